@@ -1,0 +1,48 @@
+// The one error hierarchy of Kavos. Type names are stable: interface texts and the send log read them.
+// Plain standard C++ (UTF-8 messages), so game engines can throw these without Qt.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace kavo {
+
+class KavoError : public std::exception {
+public:
+    explicit KavoError(std::string message) : message_(std::move(message)) {}
+
+    [[nodiscard]] virtual const char* typeName() const noexcept { return "KavoError"; }
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
+    // "TypeName: message", the text form a log line shows.
+    [[nodiscard]] std::string describe() const { return std::string(typeName()) + ": " + message_; }
+    [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+#define KAVO_ERROR_KIND(Name)                                                          \
+    class Name : public KavoError {                                                    \
+    public:                                                                            \
+        using KavoError::KavoError;                                                    \
+        [[nodiscard]] const char* typeName() const noexcept override { return #Name; } \
+    };
+
+// An operation called in a state that does not allow it.
+KAVO_ERROR_KIND(StateError)
+// Text or bytes that do not have the expected form (JSON, base64, FEN, file headers, ...).
+KAVO_ERROR_KIND(FormatError)
+// A caller passed a value outside what the operation accepts.
+KAVO_ERROR_KIND(ArgumentError)
+// A time limit ran out.
+KAVO_ERROR_KIND(TimeoutError)
+// The connection could not be made or broke off.
+KAVO_ERROR_KIND(SocketError)
+// The HTTP client itself failed (refused, reset or aborted request, bad address).
+KAVO_ERROR_KIND(HttpClientError)
+// A platform service this build does not provide; callers catch it and carry on without the feature.
+KAVO_ERROR_KIND(MissingPluginError)
+
+#undef KAVO_ERROR_KIND
+
+} // namespace kavo
