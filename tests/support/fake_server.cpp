@@ -5,7 +5,10 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace kavo::test {
 
@@ -39,6 +42,9 @@ struct FakeServer::Held {
     FakeRequest request;
     Handler handler;
     QHttpServerResponder responder;
+    // The server deletes a socket when its client goes away; the responder would not know.
+    QPointer<QTcpSocket> socket;
+    bool answered = false; // a stalled reply is kept here only to keep its connection open
 };
 
 namespace {
@@ -57,13 +63,25 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-void send(QHttpServerResponder& responder, const FakeReply& reply)
+// Writes the reply; true when the connection stays open without the whole body (a stalled reply).
+bool send(QHttpServerResponder& responder, const FakeReply& reply)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);
     for (const auto& [k, v] : reply.headers) responder.writeHeader(k, v);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
+    if (!reply.sendOnly) {
+        responder.writeBody(reply.body);
+        return false;
+    }
+    const qsizetype part = std::clamp<qsizetype>(*reply.sendOnly, 0, reply.body.size());
+    if (part > 0) responder.writeBody(reply.body.constData(), part);
+    if (!reply.closeAfterPartial) return true;
+    if (QTcpSocket* socket = responder.socket()) {
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+    return false;
 }
 
 } // namespace
@@ -96,10 +114,38 @@ void FakeServer::hold(const QByteArray& method, const QString& path)
     if (Route* existing = findRoute(method, path)) existing->held = true;
 }
 
+void FakeServer::unhold(const QByteArray& method, const QString& path)
+{
+    if (Route* existing = findRoute(method, path)) existing->held = false;
+}
+
 void FakeServer::releaseHeld()
 {
     auto held = std::move(held_);
-    for (auto& h : held) send(h->responder, h->handler(h->request));
+    for (auto& h : held) {
+        if (h->answered) {
+            held_.push_back(std::move(h));
+            continue;
+        }
+        if (!h->socket || h->socket->state() != QAbstractSocket::ConnectedState) continue;
+        h->answered = true;
+        if (send(h->responder, h->handler(h->request))) held_.push_back(std::move(h));
+    }
+}
+
+int FakeServer::openHeld() const
+{
+    int open = 0;
+    for (const auto& h : held_)
+        if (h->socket && h->socket->state() == QAbstractSocket::ConnectedState) ++open;
+    return open;
+}
+
+int FakeServer::count(const QByteArray& method, const QString& path) const
+{
+    return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [&](const FakeRequest& r) {
+        return r.method == method && r.path == path;
+    }));
 }
 
 FakeServer::Route* FakeServer::findRoute(const QByteArray& method, const QString& path)
@@ -127,10 +173,18 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
         return true;
     }
     if (route->held) {
-        held_.push_back(std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder)}));
+        held_.push_back(std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder), socket}));
         return true;
     }
-    send(responder, route->handler(received));
+    const FakeReply reply = route->handler(received);
+    if (reply.sendOnly && !reply.closeAfterPartial) {
+        auto kept = std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder), socket});
+        kept->answered = true;
+        send(kept->responder, reply);
+        held_.push_back(std::move(kept));
+        return true;
+    }
+    send(responder, reply);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -30,10 +31,32 @@ struct FakeRequest {
 struct FakeReply {
     int status = 200;
     QByteArray body;
-    QByteArray contentType = "application/json";
+    QByteArray contentType = "application/json"; // empty: no Content-Type header
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Send the head (with the full Content-Length) and only this many body bytes, then either close the
+    // connection (a cut-off reply) or keep it open and send nothing more (a stalled reply).
+    std::optional<qsizetype> sendOnly;
+    bool closeAfterPartial = true;
 
     static FakeReply json(const QByteArray& body, int status = 200) { return {status, body, "application/json", {}}; }
+    static FakeReply withType(const QByteArray& body, const QByteArray& contentType, int status = 200)
+    {
+        return {status, body, contentType, {}};
+    }
+    // Head and the first bytes of the body, then the connection closes.
+    static FakeReply cutOff(const QByteArray& body, qsizetype after, int status = 200)
+    {
+        FakeReply reply{status, body, "application/octet-stream", {}};
+        reply.sendOnly = after;
+        return reply;
+    }
+    // Head and the first bytes of the body, then silence on an open connection.
+    static FakeReply stalled(const QByteArray& body, qsizetype after, int status = 200)
+    {
+        FakeReply reply = cutOff(body, after, status);
+        reply.closeAfterPartial = false;
+        return reply;
+    }
 };
 
 class FakeServer final : public QObject {
@@ -53,7 +76,13 @@ public:
     void route(const QByteArray& method, const QString& path, FakeReply reply);
     // Requests to a route marked held get no reply until releaseHeld() answers them.
     void hold(const QByteArray& method, const QString& path);
+    // Later requests to the route are answered again; requests already held stay held.
+    void unhold(const QByteArray& method, const QString& path);
     void releaseHeld();
+    // Held or stalled requests whose client is still connected (a client that gave up has closed it).
+    [[nodiscard]] int openHeld() const;
+    // Requests that arrived for a method and exact path.
+    [[nodiscard]] int count(const QByteArray& method, const QString& path) const;
 
     [[nodiscard]] const std::vector<FakeRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }

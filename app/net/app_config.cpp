@@ -1,0 +1,32 @@
+// The build's server origin and the configuration value.
+#include "net/app_config.h"
+
+#ifndef KAVO_API_BASE
+#define KAVO_API_BASE ""
+#endif
+
+namespace kavo {
+namespace {
+constexpr const char* builtInOrigin = "https://api.kavos.app";
+}
+
+AppConfig::AppConfig() : AppConfig(defaultApiBase(), QStringLiteral("en")) {}
+
+AppConfig::AppConfig(QString origin, QString language) : origin_(std::move(origin)), language_(std::move(language)) {}
+
+QString AppConfig::defaultApiBase()
+{
+    const QString configured = QString::fromUtf8(KAVO_API_BASE).trimmed();
+    return configured.isEmpty() ? QString::fromLatin1(builtInOrigin) : configured;
+}
+
+QString AppConfig::initialApiBase(const QString& saved)
+{
+    // A stored origin from an older build must not point a running program elsewhere.
+    Q_UNUSED(saved);
+    return defaultApiBase();
+}
+
+AppConfig AppConfig::copyWith(QString language) const { return AppConfig(origin_, std::move(language)); }
+
+} // namespace kavo
