@@ -44,7 +44,8 @@ QCoro::Task<Json> decodeReply(std::shared_ptr<const Shared> d, int status, QByte
     }
     Json value;
     if (body.size() > offloadThreshold) {
-        value = co_await decodeLargeJsonAnswer(std::move(body), std::move(contentType), d->repeatedAnswers, key);
+        auto decoding = decodeLargeJsonAnswer(std::move(body), std::move(contentType), d->repeatedAnswers, key);
+        value = co_await std::move(decoding);
     } else {
         forgetJsonAnswer(d->repeatedAnswers.get(), key);
         value = parseJson(decodeReplyText(body, contentType));
@@ -77,7 +78,8 @@ QCoro::Task<Json> runJsonRequest(std::shared_ptr<const Shared> d, QByteArray met
         const auto status = replyStatus(*reply);
         if (!status) throwTransportFailure(*reply, deadline.expired(), limit);
         d->observeHttpResponse(*status);
-        co_return co_await decodeReply(d, *status, reply->readAll(), replyHeader(*reply, "Content-Type"), key);
+        auto decoding = decodeReply(d, *status, reply->readAll(), replyHeader(*reply, "Content-Type"), key);
+        co_return co_await std::move(decoding);
     } catch (...) {
         d->observeTransportFailure(std::current_exception());
         throw;

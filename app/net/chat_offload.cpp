@@ -65,8 +65,7 @@ QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArra
         }
         generation = memory->generation();
     }
-    AnswerJob job = co_await runOnWorker(workerPool("kavo-json-answer"), [body, contentType, useMemory,
-                                                                          rememberedDigest] {
+    auto work = runOnWorker(workerPool("kavo-json-answer"), [body, contentType, useMemory, rememberedDigest] {
         AnswerJob result;
         if (useMemory) {
             result.digest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
@@ -78,6 +77,7 @@ QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArra
         result.value = parseJson(decodeReplyText(body, contentType));
         return result;
     });
+    AnswerJob job = co_await std::move(work);
     if (job.repeated) co_return *rememberedValue;
     if (useMemory && memory->generation() == generation)
         memory->remember(*key, {contentType, *job.digest, body.size(), std::make_shared<const Json>(*job.value)});
@@ -99,23 +99,24 @@ qsizetype roughJsonLength(const Json& value)
 QCoro::Task<QString> encodeJsonOffMain(Json value)
 {
     if (roughJsonLength(value) <= offloadThreshold) co_return dumpJsonText(value);
-    co_return co_await runOnWorker(workerPool("kavo-json-encode"), [value = std::move(value)] {
-        return dumpJsonText(value);
-    });
+    auto work = runOnWorker(workerPool("kavo-json-encode"), [value = std::move(value)] { return dumpJsonText(value); });
+    co_return co_await std::move(work);
 }
 
 QCoro::Task<Json> decodeJsonOffMain(QString text)
 {
     if (text.size() <= offloadThreshold) co_return parseJson(text);
-    co_return co_await runOnWorker(workerPool("kavo-json-decode"), [text = std::move(text)] { return parseJson(text); });
+    auto work = runOnWorker(workerPool("kavo-json-decode"), [text = std::move(text)] { return parseJson(text); });
+    co_return co_await std::move(work);
 }
 
 QCoro::Task<QByteArray> decodeBase64OffMain(QString text)
 {
     if (text.size() <= offloadThreshold) co_return fromBase64(QStringView(text));
-    co_return co_await runOnWorker(workerPool("kavo-base64-decode"), [text = std::move(text)] {
+    auto work = runOnWorker(workerPool("kavo-base64-decode"), [text = std::move(text)] {
         return fromBase64(QStringView(text));
     });
+    co_return co_await std::move(work);
 }
 
 } // namespace kavo

@@ -89,7 +89,8 @@ QCoro::Task<void> pause(Clock& clock, std::chrono::microseconds duration, std::s
             cancel->forget(listener);
         }
     };
-    co_await Awaiter{clock, duration, std::move(cancel)};
+    Awaiter awaiter{clock, duration, std::move(cancel)};
+    co_await awaiter;
 }
 
 // One try: true or false, or none when the server could not be reached (time-out, socket, client error).
@@ -129,8 +130,12 @@ QCoro::Task<bool> confirmReachability(Clock& clock, QPointer<QNetworkAccessManag
                                       std::shared_ptr<CancelTrigger> cancel)
 {
     for (int attempt = 0; attempt < 2 && !cancel->fired(); ++attempt) {
-        if (const auto answer = co_await checkOnce(clock, transport, uri, cancel)) co_return *answer;
-        if (attempt == 0) co_await pause(clock, ServerAvailabilityMonitor::retryPause, cancel);
+        auto attemptTask = checkOnce(clock, transport, uri, cancel);
+        if (const auto answer = co_await std::move(attemptTask)) co_return *answer;
+        if (attempt == 0) {
+            auto pausing = pause(clock, ServerAvailabilityMonitor::retryPause, cancel);
+            co_await std::move(pausing);
+        }
     }
     co_return false;
 }
@@ -164,7 +169,8 @@ QCoro::Task<void> runCheck(std::shared_ptr<ServerAvailabilityMonitor::State> s,
                            std::shared_ptr<CancelTrigger> cancel, std::uint64_t checkEpoch,
                            std::function<void(bool)> onResult)
 {
-    const bool healthy = co_await confirmReachability(s->clock, transport, uri, cancel);
+    auto checking = confirmReachability(s->clock, transport, uri, cancel);
+    const bool healthy = co_await std::move(checking);
     const bool current = !s->disposed && s->key == key && s->uri == uri && s->cancel == cancel && s->epoch == checkEpoch;
     if (s->cancel == cancel) {
         s->cancel.reset();
@@ -194,7 +200,8 @@ QCoro::Task<void> ServerAvailabilityMonitor::confirm(QNetworkAccessManager& tran
         s->lastStart.reset();
     }
     if (s->inFlight.isValid() && !s->inFlight.isDone()) {
-        co_await s->inFlight.join();
+        auto joining = s->inFlight.join();
+        co_await std::move(joining);
         co_return;
     }
     const std::int64_t now = s->clock.monotonicMicros();
@@ -207,7 +214,8 @@ QCoro::Task<void> ServerAvailabilityMonitor::confirm(QNetworkAccessManager& tran
     SharedTask<void> check(runCheck(s, QPointer<QNetworkAccessManager>(&transport), healthUri, key, cancel,
                                     checkEpoch, std::move(onResult)));
     if (!check.isDone() && s->cancel == cancel) s->inFlight = check;
-    co_await check.join();
+    auto joining = check.join();
+    co_await std::move(joining);
 }
 
 void ServerAvailabilityMonitor::connectionObserved() { ++state_->epoch; }

@@ -75,7 +75,8 @@ bool send(QHttpServerResponder& responder, const FakeReply& reply)
         return false;
     }
     const qsizetype part = std::clamp<qsizetype>(*reply.sendOnly, 0, reply.body.size());
-    if (part > 0) responder.writeBody(reply.body.constData(), part);
+    // Even with no body bytes this ends the head.
+    responder.writeBody(reply.body.constData(), part);
     if (!reply.closeAfterPartial) return true;
     if (QTcpSocket* socket = responder.socket()) {
         socket->flush();
@@ -169,7 +170,7 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     Route* route = findRoute(received.method, received.path);
     auto responder = Server::makeResponder(request, socket);
     if (!route) {
-        send(responder, FakeReply{404, R"({"detail":"Not Found"})"});
+        send(responder, FakeReply::json(R"({"detail":"Not Found"})", 404));
         return true;
     }
     if (route->held) {

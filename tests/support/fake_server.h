@@ -35,7 +35,7 @@ struct FakeReply {
     QList<QPair<QByteArray, QByteArray>> headers;
     // Send the head (with the full Content-Length) and only this many body bytes, then either close the
     // connection (a cut-off reply) or keep it open and send nothing more (a stalled reply).
-    std::optional<qsizetype> sendOnly;
+    std::optional<qsizetype> sendOnly{};
     bool closeAfterPartial = true;
 
     static FakeReply json(const QByteArray& body, int status = 200) { return {status, body, "application/json", {}}; }

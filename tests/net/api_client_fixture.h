@@ -1,0 +1,50 @@
+// A server client wired to the fake server, the virtual clock and recording observers.
+#pragma once
+
+#include "net/api_client.h"
+#include "net/repeated_json_answers.h"
+#include "tests/net/net_test_support.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+
+class ApiClientFixture {
+protected:
+    [[nodiscard]] ApiClient client(QString language = QStringLiteral("en")) 
+    {
+        ApiClient::Options options;
+        options.config = AppConfig(server.origin().toString(), std::move(language));
+        options.tokenSource = [this] { return token; };
+        options.httpClient = &http;
+        options.connectionObserver = [this](bool reachable) { reachability.push_back(reachable); };
+        if (withServerTrouble) options.serverTroubleObserver = [this] { ++serverTrouble; };
+        options.repeatedAnswers = memory;
+        options.clock = &clock;
+        return ApiClient(std::move(options));
+    }
+
+    // Runs the task to its end while the event loop serves the fake server.
+    template <typename T>
+    T finish(QCoro::Task<T> task)
+    {
+        Pending<T> pending(std::move(task));
+        EXPECT_TRUE(pumpUntil([&] { return pending.done(); }));
+        return pending.get();
+    }
+
+    FakeServer server;
+    QNetworkAccessManager http;
+    VirtualClock clock;
+    std::optional<QString> token = QStringLiteral("tok-1");
+    std::vector<bool> reachability;
+    bool withServerTrouble = true;
+    int serverTrouble = 0;
+    std::shared_ptr<RepeatedJsonAnswers> memory = std::make_shared<RepeatedJsonAnswers>();
+};
+
+} // namespace kavo::test
