@@ -101,6 +101,8 @@ QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QSt
 
         QNetworkRequest request(url);
         for (const auto& [name, value] : d->authHeaders()) request.setRawHeader(name, value);
+        // The bytes as sent, so the announced length counts exactly what is written.
+        request.setRawHeader("Accept-Encoding", "identity");
         ReplyHandle reply(http.get(request));
         ReplyDeadline deadline(*d->clock, *reply);
         deadline.restart(ApiClient::mediaHeadTimeout);
@@ -141,6 +143,10 @@ QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QSt
         }
         deadline.stop();
         if (!replyStatus(*reply)) throwTransportFailure(*reply, deadline.expired(), deadline.limit());
+        // The transport may end a reply whose connection closed early without an error.
+        if (announced.isValid() && received != announced.toLongLong())
+            throw SocketError("Connection closed after " + std::to_string(received) + " of " +
+                              std::to_string(announced.toLongLong()) + " bytes");
         if (!part.flush()) throwFileError("Cannot write", partPath, part.errorString());
         part.close();
         // Replaces the target in one step, so it is either the old file or the whole new one.

@@ -43,6 +43,7 @@ protected:
     template <typename E>
     static bool is(const std::exception_ptr& error)
     {
+        if (!error) return false;
         try {
             std::rethrow_exception(error);
         } catch (const E&) {
@@ -88,6 +89,23 @@ TEST_F(MediaTransferTest, WholeFileUploadAndBadRanges)
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(MediaTransferTest, UploadWithoutAnAnswerIsAborted60SecondsAfterItsLastByte)
+{
+    write(file("small.bin"), "abcdef");
+    server.route("PUT", "/media/u", FakeReply::json("{}"));
+    server.hold("PUT", "/media/u");
+    Pending<Json> pending(client().uploadEncryptedRange("/media/u", file("small.bin")));
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1; }));
+    QCoreApplication::processEvents();
+    clock.advance(std::chrono::seconds(59));
+    EXPECT_FALSE(pending.done());
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(pending.done());
+    EXPECT_TRUE(is<HttpClientError>(pending.error()));
+    EXPECT_EQ(reachability, std::vector<bool>{false});
+    EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 0; }));
+}
+
 TEST_F(MediaTransferTest, UploadRefusalsAndOversizedReplies)
 {
     write(file("small.bin"), "abc");
@@ -127,6 +145,7 @@ TEST_F(MediaTransferTest, DownloadReplacesTheTargetWhenComplete)
     EXPECT_FALSE(QFile::exists(part()));
     EXPECT_EQ(server.requests().at(0).header("Authorization"), QByteArray("Bearer tok-1"));
     EXPECT_TRUE(server.requests().at(0).header("Content-Type").isEmpty());
+    EXPECT_EQ(server.requests().at(0).header("Accept-Encoding"), QByteArray("identity"));
     EXPECT_EQ(reachability, std::vector<bool>{true});
 }
 
