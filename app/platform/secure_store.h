@@ -13,7 +13,7 @@ namespace kavo {
 
 // The entries live in one file, sealed whole with AES-256-GCM under the installation's key file; every
 // write seals them again under a fresh nonce. The file is read at the first operation and kept in memory,
-// so use one object per folder. A file that is truncated, tampered with or sealed under another key is a
+// so use one object per folder, on one thread. A file that is truncated, tampered with or sealed under another key is a
 // FormatError; a store file without its key file is a StateError. Both leave the file untouched until
 // removeAll(), which deletes the store and its key.
 class SecureStore final : public SecretStore {

@@ -17,6 +17,8 @@ namespace {
 
 class PreferencesTest : public ::testing::Test {
 protected:
+    void TearDown() override { StandardFolders::resetOverride(); }
+
     [[nodiscard]] QString path() const { return QDir(dir.path()).filePath("preferences.json"); }
 
     void writeFile(const QByteArray& bytes) const
@@ -197,7 +199,6 @@ TEST_F(PreferencesTest, DefaultStoreLivesInTheApplicationSupportFolder)
         EXPECT_EQ(prefs.filePath(), QDir(StandardFolders::applicationSupport()).filePath("preferences.json"));
     }
     EXPECT_EQ(Preferences().getBool("games.sound"), true);
-    StandardFolders::resetOverride();
 }
 
 } // namespace

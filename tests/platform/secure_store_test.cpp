@@ -36,6 +36,8 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 class SecureStoreTest : public ::testing::Test {
 protected:
+    void TearDown() override { StandardFolders::resetOverride(); }
+
     [[nodiscard]] std::unique_ptr<SecureStore> open() const { return std::make_unique<SecureStore>(dir.path()); }
 
     // A store with two entries written and the object dropped, as after a restart.
@@ -246,7 +248,6 @@ TEST_F(SecureStoreTest, DefaultStoreLivesInTheApplicationSupportFolder)
     SecureStore().write("token", "t");
     EXPECT_TRUE(QFile::exists(QDir(StandardFolders::applicationSupport()).filePath("secure_store.dat")));
     EXPECT_EQ(SecureStore().read("token"), "t");
-    StandardFolders::resetOverride();
 }
 
 // The behaviour every SecretStore shares, so the in-memory fake cannot drift from the real store.
