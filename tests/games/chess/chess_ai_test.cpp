@@ -90,9 +90,9 @@ TEST(ChessAi, SearchScoresMateByDistance)
     EXPECT_LT(search.root(0), kMateBound);
 }
 
-TEST(ChessAi, LongCheckSequencesStayWithinThePlyTables)
+TEST(ChessAi, CheckRichSearchRestoresThePosition)
 {
-    // Both sides have queens next to open kings: the search can extend through checks for a long way.
+    // Both sides have queens next to open kings, so the search extends through many checks.
     ChessPosition position("6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
     kavo::SeededRandom random(5);
     ChessSearch search(position, random);
@@ -100,6 +100,7 @@ TEST(ChessAi, LongCheckSequencesStayWithinThePlyTables)
     EXPECT_GT(score, -kMateBound);
     EXPECT_LT(score, kMateBound);
     EXPECT_EQ(position.ply(), 0);
+    EXPECT_EQ(fen(position), "6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
 }
 
 TEST(ChessAi, TimedLevelsKeepTheirBudgets)
