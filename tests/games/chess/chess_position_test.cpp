@@ -50,6 +50,16 @@ TEST(ChessPosition, PerftMatchesPublishedCounts)
     }
 }
 
+TEST(ChessPosition, CrowdedPositionFitsTheMoveList)
+{
+    // Fifteen queens and a king, the most a side may have.
+    ChessPosition position("kn6/pp2Q3/Q2Q1Q2/2Q4Q/4Q2Q/1Q4Q1/3Q2Q1/Q1Q2Q1K w - - 0 1");
+    const MoveList pseudo = position.pseudoMoves();
+    EXPECT_GT(pseudo.size(), 190);
+    EXPECT_LE(pseudo.size(), kMaxMoves);
+    EXPECT_EQ(perft(position, 1), static_cast<std::uint64_t>(position.legalMoves().size()));
+}
+
 TEST(ChessPosition, StartPosition)
 {
     ChessPosition position;
