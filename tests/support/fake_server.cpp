@@ -123,7 +123,7 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     Route* route = findRoute(received.method, received.path);
     auto responder = Server::makeResponder(request, socket);
     if (!route) {
-        send(responder, FakeReply{404, R"({"detail":"Not Found"})"});
+        send(responder, FakeReply::json(R"({"detail":"Not Found"})", 404));
         return true;
     }
     if (route->held) {
