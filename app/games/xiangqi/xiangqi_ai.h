@@ -1,0 +1,54 @@
+// The computer's xiangqi move: strength levels, the opening book and the synchronous move choice.
+#pragma once
+
+#include "games/xiangqi/xiangqi_notation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavo {
+class SeededRandom;
+}
+
+namespace kavo::xiangqi {
+
+struct XiangqiAiLevel final {
+    // Fixed scoring depth, or the deepest iteration when there is a time limit.
+    int depth;
+    // 0: every root move scored at a fixed depth; otherwise iterative deepening under this limit.
+    int timeMs;
+    // Noise amplitude on root scores, or the window of the random pick under a time limit.
+    int margin;
+    // Chance of replying a random move within 300 of the best (fixed-depth levels only).
+    double blunderChance;
+
+    // The row of a level, clamped into 1..8.
+    [[nodiscard]] static const XiangqiAiLevel& of(int level);
+};
+
+// What crosses to the worker: plain values only.
+struct XiangqiAiRequest {
+    std::string fen{kXiangqiStartFen};
+    int level = 1;
+    // Coordinate texts of the moves played since the FEN.
+    std::vector<std::string> moves;
+    // Wall-clock microseconds when none.
+    std::optional<std::int64_t> seed;
+};
+
+// The computer's reply in coordinates, or none without a legal move. Throws kavo::FormatError for a
+// malformed FEN and kavo::ArgumentError for an illegal move in the history.
+[[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request);
+
+// A move from the opening book for the moves so far, drawn with the book's weights, or none.
+[[nodiscard]] std::optional<std::string> xiangqiBookMove(const std::vector<std::string>& history, SeededRandom& random);
+// The book's candidates (repeats are weights) after a history key of space-joined moves.
+[[nodiscard]] const std::vector<std::string>* xiangqiBookEntries(const std::string& key);
+[[nodiscard]] std::size_t xiangqiBookSize();
+
+// The current wall-clock time in microseconds, the seed of a request without one.
+[[nodiscard]] std::int64_t xiangqiDefaultSeed();
+
+} // namespace kavo::xiangqi
