@@ -145,8 +145,14 @@ std::int64_t xiangqiDefaultSeed()
 
 std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request)
 {
-    XiangqiPosition position = positionFromFen(request.fen);
-    for (const auto& text : request.moves) {
+    return xiangqiAiMoveSync(request.fen, request.level, request.moves, request.seed);
+}
+
+std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
+                                             std::optional<std::int64_t> seed)
+{
+    XiangqiPosition position = positionFromFen(fen);
+    for (const auto& text : moves) {
         const auto move = parseCoord(position, text);
         if (!move) throw ArgumentError("Illegal move in history: " + text);
         position.makeMove(*move);
@@ -155,16 +161,17 @@ std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request)
     if (legal.empty()) return std::nullopt;
     if (legal.size == 1) return moveCoord(legal[0]);
 
-    const XiangqiAiLevel& row = XiangqiAiLevel::of(request.level);
-    SeededRandom random(static_cast<std::uint64_t>(request.seed.value_or(xiangqiDefaultSeed())));
-    if (request.fen == kXiangqiStartFen) {
-        if (const auto bookMove = xiangqiBookMove(request.moves, random)) {
+    const XiangqiAiLevel& row = XiangqiAiLevel::of(level);
+    SeededRandom random(static_cast<std::uint64_t>(seed.value_or(xiangqiDefaultSeed())));
+    // Only the exact start text: a game set up any other way may not follow the book's lines.
+    if (fen == kXiangqiStartFen) {
+        if (const auto bookMove = xiangqiBookMove(moves, random)) {
             if (const auto move = parseCoord(position, *bookMove)) return moveCoord(*move);
         }
     }
 
     XiangqiSearch search(position);
-    const bool opening = request.moves.size() < 8 && position.fullmoveNumber() <= 5;
+    const bool opening = moves.size() < 8 && position.fullmoveNumber() <= 5;
     const int margin = row.margin + (opening ? kOpeningBonus : 0);
     if (row.timeMs > 0) return moveCoord(search.iterate(row.timeMs, row.depth, margin, random));
     return moveCoord(chooseAtFixedDepth(search, legal, row, margin, random));

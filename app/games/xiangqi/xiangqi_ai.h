@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavo {
@@ -38,8 +39,11 @@ struct XiangqiAiRequest {
     std::optional<std::int64_t> seed;
 };
 
-// The computer's reply in coordinates, or none without a legal move. Throws kavo::FormatError for a
-// malformed FEN and kavo::ArgumentError for an illegal move in the history.
+// The computer's reply in coordinates, or none without a legal move, computed on the calling thread.
+// Throws kavo::FormatError for a malformed FEN and kavo::ArgumentError for an illegal history move.
+[[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level,
+                                                           const std::vector<std::string>& moves,
+                                                           std::optional<std::int64_t> seed);
 [[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request);
 
 // A move from the opening book for the moves so far, drawn with the book's weights, or none.
