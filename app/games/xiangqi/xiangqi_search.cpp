@@ -372,8 +372,10 @@ Move XiangqiSearch::iterate(int timeLimitMs, int maxDepth, int margin, SeededRan
         std::swap(previous, current);
         completedDepth_ = depth;
         if (std::abs(alpha) >= kMateBound) break;
-        const auto elapsed = std::chrono::steady_clock::now() - started_;
-        if (timeLimitMs_ > 0 && 2 * elapsed > std::chrono::milliseconds(timeLimitMs_)) break;
+        // Another iteration would take longer than the time left.
+        const auto elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+        if (timeLimitMs_ > 0 && 2 * elapsedMs > timeLimitMs_) break;
     }
 
     if (margin > 0 && !previous.empty()) {
