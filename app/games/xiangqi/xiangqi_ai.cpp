@@ -143,11 +143,6 @@ std::int64_t xiangqiDefaultSeed()
         .count();
 }
 
-std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request)
-{
-    return xiangqiAiMoveSync(request.fen, request.level, request.moves, request.seed);
-}
-
 std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
                                              std::optional<std::int64_t> seed)
 {

@@ -29,22 +29,11 @@ struct XiangqiAiLevel final {
     [[nodiscard]] static const XiangqiAiLevel& of(int level);
 };
 
-// What crosses to the worker: plain values only.
-struct XiangqiAiRequest {
-    std::string fen{kXiangqiStartFen};
-    int level = 1;
-    // Coordinate texts of the moves played since the FEN.
-    std::vector<std::string> moves;
-    // Wall-clock microseconds when none.
-    std::optional<std::int64_t> seed;
-};
-
 // The computer's reply in coordinates, or none without a legal move, computed on the calling thread.
 // Throws kavo::FormatError for a malformed FEN and kavo::ArgumentError for an illegal history move.
 [[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level,
                                                            const std::vector<std::string>& moves,
                                                            std::optional<std::int64_t> seed);
-[[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(const XiangqiAiRequest& request);
 
 // A move from the opening book for the moves so far, drawn with the book's weights, or none.
 [[nodiscard]] std::optional<std::string> xiangqiBookMove(const std::vector<std::string>& history, SeededRandom& random);

@@ -1,5 +1,4 @@
-// The texts xiangqi travels in: FEN, square and move coordinates, WXF and Chinese move texts, and
-// the reasons a tapped move is refused.
+// The texts xiangqi travels in: FEN, coordinates, WXF and Chinese move texts, illegal-move reasons.
 #include "games/xiangqi/xiangqi_notation.h"
 
 #include "base/errors.h"

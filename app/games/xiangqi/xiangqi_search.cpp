@@ -1,5 +1,4 @@
-// The computer's search: principal-variation alpha-beta with a transposition table, quiescence,
-// repetition and perpetual-check scoring, under a stopwatch.
+// The xiangqi computer's search: PVS alpha-beta with a transposition table, under a stopwatch.
 #include "games/xiangqi/xiangqi_search.h"
 
 #include "base/seeded_random.h"

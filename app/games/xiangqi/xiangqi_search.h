@@ -1,5 +1,4 @@
-// The computer's search: principal-variation alpha-beta with a transposition table, quiescence,
-// repetition and perpetual-check scoring, under a stopwatch.
+// The xiangqi computer's search: PVS alpha-beta with a transposition table, under a stopwatch.
 #pragma once
 
 #include "games/xiangqi/xiangqi_position.h"

@@ -26,10 +26,10 @@ std::map<std::string, int> weights(const std::string& key)
     return counts;
 }
 
-bool isLegalReply(const XiangqiAiRequest& request, const std::string& reply)
+bool isLegalReply(const std::vector<std::string>& moves, const std::string& reply)
 {
-    XiangqiPosition position = positionFromFen(request.fen);
-    for (const auto& m : request.moves) position.makeMove(*parseCoord(position, m));
+    XiangqiPosition position = positionFromFen();
+    for (const auto& m : moves) position.makeMove(*parseCoord(position, m));
     return parseCoord(position, reply).has_value();
 }
 
@@ -118,14 +118,10 @@ TEST(XiangqiAi, EqualSeedsGiveEqualMovesAtFixedDepthLevels)
 {
     for (int level = 1; level <= 5; ++level) {
         for (std::int64_t seed : {3, 1234567}) {
-            XiangqiAiRequest request;
-            request.level = level;
-            request.moves = kPastTheBook;
-            request.seed = seed;
-            const auto first = xiangqiAiMoveSync(request);
+            const auto first = xiangqiAiMoveSync(kXiangqiStartFen, level, kPastTheBook, seed);
             ASSERT_TRUE(first.has_value());
-            EXPECT_TRUE(isLegalReply(request, *first)) << *first;
-            EXPECT_EQ(xiangqiAiMoveSync(request), first) << "level " << level;
+            EXPECT_TRUE(isLegalReply(kPastTheBook, *first)) << *first;
+            EXPECT_EQ(xiangqiAiMoveSync(kXiangqiStartFen, level, kPastTheBook, seed), first) << "level " << level;
         }
     }
 }
@@ -133,15 +129,11 @@ TEST(XiangqiAi, EqualSeedsGiveEqualMovesAtFixedDepthLevels)
 TEST(XiangqiAi, TimedLevelsKeepTheirBudgets)
 {
     for (int level = 6; level <= 8; ++level) {
-        XiangqiAiRequest request;
-        request.level = level;
-        request.moves = kPastTheBook;
-        request.seed = 5;
         const auto start = std::chrono::steady_clock::now();
-        const auto reply = xiangqiAiMoveSync(request);
+        const auto reply = xiangqiAiMoveSync(kXiangqiStartFen, level, kPastTheBook, 5);
         const auto elapsed = std::chrono::steady_clock::now() - start;
         ASSERT_TRUE(reply.has_value());
-        EXPECT_TRUE(isLegalReply(request, *reply)) << *reply;
+        EXPECT_TRUE(isLegalReply(kPastTheBook, *reply)) << *reply;
         const auto budget = std::chrono::milliseconds(XiangqiAiLevel::of(level).timeMs);
         EXPECT_LT(elapsed, budget + budget / 2 + std::chrono::seconds(1)) << "level " << level;
     }
