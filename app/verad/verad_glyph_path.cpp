@@ -1,6 +1,7 @@
 // The path-data parser of the line glyphs, with the SVG rules for elliptical arcs.
 #include "verad/verad_glyph_path.h"
 
+#include <QLocale>
 #include <QPainterPath>
 #include <QRegularExpression>
 
@@ -20,6 +21,50 @@ const QRegularExpression& tokenPattern()
 }
 
 bool isLetter(QStringView token) { return token.size() == 1 && token.front().isLetter(); }
+
+// For a number token that does not convert: true when it is too large for a double, false when it is
+// merely too small. Decides by the decimal order of magnitude of the mantissa plus the exponent.
+bool beyondDoubles(QStringView token)
+{
+    qsizetype i = 0;
+    if (i < token.size() && (token[i] == u'+' || token[i] == u'-'))
+        ++i;
+    while (i < token.size() && token[i] == u'0')
+        ++i;
+    std::int64_t magnitude = 0;
+    while (i < token.size() && token[i].isDigit()) {
+        ++magnitude;
+        ++i;
+    }
+    bool seenDigit = magnitude > 0;
+    if (i < token.size() && token[i] == u'.') {
+        ++i;
+        while (i < token.size() && token[i].isDigit()) {
+            if (!seenDigit && token[i] == u'0')
+                --magnitude;
+            else
+                seenDigit = true;
+            ++i;
+        }
+    }
+    if (!seenDigit)
+        return false; // zero
+    std::int64_t exponent = 0;
+    if (i < token.size() && (token[i] == u'e' || token[i] == u'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == u'-';
+        if (i < token.size() && (token[i] == u'+' || token[i] == u'-'))
+            ++i;
+        // Saturates far beyond any double exponent, so long exponents never overflow the counter.
+        while (i < token.size() && token[i].isDigit()) {
+            exponent = std::min<std::int64_t>(exponent * 10 + token[i].digitValue(), 1'000'000);
+            ++i;
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+}
 
 class PathReader {
 public:
@@ -55,13 +100,17 @@ private:
         if (index_ >= tokens_.size())
             fail("Path data ends before the numbers of its last command");
         const QStringView token = tokens_[index_++];
-        bool ok = false;
-        const double value = token.toDouble(&ok);
-        if (!ok)
+        // Every token that is not a letter has the form of a number, so a failed conversion of one
+        // means it lies beyond the range of a double.
+        if (isLetter(token))
             fail("Invalid number \"" + token.toString().toStdString() + "\" in path data");
-        if (!std::isfinite(value))
-            fail("Number out of range \"" + token.toString().toStdString() + "\" in path data");
-        return value;
+        bool ok = false;
+        const double value = QLocale::c().toDouble(token, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+        if (!beyondDoubles(token))
+            return 0.0; // too small for a double: zero, as a drawing would show it
+        fail("Number out of range \"" + token.toString().toStdString() + "\" in path data");
     }
 
     // Runs one command and answers the command that numbers following it repeat.
@@ -179,7 +228,9 @@ private:
             delta -= 2 * std::numbers::pi;
         else if (sweep && delta < 0)
             delta += 2 * std::numbers::pi;
-        if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(delta)) {
+        // Extreme inputs can overflow the centre form; a straight line is the sane fallback.
+        if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(cx) || !std::isfinite(cy) ||
+            !std::isfinite(delta)) {
             path_.lineTo(px, py);
             return;
         }
