@@ -42,7 +42,7 @@ MethodResult MethodResult::error(QString code, QString message, QVariant details
     return result;
 }
 
-MethodResult MethodResult::notImplemented() { return {}; }
+MethodResult MethodResult::notImplemented() { return MethodResult(); }
 
 QByteArray encodeMethodCall(const MethodCall& call)
 {

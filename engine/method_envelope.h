@@ -20,6 +20,9 @@ class MethodResult final {
 public:
     enum class Kind : quint8 { success, error, notImplemented };
 
+    // Not implemented, the answer when nobody answered.
+    MethodResult() = default;
+
     [[nodiscard]] static MethodResult success(QVariant value = {});
     [[nodiscard]] static MethodResult error(QString code, QString message = {}, QVariant details = {});
     [[nodiscard]] static MethodResult notImplemented();
@@ -35,8 +38,6 @@ public:
     [[nodiscard]] const QVariant& errorDetails() const { return value_; }
 
 private:
-    MethodResult() = default;
-
     Kind kind_ = Kind::notImplemented;
     QVariant value_;
     QString errorCode_;
