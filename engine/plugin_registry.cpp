@@ -11,7 +11,8 @@ void PluginRegistry::registerService(const QString& name, std::shared_ptr<Plugin
 {
     if (name.isEmpty()) throw ArgumentError("Plug-in registrar: a service needs a name");
     if (!service) throw ArgumentError("Plug-in registrar: no service given for " + name.toStdString());
-    if (services_.count(name)) throw ArgumentError("Plug-in registrar: a service named " + name.toStdString() + " is already registered");
+    if (services_.count(name))
+        throw ArgumentError("Plug-in registrar: a service named " + name.toStdString() + " is already registered");
     services_.emplace(name, std::move(service));
 }
 

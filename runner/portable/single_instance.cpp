@@ -17,7 +17,8 @@ constexpr qint64 kLongestRequest = 64;
 
 } // namespace
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent) : QObject(parent), serverName_(std::move(serverName))
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), serverName_(std::move(serverName))
 {
 }
 
