@@ -123,10 +123,9 @@ void SendDiagnostics::record(const QString& text)
     lines_.append(stamp + u' ' + text);
     trim();
     if (!file_) return;
-    QtConcurrent::run(&writer_->pool,
-                      [path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_] {
-                          writeLogLine(path, line, ring);
-                      });
+    writer_->pool.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_] {
+        writeLogLine(path, line, ring);
+    });
 }
 
 bool SendDiagnostics::isEnabled() const { return enabled_; }
