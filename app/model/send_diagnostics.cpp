@@ -76,23 +76,19 @@ QString typeNameOf(const std::exception& error)
     return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
 }
 
-} // namespace
-
 // File jobs run on a pool of exactly one thread, which takes them in the order they were queued: the
 // writes reach the file in record order while the interface thread never touches the disk. Jobs hold
 // copies of what they write, never this object.
-struct SendDiagnostics::Writer {
-    QThreadPool& pool = serialPool();
+QThreadPool& serialWritePool()
+{
+    QThreadPool& pool = workerPool("send_diagnostics");
+    pool.setMaxThreadCount(1);
+    return pool;
+}
 
-    static QThreadPool& serialPool()
-    {
-        QThreadPool& pool = workerPool("send_diagnostics");
-        pool.setMaxThreadCount(1);
-        return pool;
-    }
-};
+} // namespace
 
-SendDiagnostics::SendDiagnostics(Clock& clock) : clock_(clock), writer_(std::make_unique<Writer>()) {}
+SendDiagnostics::SendDiagnostics(Clock& clock) : clock_(clock), writes_(serialWritePool()) {}
 
 SendDiagnostics::SendDiagnostics() : SendDiagnostics(systemClock()) {}
 
@@ -108,8 +104,8 @@ QCoro::Task<void> SendDiagnostics::enable(std::optional<QString> logFile)
     enabled_ = true;
     file_ = logFile;
     if (!logFile) co_return;
-    // The load is the first job of the chain, so no write of a line recorded meanwhile can precede it.
-    QFuture<QStringList> load = QtConcurrent::run(&writer_->pool, [path = *logFile] { return readLogLines(path); });
+    // The load is queued before any write, so no write of a line recorded meanwhile can precede it.
+    QFuture<QStringList> load = QtConcurrent::run(&writes_, [path = *logFile] { return readLogLines(path); });
     const QStringList loaded = co_await load;
     lines_ = loaded + lines_;
     trim();
@@ -123,7 +119,7 @@ void SendDiagnostics::record(const QString& text)
     lines_.append(stamp + u' ' + text);
     trim();
     if (!file_) return;
-    writer_->pool.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_] {
+    writes_.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_] {
         writeLogLine(path, line, ring);
     });
 }
@@ -136,7 +132,7 @@ QString SendDiagnostics::text() const { return lines_.join(u'\n'); }
 
 QCoro::Task<void> SendDiagnostics::flush()
 {
-    QFuture<void> pending = QtConcurrent::run(&writer_->pool, [] {});
+    QFuture<void> pending = QtConcurrent::run(&writes_, [] {});
     co_await pending;
 }
 

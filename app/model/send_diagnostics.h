@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace kavo {
 
@@ -50,13 +51,12 @@ public:
     [[nodiscard]] static QString tag(const QString& id);
 
 private:
-    struct Writer;
     void trim();
 
     Clock& clock_;
     QStringList lines_;
     std::optional<QString> file_;
-    std::unique_ptr<Writer> writer_;
+    QThreadPool& writes_; // one thread, so queued writes run in order
     bool enabled_ = false;
 };
 
