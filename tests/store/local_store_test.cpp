@@ -316,10 +316,16 @@ TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
     runSync(store.selectAccount(QStringLiteral("a"), false));
     runSync(insertMessage(store, QStringLiteral("m")));
     EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("m"))));
-    auto probe = store.containsMessage(QStringLiteral("m"));
-    auto change = store.selectAccount(QStringLiteral("b"), false);
-    EXPECT_FALSE(runSync(std::move(probe)));
-    runSync(std::move(change));
+    // The switch starts between the probe's capture and its query, whatever the worker's timing.
+    auto db = runSync(store.database());
+    std::optional<QCoro::Task<void>> change;
+    db->setStatementHook([&](const QString&) {
+        if (!change) change.emplace(store.selectAccount(QStringLiteral("b"), false));
+    });
+    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("m"))));
+    ASSERT_TRUE(change.has_value());
+    runSync(std::move(*change));
+    EXPECT_EQ(store.accountOwner(), QStringLiteral("b"));
 }
 
 TEST_F(StoreTest, MemoryCacheSwitch)
