@@ -1,0 +1,59 @@
+// Named worker pools. A job gets copies of its inputs, runs on a pool thread and hands back one result;
+// its failure is rethrown on the awaiting (interface) thread.
+#pragma once
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class QThreadPool;
+
+namespace kavo {
+
+// The pool of a name, made on first use: "media" runs at most two jobs at a time, the others as many as
+// the machine has cores.
+[[nodiscard]] QThreadPool& workerPool(const char* name);
+
+// Waits until every pool is idle (for orderly shut-down and tests).
+void drainWorkerPools();
+
+namespace detail {
+template <typename R>
+struct WorkerResult {
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+template <>
+struct WorkerResult<void> {
+    std::exception_ptr error;
+};
+} // namespace detail
+
+template <typename F>
+auto runOnWorker(QThreadPool& pool, F fn) -> QCoro::Task<std::invoke_result_t<F>>
+{
+    using R = std::invoke_result_t<F>;
+    QFuture<detail::WorkerResult<R>> future = QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+        detail::WorkerResult<R> result;
+        try {
+            if constexpr (std::is_void_v<R>)
+                fn();
+            else
+                result.value.emplace(fn());
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    });
+    auto result = co_await future;
+    if (result.error) std::rethrow_exception(result.error);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*result.value);
+}
+
+} // namespace kavo

@@ -1,0 +1,56 @@
+// Strict base64 and hex.
+#include "base/bytes.h"
+#include "base/errors.h"
+#include "base/json.h"
+
+#include <gtest/gtest.h>
+
+TEST(Base64, RoundTripsEveryPaddingLength)
+{
+    struct Case {
+        const char* bytes;
+        const char* text;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(kavo::toBase64(QByteArray(c.bytes)), QString::fromLatin1(c.text));
+        EXPECT_EQ(kavo::fromBase64(QString::fromLatin1(c.text)), QByteArray(c.bytes));
+    }
+}
+
+TEST(Base64, RejectsAnythingButStrictStandardText)
+{
+    for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zm-v", "Zm_v", "Zm9v\n", " Zm9v", "=Zm9"}) {
+        EXPECT_THROW((void)kavo::fromBase64(QString::fromLatin1(bad)), kavo::FormatError) << bad;
+    }
+    EXPECT_THROW((void)kavo::fromBase64(QStringLiteral("Zm9\u00e9")), kavo::FormatError);
+}
+
+TEST(Hex, LowercaseOutAndStrictIn)
+{
+    EXPECT_EQ(kavo::toHex(QByteArray("\x00\xab\xff", 3)), QStringLiteral("00abff"));
+    EXPECT_EQ(kavo::fromHex(u"00ABff"), QByteArray("\x00\xab\xff", 3));
+    EXPECT_THROW((void)kavo::fromHex(u"abc"), kavo::FormatError);
+    EXPECT_THROW((void)kavo::fromHex(u"zz"), kavo::FormatError);
+}
+
+TEST(SecureRandom, GivesTheRequestedLength)
+{
+    EXPECT_EQ(kavo::secureRandomBytes(32).size(), 32);
+    EXPECT_NE(kavo::secureRandomBytes(32), kavo::secureRandomBytes(32));
+}
+
+TEST(Json, NumbersAreRangeCheckedBeforeAnyCast)
+{
+    using kavo::Json;
+    EXPECT_EQ(kavo::jsonInt64(Json(5)), 5);
+    EXPECT_EQ(kavo::jsonInt64(Json(5.0)), 5);
+    EXPECT_EQ(kavo::jsonInt64(Json(5.5)), std::nullopt);
+    EXPECT_EQ(kavo::jsonInt64(Json(1e300)), std::nullopt);
+    EXPECT_EQ(kavo::jsonInt64(Json(9223372036854775808.0)), std::nullopt);
+    EXPECT_EQ(kavo::jsonInt64(Json(18446744073709551615ull)), std::nullopt);
+    EXPECT_EQ(kavo::jsonInt64(Json("5")), std::nullopt);
+    EXPECT_THROW((void)kavo::parseJson(QByteArray("{\"a\":")), kavo::FormatError);
+    EXPECT_EQ(kavo::dumpJson(kavo::parseJson(QByteArray(R"({ "b": 1, "a": [true, null] })"))),
+              QByteArray(R"({"b":1,"a":[true,null]})"));
+    EXPECT_EQ(kavo::jsonString(Json(QStringLiteral("\u00fc"))), QStringLiteral("\u00fc"));
+}

@@ -1,0 +1,68 @@
+// The fake server answers its routes, logs requests in arrival order and holds replies on request.
+#include "base/async.h"
+#include "tests/support/fake_server.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <gtest/gtest.h>
+
+using kavo::test::FakeReply;
+using kavo::test::FakeServer;
+
+namespace {
+struct Answer {
+    int status;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+QCoro::Task<Answer> post(QNetworkAccessManager& net, QUrl url, QByteArray body)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("X-First", "1");
+    request.setRawHeader("Content-Type", "application/json");
+    std::unique_ptr<QNetworkReply> reply(co_await net.post(request, body));
+    co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                     reply->rawHeader("Content-Type")};
+}
+} // namespace
+
+TEST(FakeServer, AnswersRoutesAndLogsRequests)
+{
+    FakeServer server;
+    ASSERT_NE(server.port(), 0);
+    server.route("POST", "/messages/send", [](const kavo::test::FakeRequest& r) {
+        return FakeReply::json("{\"echo\":" + r.body + "}", 201);
+    });
+    QNetworkAccessManager net;
+    QUrl url = server.origin();
+    url.setPath("/messages/send");
+    const auto answer = kavo::runSync(post(net, url, "{\"a\":1}"));
+    EXPECT_EQ(answer.status, 201);
+    EXPECT_EQ(answer.body, QByteArray("{\"echo\":{\"a\":1}}"));
+    EXPECT_EQ(answer.contentType, QByteArray("application/json"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, QByteArray("POST"));
+    EXPECT_EQ(server.requests()[0].header("x-first"), QByteArray("1"));
+
+    url.setPath("/nowhere");
+    EXPECT_EQ(kavo::runSync(post(net, url, {})).status, 404);
+}
+
+TEST(FakeServer, HeldRepliesWaitForRelease)
+{
+    FakeServer server;
+    server.route("POST", "/slow", FakeReply::json("{}"));
+    server.hold("POST", "/slow");
+    QNetworkAccessManager net;
+    QUrl url = server.origin();
+    url.setPath("/slow");
+    auto pending = post(net, url, "{}");
+    // Release as soon as the request is in; the reply can only come after that.
+    QObject::connect(&server, &FakeServer::requestReceived, &server, [&] { server.releaseHeld(); },
+                     Qt::QueuedConnection);
+    EXPECT_EQ(kavo::runSync(std::move(pending)).status, 200);
+}
