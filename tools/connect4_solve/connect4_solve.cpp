@@ -20,12 +20,12 @@ int usage()
     return 2;
 }
 
-const char* outcomeName(kavo::Connect4Outcome outcome)
+const char* outcomeName(kavo::connect4::Connect4Outcome outcome)
 {
     switch (outcome) {
-    case kavo::Connect4Outcome::win: return "win";
-    case kavo::Connect4Outcome::loss: return "loss";
-    case kavo::Connect4Outcome::draw: break;
+    case kavo::connect4::Connect4Outcome::win: return "win";
+    case kavo::connect4::Connect4Outcome::loss: return "loss";
+    case kavo::connect4::Connect4Outcome::draw: break;
     }
     return "draw";
 }
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         if (error != std::errc() || last != end) return usage();
     }
     try {
-        const kavo::Connect4Value value = kavo::connect4Solve(moves, rows);
+        const kavo::connect4::Connect4Value value = kavo::connect4::connect4Solve(moves, rows);
         std::printf("%s %d\n", outcomeName(value.outcome), value.distance);
     } catch (const kavo::KavoError& error) {
         std::fprintf(stderr, "connect4_solve: %s\n", error.message().c_str());

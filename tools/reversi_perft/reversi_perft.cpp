@@ -17,9 +17,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: reversi_perft DEPTH (0..60)\n");
         return 2;
     }
-    const kavo::ReversiBoard start = kavo::reversiStartBoard();
-    const kavo::ReversiBits black = kavo::reversiBitsOf(start, kavo::kReversiBlack);
-    const kavo::ReversiBits white = kavo::reversiBitsOf(start, kavo::kReversiWhite);
-    std::printf("%llu\n", static_cast<unsigned long long>(kavo::reversiPerft(black, white, depth)));
+    const kavo::reversi::ReversiBoard start = kavo::reversi::reversiStartBoard();
+    const kavo::reversi::ReversiBits black = kavo::reversi::reversiBitsOf(start, kavo::reversi::kReversiBlack);
+    const kavo::reversi::ReversiBits white = kavo::reversi::reversiBitsOf(start, kavo::reversi::kReversiWhite);
+    std::printf("%llu\n", static_cast<unsigned long long>(kavo::reversi::reversiPerft(black, white, depth)));
     return 0;
 }

@@ -2,13 +2,14 @@
 #include "games/connect4/connect4_ai.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "base/errors.h"
 #include "games/connect4/connect4_position.h"
 #include "games/connect4/connect4_search.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
 constexpr Connect4AiLevel kLevels[6] = {
@@ -44,11 +45,11 @@ std::optional<Connect4Bitboard> replay(const std::vector<int>& moves, int rows, 
 
 Connect4AiLevel Connect4AiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
 
-std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows, std::uint64_t seed)
+std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows, std::int64_t seed)
 {
     const std::optional<Connect4Bitboard> board = replay(moves, rows, nullptr);
     if (!board) return std::nullopt;
-    Connect4Search search(Connect4AiLevel::of(level), seed, *board);
+    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board);
     return search.bestMove();
 }
 
@@ -73,4 +74,10 @@ Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
     return value;
 }
 
-} // namespace kavo
+std::int64_t connect4DefaultSeed()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace kavo::connect4

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace kavo {
+namespace kavo::connect4 {
 
 // One row of the level table.
 struct Connect4AiLevel {
@@ -22,7 +22,10 @@ struct Connect4AiLevel {
 // `rows` rows, or nothing when the list is refused or the game is over. ArgumentError unless rows
 // lies in 4..8. Equal seeds give equal columns wherever the time budget does not cut the search.
 [[nodiscard]] std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows,
-                                                    std::uint64_t seed);
+                                                    std::int64_t seed);
+
+// The seed of a request that brings none: the wall clock in microseconds.
+[[nodiscard]] std::int64_t connect4DefaultSeed();
 
 enum class Connect4Outcome { win, draw, loss };
 
@@ -37,4 +40,4 @@ struct Connect4Value {
 // ArgumentError for a row count outside 4..8, a refused move, or a finished game.
 [[nodiscard]] Connect4Value connect4Solve(const std::vector<int>& moves, int rows);
 
-} // namespace kavo
+} // namespace kavo::connect4

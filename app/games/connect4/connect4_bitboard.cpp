@@ -5,7 +5,7 @@
 
 #include "base/errors.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 
 Connect4Bitboard::Connect4Bitboard(int rows) : rows_(rows), stride_(rows + 1)
 {
@@ -34,4 +34,4 @@ Connect4Bitboard::Connect4Bitboard(int rows) : rows_(rows), stride_(rows + 1)
     }
 }
 
-} // namespace kavo
+} // namespace kavo::connect4

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace kavo {
+namespace kavo::connect4 {
 
 using Connect4Bits = std::uint64_t;
 
@@ -75,4 +75,4 @@ private:
     int windowCount_ = 0;
 };
 
-} // namespace kavo
+} // namespace kavo::connect4

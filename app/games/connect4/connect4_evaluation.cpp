@@ -1,7 +1,7 @@
 // Window, threat and centre terms of the connect four evaluation.
 #include "games/connect4/connect4_evaluation.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
 // By the number of one side's discs in a window the other side has not entered. Four cannot occur in
@@ -43,4 +43,4 @@ int connect4Evaluate(const Connect4Bitboard& board, Connect4Bits current, Connec
     return score;
 }
 
-} // namespace kavo
+} // namespace kavo::connect4

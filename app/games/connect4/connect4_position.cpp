@@ -5,7 +5,7 @@
 
 #include "base/errors.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
 void checkSize(int rows, int cols)
@@ -152,4 +152,4 @@ std::vector<int> connect4WinningLine(const std::vector<std::uint8_t>& cells, int
     return {};
 }
 
-} // namespace kavo
+} // namespace kavo::connect4

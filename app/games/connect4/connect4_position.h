@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace kavo {
+namespace kavo::connect4 {
 
 // Discs: 0 empty, 1 red (always first), 2 yellow. Cells are row * cols + col with row 0 at the top.
 inline constexpr int kConnect4Empty = 0;
@@ -68,4 +68,4 @@ private:
 [[nodiscard]] std::vector<int> connect4WinningLine(const std::vector<std::uint8_t>& cells, int rows, int cols,
                                                    int index);
 
-} // namespace kavo
+} // namespace kavo::connect4

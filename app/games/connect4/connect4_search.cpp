@@ -7,7 +7,7 @@
 
 #include "games/connect4/connect4_evaluation.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
 constexpr int kInfinity = 1 << 28; // window bound
@@ -279,4 +279,4 @@ int Connect4Search::solve()
     return values[static_cast<std::size_t>(low)];
 }
 
-} // namespace kavo
+} // namespace kavo::connect4

@@ -11,7 +11,7 @@
 #include "games/connect4/connect4_ai.h"
 #include "games/connect4/connect4_bitboard.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 
 inline constexpr int kConnect4WinScore = 1'000'000;
 // Scores further than this from 0 are decided results.
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<Table> table_;
 };
 
-} // namespace kavo
+} // namespace kavo::connect4

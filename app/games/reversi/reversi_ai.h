@@ -7,7 +7,7 @@
 #include "games/reversi/reversi_evaluation.h"
 #include "games/reversi/reversi_position.h"
 
-namespace kavo {
+namespace kavo::reversi {
 
 // One row of the level table.
 struct ReversiAiLevel {
@@ -23,7 +23,10 @@ struct ReversiAiLevel {
 
 // The computer's point for `toMove` (1 or 2) on `board`, or nothing when that side has no legal move.
 // Equal seeds give equal moves wherever the search is not cut by its time budget.
-[[nodiscard]] std::optional<int> reversiAiMoveSync(const ReversiBoard& board, int level, std::uint64_t seed,
+[[nodiscard]] std::optional<int> reversiAiMoveSync(const ReversiBoard& board, int level, std::int64_t seed,
                                                    int toMove);
 
-} // namespace kavo
+// The seed of a request that brings none: the wall clock in microseconds.
+[[nodiscard]] std::int64_t reversiDefaultSeed();
+
+} // namespace kavo::reversi

@@ -1,7 +1,7 @@
 // Conversions from the byte board and the move-tree count that checks the bitboard rules.
 #include "games/reversi/reversi_bitboard.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
 std::uint64_t perft(ReversiBits own, ReversiBits opp, int depth) noexcept
@@ -39,4 +39,4 @@ std::uint64_t reversiPerft(ReversiBits own, ReversiBits opp, int depth) noexcept
     return perft(own, opp, depth);
 }
 
-} // namespace kavo
+} // namespace kavo::reversi

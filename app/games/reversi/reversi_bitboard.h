@@ -6,7 +6,7 @@
 
 #include "games/reversi/reversi_position.h"
 
-namespace kavo {
+namespace kavo::reversi {
 
 using ReversiBits = std::uint64_t;
 
@@ -28,7 +28,7 @@ template <ReversiStep S>
     if constexpr (S == ReversiStep::northWest) return (x >> 9) & 0x007f7f7f7f7f7f7full;
 }
 
-namespace reversi_detail {
+namespace detail {
 
 template <ReversiStep S>
 [[nodiscard]] constexpr ReversiBits movesAlong(ReversiBits own, ReversiBits m) noexcept
@@ -54,12 +54,12 @@ template <ReversiStep S>
     return (x & own) ? run : 0;
 }
 
-} // namespace reversi_detail
+} // namespace detail
 
 // The legal moves of own, by the fill method in each of the eight directions.
 [[nodiscard]] constexpr ReversiBits reversiMoveBits(ReversiBits own, ReversiBits opp) noexcept
 {
-    using namespace reversi_detail;
+    using namespace detail;
     const ReversiBits inner = opp & 0x7e7e7e7e7e7e7e7eull;
     ReversiBits moves = movesAlong<ReversiStep::south>(own, opp) | movesAlong<ReversiStep::north>(own, opp) |
                         movesAlong<ReversiStep::east>(own, inner) | movesAlong<ReversiStep::west>(own, inner) |
@@ -72,7 +72,7 @@ template <ReversiStep S>
 // The opp discs that own playing at point turns over (empty when the move flips nothing).
 [[nodiscard]] constexpr ReversiBits reversiFlipBits(ReversiBits own, ReversiBits opp, int point) noexcept
 {
-    using namespace reversi_detail;
+    using namespace detail;
     const ReversiBits from = ReversiBits{1} << point;
     return flipsAlong<ReversiStep::east>(own, opp, from) | flipsAlong<ReversiStep::west>(own, opp, from) |
            flipsAlong<ReversiStep::south>(own, opp, from) | flipsAlong<ReversiStep::north>(own, opp, from) |
@@ -98,4 +98,4 @@ template <ReversiStep S>
 // Leaf count of the move tree to depth plies. A forced pass is one ply; a finished game is one leaf.
 [[nodiscard]] std::uint64_t reversiPerft(ReversiBits own, ReversiBits opp, int depth) noexcept;
 
-} // namespace kavo
+} // namespace kavo::reversi

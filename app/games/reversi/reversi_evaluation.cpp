@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
 constexpr std::array<int, 64> kWeights = {
@@ -165,4 +165,4 @@ int reversiEvaluate(ReversiBits own, ReversiBits opp, ReversiEval eval) noexcept
     return fullEvaluation(own, opp);
 }
 
-} // namespace kavo
+} // namespace kavo::reversi

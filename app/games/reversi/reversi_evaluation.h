@@ -3,7 +3,7 @@
 
 #include "games/reversi/reversi_bitboard.h"
 
-namespace kavo {
+namespace kavo::reversi {
 
 // The ordinal matters: a level names its evaluation by it.
 enum class ReversiEval { greedy, squares, full };
@@ -16,4 +16,4 @@ enum class ReversiEval { greedy, squares, full };
 // The score of an unfinished position from own's side, well below the decided range.
 [[nodiscard]] int reversiEvaluate(ReversiBits own, ReversiBits opp, ReversiEval eval) noexcept;
 
-} // namespace kavo
+} // namespace kavo::reversi

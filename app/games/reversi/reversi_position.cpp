@@ -3,7 +3,7 @@
 
 #include "base/errors.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
 struct Direction {
@@ -161,4 +161,4 @@ std::optional<int> ReversiPosition::lastMove() const
     return history_.back().point;
 }
 
-} // namespace kavo
+} // namespace kavo::reversi

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kavo {
+namespace kavo::reversi {
 
 // A point is row * 8 + column (0..63); a square holds 0 (empty), 1 (black) or 2 (white).
 using ReversiBoard = std::array<std::uint8_t, 64>;
@@ -70,4 +70,4 @@ private:
     std::vector<ReversiMove> history_;
 };
 
-} // namespace kavo
+} // namespace kavo::reversi

@@ -8,7 +8,7 @@
 
 #include "games/reversi/reversi_evaluation.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
 constexpr int kInfinity = 1 << 30;  // window bound
@@ -353,4 +353,4 @@ std::optional<int> ReversiSearch::bestMove(ReversiBits own, ReversiBits opp)
 
 int ReversiSearch::solve(ReversiBits own, ReversiBits opp) { return exact(own, opp, -kExactBound, kExactBound, false); }
 
-} // namespace kavo
+} // namespace kavo::reversi

@@ -11,7 +11,7 @@
 #include "games/reversi/reversi_ai.h"
 #include "games/reversi/reversi_bitboard.h"
 
-namespace kavo {
+namespace kavo::reversi {
 
 // The state of one search, used once and dropped. Its clock starts when it is made.
 class ReversiSearch final {
@@ -50,4 +50,4 @@ private:
     std::unique_ptr<Table> table_;
 };
 
-} // namespace kavo
+} // namespace kavo::reversi

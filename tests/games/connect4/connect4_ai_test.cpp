@@ -13,10 +13,10 @@
 #include "games/connect4/connect4_search.h"
 #include "connect4_test_moves.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
-using connect4_test::columns;
+using testing::columns;
 
 // The bit of the cell at row `row` from the bottom of column `col`.
 Connect4Bits bitOf(const Connect4Bitboard& board, int col, int row)
@@ -201,14 +201,14 @@ TEST(Connect4AiTest, RefusedOrFinishedMoveListsGiveNothing)
         EXPECT_FALSE(connect4AiMoveSync(level, columns("12121213"), 6, 1)) << level; // after four in a row
         EXPECT_FALSE(connect4AiMoveSync(level, {-1}, 6, 1)) << level;
         EXPECT_FALSE(connect4AiMoveSync(level, {7}, 6, 1)) << level;
-        EXPECT_FALSE(connect4AiMoveSync(level, columns(connect4_test::kDrawnGame), 4, 1)) << level;
+        EXPECT_FALSE(connect4AiMoveSync(level, columns(testing::kDrawnGame), 4, 1)) << level;
     }
 }
 
 TEST(Connect4AiTest, SingleColumnIsReturnedWithoutSearch)
 {
     for (int level = 1; level <= 6; ++level) {
-        EXPECT_EQ(connect4AiMoveSync(level, columns(connect4_test::kOneColumnLeft), 4, 5), 0) << level;
+        EXPECT_EQ(connect4AiMoveSync(level, columns(testing::kOneColumnLeft), 4, 5), 0) << level;
     }
 }
 
@@ -273,4 +273,4 @@ TEST(Connect4AiTest, TimedLevelsStayWithinBudget)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::connect4

@@ -5,10 +5,10 @@
 #include "games/connect4/connect4_position.h"
 #include "connect4_test_moves.h"
 
-namespace kavo {
+namespace kavo::connect4 {
 namespace {
 
-using connect4_test::columns;
+using testing::columns;
 
 void playAll(Connect4Position& position, const std::string& moves)
 {
@@ -99,7 +99,7 @@ TEST(Connect4PositionTest, WinningLinePrefersTheFirstDirection)
 TEST(Connect4PositionTest, FullBoardWithoutALineIsADraw)
 {
     Connect4Position position(4, 7);
-    playAll(position, connect4_test::kDrawnGame);
+    playAll(position, testing::kDrawnGame);
     EXPECT_EQ(position.status(), Connect4Status::draw);
     EXPECT_EQ(position.winner(), 0);
     EXPECT_EQ(position.turn(), kConnect4Yellow); // the last mover, unchanged
@@ -111,7 +111,7 @@ TEST(Connect4PositionTest, UndoRestoresEveryStep)
     Connect4Position position(4, 7);
     std::vector<std::vector<std::uint8_t>> boards{position.cells()};
     std::vector<int> turns{position.turn()};
-    for (int col : columns(connect4_test::kDrawnGame)) {
+    for (int col : columns(testing::kDrawnGame)) {
         ASSERT_TRUE(position.play(col));
         boards.push_back(position.cells());
         turns.push_back(position.turn());
@@ -147,4 +147,4 @@ TEST(Connect4PositionTest, FromBoardCountsColumnsUpToTheFirstHole)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::connect4

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kavo::connect4_test {
+namespace kavo::connect4::testing {
 
 inline std::vector<int> columns(const std::string& text)
 {
@@ -18,4 +18,4 @@ inline const char* const kOneColumnLeft = "31525333662622641557744747";
 // A random game on four rows that fills the board without a line; yellow dropped last.
 inline const char* const kDrawnGame = "6714757341751164435522236632";
 
-} // namespace kavo::connect4_test
+} // namespace kavo::connect4::testing

@@ -10,11 +10,11 @@
 #include "games/reversi/reversi_search.h"
 #include "reversi_test_positions.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
-using reversi_test::bruteForceValue;
-using reversi_test::randomPosition;
+using testing::bruteForceValue;
+using testing::randomPosition;
 
 bool sameLevel(const ReversiAiLevel& a, const ReversiAiLevel& b)
 {
@@ -23,7 +23,7 @@ bool sameLevel(const ReversiAiLevel& a, const ReversiAiLevel& b)
 }
 
 // The brute-force value of every legal move of the side to move.
-std::map<int, int> moveValues(const reversi_test::RandomPosition& position)
+std::map<int, int> moveValues(const testing::RandomPosition& position)
 {
     std::map<int, int> values;
     ReversiBoard board = position.board;
@@ -163,10 +163,10 @@ TEST(ReversiAiTest, DecidedWinIsNeverDisturbedByNoise)
 {
     // One move before the wipe-out: f4 ends the game won, every other move leaves it open.
     ReversiPosition position;
-    ASSERT_TRUE(reversi_test::playAll(position, "d3 c3 b3 d2 e1 d6 d7 e3"));
+    ASSERT_TRUE(testing::playAll(position, "d3 c3 b3 d2 e1 d6 d7 e3"));
     ASSERT_EQ(position.toMove(), kReversiBlack);
     ASSERT_GT(position.legalMoves().size(), 1u);
-    const int wipeOut = reversi_test::pointOf("f4");
+    const int wipeOut = testing::pointOf("f4");
     for (int level = 1; level <= 4; ++level) {
         for (std::uint64_t seed = 1; seed <= 10; ++seed) {
             EXPECT_EQ(reversiAiMoveSync(position.board(), level, seed, kReversiBlack), wipeOut) << level << " " << seed;
@@ -195,4 +195,4 @@ TEST(ReversiAiTest, TimedLevelsStayWithinBudget)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::reversi

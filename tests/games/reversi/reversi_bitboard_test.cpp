@@ -5,7 +5,7 @@
 #include "games/reversi/reversi_evaluation.h"
 #include "reversi_test_positions.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
 TEST(ReversiBitboardTest, PerftFromTheStartPosition)
@@ -22,7 +22,7 @@ TEST(ReversiBitboardTest, MovesAndFlipsAgreeWithTheByteBoard)
     int checked = 0;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         for (int empties : {55, 40, 25, 12, 4}) {
-            const auto random = reversi_test::randomPosition(seed, empties);
+            const auto random = testing::randomPosition(seed, empties);
             if (!random) continue;
             for (int disc : {kReversiBlack, kReversiWhite}) {
                 const ReversiBits own = reversiBitsOf(random->board, disc);
@@ -65,4 +65,4 @@ TEST(ReversiBitboardTest, SquareSumsAndStableDiscs)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::reversi

@@ -9,12 +9,12 @@
 #include "games/reversi/reversi_position.h"
 #include "reversi_test_positions.h"
 
-namespace kavo {
+namespace kavo::reversi {
 namespace {
 
-using reversi_test::kWipeOut;
-using reversi_test::playAll;
-using reversi_test::pointOf;
+using testing::kWipeOut;
+using testing::playAll;
+using testing::pointOf;
 
 struct Snapshot {
     ReversiBoard board;
@@ -158,4 +158,4 @@ TEST(ReversiPositionTest, PointNames)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::reversi

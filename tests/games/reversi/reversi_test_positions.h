@@ -9,7 +9,7 @@
 #include "base/seeded_random.h"
 #include "games/reversi/reversi_position.h"
 
-namespace kavo::reversi_test {
+namespace kavo::reversi::testing {
 
 inline int pointOf(const std::string& name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
@@ -67,4 +67,4 @@ inline int bruteForceValue(ReversiBoard& board, int disc, bool passed = false)
     return difference;
 }
 
-} // namespace kavo::reversi_test
+} // namespace kavo::reversi::testing
