@@ -2,7 +2,10 @@
 // seeds and time budgets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <optional>
 #include <set>
 
 #include "base/errors.h"
