@@ -1,4 +1,4 @@
-// Shared pieces of the crypto tests: a fixed random source, a gate for suspending coroutines, failure capture.
+// Helpers of the crypto tests: a fixed random source, a gate for suspending coroutines, failure capture.
 #pragma once
 
 #include "base/async.h"
