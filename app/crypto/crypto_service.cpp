@@ -9,7 +9,7 @@
 #include "crypto/device_envelope_cipher.h"
 #include "crypto/local_envelope.h"
 #include "crypto/peer_envelope.h"
-#include "crypto/reply_text.h"
+#include "model/reply_marker.h"
 #include "platform/secret_store.h"
 
 #include <QCoro/QCoroTimer>
@@ -276,7 +276,7 @@ QCoro::Task<QString> decryptFrom(StatePtr state, QString envelopeText, QString p
     checkSession(*state, captured);
     const OpenedPeerEnvelope opened = openPeerEnvelope(key, envelope);
     checkSession(*state, captured);
-    co_return replyTextOf(opened.plaintext, opened.replyId);
+    co_return encodeReplyText(opened.plaintext, opened.replyId);
 }
 
 QCoro::Task<QString> ensurePublicKey(StatePtr state)

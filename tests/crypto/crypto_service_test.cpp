@@ -5,7 +5,7 @@
 #include "crypto/crypto_errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/crypto_service.h"
-#include "crypto/reply_text.h"
+#include "model/reply_marker.h"
 #include "tests/crypto/crypto_test_support.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ TEST_F(PeerTest, KnownAnswerEnvelopes)
               "\"nonce\":\"SElKS0xNTk9QUVJT\",\"ciphertext\":\"XEZAaSLStPUQafvNIkPCdAfPrhAQa3ywqyGGAU501NNTolgN7WN465/"
               "Mm4/qhA050yv4GbvsOtIC4KjB2flY3omdVxdhw/MucO0vP9GKOgc=\",\"mac\":\"+k+sURIBUG/nRiHleuPyyA==\"}}");
     EXPECT_EQ(runSync(bob.decryptFrom(plain, alicePublic)), "hello, Bob");
-    EXPECT_EQ(runSync(bob.decryptFrom(reply, alicePublic)), replyTextOf("re: ok", QStringLiteral("m-1")));
+    EXPECT_EQ(runSync(bob.decryptFrom(reply, alicePublic)), encodeReplyText("re: ok", QStringLiteral("m-1")));
 }
 
 TEST_F(PeerTest, ReplyBindingRoundTripsAndBoundsTheReplyId)

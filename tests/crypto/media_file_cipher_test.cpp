@@ -1,6 +1,7 @@
 // Encrypted media files: the format byte for byte, chunk boundaries, every check of decryption, location plans.
 #include "base/bytes.h"
 #include "crypto/crypto_errors.h"
+#include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
 #include "crypto/media_file_codec.h"
 #include "tests/crypto/crypto_test_support.h"
@@ -87,6 +88,17 @@ TEST_F(MediaFileTest, OneByteMoreMakesASecondChunk)
     EXPECT_EQ(draft.facts.encryptedSize, 8 + 4 + 262144 + 16 + 4 + 1 + 16);
     EXPECT_EQ(encrypted.mid(8 + 4 + 262144 + 16, 4), QByteArray("\x00\x00\x00\x01", 4));
     runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
+}
+
+TEST_F(MediaFileTest, TheManifestCarriesWhatDecryptionNeeds)
+{
+    const QByteArray plaintext = pattern(1000);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const MediaAttachment sent = mediaAttachmentOf(draft, MessageKind::file, QStringLiteral("text/plain"),
+                                                   QStringLiteral("notes.txt"));
+    const MediaAttachment received = MediaAttachment::fromJson(sent.toJson(), draft.encryptedPath);
+    runSync(cipher.decryptFile(encryptedFileFacts(received), *received.encryptedLocalPath, target()));
     EXPECT_EQ(readFile(target()), plaintext);
 }
 
