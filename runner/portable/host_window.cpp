@@ -3,7 +3,10 @@
 
 #include "engine/engine.h"
 #include "engine/view_controller.h"
-#include "runner/portable/window_placement.h"
+#include "runner/embedding/engine_channel_messenger.h"
+#include "runner/portable/desktop_shell_host.h"
+#include "runner/portable/bring_forward.h"
+#include "runner/common/window_placement.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -11,7 +14,7 @@
 
 namespace kavo::runner {
 
-HostWindow::HostWindow(engine::EngineProject project) : project_(std::move(project))
+HostWindow::HostWindow(engine::EngineProject project, TrayIcon& tray) : project_(std::move(project)), tray_(tray)
 {
     setWindowTitle(QStringLiteral("Kavos"));
     setObjectName(QStringLiteral("host_window"));
@@ -20,7 +23,9 @@ HostWindow::HostWindow(engine::EngineProject project) : project_(std::move(proje
 
 HostWindow::~HostWindow()
 {
-    // The view and the application's widgets go before the engine and before this window.
+    // The shell host goes first, then the view and the application's widgets, then the engine.
+    shellHost_.reset();
+    messenger_.reset();
     viewController_.reset();
 }
 
@@ -32,6 +37,8 @@ void HostWindow::start(const WindowPlacement& placement)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewController_->view());
+    messenger_ = std::make_unique<EngineChannelMessenger>(viewController_->engine().messenger());
+    shellHost_ = std::make_unique<DesktopShellHost>(*this, *messenger_, tray_);
     viewController_->setNextFrameCallback([this] { showFirstFrame(); });
     viewController_->forceRedraw();
 }
@@ -47,10 +54,7 @@ void HostWindow::showFirstFrame()
 
 void HostWindow::bringForward()
 {
-    if (!isVisible()) show();
-    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    raise();
-    activateWindow();
+    bringWindowForward(*this);
     qInfo("Kavos: brought forward by another start");
 }
 

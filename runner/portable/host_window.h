@@ -13,17 +13,21 @@ class ViewController;
 
 namespace kavo::runner {
 
+class DesktopShellHost;
+class EngineChannelMessenger;
+class TrayIcon;
 struct WindowPlacement;
 
 class HostWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit HostWindow(engine::EngineProject project);
+    // `tray` must outlive the window.
+    HostWindow(engine::EngineProject project, TrayIcon& tray);
     ~HostWindow() override;
 
-    // Places the hidden window, starts the engine's view in it and shows the window once the
-    // first frame is drawn. Throws StateError when the engine cannot start.
+    // Places the hidden window, starts the engine's view in it with the desktop shell, and shows
+    // the window once the first frame is drawn. Throws StateError when the engine cannot start.
     void start(const WindowPlacement& placement);
     // Shows, restores, raises and activates the window.
     void bringForward();
@@ -39,7 +43,10 @@ private:
     void showFirstFrame();
 
     const engine::EngineProject project_;
+    TrayIcon& tray_;
     std::unique_ptr<engine::ViewController> viewController_;
+    std::unique_ptr<EngineChannelMessenger> messenger_;
+    std::unique_ptr<DesktopShellHost> shellHost_;
 };
 
 } // namespace kavo::runner

@@ -2,8 +2,9 @@
 #include "base/errors.h"
 #include "engine/engine_project.h"
 #include "runner/portable/host_window.h"
+#include "runner/portable/qt_tray_icon.h"
 #include "runner/portable/single_instance.h"
-#include "runner/portable/window_placement.h"
+#include "runner/common/window_placement.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,7 +44,9 @@ int main(int argc, char** argv)
     auto project = kavo::engine::EngineProject::inFolder(QStringLiteral("data"));
     project.entryArguments = application.arguments().mid(1);
 
-    kavo::runner::HostWindow window(project);
+    kavo::runner::QtTrayIcon tray;
+    if (!tray.isAvailable()) qInfo("Kavos: no notification area; closing to the tray minimises instead");
+    kavo::runner::HostWindow window(project, tray);
     QObject::connect(&instance, &kavo::runner::SingleInstance::bringForwardRequested, &window,
                      &kavo::runner::HostWindow::bringForward);
     QObject::connect(&window, &kavo::runner::HostWindow::closed, &application, &QCoreApplication::quit);

@@ -1,5 +1,5 @@
 // Size and place of the main window for known work areas and scales.
-#include "runner/portable/window_placement.h"
+#include "runner/common/window_placement.h"
 
 #include <gtest/gtest.h>
 

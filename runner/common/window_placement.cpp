@@ -1,5 +1,5 @@
 // Size and place of the main window, from the work area of the primary screen and its scale.
-#include "runner/portable/window_placement.h"
+#include "runner/common/window_placement.h"
 
 #include <algorithm>
 #include <cmath>
