@@ -1,13 +1,12 @@
 // The start parameters of the interface engine: where the application program and its files are.
 #pragma once
 
+#include "engine/engine_layout.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kavo::engine {
-
-// The asset folder's name inside the project folder.
-inline constexpr char kAssetFolderName[] = "kavo_assets";
 
 struct EngineProject {
     QString projectFolder;

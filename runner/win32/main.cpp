@@ -1,4 +1,5 @@
 // Entry of Kavos on Windows: console, one instance per user session, COM, the main window and its message loop.
+#include "engine/engine_layout.h"
 #include "runner/common/engine_embedding.h"
 #include "runner/common/window_placement.h"
 #include "runner/win32/command_line.h"
@@ -13,14 +14,11 @@ namespace {
 
 using namespace kavo::runner;
 
-// The engine expects its assets in this folder of the project folder.
-constexpr char kEngineAssetFolderName[] = "kavo_assets";
-
 EngineProject ProjectInFolder(const std::string& folder)
 {
     EngineProject project;
     project.projectFolder = folder;
-    project.assetFolder = folder + "\\" + kEngineAssetFolderName;
+    project.assetFolder = folder + "\\" + kavo::engine::kAssetFolderName;
     project.icuDataPath = folder + "\\icudtl.dat";
     project.appProgramPath = folder + "\\app.so";
     return project;
