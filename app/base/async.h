@@ -86,6 +86,8 @@ public:
 
     [[nodiscard]] bool isValid() const { return state_ != nullptr; }
     [[nodiscard]] bool isDone() const { return state_ && state_->outcome.done; }
+    // The same operation (copies of one SharedTask), not merely an equal result.
+    [[nodiscard]] bool operator==(const SharedTask& other) const { return state_ == other.state_; }
 
     // Waits for the shared operation; rethrows its failure.
     QCoro::Task<T> join() const
@@ -94,7 +96,8 @@ public:
         if (!state) throw std::logic_error("SharedTask::join on an empty task");
         if (!state->outcome.done) co_await Waiter{state.get()};
         if (state->outcome.error) std::rethrow_exception(state->outcome.error);
-        if constexpr (!std::is_void_v<T>) co_return *state->outcome.value;
+        // A copy: every caller gets the value (co_return of an lvalue would move it out).
+        if constexpr (!std::is_void_v<T>) co_return T(*state->outcome.value);
     }
 
 private:

@@ -33,6 +33,14 @@ TEST(SharedTask, TwoCallersJoinOneRun)
     EXPECT_EQ(kavo::runSync(shared.join()), 42);
 }
 
+TEST(SharedTask, EveryCallerGetsItsOwnCopyOfTheValue)
+{
+    auto text = []() -> QCoro::Task<QString> { co_return QStringLiteral("shared"); };
+    kavo::SharedTask<QString> shared(text());
+    EXPECT_EQ(kavo::runSync(shared.join()), QStringLiteral("shared"));
+    EXPECT_EQ(kavo::runSync(shared.join()), QStringLiteral("shared"));
+}
+
 TEST(SharedTask, EveryCallerSeesTheFailure)
 {
     auto failing = []() -> QCoro::Task<int> { throw kavo::StateError("gone"); co_return 0; };

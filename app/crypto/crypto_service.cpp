@@ -1,0 +1,446 @@
+// The crypto service's session, key storage chain, key caches and envelope operations.
+#include "crypto/crypto_service.h"
+
+#include "base/async.h"
+#include "base/bytes.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/device_envelope_cipher.h"
+#include "crypto/local_envelope.h"
+#include "crypto/peer_envelope.h"
+#include "model/reply_marker.h"
+#include "platform/secret_store.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHash>
+
+#include <chrono>
+#include <list>
+#include <utility>
+
+namespace kavo::crypto {
+
+struct IdentityKeyPair {
+    QString publicKeyText;
+    QByteArray privateKey;
+};
+
+// The shared keys, least recently used first.
+class SharedKeyCache final {
+public:
+    using Entry = SharedTask<QByteArray>;
+
+    std::optional<Entry> use(const QString& peer)
+    {
+        const auto found = index_.constFind(peer);
+        if (found == index_.cend()) return std::nullopt;
+        order_.splice(order_.end(), order_, *found);
+        return (*found)->second;
+    }
+
+    void insert(const QString& peer, Entry entry)
+    {
+        order_.emplace_back(peer, std::move(entry));
+        index_.insert(peer, std::prev(order_.end()));
+        while (order_.size() > static_cast<std::size_t>(CryptoService::maxCachedPeers)) {
+            index_.remove(order_.front().first);
+            order_.pop_front();
+        }
+    }
+
+    void removeIfHolds(const QString& peer, const Entry& entry)
+    {
+        const auto found = index_.find(peer);
+        if (found == index_.end() || !((*found)->second == entry)) return;
+        order_.erase(*found);
+        index_.erase(found);
+    }
+
+    void clear()
+    {
+        index_.clear();
+        order_.clear();
+    }
+
+    [[nodiscard]] bool contains(const QString& peer) const { return index_.contains(peer); }
+    [[nodiscard]] int size() const { return static_cast<int>(index_.size()); }
+
+private:
+    std::list<std::pair<QString, Entry>> order_;
+    QHash<QString, std::list<std::pair<QString, Entry>>::iterator> index_;
+};
+
+struct CryptoService::State {
+    State(SecretStore& store, CryptoServiceOptions options)
+        : secrets(store), random(std::move(options.random)), sealedHistoryExists(std::move(options.sealedHistoryExists))
+    {
+    }
+
+    SecretStore& secrets;
+    const RandomSource random;
+    const std::function<QCoro::Task<bool>()> sealedHistoryExists;
+    // One key-storage step at a time, in start order, so two first uses never create two keys.
+    AsyncMutex keyStorage;
+    SharedTask<QByteArray> localKey;
+    SharedTask<IdentityKeyPair> identity;
+    SharedKeyCache sharedKeys;
+    std::uint64_t session = 0;
+    bool caching = true;
+    std::unique_ptr<DeviceEnvelopeCipher> deviceEnvelopes;
+};
+
+namespace {
+
+using State = CryptoService::State;
+using StatePtr = std::shared_ptr<State>;
+
+void checkSession(const State& state, std::uint64_t captured)
+{
+    if (state.session != captured) throw StateError("Crypto session cleared");
+}
+
+// An absent entry and an empty one both mean no key; a read error is passed on, never taken for absence.
+std::optional<QString> readEntry(const SecretStore& secrets, const char* key)
+{
+    std::optional<QString> value = secrets.read(QString::fromLatin1(key));
+    if (value && value->isEmpty()) return std::nullopt;
+    return value;
+}
+
+QByteArray decodeStoredKey(const QString& text, const char* what)
+{
+    QByteArray bytes;
+    try {
+        bytes = fromBase64(text);
+    } catch (const FormatError&) {
+        throw FormatError(std::string("The stored ") + what + " is damaged");
+    }
+    if (bytes.size() != 32) throw FormatError(std::string("The stored ") + what + " is damaged");
+    return bytes;
+}
+
+// Both entries absent: a new pair. Only the public entry absent: derived again from the private key.
+// Only the private key absent, or a damaged entry: an error that leaves the store as it is.
+IdentityKeyPair loadOrCreateIdentity(State& state, std::uint64_t captured)
+{
+    const std::optional<QString> storedPublic = readEntry(state.secrets, CryptoSecretKeys::identityPublic);
+    const std::optional<QString> storedPrivate = readEntry(state.secrets, CryptoSecretKeys::identityPrivate);
+    checkSession(state, captured);
+    if (!storedPublic && !storedPrivate) {
+        IdentityKeyPair pair;
+        pair.privateKey = x25519ClampPrivateKey(drawRandom(state.random, x25519KeyBytes));
+        pair.publicKeyText = toBase64(x25519PublicKey(pair.privateKey));
+        checkSession(state, captured);
+        state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPrivate), toBase64(pair.privateKey));
+        state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPublic), pair.publicKeyText);
+        return pair;
+    }
+    if (!storedPrivate)
+        throw StateError("The identity private key is missing from the secure store; the public key alone "
+                         "cannot open anything");
+    IdentityKeyPair pair;
+    pair.privateKey = decodeStoredKey(*storedPrivate, "identity private key");
+    if (!storedPublic) {
+        pair.publicKeyText = toBase64(x25519PublicKey(pair.privateKey));
+        state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPublic), pair.publicKeyText);
+        return pair;
+    }
+    (void)decodeStoredKey(*storedPublic, "identity public key");
+    pair.publicKeyText = *storedPublic;
+    return pair;
+}
+
+QCoro::Task<IdentityKeyPair> readIdentity(StatePtr state, std::uint64_t captured)
+{
+    auto guard = co_await state->keyStorage.lock();
+    checkSession(*state, captured);
+    IdentityKeyPair pair = loadOrCreateIdentity(*state, captured);
+    checkSession(*state, captured);
+    co_return pair;
+}
+
+QCoro::Task<QByteArray> readLocalKey(StatePtr state, std::uint64_t captured)
+{
+    auto guard = co_await state->keyStorage.lock();
+    checkSession(*state, captured);
+    const std::optional<QString> stored = readEntry(state->secrets, CryptoSecretKeys::localHistoryKey);
+    checkSession(*state, captured);
+    if (stored) {
+        QByteArray key = decodeStoredKey(*stored, "local history key");
+        co_return key;
+    }
+    if (state->sealedHistoryExists) {
+        auto question = state->sealedHistoryExists();
+        const bool historyExists = co_await std::move(question);
+        checkSession(*state, captured);
+        if (historyExists)
+            throw StateError("The local history key is missing while sealed history exists; "
+                             "a new key would leave every stored message unreadable");
+    }
+    QByteArray key = drawRandom(state->random, 32);
+    state->secrets.write(QString::fromLatin1(CryptoSecretKeys::localHistoryKey), toBase64(key));
+    checkSession(*state, captured);
+    co_return key;
+}
+
+// The cached form of a key read: one shared read while caching is on, forgotten when it fails.
+template <typename T, typename Read>
+QCoro::Task<T> cachedKey(StatePtr state, SharedTask<T> State::*slot, Read read)
+{
+    const std::uint64_t captured = state->session;
+    if (!state->caching) {
+        auto fresh = read(state, captured);
+        co_return co_await std::move(fresh);
+    }
+    if (!((*state).*slot).isValid()) (*state).*slot = SharedTask<T>(read(state, captured));
+    const SharedTask<T> shared = (*state).*slot;
+    try {
+        T value = co_await shared.join();
+        co_return value;
+    } catch (...) {
+        if (state->session == captured && (*state).*slot == shared) (*state).*slot = SharedTask<T>();
+        throw;
+    }
+}
+
+QCoro::Task<IdentityKeyPair> identityKeyPair(StatePtr state)
+{
+    return cachedKey<IdentityKeyPair>(std::move(state), &State::identity, &readIdentity);
+}
+
+QCoro::Task<QByteArray> localKey(StatePtr state)
+{
+    return cachedKey<QByteArray>(std::move(state), &State::localKey, &readLocalKey);
+}
+
+QCoro::Task<QByteArray> computeSharedKey(StatePtr state, QString peer, std::uint64_t captured)
+{
+    const IdentityKeyPair pair = co_await identityKeyPair(state);
+    checkSession(*state, captured);
+    const QByteArray secret = x25519SharedSecret(pair.privateKey, fromBase64(peer));
+    checkSession(*state, captured);
+    co_return secret;
+}
+
+QCoro::Task<QByteArray> sharedKey(StatePtr state, QString peer)
+{
+    std::optional<SharedKeyCache::Entry> cached = state->sharedKeys.use(peer);
+    SharedKeyCache::Entry shared;
+    if (cached) {
+        shared = *cached;
+    } else {
+        shared = SharedKeyCache::Entry(computeSharedKey(state, peer, state->session));
+        if (state->caching) state->sharedKeys.insert(peer, shared);
+    }
+    try {
+        QByteArray key = co_await shared.join();
+        co_return key;
+    } catch (...) {
+        // The next use tries the agreement again.
+        state->sharedKeys.removeIfHolds(peer, shared);
+        throw;
+    }
+}
+
+DeviceEnvelopeCipher& deviceEnvelopes(const StatePtr& state)
+{
+    if (!state->deviceEnvelopes) {
+        // A weak link: the cipher lives inside the state it asks for keys.
+        std::weak_ptr<State> weak = state;
+        auto source = [weak](QString publicKey) {
+            StatePtr alive = weak.lock();
+            if (!alive) throw StateError("Crypto session cleared");
+            return sharedKey(std::move(alive), std::move(publicKey));
+        };
+        state->deviceEnvelopes = std::make_unique<DeviceEnvelopeCipher>(std::move(source), state->random);
+    }
+    return *state->deviceEnvelopes;
+}
+
+QCoro::Task<QString> encryptFor(StatePtr state, QString plaintext, std::optional<QString> replyId, QString peer)
+{
+    const std::uint64_t captured = state->session;
+    const QByteArray key = co_await sharedKey(state, peer);
+    checkSession(*state, captured);
+    QString envelope = sealPeerEnvelope(key, plaintext, replyId, state->random);
+    checkSession(*state, captured);
+    co_return envelope;
+}
+
+QCoro::Task<QString> decryptFrom(StatePtr state, QString envelopeText, QString peer)
+{
+    const std::uint64_t captured = state->session;
+    const Json envelope = parsePeerEnvelope(envelopeText);
+    const QByteArray key = co_await sharedKey(state, peer);
+    checkSession(*state, captured);
+    const OpenedPeerEnvelope opened = openPeerEnvelope(key, envelope);
+    checkSession(*state, captured);
+    co_return encodeReplyText(opened.plaintext, opened.replyId);
+}
+
+QCoro::Task<QString> ensurePublicKey(StatePtr state)
+{
+    const std::uint64_t captured = state->session;
+    const IdentityKeyPair pair = co_await identityKeyPair(state);
+    checkSession(*state, captured);
+    co_return pair.publicKeyText;
+}
+
+QCoro::Task<QString> sealDeviceEnvelope(StatePtr state, DeviceEnvelopeBinding binding, QString body, QString peer,
+                                        std::optional<QString> replyId)
+{
+    const std::uint64_t captured = state->session;
+    auto seal = deviceEnvelopes(state).seal(std::move(binding), std::move(body), std::move(peer), std::move(replyId));
+    QString envelope = co_await std::move(seal);
+    checkSession(*state, captured);
+    co_return envelope;
+}
+
+QCoro::Task<DeviceEnvelopeContent> openDeviceEnvelope(StatePtr state, QString envelope, DeviceEnvelopeBinding binding,
+                                                      QString peer)
+{
+    const std::uint64_t captured = state->session;
+    auto open = deviceEnvelopes(state).open(std::move(envelope), std::move(binding), std::move(peer));
+    DeviceEnvelopeContent content = co_await std::move(open);
+    checkSession(*state, captured);
+    co_return content;
+}
+
+QCoro::Task<QString> encryptLocal(StatePtr state, QString text)
+{
+    const std::uint64_t captured = state->session;
+    const QByteArray key = co_await localKey(state);
+    checkSession(*state, captured);
+    QString envelope = sealLocalEnvelope(key, text, state->random);
+    checkSession(*state, captured);
+    co_return envelope;
+}
+
+QCoro::Task<QString> decryptLocal(StatePtr state, QString envelope)
+{
+    const std::uint64_t captured = state->session;
+    const QByteArray key = co_await localKey(state);
+    checkSession(*state, captured);
+    QString text = openLocalEnvelope(key, envelope);
+    checkSession(*state, captured);
+    co_return text;
+}
+
+QCoro::Task<QStringList> decryptLocalBatch(StatePtr state, QStringList envelopes)
+{
+    if (envelopes.isEmpty()) co_return QStringList();
+    const std::uint64_t captured = state->session;
+    const QByteArray key = co_await localKey(state);
+    QStringList texts;
+    texts.reserve(envelopes.size());
+    for (const QString& envelope : std::as_const(envelopes)) {
+        checkSession(*state, captured);
+        texts.append(openLocalEnvelope(key, envelope));
+        // Long histories must not hold up the interface.
+        if (texts.size() % 32 == 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    checkSession(*state, captured);
+    co_return texts;
+}
+
+} // namespace
+
+CryptoService::CryptoService(SecretStore& secrets) : CryptoService(secrets, CryptoServiceOptions{}) {}
+
+CryptoService::CryptoService(SecretStore& secrets, CryptoServiceOptions options)
+    : state_(std::make_shared<State>(secrets, std::move(options)))
+{
+}
+
+CryptoService::~CryptoService()
+{
+    // Operations still running hold the state; they fail at their next check instead of going on.
+    clearSessionCache(true);
+}
+
+QCoro::Task<QString> CryptoService::ensurePublicKey()
+{
+    return crypto::ensurePublicKey(state_);
+}
+
+QCoro::Task<QString> CryptoService::encryptFor(QString plaintext, QString peerPublicKey)
+{
+    return crypto::encryptFor(state_, std::move(plaintext), std::nullopt, std::move(peerPublicKey));
+}
+
+QCoro::Task<QString> CryptoService::encryptReplyFor(QString plaintext, std::optional<QString> replyId,
+                                                    QString peerPublicKey)
+{
+    return crypto::encryptFor(state_, std::move(plaintext), std::move(replyId), std::move(peerPublicKey));
+}
+
+QCoro::Task<QString> CryptoService::decryptFrom(QString envelope, QString peerPublicKey)
+{
+    return crypto::decryptFrom(state_, std::move(envelope), std::move(peerPublicKey));
+}
+
+QCoro::Task<QByteArray> CryptoService::sharedSecretWith(QString peerPublicKey)
+{
+    return sharedKey(state_, std::move(peerPublicKey));
+}
+
+QCoro::Task<QString> CryptoService::sealDeviceEnvelope(DeviceEnvelopeBinding binding, QString body,
+                                                       QString peerPublicKey, std::optional<QString> replyId)
+{
+    return crypto::sealDeviceEnvelope(state_, std::move(binding), std::move(body), std::move(peerPublicKey),
+                                      std::move(replyId));
+}
+
+QCoro::Task<DeviceEnvelopeContent> CryptoService::openDeviceEnvelope(QString envelope, DeviceEnvelopeBinding binding,
+                                                                     QString peerPublicKey)
+{
+    return crypto::openDeviceEnvelope(state_, std::move(envelope), std::move(binding), std::move(peerPublicKey));
+}
+
+QCoro::Task<QString> CryptoService::encryptLocal(QString text)
+{
+    return crypto::encryptLocal(state_, std::move(text));
+}
+
+QCoro::Task<QString> CryptoService::decryptLocal(QString envelope)
+{
+    return crypto::decryptLocal(state_, std::move(envelope));
+}
+
+QCoro::Task<QStringList> CryptoService::decryptLocalBatch(QStringList envelopes)
+{
+    return crypto::decryptLocalBatch(state_, std::move(envelopes));
+}
+
+void CryptoService::clearSessionCache(bool suspend)
+{
+    ++state_->session;
+    if (suspend) state_->caching = false;
+    state_->identity = SharedTask<IdentityKeyPair>();
+    state_->localKey = SharedTask<QByteArray>();
+    state_->sharedKeys.clear();
+}
+
+void CryptoService::resumeSessionCache()
+{
+    clearSessionCache(false);
+    state_->caching = true;
+}
+
+bool CryptoService::isCaching() const
+{
+    return state_->caching;
+}
+
+bool CryptoService::holdsSharedKey(const QString& peerPublicKey) const
+{
+    return state_->sharedKeys.contains(peerPublicKey);
+}
+
+int CryptoService::sharedKeyCount() const
+{
+    return state_->sharedKeys.size();
+}
+
+} // namespace kavo::crypto

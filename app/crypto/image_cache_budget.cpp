@@ -1,0 +1,33 @@
+// Image cache budgets applied to QPixmapCache.
+#include "crypto/image_cache_budget.h"
+
+#include <QPixmapCache>
+
+#include <atomic>
+
+namespace kavo::crypto {
+namespace {
+
+std::atomic<bool> conserving{false};
+
+} // namespace
+
+ImageCacheBudget imageCacheBudgetFor(bool conserveEnergy)
+{
+    if (conserveEnergy) return {16777216, 128};
+    return {50331648, 256};
+}
+
+void configureImageCacheBudget(bool conserveEnergy)
+{
+    const ImageCacheBudget budget = imageCacheBudgetFor(conserveEnergy);
+    QPixmapCache::setCacheLimit(static_cast<int>(budget.maximumBytes / 1024));
+    conserving = conserveEnergy;
+}
+
+ImageCacheBudget currentImageCacheBudget()
+{
+    return imageCacheBudgetFor(conserving);
+}
+
+} // namespace kavo::crypto

@@ -1,0 +1,38 @@
+// The media cipher's jobs, queued on the media work queue and run by the streaming codec.
+#include "crypto/media_file_cipher.h"
+
+#include "crypto/media_file_codec.h"
+#include "crypto/resource_work.h"
+
+namespace kavo::crypto {
+
+MediaFileCipher::MediaFileCipher(MediaLocationPlanner planner, RandomSource random)
+    : planner_(std::move(planner)), random_(std::move(random))
+{
+}
+
+QCoro::Task<EncryptedFileDraft> MediaFileCipher::encryptFile(QString kind, QString sourcePath, QString targetPath) const
+{
+    auto job = [kind, sourcePath, targetPath, planner = planner_, random = random_] {
+        return encryptMediaFileNow(kind, sourcePath, targetPath, planner, random);
+    };
+    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("kavo-media-encrypt"));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<void> MediaFileCipher::decryptFile(EncryptedFileFacts facts, QString encryptedPath,
+                                               QString targetPath) const
+{
+    auto job = [facts, encryptedPath, targetPath] { decryptMediaFileNow(facts, encryptedPath, targetPath); };
+    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("kavo-media-decrypt"));
+    co_await std::move(task);
+}
+
+QCoro::Task<QString> MediaFileCipher::sha256File(QString path) const
+{
+    auto job = [path] { return sha256FileNow(path); };
+    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("kavo-media-hash"));
+    co_return co_await std::move(task);
+}
+
+} // namespace kavo::crypto

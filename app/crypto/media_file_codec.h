@@ -1,0 +1,25 @@
+// The encrypted media file format streamed on the calling thread, one chunk at a time.
+#pragma once
+
+#include "crypto/media_file_format.h"
+#include "crypto/media_location_plan.h"
+#include "crypto/random_source.h"
+
+#include <QString>
+
+namespace kavo::crypto {
+
+// kind is the message kind's wire text: "image", "video" or "file" (ArgumentError naming "kind" otherwise);
+// pictures and videos go through the location planner. The target appears only when it is complete.
+[[nodiscard]] EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourcePath,
+                                                     const QString& targetPath, const MediaLocationPlanner& planner,
+                                                     const RandomSource& random);
+
+// Checks size and hash, then decrypts into a temporary file beside the target that is renamed into place
+// at the end; a chunk's plaintext is written only after its tag has been verified.
+void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encryptedPath, const QString& targetPath);
+
+// 64 lowercase hexadecimal digits.
+[[nodiscard]] QString sha256FileNow(const QString& path);
+
+} // namespace kavo::crypto

@@ -1,0 +1,53 @@
+// The turn-taking of the work queues.
+#include "crypto/resource_work.h"
+
+#include <QThread>
+
+#include <stdexcept>
+
+namespace kavo::crypto {
+
+ResourceWorkQueue::ResourceWorkQueue(int concurrency) : concurrency_(concurrency)
+{
+    if (concurrency < 1) throw std::invalid_argument("A work queue needs room for one job");
+}
+
+bool ResourceWorkQueue::tryStart()
+{
+    // Queued jobs go first, so the start order is the queue order.
+    if (running_ >= concurrency_ || !waiting_.empty()) return false;
+    ++running_;
+    return true;
+}
+
+void ResourceWorkQueue::finish()
+{
+    --running_;
+    drain();
+}
+
+void ResourceWorkQueue::drain()
+{
+    while (running_ < concurrency_ && !waiting_.empty()) {
+        const auto next = waiting_.front();
+        waiting_.pop_front();
+        // The slot is handed over before the waiter runs.
+        ++running_;
+        next.resume();
+    }
+}
+
+ResourceWorkQueue& mediaResourceWork()
+{
+    static ResourceWorkQueue queue(2);
+    return queue;
+}
+
+namespace detail {
+void nameMediaThread(const QString& debugName)
+{
+    if (!debugName.isEmpty()) QThread::currentThread()->setObjectName(debugName);
+}
+} // namespace detail
+
+} // namespace kavo::crypto

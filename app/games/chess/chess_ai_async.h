@@ -1,0 +1,20 @@
+// The chess computer's move on a worker: copies of the inputs go in, the UCI text (or none) comes out.
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavo::chess {
+
+// Runs chessAiMoveSync on a pool thread of the "games" pool; its errors fail the task. Without a seed the
+// wall clock in microseconds, read before the worker starts, is the seed. Nothing is shared between
+// requests and none is cancelled: telling stale answers apart is the caller's task.
+[[nodiscard]] QCoro::Task<std::optional<std::string>> chessAiMove(std::string fen, int level,
+                                                                 std::vector<std::string> moves = {},
+                                                                 std::optional<std::int64_t> seed = std::nullopt);
+
+} // namespace kavo::chess

@@ -1,0 +1,72 @@
+// The chess computer's search: principal-variation alpha-beta with a transposition table, check
+// extension, null-move pruning, late-move reduction, killer and history ordering and quiescence.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "games/chess/chess_position.h"
+
+namespace kavo {
+class SeededRandom;
+}
+
+namespace kavo::chess {
+
+inline constexpr Value kInfinity = 1 << 20;
+inline constexpr Value kMate = 100000;
+// A score whose absolute value reaches this is a mate score.
+inline constexpr Value kMateBound = 90000;
+
+[[nodiscard]] constexpr bool isMateScore(Value score) noexcept { return score >= kMateBound || score <= -kMateBound; }
+
+class ChessSearch final {
+public:
+    // Searches on the position in place (every make is undone before a call returns); the generator
+    // serves the random choice among near-best moves.
+    ChessSearch(ChessPosition& position, kavo::SeededRandom& random);
+    ~ChessSearch();
+    ChessSearch(const ChessSearch&) = delete;
+    ChessSearch& operator=(const ChessSearch&) = delete;
+
+    // Timed iterative deepening up to maxDepth; with noise > 0 a move within noise of the best may be
+    // chosen at random. Returns 0 only when there is no legal move.
+    [[nodiscard]] Move iterate(int timeMs, int maxDepth, int noise);
+    // Score of the current position searched to depth (quiescence only at depth 0), with no time limit.
+    [[nodiscard]] Value root(int depth);
+
+    [[nodiscard]] std::int64_t nodes() const noexcept { return nodes_; }
+    // Depth of the last iteration that iterate completed.
+    [[nodiscard]] int completedDepth() const noexcept { return completedDepth_; }
+
+private:
+    struct TtEntry;
+    struct PlyMoves;
+
+    [[nodiscard]] Value pvs(int depth, Value alpha, Value beta, bool pv);
+    [[nodiscard]] Value quiesce(Value alpha, Value beta);
+    void order(PlyMoves& list, Move ttMove, int ply) const noexcept;
+    [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
+    [[nodiscard]] bool timeUp() noexcept;
+    [[nodiscard]] bool hasPieces(int color) const noexcept;
+    [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
+    void restartClock(int budgetMs) noexcept;
+    [[nodiscard]] std::int64_t elapsedMs() const noexcept;
+
+    ChessPosition& position_;
+    kavo::SeededRandom& random_;
+    std::vector<TtEntry> table_;
+    std::vector<PlyMoves> plies_;
+    std::array<std::array<Move, 2>, 128> killers_{};
+    std::array<int, 2048> history_{};
+    std::int64_t nodes_ = 0;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point clockStart_{};
+    int budgetMs_ = 0;
+    int rootPly_ = 0;
+    int completedDepth_ = 0;
+};
+
+} // namespace kavo::chess

@@ -1,0 +1,83 @@
+// The level table of the connect four opponent, its synchronous move choice and exact solving.
+#include "games/connect4/connect4_ai.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "base/errors.h"
+#include "games/connect4/connect4_position.h"
+#include "games/connect4/connect4_search.h"
+
+namespace kavo::connect4 {
+namespace {
+
+constexpr Connect4AiLevel kLevels[6] = {
+    {1, 0, 40, 0.45}, {2, 0, 30, 0.12}, {4, 0, 24, 0.0}, {7, 0, 6, 0.0}, {20, 400, 0, 0.0}, {42, 1400, 0, 0.0},
+};
+
+// The bitboard after replaying `moves`, checked by the rules; nothing when a move is refused or the game
+// is over. Makes the bitboard first, so a row count the bit layout cannot hold fails before anything else.
+std::optional<Connect4Bitboard> replay(const std::vector<int>& moves, int rows, std::string* why)
+{
+    Connect4Bitboard board(rows);
+    Connect4Position position(rows, kConnect4Columns);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (!position.play(moves[i])) {
+            if (why) {
+                *why = position.status() == Connect4Status::playing
+                           ? "move " + std::to_string(i + 1) + " (column index " + std::to_string(moves[i]) +
+                                 ") is refused"
+                           : "the game is over before move " + std::to_string(i + 1);
+            }
+            return std::nullopt;
+        }
+        board.play(moves[i]);
+    }
+    if (position.status() != Connect4Status::playing) {
+        if (why) *why = "the game is over";
+        return std::nullopt;
+    }
+    return board;
+}
+
+} // namespace
+
+Connect4AiLevel Connect4AiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
+
+std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows, std::int64_t seed)
+{
+    const std::optional<Connect4Bitboard> board = replay(moves, rows, nullptr);
+    if (!board) return std::nullopt;
+    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board);
+    return search.bestMove();
+}
+
+Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
+{
+    std::string why;
+    const std::optional<Connect4Bitboard> board = replay(moves, rows, &why);
+    if (!board) throw ArgumentError("cannot solve this connect four position: " + why);
+    Connect4Search search(Connect4AiLevel::of(6), 0, *board);
+    Connect4Value value;
+    value.score = search.solve();
+    if (value.score > kConnect4Decided) {
+        value.outcome = Connect4Outcome::win;
+        value.distance = kConnect4WinScore - value.score - board->moves;
+    } else if (value.score < -kConnect4Decided) {
+        value.outcome = Connect4Outcome::loss;
+        value.distance = kConnect4WinScore + value.score - board->moves;
+    } else {
+        value.outcome = Connect4Outcome::draw;
+        value.distance = board->cellCount() - board->moves;
+    }
+    return value;
+}
+
+std::int64_t connect4DefaultSeed()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace kavo::connect4

@@ -1,0 +1,282 @@
+// Negamax, transposition table, ordering and the root searches of the connect four opponent.
+#include "games/connect4/connect4_search.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+
+#include "games/connect4/connect4_evaluation.h"
+
+namespace kavo::connect4 {
+namespace {
+
+constexpr int kInfinity = 1 << 28; // window bound
+constexpr std::int64_t kNoDeadline = 1 << 30;
+constexpr std::size_t kTableSize = std::size_t{1} << 20;
+constexpr std::uint64_t kCheckEvery = 4096; // nodes between clock reads
+constexpr int kHintScore = 1 << 20;
+
+// Centre first: middle columns take part in more lines.
+constexpr int kColumnOrder[kConnect4Columns] = {3, 2, 4, 1, 5, 0, 6};
+
+enum TableFlag : std::uint8_t { kEmptySlot = 0, kExact = 1, kLower = 2, kUpper = 3 };
+
+// Thrown through the search when its deadline passes; caught at the root.
+struct Aborted {};
+
+std::size_t slotOf(std::uint64_t key) { return (key ^ (key >> 21) ^ (key >> 37)) & (kTableSize - 1); }
+
+// Stable insertion of (col, score) into lists sorted by score, highest first.
+template <class Cols, class Scores>
+void insertByScore(Cols& cols, Scores& scores, int& count, int col, int score)
+{
+    int j = count++;
+    while (j > 0 && scores[j - 1] < score) {
+        cols[j] = cols[j - 1];
+        scores[j] = scores[j - 1];
+        --j;
+    }
+    cols[j] = col;
+    scores[j] = score;
+}
+
+} // namespace
+
+struct Connect4Search::Columns {
+    int count = 0;
+    std::array<int, kConnect4Columns> cols{};
+};
+
+// Always-replace table in flat arrays, allocated once per search.
+struct Connect4Search::Table {
+    std::unique_ptr<std::uint64_t[]> key = std::make_unique<std::uint64_t[]>(kTableSize);
+    std::unique_ptr<std::int32_t[]> value = std::make_unique<std::int32_t[]>(kTableSize);
+    std::unique_ptr<std::int8_t[]> depth = std::make_unique<std::int8_t[]>(kTableSize);
+    std::unique_ptr<std::uint8_t[]> flag = std::make_unique<std::uint8_t[]>(kTableSize);
+    std::unique_ptr<std::int8_t[]> move = std::make_unique<std::int8_t[]>(kTableSize);
+};
+
+Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board)
+    : level_(level), board_(board), random_(seed), start_(std::chrono::steady_clock::now()),
+      deadlineMs_(kNoDeadline), table_(std::make_unique<Table>())
+{
+}
+
+Connect4Search::~Connect4Search() = default;
+
+std::int64_t Connect4Search::elapsedMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void Connect4Search::tick()
+{
+    if (++nodes_ % kCheckEvery == 0 && elapsedMs() > deadlineMs_) throw Aborted{};
+}
+
+int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta)
+{
+    tick();
+    const int cells = board_.cellCount();
+    if (moves >= cells) return 0;
+    const Connect4Bits possible = board_.possible(mask);
+    if (possible & board_.winning(current, mask)) return kConnect4WinScore - (moves + 1);
+    if (moves + 1 >= cells) return 0; // the last disc cannot win, so the board fills
+
+    const int lost = -(kConnect4WinScore - (moves + 2));
+    const Connect4Bits threats = board_.winning(current ^ mask, mask);
+    const Connect4Bits forced = possible & threats;
+    Connect4Bits next;
+    if (forced) {
+        if (forced & (forced - 1)) return lost; // two cells to block at once
+        next = forced;
+    } else {
+        // Never play directly below a cell where the opponent would complete four.
+        next = possible & ~(threats >> 1);
+        if (next == 0) return lost;
+    }
+
+    const int ceiling = kConnect4WinScore - (moves + 3); // no faster win is left
+    if (ceiling < beta) {
+        if (alpha >= ceiling) return ceiling;
+        beta = ceiling;
+    }
+    if (depth < 1) return connect4Evaluate(board_, current, mask, moves);
+
+    Table& table = *table_;
+    const std::uint64_t key = current + mask;
+    const std::size_t slot = slotOf(key);
+    int hint = -1;
+    if (table.key[slot] == key && table.flag[slot] != kEmptySlot) {
+        hint = table.move[slot];
+        if (table.depth[slot] >= depth) {
+            const int stored = table.value[slot];
+            switch (table.flag[slot]) {
+            case kExact: return stored;
+            case kLower: if (stored >= beta) return stored; break;
+            case kUpper: if (stored <= alpha) return stored; break;
+            default: break;
+            }
+        }
+    }
+
+    std::array<int, kConnect4Columns> cols;
+    std::array<int, kConnect4Columns> keys;
+    int count = 0;
+    for (int j = 0; j < kConnect4Columns; ++j) {
+        const int col = kColumnOrder[j];
+        const Connect4Bits cell = next & board_.columnMask(col);
+        if (cell == 0) continue;
+        const int score = col == hint ? kHintScore
+                                      : 16 * std::popcount(board_.winning(current | cell, mask | cell)) + 7 - j;
+        insertByScore(cols, keys, count, col, score);
+    }
+
+    int best = INT_MIN;
+    int bestCol = -1;
+    int a = alpha;
+    for (int i = 0; i < count; ++i) {
+        const Connect4Bits cell = next & board_.columnMask(cols[i]);
+        const Connect4Bits childCurrent = current ^ mask;
+        const Connect4Bits childMask = mask | cell;
+        int score;
+        if (i == 0) {
+            score = -negamax(childCurrent, childMask, moves + 1, depth - 1, -beta, -a);
+        } else {
+            score = -negamax(childCurrent, childMask, moves + 1, depth - 1, -a - 1, -a);
+            if (a < score && score < beta) score = -negamax(childCurrent, childMask, moves + 1, depth - 1, -beta, -a);
+        }
+        if (score > best) {
+            best = score;
+            bestCol = cols[i];
+            if (score > a) a = score;
+            if (a >= beta) break;
+        }
+    }
+
+    table.key[slot] = key;
+    table.value[slot] = best;
+    table.depth[slot] = static_cast<std::int8_t>(depth > 127 ? 127 : depth);
+    table.move[slot] = static_cast<std::int8_t>(bestCol);
+    table.flag[slot] = alpha < best && best < beta ? kExact : best >= beta ? kLower : kUpper;
+    return best;
+}
+
+int Connect4Search::rootScore(int col, int depth, int alpha, int beta)
+{
+    const Connect4Bits current = board_.current;
+    const Connect4Bits mask = board_.mask;
+    const Connect4Bits cell = board_.possible(mask) & board_.columnMask(col);
+    // The child would already hold four in a row, which its search does not look for.
+    if (cell & board_.winning(current, mask)) return kConnect4WinScore - (board_.moves + 1);
+    return -negamax(current ^ mask, mask | cell, board_.moves + 1, depth, alpha, beta);
+}
+
+int Connect4Search::fixedDepth(const Columns& candidates)
+{
+    int bestCol = candidates.cols[0];
+    int bestScore = INT_MIN;
+    for (int i = 0; i < candidates.count; ++i) {
+        int score = rootScore(candidates.cols[i], level_.depth - 1, -kInfinity, kInfinity);
+        if (std::abs(score) <= kConnect4Decided && level_.noise != 0) {
+            score += static_cast<int>(random_.nextInt(2 * level_.noise + 1)) - level_.noise;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            bestCol = candidates.cols[i];
+        }
+    }
+    return bestCol;
+}
+
+int Connect4Search::iterative(const Columns& candidates)
+{
+    deadlineMs_ = level_.timeMs;
+    Columns order = candidates;
+    int answer = order.cols[0];
+    try {
+        for (int depth = 1; depth <= level_.depth && board_.moves + depth <= board_.cellCount() + 1; ++depth) {
+            std::array<int, kConnect4Columns> scores;
+            int best = -kInfinity;
+            int iterationBest = order.cols[0];
+            for (int i = 0; i < order.count; ++i) {
+                int score;
+                if (i == 0) {
+                    score = rootScore(order.cols[i], depth - 1, -kInfinity, -best);
+                } else {
+                    score = rootScore(order.cols[i], depth - 1, -best - 1, -best);
+                    if (score > best) score = rootScore(order.cols[i], depth - 1, -kInfinity, -best);
+                }
+                scores[static_cast<std::size_t>(i)] = score;
+                if (score > best) {
+                    best = score;
+                    iterationBest = order.cols[i];
+                }
+            }
+            answer = iterationBest;
+            Columns sorted;
+            std::array<int, kConnect4Columns> sortedScores;
+            for (int i = 0; i < order.count; ++i) {
+                insertByScore(sorted.cols, sortedScores, sorted.count, order.cols[i], scores[static_cast<std::size_t>(i)]);
+            }
+            order = sorted;
+            if (std::abs(best) > kConnect4Decided || elapsedMs() * 3 > level_.timeMs) break;
+        }
+    } catch (const Aborted&) {
+        // The unfinished iteration is dropped; the last complete one answers.
+    }
+    deadlineMs_ = kNoDeadline;
+    return answer;
+}
+
+std::optional<int> Connect4Search::bestMove()
+{
+    Columns candidates;
+    for (int col : kColumnOrder) {
+        if ((board_.mask & board_.topCell(col)) == 0) candidates.cols[candidates.count++] = col;
+    }
+    if (candidates.count == 0) return std::nullopt;
+
+    const Connect4Bits wins = board_.possible(board_.mask) & board_.winning(board_.current, board_.mask);
+    if (wins && (level_.blunder == 0 || random_.nextDouble() > level_.blunder / 3)) {
+        for (int i = 0; i < candidates.count; ++i) {
+            if (wins & board_.columnMask(candidates.cols[i])) return candidates.cols[i];
+        }
+    }
+    if (level_.blunder > 0 && random_.nextDouble() < level_.blunder) {
+        return candidates.cols[static_cast<std::size_t>(random_.nextInt(candidates.count))];
+    }
+    if (candidates.count == 1) return candidates.cols[0];
+    return level_.timeMs != 0 ? iterative(candidates) : fixedDepth(candidates);
+}
+
+int Connect4Search::solve()
+{
+    // The exact scores this position can have, lowest first: a loss at each count of discs the
+    // opponent can finish on, the draw, a win at each count the side to move can finish on. Null-window
+    // searches over the full remaining depth split this short list until one value is left.
+    const int moves = board_.moves;
+    const int cells = board_.cellCount();
+    std::array<int, 2 * 8 * kConnect4Columns + 1> values;
+    int count = 0;
+    for (int discs = moves + 2; discs <= cells; discs += 2) values[count++] = -(kConnect4WinScore - discs);
+    values[count++] = 0;
+    const int lastOwnDisc = (cells - (moves + 1)) % 2 == 0 ? cells : cells - 1;
+    for (int discs = lastOwnDisc; discs >= moves + 1; discs -= 2) values[count++] = kConnect4WinScore - discs;
+
+    const int depth = cells - moves;
+    int low = 0;
+    int high = count - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int probe = values[static_cast<std::size_t>(middle)];
+        if (negamax(board_.current, board_.mask, moves, depth, probe, probe + 1) > probe) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return values[static_cast<std::size_t>(low)];
+}
+
+} // namespace kavo::connect4

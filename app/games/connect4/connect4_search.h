@@ -1,0 +1,55 @@
+// The connect four opponent's search: negamax with principal-variation windows over the bitboard,
+// its transposition table, threat ordering, fixed-depth and time-budgeted iterative deepening.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/seeded_random.h"
+#include "games/connect4/connect4_ai.h"
+#include "games/connect4/connect4_bitboard.h"
+
+namespace kavo::connect4 {
+
+inline constexpr int kConnect4WinScore = 1'000'000;
+// Scores further than this from 0 are decided results.
+inline constexpr int kConnect4Decided = 499'999;
+
+// The state of one search, used once and dropped. Its clock starts when it is made.
+class Connect4Search final {
+public:
+    Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board);
+    ~Connect4Search();
+    Connect4Search(const Connect4Search&) = delete;
+    Connect4Search& operator=(const Connect4Search&) = delete;
+
+    // The column to play, or nothing when every column is full.
+    [[nodiscard]] std::optional<int> bestMove();
+    // The exact score of the position for the side to move, without a time limit.
+    [[nodiscard]] int solve();
+    [[nodiscard]] std::uint64_t nodes() const { return nodes_; }
+
+private:
+    struct Columns;
+    struct Table;
+
+    void tick();
+    [[nodiscard]] std::int64_t elapsedMs() const;
+    [[nodiscard]] int negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta);
+    // The negated child score of dropping into col at the root.
+    [[nodiscard]] int rootScore(int col, int depth, int alpha, int beta);
+    [[nodiscard]] int fixedDepth(const Columns& candidates);
+    [[nodiscard]] int iterative(const Columns& candidates);
+
+    const Connect4AiLevel level_;
+    const Connect4Bitboard board_;
+    SeededRandom random_;
+    const std::chrono::steady_clock::time_point start_; // monotonic: a wall-clock change never moves a deadline
+    std::uint64_t nodes_ = 0;
+    std::int64_t deadlineMs_;
+    std::unique_ptr<Table> table_;
+};
+
+} // namespace kavo::connect4

@@ -1,0 +1,13 @@
+// Turns a media manifest's original name, which comes from outside, into a name that is safe to save under.
+#pragma once
+
+#include <QString>
+
+namespace kavo {
+
+// The last segment after any "/" or "\", with characters that Windows refuses or reads as a drive or
+// stream (":", "<", ">", "\"", "|", "?", "*", control characters) replaced by "_", and trailing dots and
+// spaces removed. A result that is empty or only dots gives "media". Never a path, never "..".
+[[nodiscard]] QString safeMediaFileName(const QString& originalName);
+
+} // namespace kavo

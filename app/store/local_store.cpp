@@ -1,0 +1,224 @@
+// LocalStore's file, account selection, memory-cache switch and wipe.
+#include "store/local_store.h"
+
+#include "base/clock.h"
+#include "base/errors.h"
+#include "platform/folders.h"
+#include "store/local_store_schema.h"
+#include "store/sqlite_database.h"
+#include "store/voice_drafts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace kavo::store {
+
+LocalStore::LocalStore(Services services, Clock& clock) : services_(std::move(services)), clock_(clock) {}
+
+LocalStore::~LocalStore() = default;
+
+QString LocalStore::databaseFileName(const std::optional<QString>& owner, bool legacyFile)
+{
+    if (legacyFile || !owner) return QStringLiteral("kavo_private_chat.sqlite3");
+    const QByteArray digest = QCryptographicHash::hash(owner->toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("kavo_private_chat_") + QString::fromLatin1(digest) + QStringLiteral(".sqlite3");
+}
+
+QString LocalStore::databasePath() const
+{
+    return QDir(StandardFolders::documents()).filePath(databaseFileName(accountOwner_, legacyFile_));
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::database()
+{
+    if (pendingSwitch_.isValid() && !pendingSwitch_.isDone()) {
+        try {
+            co_await pendingSwitch_.join();
+        } catch (const KavoError&) {
+            // The switch's failure belongs to its caller; this call goes on with the account as it stands.
+        }
+    }
+    if (wipeInFlight_.isValid() && !wipeInFlight_.isDone()) {
+        try {
+            co_await wipeInFlight_.join();
+        } catch (const KavoError&) {
+            // As above: the wipe's caller hears of its failure.
+        }
+    }
+    if (!accountOwner_) throw StateError("No account is selected for the local database");
+    if (open_) co_return std::shared_ptr<SqliteDatabase>(open_); // a copy: co_return would move the member out
+    if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(accountGeneration_));
+    co_return co_await opening_.join();
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(std::int64_t generation)
+{
+    SqliteDatabase::OpenOptions options;
+    options.version = kLocalStoreVersion;
+    Clock* clock = &clock_;
+    options.onCreate = [clock](SqlExecutor& db) { return createLocalStoreSchema(db, *clock); };
+    options.onUpgrade = [clock](SqlExecutor& db, int old) { return upgradeLocalStoreSchema(db, old, *clock); };
+    options.onOpen = [](SqlExecutor& db) { return ensureReadOnceIndex(db); };
+
+    std::shared_ptr<SqliteDatabase> db;
+    try {
+        db = co_await SqliteDatabase::open(databasePath(), options);
+    } catch (...) {
+        if (generation == accountGeneration_) opening_ = {};
+        throw;
+    }
+    if (generation == accountGeneration_) {
+        open_ = db;
+        opening_ = {};
+        co_return db;
+    }
+    co_await db->close();
+    throw StateError("Local database was cleared while opening");
+}
+
+QCoro::Task<void> LocalStore::forget(SharedTask<void> task, SharedTask<void>* slot)
+{
+    try {
+        co_await task.join();
+    } catch (const KavoError&) {
+        // Only the slot is cleared here; the task's caller receives the failure.
+    }
+    if (*slot == task) *slot = {};
+}
+
+QCoro::Task<void> LocalStore::selectAccount(QString owner, bool legacyFile)
+{
+    if (owner.isEmpty()) throw ArgumentError("Invalid argument (owner): must not be empty: \"\"");
+    SharedTask<void> earlier = pendingSwitch_;
+    std::vector<SharedTask<void>> inFlight;
+    for (const auto& t : tasksInFlight_)
+        if (!t.isDone()) inFlight.push_back(t);
+    SharedTask<void> task(runSwitch(earlier, std::move(inFlight), owner, legacyFile));
+    pendingSwitch_ = task;
+    fireAndForget(forget(task, &pendingSwitch_), "LocalStore account switch");
+    co_await task.join();
+}
+
+QCoro::Task<void> LocalStore::runSwitch(SharedTask<void> earlier, std::vector<SharedTask<void>> inFlight, QString owner,
+                                        bool legacyFile)
+{
+    if (earlier.isValid()) co_await earlier.join();
+    if (accountOwner_ == owner && legacyFile_ == legacyFile) co_return;
+    for (auto& t : inFlight) {
+        try {
+            co_await t.join();
+        } catch (const KavoError&) {
+            // A deletion that failed still ended; the switch only waits for it to stop touching the file.
+        }
+    }
+    clearMemoryCache();
+    ++accountGeneration_;
+    co_await releaseDatabase();
+    accountOwner_ = owner;
+    legacyFile_ = legacyFile;
+}
+
+QCoro::Task<void> LocalStore::releaseDatabase()
+{
+    auto opening = std::exchange(opening_, {});
+    auto db = std::exchange(open_, nullptr);
+    if (opening.isValid()) {
+        try {
+            co_await opening.join();
+        } catch (const KavoError&) {
+            // That open ends with "cleared while opening" for its own callers and closes its late handle.
+        }
+    }
+    if (db) co_await db->close();
+}
+
+void LocalStore::clearMemoryCache(bool suspend)
+{
+    ++storeEpoch_;
+    if (suspend) cacheEnabled_ = false;
+    ++historyVersion_;
+    ++historyGeneration_;
+}
+
+void LocalStore::resumeMemoryCache()
+{
+    clearMemoryCache();
+    cacheEnabled_ = true;
+}
+
+void LocalStore::trackTaskInFlight(SharedTask<void> task)
+{
+    std::erase_if(tasksInFlight_, [](const SharedTask<void>& t) { return t.isDone(); });
+    tasksInFlight_.push_back(std::move(task));
+}
+
+QCoro::Task<void> LocalStore::destroyAllLocalData()
+{
+    if (!wipeInFlight_.isValid()) {
+        SharedTask<void> task(runWipe());
+        wipeInFlight_ = task;
+        fireAndForget(forget(task, &wipeInFlight_), "LocalStore wipe");
+    }
+    SharedTask<void> running = wipeInFlight_.isValid() ? wipeInFlight_ : SharedTask<void>();
+    if (running.isValid()) co_await running.join();
+}
+
+QCoro::Task<void> LocalStore::runWipe()
+{
+    if (pendingSwitch_.isValid()) {
+        try {
+            co_await pendingSwitch_.join();
+        } catch (const KavoError&) {
+            // A failed switch leaves the account as it was; the wipe removes every account's data anyway.
+        }
+    }
+    clearMemoryCache();
+    if (services_.crypto) services_.crypto->clearSessionCache(false);
+    ++accountGeneration_;
+    co_await releaseDatabase();
+    co_await SqliteDatabase::deleteDatabase(databasePath());
+
+    const QString documents = StandardFolders::documents();
+    static const QRegularExpression storeFile(
+        QStringLiteral("^kavo_private_chat(?:_[a-f0-9]{64})?\\.sqlite3$"));
+    const auto entries = QDir(documents).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        // Side files go with their database; the folder of a matching name and links are left alone.
+        if (entry.isFile() && !entry.isSymLink() && storeFile.match(entry.fileName()).hasMatch())
+            co_await SqliteDatabase::deleteDatabase(entry.filePath());
+    }
+
+    const QString temporary = StandardFolders::temporary();
+    const QString support = StandardFolders::applicationSupport();
+    co_await wipeVoiceDrafts(temporary);
+    if (services_.wipeSendLog) co_await services_.wipeSendLog();
+
+    const std::pair<const QString*, const char*> folders[] = {
+        {&support, "media_prepared"},      {&support, "chat_outbox"},          {&documents, "media_encrypted"},
+        {&temporary, "media_clear"},       {&temporary, "chat_image_prepare"}, {&temporary, "kavos-social-cache"},
+        {&temporary, "kavos-social-upload"}, {&documents, "profile_media"},
+    };
+    for (const auto& [root, name] : folders) {
+        // Each folder on its own; one that cannot be removed does not keep the others.
+        QDir(QDir(*root).filePath(QString::fromLatin1(name))).removeRecursively();
+    }
+}
+
+QCoro::Task<bool> LocalStore::containsMessage(QString id)
+{
+    const auto generation = accountGeneration_;
+    auto db = co_await database();
+    if (generation != accountGeneration_) co_return false;
+    try {
+        SqlParams params{id};
+        const auto rows = co_await db->query(QStringLiteral("SELECT 1 FROM messages WHERE id = ? LIMIT 1"), params);
+        co_return generation == accountGeneration_ && !rows.empty();
+    } catch (const StateError&) {
+        if (generation != accountGeneration_) co_return false; // the file was closed by a switch meanwhile
+        throw;
+    }
+}
+
+} // namespace kavo::store

@@ -1,0 +1,101 @@
+// LocalStore: the account's local database service. This part holds the file, its opening, the choice of
+// account, the memory-cache switch and the wipe of all local data.
+#pragma once
+
+#include "base/async.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+class Clock;
+}
+
+namespace kavo::store {
+
+class SqliteDatabase;
+
+// What the wipe asks of the crypto service.
+class SessionCacheOwner {
+public:
+    virtual ~SessionCacheOwner() = default;
+    virtual void clearSessionCache(bool suspend) = 0;
+};
+
+class LocalStore final {
+public:
+    struct Services {
+        SessionCacheOwner* crypto = nullptr;
+        // Called with the ids of messages whose media files the store is about to delete.
+        std::function<void(const QSet<QString>&)> invalidateMedia;
+        // Clears the send log's file and ring; part of the wipe of all local data.
+        std::function<QCoro::Task<void>()> wipeSendLog;
+    };
+
+    LocalStore(Services services, Clock& clock);
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // The selected account's open database, opened on first use. Waits for a pending switch and a running
+    // wipe. Before any account is selected it fails with a StateError, so nothing lands in another account's file.
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> database();
+
+    // The documents folder joined with this account's file name.
+    [[nodiscard]] QString databasePath() const;
+    [[nodiscard]] static QString databaseFileName(const std::optional<QString>& owner, bool legacyFile);
+
+    // Switches run strictly in call order; the same account with the same flag changes nothing.
+    QCoro::Task<void> selectAccount(QString owner, bool legacyFile);
+    void clearMemoryCache(bool suspend = false);
+    void resumeMemoryCache();
+    // At most one wipe at a time: a call during a wipe joins it.
+    QCoro::Task<void> destroyAllLocalData();
+
+    // Whether a message row with this id exists; false when the account changed during the wait.
+    QCoro::Task<bool> containsMessage(QString id);
+
+    // Deletions in flight, which an account switch waits for.
+    void trackTaskInFlight(SharedTask<void> task);
+
+    [[nodiscard]] std::int64_t accountGeneration() const { return accountGeneration_; }
+    [[nodiscard]] std::int64_t storeEpoch() const { return storeEpoch_; }
+    [[nodiscard]] std::int64_t historyVersion() const { return historyVersion_; }
+    [[nodiscard]] std::int64_t historyGeneration() const { return historyGeneration_; }
+    [[nodiscard]] bool memoryCacheEnabled() const { return cacheEnabled_; }
+    [[nodiscard]] const std::optional<QString>& accountOwner() const { return accountOwner_; }
+    [[nodiscard]] bool legacyFile() const { return legacyFile_; }
+
+private:
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> openDatabase(std::int64_t generation);
+    QCoro::Task<void> runSwitch(SharedTask<void> earlier, std::vector<SharedTask<void>> inFlight, QString owner,
+                                bool legacyFile);
+    QCoro::Task<void> runWipe();
+    // Empties the open and opening slots, waits for the opening and closes the file.
+    QCoro::Task<void> releaseDatabase();
+    QCoro::Task<void> forget(SharedTask<void> task, SharedTask<void>* slot);
+
+    Services services_;
+    Clock& clock_;
+    std::shared_ptr<SqliteDatabase> open_;
+    SharedTask<std::shared_ptr<SqliteDatabase>> opening_;
+    SharedTask<void> pendingSwitch_;
+    std::vector<SharedTask<void>> tasksInFlight_;
+    std::optional<QString> accountOwner_;
+    bool legacyFile_ = true;
+    SharedTask<void> wipeInFlight_;
+    std::int64_t accountGeneration_ = 0;
+    std::int64_t storeEpoch_ = 0;
+    bool cacheEnabled_ = true;
+    std::int64_t historyVersion_ = 0;
+    std::int64_t historyGeneration_ = 0;
+};
+
+} // namespace kavo::store

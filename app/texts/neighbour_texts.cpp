@@ -1,0 +1,57 @@
+// The registry of borrowed text lookups.
+#include "texts/neighbour_texts.h"
+
+#include <QMutex>
+
+#include <memory>
+
+namespace kavo {
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    std::shared_ptr<const NeighbourTexts> texts = std::make_shared<const NeighbourTexts>();
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+std::shared_ptr<const NeighbourTexts> current()
+{
+    auto& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    return reg.texts;
+}
+
+} // namespace
+
+void registerNeighbourTexts(NeighbourTexts texts)
+{
+    auto next = std::make_shared<const NeighbourTexts>(std::move(texts));
+    auto& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    reg.texts = std::move(next);
+}
+
+QString composerText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->composerText ? texts->composerText(language, key) : key;
+}
+
+QString settingsText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->settingsText ? texts->settingsText(language, key) : key;
+}
+
+std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail)
+{
+    const auto texts = current();
+    return texts->linkedDeviceErrorText ? texts->linkedDeviceErrorText(language, detail) : std::nullopt;
+}
+
+} // namespace kavo

@@ -1,0 +1,31 @@
+// The texts of higher features that failure texts borrow: the composer's, the settings' and the
+// linked-computer refusals'. Those features register their lookups at start; until they do, a key reads as
+// itself and no refusal has a linked-computer text.
+#pragma once
+
+#include "texts/app_language.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kavo {
+
+struct NeighbourTexts {
+    // The conversation composer's table ("receiverUpdate", "fileTooLarge").
+    std::function<QString(AppLanguage, const QString& key)> composerText;
+    // The settings' nine-language table ("voiceUnavailable").
+    std::function<QString(AppLanguage, const QString& key)> settingsText;
+    // The user text of a linked-computer refusal detail, or none.
+    std::function<std::optional<QString>(AppLanguage, const QString& detail)> linkedDeviceErrorText;
+};
+
+// Replaces the registered lookups; empty members fall back as described above. Thread-safe.
+void registerNeighbourTexts(NeighbourTexts texts);
+
+[[nodiscard]] QString composerText(AppLanguage language, const QString& key);
+[[nodiscard]] QString settingsText(AppLanguage language, const QString& key);
+[[nodiscard]] std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString& detail);
+
+} // namespace kavo

@@ -1,0 +1,118 @@
+// Encrypts and decrypts a 64 MiB media file and reports MB/s beside the raw AES-256-GCM + SHA-256 rate
+// of this machine, measured in the same run over the same chunking in memory.
+#include <benchmark/benchmark.h>
+
+#include "crypto/crypto_primitives.h"
+#include "crypto/media_file_codec.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+
+namespace {
+
+using namespace kavo::crypto;
+
+constexpr qint64 kFileBytes = 64ll * 1024 * 1024;
+
+QByteArray sourceBytes()
+{
+    QByteArray bytes(kFileBytes, Qt::Uninitialized);
+    for (qint64 i = 0; i < kFileBytes; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
+    return bytes;
+}
+
+// One folder with the source for the whole run; the benchmarks write beside it.
+struct Workspace {
+    QTemporaryDir dir;
+    QString source;
+    QString encrypted;
+    QString decrypted;
+    EncryptedFileFacts facts;
+
+    Workspace()
+        : source(dir.filePath(QStringLiteral("source.bin"))), encrypted(dir.filePath(QStringLiteral("media.enc"))),
+          decrypted(dir.filePath(QStringLiteral("clear.bin")))
+    {
+        QFile out(source);
+        if (!out.open(QIODevice::WriteOnly) || out.write(sourceBytes()) != kFileBytes) std::abort();
+        out.close();
+        facts = encryptMediaFileNow(QStringLiteral("file"), source, encrypted, noLocationPlanner(), secureRandomSource())
+                    .facts;
+    }
+};
+
+Workspace& workspace()
+{
+    static Workspace instance;
+    return instance;
+}
+
+// Seal every 256 KiB chunk and hash each record, all in memory: the ceiling of the file format.
+double rawMegabytesPerSecond()
+{
+    static const double rate = [] {
+        const QByteArray data = sourceBytes();
+        AesGcm cipher(QByteArray(32, 'k'));
+        QByteArray record(4 + mediaChunkSize + 16, Qt::Uninitialized);
+        const auto started = std::chrono::steady_clock::now();
+        int rounds = 0;
+        do {
+            Sha256 hash;
+            for (qint64 offset = 0; offset < kFileBytes; offset += mediaChunkSize) {
+                cipher.sealInto(mediaChunkNonce(QByteArray(8, 'p'), static_cast<std::uint32_t>(offset / mediaChunkSize)),
+                                QByteArrayView(data.constData() + offset, mediaChunkSize),
+                                reinterpret_cast<unsigned char*>(record.data() + 4));
+                hash.update(record);
+            }
+            benchmark::DoNotOptimize(hash.finish());
+            ++rounds;
+        } while (std::chrono::steady_clock::now() - started < std::chrono::seconds(1));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return rounds * (kFileBytes / 1e6) / seconds;
+    }();
+    return rate;
+}
+
+void report(benchmark::State& state)
+{
+    // Printed as "MB=<n>/s".
+    state.counters["MB"] =
+        benchmark::Counter(static_cast<double>(kFileBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+}
+
+void BM_RawAesGcmSha256(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(rawMegabytesPerSecond());
+    state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+}
+
+void BM_EncryptFile64MiB(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    const QString target = w.encrypted + QStringLiteral(".bench");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            encryptMediaFileNow(QStringLiteral("file"), w.source, target, noLocationPlanner(), secureRandomSource()));
+    report(state);
+}
+
+// Includes the whole-file hash check that precedes decryption.
+void BM_DecryptFile64MiB(benchmark::State& state)
+{
+    Workspace& w = workspace();
+    for (auto _ : state) decryptMediaFileNow(w.facts, w.encrypted, w.decrypted);
+    report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_RawAesGcmSha256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,94 @@
+// The interface engine behind the runner's embedding interface, as Kavos for Windows links it.
+#include "runner/common/engine_embedding.h"
+
+#include "base/errors.h"
+#include "engine/engine.h"
+#include "engine/engine_project.h"
+#include "engine/view_controller.h"
+#include "runner/embedding/engine_channel_messenger.h"
+
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace kavo::runner {
+namespace {
+
+engine::EngineProject engineProjectOf(const EngineProject& project)
+{
+    engine::EngineProject converted;
+    converted.projectFolder = QString::fromStdString(project.projectFolder);
+    converted.assetFolder = QString::fromStdString(project.assetFolder);
+    converted.icuDataPath = QString::fromStdString(project.icuDataPath);
+    converted.appProgramPath = QString::fromStdString(project.appProgramPath);
+    converted.entryPoint = QString::fromStdString(project.entryPoint);
+    for (const std::string& argument : project.entryArguments)
+        converted.entryArguments.append(QString::fromStdString(argument));
+    return converted;
+}
+
+class QtEngineViewController final : public EngineViewController {
+public:
+    explicit QtEngineViewController(std::unique_ptr<engine::ViewController> controller)
+        : controller_(std::move(controller)), messenger_(controller_->engine().messenger())
+    {
+    }
+
+    [[nodiscard]] bool hasEngine() const override { return controller_->engine().isRunning(); }
+    [[nodiscard]] NativeWindow viewWindow() const override
+    {
+        QWidget* view = controller_->view();
+        return view ? reinterpret_cast<NativeWindow>(view->winId()) : nullptr;
+    }
+    [[nodiscard]] ChannelMessenger& messenger() override { return messenger_; }
+    // The Qt view is a native window of its own and takes its messages there.
+    [[nodiscard]] std::optional<std::intptr_t> handleTopLevelWindowMessage(NativeWindow, unsigned, std::uintptr_t,
+                                                                           std::intptr_t) override
+    {
+        return std::nullopt;
+    }
+    // Qt follows font changes of the system by itself.
+    void reloadSystemFonts() override {}
+    void setNextFrameCallback(std::function<void()> callback) override
+    {
+        controller_->setNextFrameCallback(std::move(callback));
+    }
+    void forceRedraw() override { controller_->forceRedraw(); }
+    // The engine's plug-in services are built into it; no native library is loaded per name.
+    void registerPlugin(std::string_view) override {}
+
+private:
+    std::unique_ptr<engine::ViewController> controller_;
+    EngineChannelMessenger messenger_;
+};
+
+class QtEngineEmbedding final : public EngineEmbedding {
+public:
+    std::unique_ptr<EngineViewController> createViewController(const EngineProject& project, int width,
+                                                               int height) override
+    {
+        try {
+            auto controller = std::make_unique<engine::ViewController>(
+                std::make_unique<engine::Engine>(engineProjectOf(project)), QSize(width, height));
+            return std::make_unique<QtEngineViewController>(std::move(controller));
+        } catch (const KavoError& error) {
+            // The runner only learns that there is no view; the reason goes to the log.
+            std::fprintf(stderr, "Kavos: cannot start the engine: %s\n", error.describe().c_str());
+            return nullptr;
+        }
+    }
+
+    void resyncOutputStreams() override { std::fflush(stdout); }
+};
+
+} // namespace
+
+EngineEmbedding& engineEmbedding()
+{
+    static QtEngineEmbedding embedding;
+    return embedding;
+}
+
+} // namespace kavo::runner

@@ -1,0 +1,159 @@
+// Local envelopes and the local history key: creation, reuse, the guard for sealed history, batches.
+#include "base/bytes.h"
+#include "base/json.h"
+#include "crypto/crypto_service.h"
+#include "tests/crypto/crypto_test_support.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace kavo;
+using namespace kavo::crypto;
+using namespace kavo::crypto::test;
+
+namespace {
+
+const QString kLocalKey = QString::fromLatin1(CryptoSecretKeys::localHistoryKey);
+
+QCoro::Task<bool> answer(bool exists)
+{
+    co_return exists;
+}
+
+TEST(LocalEnvelope, FirstSealCreatesTheKeyAndLaterSealsReuseIt)
+{
+    CountingSecretStore store;
+    CryptoService service(store);
+    const QString first = runSync(service.encryptLocal("body"));
+    const std::optional<QString> key = store.inner.read(kLocalKey);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(fromBase64(*key).size(), 32);
+    const QString second = runSync(service.encryptLocal("body"));
+    EXPECT_EQ(store.inner.read(kLocalKey), key);
+    EXPECT_EQ(store.writes, 1);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(runSync(service.decryptLocal(first)), "body");
+    EXPECT_EQ(runSync(service.decryptLocal(second)), "body");
+    // Another service over the same store opens them as well.
+    CryptoService later(store);
+    EXPECT_EQ(runSync(later.decryptLocal(first)), "body");
+}
+
+TEST(LocalEnvelope, EmptyTextAndTheFixedLength)
+{
+    MemorySecretStore store;
+    CryptoService service(store);
+    const QString envelope = runSync(service.encryptLocal(""));
+    EXPECT_EQ(envelope.size(), 77);
+    EXPECT_EQ(parseJson(envelope)["ciphertext"], "");
+    EXPECT_EQ(runSync(service.decryptLocal(envelope)), "");
+}
+
+TEST(LocalEnvelope, KnownAnswer)
+{
+    MemorySecretStore store;
+    CryptoServiceOptions options;
+    options.random = countingRandom(0x00);
+    CryptoService service(store, options);
+    EXPECT_EQ(runSync(service.encryptLocal("stored")),
+              "{\"nonce\":\"ICEiIyQlJicoKSor\",\"ciphertext\":\"oU7JAgn8\",\"mac\":\"Nwx0Mj9Oc7vnTYc7LojcHA==\"}");
+    EXPECT_EQ(store.read(kLocalKey), "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=");
+}
+
+TEST(LocalEnvelope, AMissingKeyIsNotReplacedWhileSealedHistoryExists)
+{
+    CountingSecretStore store;
+    CryptoServiceOptions options;
+    bool historyExists = true;
+    options.sealedHistoryExists = [&historyExists] { return answer(historyExists); };
+    CryptoService service(store, options);
+    EXPECT_EQ(failureOf(service.encryptLocal("x")).rfind("StateError: The local history key is missing", 0), 0u);
+    EXPECT_EQ(failureOf(service.decryptLocal("{}")).rfind("StateError: The local history key is missing", 0), 0u);
+    EXPECT_FALSE(store.inner.read(kLocalKey));
+    // The failure is not cached: once the caller says nothing is sealed, a key is made.
+    historyExists = false;
+    const QString envelope = runSync(service.encryptLocal("x"));
+    EXPECT_TRUE(store.inner.read(kLocalKey));
+    EXPECT_EQ(runSync(service.decryptLocal(envelope)), "x");
+}
+
+TEST(LocalEnvelope, ADamagedKeyIsAFormatErrorAndStays)
+{
+    MemorySecretStore store;
+    store.write(kLocalKey, toBase64(QByteArray(16, 'k')));
+    CryptoService service(store);
+    EXPECT_EQ(failureOf(service.encryptLocal("x")), "FormatError: The stored local history key is damaged");
+    EXPECT_EQ(store.read(kLocalKey), toBase64(QByteArray(16, 'k')));
+}
+
+TEST(LocalEnvelope, TamperedAndMalformedEnvelopesFail)
+{
+    MemorySecretStore store;
+    CryptoService service(store);
+    Json sealed = parseJson(runSync(service.encryptLocal("kept")));
+    Json tampered = sealed;
+    QByteArray tag = fromBase64(QString::fromStdString(sealed["mac"].get<std::string>()));
+    tag[3] = static_cast<char>(tag[3] ^ 0x10);
+    tampered["mac"] = toBase64(tag);
+    EXPECT_EQ(failureOf(service.decryptLocal(dumpJsonText(tampered))).rfind("AuthenticationError", 0), 0u);
+    Json missing = sealed;
+    missing.erase("nonce");
+    EXPECT_EQ(failureOf(service.decryptLocal(dumpJsonText(missing))).rfind("FormatError", 0), 0u);
+    EXPECT_EQ(failureOf(service.decryptLocal("\"text\"")).rfind("FormatError", 0), 0u);
+}
+
+class LocalBatchTest : public ::testing::Test {
+protected:
+    QStringList sealed(int count)
+    {
+        QStringList envelopes;
+        for (int i = 0; i < count; ++i) envelopes.append(runSync(service.encryptLocal(QString::number(i))));
+        return envelopes;
+    }
+    static QStringList numbers(int count)
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i) texts.append(QString::number(i));
+        return texts;
+    }
+
+    CountingSecretStore store;
+    CryptoService service{store};
+};
+
+TEST_F(LocalBatchTest, OpensInOrderAndAnEmptyListReadsNothing)
+{
+    EXPECT_TRUE(runSync(service.decryptLocalBatch({})).isEmpty());
+    EXPECT_EQ(store.reads, 0);
+    EXPECT_EQ(runSync(service.decryptLocalBatch(sealed(70))), numbers(70));
+}
+
+TEST_F(LocalBatchTest, YieldsAfterEvery32ndEnvelope)
+{
+    // A clear waiting on the event loop lands in the batch's first pause, after the 32nd envelope.
+    const QStringList envelopes = sealed(33);
+    QTimer::singleShot(0, [this] { service.clearSessionCache(true); });
+    EXPECT_EQ(failureOf(service.decryptLocalBatch(envelopes)), "StateError: Crypto session cleared");
+    service.resumeSessionCache();
+    // 31 envelopes never pause, so the same clear comes only after the batch.
+    const QStringList shorter = envelopes.mid(0, 31);
+    bool cleared = false;
+    QTimer::singleShot(0, [this, &cleared] {
+        service.clearSessionCache(true);
+        cleared = true;
+    });
+    EXPECT_EQ(runSync(service.decryptLocalBatch(shorter)), numbers(31));
+    EXPECT_FALSE(cleared);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cleared);
+}
+
+TEST_F(LocalBatchTest, OneDamagedEnvelopeFailsTheWholeBatch)
+{
+    QStringList envelopes = sealed(12);
+    envelopes[9] = QStringLiteral("{\"nonce\":\"AAAAAAAAAAAAAAAA\",\"ciphertext\":\"\",\"mac\":\"AAAAAAAAAAAAAAAAAAAAAA==\"}");
+    EXPECT_EQ(failureOf(service.decryptLocalBatch(envelopes)).rfind("AuthenticationError", 0), 0u);
+}
+
+} // namespace

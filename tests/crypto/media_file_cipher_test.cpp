@@ -1,0 +1,276 @@
+// Encrypted media files: the format byte for byte, chunk boundaries, every check of decryption, location plans.
+#include "base/bytes.h"
+#include "crypto/crypto_errors.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
+#include "crypto/media_file_codec.h"
+#include "tests/crypto/crypto_test_support.h"
+#include "tests/support/temp_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kavo;
+using namespace kavo::crypto;
+using namespace kavo::crypto::test;
+
+namespace {
+
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    return bytes;
+}
+
+class MediaFileTest : public kavo::test::TempFolderTest {
+protected:
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = file(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    // The file's bytes changed, with size and hash in the facts following them.
+    EncryptedFileFacts rewrite(const EncryptedFileDraft& draft, const QByteArray& bytes)
+    {
+        writeFile(QStringLiteral("media.enc"), bytes);
+        EncryptedFileFacts facts = draft.facts;
+        facts.encryptedSize = bytes.size();
+        facts.encryptedSha256 = runSync(cipher.sha256File(draft.encryptedPath));
+        return facts;
+    }
+    EncryptedFileDraft encrypt(const QByteArray& plaintext, const QString& kind = QStringLiteral("file"))
+    {
+        return runSync(cipher.encryptFile(kind, writeFile(QStringLiteral("plain.bin"), plaintext),
+                                          file(QStringLiteral("media.enc"))));
+    }
+    std::string decryptFailure(const EncryptedFileFacts& facts)
+    {
+        return failureOf(cipher.decryptFile(facts, file(QStringLiteral("media.enc")), target()));
+    }
+    QString target() const { return file(QStringLiteral("out/clear.bin")); }
+
+    MediaFileCipher cipher;
+};
+
+TEST_F(MediaFileTest, OneFullChunkAndTheMagicByteForByte)
+{
+    const QByteArray plaintext = pattern(262144);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const QByteArray encrypted = readFile(draft.encryptedPath);
+    EXPECT_EQ(encrypted.left(8), QByteArray("\x4B\x41\x56\x4F\x4D\x44\x31\x0A", 8));
+    EXPECT_EQ(encrypted.mid(8, 4), QByteArray("\x00\x04\x00\x00", 4));
+    EXPECT_EQ(draft.facts.encryptedSize, 8 + 4 + 262144 + 16);
+    EXPECT_EQ(encrypted.size(), draft.facts.encryptedSize);
+    EXPECT_EQ(draft.facts.plaintextSize, 262144);
+    EXPECT_EQ(draft.facts.chunkSize, 262144);
+    EXPECT_EQ(fromBase64(draft.facts.key).size(), 32);
+    EXPECT_EQ(fromBase64(draft.facts.noncePrefix).size(), 8);
+    EXPECT_EQ(draft.facts.encryptedSha256, runSync(cipher.sha256File(draft.encryptedPath)));
+    runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
+}
+
+TEST_F(MediaFileTest, OneByteMoreMakesASecondChunk)
+{
+    const QByteArray plaintext = pattern(262145);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const QByteArray encrypted = readFile(draft.encryptedPath);
+    EXPECT_EQ(draft.facts.encryptedSize, 8 + 4 + 262144 + 16 + 4 + 1 + 16);
+    EXPECT_EQ(encrypted.mid(8 + 4 + 262144 + 16, 4), QByteArray("\x00\x00\x00\x01", 4));
+    runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
+}
+
+TEST_F(MediaFileTest, TheManifestCarriesWhatDecryptionNeeds)
+{
+    const QByteArray plaintext = pattern(1000);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const MediaAttachment sent = mediaAttachmentOf(draft, MessageKind::file, QStringLiteral("text/plain"),
+                                                   QStringLiteral("notes.txt"));
+    const MediaAttachment received = MediaAttachment::fromJson(sent.toJson(), draft.encryptedPath);
+    runSync(cipher.decryptFile(encryptedFileFacts(received), *received.encryptedLocalPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
+}
+
+TEST_F(MediaFileTest, KnownAnswer)
+{
+    const MediaFileCipher fixed(noLocationPlanner(), countingRandom(0x40));
+    const EncryptedFileDraft draft = runSync(fixed.encryptFile(
+        QStringLiteral("file"), writeFile(QStringLiteral("plain.bin"), pattern(262145)), file(QStringLiteral("media.enc"))));
+    EXPECT_EQ(draft.facts.key, "QEFCQ0RFRkdISUpLTE1OT1BRUlNUVVZXWFlaW1xdXl8=");
+    EXPECT_EQ(draft.facts.noncePrefix, "YGFiY2RlZmc=");
+    EXPECT_EQ(draft.facts.encryptedSize, 262193);
+    EXPECT_EQ(draft.facts.encryptedSha256, "a8244f8e6f737fe174b3e13d8cf8197d213afe006da9eecb86136bcb68e13f1b");
+    EXPECT_EQ(toHex(readFile(draft.encryptedPath).right(21)), "000000010d87d4c779337580d34a7d8c82424b7e34");
+}
+
+TEST_F(MediaFileTest, EmptySourceAndBadKindLeaveNoTarget)
+{
+    EXPECT_EQ(failureOf(cipher.encryptFile(QStringLiteral("file"), writeFile(QStringLiteral("empty"), {}),
+                                           file(QStringLiteral("media.enc")))),
+              "FormatError: Media file is empty");
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("media.enc"))));
+    const std::string badKind = failureOf(cipher.encryptFile(
+        QStringLiteral("text"), writeFile(QStringLiteral("plain"), "x"), file(QStringLiteral("media.enc"))));
+    EXPECT_EQ(badKind.rfind("ArgumentError: kind", 0), 0u) << badKind;
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("media.enc"))));
+}
+
+TEST_F(MediaFileTest, ChecksBeforeDecryptionLeaveNoTarget)
+{
+    const EncryptedFileDraft draft = encrypt(pattern(300000));
+    const QByteArray encrypted = readFile(draft.encryptedPath);
+
+    EncryptedFileFacts wrongSize = draft.facts;
+    wrongSize.encryptedSize += 1;
+    EXPECT_EQ(decryptFailure(wrongSize), "FormatError: Encrypted media size mismatch");
+
+    EncryptedFileFacts wrongKey = draft.facts;
+    wrongKey.key = toBase64(QByteArray(31, 'k'));
+    EXPECT_EQ(decryptFailure(wrongKey), "FormatError: Invalid media key material");
+    EncryptedFileFacts wrongPrefix = draft.facts;
+    wrongPrefix.noncePrefix = toBase64(QByteArray(12, 'p'));
+    EXPECT_EQ(decryptFailure(wrongPrefix), "FormatError: Invalid media key material");
+
+    // One flipped byte changes the file's hash.
+    QByteArray flipped = encrypted;
+    flipped[100] = static_cast<char>(flipped[100] ^ 0x01);
+    writeFile(QStringLiteral("media.enc"), flipped);
+    EXPECT_EQ(decryptFailure(draft.facts), "FormatError: Encrypted media hash mismatch");
+
+    // A last record cut short fails the size check.
+    writeFile(QStringLiteral("media.enc"), encrypted.left(encrypted.size() - 5));
+    EXPECT_EQ(decryptFailure(draft.facts), "FormatError: Encrypted media size mismatch");
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(MediaFileTest, UpperCaseHashPasses)
+{
+    const EncryptedFileDraft draft = encrypt("a document");
+    EncryptedFileFacts facts = draft.facts;
+    facts.encryptedSha256 = facts.encryptedSha256.toUpper();
+    runSync(cipher.decryptFile(facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), "a document");
+}
+
+TEST_F(MediaFileTest, RecordChecksWithAMatchingManifest)
+{
+    const QByteArray plaintext = pattern(2 * 262144 + 5);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const QByteArray encrypted = readFile(draft.encryptedPath);
+    const qint64 record = 4 + 262144 + 16;
+
+    // Each chunk's nonce carries its index: swapped records do not open.
+    QByteArray swapped = encrypted.left(8) + encrypted.mid(8 + record, record) + encrypted.mid(8, record)
+        + encrypted.mid(8 + 2 * record);
+    EXPECT_EQ(decryptFailure(rewrite(draft, swapped)), "AuthenticationError: AES-GCM authentication failed");
+
+    QByteArray badTag = encrypted;
+    badTag[badTag.size() - 1] = static_cast<char>(badTag[badTag.size() - 1] ^ 0x80);
+    EXPECT_EQ(decryptFailure(rewrite(draft, badTag)), "AuthenticationError: AES-GCM authentication failed");
+
+    QByteArray badHeader = encrypted;
+    badHeader[0] = 'D';
+    EXPECT_EQ(decryptFailure(rewrite(draft, badHeader)), "FormatError: Invalid encrypted media header");
+
+    // A chunk longer than the manifest's chunk size.
+    EncryptedFileFacts smallChunks = rewrite(draft, encrypted);
+    smallChunks.chunkSize = 1000;
+    EXPECT_EQ(decryptFailure(smallChunks), "FormatError: Invalid encrypted media chunk");
+
+    // A last length that claims more than is left, and a file that ends inside a length field.
+    QByteArray overlong = encrypted;
+    overlong[8 + 2 * record + 3] = 6;
+    EXPECT_EQ(decryptFailure(rewrite(draft, overlong)), "FormatError: Invalid encrypted media chunk");
+    QByteArray zero = encrypted;
+    zero[8 + 2 * record + 3] = 0;
+    EXPECT_EQ(decryptFailure(rewrite(draft, zero)), "FormatError: Invalid encrypted media chunk");
+    EXPECT_EQ(decryptFailure(rewrite(draft, encrypted.left(8 + 2 * record + 2))),
+              "FormatError: Truncated encrypted media");
+
+    // Dropping the last record: every remaining chunk opens, but the total is short.
+    EncryptedFileFacts dropped = rewrite(draft, encrypted.left(8 + 2 * record));
+    EXPECT_EQ(decryptFailure(dropped), "FormatError: Decrypted media size mismatch");
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(MediaFileTest, AFailedDecryptionKeepsAnExistingTarget)
+{
+    const EncryptedFileDraft draft = encrypt(pattern(1000));
+    QByteArray damaged = readFile(draft.encryptedPath);
+    damaged[damaged.size() - 1] = static_cast<char>(damaged[damaged.size() - 1] ^ 1);
+    const EncryptedFileFacts facts = rewrite(draft, damaged);
+    QDir().mkpath(file(QStringLiteral("out")));
+    writeFile(QStringLiteral("out/clear.bin"), "earlier copy");
+    EXPECT_EQ(decryptFailure(facts), "AuthenticationError: AES-GCM authentication failed");
+    EXPECT_EQ(readFile(target()), "earlier copy");
+    EXPECT_EQ(QDir(file(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("clear.bin")});
+}
+
+TEST_F(MediaFileTest, PicturesGoThroughTheLocationPlan)
+{
+    const QByteArray source = pattern(262144 + 100);
+    int plans = 0;
+    auto blanking = [&plans](QFile& file) -> std::optional<MediaLocationPlan> {
+        ++plans;
+        (void)file.readAll();
+        MediaLocationPlan plan;
+        // Blank a range across the first chunk boundary and drop the last 10 bytes.
+        plan.edits.emplace(std::vector<MediaLocationEdits::Edit>{{262140, 8, QByteArray("AB"), 'z'}},
+                           262144 + 90);
+        return plan;
+    };
+    const MediaFileCipher planned(blanking);
+    const QString sourcePath = writeFile(QStringLiteral("photo.jpg"), source);
+    const EncryptedFileDraft image =
+        runSync(planned.encryptFile(QStringLiteral("image"), sourcePath, file(QStringLiteral("media.enc"))));
+    EXPECT_EQ(plans, 1);
+    EXPECT_EQ(image.facts.plaintextSize, 262144 + 90);
+    runSync(planned.decryptFile(image.facts, image.encryptedPath, target()));
+    QByteArray expected = source.left(262144 + 90);
+    expected.replace(262140, 8, QByteArray("ABzzzzzz"));
+    EXPECT_EQ(readFile(target()), expected);
+
+    // A document is encrypted byte for byte, without asking for a plan.
+    const EncryptedFileDraft document =
+        runSync(planned.encryptFile(QStringLiteral("file"), sourcePath, file(QStringLiteral("doc.enc"))));
+    EXPECT_EQ(plans, 1);
+    runSync(planned.decryptFile(document.facts, document.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), source);
+}
+
+TEST_F(MediaFileTest, CleanedBytesReplaceTheSource)
+{
+    const QByteArray cleaned = pattern(262144 * 2 + 3);
+    auto cleaning = [&cleaned](QFile&) -> std::optional<MediaLocationPlan> {
+        MediaLocationPlan plan;
+        plan.cleanedBytes = cleaned;
+        return plan;
+    };
+    const MediaFileCipher planned(cleaning);
+    const EncryptedFileDraft draft = runSync(planned.encryptFile(
+        QStringLiteral("video"), writeFile(QStringLiteral("clip.mp4"), "original"), file(QStringLiteral("media.enc"))));
+    EXPECT_EQ(draft.facts.plaintextSize, cleaned.size());
+    EXPECT_EQ(draft.facts.encryptedSize, 8 + 3 * 20 + cleaned.size());
+    runSync(planned.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), cleaned);
+}
+
+TEST_F(MediaFileTest, HashOfAFile)
+{
+    EXPECT_EQ(runSync(cipher.sha256File(writeFile(QStringLiteral("abc"), "abc"))),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(failureOf(cipher.sha256File(file(QStringLiteral("missing")))).rfind("StateError: Cannot open", 0), 0u);
+}
+
+} // namespace

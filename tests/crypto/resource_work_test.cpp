@@ -1,0 +1,102 @@
+// The work queues: turn order and width, failures that free their turn, media workers, image budgets.
+#include "crypto/image_cache_budget.h"
+#include "crypto/resource_work.h"
+#include "tests/crypto/crypto_test_support.h"
+
+#include <QPixmapCache>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace kavo;
+using namespace kavo::crypto;
+using namespace kavo::crypto::test;
+
+namespace {
+
+QCoro::Task<int> gatedJob(int id, Gate& gate, std::vector<int>& started)
+{
+    started.push_back(id);
+    co_await gate.wait();
+    co_return id;
+}
+
+TEST(ResourceWorkQueue, RunsTwoAtATimeInQueueOrder)
+{
+    ResourceWorkQueue queue(2);
+    std::vector<int> started;
+    Gate gates[5];
+    std::vector<QCoro::Task<int>> tasks;
+    for (int i = 0; i < 5; ++i) {
+        auto job = [i, &gates, &started] { return gatedJob(i, gates[i], started); };
+        tasks.push_back(queue.run(std::move(job)));
+    }
+    EXPECT_EQ(started, (std::vector<int>{0, 1}));
+    EXPECT_EQ(queue.running(), 2);
+    EXPECT_EQ(queue.waiting(), 3);
+    // The second finishing first lets the third start.
+    gates[1].open();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    gates[0].open();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
+    for (auto& gate : gates) gate.open();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(runSync(std::move(tasks[i])), i);
+    EXPECT_EQ(queue.running(), 0);
+    EXPECT_EQ(queue.waiting(), 0);
+}
+
+TEST(ResourceWorkQueue, AJobThatFailsAtOnceFreesItsTurn)
+{
+    ResourceWorkQueue queue(1);
+    auto failing = []() -> QCoro::Task<int> { throw StateError("refused"); };
+    auto first = queue.run(failing);
+    auto second = queue.run([]() -> QCoro::Task<int> { co_return 7; });
+    EXPECT_EQ(failureOf(std::move(first)), "StateError: refused");
+    EXPECT_EQ(runSync(std::move(second)), 7);
+    EXPECT_EQ(queue.running(), 0);
+}
+
+TEST(MediaWorker, RunsOffTheInterfaceThreadUnderItsName)
+{
+    QThread* const interfaceThread = QThread::currentThread();
+    auto job = [interfaceThread] {
+        return QThread::currentThread() != interfaceThread ? QThread::currentThread()->objectName()
+                                                           : QStringLiteral("interface thread");
+    };
+    EXPECT_EQ(runSync(runMediaWorker(std::move(job), {}, QStringLiteral("kavo-media-test"))), "kavo-media-test");
+    EXPECT_EQ(mediaResourceWork().running(), 0);
+}
+
+TEST(MediaWorker, AFailingBeforeStartRunsNoWorker)
+{
+    bool ran = false;
+    auto job = [&ran] {
+        ran = true;
+        return 1;
+    };
+    auto refuse = [] { throw StateError("request no longer current"); };
+    EXPECT_EQ(failureOf(runMediaWorker(std::move(job), refuse, QStringLiteral("kavo-media-test"))),
+              "StateError: request no longer current");
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(mediaResourceWork().running(), 0);
+    // A worker's own failure comes back to the caller.
+    auto broken = []() -> int { throw FormatError("bad media"); };
+    EXPECT_EQ(failureOf(runMediaWorker(std::move(broken))), "FormatError: bad media");
+}
+
+TEST(ImageCacheBudget, NormalAndEnergySaving)
+{
+    configureImageCacheBudget(true);
+    EXPECT_EQ(QPixmapCache::cacheLimit(), 16384);
+    EXPECT_EQ(currentImageCacheBudget().maximumImages, 128);
+    configureImageCacheBudget();
+    EXPECT_EQ(QPixmapCache::cacheLimit(), 49152);
+    EXPECT_EQ(currentImageCacheBudget().maximumBytes, 50331648);
+    EXPECT_EQ(currentImageCacheBudget().maximumImages, 256);
+}
+
+} // namespace

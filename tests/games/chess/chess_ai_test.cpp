@@ -1,0 +1,121 @@
+// The chess computer: level table, forced and missing moves, history errors, seeded determinism,
+// mates found and time budgets kept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "base/errors.h"
+#include "base/seeded_random.h"
+#include "games/chess/chess_ai.h"
+#include "games/chess/chess_notation.h"
+#include "games/chess/chess_search.h"
+
+namespace kavo::chess {
+namespace {
+
+constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
+// Ra8 is the only mate.
+constexpr const char* kBackRankMate = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30";
+
+TEST(ChessAi, LevelTableAndClamping)
+{
+    const ChessAiLevel one = ChessAiLevel::of(1);
+    EXPECT_EQ(one.depth, 1);
+    EXPECT_EQ(one.timeMs, 0);
+    EXPECT_EQ(one.noise, 200);
+    EXPECT_DOUBLE_EQ(one.randomChance, 0.2);
+    const ChessAiLevel eight = ChessAiLevel::of(8);
+    EXPECT_EQ(eight.depth, 64);
+    EXPECT_EQ(eight.timeMs, 2500);
+    EXPECT_EQ(eight.noise, 0);
+    EXPECT_EQ(ChessAiLevel::of(7).timeMs, 800);
+    EXPECT_EQ(ChessAiLevel::of(6).depth, 4);
+    EXPECT_EQ(ChessAiLevel::of(0).noise, one.noise);
+    EXPECT_EQ(ChessAiLevel::of(-50).noise, one.noise);
+    EXPECT_EQ(ChessAiLevel::of(9).depth, eight.depth);
+}
+
+TEST(ChessAi, ForcedAndMissingMoves)
+{
+    for (int level = 1; level <= 8; ++level) {
+        // The king in check on a1 has a2 as its only square; the second case reaches it through the history.
+        EXPECT_EQ(chessAiMoveSync("1r5k/8/8/8/8/8/8/K6r w - - 0 1", level, {}, 1), "a1a2") << level;
+        EXPECT_EQ(chessAiMoveSync("1r5k/8/8/8/8/8/7r/K7 b - - 0 1", level, {"h2h1"}, 1), "a1a2") << level;
+        EXPECT_EQ(chessAiMoveSync("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", level, {}, 1), std::nullopt) << level;
+        EXPECT_EQ(chessAiMoveSync("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", level, {}, 1), std::nullopt) << level;
+    }
+}
+
+TEST(ChessAi, HistoryAndFenErrors)
+{
+    try {
+        (void)chessAiMoveSync(kStart, 3, {"e2e4", "e2e4"}, 1);
+        ADD_FAILURE() << "an illegal history was accepted";
+    } catch (const kavo::ArgumentError& e) {
+        EXPECT_EQ(e.message(), "Illegal move in history: e2e4");
+    }
+    EXPECT_THROW((void)chessAiMoveSync("8/8/8/8/8/8/8/8 w - - 0 1", 3, {}, 1), kavo::FormatError);
+}
+
+TEST(ChessAi, EqualSeedsGiveEqualMovesAtFixedDepthLevels)
+{
+    for (int level = 1; level <= 6; ++level) {
+        for (const std::int64_t seed : {1, 42, 987654321}) {
+            const auto first = chessAiMoveSync(kStart, level, {"e2e4", "e7e5"}, seed);
+            const auto second = chessAiMoveSync(kStart, level, {"e2e4", "e7e5"}, seed);
+            ASSERT_TRUE(first.has_value());
+            EXPECT_EQ(first, second) << "level " << level << " seed " << seed;
+        }
+    }
+}
+
+TEST(ChessAi, MateInOneFromLevelFiveUp)
+{
+    for (int level = 5; level <= 8; ++level) {
+        for (const std::int64_t seed : {3, 17}) {
+            EXPECT_EQ(chessAiMoveSync(kBackRankMate, level, {}, seed), "a1a8") << "level " << level;
+        }
+    }
+}
+
+TEST(ChessAi, SearchScoresMateByDistance)
+{
+    ChessPosition position(kBackRankMate);
+    kavo::SeededRandom random(1);
+    ChessSearch search(position, random);
+    EXPECT_EQ(search.root(1), kMate - 1);
+    EXPECT_EQ(fen(position), kBackRankMate);
+    // At depth 0 only quiescence runs, which does not see the mate.
+    EXPECT_LT(search.root(0), kMateBound);
+}
+
+TEST(ChessAi, CheckRichSearchRestoresThePosition)
+{
+    // Both sides have queens next to open kings, so the search extends through many checks.
+    ChessPosition position("6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
+    kavo::SeededRandom random(5);
+    ChessSearch search(position, random);
+    const Value score = search.root(7);
+    EXPECT_GT(score, -kMateBound);
+    EXPECT_LT(score, kMateBound);
+    EXPECT_EQ(position.ply(), 0);
+    EXPECT_EQ(fen(position), "6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
+}
+
+TEST(ChessAi, TimedLevelsKeepTheirBudgets)
+{
+    const std::pair<int, std::int64_t> budgets[] = {{7, 800}, {8, 2500}};
+    for (const auto& [level, budgetMs] : budgets) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto move = chessAiMoveSync(kMiddlegame, level, {}, 9);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_TRUE(move.has_value());
+        // Generous: the search checks the clock every 2048 nodes and then only unwinds.
+        EXPECT_LT(elapsed, budgetMs * 3 / 2 + 500) << "level " << level;
+    }
+}
+
+} // namespace
+} // namespace kavo::chess

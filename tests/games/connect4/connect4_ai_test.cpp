@@ -1,0 +1,279 @@
+// The connect four opponent: bitboard lines on 4 to 8 rows, exact solving against brute force, levels,
+// seeds and time budgets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <set>
+
+#include "base/errors.h"
+#include "base/seeded_random.h"
+#include "games/connect4/connect4_ai.h"
+#include "games/connect4/connect4_bitboard.h"
+#include "games/connect4/connect4_position.h"
+#include "games/connect4/connect4_search.h"
+#include "connect4_test_moves.h"
+
+namespace kavo::connect4 {
+namespace {
+
+using testing::columns;
+
+// The bit of the cell at row `row` from the bottom of column `col`.
+Connect4Bits bitOf(const Connect4Bitboard& board, int col, int row)
+{
+    return Connect4Bits{1} << (col * board.stride() + row);
+}
+
+// Row-major cells, row 0 at the top, from the discs of one owner on the bitboard.
+std::vector<std::uint8_t> cellsOf(const Connect4Bitboard& board, Connect4Bits own)
+{
+    const int rows = board.rows();
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * kConnect4Columns), kConnect4Empty);
+    for (int col = 0; col < kConnect4Columns; ++col) {
+        for (int row = 0; row < rows; ++row) {
+            if (own & bitOf(board, col, row)) cells[static_cast<std::size_t>((rows - 1 - row) * kConnect4Columns + col)] = 1;
+        }
+    }
+    return cells;
+}
+
+// Exact score for the side to move by plain minimax over the rules: 1,000,000 - discs at the end for a
+// win, its negation for a loss, 0 for a draw.
+int bruteForceScore(Connect4Position& position)
+{
+    int best = INT_MIN;
+    for (int col : position.legalColumns()) {
+        position.play(col);
+        int score;
+        if (position.status() == Connect4Status::won) {
+            score = kConnect4WinScore - position.count();
+        } else if (position.status() == Connect4Status::draw) {
+            score = 0;
+        } else {
+            score = -bruteForceScore(position);
+        }
+        position.undo();
+        best = std::max(best, score);
+    }
+    return best;
+}
+
+// Random columns from the start; nothing when the game ended on the way.
+std::optional<std::vector<int>> randomMoves(std::uint64_t seed, int rows, int length)
+{
+    SeededRandom random(seed);
+    Connect4Position position(rows, kConnect4Columns);
+    while (static_cast<int>(position.moves().size()) < length) {
+        const std::vector<int> legal = position.legalColumns();
+        if (legal.empty()) return std::nullopt;
+        position.play(legal[static_cast<std::size_t>(random.nextInt(static_cast<std::int64_t>(legal.size())))]);
+    }
+    if (position.status() != Connect4Status::playing) return std::nullopt;
+    return position.moves();
+}
+
+TEST(Connect4AiTest, RowCountsOutsideFourToEightAreRefused)
+{
+    for (int rows : {0, 3, 9, 10, -6}) {
+        EXPECT_THROW(Connect4Bitboard{rows}, ArgumentError) << rows;
+        EXPECT_THROW((void)connect4AiMoveSync(3, {}, rows, 1), ArgumentError) << rows;
+        EXPECT_THROW((void)connect4Solve({}, rows), ArgumentError) << rows;
+    }
+    for (int rows = 4; rows <= 8; ++rows) EXPECT_TRUE(connect4AiMoveSync(3, {}, rows, 1).has_value()) << rows;
+}
+
+TEST(Connect4AiTest, EveryLineOfFourIsDetectedOnFourToEightRows)
+{
+    for (int rows = 4; rows <= 8; ++rows) {
+        const Connect4Bitboard board(rows);
+        int windows = 0;
+        for (const Connect4Bits* window = board.windowsBegin(); window != board.windowsEnd(); ++window) {
+            ++windows;
+            for (Connect4Bits rest = *window; rest; rest &= rest - 1) {
+                const Connect4Bits missing = rest & -rest;
+                const Connect4Bits three = *window & ~missing;
+                // A disc above the hole cannot happen under gravity; vertical lines complete at the top.
+                if (three & (missing << 1)) continue;
+                EXPECT_TRUE(board.winning(three, three) & missing) << rows;
+            }
+        }
+        const int expected = 4 * rows + 7 * (rows - 3) + 2 * 4 * (rows - 3);
+        EXPECT_EQ(windows, expected) << rows;
+
+        // Random columns filled from the bottom: the winning cells are exactly the empty cells that
+        // complete a line by the rules' own winning-line finder.
+        SeededRandom random(static_cast<std::uint64_t>(rows));
+        for (int trial = 0; trial < 150; ++trial) {
+            Connect4Bits own = 0;
+            Connect4Bits other = 0;
+            for (int col = 0; col < kConnect4Columns; ++col) {
+                const int height = static_cast<int>(random.nextInt(rows + 1));
+                for (int row = 0; row < height; ++row) {
+                    if (random.nextInt(3) < 2) {
+                        own |= bitOf(board, col, row);
+                    } else {
+                        other |= bitOf(board, col, row);
+                    }
+                }
+            }
+            const Connect4Bits mask = own | other;
+            const Connect4Bits winning = board.winning(own, mask);
+            for (int col = 0; col < kConnect4Columns; ++col) {
+                for (int row = 0; row < rows; ++row) {
+                    const Connect4Bits cell = bitOf(board, col, row);
+                    if (mask & cell) {
+                        EXPECT_FALSE(winning & cell);
+                        continue;
+                    }
+                    const int index = (rows - 1 - row) * kConnect4Columns + col;
+                    const bool completes = !connect4WinningLine(cellsOf(board, own | cell), rows, kConnect4Columns,
+                                                                index).empty();
+                    EXPECT_EQ((winning & cell) != 0, completes) << rows << " " << col << " " << row;
+                }
+            }
+        }
+    }
+}
+
+TEST(Connect4AiTest, SolverValueEqualsBruteForce)
+{
+    struct Case {
+        int rows;
+        int length;
+    };
+    int checked = 0;
+    for (const Case c : {Case{4, 17}, Case{4, 19}, Case{5, 25}, Case{6, 33}, Case{8, 46}}) {
+        for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+            const auto moves = randomMoves(seed * 31 + static_cast<std::uint64_t>(c.rows), c.rows, c.length);
+            if (!moves) continue;
+            Connect4Position position(c.rows, kConnect4Columns);
+            for (int col : *moves) position.play(col);
+            const int expected = bruteForceScore(position);
+            const Connect4Value value = connect4Solve(*moves, c.rows);
+            EXPECT_EQ(value.score, expected) << c.rows << " rows, seed " << seed;
+            const int cells = c.rows * kConnect4Columns;
+            const int discs = static_cast<int>(moves->size());
+            if (expected > 0) {
+                EXPECT_EQ(value.outcome, Connect4Outcome::win);
+                EXPECT_EQ(value.distance, kConnect4WinScore - expected - discs);
+            } else if (expected < 0) {
+                EXPECT_EQ(value.outcome, Connect4Outcome::loss);
+                EXPECT_EQ(value.distance, kConnect4WinScore + expected - discs);
+            } else {
+                EXPECT_EQ(value.outcome, Connect4Outcome::draw);
+                EXPECT_EQ(value.distance, cells - discs);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 30);
+    // The four-row board is a draw from the start; an immediate win is one disc away.
+    EXPECT_EQ(connect4Solve({}, 4).outcome, Connect4Outcome::draw);
+    const Connect4Value now = connect4Solve(columns("121212"), 6);
+    EXPECT_EQ(now.outcome, Connect4Outcome::win);
+    EXPECT_EQ(now.distance, 1);
+}
+
+TEST(Connect4AiTest, SolverRefusesListsThatDoNotGiveAPlayablePosition)
+{
+    EXPECT_THROW((void)connect4Solve(columns("4444444"), 6), ArgumentError);
+    EXPECT_THROW((void)connect4Solve(columns("1212121"), 6), ArgumentError); // red has won
+    EXPECT_THROW((void)connect4Solve({7}, 6), ArgumentError);
+}
+
+TEST(Connect4AiTest, LevelTableIsClamped)
+{
+    const auto same = [](const Connect4AiLevel& a, const Connect4AiLevel& b) {
+        return a.depth == b.depth && a.timeMs == b.timeMs && a.noise == b.noise && a.blunder == b.blunder;
+    };
+    EXPECT_TRUE(same(Connect4AiLevel::of(0), Connect4AiLevel::of(1)));
+    EXPECT_TRUE(same(Connect4AiLevel::of(9), Connect4AiLevel::of(6)));
+    EXPECT_EQ(Connect4AiLevel::of(1).blunder, 0.45);
+    EXPECT_EQ(Connect4AiLevel::of(6).depth, 42);
+    EXPECT_EQ(Connect4AiLevel::of(6).timeMs, 1400);
+    EXPECT_EQ(Connect4AiLevel::of(4).depth, 7);
+}
+
+TEST(Connect4AiTest, RefusedOrFinishedMoveListsGiveNothing)
+{
+    for (int level = 1; level <= 6; ++level) {
+        EXPECT_FALSE(connect4AiMoveSync(level, columns("4444444"), 6, 1)) << level;  // a full column
+        EXPECT_FALSE(connect4AiMoveSync(level, columns("12121213"), 6, 1)) << level; // after four in a row
+        EXPECT_FALSE(connect4AiMoveSync(level, {-1}, 6, 1)) << level;
+        EXPECT_FALSE(connect4AiMoveSync(level, {7}, 6, 1)) << level;
+        EXPECT_FALSE(connect4AiMoveSync(level, columns(testing::kDrawnGame), 4, 1)) << level;
+    }
+}
+
+TEST(Connect4AiTest, SingleColumnIsReturnedWithoutSearch)
+{
+    for (int level = 1; level <= 6; ++level) {
+        EXPECT_EQ(connect4AiMoveSync(level, columns(testing::kOneColumnLeft), 4, 5), 0) << level;
+    }
+}
+
+TEST(Connect4AiTest, UpperLevelsTakeTheFirstWinInCentreOrder)
+{
+    // Red wins in column 1 (the bottom row 0..4) and in column 4 (three stacked), 0-based: the order
+    // 3, 2, 4, 1, 5, 0, 6 takes column 4, where the lowest column would be 1.
+    const std::vector<int> moves = columns("575756163647");
+    ASSERT_EQ(connect4Solve(moves, 6).distance, 1);
+    for (int level = 3; level <= 6; ++level) {
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) EXPECT_EQ(connect4AiMoveSync(level, moves, 6, seed), 4);
+    }
+    // A vertical three in the middle column wins in column 3 at once.
+    for (int level = 3; level <= 6; ++level) EXPECT_EQ(connect4AiMoveSync(level, columns("414141"), 6, 9), 3);
+}
+
+TEST(Connect4AiTest, DoubleThreatScoresAsLostAndStillGivesAColumn)
+{
+    // Red holds the bottom row in columns 2..4 (1-based) with both ends open; yellow cannot stop both.
+    const std::vector<int> moves = columns("22334");
+    const Connect4Value value = connect4Solve(moves, 6);
+    EXPECT_EQ(value.outcome, Connect4Outcome::loss);
+    EXPECT_EQ(value.distance, 2);
+    for (int level = 1; level <= 6; ++level) {
+        const auto col = connect4AiMoveSync(level, moves, 6, 3);
+        ASSERT_TRUE(col.has_value()) << level;
+        EXPECT_GE(*col, 0);
+        EXPECT_LT(*col, kConnect4Columns);
+    }
+}
+
+TEST(Connect4AiTest, EqualSeedsGiveEqualColumns)
+{
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        const auto moves = randomMoves(seed, 6, static_cast<int>(seed % 9));
+        ASSERT_TRUE(moves.has_value());
+        for (int level = 1; level <= 4; ++level) {
+            const auto first = connect4AiMoveSync(level, *moves, 6, seed);
+            ASSERT_TRUE(first.has_value());
+            EXPECT_EQ(connect4AiMoveSync(level, *moves, 6, seed), first) << level << " " << seed;
+        }
+    }
+    // The blunders of the first level make the seed matter.
+    std::set<int> seen;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) seen.insert(*connect4AiMoveSync(1, {}, 6, seed));
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST(Connect4AiTest, TimedLevelsStayWithinBudget)
+{
+    for (int level : {5, 6}) {
+        const int budget = Connect4AiLevel::of(level).timeMs;
+        const std::vector<int> moves = columns(level == 5 ? "44" : "4");
+        const auto started = std::chrono::steady_clock::now();
+        const auto col = connect4AiMoveSync(level, moves, 6, 1);
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(col.has_value());
+        EXPECT_GE(*col, 0);
+        EXPECT_LT(*col, kConnect4Columns);
+        EXPECT_LT(elapsed, std::chrono::milliseconds(budget * 2 + 1000)) << level;
+    }
+}
+
+} // namespace
+} // namespace kavo::connect4

@@ -1,0 +1,196 @@
+// The SQLite layer: bound values, ordered jobs, transactions as leases, versions, closing.
+#include "base/async.h"
+#include "base/errors.h"
+#include "store/sqlite_database.h"
+#include "tests/support/temp_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kavo;
+using namespace kavo::store;
+
+namespace {
+
+class SqliteDatabaseTest : public test::TempFolderTest {
+protected:
+    std::shared_ptr<SqliteDatabase> openPlain(int version = 1)
+    {
+        SqliteDatabase::OpenOptions options;
+        options.version = version;
+        options.onCreate = [](SqlExecutor& db) -> QCoro::Task<void> {
+            co_await db.execute(QStringLiteral("CREATE TABLE items (id TEXT PRIMARY KEY, n INTEGER, blob BLOB)"));
+        };
+        return runSync(SqliteDatabase::open(file("t.sqlite3"), options));
+    }
+};
+
+QCoro::Task<void> failingTransaction(SqliteDatabase& db)
+{
+    co_await db.transaction<void>([](SqlExecutor& tx) -> QCoro::Task<void> {
+        const SqlColumns a{{QStringLiteral("id"), QStringLiteral("a")}};
+        const SqlColumns b{{QStringLiteral("id"), QStringLiteral("b")}};
+        co_await tx.insert(QStringLiteral("items"), a);
+        co_await tx.insert(QStringLiteral("items"), b);
+        throw StateError("stop");
+    });
+}
+
+} // namespace
+
+TEST_F(SqliteDatabaseTest, ValuesAreBoundNeverSpliced)
+{
+    auto db = openPlain();
+    const QString hostile = QStringLiteral("x'); DROP TABLE items; --");
+    runSync(db->insert(QStringLiteral("items"), {{QStringLiteral("id"), hostile},
+                                                 {QStringLiteral("n"), sqlInt(7)},
+                                                 {QStringLiteral("blob"), QByteArray("\0\1", 2)}}));
+    SqlParams where{hostile};
+    const auto rows = runSync(db->query(QStringLiteral("SELECT id, n, blob FROM items WHERE id = ?"), where));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(u"id"), hostile);
+    EXPECT_EQ(rows[0].integer(u"n"), 7);
+    EXPECT_EQ(std::get<QByteArray>(rows[0].value(u"blob")), QByteArray("\0\1", 2));
+    EXPECT_THROW(runSync(db->insert(QStringLiteral("items; DROP"), {{QStringLiteral("id"), hostile}})), ArgumentError);
+    EXPECT_THROW(runSync(db->query(QStringLiteral("SELECT ?"), {})), ArgumentError);
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, ConflictsUpdatesAndDeletes)
+{
+    auto db = openPlain();
+    const SqlColumns row{{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("n"), sqlInt(1)}};
+    EXPECT_GT(runSync(db->insert(QStringLiteral("items"), row)), 0);
+    EXPECT_THROW(runSync(db->insert(QStringLiteral("items"), row)), DatabaseError);
+    EXPECT_EQ(runSync(db->insert(QStringLiteral("items"), row, ConflictAlgorithm::Ignore)), 0);
+    runSync(db->insert(QStringLiteral("items"), {{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("n"), sqlInt(5)}},
+                       ConflictAlgorithm::Replace));
+    EXPECT_EQ(runSync(db->update(QStringLiteral("items"), {{QStringLiteral("n"), sqlInt(6)}}, QStringLiteral("n = ?"),
+                                 {sqlInt(5)})),
+              1);
+    EXPECT_EQ(runSync(db->remove(QStringLiteral("items"), QStringLiteral("id = ?"), {QStringLiteral("a")})), 1);
+    EXPECT_EQ(runSync(db->remove(QStringLiteral("items"))), 0);
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, AThrowingTransactionRollsBackWhole)
+{
+    auto db = openPlain();
+    EXPECT_THROW(runSync(failingTransaction(*db)), StateError);
+    EXPECT_TRUE(runSync(db->query(QStringLiteral("SELECT * FROM items"))).empty());
+    // The lease was released: the database goes on working.
+    runSync(db->insert(QStringLiteral("items"), {{QStringLiteral("id"), QStringLiteral("c")}}));
+    EXPECT_EQ(runSync(db->query(QStringLiteral("SELECT * FROM items"))).size(), 1u);
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, OtherCallsWaitForTheTransactionLease)
+{
+    auto db = openPlain();
+    std::vector<QString> order;
+    // The hook runs between the transaction's statements: a call made there must not slip inside it.
+    std::optional<QCoro::Task<std::int64_t>> outsider;
+    db->setStatementHook([&](const QString& sql) {
+        order.push_back(sql.section(QLatin1Char(' '), 0, 0));
+        if (sql.startsWith(QStringLiteral("INSERT INTO items")) && !outsider)
+            outsider.emplace(db->remove(QStringLiteral("items")));
+    });
+    auto tx = db->transaction<void>([](SqlExecutor& t) -> QCoro::Task<void> {
+        const SqlColumns a{{QStringLiteral("id"), QStringLiteral("a")}};
+        const SqlColumns b{{QStringLiteral("id"), QStringLiteral("b")}};
+        co_await t.insert(QStringLiteral("items"), a);
+        co_await t.insert(QStringLiteral("items"), b);
+    });
+    runSync(std::move(tx));
+    ASSERT_TRUE(outsider.has_value());
+    EXPECT_EQ(runSync(std::move(*outsider)), 2); // it ran after the commit and saw both rows
+    EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("BEGIN"), QStringLiteral("INSERT"), QStringLiteral("INSERT"),
+                                           QStringLiteral("COMMIT"), QStringLiteral("DELETE")}));
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, BatchRunsInOneHopAndCloseWaitsForWorkInFlight)
+{
+    auto db = openPlain();
+    std::vector<SqlStatement> statements;
+    for (int i = 0; i < 50; ++i)
+        statements.push_back({QStringLiteral("INSERT INTO items (id, n) VALUES (?, ?)"), {QString::number(i), sqlInt(i)}});
+    int hops = 0;
+    db->setStatementHook([&](const QString&) { ++hops; });
+    auto batch = db->batch(statements);
+    auto closing = db->close();
+    runSync(std::move(batch));
+    runSync(std::move(closing));
+    EXPECT_EQ(hops, 1);
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_THROW(runSync(db->query(QStringLiteral("SELECT 1"))), StateError);
+    auto again = openPlain();
+    EXPECT_EQ(runSync(again->query(QStringLiteral("SELECT * FROM items"))).size(), 50u);
+    runSync(again->close());
+}
+
+TEST_F(SqliteDatabaseTest, VersionStepsRunOnceAndANewerFileIsRefusedUntouched)
+{
+    int creates = 0;
+    std::vector<int> upgrades;
+    auto open = [&](int version) {
+        SqliteDatabase::OpenOptions options;
+        options.version = version;
+        options.onCreate = [&](SqlExecutor& db) -> QCoro::Task<void> {
+            ++creates;
+            co_await db.execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        };
+        options.onUpgrade = [&](SqlExecutor&, int old) -> QCoro::Task<void> {
+            upgrades.push_back(old);
+            co_return;
+        };
+        return runSync(SqliteDatabase::open(file("v.sqlite3"), options));
+    };
+    auto db = open(3);
+    EXPECT_EQ(runSync(db->userVersion()), 3);
+    runSync(db->close());
+    db = open(3);
+    runSync(db->close());
+    db = open(5);
+    runSync(db->close());
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(upgrades, std::vector<int>{3});
+
+    QFile f(file("v.sqlite3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_THROW(open(4), StateError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(SqliteDatabaseTest, AFailingUpgradeRollsBackAndLeavesTheVersion)
+{
+    auto db = openPlain(1);
+    runSync(db->close());
+    SqliteDatabase::OpenOptions options;
+    options.version = 2;
+    options.onUpgrade = [](SqlExecutor& tx, int) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("CREATE TABLE extra (a TEXT)"));
+        throw FormatError("broken step");
+    };
+    EXPECT_THROW(runSync(SqliteDatabase::open(file("t.sqlite3"), options)), FormatError);
+    db = openPlain(1);
+    EXPECT_EQ(runSync(db->userVersion()), 1);
+    EXPECT_TRUE(runSync(db->query(QStringLiteral("PRAGMA table_info(extra)"))).empty());
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, DeleteRemovesTheSideFiles)
+{
+    auto db = openPlain();
+    runSync(db->close());
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        QFile side(file(QStringLiteral("t.sqlite3") + QLatin1String(suffix)));
+        ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    }
+    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}

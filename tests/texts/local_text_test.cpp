@@ -1,0 +1,178 @@
+// Text lookup fallbacks and the failure texts.
+#include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
+
+#include "base/api_exception.h"
+#include "base/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace kavo;
+
+namespace {
+
+// A failure of a higher feature, known only by its type name.
+class NamedError final : public KavoError {
+public:
+    NamedError(const char* name, std::string message) : KavoError(std::move(message)), name_(name) {}
+    [[nodiscard]] const char* typeName() const noexcept override { return name_; }
+
+private:
+    const char* name_;
+};
+
+class LocalTextErrors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerNeighbourTexts({
+            .composerText = [](AppLanguage language, const QString& key) -> QString {
+                return QStringLiteral("composer:") + appLanguageName(language) + u':' + key;
+            },
+            .settingsText = [](AppLanguage, const QString& key) -> QString { return QStringLiteral("settings:") + key; },
+            .linkedDeviceErrorText = [](AppLanguage, const QString& detail) -> std::optional<QString> {
+                if (detail == u"device_pairing_expired") return QStringLiteral("linked:approvalExpired");
+                return std::nullopt;
+            },
+        });
+    }
+    void TearDown() override { registerNeighbourTexts({}); }
+
+    const LocalText english{AppLanguage::en};
+};
+
+} // namespace
+
+TEST(AppLanguage, NamesInDeclarationOrder)
+{
+    QStringList names;
+    for (const AppLanguage language : allAppLanguages) names << appLanguageName(language);
+    EXPECT_EQ(names, (QStringList{"en", "ja", "zh", "ko", "es", "fr", "de", "pt", "ru"}));
+    EXPECT_EQ(appLanguageFromName(u"ko"), AppLanguage::ko);
+    EXPECT_EQ(appLanguageFromName(u"xx"), AppLanguage::en);
+    EXPECT_EQ(appLanguageFromName(u"KO"), AppLanguage::en);
+}
+
+TEST(LocalTextCall, FallsBackAsSpecified)
+{
+    struct Case {
+        AppLanguage language;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {AppLanguage::ko, "retry", "다시 시도"},          // nine-language table
+        {AppLanguage::ru, "retry", "Повторить"},
+        {AppLanguage::de, "save", "Speichern"},           // German supplement
+        {AppLanguage::ja, "save", "保存"},                // three-language table, Japanese column
+        {AppLanguage::zh, "save", "保存"},
+        {AppLanguage::en, "save", "Save"},
+        {AppLanguage::ru, "appName", "Kavos"},            // no supplement: the English column
+        {AppLanguage::ko, "appName", "Kavos"},
+        {AppLanguage::en, "networkError", "Connection failed. Please try again."},
+        {AppLanguage::en, "secondsValue", "{seconds}s"},
+        {AppLanguage::en, "chatBackgroundRemoved", "Default chat background restored."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocalText(c.language).call(QString::fromLatin1(c.key)), QString::fromUtf8(c.text)) << c.key;
+    for (const AppLanguage language : allAppLanguages)
+        EXPECT_EQ(LocalText(language).call(QStringLiteral("noSuchKey")), QStringLiteral("noSuchKey"));
+}
+
+TEST_F(LocalTextErrors, MapsEachFailureKind)
+{
+    struct Case {
+        const char* what;
+        std::exception_ptr failure;
+        QString text;
+    } cases[] = {
+        {"time-out", std::make_exception_ptr(TimeoutError("GET /users/me")), "Connection failed. Please try again."},
+        {"socket", std::make_exception_ptr(SocketError("reset")), "Connection failed. Please try again."},
+        {"http client", std::make_exception_ptr(HttpClientError("refused")), "Connection failed. Please try again."},
+        {"profile image", std::make_exception_ptr(NamedError("ProfileImageException", "avatar_too_large")),
+         "Choose another image."},
+        {"call permission", std::make_exception_ptr(NamedError("CallMediaPermissionDenied", "x")),
+         "Camera or microphone permission is required for this call."},
+        {"key change", std::make_exception_ptr(NamedError("SafetyKeyChangedException", "x")),
+         "This contact's safety code changed. Open the chat and review it before sending or calling."},
+        {"localised", std::make_exception_ptr(ApiException("Konto gelöscht", 500, std::nullopt, true)), "Konto gelöscht"},
+        {"localised table detail", std::make_exception_ptr(ApiException("Invalid token", 401, std::nullopt, true)),
+         "Invalid token"},
+        {"media not found", std::make_exception_ptr(ApiException("Media not found", 404)),
+         "This encrypted media is no longer available."},
+        {"case differs", std::make_exception_ptr(ApiException("media not found", 404)),
+         "Something went wrong. Please try again."},
+        {"status plays no part", std::make_exception_ptr(ApiException("Invalid token", 500)),
+         "Session expired. Please log in again."},
+        {"no status", std::make_exception_ptr(ApiException("Contact limit reached")), "Contact limit reached."},
+        {"group membership", std::make_exception_ptr(ApiException("Order support membership is fixed", 409)),
+         "This group’s members are fixed and can’t be changed. Its history can still be read here."},
+        {"state error", std::make_exception_ptr(StateError("App locked")), "Something went wrong. Please try again."},
+        {"state error with a table text", std::make_exception_ptr(StateError("Invalid token")),
+         "Something went wrong. Please try again."},
+        {"plain failure", std::make_exception_ptr(std::runtime_error("Encrypted document is too large")),
+         "composer:en:fileTooLarge"},
+        {"plain failure with prefix", std::make_exception_ptr(std::runtime_error("Exception: User not found")),
+         "User not found."},
+        {"receiver update", std::make_exception_ptr(ApiException("Receiver must update to support documents")),
+         "composer:en:receiverUpdate"},
+        {"voice", std::make_exception_ptr(ApiException("Voice messages require an updated recipient and server", 404)),
+         "settings:voiceUnavailable"},
+        {"linked computer", std::make_exception_ptr(ApiException("device_pairing_expired", 410)), "linked:approvalExpired"},
+        {"unknown detail", std::make_exception_ptr(ApiException("teapot", 418)), "Something went wrong. Please try again."},
+        {"not an exception", std::make_exception_ptr(42), "Something went wrong. Please try again."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(english.error(c.failure), c.text) << c.what;
+}
+
+TEST_F(LocalTextErrors, EveryDetailOfTheTableHasItsText)
+{
+    const struct {
+        const char* detail;
+        const char* key;
+    } table[] = {
+        {"Invalid token", "errorInvalidToken"},
+        {"Missing bearer token", "errorInvalidToken"},
+        {"Inactive user", "errorInactiveUser"},
+        {"Account is not active", "errorInactiveUser"},
+        {"Signed out by newer login", "errorSignedOutByNewerLogin"},
+        {"Username may contain letters, numbers, and underscore only", "errorUsernameRule"},
+        {"Username already exists", "errorUsernameExists"},
+        {"username is invalid", "credentialsUsernameRule"},
+        {"display_name is invalid", "displayNameRule"},
+        {"password is invalid", "credentialsPasswordRule"},
+        {"new_password is invalid", "credentialsPasswordRule"},
+        {"Invalid username or password", "errorInvalidLogin"},
+        {"Current password is incorrect", "currentPasswordIncorrect"},
+        {"Too many authentication attempts", "credentialsRateLimited"},
+        {"User not found", "errorUserNotFound"},
+        {"Cannot add yourself", "errorCannotAddSelf"},
+        {"Contact request is not available", "errorContactUnavailable"},
+        {"Contact limit reached", "errorContactLimit"},
+        {"Request not found", "errorRequestNotFound"},
+        {"Receiver is not a contact", "errorReceiverNotContact"},
+        {"Message is blocked", "errorMessageBlocked"},
+        {"Encrypted image is too large", "errorImageTooLarge"},
+        {"Encrypted video is too large", "errorVideoTooLarge"},
+        {"Video is longer than 60 seconds", "errorVideoTooLong"},
+        {"Encrypted media storage limit reached", "errorMediaStorageLimit"},
+        {"Media is unavailable", "errorMediaUnavailable"},
+        {"Media not found", "errorMediaUnavailable"},
+        {"Encrypted media hash does not match", "errorMediaUnavailable"},
+        {"Order support membership is fixed", "errorGroupMembershipFixed"},
+    };
+    for (const AppLanguage language : allAppLanguages) {
+        const LocalText text(language);
+        for (const auto& row : table)
+            EXPECT_EQ(text.error(ApiException(row.detail, 400)), text.call(QString::fromLatin1(row.key))) << row.detail;
+    }
+    EXPECT_EQ(LocalText(AppLanguage::ja).error(TimeoutError("x")), LocalText(AppLanguage::ja).call("networkError"));
+}
+
+TEST(LocalTextWithoutNeighbours, BorrowedTextsReadAsTheirKeys)
+{
+    const LocalText english(AppLanguage::en);
+    EXPECT_EQ(english.error(ApiException("Encrypted document is too large")), QStringLiteral("fileTooLarge"));
+    EXPECT_EQ(english.error(ApiException("device_pairing_expired")), QStringLiteral("Something went wrong. Please try again."));
+}

@@ -1,0 +1,49 @@
+// chess_perft FEN DEPTH: prints each legal root move in UCI with its leaf count, then the total, in the
+// form of Stockfish's "go perft" so that the two outputs can be compared (sort both first).
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/errors.h"
+#include "games/chess/chess_notation.h"
+#include "games/chess/chess_position.h"
+
+namespace {
+
+constexpr int kMaxDepth = 12;
+
+int usage()
+{
+    std::fprintf(stderr, "usage: chess_perft FEN DEPTH   (DEPTH 1..%d)\n", kMaxDepth);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kavo::chess;
+    if (argc != 3) return usage();
+    int depth = 0;
+    const char* depthText = argv[2];
+    const auto [end, error] = std::from_chars(depthText, depthText + std::strlen(depthText), depth);
+    if (error != std::errc{} || *end != '\0' || depth < 1 || depth > kMaxDepth) return usage();
+
+    try {
+        ChessPosition position(argv[1]);
+        std::uint64_t total = 0;
+        for (const Move m : position.legalMoves()) {
+            position.makeMove(m);
+            const std::uint64_t leaves = perft(position, depth - 1);
+            position.unmakeMove();
+            total += leaves;
+            std::printf("%s: %llu\n", moveUci(m).c_str(), static_cast<unsigned long long>(leaves));
+        }
+        std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    } catch (const kavo::KavoError& e) {
+        std::fprintf(stderr, "%s\n", e.describe().c_str());
+        return 1;
+    }
+    return 0;
+}
