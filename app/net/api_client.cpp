@@ -127,7 +127,7 @@ HeaderList Shared::requestHeaders(bool publicRoute) const
         {"X-KAVO-Module-Notifications", "1"},
         {"X-KAVO-Mahjong", "1"},
         {"X-KAVO-Games", kavoGameProtocols},
-        {"X-KAVO-Locale", config.language().toUtf8()},
+        {"X-KAVO-Locale", appLanguageName(config.language()).toUtf8()},
     };
     if (!publicRoute) headers += authHeaders();
     return headers;

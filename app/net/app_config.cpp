@@ -10,9 +10,9 @@ namespace {
 constexpr const char* builtInOrigin = "https://api.kavos.app";
 }
 
-AppConfig::AppConfig() : AppConfig(defaultApiBase(), QStringLiteral("en")) {}
+AppConfig::AppConfig() : AppConfig(defaultApiBase(), AppLanguage::en) {}
 
-AppConfig::AppConfig(QString origin, QString language) : origin_(std::move(origin)), language_(std::move(language)) {}
+AppConfig::AppConfig(QString origin, AppLanguage language) : origin_(std::move(origin)), language_(language) {}
 
 QString AppConfig::defaultApiBase()
 {
@@ -27,6 +27,6 @@ QString AppConfig::initialApiBase(const QString& saved)
     return defaultApiBase();
 }
 
-AppConfig AppConfig::copyWith(QString language) const { return AppConfig(origin_, std::move(language)); }
+AppConfig AppConfig::copyWith(AppLanguage language) const { return AppConfig(origin_, language); }
 
 } // namespace kavo

@@ -1,6 +1,8 @@
 // The server origin and interface language that every server client is made with.
 #pragma once
 
+#include "texts/app_language.h"
+
 #include <QString>
 
 namespace kavo {
@@ -9,7 +11,7 @@ class AppConfig final {
 public:
     // The build's origin, in English.
     AppConfig();
-    AppConfig(QString origin, QString language);
+    AppConfig(QString origin, AppLanguage language);
 
     // The build's server origin: the build setting trimmed, or the built-in origin when that is empty.
     [[nodiscard]] static QString defaultApiBase();
@@ -17,17 +19,16 @@ public:
     [[nodiscard]] static QString initialApiBase(const QString& saved);
 
     [[nodiscard]] const QString& origin() const { return origin_; }
-    // The language's name ("en", "ja", "zh", "ko", "es", "fr", "de", "pt", "ru"), sent as the locale header.
-    [[nodiscard]] const QString& language() const { return language_; }
+    [[nodiscard]] AppLanguage language() const { return language_; }
 
     // The only change a running program makes: the same origin with another language.
-    [[nodiscard]] AppConfig copyWith(QString language) const;
+    [[nodiscard]] AppConfig copyWith(AppLanguage language) const;
 
     friend bool operator==(const AppConfig&, const AppConfig&) = default;
 
 private:
     QString origin_;
-    QString language_;
+    AppLanguage language_;
 };
 
 } // namespace kavo

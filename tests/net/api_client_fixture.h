@@ -15,10 +15,10 @@ namespace kavo::test {
 
 class ApiClientFixture {
 protected:
-    [[nodiscard]] ApiClient client(QString language = QStringLiteral("en")) 
+    [[nodiscard]] ApiClient client(AppLanguage language = AppLanguage::en)
     {
         ApiClient::Options options;
-        options.config = AppConfig(server.origin().toString(), std::move(language));
+        options.config = AppConfig(server.origin().toString(), language);
         options.tokenSource = [this] { return token; };
         options.httpClient = &http;
         options.connectionObserver = [this](bool reachable) { reachability.push_back(reachable); };

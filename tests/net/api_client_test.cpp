@@ -63,7 +63,7 @@ ApiException refusal(const std::function<void()>& call)
 TEST_F(ApiClientTest, HeadersInOrderWithToken)
 {
     server.route("POST", "/users/profile", FakeReply::json(R"({"ok":true})"));
-    const Json answer = finish(client(QStringLiteral("ja")).post("/users/profile", Json{{"name", "Ann"}}));
+    const Json answer = finish(client(AppLanguage::ja).post("/users/profile", Json{{"name", "Ann"}}));
     EXPECT_EQ(answer, Json({{"ok", true}}));
     ASSERT_EQ(server.requests().size(), 1u);
     const auto& request = server.requests()[0];
@@ -87,8 +87,8 @@ TEST_F(ApiClientTest, HeadersWithoutTokenHaveNoAuthorization)
 TEST_F(ApiClientTest, LanguageChangeReachesOnlyNewClients)
 {
     server.route("GET", "/users/me", FakeReply::json("{}"));
-    const ApiClient before = client(QStringLiteral("en"));
-    const ApiClient after(ApiClient::Options{before.config().copyWith(QStringLiteral("de")), {}, &http, {}, {}, {},
+    const ApiClient before = client(AppLanguage::en);
+    const ApiClient after(ApiClient::Options{before.config().copyWith(AppLanguage::de), {}, &http, {}, {}, {},
                                              std::chrono::seconds(10), {}, &clock});
     (void)finish(before.get("/users/me"));
     (void)finish(after.get("/users/me"));
@@ -139,7 +139,7 @@ TEST_F(ApiClientTest, QueryIsAFormQueryAndTheOriginPathIsDropped)
 {
     server.route("GET", "/contacts/search", FakeReply::json("{}"));
     ApiClient::Options options;
-    options.config = AppConfig(server.origin().toString() + QStringLiteral("/ignored/base"), QStringLiteral("en"));
+    options.config = AppConfig(server.origin().toString() + QStringLiteral("/ignored/base"), AppLanguage::en);
     options.httpClient = &http;
     options.clock = &clock;
     const ApiClient api(std::move(options));
@@ -266,7 +266,7 @@ TEST_F(ApiClientTest, RefusedConnectionIsASocketError)
     const quint16 port = closed.serverPort();
     closed.close();
     ApiClient::Options options;
-    options.config = AppConfig(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("en"));
+    options.config = AppConfig(QStringLiteral("http://127.0.0.1:%1").arg(port), AppLanguage::en);
     options.httpClient = &http;
     options.clock = &clock;
     options.connectionObserver = [this](bool reachable) { reachability.push_back(reachable); };
