@@ -49,10 +49,10 @@ struct VeradMotion final {
 
     // 120 ms ease-out, reduced: every kind while motion is reduced.
     [[nodiscard]] static VeradMotionSpec reducedSpec();
-    // The full spec of the kind.
+    // The full motion of the kind.
     [[nodiscard]] static VeradMotionSpec spec(VeradMotionKind kind);
     [[nodiscard]] static VeradMotionSpec of(VeradMotionKind kind, bool reduced);
-    // The spec for a widget: reduced when the nearest animation preference scope disables animations.
+    // The motion for a widget: reduced when the nearest animation preference scope disables animations.
     [[nodiscard]] static VeradMotionSpec of(const QObject* context, VeradMotionKind kind);
     // The nearest scope's flag; false when no scope encloses the context.
     [[nodiscard]] static bool reduceMotion(const QObject* context);
