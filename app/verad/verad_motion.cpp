@@ -60,7 +60,7 @@ QString VeradMotionSpec::toString() const
 
 VeradMotionSpec VeradMotion::reducedSpec() { return {milliseconds(120), VeradCurve::easeOut, true}; }
 
-VeradMotionSpec VeradMotion::spec(VeradMotionKind kind)
+VeradMotionSpec VeradMotion::standard(VeradMotionKind kind)
 {
     switch (kind) {
     case VeradMotionKind::press: return {milliseconds(90), VeradCurve::standard, false};
@@ -73,7 +73,7 @@ VeradMotionSpec VeradMotion::spec(VeradMotionKind kind)
     return reducedSpec();
 }
 
-VeradMotionSpec VeradMotion::of(VeradMotionKind kind, bool reduced) { return reduced ? reducedSpec() : spec(kind); }
+VeradMotionSpec VeradMotion::of(VeradMotionKind kind, bool reduced) { return reduced ? reducedSpec() : standard(kind); }
 
 VeradMotionSpec VeradMotion::of(const QObject* context, VeradMotionKind kind)
 {

@@ -50,7 +50,7 @@ struct VeradMotion final {
     // 120 ms ease-out, reduced: every kind while motion is reduced.
     [[nodiscard]] static VeradMotionSpec reducedSpec();
     // The full motion of the kind.
-    [[nodiscard]] static VeradMotionSpec spec(VeradMotionKind kind);
+    [[nodiscard]] static VeradMotionSpec standard(VeradMotionKind kind);
     [[nodiscard]] static VeradMotionSpec of(VeradMotionKind kind, bool reduced);
     // The motion for a widget: reduced when the nearest animation preference scope disables animations.
     [[nodiscard]] static VeradMotionSpec of(const QObject* context, VeradMotionKind kind);

@@ -33,12 +33,12 @@ TEST(VeradMotion, EachKindHasItsDurationAndCurveAndOneReducedForm)
         EXPECT_EQ(VeradMotion::of(c.kind, true), reduced);
     }
     EXPECT_EQ(VeradMotion::reducedSpec(), reduced);
-    EXPECT_NE(VeradMotion::spec(VeradMotionKind::page), VeradMotion::spec(VeradMotionKind::nav));
+    EXPECT_NE(VeradMotion::standard(VeradMotionKind::page), VeradMotion::standard(VeradMotionKind::nav));
 }
 
 TEST(VeradMotion, TextForms)
 {
-    EXPECT_EQ(VeradMotion::spec(VeradMotionKind::state).toString(),
+    EXPECT_EQ(VeradMotion::standard(VeradMotionKind::state).toString(),
               QStringLiteral("VeradMotionSpec(160ms, Cubic(0.20, 0.80, 0.20, 1.00), reduced: false)"));
     EXPECT_EQ(VeradMotion::reducedSpec().toString(),
               QStringLiteral("VeradMotionSpec(120ms, Cubic(0.00, 0.00, 0.58, 1.00), reduced: true)"));
@@ -85,7 +85,7 @@ TEST(VeradMotion, ScopesReduceMotionForEverythingBelowThem)
     EXPECT_FALSE(VeradMotion::reduceMotion(control)); // no scope at all
     auto* system = new VeradAnimationPreferenceScope(&root);
     auto* app = new VeradAnimationPreferenceScope(page);
-    EXPECT_EQ(VeradMotion::of(control, VeradMotionKind::enter), VeradMotion::spec(VeradMotionKind::enter));
+    EXPECT_EQ(VeradMotion::of(control, VeradMotionKind::enter), VeradMotion::standard(VeradMotionKind::enter));
 
     QSignalSpy appChanged(app, &VeradAnimationPreferenceScope::changed);
     app->setEnergySaving(true);
