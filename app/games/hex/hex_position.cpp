@@ -186,7 +186,9 @@ void hexCheckCell(int size, int cell)
 std::string hexCellName(int size, int cell)
 {
     hexCheckCell(size, cell);
-    return std::string(1, static_cast<char>('a' + cell % size)) + std::to_string(cell / size + 1);
+    std::string name(1, static_cast<char>('a' + cell % size));
+    name += std::to_string(cell / size + 1);
+    return name;
 }
 
 } // namespace kavo::hex
