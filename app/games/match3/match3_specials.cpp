@@ -31,6 +31,16 @@ void sortUnique(std::vector<int>& cells)
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
+// The board cells (holes left out) of a line: count cells from first, step apart.
+std::vector<int> boardCells(const std::vector<int>& mask, int first, int step, int count)
+{
+    std::vector<int> cells;
+    for (int k = 0, cell = first; k < count; ++k, cell += step) {
+        if (mask[static_cast<std::size_t>(cell)] == 1) cells.push_back(cell);
+    }
+    return cells;
+}
+
 } // namespace
 
 std::optional<Match3Game::Special> Match3Game::specialOf(const Group& group)
@@ -84,22 +94,14 @@ int Match3Game::positionOf(const Group& group, SpecialKind kind, std::optional<M
 
 std::vector<int> Match3Game::rowCells(int row) const
 {
-    std::vector<int> cells;
-    if (row < 0 || row >= rows_) return cells;
-    for (int c = 0; c < cols_; ++c) {
-        if ((*mask_)[static_cast<std::size_t>(row * cols_ + c)] == 1) cells.push_back(row * cols_ + c);
-    }
-    return cells;
+    if (row < 0 || row >= rows_) return {};
+    return boardCells(*mask_, row * cols_, 1, cols_);
 }
 
 std::vector<int> Match3Game::colCells(int col) const
 {
-    std::vector<int> cells;
-    if (col < 0 || col >= cols_) return cells;
-    for (int r = 0; r < rows_; ++r) {
-        if ((*mask_)[static_cast<std::size_t>(r * cols_ + col)] == 1) cells.push_back(r * cols_ + col);
-    }
-    return cells;
+    if (col < 0 || col >= cols_) return {};
+    return boardCells(*mask_, col, cols_, rows_);
 }
 
 std::vector<int> Match3Game::square(int cell, int radius) const
