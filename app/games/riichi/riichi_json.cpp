@@ -1,0 +1,112 @@
+// Lenient readers of riichi room positions.
+#include "games/riichi/riichi_json.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "base/errors.h"
+
+namespace kavo::riichi::detail {
+namespace {
+
+const Json& nullJson()
+{
+    static const Json value;
+    return value;
+}
+
+} // namespace
+
+const Json& member(const Json& map, std::string_view key)
+{
+    if (!map.is_object())
+        return nullJson();
+    const auto found = map.find(key);
+    return found == map.end() ? nullJson() : *found;
+}
+
+std::optional<std::int64_t> intOrNull(const Json& value)
+{
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            return std::nullopt;
+        return value.get<std::int64_t>();
+    }
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double d = std::trunc(value.get<double>());
+    // Checked as a double first: casting one outside the 64-bit range is undefined.
+    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+std::int64_t intOr(const Json& value, std::int64_t fallback)
+{
+    return intOrNull(value).value_or(fallback);
+}
+
+bool flag(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+std::string textOf(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::optional<std::string> textOrNull(const Json& value, std::string_view what)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_string())
+        throw FormatError(std::string(what) + " is not a text");
+    return value.get<std::string>();
+}
+
+std::vector<std::string> texts(const Json& value)
+{
+    std::vector<std::string> out;
+    if (!value.is_array())
+        return out;
+    for (const auto& item : value)
+        if (item.is_string())
+            out.push_back(item.get<std::string>());
+    return out;
+}
+
+std::vector<const Json*> maps(const Json& value)
+{
+    std::vector<const Json*> out;
+    if (!value.is_array())
+        return out;
+    for (const auto& item : value)
+        if (item.is_object())
+            out.push_back(&item);
+    return out;
+}
+
+const Json& element(const Json& list, std::size_t i)
+{
+    return list.is_array() && i < list.size() ? list[i] : nullJson();
+}
+
+std::array<std::int64_t, 4> ints4(const Json& value)
+{
+    std::array<std::int64_t, 4> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = intOr(element(value, i));
+    return out;
+}
+
+std::array<bool, 4> bools4(const Json& value)
+{
+    std::array<bool, 4> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = flag(element(value, i));
+    return out;
+}
+
+} // namespace kavo::riichi::detail
