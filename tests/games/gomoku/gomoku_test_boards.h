@@ -77,3 +77,21 @@ inline const std::vector<std::string>& onlyOverlineLeftRows()
 }
 
 } // namespace kavo::gomoku::testing
+
+#include "games/gomoku/gomoku_engine.h"
+
+#include <memory>
+
+namespace kavo::gomoku::testing {
+
+// An engine on a clock that never moves, loaded with the board's stones (laid out by movesFor).
+inline std::unique_ptr<GomokuEngine> loadedEngine(GomokuRule rule, const GomokuBoard& board)
+{
+    auto engine = std::make_unique<GomokuEngine>(rule, [] { return std::int64_t{0}; }, 0, 0);
+    engine->load(GomokuPosition::fromMoves(rule, movesFor(board)));
+    return engine;
+}
+
+inline int cellAt(int row, int col) { return engineCellOf(at(row, col)); }
+
+} // namespace kavo::gomoku::testing
