@@ -143,4 +143,17 @@ private:
     std::array<std::uint8_t, kEngineCells> dirty_{};
 };
 
+// A stone of the engine's side to move for as long as the guard lives: every way out of a search,
+// exceptions included, takes it back.
+class GomokuTrialStone final {
+public:
+    GomokuTrialStone(GomokuEngine& engine, int cell) : engine_(engine) { engine_.place(cell); }
+    ~GomokuTrialStone() { engine_.remove(); }
+    GomokuTrialStone(const GomokuTrialStone&) = delete;
+    GomokuTrialStone& operator=(const GomokuTrialStone&) = delete;
+
+private:
+    GomokuEngine& engine_;
+};
+
 } // namespace kavo::gomoku

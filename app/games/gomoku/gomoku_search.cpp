@@ -28,18 +28,6 @@ bool decisive(int score) { return std::abs(score) >= kDecisiveScore; }
 int toTable(int score, int ply) { return score >= kDecisiveScore ? score + ply : score <= -kDecisiveScore ? score - ply : score; }
 int fromTable(int score, int ply) { return score >= kDecisiveScore ? score - ply : score <= -kDecisiveScore ? score + ply : score; }
 
-// A root candidate on the board for as long as the guard lives.
-class TrialMove final {
-public:
-    TrialMove(GomokuEngine& engine, int cell) : engine_(engine) { engine_.place(cell); }
-    ~TrialMove() { engine_.remove(); }
-    TrialMove(const TrialMove&) = delete;
-    TrialMove& operator=(const TrialMove&) = delete;
-
-private:
-    GomokuEngine& engine_;
-};
-
 struct ScoredCell {
     int cell;
     int score;
@@ -103,7 +91,7 @@ int GomokuSearch::choose(SeededRandom& random)
 
     std::vector<int> scores;
     for (const int cell : candidates) {
-        const TrialMove move(engine_, cell);
+        const GomokuTrialStone move(engine_, cell);
         scores.push_back(-search(level_.depth - 1, -kSearchInfinity, kSearchInfinity, 1));
     }
     return pickNoisy(candidates, scores, bonus + level_.noise, random);
@@ -159,7 +147,7 @@ int GomokuSearch::search(int depthLeft, int alpha, int beta, int ply)
         }
         if (ply >= kForcedBlockPlyLimit) return node.eval;
         // The forced block costs no depth.
-        const TrialMove block(engine_, node.oppFive);
+        const GomokuTrialStone block(engine_, node.oppFive);
         return -search(depthLeft, -beta, -alpha, ply + 1);
     }
     if (verifiedOpenFour(node)) return kOpenFourScore - ply;
@@ -190,7 +178,7 @@ int GomokuSearch::search(int depthLeft, int alpha, int beta, int ply)
         const int cell = node.order[static_cast<std::size_t>(i)];
         int g = 0;
         {
-            const TrialMove move(engine_, cell);
+            const GomokuTrialStone move(engine_, cell);
             if (i == 0) {
                 g = -search(depthLeft - 1, -beta, -a, ply + 1);
             } else {
@@ -235,7 +223,7 @@ int GomokuSearch::iterate(const std::vector<int>& rootCandidates, SeededRandom& 
             int g = 0;
             bool scored = false;
             {
-                const TrialMove move(engine_, cell);
+                const GomokuTrialStone move(engine_, cell);
                 if (alpha == -kSearchInfinity) {
                     g = -search(depth - 1, -kSearchInfinity, kSearchInfinity, 1);
                     scored = true;

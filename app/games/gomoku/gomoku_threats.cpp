@@ -17,18 +17,6 @@ constexpr int kGuardFirstNodes = 12000;
 constexpr int kGuardNodesPerCandidate = 4000;
 constexpr int kGuardExtraCells = 30;
 
-// A stone of the engine's side to move for as long as the guard lives.
-class PlacedStone final {
-public:
-    PlacedStone(GomokuEngine& engine, int cell) : engine_(engine) { engine_.place(cell); }
-    ~PlacedStone() { engine_.remove(); }
-    PlacedStone(const PlacedStone&) = delete;
-    PlacedStone& operator=(const PlacedStone&) = delete;
-
-private:
-    GomokuEngine& engine_;
-};
-
 } // namespace
 
 GomokuThreats::GomokuThreats(GomokuEngine& engine) : engine_(engine) {}
@@ -56,7 +44,7 @@ int GomokuThreats::countFives(int cell, int colour)
 bool GomokuThreats::verifiedOpen4(int cell)
 {
     if (!engine_.blackFiveExact() || engine_.side() != kGomokuBlack) return true;
-    const PlacedStone stone(engine_, cell);
+    const GomokuTrialStone stone(engine_, cell);
     return countFives(cell, kGomokuBlack) == 2;
 }
 
@@ -143,7 +131,7 @@ bool GomokuThreats::vcf(int depthLeft, int ply)
             wins = !attackerExact || verifiedOpen4(move);
         }
         if (!wins) {
-            const PlacedStone four(engine_, move);
+            const GomokuTrialStone four(engine_, move);
             const int fives = countFives(move, attacker);
             if (fives == 2) {
                 wins = true;
@@ -152,7 +140,7 @@ bool GomokuThreats::vcf(int depthLeft, int ply)
                 if (unblockable(attacker, reply)) {
                     wins = true;
                 } else {
-                    const PlacedStone forced(engine_, reply);
+                    const GomokuTrialStone forced(engine_, reply);
                     wins = vcf(depthLeft - 1, ply + 1);
                 }
             }
@@ -208,7 +196,7 @@ bool GomokuThreats::vct(int depthLeft, int ply)
         const int threat = threats[static_cast<std::size_t>(t)].second;
         bool won = false;
         {
-            const PlacedStone stone(engine_, threat);
+            const GomokuTrialStone stone(engine_, threat);
             std::array<int, kGomokuPoints> defences{};
             int defenceCount = 0;
             const int fives = countFives(threat, attacker);
@@ -236,7 +224,7 @@ bool GomokuThreats::vct(int depthLeft, int ply)
             if (!won && defenceCount > 0) {
                 won = true;
                 for (int d = 0; d < defenceCount && won; ++d) {
-                    const PlacedStone defence(engine_, defences[static_cast<std::size_t>(d)]);
+                    const GomokuTrialStone defence(engine_, defences[static_cast<std::size_t>(d)]);
                     won = vct(depthLeft - 1, ply + 2);
                 }
             }
@@ -269,7 +257,7 @@ std::vector<int> GomokuThreats::avoidOpponentVcf(const std::vector<int>& candida
     for (const int cell : toCheck) {
         bool opponentWins = false;
         {
-            const PlacedStone stone(engine_, cell);
+            const GomokuTrialStone stone(engine_, cell);
             vcfNodes_ = 0;
             vcfLimit_ = kGuardNodesPerCandidate;
             vcfFound_ = -1;

@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "base/seeded_random.h"
 #include "games/gomoku/gomoku_ai.h"
+#include "games/gomoku/gomoku_search.h"
 #include "gomoku_test_boards.h"
 
 #include <memory>
@@ -151,6 +152,24 @@ TEST(GomokuAiTest, EarlyGameVariesAmongNearBestMovesWithoutNoise)
         answers.insert(*reply);
     }
     EXPECT_GE(answers.size(), 2u);
+}
+
+TEST(GomokuAiTest, TheSearchLeavesTheEngineAsItFoundIt)
+{
+    const GomokuPosition position = GomokuPosition::fromMoves(GomokuRule::renju, {112, 113, 98, 126, 84, 140, 70, 56});
+    for (int level : {4, 8}) {
+        GomokuEngine engine(GomokuRule::renju, fakeNow(10), 0, GomokuAiLevel::of(level).timeMs);
+        engine.load(position);
+        const GomokuBoard flat = engine.flat();
+        const std::uint64_t hash = engine.sideHash();
+        auto search = std::make_unique<GomokuSearch>(engine, GomokuAiLevel::of(level));
+        SeededRandom random(4);
+        const int cell = search->choose(random);
+        EXPECT_TRUE(position.isLegal(enginePointOf(cell))) << level;
+        EXPECT_EQ(engine.flat(), flat) << level;
+        EXPECT_EQ(engine.sideHash(), hash) << level;
+        EXPECT_EQ(engine.stones(), 8) << level;
+    }
 }
 
 } // namespace
