@@ -20,12 +20,14 @@ struct Sample {
     int toMove;
 };
 
-// The board after a fixed number of moves chosen by a fixed rule, so middlegames are the same every run.
+// The board after at least `moves` moves chosen by a fixed rule, so middlegames are the same every run;
+// play goes on until the side to move has a choice, so that the search has something to do.
 Sample playedInto(DraughtsVariant variant, int moves)
 {
     DraughtsPosition position(variant);
-    for (int i = 0; i < moves && position.status() == DraughtsStatus::playing; ++i) {
+    for (int i = 0; position.status() == DraughtsStatus::playing; ++i) {
         const auto legal = position.legalMoves();
+        if (i >= moves && legal.size() > 1) break;
         position.play(legal[static_cast<std::size_t>(i * 5 + 3) % legal.size()]);
     }
     return {variant, position.board(), position.turn()};
