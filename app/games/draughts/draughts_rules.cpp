@@ -44,6 +44,15 @@ constexpr std::array<VariantNames, 4> kNames{{{"international", "draughts_10"},
                                               {"russian", "draughts_russian"},
                                               {"brazilian", "draughts_brazilian"}}};
 
+template <class Match>
+std::optional<DraughtsVariant> variantWhere(Match match) noexcept
+{
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        if (match(kNames[i])) return kDraughtsVariants[i];
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const DraughtsRules& DraughtsRules::of(DraughtsVariant variant)
@@ -68,10 +77,7 @@ std::string_view draughtsVariantName(DraughtsVariant variant) noexcept
 
 std::optional<DraughtsVariant> draughtsVariantOfName(std::string_view name) noexcept
 {
-    for (DraughtsVariant v : kDraughtsVariants) {
-        if (draughtsVariantName(v) == name) return v;
-    }
-    return std::nullopt;
+    return variantWhere([name](const VariantNames& names) { return names.name == name; });
 }
 
 std::string_view draughtsGameId(DraughtsVariant variant) noexcept
@@ -81,10 +87,7 @@ std::string_view draughtsGameId(DraughtsVariant variant) noexcept
 
 std::optional<DraughtsVariant> draughtsVariantOfGameId(std::string_view id) noexcept
 {
-    for (DraughtsVariant v : kDraughtsVariants) {
-        if (draughtsGameId(v) == id) return v;
-    }
-    return std::nullopt;
+    return variantWhere([id](const VariantNames& names) { return names.gameId == id; });
 }
 
 DraughtsVariant draughtsVariantForGameId(std::string_view id) noexcept

@@ -16,10 +16,6 @@ using namespace kavo::draughts::testing;
 
 namespace {
 
-constexpr std::uint8_t B = kBlack;
-constexpr std::uint8_t W = kWhite;
-constexpr std::uint8_t WK = kWhite | kKingBit;
-
 // A clock that never moves, so no budget cuts a search short.
 kavo::games::NowMs frozenClock()
 {

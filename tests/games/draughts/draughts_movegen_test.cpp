@@ -10,11 +10,6 @@ using namespace kavo::draughts::testing;
 
 namespace {
 
-constexpr std::uint8_t B = kBlack;
-constexpr std::uint8_t W = kWhite;
-constexpr std::uint8_t BK = kBlack | kKingBit;
-constexpr std::uint8_t WK = kWhite | kKingBit;
-
 struct GenCase {
     const char* name;
     DraughtsVariant variant;
@@ -30,8 +25,6 @@ DraughtsBoard unequalCaptures(DraughtsVariant v)
 {
     return boardOf(v, {{6, 1, W}, {5, 2, B}, {6, 7, W}, {5, 6, B}, {3, 6, B}});
 }
-// A king takes four pieces round a diamond, either way round, and lands on its own start square.
-DraughtsBoard diamond() { return boardOf(DraughtsVariant::russian, {{7, 2, WK}, {6, 3, B}, {4, 3, B}, {4, 1, B}, {6, 1, B}}); }
 // A flying king may land on three squares behind the man it takes; only one lets it take again.
 DraughtsBoard threeLandings(DraughtsVariant v) { return boardOf(v, {{7, 0, WK}, {6, 1, B}, {2, 5, W}, {3, 2, B}}); }
 

@@ -174,24 +174,25 @@ void expectSameTree(DraughtsVariant variant, const DraughtsBoard& start, int col
     EXPECT_EQ(mine, theirs);
 }
 
-TEST(DraughtsPerft, InternationalFromTheStart)
+TEST(DraughtsPerft, InternationalAndEnglishFromTheStart)
 {
-    const DraughtsMoveGen gen = DraughtsMoveGen::of(DraughtsVariant::international);
-    DraughtsBoard board = draughtsStartBoard(DraughtsVariant::international);
-    const std::uint64_t expected[] = {9, 81, 658, 4265, 27117};
-    for (int depth = 1; depth <= 5; ++depth) {
-        EXPECT_EQ(draughtsPerft(gen, board, kWhite, depth), expected[depth - 1]) << "depth " << depth;
-    }
-    EXPECT_EQ(board, draughtsStartBoard(DraughtsVariant::international));
-}
-
-TEST(DraughtsPerft, EnglishFromTheStart)
-{
-    const DraughtsMoveGen gen = DraughtsMoveGen::of(DraughtsVariant::english);
-    DraughtsBoard board = draughtsStartBoard(DraughtsVariant::english);
-    const std::uint64_t expected[] = {7, 49, 302, 1469, 7361};
-    for (int depth = 1; depth <= 5; ++depth) {
-        EXPECT_EQ(draughtsPerft(gen, board, kBlack, depth), expected[depth - 1]) << "depth " << depth;
+    struct Row {
+        DraughtsVariant variant;
+        std::uint64_t leaves[5]; // depths 1 to 5
+    };
+    const Row rows[] = {
+        {DraughtsVariant::international, {9, 81, 658, 4265, 27117}},
+        {DraughtsVariant::english, {7, 49, 302, 1469, 7361}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(draughtsVariantName(row.variant)));
+        const DraughtsMoveGen gen = DraughtsMoveGen::of(row.variant);
+        DraughtsBoard board = draughtsStartBoard(row.variant);
+        for (int depth = 1; depth <= 5; ++depth) {
+            EXPECT_EQ(draughtsPerft(gen, board, DraughtsRules::of(row.variant).firstToMove, depth), row.leaves[depth - 1])
+                << "depth " << depth;
+        }
+        EXPECT_EQ(board, draughtsStartBoard(row.variant));
     }
 }
 

@@ -14,12 +14,6 @@ using namespace kavo::draughts::testing;
 
 namespace {
 
-constexpr std::uint8_t B = kBlack;
-constexpr std::uint8_t W = kWhite;
-constexpr std::uint8_t BK = kBlack | kKingBit;
-constexpr std::uint8_t WK = kWhite | kKingBit;
-
-DraughtsBoard diamond() { return boardOf(DraughtsVariant::russian, {{7, 2, WK}, {6, 3, B}, {4, 3, B}, {4, 1, B}, {6, 1, B}}); }
 
 DraughtsMove legal(const DraughtsPosition& p, const std::string& text)
 {

@@ -10,6 +10,12 @@
 
 namespace kavo::draughts::testing {
 
+// Cell codes of the four pieces.
+inline constexpr std::uint8_t B = kBlack;
+inline constexpr std::uint8_t W = kWhite;
+inline constexpr std::uint8_t BK = kBlack | kKingBit;
+inline constexpr std::uint8_t WK = kWhite | kKingBit;
+
 struct Placed {
     int row;
     int column;
@@ -22,6 +28,12 @@ inline DraughtsBoard boardOf(DraughtsVariant variant, std::initializer_list<Plac
     DraughtsBoard board(static_cast<std::size_t>(n * n), 0);
     for (const Placed& p : pieces) board[static_cast<std::size_t>(p.row * n + p.column)] = p.code;
     return board;
+}
+
+// A russian king takes four pieces round a diamond, either way round, and lands on its own start square.
+inline DraughtsBoard diamond()
+{
+    return boardOf(DraughtsVariant::russian, {{7, 2, WK}, {6, 3, B}, {4, 3, B}, {4, 1, B}, {6, 1, B}});
 }
 
 inline int squareAt(DraughtsVariant variant, int row, int column)
