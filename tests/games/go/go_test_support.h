@@ -1,0 +1,31 @@
+// Small helpers shared by the go tests: boards drawn as rows of text.
+#pragma once
+
+#include "games/go/go_position.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kavo::go::testing {
+
+// One text per row, top first: "X" black, "O" white, anything else empty.
+inline GoCells cells(std::initializer_list<const char*> rows)
+{
+    GoCells board;
+    for (const char* row : rows)
+        for (const char* ch = row; *ch != '\0'; ++ch)
+            board.push_back(*ch == 'X' ? kGoBlack : *ch == 'O' ? kGoWhite : kGoEmpty);
+    return board;
+}
+
+inline int point(int size, int row, int col) { return row * size + col; }
+
+inline std::vector<int> sorted(std::vector<int> points)
+{
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+} // namespace kavo::go::testing
