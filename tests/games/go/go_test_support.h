@@ -1,6 +1,7 @@
 // Small helpers shared by the go tests: boards drawn as rows of text.
 #pragma once
 
+#include "games/go/go_playout_board.h"
 #include "games/go/go_position.h"
 
 #include <algorithm>
@@ -26,6 +27,17 @@ inline std::vector<int> sorted(std::vector<int> points)
 {
     std::sort(points.begin(), points.end());
     return points;
+}
+
+// A playout board with the drawn stones placed row by row (the drawing must hold no capture).
+inline GoPlayoutBoard playoutBoard(int size, const GoCells& stones, int toMove = kGoBlack)
+{
+    GoPlayoutBoard board(size);
+    for (int p = 0; p < size * size; ++p)
+        if (stones[static_cast<std::size_t>(p)] != kGoEmpty) board.place(board.cellOf(p), stones[static_cast<std::size_t>(p)]);
+    board.koCell = 0;
+    board.toMove = toMove;
+    return board;
 }
 
 } // namespace kavo::go::testing
