@@ -43,6 +43,7 @@ public:
     [[nodiscard]] std::optional<int> ladderAttack(int point);
 
     [[nodiscard]] int playoutsDone() const noexcept { return playoutsDone_; }
+    [[nodiscard]] int ownershipSamples() const noexcept { return ownershipSamples_; }
     [[nodiscard]] int nodesUsed() const noexcept { return nodesUsed_; }
     [[nodiscard]] int nodeCapacity() const noexcept { return static_cast<int>(nodeMove_.size()); }
     [[nodiscard]] const GoPlayoutBoard& rootBoard() const noexcept { return *root_; }
@@ -59,6 +60,7 @@ public:
     [[nodiscard]] std::pair<double, double> rootPrior(int cell);
 
 private:
+    // The tests' window on the policy.
     friend class GoSearchProbe;
 
     // Tree.

@@ -1,6 +1,7 @@
 // Small helpers shared by the go tests: boards drawn as rows of text.
 #pragma once
 
+#include "games/core/search_stopper.h"
 #include "games/go/go_playout_board.h"
 #include "games/go/go_position.h"
 
@@ -27,6 +28,12 @@ inline std::vector<int> sorted(std::vector<int> points)
 {
     std::sort(points.begin(), points.end());
     return points;
+}
+
+// A clock that advances by step milliseconds at every reading (0: time stands still).
+inline kavo::games::NowMs steppingClock(std::int64_t step)
+{
+    return [now = std::int64_t{0}, step]() mutable { return now += step; };
 }
 
 // A playout board with the drawn stones placed row by row (the drawing must hold no capture).
