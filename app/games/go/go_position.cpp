@@ -27,6 +27,24 @@ void checkBoard(const GoCells& board, int size)
                             " points, not " + std::to_string(board.size()));
 }
 
+// Puts the stone on the point and empties every neighbouring opponent group left without a liberty (a
+// group met again through a second neighbour is already gone); the captured points in removal order.
+std::vector<int> placeAndCapture(GoCells& board, int size, int point, int stone)
+{
+    board[at(point)] = static_cast<std::uint8_t>(stone);
+    std::vector<int> captured;
+    for (int next : goNeighbours(size, point)) {
+        if (board[at(next)] != goOther(stone)) continue;
+        const GoGroup group = goGroupAt(board, size, next);
+        if (!group.liberties.empty()) continue;
+        for (int s : group.stones) {
+            board[at(s)] = kGoEmpty;
+            captured.push_back(s);
+        }
+    }
+    return captured;
+}
+
 } // namespace
 
 void goCheckSize(int size)
@@ -174,17 +192,7 @@ std::optional<std::vector<int>> goPlayOn(GoCells& board, int size, int point, in
         throw ArgumentError("point " + std::to_string(point) + " is off a board of " + std::to_string(size) + " lines");
     if (stone != kGoBlack && stone != kGoWhite) throw ArgumentError("a stone is 1 or 2, not " + std::to_string(stone));
     if (board[at(point)] != kGoEmpty) return std::nullopt;
-    board[at(point)] = static_cast<std::uint8_t>(stone);
-    std::vector<int> captured;
-    for (int next : goNeighbours(size, point)) {
-        if (board[at(next)] != goOther(stone)) continue;
-        const GoGroup group = goGroupAt(board, size, next);
-        if (!group.liberties.empty()) continue;
-        for (int s : group.stones) {
-            board[at(s)] = kGoEmpty;
-            captured.push_back(s);
-        }
-    }
+    const std::vector<int> captured = placeAndCapture(board, size, point, stone);
     if (captured.empty() && goGroupAt(board, size, point).liberties.empty()) {
         board[at(point)] = kGoEmpty;
         return std::nullopt;
@@ -248,17 +256,7 @@ std::optional<std::vector<int>> GoPosition::play(int point)
 {
     if (!isLegal(point)) return std::nullopt;
     const int mover = toMove_;
-    board_[at(point)] = static_cast<std::uint8_t>(mover);
-    std::vector<int> captured;
-    for (int next : goNeighbours(size_, point)) {
-        if (board_[at(next)] != goOther(mover)) continue;
-        const GoGroup group = goGroupAt(board_, size_, next);
-        if (!group.liberties.empty()) continue;
-        for (int stone : group.stones) {
-            board_[at(stone)] = kGoEmpty;
-            captured.push_back(stone);
-        }
-    }
+    const std::vector<int> captured = placeAndCapture(board_, size_, point, mover);
     history_.push_back(GoMove{point, mover, captured, koPoint_});
     captures_[at(mover)] += static_cast<int>(captured.size());
     koPoint_ = goKoAfter(board_, size_, point, captured);
