@@ -1,0 +1,155 @@
+// Speed and strength of the go computer: playouts per second, budgets reached in time, nodes, estimates,
+// time per move by level, and (with gnugo and KAVO_GO_VS_GNUGO_GAMES set) win rates against GNU Go.
+#include "games/core/search_stopper.h"
+#include "games/go/go_ai.h"
+#include "games/go/go_position.h"
+#include "games/go/go_search.h"
+#include "gtp_peer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kavo::go;
+
+namespace {
+
+// A few opening moves per size, so the searches start past the book.
+std::vector<int> openingOf(int size)
+{
+    const int m = size / 2;
+    const int c = size >= 13 ? 3 : 2;
+    const int f = size - 1 - c;
+    return {m * size + m, c * size + c, f * size + f, c * size + f, f * size + c, (m - 1) * size + m + 1};
+}
+
+void playoutsPerSecond(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const GoPosition position = GoPosition::fromMoves(size, openingOf(size));
+    std::int64_t playouts = 0;
+    for (auto _ : state) {
+        GoSearch search(position, kavo::games::GoPlayoutRng(7));
+        benchmark::DoNotOptimize(search.ownershipRun(500));
+        playouts += search.ownershipSamples();
+    }
+    state.counters["playouts_per_second"] = benchmark::Counter(static_cast<double>(playouts), benchmark::Counter::kIsRate);
+}
+BENCHMARK(playoutsPerSecond)->Arg(9)->Arg(13)->Arg(19)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Per level and size, a move on each of three positions: share of the playout budget reached in time,
+// nodes used, and time per move (median, maximum, overshoot beyond the level's limit).
+void movePerLevel(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int size = static_cast<int>(state.range(1));
+    const GoAiLevel& row = GoAiLevel::of(level);
+    const int budget = row.playoutsFor(size);
+    std::vector<double> millis;
+    double shareSum = 0;
+    double nodes = 0;
+    int samples = 0;
+    for (auto _ : state) {
+        for (int extra = 0; extra < 3; ++extra) {
+            std::vector<int> moves = openingOf(size);
+            moves.resize(moves.size() - static_cast<std::size_t>(extra));
+            // As a hint, so the book never answers instead of the search.
+            const GoAiReply reply = goAiMoveSync(size, moves, 0, std::nullopt, level, 11 + extra, true);
+            millis.push_back(static_cast<double>(reply.elapsedMs));
+            shareSum += static_cast<double>(reply.playouts) / budget;
+            nodes += reply.nodes;
+            ++samples;
+        }
+    }
+    std::sort(millis.begin(), millis.end());
+    state.counters["budget_share"] = shareSum / samples;
+    state.counters["playout_budget"] = budget;
+    state.counters["nodes_used"] = nodes / samples;
+    state.counters["median_ms"] = millis[millis.size() / 2];
+    state.counters["max_ms"] = millis.back();
+    state.counters["limit_ms"] = row.timeLimitMs;
+    state.counters["overshoot_ms"] = std::max(0.0, millis.back() - row.timeLimitMs);
+}
+BENCHMARK(movePerLevel)
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {9, 13, 19}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The estimate of a 19-line opening at the local game's 1,500 and the counting phase's 2,000 playouts;
+// the ownership run gives up after 2,500 ms once 64 simulations are done.
+void estimate(benchmark::State& state)
+{
+    const int playouts = static_cast<int>(state.range(0));
+    const std::vector<int> moves = openingOf(19);
+    for (auto _ : state) benchmark::DoNotOptimize(goEstimateSync(19, moves, 0, std::nullopt, playouts, 5));
+    state.counters["limit_ms"] = 2500;
+}
+BENCHMARK(estimate)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One game on 9 lines, Chinese rules; true when our level won.
+bool winsAgainstGnuGo(const std::string& program, int level, int gnuLevel, bool weAreBlack, int seed)
+{
+    GtpPeer peer({program, "--mode", "gtp", "--chinese-rules", "--level", std::to_string(gnuLevel)});
+    peer.ask("boardsize 9");
+    peer.ask("clear_board");
+    peer.ask("komi 7");
+    GoPosition position(9, 0, 7.0);
+    const int ours = weAreBlack ? kGoBlack : kGoWhite;
+    for (int turn = 0; turn < 200 && !position.bothPassed(); ++turn) {
+        const bool ourTurn = position.toMove() == ours;
+        const char* colour = position.toMove() == kGoBlack ? "black" : "white";
+        int move = kGoPass;
+        if (ourTurn) {
+            const GoAiReply reply = goAiMoveSync(9, position.moveList(), 0, 7.0, level, seed + turn, false);
+            if (reply.move == kGoResign) return false;
+            move = reply.move;
+            peer.ask(std::string("play ") + colour + " " + goPointName(9, move));
+        } else {
+            const std::string answer = peer.ask(std::string("genmove ") + colour);
+            if (answer == "resign" || answer == "RESIGN") return true;
+            move = *goParsePoint(9, answer);
+        }
+        if (move == kGoPass) {
+            position.pass();
+        } else if (!position.play(move)) {
+            return !ourTurn;
+        }
+    }
+    const std::string score = peer.ask("final_score");
+    return !score.empty() && score[0] == (weAreBlack ? 'B' : 'W');
+}
+
+void winRateAgainstGnuGo(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int gnuLevel = static_cast<int>(state.range(1));
+    const char* gamesText = std::getenv("KAVO_GO_VS_GNUGO_GAMES");
+    const auto program = GtpPeer::find("gnugo");
+    if (gamesText == nullptr || !program) {
+        state.SkipWithError("needs gnugo and KAVO_GO_VS_GNUGO_GAMES (games per pairing)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const int games = std::max(1, std::atoi(gamesText));
+    int wins = 0;
+    for (auto _ : state)
+        for (int game = 0; game < games; ++game) wins += winsAgainstGnuGo(*program, level, gnuLevel, game % 2 == 0, 100 * game) ? 1 : 0;
+    state.counters["win_rate"] = static_cast<double>(wins) / games;
+    state.counters["games"] = games;
+}
+BENCHMARK(winRateAgainstGnuGo)
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, benchmark::CreateDenseRange(0, 10, 1)})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+// Small helpers shared by the go tests: boards drawn as rows of text.
+#pragma once
+
+#include "games/core/search_stopper.h"
+#include "games/go/go_playout_board.h"
+#include "games/go/go_position.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kavo::go::testing {
+
+// One text per row, top first: "X" black, "O" white, anything else empty.
+inline GoCells cells(std::initializer_list<const char*> rows)
+{
+    GoCells board;
+    for (const char* row : rows)
+        for (const char* ch = row; *ch != '\0'; ++ch)
+            board.push_back(*ch == 'X' ? kGoBlack : *ch == 'O' ? kGoWhite : kGoEmpty);
+    return board;
+}
+
+inline int point(int size, int row, int col) { return row * size + col; }
+
+inline std::vector<int> sorted(std::vector<int> points)
+{
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// A clock that advances by step milliseconds at every reading (0: time stands still).
+inline kavo::games::NowMs steppingClock(std::int64_t step)
+{
+    return [now = std::int64_t{0}, step]() mutable { return now += step; };
+}
+
+// A playout board with the drawn stones placed row by row (the drawing must hold no capture).
+inline GoPlayoutBoard playoutBoard(int size, const GoCells& stones, int toMove = kGoBlack)
+{
+    GoPlayoutBoard board(size);
+    for (int p = 0; p < size * size; ++p)
+        if (stones[static_cast<std::size_t>(p)] != kGoEmpty) board.place(board.cellOf(p), stones[static_cast<std::size_t>(p)]);
+    board.koCell = 0;
+    board.toMove = toMove;
+    return board;
+}
+
+} // namespace kavo::go::testing
