@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_position.h"
+#include "games/core/perft_divide.h"
 
 namespace {
 
@@ -32,15 +33,13 @@ int main(int argc, char** argv)
 
     try {
         ChessPosition position(argv[1]);
-        std::uint64_t total = 0;
-        for (const Move m : position.legalMoves()) {
+        const auto leavesAfter = [&](Move m) {
             position.makeMove(m);
             const std::uint64_t leaves = perft(position, depth - 1);
             position.unmakeMove();
-            total += leaves;
-            std::printf("%s: %llu\n", moveUci(m).c_str(), static_cast<unsigned long long>(leaves));
-        }
-        std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+            return leaves;
+        };
+        kavo::games::printPerftDivide(position.legalMoves(), leavesAfter, moveUci);
     } catch (const kavo::KavoError& e) {
         std::fprintf(stderr, "%s\n", e.describe().c_str());
         return 1;

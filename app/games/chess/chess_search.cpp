@@ -11,14 +11,11 @@
 namespace kavo::chess {
 namespace {
 
-constexpr int kTableBits = 18;
-constexpr std::uint64_t kTableMask = (std::uint64_t{1} << kTableBits) - 1;
+constexpr std::size_t kTableSize = std::size_t{1} << 18;
 // Killers are kept per distance from the root; the main search never goes deeper than this.
 constexpr int kMaxPly = 128;
 // Quiescence below the deepest main-search node adds at most one ply per capture or promotion.
 constexpr int kStackPlies = kMaxPly + 64;
-
-enum Bound : std::uint8_t { kExact = 0, kLower = 1, kUpper = 2 };
 
 [[nodiscard]] Value toTable(Value score, int ply) noexcept
 {
@@ -36,22 +33,13 @@ enum Bound : std::uint8_t { kExact = 0, kLower = 1, kUpper = 2 };
 
 } // namespace
 
-struct ChessSearch::TtEntry {
-    std::uint64_t key = 0;
-    Value score = 0;
-    Move move = 0;
-    std::int16_t depth = 0;
-    std::uint8_t bound = kExact;
-    bool used = false;
-};
-
 struct ChessSearch::PlyMoves {
     MoveList moves;
     std::array<int, kMaxMoves> scores;
 };
 
 ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now)
-    : position_(position), random_(random), table_(std::size_t{1} << kTableBits), plies_(kStackPlies),
+    : position_(position), random_(random), table_(kTableSize), plies_(kStackPlies),
       now_(std::move(now)), stopper_(std::nullopt, now_)
 {
 }
@@ -197,16 +185,13 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     if (inCheck) ++depth;
     if (depth <= 0) return quiesce(alpha, beta);
 
-    TtEntry& slot = table_[position_.hash() & kTableMask];
     Move ttMove = 0;
-    if (slot.used && slot.key == position_.hash()) {
-        ttMove = slot.move;
-        if (!pv && slot.depth >= depth) {
-            const Value score = fromTable(slot.score, ply);
-            if (slot.bound == kExact || (slot.bound == kLower && score >= beta) ||
-                (slot.bound == kUpper && score <= alpha)) {
-                return score;
-            }
+    if (const Table::Entry* entry = table_.probe(position_.hash())) {
+        ttMove = entry->payload;
+        if (!pv) {
+            Table::Entry here = *entry;
+            here.score = fromTable(here.score, ply);
+            if (const std::optional<int> score = games::cutoffScore(here, depth, alpha, beta)) return *score;
         }
     }
 
@@ -266,12 +251,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
 
     if (legalCount == 0) return inCheck ? ply - kMate : 0;
 
-    slot.key = position_.hash();
-    slot.depth = static_cast<std::int16_t>(depth);
-    slot.score = toTable(best, ply);
-    slot.bound = best <= alpha ? kUpper : best >= beta ? kLower : kExact;
-    slot.move = bestMove;
-    slot.used = true;
+    table_.store(position_.hash(), depth, toTable(best, ply), games::boundFlagOf(best, alpha, beta), bestMove);
     return best;
 }
 

@@ -8,6 +8,7 @@
 
 #include "games/chess/chess_position.h"
 #include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 
 namespace kavo {
 class SeededRandom;
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] int completedDepth() const noexcept { return completedDepth_; }
 
 private:
-    struct TtEntry;
+    using Table = games::TranspositionTable<Move>; // payload: the best move
     struct PlyMoves;
 
     [[nodiscard]] Value pvs(int depth, Value alpha, Value beta, bool pv);
@@ -57,7 +58,7 @@ private:
 
     ChessPosition& position_;
     kavo::SeededRandom& random_;
-    std::vector<TtEntry> table_;
+    Table table_;
     std::vector<PlyMoves> plies_;
     std::array<std::array<Move, 2>, 128> killers_{};
     std::array<int, 2048> history_{};

@@ -36,9 +36,7 @@ int MoveHistory::score(Piece piece, Square target) const
 
 XiangqiSearch::XiangqiSearch(XiangqiPosition& position, games::NowMs now)
     : position_(position),
-      tableKeys_(kTableSize, 0),
-      tableData_(kTableSize, -1),
-      tableScores_(kTableSize, 0),
+      table_(kTableSize),
       now_(std::move(now)),
       stopper_(std::nullopt, now_)
 {
@@ -155,19 +153,17 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
     if (ply >= kPlyLimit) return evaluate(position_);
 
     const std::uint64_t hash = position_.hash();
-    const auto slot = static_cast<std::size_t>(hash & (kTableSize - 1));
     Move hashMove = 0;
-    const std::int32_t data = tableData_[slot];
-    if (data >= 0 && tableKeys_[slot] == hash) {
-        hashMove = static_cast<Move>(data & 0xfffff);
-        if (!pvNode && ((data >> 20) & 255) >= depth) {
-            int stored = tableScores_[slot];
-            if (stored >= kMateBound)
-                stored -= ply;
-            else if (stored <= -kMateBound)
-                stored += ply;
-            const int bound = data >> 28;
-            if (bound == 0 || (bound == 1 && stored >= beta) || (bound == 2 && stored <= alpha)) return stored;
+    if (const Table::Entry* entry = table_.probe(hash)) {
+        hashMove = entry->payload;
+        if (!pvNode) {
+            // Mate scores are stored as distances from this node; here they count from the root again.
+            Table::Entry here = *entry;
+            if (here.score >= kMateBound)
+                here.score -= ply;
+            else if (here.score <= -kMateBound)
+                here.score += ply;
+            if (const std::optional<int> stored = games::cutoffScore(here, depth, alpha, beta)) return *stored;
         }
     }
 
@@ -231,11 +227,8 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
     }
     if (legal == 0) return ply - kMateScore;
 
-    const int bound = best <= alpha0 ? 2 : best >= beta ? 1 : 0;
-    tableKeys_[slot] = hash;
-    tableData_[slot] = static_cast<std::int32_t>(bestMove | static_cast<Move>(std::clamp(depth, 0, 255)) << 20 |
-                                                 static_cast<Move>(bound) << 28);
-    tableScores_[slot] = best >= kMateBound ? best + ply : best <= -kMateBound ? best - ply : best;
+    table_.store(hash, depth, best >= kMateBound ? best + ply : best <= -kMateBound ? best - ply : best,
+                 games::boundFlagOf(best, alpha0, beta), bestMove);
     return best;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 #include "games/xiangqi/xiangqi_position.h"
 
 #include <array>
@@ -72,10 +73,8 @@ private:
     [[nodiscard]] int majors(Side side) const;
 
     XiangqiPosition& position_;
-    std::vector<std::uint64_t> tableKeys_;
-    // Best move in bits 0-19, depth in 20-27, bound in 28 and up (0 exact, 1 lower, 2 upper); -1 empty.
-    std::vector<std::int32_t> tableData_;
-    std::vector<std::int32_t> tableScores_;
+    using Table = games::TranspositionTable<Move>; // payload: the best move
+    Table table_;
     std::array<std::array<Move, 2>, kKillerSlots> killers_{};
     MoveHistory history_;
     // Whether the side to move was in check, for each position of the current line by ply from the
