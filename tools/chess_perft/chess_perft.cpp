@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "base/errors.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_position.h"
 #include "games/core/perft_divide.h"
@@ -31,18 +30,5 @@ int main(int argc, char** argv)
     const auto [end, error] = std::from_chars(depthText, depthText + std::strlen(depthText), depth);
     if (error != std::errc{} || *end != '\0' || depth < 1 || depth > kMaxDepth) return usage();
 
-    try {
-        ChessPosition position(argv[1]);
-        const auto leavesAfter = [&](Move m) {
-            position.makeMove(m);
-            const std::uint64_t leaves = perft(position, depth - 1);
-            position.unmakeMove();
-            return leaves;
-        };
-        kavo::games::printPerftDivide(position.legalMoves(), leavesAfter, moveUci);
-    } catch (const kavo::KavoError& e) {
-        std::fprintf(stderr, "%s\n", e.describe().c_str());
-        return 1;
-    }
-    return 0;
+    return kavo::games::printPerftDivide([&] { return ChessPosition(argv[1]); }, depth, perft, moveUci);
 }
