@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "base/errors.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_position.h"
+#include "games/core/perft_divide.h"
 
 namespace {
 
@@ -30,20 +30,5 @@ int main(int argc, char** argv)
     const auto [end, error] = std::from_chars(depthText, depthText + std::strlen(depthText), depth);
     if (error != std::errc{} || *end != '\0' || depth < 1 || depth > kMaxDepth) return usage();
 
-    try {
-        ChessPosition position(argv[1]);
-        std::uint64_t total = 0;
-        for (const Move m : position.legalMoves()) {
-            position.makeMove(m);
-            const std::uint64_t leaves = perft(position, depth - 1);
-            position.unmakeMove();
-            total += leaves;
-            std::printf("%s: %llu\n", moveUci(m).c_str(), static_cast<unsigned long long>(leaves));
-        }
-        std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
-    } catch (const kavo::KavoError& e) {
-        std::fprintf(stderr, "%s\n", e.describe().c_str());
-        return 1;
-    }
-    return 0;
+    return kavo::games::printPerftDivide([&] { return ChessPosition(argv[1]); }, depth, perft, moveUci);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
@@ -34,7 +35,7 @@ constexpr Value kRandomWindow = 300;
 ChessAiLevel ChessAiLevel::of(int n) noexcept { return kLevels[static_cast<std::size_t>(std::clamp(n, 1, 8) - 1)]; }
 
 std::optional<std::string> chessAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
-                                           std::int64_t seed)
+                                           std::int64_t seed, games::NowMs now)
 {
     ChessPosition position(fen);
     for (const std::string& text : moves) {
@@ -48,7 +49,7 @@ std::optional<std::string> chessAiMoveSync(std::string_view fen, int level, cons
 
     const ChessAiLevel row = ChessAiLevel::of(level);
     kavo::SeededRandom random(static_cast<std::uint64_t>(seed));
-    ChessSearch search(position, random);
+    ChessSearch search(position, random, std::move(now));
     const int openingNoise = position.fullmoveNumber() <= 4 ? 10 : 0;
     const int noise = openingNoise + row.noise;
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "games/core/search_stopper.h"
+
 namespace kavo::chess {
 
 struct ChessAiLevel {
@@ -21,8 +23,9 @@ struct ChessAiLevel {
 
 // The computer's move as UCI text for the position reached from fen by the UCI moves, or none when the
 // side to move has no legal move. Throws kavo::FormatError for a bad FEN and kavo::ArgumentError for a
-// move of the history that is not legal where it stands.
+// move of the history that is not legal where it stands. The timed levels read now.
 [[nodiscard]] std::optional<std::string> chessAiMoveSync(std::string_view fen, int level,
-                                                         const std::vector<std::string>& moves, std::int64_t seed);
+                                                         const std::vector<std::string>& moves, std::int64_t seed,
+                                                         games::NowMs now = games::monotonicNowMs());
 
 } // namespace kavo::chess

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "games/core/notation_words.h"
 
 namespace kavo::chess {
 namespace {
@@ -13,24 +14,6 @@ namespace {
 constexpr std::string_view kFenLetters = "pnbrqk";
 constexpr std::string_view kUciPromotions = "nbrq";
 constexpr std::string_view kSanPieces = "NBRQK";
-
-[[nodiscard]] bool isSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-[[nodiscard]] std::vector<std::string_view> splitFields(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isSpace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !isSpace(text[i])) ++i;
-        if (i > start) fields.push_back(text.substr(start, i - start));
-    }
-    return fields;
-}
 
 [[nodiscard]] std::vector<std::string_view> splitRanks(std::string_view board)
 {
@@ -112,7 +95,7 @@ ChessPosition::ChessPosition(std::string_view fen) : ChessPosition(EmptyTag{}) {
 
 void ChessPosition::loadFen(std::string_view text)
 {
-    const std::vector<std::string_view> fields = splitFields(text);
+    const std::vector<std::string_view> fields = games::splitWords(text);
     if (fields.size() < 4) failFen("Bad FEN: ", text);
 
     ChessSetup setup;

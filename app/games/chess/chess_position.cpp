@@ -234,7 +234,8 @@ bool ChessPosition::isAttacked(Square sq, int by) const noexcept
     return false;
 }
 
-void ChessPosition::pawnMoves(Square from, MoveList& out, bool capturesOnly) const noexcept
+template <bool CapturesOnly>
+void ChessPosition::pawnMoves(Square from, MoveList& out) const noexcept
 {
     const int dir = turn_ == kWhite ? 16 : -16;
     const int startRank = turn_ == kWhite ? 1 : 6;
@@ -248,9 +249,9 @@ void ChessPosition::pawnMoves(Square from, MoveList& out, bool capturesOnly) con
     };
     const Square one = from + dir;
     if (onBoard(one) && board_[one] == 0) {
-        if (!capturesOnly || rankOf(one) == lastRank) add(one, 0, 0);
+        if (!CapturesOnly || rankOf(one) == lastRank) add(one, 0, 0);
         const Square two = one + dir;
-        if (!capturesOnly && rankOf(from) == startRank && onBoard(two) && board_[two] == 0) {
+        if (!CapturesOnly && rankOf(from) == startRank && onBoard(two) && board_[two] == 0) {
             out.push(packMove(from, two, 0, kFlagDoubleStep));
         }
     }
@@ -285,13 +286,14 @@ void ChessPosition::castleMoves(MoveList& out) const noexcept
     }
 }
 
-void ChessPosition::generate(MoveList& out, bool capturesOnly) const noexcept
+template <bool CapturesOnly>
+void ChessPosition::generate(MoveList& out) const noexcept
 {
     out.clear();
     auto target = [&](Square from, Square to) {
         const Piece code = board_[to];
         if (code == 0) {
-            if (!capturesOnly) out.push(packMove(from, to));
+            if (!CapturesOnly) out.push(packMove(from, to));
             return false;
         }
         if (pieceColor(code) != turn_) out.push(packMove(from, to, 0, kFlagCapture, code));
@@ -312,7 +314,7 @@ void ChessPosition::generate(MoveList& out, bool capturesOnly) const noexcept
         const Piece code = board_[from];
         if (code == 0 || pieceColor(code) != turn_) continue;
         switch (pieceType(code)) {
-        case kPawn: pawnMoves(from, out, capturesOnly); break;
+        case kPawn: pawnMoves<CapturesOnly>(from, out); break;
         case kKnight:
             for (const int offset : kKnightOffsets) {
                 if (onBoard(from + offset)) target(from, from + offset);
@@ -325,24 +327,31 @@ void ChessPosition::generate(MoveList& out, bool capturesOnly) const noexcept
             for (const int offset : kQueenRays) {
                 if (onBoard(from + offset)) target(from, from + offset);
             }
-            if (!capturesOnly) castleMoves(out);
+            if (!CapturesOnly) castleMoves(out);
             break;
         default: break;
         }
     }
 }
 
+template void ChessPosition::generate<true>(MoveList&) const noexcept;
+template void ChessPosition::generate<false>(MoveList&) const noexcept;
+
 MoveList ChessPosition::pseudoMoves(bool capturesOnly) const noexcept
 {
     MoveList moves;
-    generate(moves, capturesOnly);
+    if (capturesOnly) {
+        generate<true>(moves);
+    } else {
+        generate<false>(moves);
+    }
     return moves;
 }
 
 MoveList ChessPosition::legalMoves() noexcept
 {
     MoveList moves;
-    generate(moves);
+    generate<false>(moves);
     int kept = 0;
     for (int i = 0; i < moves.size(); ++i) {
         const Move m = moves[i];
@@ -368,7 +377,7 @@ MoveList ChessPosition::legalMovesFrom(Square sq) noexcept
 bool ChessPosition::hasLegalMove() noexcept
 {
     MoveList moves;
-    generate(moves);
+    generate<false>(moves);
     for (const Move m : moves) {
         makeMove(m);
         const bool legal = !moverInCheck();
@@ -572,7 +581,7 @@ std::uint64_t perft(ChessPosition& position, int depth) noexcept
 {
     if (depth <= 0) return 1;
     MoveList moves;
-    position.generate(moves);
+    position.generate<false>(moves);
     std::uint64_t leaves = 0;
     for (const Move m : moves) {
         position.makeMove(m);

@@ -144,8 +144,10 @@ public:
     // After makeMove: whether the side that just moved left its own king attacked.
     [[nodiscard]] bool moverInCheck() const noexcept { return isAttacked(kings_[turn_ ^ 1], turn_); }
 
-    // Pseudo-legal moves of the side to move (they may leave the own king attacked), in generation order.
-    void generate(MoveList& out, bool capturesOnly = false) const noexcept;
+    // Pseudo-legal moves of the side to move (they may leave the own king attacked), in generation order;
+    // CapturesOnly keeps captures and promotions, for the quiescence search.
+    template <bool CapturesOnly>
+    void generate(MoveList& out) const noexcept;
     [[nodiscard]] MoveList pseudoMoves(bool capturesOnly = false) const noexcept;
     [[nodiscard]] MoveList legalMoves() noexcept;
     [[nodiscard]] MoveList legalMovesFrom(Square sq) noexcept;
@@ -176,7 +178,8 @@ private:
 
     explicit ChessPosition(EmptyTag);
 
-    void pawnMoves(Square from, MoveList& out, bool capturesOnly) const noexcept;
+    template <bool CapturesOnly>
+    void pawnMoves(Square from, MoveList& out) const noexcept;
     void castleMoves(MoveList& out) const noexcept;
     void put(Square sq, Piece code) noexcept;
     void remove(Square sq) noexcept;

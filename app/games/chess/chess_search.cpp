@@ -2,6 +2,7 @@
 #include "games/chess/chess_search.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/seeded_random.h"
@@ -10,15 +11,11 @@
 namespace kavo::chess {
 namespace {
 
-constexpr int kTableBits = 18;
-constexpr std::uint64_t kTableMask = (std::uint64_t{1} << kTableBits) - 1;
+constexpr std::size_t kTableSize = std::size_t{1} << 18;
 // Killers are kept per distance from the root; the main search never goes deeper than this.
 constexpr int kMaxPly = 128;
 // Quiescence below the deepest main-search node adds at most one ply per capture or promotion.
 constexpr int kStackPlies = kMaxPly + 64;
-constexpr int kNodesPerClockCheck = 2048;
-
-enum Bound : std::uint8_t { kExact = 0, kLower = 1, kUpper = 2 };
 
 [[nodiscard]] Value toTable(Value score, int ply) noexcept
 {
@@ -36,38 +33,23 @@ enum Bound : std::uint8_t { kExact = 0, kLower = 1, kUpper = 2 };
 
 } // namespace
 
-struct ChessSearch::TtEntry {
-    std::uint64_t key = 0;
-    Value score = 0;
-    Move move = 0;
-    std::int16_t depth = 0;
-    std::uint8_t bound = kExact;
-    bool used = false;
-};
-
 struct ChessSearch::PlyMoves {
     MoveList moves;
     std::array<int, kMaxMoves> scores;
 };
 
-ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random)
-    : position_(position), random_(random), table_(std::size_t{1} << kTableBits), plies_(kStackPlies)
+ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now)
+    : position_(position), random_(random), table_(kTableSize), plies_(kStackPlies),
+      now_(std::move(now)), stopper_(std::nullopt, now_)
 {
 }
 
 ChessSearch::~ChessSearch() = default;
 
-void ChessSearch::restartClock(int budgetMs) noexcept
+void ChessSearch::restartClock(int budgetMs)
 {
-    clockStart_ = std::chrono::steady_clock::now();
-    budgetMs_ = budgetMs;
+    stopper_ = games::SearchStopper(budgetMs > 0 ? std::optional<std::int64_t>(budgetMs) : std::nullopt, now_);
     rootPly_ = position_.ply();
-}
-
-std::int64_t ChessSearch::elapsedMs() const noexcept
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clockStart_)
-        .count();
 }
 
 Value ChessSearch::root(int depth)
@@ -105,13 +87,13 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
             } else {
                 score = -pvs(depth - 1, -iterationBest - 1, -iterationBest, false);
                 fullWindow = false;
-                if (score > iterationBest && !stopped_) {
+                if (score > iterationBest && !stopper_.stopped()) {
                     score = -pvs(depth - 1, -kInfinity, kInfinity, true);
                     fullWindow = true;
                 }
             }
             position_.unmakeMove();
-            if (stopped_) break;
+            if (stopper_.stopped()) break;
             if (fullWindow) iterationScores.emplace_back(m, score);
             if (score > iterationBest) {
                 iterationBest = score;
@@ -119,11 +101,11 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
             }
         }
         // An unfinished iteration is discarded: the previous one's choice and scores stand.
-        if (stopped_) break;
+        if (stopper_.stopped()) break;
         bestMove = iterationMove;
         scores = iterationScores;
         completedDepth_ = depth;
-        if (isMateScore(iterationBest) || elapsedMs() * 3 > budgetMs_) break;
+        if (isMateScore(iterationBest) || stopper_.elapsedMs() * 3 > timeMs) break;
     }
 
     if (noise > 0 && !scores.empty()) {
@@ -140,14 +122,6 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         }
     }
     return bestMove;
-}
-
-bool ChessSearch::timeUp() noexcept
-{
-    if (budgetMs_ == 0) return false;
-    if (nodes_ % kNodesPerClockCheck != 0) return stopped_;
-    if (elapsedMs() >= budgetMs_) stopped_ = true;
-    return stopped_;
 }
 
 bool ChessSearch::hasPieces(int color) const noexcept
@@ -198,8 +172,7 @@ Move ChessSearch::pickNext(PlyMoves& list, int index) noexcept
 
 Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
 {
-    ++nodes_;
-    if (timeUp()) return 0;
+    if (stopper_.tick()) return 0;
     const int ply = distance();
     if (ply > 0 && (position_.halfmoveClock() >= 100 || position_.repetitions() >= 2 ||
                     position_.insufficientMaterial())) {
@@ -212,16 +185,13 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     if (inCheck) ++depth;
     if (depth <= 0) return quiesce(alpha, beta);
 
-    TtEntry& slot = table_[position_.hash() & kTableMask];
     Move ttMove = 0;
-    if (slot.used && slot.key == position_.hash()) {
-        ttMove = slot.move;
-        if (!pv && slot.depth >= depth) {
-            const Value score = fromTable(slot.score, ply);
-            if (slot.bound == kExact || (slot.bound == kLower && score >= beta) ||
-                (slot.bound == kUpper && score <= alpha)) {
-                return score;
-            }
+    if (const Table::Entry* entry = table_.probe(position_.hash())) {
+        ttMove = entry->payload;
+        if (!pv) {
+            Table::Entry here = *entry;
+            here.score = fromTable(here.score, ply);
+            if (const std::optional<int> score = games::cutoffScore(here, depth, alpha, beta)) return *score;
         }
     }
 
@@ -230,12 +200,12 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         position_.makeNullMove();
         const Value score = -pvs(depth - 3, -beta, -beta + 1, false);
         position_.unmakeNullMove();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (score >= beta && !isMateScore(score)) return beta;
     }
 
     PlyMoves& list = plies_[ply];
-    position_.generate(list.moves);
+    position_.generate<false>(list.moves);
     order(list, ttMove, ply);
 
     Value best = -kInfinity;
@@ -257,10 +227,10 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
             const bool quiet = !isCapture(m) && (moveFlags(m) & kFlagPromotion) == 0;
             const int reduction = depth >= 3 && legalCount >= 5 && !inCheck && quiet ? 1 : 0;
             score = -pvs(depth - 1 - reduction, -a - 1, -a, false);
-            if (score > a && (reduction == 1 || pv) && !stopped_) score = -pvs(depth - 1, -beta, -a, pv);
+            if (score > a && (reduction == 1 || pv) && !stopper_.stopped()) score = -pvs(depth - 1, -beta, -a, pv);
         }
         position_.unmakeMove();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (score > best) {
             best = score;
             bestMove = m;
@@ -281,25 +251,19 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
 
     if (legalCount == 0) return inCheck ? ply - kMate : 0;
 
-    slot.key = position_.hash();
-    slot.depth = static_cast<std::int16_t>(depth);
-    slot.score = toTable(best, ply);
-    slot.bound = best <= alpha ? kUpper : best >= beta ? kLower : kExact;
-    slot.move = bestMove;
-    slot.used = true;
+    table_.store(position_.hash(), depth, toTable(best, ply), games::boundFlagOf(best, alpha, beta), bestMove);
     return best;
 }
 
 Value ChessSearch::quiesce(Value alpha, Value beta)
 {
-    ++nodes_;
-    if (timeUp()) return 0;
+    if (stopper_.tick()) return 0;
     const int ply = distance();
     const Value standPat = evaluate(position_);
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;
 
     PlyMoves& list = plies_[ply];
-    position_.generate(list.moves, true);
+    position_.generate<true>(list.moves);
     order(list, 0, kMaxPly - 1);
 
     Value a = std::max(alpha, standPat);
@@ -315,7 +279,7 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
         }
         const Value score = -quiesce(-beta, -a);
         position_.unmakeMove();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (score >= beta) return score;
         if (score > a) a = score;
     }

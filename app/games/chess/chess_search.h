@@ -3,11 +3,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "games/chess/chess_position.h"
+#include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 
 namespace kavo {
 class SeededRandom;
@@ -25,8 +26,8 @@ inline constexpr Value kMateBound = 90000;
 class ChessSearch final {
 public:
     // Searches on the position in place (every make is undone before a call returns); the generator
-    // serves the random choice among near-best moves.
-    ChessSearch(ChessPosition& position, kavo::SeededRandom& random);
+    // serves the random choice among near-best moves; now times the budget of iterate.
+    ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now = games::monotonicNowMs());
     ~ChessSearch();
     ChessSearch(const ChessSearch&) = delete;
     ChessSearch& operator=(const ChessSearch&) = delete;
@@ -37,34 +38,32 @@ public:
     // Score of the current position searched to depth (quiescence only at depth 0), with no time limit.
     [[nodiscard]] Value root(int depth);
 
-    [[nodiscard]] std::int64_t nodes() const noexcept { return nodes_; }
+    // Nodes of the last iterate or root call.
+    [[nodiscard]] std::int64_t nodes() const noexcept { return static_cast<std::int64_t>(stopper_.nodes()); }
     // Depth of the last iteration that iterate completed.
     [[nodiscard]] int completedDepth() const noexcept { return completedDepth_; }
 
 private:
-    struct TtEntry;
+    using Table = games::TranspositionTable<Move>; // payload: the best move
     struct PlyMoves;
 
     [[nodiscard]] Value pvs(int depth, Value alpha, Value beta, bool pv);
     [[nodiscard]] Value quiesce(Value alpha, Value beta);
     void order(PlyMoves& list, Move ttMove, int ply) const noexcept;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
-    [[nodiscard]] bool timeUp() noexcept;
     [[nodiscard]] bool hasPieces(int color) const noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
-    void restartClock(int budgetMs) noexcept;
-    [[nodiscard]] std::int64_t elapsedMs() const noexcept;
+    // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none).
+    void restartClock(int budgetMs);
 
     ChessPosition& position_;
     kavo::SeededRandom& random_;
-    std::vector<TtEntry> table_;
+    Table table_;
     std::vector<PlyMoves> plies_;
     std::array<std::array<Move, 2>, 128> killers_{};
     std::array<int, 2048> history_{};
-    std::int64_t nodes_ = 0;
-    bool stopped_ = false;
-    std::chrono::steady_clock::time_point clockStart_{};
-    int budgetMs_ = 0;
+    games::NowMs now_;
+    games::SearchStopper stopper_;
     int rootPly_ = 0;
     int completedDepth_ = 0;
 };

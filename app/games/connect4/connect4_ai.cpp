@@ -2,8 +2,8 @@
 #include "games/connect4/connect4_ai.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+#include <utility>
 
 #include "base/errors.h"
 #include "games/connect4/connect4_position.h"
@@ -45,11 +45,12 @@ std::optional<Connect4Bitboard> replay(const std::vector<int>& moves, int rows, 
 
 Connect4AiLevel Connect4AiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
 
-std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows, std::int64_t seed)
+std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows, std::int64_t seed,
+                                      games::NowMs now)
 {
     const std::optional<Connect4Bitboard> board = replay(moves, rows, nullptr);
     if (!board) return std::nullopt;
-    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board);
+    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board, std::move(now));
     return search.bestMove();
 }
 
@@ -72,12 +73,6 @@ Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
         value.distance = board->cellCount() - board->moves;
     }
     return value;
-}
-
-std::int64_t connect4DefaultSeed()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace kavo::connect4

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "games/core/search_stopper.h"
+
 namespace kavo::connect4 {
 
 // One row of the level table.
@@ -20,12 +22,10 @@ struct Connect4AiLevel {
 
 // The computer's column (0-based) after the columns `moves` were played on a seven-column grid of
 // `rows` rows, or nothing when the list is refused or the game is over. ArgumentError unless rows
-// lies in 4..8. Equal seeds give equal columns wherever the time budget does not cut the search.
+// lies in 4..8. Equal seeds give equal columns wherever the time budget does not cut the search; the
+// timed levels read now.
 [[nodiscard]] std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, int rows,
-                                                    std::int64_t seed);
-
-// The seed of a request that brings none: the wall clock in microseconds.
-[[nodiscard]] std::int64_t connect4DefaultSeed();
+                                                    std::int64_t seed, games::NowMs now = games::monotonicNowMs());
 
 enum class Connect4Outcome { win, draw, loss };
 

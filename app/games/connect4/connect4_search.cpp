@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "games/connect4/connect4_evaluation.h"
 
@@ -11,20 +12,18 @@ namespace kavo::connect4 {
 namespace {
 
 constexpr int kInfinity = 1 << 28; // window bound
-constexpr std::int64_t kNoDeadline = 1 << 30;
 constexpr std::size_t kTableSize = std::size_t{1} << 20;
-constexpr std::uint64_t kCheckEvery = 4096; // nodes between clock reads
 constexpr int kHintScore = 1 << 20;
 
 // Centre first: middle columns take part in more lines.
 constexpr int kColumnOrder[kConnect4Columns] = {3, 2, 4, 1, 5, 0, 6};
 
-enum TableFlag : std::uint8_t { kEmptySlot = 0, kExact = 1, kLower = 2, kUpper = 3 };
-
 // Thrown through the search when its deadline passes; caught at the root.
 struct Aborted {};
 
-std::size_t slotOf(std::uint64_t key) { return (key ^ (key >> 21) ^ (key >> 37)) & (kTableSize - 1); }
+// The position key (current + mask) has few bits set low down; this mix spreads it over the table's
+// index bits, and being invertible it tells positions apart as well as the key does.
+constexpr std::uint64_t tableKey(std::uint64_t key) { return key ^ (key >> 21) ^ (key >> 37); }
 
 // Stable insertion of (col, score) into lists sorted by score, highest first.
 template <class Cols, class Scores>
@@ -47,31 +46,17 @@ struct Connect4Search::Columns {
     std::array<int, kConnect4Columns> cols{};
 };
 
-// Always-replace table in flat arrays, allocated once per search.
-struct Connect4Search::Table {
-    std::unique_ptr<std::uint64_t[]> key = std::make_unique<std::uint64_t[]>(kTableSize);
-    std::unique_ptr<std::int32_t[]> value = std::make_unique<std::int32_t[]>(kTableSize);
-    std::unique_ptr<std::int8_t[]> depth = std::make_unique<std::int8_t[]>(kTableSize);
-    std::unique_ptr<std::uint8_t[]> flag = std::make_unique<std::uint8_t[]>(kTableSize);
-    std::unique_ptr<std::int8_t[]> move = std::make_unique<std::int8_t[]>(kTableSize);
-};
-
-Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board)
-    : level_(level), board_(board), random_(seed), start_(std::chrono::steady_clock::now()),
-      deadlineMs_(kNoDeadline), table_(std::make_unique<Table>())
+Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
+                               games::NowMs now)
+    : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(kTableSize)
 {
 }
 
 Connect4Search::~Connect4Search() = default;
 
-std::int64_t Connect4Search::elapsedMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-}
-
 void Connect4Search::tick()
 {
-    if (++nodes_ % kCheckEvery == 0 && elapsedMs() > deadlineMs_) throw Aborted{};
+    if (stopper_.tick()) throw Aborted{};
 }
 
 int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta)
@@ -103,21 +88,11 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     }
     if (depth < 1) return connect4Evaluate(board_, current, mask, moves);
 
-    Table& table = *table_;
-    const std::uint64_t key = current + mask;
-    const std::size_t slot = slotOf(key);
+    const std::uint64_t key = tableKey(current + mask);
     int hint = -1;
-    if (table.key[slot] == key && table.flag[slot] != kEmptySlot) {
-        hint = table.move[slot];
-        if (table.depth[slot] >= depth) {
-            const int stored = table.value[slot];
-            switch (table.flag[slot]) {
-            case kExact: return stored;
-            case kLower: if (stored >= beta) return stored; break;
-            case kUpper: if (stored <= alpha) return stored; break;
-            default: break;
-            }
-        }
+    if (const auto* entry = table_.probe(key)) {
+        hint = entry->payload;
+        if (const std::optional<int> stored = games::cutoffScore(*entry, depth, alpha, beta)) return *stored;
     }
 
     std::array<int, kConnect4Columns> cols;
@@ -154,11 +129,7 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
         }
     }
 
-    table.key[slot] = key;
-    table.value[slot] = best;
-    table.depth[slot] = static_cast<std::int8_t>(depth > 127 ? 127 : depth);
-    table.move[slot] = static_cast<std::int8_t>(bestCol);
-    table.flag[slot] = alpha < best && best < beta ? kExact : best >= beta ? kLower : kUpper;
+    table_.store(key, depth, best, games::boundFlagOf(best, alpha, beta), static_cast<std::int8_t>(bestCol));
     return best;
 }
 
@@ -191,7 +162,7 @@ int Connect4Search::fixedDepth(const Columns& candidates)
 
 int Connect4Search::iterative(const Columns& candidates)
 {
-    deadlineMs_ = level_.timeMs;
+    stopper_.setBudgetMs(level_.timeMs);
     Columns order = candidates;
     int answer = order.cols[0];
     try {
@@ -220,12 +191,12 @@ int Connect4Search::iterative(const Columns& candidates)
                 insertByScore(sorted.cols, sortedScores, sorted.count, order.cols[i], scores[static_cast<std::size_t>(i)]);
             }
             order = sorted;
-            if (std::abs(best) > kConnect4Decided || elapsedMs() * 3 > level_.timeMs) break;
+            if (std::abs(best) > kConnect4Decided || stopper_.elapsedMs() * 3 > level_.timeMs) break;
         }
     } catch (const Aborted&) {
         // The unfinished iteration is dropped; the last complete one answers.
     }
-    deadlineMs_ = kNoDeadline;
+    stopper_.setBudgetMs(std::nullopt);
     return answer;
 }
 

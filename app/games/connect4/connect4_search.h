@@ -2,12 +2,12 @@
 // its transposition table, threat ordering, fixed-depth and time-budgeted iterative deepening.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "base/seeded_random.h"
+#include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 #include "games/connect4/connect4_ai.h"
 #include "games/connect4/connect4_bitboard.h"
 
@@ -17,10 +17,11 @@ inline constexpr int kConnect4WinScore = 1'000'000;
 // Scores further than this from 0 are decided results.
 inline constexpr int kConnect4Decided = 499'999;
 
-// The state of one search, used once and dropped. Its clock starts when it is made.
+// The state of one search, used once and dropped. Its clock (now) starts when it is made.
 class Connect4Search final {
 public:
-    Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board);
+    Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
+                   games::NowMs now = games::monotonicNowMs());
     ~Connect4Search();
     Connect4Search(const Connect4Search&) = delete;
     Connect4Search& operator=(const Connect4Search&) = delete;
@@ -29,14 +30,12 @@ public:
     [[nodiscard]] std::optional<int> bestMove();
     // The exact score of the position for the side to move, without a time limit.
     [[nodiscard]] int solve();
-    [[nodiscard]] std::uint64_t nodes() const { return nodes_; }
+    [[nodiscard]] std::uint64_t nodes() const { return stopper_.nodes(); }
 
 private:
     struct Columns;
-    struct Table;
 
     void tick();
-    [[nodiscard]] std::int64_t elapsedMs() const;
     [[nodiscard]] int negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta);
     // The negated child score of dropping into col at the root.
     [[nodiscard]] int rootScore(int col, int depth, int alpha, int beta);
@@ -46,10 +45,8 @@ private:
     const Connect4AiLevel level_;
     const Connect4Bitboard board_;
     SeededRandom random_;
-    const std::chrono::steady_clock::time_point start_; // monotonic: a wall-clock change never moves a deadline
-    std::uint64_t nodes_ = 0;
-    std::int64_t deadlineMs_;
-    std::unique_ptr<Table> table_;
+    games::SearchStopper stopper_; // timed only while the iterative search runs
+    games::TranspositionTable<std::int8_t> table_; // payload: the best column
 };
 
 } // namespace kavo::connect4

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace kavo::games {
 
@@ -27,9 +29,12 @@ enum class TableReplace : std::uint8_t {
 
 // A table of 2^n entries indexed by the key's low bits; a slot remembers the full key so a probe can tell
 // its own position from another with the same index. Keys must spread over their low bits (Zobrist keys
-// do; a game with structured keys mixes them first). Payload is the game's extra, usually its best move.
+// do; a game with structured keys mixes them first). Payload is the game's extra, usually its best move:
+// plain data whose zero bytes are its empty value.
 template <class Payload>
 class TranspositionTable final {
+    static_assert(std::is_trivially_copyable_v<Payload>);
+
 public:
     struct Entry {
         std::uint64_t key;
@@ -42,8 +47,9 @@ public:
     // entryCount is rounded up to a power of two.
     explicit TranspositionTable(std::size_t entryCount, TableReplace replace = TableReplace::always)
         : mask_(std::bit_ceil(entryCount < 1 ? std::size_t{1} : entryCount) - 1),
-          entries_(std::make_unique<Entry[]>(mask_ + 1)), replace_(replace)
+          entries_(new Entry[mask_ + 1]), replace_(replace)
     {
+        clear();
     }
 
     // The entry stored for key, or nullptr.
@@ -63,10 +69,9 @@ public:
         entry = Entry{key, static_cast<std::int32_t>(score), static_cast<std::int16_t>(depth), flag, payload};
     }
 
-    void clear() noexcept
-    {
-        for (std::size_t i = 0; i <= mask_; ++i) entries_[i] = Entry{};
-    }
+    // Zero bytes make an empty slot (flag none); one memset is far quicker than assigning each entry, and
+    // a search makes its table afresh for every move.
+    void clear() noexcept { std::memset(static_cast<void*>(entries_.get()), 0, (mask_ + 1) * sizeof(Entry)); }
 
     [[nodiscard]] std::size_t size() const noexcept { return mask_ + 1; }
 

@@ -2,8 +2,8 @@
 #include "games/reversi/reversi_ai.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
+#include <utility>
 
 #include "base/errors.h"
 #include "games/reversi/reversi_search.h"
@@ -24,21 +24,16 @@ constexpr ReversiAiLevel kLevels[6] = {
 
 ReversiAiLevel ReversiAiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
 
-std::optional<int> reversiAiMoveSync(const ReversiBoard& board, int level, std::int64_t seed, int toMove)
+std::optional<int> reversiAiMoveSync(const ReversiBoard& board, int level, std::int64_t seed, int toMove,
+                                     games::NowMs now)
 {
     if (toMove != kReversiBlack && toMove != kReversiWhite) {
         throw ArgumentError("the side to move is 1 or 2, not " + std::to_string(toMove));
     }
     const ReversiBits own = reversiBitsOf(board, toMove);
     const ReversiBits opp = reversiBitsOf(board, 3 - toMove);
-    ReversiSearch search(ReversiAiLevel::of(level), static_cast<std::uint64_t>(seed));
+    ReversiSearch search(ReversiAiLevel::of(level), static_cast<std::uint64_t>(seed), std::move(now));
     return search.bestMove(own, opp);
-}
-
-std::int64_t reversiDefaultSeed()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace kavo::reversi

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "games/core/search_stopper.h"
 #include "games/reversi/reversi_evaluation.h"
 #include "games/reversi/reversi_position.h"
 
@@ -22,11 +23,9 @@ struct ReversiAiLevel {
 };
 
 // The computer's point for `toMove` (1 or 2) on `board`, or nothing when that side has no legal move.
-// Equal seeds give equal moves wherever the search is not cut by its time budget.
+// Equal seeds give equal moves wherever the search is not cut by its time budget; the timed levels and
+// the endgame solver read now.
 [[nodiscard]] std::optional<int> reversiAiMoveSync(const ReversiBoard& board, int level, std::int64_t seed,
-                                                   int toMove);
-
-// The seed of a request that brings none: the wall clock in microseconds.
-[[nodiscard]] std::int64_t reversiDefaultSeed();
+                                                   int toMove, games::NowMs now = games::monotonicNowMs());
 
 } // namespace kavo::reversi

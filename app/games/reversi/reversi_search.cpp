@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "games/reversi/reversi_evaluation.h"
 
@@ -16,12 +17,7 @@ constexpr int kUnset = INT_MIN;     // a best score not yet set
 constexpr int kDecided = 5'000'000; // scores at least this far from 0 are finished games
 constexpr int kWin = 10'000'000;
 constexpr int kExactBound = 65; // disc differences lie in -64..64
-constexpr std::int64_t kNoDeadline = 1 << 30;
-constexpr int kTableBits = 18;
-constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
-constexpr std::uint64_t kCheckEvery = 2048; // nodes between clock reads
-
-enum TableFlag : std::uint8_t { kEmptySlot = 0, kExact = 1, kLower = 2, kUpper = 3 };
+constexpr std::size_t kTableSize = std::size_t{1} << 18;
 
 // Thrown through the search when its deadline passes; caught at the root.
 struct Aborted {};
@@ -57,43 +53,28 @@ struct ReversiSearch::MoveList {
     [[nodiscard]] ReversiBits childOpp(ReversiBits own, int i) const { return own | flips[i] | bit(points[i]); }
 };
 
-// Always-replace table in flat arrays, allocated once per search.
-struct ReversiSearch::Table {
-    std::unique_ptr<std::uint64_t[]> key = std::make_unique<std::uint64_t[]>(kTableSize);
-    std::unique_ptr<std::int32_t[]> value = std::make_unique<std::int32_t[]>(kTableSize);
-    std::unique_ptr<std::int8_t[]> depth = std::make_unique<std::int8_t[]>(kTableSize);
-    std::unique_ptr<std::uint8_t[]> flag = std::make_unique<std::uint8_t[]>(kTableSize);
-    std::unique_ptr<std::int8_t[]> move = std::make_unique<std::int8_t[]>(kTableSize);
-};
-
-// Sets the deadline of a timed phase and lifts it again on every way out.
-class ReversiSearch::DeadlineScope {
+// Sets the time budget of a timed phase (counted from the search's start) and lifts it on every way out.
+class ReversiSearch::BudgetScope {
 public:
-    DeadlineScope(std::int64_t& deadline, std::int64_t ms) : deadline_(deadline) { deadline_ = ms; }
-    ~DeadlineScope() { deadline_ = kNoDeadline; }
-    DeadlineScope(const DeadlineScope&) = delete;
-    DeadlineScope& operator=(const DeadlineScope&) = delete;
+    BudgetScope(games::SearchStopper& stopper, std::int64_t ms) : stopper_(stopper) { stopper_.setBudgetMs(ms); }
+    ~BudgetScope() { stopper_.setBudgetMs(std::nullopt); }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
 
 private:
-    std::int64_t& deadline_;
+    games::SearchStopper& stopper_;
 };
 
-ReversiSearch::ReversiSearch(const ReversiAiLevel& level, std::uint64_t seed)
-    : level_(level), random_(seed), start_(std::chrono::steady_clock::now()), deadlineMs_(kNoDeadline),
-      table_(std::make_unique<Table>())
+ReversiSearch::ReversiSearch(const ReversiAiLevel& level, std::uint64_t seed, games::NowMs now)
+    : level_(level), random_(seed), stopper_(std::nullopt, std::move(now)), table_(kTableSize)
 {
 }
 
 ReversiSearch::~ReversiSearch() = default;
 
-std::int64_t ReversiSearch::elapsedMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
-}
-
 void ReversiSearch::tick()
 {
-    if (++nodes_ % kCheckEvery == 0 && elapsedMs() > deadlineMs_) throw Aborted{};
+    if (stopper_.tick()) throw Aborted{};
 }
 
 void ReversiSearch::order(ReversiBits own, ReversiBits opp, ReversiBits moves, int hint, bool deep,
@@ -142,21 +123,11 @@ int ReversiSearch::negamax(ReversiBits own, ReversiBits opp, int depth, int alph
     }
     if (depth < 1) return reversiEvaluate(own, opp, level_.eval);
 
-    Table& table = *table_;
     const std::uint64_t hash = positionHash(own, opp);
-    const std::size_t slot = hash & (kTableSize - 1);
     int hint = -1;
-    if (table.key[slot] == hash && table.flag[slot] != kEmptySlot) {
-        hint = table.move[slot];
-        if (table.depth[slot] >= depth) {
-            const int stored = table.value[slot];
-            switch (table.flag[slot]) {
-            case kExact: return stored;
-            case kLower: if (stored >= beta) return stored; break;
-            case kUpper: if (stored <= alpha) return stored; break;
-            default: break;
-            }
-        }
+    if (const auto* entry = table_.probe(hash)) {
+        hint = entry->payload;
+        if (const std::optional<int> stored = games::cutoffScore(*entry, depth, alpha, beta)) return *stored;
     }
 
     MoveList list;
@@ -182,11 +153,7 @@ int ReversiSearch::negamax(ReversiBits own, ReversiBits opp, int depth, int alph
         }
     }
 
-    table.key[slot] = hash;
-    table.value[slot] = best;
-    table.depth[slot] = static_cast<std::int8_t>(std::min(depth, 127));
-    table.move[slot] = static_cast<std::int8_t>(bestMove);
-    table.flag[slot] = alpha < best && best < beta ? kExact : best >= beta ? kLower : kUpper;
+    table_.store(hash, depth, best, games::boundFlagOf(best, alpha, beta), static_cast<std::int8_t>(bestMove));
     return best;
 }
 
@@ -254,7 +221,7 @@ int ReversiSearch::fixedDepth(ReversiBits own, ReversiBits opp, ReversiBits move
 
 int ReversiSearch::iterative(ReversiBits own, ReversiBits opp, ReversiBits moves)
 {
-    const DeadlineScope deadline(deadlineMs_, level_.timeMs);
+    const BudgetScope budget(stopper_, level_.timeMs);
     MoveList root;
     order(own, opp, moves, -1, true, root);
     std::array<int, 64> scores;
@@ -280,7 +247,7 @@ int ReversiSearch::iterative(ReversiBits own, ReversiBits opp, ReversiBits moves
                 }
             }
             fallback = iterationBest;
-            if (std::abs(alpha) >= kDecided || elapsedMs() * 3 > level_.timeMs) return fallback;
+            if (std::abs(alpha) >= kDecided || stopper_.elapsedMs() * 3 > level_.timeMs) return fallback;
             // Stable re-sort by this iteration's scores, highest first.
             for (int i = 1; i < root.count; ++i) {
                 const int score = scores[i];
@@ -307,7 +274,7 @@ int ReversiSearch::iterative(ReversiBits own, ReversiBits opp, ReversiBits moves
 std::optional<int> ReversiSearch::solveRoot(ReversiBits own, ReversiBits opp, ReversiBits moves)
 {
     const std::int64_t budget = level_.timeMs != 0 ? std::int64_t{level_.timeMs} * 3 / 2 : 400;
-    const DeadlineScope deadline(deadlineMs_, std::max<std::int64_t>(budget, 300));
+    const BudgetScope scope(stopper_, std::max<std::int64_t>(budget, 300));
     MoveList root;
     order(own, opp, moves, -1, true, root);
     std::array<int, 64> ties;

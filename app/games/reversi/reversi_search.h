@@ -2,21 +2,21 @@
 // move ordering, iterative deepening under a time budget and the exact endgame solver.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "base/seeded_random.h"
+#include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 #include "games/reversi/reversi_ai.h"
 #include "games/reversi/reversi_bitboard.h"
 
 namespace kavo::reversi {
 
-// The state of one search, used once and dropped. Its clock starts when it is made.
+// The state of one search, used once and dropped. Its clock (now) starts when it is made.
 class ReversiSearch final {
 public:
-    ReversiSearch(const ReversiAiLevel& level, std::uint64_t seed);
+    ReversiSearch(const ReversiAiLevel& level, std::uint64_t seed, games::NowMs now = games::monotonicNowMs());
     ~ReversiSearch();
     ReversiSearch(const ReversiSearch&) = delete;
     ReversiSearch& operator=(const ReversiSearch&) = delete;
@@ -26,15 +26,13 @@ public:
     // The final disc difference from own's side under perfect play (empty squares count for nobody),
     // without a time limit.
     [[nodiscard]] int solve(ReversiBits own, ReversiBits opp);
-    [[nodiscard]] std::uint64_t nodes() const { return nodes_; }
+    [[nodiscard]] std::uint64_t nodes() const { return stopper_.nodes(); }
 
 private:
     struct MoveList;
-    struct Table;
-    class DeadlineScope;
+    class BudgetScope;
 
     void tick();
-    [[nodiscard]] std::int64_t elapsedMs() const;
     void order(ReversiBits own, ReversiBits opp, ReversiBits moves, int hint, bool deep, MoveList& out) const;
     [[nodiscard]] int negamax(ReversiBits own, ReversiBits opp, int depth, int alpha, int beta, bool passed);
     [[nodiscard]] int exact(ReversiBits own, ReversiBits opp, int alpha, int beta, bool passed);
@@ -44,10 +42,8 @@ private:
 
     const ReversiAiLevel level_;
     SeededRandom random_;
-    const std::chrono::steady_clock::time_point start_; // monotonic: a wall-clock change never moves a deadline
-    std::uint64_t nodes_ = 0;
-    std::int64_t deadlineMs_;
-    std::unique_ptr<Table> table_;
+    games::SearchStopper stopper_; // timed only inside a BudgetScope
+    games::TranspositionTable<std::int8_t> table_; // payload: the best point
 };
 
 } // namespace kavo::reversi

@@ -3,14 +3,15 @@
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
+#include "games/core/game_seed.h"
 #include "games/xiangqi/xiangqi_search.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace kavo::xiangqi {
 namespace {
@@ -137,14 +138,8 @@ std::optional<std::string> xiangqiBookMove(const std::vector<std::string>& histo
     return (*entries)[static_cast<std::size_t>(random.nextInt(static_cast<std::int64_t>(entries->size())))];
 }
 
-std::int64_t xiangqiDefaultSeed()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
-                                             std::optional<std::int64_t> seed)
+                                             std::optional<std::int64_t> seed, games::NowMs now)
 {
     XiangqiPosition position = positionFromFen(fen);
     for (const auto& text : moves) {
@@ -157,7 +152,7 @@ std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level, co
     if (legal.size == 1) return moveCoord(legal[0]);
 
     const XiangqiAiLevel& row = XiangqiAiLevel::of(level);
-    SeededRandom random(static_cast<std::uint64_t>(seed.value_or(xiangqiDefaultSeed())));
+    SeededRandom random(static_cast<std::uint64_t>(seed.value_or(games::defaultGameSeed())));
     // Only the exact start text: a game set up any other way may not follow the book's lines.
     if (fen == kXiangqiStartFen) {
         if (const auto bookMove = xiangqiBookMove(moves, random)) {
@@ -165,7 +160,7 @@ std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level, co
         }
     }
 
-    XiangqiSearch search(position);
+    XiangqiSearch search(position, std::move(now));
     const bool opening = moves.size() < 8 && position.fullmoveNumber() <= 5;
     const int margin = row.margin + (opening ? kOpeningBonus : 0);
     if (row.timeMs > 0) return moveCoord(search.iterate(row.timeMs, row.depth, margin, random));

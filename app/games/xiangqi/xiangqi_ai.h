@@ -1,6 +1,7 @@
 // The computer's xiangqi move: strength levels, the opening book and the synchronous move choice.
 #pragma once
 
+#include "games/core/search_stopper.h"
 #include "games/xiangqi/xiangqi_notation.h"
 
 #include <cstdint>
@@ -31,17 +32,16 @@ struct XiangqiAiLevel final {
 
 // The computer's reply in coordinates, or none without a legal move, computed on the calling thread.
 // Throws kavo::FormatError for a malformed FEN and kavo::ArgumentError for an illegal history move.
+// Without a seed the default game seed is drawn; the timed levels read now.
 [[nodiscard]] std::optional<std::string> xiangqiAiMoveSync(std::string_view fen, int level,
                                                            const std::vector<std::string>& moves,
-                                                           std::optional<std::int64_t> seed);
+                                                           std::optional<std::int64_t> seed,
+                                                           games::NowMs now = games::monotonicNowMs());
 
 // A move from the opening book for the moves so far, drawn with the book's weights, or none.
 [[nodiscard]] std::optional<std::string> xiangqiBookMove(const std::vector<std::string>& history, SeededRandom& random);
 // The book's candidates (repeats are weights) after a history key of space-joined moves.
 [[nodiscard]] const std::vector<std::string>* xiangqiBookEntries(const std::string& key);
 [[nodiscard]] std::size_t xiangqiBookSize();
-
-// The current wall-clock time in microseconds, the seed of a request without one.
-[[nodiscard]] std::int64_t xiangqiDefaultSeed();
 
 } // namespace kavo::xiangqi

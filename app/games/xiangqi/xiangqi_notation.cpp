@@ -2,6 +2,7 @@
 #include "games/xiangqi/xiangqi_notation.h"
 
 #include "base/errors.h"
+#include "games/core/notation_words.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,27 +16,13 @@ namespace {
 constexpr std::string_view kPieceLetters = " KABNRCP";
 constexpr std::string_view kLabels = "abcde";
 
-constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && games::isNotationSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && games::isNotationSpace(text.back())) text.remove_suffix(1);
     return text;
-}
-
-std::vector<std::string_view> splitOnSpace(std::string_view text)
-{
-    std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isSpace(text[i])) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !isSpace(text[i])) ++i;
-        if (i > start) fields.push_back(text.substr(start, i - start));
-    }
-    return fields;
 }
 
 // A whole field as a 32-bit integer (an optional sign, then digits), or none.
@@ -199,7 +186,7 @@ namespace {
 void loadFen(XiangqiPosition& position, std::string_view fen)
 {
     const auto fail = [fen](const char* prefix) { fenError(prefix, fen); };
-    const auto fields = splitOnSpace(trimmed(fen));
+    const auto fields = games::splitWords(fen);
     if (fields.empty() || fields[0].empty()) fail("Bad FEN: ");
 
     std::vector<std::string_view> ranks;

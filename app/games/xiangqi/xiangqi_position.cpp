@@ -416,23 +416,12 @@ std::optional<Side> XiangqiPosition::perpetualWinner() const
     std::int64_t first = 1;
     while (first < n && hashHistory_[static_cast<std::size_t>(first)] != current) ++first;
     if (first == n) return std::nullopt;
-    bool evenSeen = false, evenAll = true, oddSeen = false, oddAll = true;
-    for (std::int64_t k = first + 1; k <= n; ++k) {
+    const PerpetualChecker checker = perpetualChecker(first, n, [this](std::int64_t k) {
         const auto index = static_cast<std::size_t>(k - 1);
-        const bool check = index < checkHistory_.size() && checkHistory_[index] != 0;
-        if ((n - k) % 2 == 0) {
-            evenSeen = true;
-            evenAll = evenAll && check;
-        } else {
-            oddSeen = true;
-            oddAll = oddAll && check;
-        }
-    }
-    // Even distances hold the positions where the side to move had just been checked.
-    const bool checkedByOpponent = evenSeen && evenAll;
-    const bool checkedBySideToMove = oddSeen && oddAll;
-    if (checkedByOpponent && !checkedBySideToMove) return side_;
-    if (checkedBySideToMove && !checkedByOpponent) return side_ ^ 1;
+        return index < checkHistory_.size() && checkHistory_[index] != 0;
+    });
+    if (checker == PerpetualChecker::opponent) return side_;
+    if (checker == PerpetualChecker::sideToMove) return side_ ^ 1;
     return std::nullopt;
 }
 

@@ -149,6 +149,33 @@ private:
     std::vector<std::uint8_t> checkHistory_;
 };
 
+// Which side checked at every one of its moves through a repetition cycle, if only one did: the one
+// that loses by perpetual check. The cycle is positions first + 1 .. last of a line (position first
+// repeats at last); checkAt(k) tells whether the side to move stood in check in position k.
+enum class PerpetualChecker { none, opponent, sideToMove };
+
+template <class CheckAt>
+[[nodiscard]] PerpetualChecker perpetualChecker(std::int64_t first, std::int64_t last, CheckAt checkAt)
+{
+    bool evenSeen = false, evenAll = true, oddSeen = false, oddAll = true;
+    for (std::int64_t k = first + 1; k <= last; ++k) {
+        const bool check = checkAt(k);
+        if ((last - k) % 2 == 0) {
+            evenSeen = true;
+            evenAll = evenAll && check;
+        } else {
+            oddSeen = true;
+            oddAll = oddAll && check;
+        }
+    }
+    // Even distances hold the positions where the side to move had just been checked.
+    const bool checkedByOpponent = evenSeen && evenAll;
+    const bool checkedBySideToMove = oddSeen && oddAll;
+    if (checkedByOpponent && !checkedBySideToMove) return PerpetualChecker::opponent;
+    if (checkedBySideToMove && !checkedByOpponent) return PerpetualChecker::sideToMove;
+    return PerpetualChecker::none;
+}
+
 // Leaf count of the legal move tree to the given depth.
 [[nodiscard]] std::uint64_t xiangqiPerft(XiangqiPosition& position, int depth);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kavo::xiangqi {
 namespace {
@@ -32,31 +34,19 @@ int MoveHistory::score(Piece piece, Square target) const
     return static_cast<int>(std::min(counters_[static_cast<std::size_t>((piece * 256 + target) % 8192)], kCap));
 }
 
-XiangqiSearch::XiangqiSearch(XiangqiPosition& position)
+XiangqiSearch::XiangqiSearch(XiangqiPosition& position, games::NowMs now)
     : position_(position),
-      tableKeys_(kTableSize, 0),
-      tableData_(kTableSize, -1),
-      tableScores_(kTableSize, 0)
+      table_(kTableSize),
+      now_(std::move(now)),
+      stopper_(std::nullopt, now_)
 {
 }
 
 void XiangqiSearch::start(int timeLimitMs)
 {
-    started_ = std::chrono::steady_clock::now();
-    timeLimitMs_ = std::max(timeLimitMs, 0);
+    stopper_ = games::SearchStopper(timeLimitMs > 0 ? std::optional<std::int64_t>(timeLimitMs) : std::nullopt, now_);
     rootUndoLength_ = position_.undoCount();
     rootHashLength_ = static_cast<int>(position_.hashHistory().size());
-    stopped_ = false;
-}
-
-bool XiangqiSearch::timeUp()
-{
-    if (timeLimitMs_ == 0) return false;
-    if (nodes_ % 1024 == 0) {
-        const auto elapsed = std::chrono::steady_clock::now() - started_;
-        if (elapsed >= std::chrono::milliseconds(timeLimitMs_)) stopped_ = true;
-    }
-    return stopped_;
 }
 
 int XiangqiSearch::ply() const { return position_.undoCount() - rootUndoLength_; }
@@ -132,35 +122,23 @@ std::optional<int> XiangqiSearch::repetition(bool inCheck, int ply)
     if (earlier < 0) return std::nullopt;
 
     const auto& played = position_.checkHistory();
-    bool evenSeen = false, evenAll = true, oddSeen = false, oddAll = true;
-    for (int j = earlier + 1; j <= e; ++j) {
-        bool check;
+    // Played positions before the root, the search's own line after it.
+    const PerpetualChecker checker = perpetualChecker(earlier, e, [&](std::int64_t j) {
         if (j < rootHashLength_) {
             const auto index = static_cast<std::size_t>(j - 1);
-            check = index < played.size() && played[index] != 0;
-        } else {
-            const int jPly = j - rootHashLength_ + 1;
-            check = jPly < kMaxPly && checkFlags_[static_cast<std::size_t>(jPly)];
+            return index < played.size() && played[index] != 0;
         }
-        if ((e - j) % 2 == 0) {
-            evenSeen = true;
-            evenAll = evenAll && check;
-        } else {
-            oddSeen = true;
-            oddAll = oddAll && check;
-        }
-    }
-    const bool checkedByOpponent = evenSeen && evenAll;
-    const bool checkedBySideToMove = oddSeen && oddAll;
-    if (checkedByOpponent && !checkedBySideToMove) return kPerpetualScore;
-    if (checkedBySideToMove && !checkedByOpponent) return -kPerpetualScore;
+        const std::int64_t jPly = j - rootHashLength_ + 1;
+        return jPly < kMaxPly && checkFlags_[static_cast<std::size_t>(jPly)];
+    });
+    if (checker == PerpetualChecker::opponent) return kPerpetualScore;
+    if (checker == PerpetualChecker::sideToMove) return -kPerpetualScore;
     return 0;
 }
 
 int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
 {
-    ++nodes_;
-    if (timeUp()) return 0;
+    if (stopper_.tick()) return 0;
     const int ply = this->ply();
     const bool inCheck = position_.inCheck();
     if (ply > 0) {
@@ -175,19 +153,17 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
     if (ply >= kPlyLimit) return evaluate(position_);
 
     const std::uint64_t hash = position_.hash();
-    const auto slot = static_cast<std::size_t>(hash & (kTableSize - 1));
     Move hashMove = 0;
-    const std::int32_t data = tableData_[slot];
-    if (data >= 0 && tableKeys_[slot] == hash) {
-        hashMove = static_cast<Move>(data & 0xfffff);
-        if (!pvNode && ((data >> 20) & 255) >= depth) {
-            int stored = tableScores_[slot];
-            if (stored >= kMateBound)
-                stored -= ply;
-            else if (stored <= -kMateBound)
-                stored += ply;
-            const int bound = data >> 28;
-            if (bound == 0 || (bound == 1 && stored >= beta) || (bound == 2 && stored <= alpha)) return stored;
+    if (const Table::Entry* entry = table_.probe(hash)) {
+        hashMove = entry->payload;
+        if (!pvNode) {
+            // Mate scores are stored as distances from this node; here they count from the root again.
+            Table::Entry here = *entry;
+            if (here.score >= kMateBound)
+                here.score -= ply;
+            else if (here.score <= -kMateBound)
+                here.score += ply;
+            if (const std::optional<int> stored = games::cutoffScore(here, depth, alpha, beta)) return *stored;
         }
     }
 
@@ -197,7 +173,7 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
         position_.makeNullMove();
         const int value = -pvs(depth - 3, -beta, -beta + 1, false);
         position_.unmakeNullMove();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (value >= beta && std::abs(value) < kMateBound) return beta;
     }
 
@@ -227,10 +203,10 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
             if (!(depth < 3 || n <= 4 || inCheck || isCapture(m) || m == killers[0]))
                 reduction = n > 12 && depth >= 5 ? 2 : 1;
             value = -pvs(depth - 1 - reduction, -alpha - 1, -alpha, false);
-            if (value > alpha && (reduction > 0 || pvNode) && !stopped_) value = -pvs(depth - 1, -beta, -alpha, pvNode);
+            if (value > alpha && (reduction > 0 || pvNode) && !stopper_.stopped()) value = -pvs(depth - 1, -beta, -alpha, pvNode);
         }
         position_.unmakeSearch();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (value > best) {
             best = value;
             bestMove = m;
@@ -251,18 +227,14 @@ int XiangqiSearch::pvs(int depth, int alpha, int beta, bool pvNode)
     }
     if (legal == 0) return ply - kMateScore;
 
-    const int bound = best <= alpha0 ? 2 : best >= beta ? 1 : 0;
-    tableKeys_[slot] = hash;
-    tableData_[slot] = static_cast<std::int32_t>(bestMove | static_cast<Move>(std::clamp(depth, 0, 255)) << 20 |
-                                                 static_cast<Move>(bound) << 28);
-    tableScores_[slot] = best >= kMateBound ? best + ply : best <= -kMateBound ? best - ply : best;
+    table_.store(hash, depth, best >= kMateBound ? best + ply : best <= -kMateBound ? best - ply : best,
+                 games::boundFlagOf(best, alpha0, beta), bestMove);
     return best;
 }
 
 int XiangqiSearch::quiesce(int alpha, int beta, int quiescenceDepth)
 {
-    ++nodes_;
-    if (timeUp()) return 0;
+    if (stopper_.tick()) return 0;
     const int ply = this->ply();
     const Side us = position_.sideToMove();
     MoveList moves;
@@ -283,7 +255,7 @@ int XiangqiSearch::quiesce(int alpha, int beta, int quiescenceDepth)
             anyLegal = true;
             const int value = -quiesce(-beta, -alpha, quiescenceDepth + 1);
             position_.unmakeSearch();
-            if (stopped_) return 0;
+            if (stopper_.stopped()) return 0;
             alpha = std::max(alpha, value);
             if (alpha >= beta) return alpha;
             best = std::max(best, value);
@@ -306,7 +278,7 @@ int XiangqiSearch::quiesce(int alpha, int beta, int quiescenceDepth)
         }
         const int value = -quiesce(-beta, -best, quiescenceDepth + 1);
         position_.unmakeSearch();
-        if (stopped_) return 0;
+        if (stopper_.stopped()) return 0;
         if (value >= beta) return value;
         best = std::max(best, value);
     }
@@ -348,20 +320,20 @@ Move XiangqiSearch::iterate(int timeLimitMs, int maxDepth, int margin, SeededRan
             } else {
                 value = -pvs(depth - 1, -alpha - 1, -alpha, false);
                 exact = false;
-                if (value > alpha && !stopped_) {
+                if (value > alpha && !stopper_.stopped()) {
                     value = -pvs(depth - 1, -kInfinite, -alpha, true);
                     exact = true;
                 }
             }
             position_.unmakeSearch();
-            if (stopped_) break;
+            if (stopper_.stopped()) break;
             if (exact) current.push_back({m, value});
             if (value > alpha) {
                 iterationBest = m;
                 alpha = value;
             }
         }
-        if (stopped_) {
+        if (stopper_.stopped()) {
             // A cut-off iteration only wins with an exact score above what the last full one gave.
             const int before = scoreIn(previous, chosen).value_or(-kInfinite);
             if (scoreIn(current, iterationBest) && before < alpha) chosen = iterationBest;
@@ -372,9 +344,7 @@ Move XiangqiSearch::iterate(int timeLimitMs, int maxDepth, int margin, SeededRan
         completedDepth_ = depth;
         if (std::abs(alpha) >= kMateBound) break;
         // Another iteration would take longer than the time left.
-        const auto elapsedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
-        if (timeLimitMs_ > 0 && 2 * elapsedMs > timeLimitMs_) break;
+        if (stopper_.budgetMs() && 2 * stopper_.elapsedMs() > *stopper_.budgetMs()) break;
     }
 
     if (margin > 0 && !previous.empty()) {

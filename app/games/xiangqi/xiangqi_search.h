@@ -1,10 +1,11 @@
 // The xiangqi computer's search: PVS alpha-beta with a transposition table, under a stopwatch.
 #pragma once
 
+#include "games/core/search_stopper.h"
+#include "games/core/transposition_table.h"
 #include "games/xiangqi/xiangqi_position.h"
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,8 +43,9 @@ private:
 
 class XiangqiSearch final {
 public:
-    // The search changes the position while it runs and restores it before returning.
-    explicit XiangqiSearch(XiangqiPosition& position);
+    // The search changes the position while it runs and restores it before returning; now times the
+    // limit of iterate.
+    explicit XiangqiSearch(XiangqiPosition& position, games::NowMs now = games::monotonicNowMs());
 
     // Iterative deepening under a time limit (0 for none); with a margin above 0 a move is drawn at
     // random among those scored within the margin of the best. The position needs a legal move.
@@ -51,7 +53,8 @@ public:
     // Every given move scored at a fixed depth, best first (ties keep the given order).
     [[nodiscard]] std::vector<ScoredMove> scoreRootMoves(const MoveList& moves, int depth);
 
-    [[nodiscard]] std::uint64_t nodes() const { return nodes_; }
+    // Nodes of the last iterate or scoreRootMoves call.
+    [[nodiscard]] std::uint64_t nodes() const { return stopper_.nodes(); }
     // Deepest iteration that `iterate` finished.
     [[nodiscard]] int completedDepth() const { return completedDepth_; }
 
@@ -61,7 +64,6 @@ private:
     static constexpr int kMaxPly = 512;
 
     void start(int timeLimitMs);
-    [[nodiscard]] bool timeUp();
     [[nodiscard]] int ply() const;
     [[nodiscard]] int pvs(int depth, int alpha, int beta, bool pvNode);
     [[nodiscard]] int quiesce(int alpha, int beta, int quiescenceDepth);
@@ -71,19 +73,15 @@ private:
     [[nodiscard]] int majors(Side side) const;
 
     XiangqiPosition& position_;
-    std::vector<std::uint64_t> tableKeys_;
-    // Best move in bits 0-19, depth in 20-27, bound in 28 and up (0 exact, 1 lower, 2 upper); -1 empty.
-    std::vector<std::int32_t> tableData_;
-    std::vector<std::int32_t> tableScores_;
+    using Table = games::TranspositionTable<Move>; // payload: the best move
+    Table table_;
     std::array<std::array<Move, 2>, kKillerSlots> killers_{};
     MoveHistory history_;
     // Whether the side to move was in check, for each position of the current line by ply from the
     // root, so games longer than this table still see their in-tree checks.
     std::array<bool, kMaxPly> checkFlags_{};
-    std::uint64_t nodes_ = 0;
-    bool stopped_ = false;
-    std::chrono::steady_clock::time_point started_;
-    int timeLimitMs_ = 0;
+    games::NowMs now_;
+    games::SearchStopper stopper_;
     int rootUndoLength_ = 0;
     int rootHashLength_ = 0;
     int completedDepth_ = 0;

@@ -2,13 +2,13 @@
 // mates found and time budgets kept.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
 #include "games/chess/chess_ai.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_search.h"
+#include "tests/games/core/fake_now.h"
 
 namespace kavo::chess {
 namespace {
@@ -103,18 +103,37 @@ TEST(ChessAi, CheckRichSearchRestoresThePosition)
     EXPECT_EQ(fen(position), "6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
 }
 
-TEST(ChessAi, TimedLevelsKeepTheirBudgets)
+TEST(ChessAi, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
 {
-    const std::pair<int, std::int64_t> budgets[] = {{7, 800}, {8, 2500}};
-    for (const auto& [level, budgetMs] : budgets) {
-        const auto started = std::chrono::steady_clock::now();
-        const auto move = chessAiMoveSync(kMiddlegame, level, {}, 9);
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    for (int level : {7, 8}) {
+        const int budget = ChessAiLevel::of(level).timeMs;
+        games::testing::FakeNow now(10);
+        const auto move = chessAiMoveSync(kMiddlegame, level, {}, 9, now.clock());
         ASSERT_TRUE(move.has_value());
-        // Generous: the search checks the clock every 2048 nodes and then only unwinds.
-        EXPECT_LT(elapsed, budgetMs * 3 / 2 + 500) << "level " << level;
+        // The search stops at the first read past the budget, or after an iteration past a third of it.
+        EXPECT_GT(now.spentMs() * 3, budget) << "level " << level;
+        EXPECT_LE(now.spentMs(), budget + now.stepMs) << "level " << level;
     }
+}
+
+TEST(ChessAi, TimedLevelsRepeatUnderTheSameClock)
+{
+    games::testing::FakeNow first(10);
+    games::testing::FakeNow second(10);
+    EXPECT_EQ(chessAiMoveSync(kMiddlegame, 8, {}, 4, first.clock()), chessAiMoveSync(kMiddlegame, 8, {}, 4, second.clock()));
+    EXPECT_EQ(first.reads, second.reads);
+}
+
+TEST(ChessAi, SearchCutInItsFirstIterationStillAnswersALegalMove)
+{
+    ChessPosition position(kMiddlegame);
+    kavo::SeededRandom random(1);
+    games::testing::FakeNow now(10'000);
+    ChessSearch search(position, random, now.clock());
+    const Move move = search.iterate(800, 64, 0);
+    EXPECT_NE(move, 0);
+    EXPECT_LE(search.completedDepth(), 1);
+    EXPECT_EQ(fen(position), kMiddlegame);
 }
 
 } // namespace

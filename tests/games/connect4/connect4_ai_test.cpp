@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <optional>
 #include <set>
@@ -15,6 +14,7 @@
 #include "games/connect4/connect4_position.h"
 #include "games/connect4/connect4_search.h"
 #include "connect4_test_moves.h"
+#include "tests/games/core/fake_now.h"
 
 namespace kavo::connect4 {
 namespace {
@@ -260,19 +260,42 @@ TEST(Connect4AiTest, EqualSeedsGiveEqualColumns)
     EXPECT_GT(seen.size(), 1u);
 }
 
-TEST(Connect4AiTest, TimedLevelsStayWithinBudget)
+TEST(Connect4AiTest, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
 {
     for (int level : {5, 6}) {
         const int budget = Connect4AiLevel::of(level).timeMs;
         const std::vector<int> moves = columns(level == 5 ? "44" : "4");
-        const auto started = std::chrono::steady_clock::now();
-        const auto col = connect4AiMoveSync(level, moves, 6, 1);
-        const auto elapsed = std::chrono::steady_clock::now() - started;
+        // Ten milliseconds per clock read keeps the node count, and so the test, small.
+        games::testing::FakeNow now(10);
+        const auto col = connect4AiMoveSync(level, moves, 6, 1, now.clock());
         ASSERT_TRUE(col.has_value());
         EXPECT_GE(*col, 0);
         EXPECT_LT(*col, kConnect4Columns);
-        EXPECT_LT(elapsed, std::chrono::milliseconds(budget * 2 + 1000)) << level;
+        // The search stops at the first read past the budget, or after an iteration past a third of it.
+        EXPECT_GT(now.spentMs() * 3, budget) << level;
+        EXPECT_LE(now.spentMs(), budget + now.stepMs) << level;
     }
+}
+
+TEST(Connect4AiTest, TimedLevelsRepeatUnderTheSameClock)
+{
+    const std::vector<int> moves = columns("4453");
+    games::testing::FakeNow first(5);
+    games::testing::FakeNow second(5);
+    EXPECT_EQ(connect4AiMoveSync(6, moves, 6, 9, first.clock()), connect4AiMoveSync(6, moves, 6, 9, second.clock()));
+    EXPECT_EQ(first.reads, second.reads);
+}
+
+TEST(Connect4AiTest, SearchCutByItsBudgetKeepsTheLastFullIteration)
+{
+    // A clock that jumps past the budget at its first read in the search: only the iterations finished in
+    // fewer nodes than one check interval count.
+    games::testing::FakeNow now(100'000);
+    const auto col = connect4AiMoveSync(6, columns("4"), 6, 1, now.clock());
+    ASSERT_TRUE(col.has_value());
+    EXPECT_GE(*col, 0);
+    EXPECT_LT(*col, kConnect4Columns);
+    EXPECT_LE(now.reads, 3);
 }
 
 } // namespace

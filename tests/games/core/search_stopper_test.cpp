@@ -2,29 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 
 #include "games/core/search_stopper.h"
+#include "tests/games/core/fake_now.h"
 
 namespace kavo::games {
 namespace {
 
-// A clock that advances stepMs on every read; reads counts them.
-struct FakeClock {
-    std::int64_t nowMs = 1000;
-    std::int64_t stepMs = 1;
-    int reads = 0;
-
-    NowMs now()
-    {
-        return [this] {
-            ++reads;
-            const std::int64_t t = nowMs;
-            nowMs += stepMs;
-            return t;
-        };
-    }
-};
+using FakeClock = testing::FakeNow;
 
 // Ticks until the stopper says stop, at most limit times; the count of ticks that returned false.
 std::uint64_t runUntilStopped(SearchStopper& stopper, std::uint64_t limit = 100'000'000)
@@ -37,7 +22,7 @@ std::uint64_t runUntilStopped(SearchStopper& stopper, std::uint64_t limit = 100'
 TEST(SearchStopperTest, TimeBudgetStopsAtTheCheckThatSeesItSpent)
 {
     FakeClock clock;
-    SearchStopper stopper(10, clock.now());
+    SearchStopper stopper(10, clock.clock());
     // The construction read the start; every kCheckEvery nodes read one more millisecond.
     const std::uint64_t ran = runUntilStopped(stopper);
     EXPECT_TRUE(stopper.stopped());
@@ -49,7 +34,7 @@ TEST(SearchStopperTest, TimeBudgetStopsAtTheCheckThatSeesItSpent)
 TEST(SearchStopperTest, ClockIsReadOnlyEveryCheckInterval)
 {
     FakeClock clock;
-    SearchStopper stopper(1'000'000, clock.now());
+    SearchStopper stopper(1'000'000, clock.clock());
     for (std::uint64_t i = 0; i < 5 * SearchStopper::kCheckEvery; ++i) ASSERT_FALSE(stopper.tick());
     EXPECT_EQ(clock.reads, 1 + 5);
 }
@@ -58,7 +43,7 @@ TEST(SearchStopperTest, WithoutBudgetsItNeverStopsAndNeverReadsTheClockWhileTick
 {
     FakeClock clock;
     clock.stepMs = 1'000'000;
-    SearchStopper stopper(std::nullopt, clock.now());
+    SearchStopper stopper(std::nullopt, clock.clock());
     for (std::uint64_t i = 0; i < 20 * SearchStopper::kCheckEvery; ++i) ASSERT_FALSE(stopper.tick());
     EXPECT_EQ(clock.reads, 1);
     EXPECT_FALSE(stopper.overBudget());
@@ -67,7 +52,7 @@ TEST(SearchStopperTest, WithoutBudgetsItNeverStopsAndNeverReadsTheClockWhileTick
 TEST(SearchStopperTest, NodeBudgetStopsOnTheFirstNodeBeyondIt)
 {
     FakeClock clock;
-    SearchStopper stopper(std::nullopt, clock.now(), 100);
+    SearchStopper stopper(std::nullopt, clock.clock(), 100);
     EXPECT_EQ(runUntilStopped(stopper), 100u);
     EXPECT_TRUE(stopper.stopped());
 }
@@ -75,7 +60,7 @@ TEST(SearchStopperTest, NodeBudgetStopsOnTheFirstNodeBeyondIt)
 TEST(SearchStopperTest, StopIsStickyAndCountsNoMoreNodes)
 {
     FakeClock clock;
-    SearchStopper stopper(std::nullopt, clock.now());
+    SearchStopper stopper(std::nullopt, clock.clock());
     EXPECT_FALSE(stopper.tick());
     stopper.stop();
     EXPECT_TRUE(stopper.stopped());
@@ -88,7 +73,7 @@ TEST(SearchStopperTest, ElapsedAndOverBudgetReadTheClockFromTheStart)
 {
     FakeClock clock;
     clock.stepMs = 4;
-    SearchStopper stopper(10, clock.now());
+    SearchStopper stopper(10, clock.clock());
     EXPECT_EQ(stopper.elapsedMs(), 4);
     EXPECT_FALSE(stopper.overBudget()); // reads 8
     EXPECT_TRUE(stopper.overBudget());  // reads 12
@@ -97,7 +82,7 @@ TEST(SearchStopperTest, ElapsedAndOverBudgetReadTheClockFromTheStart)
 TEST(SearchStopperTest, NewBudgetLetsAStoppedSearchRunAgainFromTheSameStart)
 {
     FakeClock clock;
-    SearchStopper stopper(2, clock.now());
+    SearchStopper stopper(2, clock.clock());
     runUntilStopped(stopper);
     ASSERT_TRUE(stopper.stopped());
     const std::uint64_t before = stopper.nodes();
@@ -111,7 +96,7 @@ TEST(SearchStopperTest, NewBudgetLetsAStoppedSearchRunAgainFromTheSameStart)
 TEST(SearchStopperTest, NewBudgetDoesNotLiftASpentNodeBudget)
 {
     FakeClock clock;
-    SearchStopper stopper(std::nullopt, clock.now(), 3);
+    SearchStopper stopper(std::nullopt, clock.clock(), 3);
     runUntilStopped(stopper);
     stopper.setBudgetMs(100);
     EXPECT_TRUE(stopper.stopped());

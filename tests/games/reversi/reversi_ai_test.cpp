@@ -1,7 +1,6 @@
 // The reversi computer opponent: levels, seeds, the exact solver against brute force, time budgets.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <set>
 
@@ -9,6 +8,7 @@
 #include "games/reversi/reversi_ai.h"
 #include "games/reversi/reversi_search.h"
 #include "reversi_test_positions.h"
+#include "tests/games/core/fake_now.h"
 
 namespace kavo::reversi {
 namespace {
@@ -176,22 +176,47 @@ TEST(ReversiAiTest, DecidedWinIsNeverDisturbedByNoise)
     EXPECT_EQ(reversiAiMoveSync(position.board(), 5, 1, kReversiBlack), wipeOut);
 }
 
-TEST(ReversiAiTest, TimedLevelsStayWithinBudget)
+TEST(ReversiAiTest, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
 {
     for (int level : {5, 6}) {
         const int budget = ReversiAiLevel::of(level).timeMs;
         for (std::uint64_t seed : {3u, 4u}) {
+            // More empty squares than the level solves exactly, so the heuristic search runs alone.
             const auto position = randomPosition(seed, level == 5 ? 30 : 16);
             ASSERT_TRUE(position.has_value());
-            const auto started = std::chrono::steady_clock::now();
-            const auto move = reversiAiMoveSync(position->board, level, seed, position->toMove);
-            const auto elapsed = std::chrono::steady_clock::now() - started;
+            games::testing::FakeNow now(10);
+            const auto move = reversiAiMoveSync(position->board, level, seed, position->toMove, now.clock());
             ASSERT_TRUE(move.has_value());
             EXPECT_TRUE(reversiFlips(position->board, position->toMove, *move).size() > 0);
-            // The solver may use half as much again before the heuristic search takes over.
-            EXPECT_LT(elapsed, std::chrono::milliseconds(budget * 2 + 1000)) << level;
+            EXPECT_GT(now.spentMs() * 3, budget) << level;
+            EXPECT_LE(now.spentMs(), budget + now.stepMs) << level;
         }
     }
+}
+
+TEST(ReversiAiTest, SolverOutOfTimeHandsOverToTheHeuristicSearch)
+{
+    const ReversiAiLevel top = ReversiAiLevel::of(6);
+    const auto position = randomPosition(7, top.exactEmpties);
+    ASSERT_TRUE(position.has_value());
+    // The solver may take half its budget again; a coarse clock spends that within a few reads.
+    games::testing::FakeNow now(200);
+    const auto move = reversiAiMoveSync(position->board, 6, 7, position->toMove, now.clock());
+    ASSERT_TRUE(move.has_value());
+    EXPECT_TRUE(reversiFlips(position->board, position->toMove, *move).size() > 0);
+    EXPECT_GE(now.spentMs(), top.timeMs * 3 / 2);
+    EXPECT_LE(now.spentMs(), top.timeMs * 3 / 2 + 3 * now.stepMs);
+}
+
+TEST(ReversiAiTest, TimedLevelsRepeatUnderTheSameClock)
+{
+    const auto position = randomPosition(5, 28);
+    ASSERT_TRUE(position.has_value());
+    games::testing::FakeNow first(5);
+    games::testing::FakeNow second(5);
+    EXPECT_EQ(reversiAiMoveSync(position->board, 6, 2, position->toMove, first.clock()),
+              reversiAiMoveSync(position->board, 6, 2, position->toMove, second.clock()));
+    EXPECT_EQ(first.reads, second.reads);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
+#include "tests/games/core/fake_now.h"
 #include "xiangqi_test_support.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <map>
 
 using namespace kavo::xiangqi;
@@ -55,10 +55,10 @@ TEST(XiangqiAi, LevelTable)
 
 TEST(XiangqiAi, ForcedAndImpossibleReplies)
 {
-    // The rook on a9 checks the black king, whose only escape is f8.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(xiangqiAiMoveSync("R4k3/9/9/2P6/9/9/6p2/9/9/3K5 b - - 0 1", 8, {}, 1), "f9f8");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    // The rook on a9 checks the black king, whose only escape is f8: answered without a search.
+    kavo::games::testing::FakeNow now;
+    EXPECT_EQ(xiangqiAiMoveSync("R4k3/9/9/2P6/9/9/6p2/9/9/3K5 b - - 0 1", 8, {}, 1, now.clock()), "f9f8");
+    EXPECT_EQ(now.reads, 0);
     EXPECT_EQ(xiangqiAiMoveSync("5k3/R8/4R4/9/9/9/9/9/9/3K5 b - - 0 1", 3, {}, 1), std::nullopt);
 }
 
@@ -126,17 +126,27 @@ TEST(XiangqiAi, EqualSeedsGiveEqualMovesAtFixedDepthLevels)
     }
 }
 
-TEST(XiangqiAi, TimedLevelsKeepTheirBudgets)
+TEST(XiangqiAi, TimedLevelsSpendAtLeastHalfAndAtMostTheirBudget)
 {
     for (int level = 6; level <= 8; ++level) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto reply = xiangqiAiMoveSync(kXiangqiStartFen, level, kPastTheBook, 5);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const int budget = XiangqiAiLevel::of(level).timeMs;
+        kavo::games::testing::FakeNow now(10);
+        const auto reply = xiangqiAiMoveSync(kXiangqiStartFen, level, kPastTheBook, 5, now.clock());
         ASSERT_TRUE(reply.has_value());
         EXPECT_TRUE(isLegalReply(kPastTheBook, *reply)) << *reply;
-        const auto budget = std::chrono::milliseconds(XiangqiAiLevel::of(level).timeMs);
-        EXPECT_LT(elapsed, budget + budget / 2 + std::chrono::seconds(1)) << "level " << level;
+        // The search stops at the first read past the budget, or after an iteration past half of it.
+        EXPECT_GT(now.spentMs() * 2, budget) << "level " << level;
+        EXPECT_LE(now.spentMs(), budget + now.stepMs) << "level " << level;
     }
+}
+
+TEST(XiangqiAi, TimedLevelsRepeatUnderTheSameClock)
+{
+    kavo::games::testing::FakeNow first(10);
+    kavo::games::testing::FakeNow second(10);
+    EXPECT_EQ(xiangqiAiMoveSync(kXiangqiStartFen, 8, kPastTheBook, 2, first.clock()),
+              xiangqiAiMoveSync(kXiangqiStartFen, 8, kPastTheBook, 2, second.clock()));
+    EXPECT_EQ(first.reads, second.reads);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // xiangqi_perft FEN DEPTH: leaf counts of the legal move tree per root move, to check move generation.
-#include "base/errors.h"
+#include "games/core/perft_divide.h"
 #include "games/xiangqi/xiangqi_notation.h"
 
 #include <charconv>
@@ -21,20 +21,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "DEPTH must be a whole number from 1 to 12, not \"%s\"\n", argv[2]);
         return 2;
     }
-    try {
-        XiangqiPosition position = positionFromFen(argv[1]);
-        std::uint64_t total = 0;
-        for (Move m : position.legalMoves()) {
-            position.makeSearch(m);
-            const std::uint64_t leaves = xiangqiPerft(position, depth - 1);
-            position.unmakeSearch();
-            total += leaves;
-            std::printf("%s: %llu\n", moveCoord(m).c_str(), static_cast<unsigned long long>(leaves));
-        }
-        std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
-    } catch (const kavo::KavoError& e) {
-        std::fprintf(stderr, "%s\n", e.describe().c_str());
-        return 1;
-    }
-    return 0;
+    return kavo::games::printPerftDivide([&] { return positionFromFen(argv[1]); }, depth, xiangqiPerft, moveCoord);
 }

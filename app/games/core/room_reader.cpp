@@ -1,0 +1,137 @@
+// The room-state value readers of the board games.
+#include "games/core/room_reader.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "base/errors.h"
+
+namespace kavo::games {
+namespace {
+
+// 2^63: every double in [-2^63, 2^63) truncates into a 64-bit integer.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+const Json* valueAt(const Json& state, std::string_view key)
+{
+    if (!state.is_object()) return nullptr;
+    const auto found = state.find(key);
+    if (found == state.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+} // namespace
+
+std::optional<std::int64_t> truncatedNumber(const Json& value)
+{
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw FormatError("room state number beyond 64 bits");
+        return static_cast<std::int64_t>(n);
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        // Checked as a double first: converting one out of range is undefined.
+        if (!(d >= -kTwoTo63 && d < kTwoTo63)) throw FormatError("room state number beyond 64 bits");
+        return static_cast<std::int64_t>(d);
+    }
+    throw FormatError(std::string("room state holds ") + value.type_name() + " where a number belongs");
+}
+
+std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    if (value == nullptr) return std::nullopt;
+    try {
+        return truncatedNumber(*value);
+    } catch (const FormatError& error) {
+        throw FormatError(std::string(error.what()) + " under \"" + std::string(key) + "\"");
+    }
+}
+
+std::int64_t roomNumberOr(const Json& state, std::string_view key, std::int64_t fallback)
+{
+    return roomNumber(state, key).value_or(fallback);
+}
+
+std::optional<std::string> roomText(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    if (value == nullptr) return std::nullopt;
+    if (!value->is_string()) {
+        throw FormatError(std::string("room state holds ") + value->type_name() + " under \"" + std::string(key) +
+                          "\" where a text belongs");
+    }
+    return value->get<std::string>();
+}
+
+bool roomTextIs(const Json& state, std::string_view key, std::string_view text)
+{
+    const Json* value = valueAt(state, key);
+    return value != nullptr && value->is_string() && value->get_ref<const std::string&>() == text;
+}
+
+const Json* roomList(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    return value != nullptr && value->is_array() ? value : nullptr;
+}
+
+bool flagOf(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+
+std::vector<bool> roomFlags(const Json& state, std::string_view key)
+{
+    std::vector<bool> flags;
+    if (const Json* list = roomList(state, key)) {
+        for (const Json& entry : *list) flags.push_back(flagOf(entry));
+    }
+    return flags;
+}
+
+int discOf(const Json& value)
+{
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "black" || text == "b") return 1;
+        if (text == "white" || text == "w") return 2;
+        return 0;
+    }
+    if (value.is_number()) {
+        const double n = value.get<double>();
+        if (n == 1.0) return 1;
+        if (n == 2.0) return 2;
+    }
+    return 0;
+}
+
+std::optional<int> pointOf(const Json& value, int rows, int columns)
+{
+    if (value.is_object()) {
+        const std::optional<std::int64_t> row = roomNumber(value, "row");
+        const std::optional<std::int64_t> col = roomNumber(value, "col");
+        if (!row || !col || *row < 0 || *row >= rows || *col < 0 || *col >= columns) return std::nullopt;
+        return static_cast<int>(*row * columns + *col);
+    }
+    if (value.is_number()) {
+        const double n = value.get<double>();
+        if (!(n >= 0 && n < static_cast<double>(rows) * columns)) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    return std::nullopt;
+}
+
+std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns)
+{
+    std::vector<int> points;
+    if (const Json* list = roomList(state, key)) {
+        for (const Json& entry : *list) {
+            if (const std::optional<int> point = pointOf(entry, rows, columns)) points.push_back(*point);
+        }
+    }
+    return points;
+}
+
+} // namespace kavo::games

@@ -1,0 +1,47 @@
+// Readers of the values in a board game's room state, shared by every game's room-state reader.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json_fwd.h"
+
+namespace kavo::games {
+
+// The number value truncated toward zero; nothing for null. A value of another kind, or a number that a
+// 64-bit integer cannot hold, makes the room state malformed: FormatError.
+[[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);
+
+// The number under key, truncated; nothing when state is no map, the key is absent or holds null.
+// FormatError as truncatedNumber.
+[[nodiscard]] std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key);
+[[nodiscard]] std::int64_t roomNumberOr(const Json& state, std::string_view key, std::int64_t fallback);
+
+// The text under key; nothing when absent or null, FormatError for a value of another kind.
+[[nodiscard]] std::optional<std::string> roomText(const Json& state, std::string_view key);
+// Whether key holds exactly this text; any other value, of any kind, is not it.
+[[nodiscard]] bool roomTextIs(const Json& state, std::string_view key, std::string_view text);
+
+// The list under key, or nullptr when it is absent or no list (an unexpected shape is ignored).
+[[nodiscard]] const Json* roomList(const Json& state, std::string_view key);
+
+// A truth value: only true is set; false, null and every other kind are not.
+[[nodiscard]] bool flagOf(const Json& value);
+// One flag per entry of the list under key (as "rematch", one per seat); empty when there is no list.
+[[nodiscard]] std::vector<bool> roomFlags(const Json& state, std::string_view key);
+
+// A stone or disc: "black", "b" or the number 1 is 1, the colour that moves first; "white", "w" or the
+// number 2 is 2; every other value is 0, empty.
+[[nodiscard]] int discOf(const Json& value);
+
+// A point on a board of rows x columns as a cell index (row * columns + col, row 0 at the top): a map of
+// the numbers "row" and "col" inside the board, or a number that is itself a cell index (its integer
+// part). Anything else is nothing; a "row" or "col" that is not a number is a FormatError.
+[[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns);
+// The readable points of the list under key, in order; empty without a list.
+[[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns);
+
+} // namespace kavo::games

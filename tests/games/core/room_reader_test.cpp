@@ -1,0 +1,134 @@
+// The room-state value readers: truncated numbers, texts, lists, flags, stones and points.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "games/core/room_reader.h"
+
+namespace kavo::games {
+namespace {
+
+Json parsed(const char* text) { return Json::parse(text); }
+
+struct NumberCase {
+    const char* json;
+    std::optional<std::int64_t> expected;
+};
+
+TEST(RoomReaderTest, NumbersTruncateTowardZero)
+{
+    const NumberCase cases[] = {
+        {"null", std::nullopt},
+        {"0", 0},
+        {"7", 7},
+        {"-7", -7},
+        {"3.7", 3},
+        {"-3.7", -3},
+        {"-0.5", 0},
+        {"9223372036854775807", INT64_C(9223372036854775807)},
+        {"-9223372036854775808", INT64_MIN},
+        {"1e18", INT64_C(1000000000000000000)},
+    };
+    for (const NumberCase& c : cases) EXPECT_EQ(truncatedNumber(parsed(c.json)), c.expected) << c.json;
+}
+
+TEST(RoomReaderTest, WrongKindsAndNumbersBeyondSixtyFourBitsAreMalformed)
+{
+    for (const char* json : {"\"3\"", "true", "[1]", "{}", "9223372036854775808", "18446744073709551615", "1e19",
+                             "-1e19", "9.3e18"}) {
+        EXPECT_THROW((void)truncatedNumber(parsed(json)), FormatError) << json;
+    }
+}
+
+TEST(RoomReaderTest, KeyedNumbersReadAbsentAndNullAsNothing)
+{
+    const Json state = parsed(R"({"turn": 1.9, "winner": null, "v": "2"})");
+    EXPECT_EQ(roomNumber(state, "turn"), 1);
+    EXPECT_EQ(roomNumber(state, "winner"), std::nullopt);
+    EXPECT_EQ(roomNumberOr(state, "draw_offer", 1), 1);
+    EXPECT_THROW((void)roomNumber(state, "v"), FormatError);
+    // A state that is no map has no keys.
+    EXPECT_EQ(roomNumber(parsed("[1, 2]"), "turn"), std::nullopt);
+}
+
+TEST(RoomReaderTest, TextsAndTheirComparison)
+{
+    const Json state = parsed(R"({"status": "won", "reason": 3})");
+    EXPECT_EQ(roomText(state, "status"), "won");
+    EXPECT_EQ(roomText(state, "missing"), std::nullopt);
+    EXPECT_THROW((void)roomText(state, "reason"), FormatError);
+    EXPECT_TRUE(roomTextIs(state, "status", "won"));
+    EXPECT_FALSE(roomTextIs(state, "status", "playing"));
+    EXPECT_FALSE(roomTextIs(state, "reason", "3")); // no error: only the text counts
+}
+
+TEST(RoomReaderTest, ListsAndFlagsIgnoreOtherShapes)
+{
+    const Json state = parsed(R"({"board": {"a": 1}, "rematch": [true, false, 1, "true", null], "seat_stones": []})");
+    EXPECT_EQ(roomList(state, "board"), nullptr);
+    ASSERT_NE(roomList(state, "seat_stones"), nullptr);
+    EXPECT_TRUE(roomList(state, "seat_stones")->empty());
+    EXPECT_EQ(roomFlags(state, "rematch"), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_TRUE(roomFlags(state, "board").empty());
+}
+
+TEST(RoomReaderTest, StonesReadFromNamesAndNumbers)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"\"black\"", 1}, {"\"b\"", 1}, {"1", 1},   {"1.0", 1},       {"\"white\"", 2}, {"\"w\"", 2},
+        {"2", 2},         {"0", 0},     {"3", 0},   {"1.5", 0},       {"\"Black\"", 0}, {"\"red\"", 0},
+        {"null", 0},      {"true", 0},  {"[1]", 0}, {"{\"b\": 1}", 0},
+    };
+    for (const auto& [json, disc] : cases) EXPECT_EQ(discOf(parsed(json)), disc) << json;
+}
+
+struct PointCase {
+    const char* json;
+    std::optional<int> expected;
+};
+
+TEST(RoomReaderTest, PointsOnASixBySevenBoard)
+{
+    const PointCase cases[] = {
+        {R"({"row": 0, "col": 0})", 0},
+        {R"({"row": 5, "col": 6})", 41},
+        {R"({"row": 2.9, "col": 1})", 15},
+        {R"({"row": 6, "col": 0})", std::nullopt},
+        {R"({"row": 0, "col": 7})", std::nullopt},
+        {R"({"row": -1, "col": 0})", std::nullopt},
+        {R"({"row": 1})", std::nullopt},
+        {R"({"row": null, "col": 1})", std::nullopt},
+        {"41", 41},
+        {"42", std::nullopt},
+        {"-1", std::nullopt},
+        {"3.7", 3},
+        {"1e300", std::nullopt},
+        {"\"3\"", std::nullopt},
+        {"[3]", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const PointCase& c : cases) EXPECT_EQ(pointOf(parsed(c.json), 6, 7), c.expected) << c.json;
+}
+
+TEST(RoomReaderTest, PointMapWithANonNumberIsMalformed)
+{
+    EXPECT_THROW((void)pointOf(parsed(R"({"row": "1", "col": 0})"), 6, 7), FormatError);
+    EXPECT_THROW((void)pointOf(parsed(R"({"row": 1, "col": true})"), 6, 7), FormatError);
+}
+
+TEST(RoomReaderTest, PointListsKeepTheReadableOnesInOrder)
+{
+    const Json state = parsed(R"({"winning_line": [41, {"row": 0, "col": 1}, 99, "x", 34], "last": 3})");
+    EXPECT_EQ(roomPoints(state, "winning_line", 6, 7), (std::vector<int>{41, 1, 34}));
+    EXPECT_TRUE(roomPoints(state, "last", 6, 7).empty());
+    EXPECT_TRUE(roomPoints(state, "choices", 6, 7).empty());
+}
+
+} // namespace
+} // namespace kavo::games
