@@ -10,8 +10,8 @@
 
 namespace kavo {
 
-VeradAnimation::VeradAnimation(QWidget* widget, double value)
-    : VeradAnimation(widget, std::function<void()>(), value)
+VeradAnimation::VeradAnimation(QWidget* widget, double value, std::function<void()> onChange)
+    : VeradAnimation(static_cast<QObject*>(widget), std::move(onChange), value)
 {
     widget_ = widget;
     widget->installEventFilter(this);

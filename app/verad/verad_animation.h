@@ -17,9 +17,9 @@ namespace kavo {
 
 class VeradAnimation final : public QObject {
 public:
-    // Repaints the widget on every change and finishes at once when the widget is hidden, so no timer
-    // runs for something nobody sees. The widget owns the animation.
-    explicit VeradAnimation(QWidget* widget, double value = 0);
+    // Repaints the widget (or calls onChange) on every change and finishes at once when the widget is
+    // hidden, so no timer runs for something nobody sees. The widget owns the animation.
+    explicit VeradAnimation(QWidget* widget, double value = 0, std::function<void()> onChange = {});
     // For state that lives outside a widget (a list row's swipe): onChange is called on every change.
     VeradAnimation(QObject* owner, std::function<void()> onChange, double value = 0);
 
