@@ -3,6 +3,7 @@
 
 #include "verad/gem_icon.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QHash>
@@ -152,7 +153,7 @@ void KavoFeatureIcon::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.translate((width() - data_.size) / 2, (height() - data_.size) / 2);
     paintKavoFeatureIcon(painter, data_, kavoFeatureAtlas(), VeradThemeScope::tokensOf(this).accent,
-                         devicePixelRatioF());
+                         veradPixelRatio(painter));
 }
 
 } // namespace kavo

@@ -4,6 +4,7 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_motion.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QEasingCurve>
@@ -80,7 +81,7 @@ void PrimaryAction::paintEvent(QPaintEvent*)
     const double iconLeft = rtl ? width() - start - kIconSize : start;
     painter.save();
     painter.translate(iconLeft, (height() - kIconSize) / 2);
-    paintGemIcon(painter, icon_, kIconSize, ink, {}, QSizeF(kIconSize, kIconSize), devicePixelRatioF());
+    paintGemIcon(painter, icon_, kIconSize, ink, {}, QSizeF(kIconSize, kIconSize), veradPixelRatio(painter));
     painter.restore();
     const double textLeft = rtl ? start : start + kIconSize + kGap;
     painter.setFont(font);

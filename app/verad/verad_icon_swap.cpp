@@ -2,6 +2,7 @@
 #include "verad/verad_icon_swap.h"
 
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_transitions.h"
 
 #include <QPainter>
@@ -56,7 +57,7 @@ void VeradIconSwap::paintEvent(QPaintEvent*)
     const auto paintGlyph = [&](VeradGlyph glyph, bool entering) {
         const VeradItemFrame frame = veradIconSwapFrame(entering ? a : 1 - a, entering, spec_);
         veradPaintItem(painter, frame, box, Qt::AlignCenter, layoutDirection(),
-                       [&](QPainter& p) { paintVeradGlyph(p, glyph, box, color_, devicePixelRatioF()); });
+                       [&](QPainter& p) { paintVeradGlyph(p, glyph, box, color_, veradPixelRatio(p)); });
     };
     if (leaving_ && a < 1)
         paintGlyph(*leaving_, false);

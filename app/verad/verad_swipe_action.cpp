@@ -3,6 +3,7 @@
 
 #include "verad/verad_animation.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_raster_cache.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QChildEvent>
@@ -192,7 +193,7 @@ void VeradSwipeAction::paintEvent(QPaintEvent*)
     const double centreX = layoutDirection() == Qt::RightToLeft ? width() - slot / 2 : slot / 2;
     painter.translate(centreX - size / 2, (height() - size) / 2);
     const QRgb color = indicatorColor_.value_or(VeradThemeScope::tokensOf(this).accent);
-    paintVeradGlyph(painter, indicator_, QSizeF(size, size), color, devicePixelRatioF());
+    paintVeradGlyph(painter, indicator_, QSizeF(size, size), color, veradPixelRatio(painter));
 }
 
 void VeradSwipeAction::resizeEvent(QResizeEvent*) { place(); }

@@ -83,7 +83,7 @@ void paintThumb(QPainter& painter, const QRectF& thumb)
             p.fillPath(shape, Qt::white);
         },
         QStringLiteral("switch-thumb"), QStringLiteral("switch-thumb|") + width, thumb.size(),
-        painter.device()->devicePixelRatioF(), bleed);
+        veradPixelRatio(painter), bleed);
     painter.restore();
 }
 
@@ -149,15 +149,15 @@ void VeradSwitch::paintEvent(QPaintEvent*)
         return;
     }
     // Disabled, the whole switch fades as one picture, so the thumb does not show the track through it.
-    const double ratio = devicePixelRatioF();
+    QPainter painter(this);
+    const double ratio = veradPixelRatio(painter);
     QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
-        QPainter painter(&layer);
-        paint(painter);
+        QPainter layerPainter(&layer);
+        paint(layerPainter);
     }
-    QPainter painter(this);
     painter.setOpacity(kDisabledOpacity);
     painter.drawImage(QPointF(0, 0), layer);
 }

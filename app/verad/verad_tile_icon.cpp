@@ -95,6 +95,8 @@ void drawTile(QPainter& painter, const VeradTileIconData& tile, double pixelRati
 
 double veradTileCornerRadius(double size) { return 0.3 * size; }
 
+double veradTileShadowMargin(double size) { return std::ceil(0.08 * size + 0.2 * size); }
+
 QPainterPath veradTileShape(double size) { return tileShape(QRectF(0, 0, size, size), veradTileCornerRadius(size)); }
 
 VeradTileShadow veradTileShadow(QRgb color, double size)
@@ -130,7 +132,8 @@ void VeradTileIcon::setTile(VeradTileIconData tile)
 
 QSize VeradTileIcon::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(tile_.size));
+    // Room around the tile for its shadow, which widgets would otherwise cut at their edge.
+    const int side = static_cast<int>(std::ceil(tile_.size + 2 * veradTileShadowMargin(tile_.size)));
     return {side, side};
 }
 
@@ -138,7 +141,7 @@ void VeradTileIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.translate((width() - tile_.size) / 2, (height() - tile_.size) / 2);
-    paintVeradTileIcon(painter, tile_, devicePixelRatioF());
+    paintVeradTileIcon(painter, tile_, veradPixelRatio(painter));
 }
 
 } // namespace kavo

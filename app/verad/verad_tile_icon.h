@@ -35,6 +35,8 @@ struct VeradTileShadow {
     double spread = 0;
 };
 [[nodiscard]] VeradTileShadow veradTileShadow(QRgb color, double size);
+// How far the shadow reaches beyond the tile, which the widget keeps free on every side.
+[[nodiscard]] double veradTileShadowMargin(double size);
 
 // Paints the tile in its size × size box at the painter's origin (its shadow reaches beyond).
 void paintVeradTileIcon(QPainter& painter, const VeradTileIconData& tile, double pixelRatio);
