@@ -1,14 +1,12 @@
 // The animation preference scope and the propagation of its changes to nested scopes.
 #include "verad/verad_animation_scope.h"
 
-#include "verad/verad_scope.h"
-
 #include <QWidget>
 
 namespace kavo {
 
 VeradAnimationPreferenceScope::VeradAnimationPreferenceScope(QWidget* host, bool energySaving)
-    : QObject(host), energySaving_(energySaving)
+    : VeradScope(host), energySaving_(energySaving)
 {
 }
 

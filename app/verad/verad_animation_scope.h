@@ -2,13 +2,11 @@
 // set by the operating system's accessibility setting or while the app saves energy.
 #pragma once
 
-#include <QObject>
-
-class QWidget;
+#include "verad/verad_scope.h"
 
 namespace kavo {
 
-class VeradAnimationPreferenceScope final : public QObject {
+class VeradAnimationPreferenceScope final : public VeradScope {
     Q_OBJECT
 public:
     // Attaches itself to the host; the host owns it.
@@ -23,12 +21,9 @@ public:
     // True when this scope or any enclosing one disables animations.
     [[nodiscard]] bool disableAnimations() const;
 
-signals:
-    // Emitted on this scope and on every scope nested below its host when the effective flag may have
-    // changed; widgets that read motion connect to the scope they found and refresh.
-    void changed();
-
 private:
+    // changed() goes out on this scope and on every scope nested below its host, since their effective
+    // flag derives from this one.
     void notify();
 
     bool systemDisable_ = false;

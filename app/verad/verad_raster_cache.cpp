@@ -140,4 +140,15 @@ void VeradRasterCache::evict(std::int64_t incomingBytes)
     }
 }
 
+double veradPixelRatio(const QPainter& painter)
+{
+    const QTransform t = painter.deviceTransform();
+    const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    double ratio = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    // Some devices keep their ratio out of the transform.
+    if (const QPaintDevice* device = painter.device(); device != nullptr && ratio < device->devicePixelRatioF())
+        ratio = device->devicePixelRatioF();
+    return std::clamp(ratio, 1.0, 8.0);
+}
+
 } // namespace kavo

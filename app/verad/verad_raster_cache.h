@@ -79,4 +79,8 @@ private:
     std::int64_t totalBytes_ = 0;
 };
 
+// The device pixels per logical pixel that a painter draws at: its device's ratio and any scale of its
+// transform (a widget rendered into a 2x picture, an item drawn scaled), at least 1.
+[[nodiscard]] double veradPixelRatio(const QPainter& painter);
+
 } // namespace kavo

@@ -1,0 +1,125 @@
+// The after-frame queue of each window, run from the window's update request once it has painted.
+#include "verad/verad_frames.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace kavo {
+namespace {
+
+struct FrameWork {
+    QPointer<QWidget> context;
+    std::function<void()> fn;
+};
+
+// One per window with waiting work: sees the window's update request, lets the window paint, then runs
+// the work.
+class FrameWatcher final : public QObject {
+public:
+    explicit FrameWatcher(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    void add(FrameWork work) { work_.push_back(std::move(work)); }
+    [[nodiscard]] int size() const { return static_cast<int>(work_.size()); }
+
+    // Paints the window now and runs the work that was waiting.
+    int endFrame()
+    {
+        QEvent request(QEvent::UpdateRequest);
+        painting_ = true;
+        QCoreApplication::sendEvent(window_, &request);
+        painting_ = false;
+        return runWaiting();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
+            return false;
+        endFrame();
+        return true;
+    }
+
+private:
+    int runWaiting()
+    {
+        std::vector<FrameWork> batch;
+        batch.swap(work_);
+        // Work may close the window (and this watcher with it); the batch is ours alone.
+        int ran = 0;
+        for (FrameWork& work : batch) {
+            if (work.context) {
+                work.fn();
+                ++ran;
+            }
+        }
+        return ran;
+    }
+
+    QWidget* window_;
+    std::vector<FrameWork> work_;
+    bool painting_ = false;
+};
+
+QHash<QWidget*, QPointer<FrameWatcher>>& watchers()
+{
+    static QHash<QWidget*, QPointer<FrameWatcher>> table;
+    return table;
+}
+
+FrameWatcher* watcherOf(QWidget* window)
+{
+    QPointer<FrameWatcher>& watcher = watchers()[window];
+    if (!watcher)
+        watcher = new FrameWatcher(window);
+    return watcher;
+}
+
+std::vector<QPointer<FrameWatcher>> liveWatchers()
+{
+    std::vector<QPointer<FrameWatcher>> live;
+    for (auto it = watchers().begin(); it != watchers().end();) {
+        if (it.value()) {
+            live.push_back(it.value());
+            ++it;
+        } else {
+            it = watchers().erase(it);
+        }
+    }
+    return live;
+}
+
+} // namespace
+
+void VeradFrames::afterNextFrame(QWidget* context, std::function<void()> fn)
+{
+    if (context == nullptr || !fn)
+        return;
+    watcherOf(context->window())->add({context, std::move(fn)});
+    context->update();
+}
+
+int VeradFrames::pump()
+{
+    int ran = 0;
+    for (const QPointer<FrameWatcher>& watcher : liveWatchers()) {
+        if (watcher && watcher->size() > 0)
+            ran += watcher->endFrame();
+    }
+    return ran;
+}
+
+int VeradFrames::pending()
+{
+    int count = 0;
+    for (const QPointer<FrameWatcher>& watcher : liveWatchers())
+        count += watcher ? watcher->size() : 0;
+    return count;
+}
+
+} // namespace kavo

@@ -1,0 +1,189 @@
+// Painting of the standard buttons and text fields in the app theme's looks.
+#include "verad/verad_style.h"
+
+#include "verad/verad_color.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace kavo {
+namespace {
+
+enum class ButtonKind { filled, outlined, text };
+
+ButtonKind kindOf(const QStyleOptionButton* option)
+{
+    if (option->features & QStyleOptionButton::Flat)
+        return ButtonKind::text;
+    if (option->features & QStyleOptionButton::DefaultButton)
+        return ButtonKind::filled;
+    return ButtonKind::outlined;
+}
+
+QColor qcolor(QRgb rgba) { return QColor::fromRgba(rgba); }
+
+QPainterPath stadium(const QRectF& rect)
+{
+    QPainterPath path;
+    const double r = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+// The keyboard focus ring, two pixels outside the shape.
+void paintFocusRing(QPainter& painter, const QPainterPath& shape, QRgb accent)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(2);
+    painter.fillPath(stroker.createStroke(shape), qcolor(veradWithAlpha(accent, 0.7)));
+}
+
+constexpr double kDisabledOpacity = 0.45;
+
+} // namespace
+
+VeradStyle::VeradStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void VeradStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QPushButton*>(widget) != nullptr)
+        widget->setAttribute(Qt::WA_Hover);
+}
+
+void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    if (element == PE_PanelLineEdit) {
+        const VeradControlLooks& looks = VeradThemeScope::of(widget).looks;
+        const QRectF box = QRectF(option->rect).adjusted(0.75, 0.75, -0.75, -0.75);
+        QPainterPath shape;
+        shape.addRoundedRect(box, looks.fieldRadius, looks.fieldRadius);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!(option->state & State_Enabled))
+            painter->setOpacity(kDisabledOpacity);
+        painter->fillPath(shape, qcolor(looks.fieldFill));
+        const bool focused = option->state & State_HasFocus;
+        const bool error = widget != nullptr && widget->property(kErrorProperty).toBool();
+        if (focused || error) {
+            const double width = focused ? looks.fieldFocusWidth : looks.fieldErrorWidth;
+            painter->setPen(QPen(qcolor(error ? looks.fieldErrorLine : looks.fieldFocusLine), width));
+            painter->drawPath(shape);
+        }
+        painter->restore();
+        return;
+    }
+    if (element == PE_FrameLineEdit)
+        return; // the panel draws the line
+    if (element == PE_FrameFocusRect && qobject_cast<const QPushButton*>(widget) != nullptr)
+        return; // buttons draw their own ring
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button == nullptr || (element != CE_PushButtonBevel && element != CE_PushButtonLabel)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const VeradAppTheme& theme = VeradThemeScope::of(widget);
+    const VeradTokens& t = theme.tokens;
+    const ButtonKind kind = kindOf(button);
+    const bool enabled = option->state & State_Enabled;
+    const bool down = option->state & (State_Sunken | State_On);
+    const bool hover = option->state & State_MouseOver;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        painter->setOpacity(kDisabledOpacity);
+    if (element == CE_PushButtonBevel) {
+        const QPainterPath shape = stadium(QRectF(option->rect).adjusted(2, 2, -2, -2));
+        // Hover and press darken or lighten by a wash of the foreground.
+        const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
+        switch (kind) {
+        case ButtonKind::filled:
+            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(t.onAccent, wash), t.accentFill)));
+            break;
+        case ButtonKind::outlined:
+            if (wash > 0)
+                painter->fillPath(shape, qcolor(veradWithAlpha(t.ink, wash * 0.6)));
+            painter->setPen(QPen(qcolor(theme.looks.outlinedLine), 1));
+            painter->drawPath(stadium(QRectF(option->rect).adjusted(2.5, 2.5, -2.5, -2.5)));
+            break;
+        case ButtonKind::text:
+            if (wash > 0)
+                painter->fillPath(shape, qcolor(veradWithAlpha(t.accent, wash)));
+            break;
+        }
+        if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange)
+            paintFocusRing(*painter, stadium(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5)), t.accent);
+        painter->restore();
+        return;
+    }
+    const QRgb ink = kind == ButtonKind::filled ? t.onAccent
+                     : kind == ButtonKind::text ? theme.looks.textButtonForeground
+                                                : theme.looks.outlinedForeground;
+    QFont font = painter->font();
+    const VeradTextStyle label = theme.textTheme[VeradTextRole::labelLarge];
+    font.setPixelSize(kind == ButtonKind::filled ? int(theme.looks.filledLabelSize) : int(label.size));
+    font.setWeight(QFont::Weight(theme.looks.filledLabelWeight));
+    painter->setFont(font);
+    painter->setPen(qcolor(ink));
+    QRect content = option->rect;
+    if (!button->icon.isNull()) {
+        const QSize iconSize = button->iconSize;
+        const int textWidth = QFontMetrics(font).horizontalAdvance(button->text);
+        const int total = iconSize.width() + 8 + textWidth;
+        const int left = content.left() + (content.width() - total) / 2;
+        const QRect iconRect(left, content.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
+        button->icon.paint(painter, visualRect(option->direction, option->rect, iconRect));
+        content.setLeft(iconRect.right() + 8);
+        content = visualRect(option->direction, option->rect, content);
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextShowMnemonic, button->text);
+    } else {
+        painter->drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
+    }
+    painter->restore();
+}
+
+QSize VeradStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                   const QWidget* widget) const
+{
+    const VeradControlLooks& looks = VeradThemeScope::of(widget).looks;
+    const int minimum = int(looks.buttonMinSize);
+    if (type == CT_PushButton) {
+        const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+        return {std::max(minimum, size.width() + 48), std::max(minimum, base.height())};
+    }
+    if (type == CT_LineEdit) {
+        return {size.width() + int(2 * looks.fieldPaddingX),
+                std::max(minimum, size.height() + int(2 * looks.fieldPaddingY))};
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int VeradStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr)
+        return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QRect VeradStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    if (element == SE_LineEditContents) {
+        const VeradControlLooks& looks = VeradThemeScope::of(widget).looks;
+        return option->rect.adjusted(int(looks.fieldPaddingX), 0, -int(looks.fieldPaddingX), 0);
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+} // namespace kavo

@@ -1,0 +1,31 @@
+// The style layer of the app theme for Qt's standard widgets: push buttons as stadiums (a default button
+// is the filled button, a flat one the text button, any other the outlined one), filled rounded text
+// fields with a focus line, and the minimum touch sizes; colours come from the nearest theme scope.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace kavo {
+
+class VeradStyle final : public QProxyStyle {
+    Q_OBJECT
+public:
+    // On top of Fusion.
+    VeradStyle();
+
+    // A line edit with this dynamic property set to true shows the error line.
+    static constexpr const char* kErrorProperty = "veradError";
+
+    void polish(QWidget* widget) override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+};
+
+} // namespace kavo

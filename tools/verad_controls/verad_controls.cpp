@@ -1,0 +1,328 @@
+// Renders every shared control (switches, buttons, fields, the swipe row, tiles, feature icons, the
+// transition frames, the icon swap and the spinner) in light and dark, left to right and right to left,
+// and writes one PNG sheet per pixel ratio, so a person can look them over.
+// Usage: verad_controls [out folder]  (writes verad_controls@1x.png and verad_controls@2x.png)
+#include "verad/delayed_spinner.h"
+#include "verad/kavo_feature_icon.h"
+#include "verad/primary_action.h"
+#include "verad/verad_app_theme.h"
+#include "verad/verad_icon_swap.h"
+#include "verad/verad_inset_outline_border.h"
+#include "verad/verad_style.h"
+#include "verad/verad_swipe_action.h"
+#include "verad/verad_switch.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_tile_icon.h"
+#include "verad/verad_transitions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace kavo;
+
+namespace {
+
+constexpr int kPanelWidth = 620;
+
+// Timers fire at once: the spinner of the sheet is past its delay.
+class ElapsedClock final : public Clock {
+public:
+    Timestamp now() const override { return systemClock().now(); }
+    std::int64_t monotonicMicros() const override { return 0; }
+    TimerId schedule(std::chrono::microseconds, std::function<void()> fn) override
+    {
+        fn();
+        return ++lastId_;
+    }
+    void cancel(TimerId) override {}
+
+private:
+    TimerId lastId_ = 0;
+};
+
+// One message row as a list draws it, for the swipe and the transition frames.
+class SampleRow final : public QWidget {
+public:
+    explicit SampleRow(QString text) : text_(std::move(text)) { setFixedHeight(48); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintRow(painter, QSizeF(size()), VeradThemeScope::tokensOf(this), text_, layoutDirection());
+    }
+
+public:
+    static void paintRow(QPainter& painter, QSizeF size, const VeradTokens& t, const QString& text,
+                         Qt::LayoutDirection direction)
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(1, 2, -1, -2), 14, 14);
+        painter.fillPath(bubble, QColor::fromRgba(t.surface));
+        painter.setPen(QPen(QColor::fromRgba(t.line), 1));
+        painter.drawPath(bubble);
+        painter.setPen(QColor::fromRgba(t.ink));
+        QFont font = painter.font();
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.drawText(QRectF(QPointF(0, 0), size).adjusted(16, 0, -16, 0),
+                         Qt::AlignVCenter | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft), text);
+    }
+
+private:
+    QString text_;
+};
+
+// The item and tab transitions caught at fixed moments, drawn from their frame functions.
+class TransitionStrip final : public QWidget {
+public:
+    TransitionStrip() { setFixedHeight(96); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const VeradTokens& t = VeradThemeScope::tokensOf(this);
+        const VeradMotionSpec enter = VeradMotion::standard(VeradMotionKind::enter);
+        const VeradMotionSpec state = VeradMotion::standard(VeradMotionKind::state);
+        const struct {
+            const char* label;
+            VeradItemFrame frame;
+        } moments[] = {
+            {"enter 40%", veradEnterFrame(0.4, 0, enter)},
+            {"enter 70%", veradEnterFrame(0.7, 0, enter)},
+            {"grow 30%", veradGrowInFrame(0.3)},
+            {"tab 40%", veradTabFrame(0.4, state)},
+        };
+        const double cell = width() / 4.0;
+        QFont small = font();
+        small.setPixelSize(11);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        for (int i = 0; i < 4; ++i) {
+            const int slot = rtl ? 3 - i : i;
+            const QSizeF rowSize(cell - 16, 48);
+            painter.save();
+            painter.translate(slot * cell + 8, 8);
+            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(rowSize.width(), 56)), QColor::fromRgba(t.canvas));
+            const auto paint = [&](QPainter& p) {
+                SampleRow::paintRow(p, rowSize, t, QStringLiteral("Row"), layoutDirection());
+            };
+            if (i == 3) {
+                const VeradItemFrame& f = moments[i].frame;
+                veradPaintFadeCover(painter, QRectF(QPointF(0, 0), QSizeF(rowSize.width(), 56)), f.opacity, t.canvas,
+                                    [&](QPainter& p) {
+                                        p.save();
+                                        p.translate(f.offset);
+                                        paint(p);
+                                        p.restore();
+                                    });
+            } else {
+                veradPaintItem(painter, moments[i].frame, rowSize, Qt::AlignTop | Qt::AlignHCenter, layoutDirection(),
+                               paint);
+            }
+            painter.setPen(QColor::fromRgba(t.inkSecondary));
+            painter.setFont(small);
+            painter.drawText(QRectF(0, 62, rowSize.width(), 20), Qt::AlignCenter, QLatin1String(moments[i].label));
+            painter.restore();
+        }
+    }
+};
+
+// The inset outline field of search and composer, with its notch for a floating label.
+class InsetField final : public QWidget {
+public:
+    InsetField() { setFixedSize(220, 48); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const VeradAppTheme& theme = VeradThemeScope::of(this);
+        const VeradInsetOutlineInputBorder border{{theme.tokens.accent, 1.5}, 18, 4, 6};
+        painter.fillPath(border.outerPath(QRectF(rect())), QColor::fromRgba(theme.looks.fieldFill));
+        border.paint(painter, QRectF(rect()));
+        painter.setPen(QColor::fromRgba(theme.looks.fieldHint));
+        QFont font = painter.font();
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.drawText(QRectF(rect()).adjusted(18, 0, -18, 0),
+                         Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                         QStringLiteral("Message"));
+    }
+};
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QHBoxLayout* row(QVBoxLayout* column, const QString& title, QWidget* panel)
+{
+    column->addWidget(caption(title, panel));
+    auto* line = new QHBoxLayout;
+    line->setSpacing(12);
+    column->addLayout(line);
+    return line;
+}
+
+QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction, Clock& clock)
+{
+    auto* panel = new QWidget;
+    panel->setAttribute(Qt::WA_DontShowOnScreen);
+    panel->setLayoutDirection(direction);
+    panel->setAutoFillBackground(true);
+    new VeradThemeScope(panel, theme);
+    const VeradTokens& t = theme->tokens;
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 16, 20, 20);
+    column->setSpacing(8);
+
+    auto* title = new QLabel(QStringLiteral("%1 · %2")
+                                 .arg(theme->isDark() ? QStringLiteral("Dark") : QStringLiteral("Light"),
+                                      direction == Qt::RightToLeft ? QStringLiteral("right to left")
+                                                                   : QStringLiteral("left to right")),
+                             panel);
+    title->setFont(theme->textTheme[VeradTextRole::titleMedium].font());
+    column->addWidget(title);
+
+    QHBoxLayout* switches = row(column, QStringLiteral("Switch: off, on, disabled off, disabled on"), panel);
+    for (const auto [value, enabled] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+        auto* control = new VeradSwitch(value, panel);
+        control->setEnabled(enabled);
+        switches->addWidget(control);
+    }
+    switches->addStretch();
+
+    QHBoxLayout* buttons = row(column, QStringLiteral("Buttons: filled, outlined, text, primary action"), panel);
+    auto* filled = new QPushButton(QStringLiteral("Send"), panel);
+    filled->setDefault(true);
+    buttons->addWidget(filled);
+    buttons->addWidget(new QPushButton(QStringLiteral("Cancel"), panel));
+    auto* text = new QPushButton(QStringLiteral("Learn more"), panel);
+    text->setFlat(true);
+    buttons->addWidget(text);
+    buttons->addWidget(new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::lock), QStringLiteral("Unlock"), panel));
+    auto* disabled = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::key), QStringLiteral("Sign in"), panel);
+    disabled->setEnabled(false);
+    buttons->addWidget(disabled);
+    buttons->addStretch();
+
+    QHBoxLayout* fields = row(column, QStringLiteral("Fields: filled, with error, inset outline"), panel);
+    auto* search = new QLineEdit(panel);
+    search->setPlaceholderText(QStringLiteral("Search"));
+    fields->addWidget(search);
+    auto* wrong = new QLineEdit(QStringLiteral("alice@"), panel);
+    wrong->setProperty(VeradStyle::kErrorProperty, true);
+    fields->addWidget(wrong);
+    fields->addWidget(new InsetField);
+
+    QHBoxLayout* swipes = row(column, QStringLiteral("Swipe to reply: at rest, armed"), panel);
+    for (const double drag : {0.0, 100.0}) {
+        auto* swipe = new VeradSwipeAction(new SampleRow(QStringLiteral("See you at eight?")), VeradGlyph::reply, panel);
+        swipe->setMinimumSize(270, 48);
+        swipe->state().start();
+        swipe->state().update(drag);
+        swipes->addWidget(swipe);
+    }
+
+    QHBoxLayout* tiles = row(column, QStringLiteral("Tiles: 36, 40, 56, 72; icon swap; delayed spinner"), panel);
+    const std::pair<VeradGlyph, VeradTone> tileGlyphs[] = {
+        {VeradGlyph::bell, VeradTone::rose}, {VeradGlyph::games, VeradTone::orange},
+        {VeradGlyph::camera, VeradTone::slate}, {VeradGlyph::chat, VeradTone::accent}};
+    const std::pair<double, double> sizes[] = {{36, 20.0 / 36}, {40, 0.55}, {56, 0.48}, {72, 0.5}};
+    for (int i = 0; i < 4; ++i) {
+        const QRgb color = veradToneColor(tileGlyphs[i].second).value_or(t.accent);
+        tiles->addWidget(new VeradTileIcon({std::nullopt, tileGlyphs[i].first, color, sizes[i].first, sizes[i].second},
+                                           panel),
+                         0, Qt::AlignVCenter);
+    }
+    tiles->addWidget(new VeradTileIcon({QStringLiteral("lock_outline"), std::nullopt, 0xFF22C55E, 40, 0.55}, panel), 0,
+                     Qt::AlignVCenter);
+    tiles->addSpacing(12);
+    tiles->addWidget(new VeradIconSwap(VeradGlyph::mic, 24, t.accent, panel), 0, Qt::AlignVCenter);
+    auto* spinner = new DelayedSpinner(clock, panel);
+    tiles->addWidget(spinner, 0, Qt::AlignVCenter);
+    tiles->addStretch();
+
+    QHBoxLayout* features = row(column, QStringLiteral("Feature icons"), panel);
+    features->setSpacing(4);
+    for (int i = 0; i <= static_cast<int>(KavoFeature::games); ++i)
+        features->addWidget(new KavoFeatureIcon({std::nullopt, static_cast<KavoFeature>(i), 42}, panel));
+    features->addStretch();
+
+    column->addWidget(caption(QStringLiteral("Transitions: entering, growing, tab"), panel));
+    column->addWidget(new TransitionStrip);
+    panel->setFixedWidth(kPanelWidth);
+    panel->adjustSize();
+    return panel;
+}
+
+bool writeSheet(const QString& path, double ratio)
+{
+    VeradAppThemes themes;
+    themes.update(AppVisualTheme::verad, QString(), 1.0);
+    ElapsedClock clock;
+    std::vector<std::unique_ptr<QWidget>> panels;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const bool dark : {false, true})
+            panels.emplace_back(buildPanel(themes.forBrightness(dark), direction, clock));
+    int rowHeight = 0;
+    for (const auto& panel : panels)
+        rowHeight = std::max(rowHeight, panel->height());
+
+    QImage sheet(int(std::ceil(2 * kPanelWidth * ratio)), int(std::ceil(2 * rowHeight * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            QWidget& panel = *panels[i];
+            panel.resize(kPanelWidth, rowHeight);
+            panel.render(&painter, QPoint(int(i % 2) * kPanelWidth, int(i / 2) * rowHeight));
+        }
+    }
+    return sheet.save(path, "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(new VeradStyle);
+    const QStringList args = app.arguments();
+    const QDir folder(args.size() > 1 ? args[1] : QStringLiteral("."));
+    if (!folder.exists() && !QDir().mkpath(folder.path())) {
+        QTextStream(stderr) << "could not make " << folder.path() << "\n";
+        return 1;
+    }
+    for (const double ratio : {1.0, 2.0}) {
+        const QString path = folder.filePath(QStringLiteral("verad_controls@%1x.png").arg(int(ratio)));
+        if (!writeSheet(path, ratio)) {
+            QTextStream(stderr) << "could not write " << path << "\n";
+            return 1;
+        }
+        QTextStream(stdout) << "wrote " << path << "\n";
+    }
+    return 0;
+}
