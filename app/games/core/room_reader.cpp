@@ -23,21 +23,28 @@ const Json* valueAt(const Json& state, std::string_view key)
 
 } // namespace
 
-std::optional<std::int64_t> truncatedNumber(const Json& value)
+std::optional<std::int64_t> numberAsInt64(const Json& value) noexcept
 {
-    if (value.is_null()) return std::nullopt;
     if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
     if (value.is_number_unsigned()) {
         const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw FormatError("room state number beyond 64 bits");
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         return static_cast<std::int64_t>(n);
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
         // Checked as a double first: converting one out of range is undefined.
-        if (!(d >= -kTwoTo63 && d < kTwoTo63)) throw FormatError("room state number beyond 64 bits");
+        if (!(d >= -kTwoTo63 && d < kTwoTo63)) return std::nullopt;
         return static_cast<std::int64_t>(d);
     }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> truncatedNumber(const Json& value)
+{
+    if (value.is_null()) return std::nullopt;
+    if (const auto n = numberAsInt64(value)) return n;
+    if (value.is_number()) throw FormatError("room state number beyond 64 bits");
     throw FormatError(std::string("room state holds ") + value.type_name() + " where a number belongs");
 }
 

@@ -11,6 +11,10 @@
 
 namespace kavo::games {
 
+// A number truncated toward zero, or nothing for a value of another kind or a number that a 64-bit integer
+// cannot hold. The lenient readers build on this; the strict ones below refuse what it cannot read.
+[[nodiscard]] std::optional<std::int64_t> numberAsInt64(const Json& value) noexcept;
+
 // The number value truncated toward zero; nothing for null. A value of another kind, or a number that a
 // 64-bit integer cannot hold, makes the room state malformed: FormatError.
 [[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);

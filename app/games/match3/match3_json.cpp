@@ -2,11 +2,11 @@
 #include "games/match3/match3_json.h"
 
 #include "base/errors.h"
+#include "games/core/room_reader.h"
 
 #include <nlohmann/json.hpp>
 
 #include <climits>
-#include <cmath>
 
 namespace kavo::match3::detail {
 
@@ -29,19 +29,8 @@ const Json* member(const Json& object, std::string_view key)
 
 std::int64_t truncatedNumber(const Json& value, std::string_view what)
 {
-    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(INT64_MAX)) throw FormatError(std::string(what) + " is out of range");
-        return static_cast<std::int64_t>(n);
-    }
-    if (value.is_number_float()) {
-        const double d = std::trunc(value.get<double>());
-        // Checked as a double first: casting a value outside int64 is undefined.
-        if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-            throw FormatError(std::string(what) + " is out of range");
-        return static_cast<std::int64_t>(d);
-    }
+    if (const auto n = games::numberAsInt64(value)) return *n;
+    if (value.is_number()) throw FormatError(std::string(what) + " is out of range");
     wrongKind(what, "a number");
 }
 

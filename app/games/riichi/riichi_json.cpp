@@ -1,11 +1,10 @@
 // Lenient readers of riichi room positions.
 #include "games/riichi/riichi_json.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "base/errors.h"
+#include "games/core/room_reader.h"
 
 namespace kavo::riichi::detail {
 namespace {
@@ -26,21 +25,7 @@ const Json& member(const Json& map, std::string_view key)
     return found == map.end() ? nullJson() : *found;
 }
 
-std::optional<std::int64_t> intOrNull(const Json& value)
-{
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return value.get<std::int64_t>();
-    }
-    if (!value.is_number_float())
-        return std::nullopt;
-    const double d = std::trunc(value.get<double>());
-    // Checked as a double first: casting one outside the 64-bit range is undefined.
-    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<std::int64_t>(d);
-}
+std::optional<std::int64_t> intOrNull(const Json& value) { return games::numberAsInt64(value); }
 
 std::int64_t intOr(const Json& value, std::int64_t fallback)
 {
