@@ -1,7 +1,7 @@
 // A small memory of the last large answers of a few server reads, so an unchanged answer is not parsed again.
 #pragma once
 
-#include "base/json.h"
+#include "base/json_fwd.h"
 
 #include <QByteArray>
 #include <QString>

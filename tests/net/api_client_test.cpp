@@ -202,7 +202,7 @@ TEST_F(ApiClientTest, RefusalsCarryTheServersReason)
         const ApiException e = refusal([&] { (void)finish(api.get(path)); });
         EXPECT_EQ(e.message(), c.message) << n;
         EXPECT_EQ(e.statusCode(), c.reply.status) << n;
-        EXPECT_EQ(e.details().has_value(), c.details) << n;
+        EXPECT_EQ(e.details() != nullptr, c.details) << n;
         EXPECT_FALSE(e.alreadyLocalized());
     }
     EXPECT_EQ(reachability, std::vector<bool>(std::size(cases), true));
