@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "platform/folders.h"
 #include "store/local_store_schema.h"
+#include "store/session_cache_owner.h"
 #include "store/sqlite_database.h"
 #include "store/voice_drafts.h"
 

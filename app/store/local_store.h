@@ -1,5 +1,5 @@
-// LocalStore: the account's local database service. This part holds the file, its opening, the choice of
-// account, the memory-cache switch and the wipe of all local data.
+// LocalStore: the account's local database service. This file holds the database file, its opening, the
+// choice of account, the memory-cache switch and the wipe of all local data.
 #pragma once
 
 #include "base/async.h"
@@ -21,14 +21,8 @@ class Clock;
 
 namespace kavo::store {
 
+class SessionCacheOwner;
 class SqliteDatabase;
-
-// What the wipe asks of the crypto service.
-class SessionCacheOwner {
-public:
-    virtual ~SessionCacheOwner() = default;
-    virtual void clearSessionCache(bool suspend) = 0;
-};
 
 class LocalStore final {
 public:

@@ -1,7 +1,7 @@
 // The Linux desktop shell as the application sees it over the desktop channel, with a fake tray.
 #include "runner/portable/desktop_shell_host.h"
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "engine/linked_messengers.h"
 #include "engine/method_channel.h"
 #include "runner/embedding/engine_channel_messenger.h"

@@ -1,6 +1,7 @@
 // LocalStore: file names, the schema of a new file, every upgrade path, account switches and the wipe.
 #include "base/errors.h"
 #include "store/local_store_schema.h"
+#include "store/session_cache_owner.h"
 #include "store/voice_drafts.h"
 #include "tests/store/store_fixture.h"
 
