@@ -5,7 +5,7 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "engine/view_controller.h"
-#include "tests/engine/event_waiter.h"
+#include "tests/support/event_waiter.h"
 #include "tests/engine/greeter_service.h"
 #include "tests/engine/variant_compare.h"
 
