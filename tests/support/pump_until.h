@@ -11,7 +11,7 @@ namespace kavo::test {
 
 // Runs the event loop until the condition holds; false when the cap passed first. The cap bounds the
 // wait only: no test asserts on how long it took.
-inline bool pumpUntil(const std::function<bool()>& condition, int capMs = 10'000)
+[[nodiscard]] inline bool pumpUntil(const std::function<bool()>& condition, int capMs = 10'000)
 {
     QElapsedTimer elapsed;
     elapsed.start();

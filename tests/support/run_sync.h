@@ -31,7 +31,7 @@ namespace test {
 
 // "TypeName: message" of the task's failure, or "no failure".
 template <typename T>
-std::string failureOf(QCoro::Task<T> task)
+[[nodiscard]] std::string failureOf(QCoro::Task<T> task)
 {
     try {
         runSync(std::move(task));
