@@ -1,7 +1,27 @@
-# Helpers that give every library and test the same flags, the same shared precompiled header and the
-# same include roots, so a new folder costs one short CMakeLists.txt.
+# Helpers that give every library and test the same flags, the same shared precompiled header and
+# include roots of their own, so a new folder costs one short CMakeLists.txt.
+#
+# Include roots. Every file includes by folder: "base/clock.h", "games/chess/chess_position.h",
+# "engine/method_channel.h", "runner/common/desktop_channel.h", "tests/support/fake_server.h". No target
+# gets app/ or the source tree itself on its include path. Instead each library publishes a small staged
+# root in the build tree (build/include_roots/<target>/) that holds only its own folder, as a symbolic
+# link under the folder's include form (app/games/chess appears as games/chess, engine/ as engine), or
+# only the headers it names. That root is the library's PUBLIC include directory, so a target sees
+# exactly the folders of what it links: an upward or cross include ("net/..." from store/, anything of
+# app/ from engine/) fails to compile with "No such file or directory".
+#
+# Targets of the boundaries:
+#   kavo_errors       the one error hierarchy (base/errors.h), plain C++; the engine and the app both link it
+#   kavo_base_std     plain-C++ headers of base (errors, seeded random, JSON forward names); every plain-C++
+#                     library under app/ links it by itself, so game libraries need no DEPS for it
+#   kavo_engine_interface  what the app may see of the engine (see engine/CMakeLists.txt)
+#
+# Every header compiles alone: kavo_add_header_check() gives each header a translation unit that includes
+# only it, built with the flags of the library it belongs to and without the precompiled header; the
+# check is part of the build whenever the tests are.
 
 set(KAVO_APP_SOURCE_DIR ${PROJECT_SOURCE_DIR}/app)
+set(KAVO_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include_roots)
 
 add_library(kavo_warnings INTERFACE)
 target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
@@ -12,7 +32,6 @@ add_library(kavo_qt INTERFACE)
 target_link_libraries(kavo_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Concurrent
   QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json kavo_warnings)
-target_include_directories(kavo_qt INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
 target_compile_definitions(kavo_qt INTERFACE QT_USE_QSTRINGBUILDER)
 
 add_library(kavo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
@@ -21,25 +40,124 @@ target_precompile_headers(kavo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.
 
 # Plain standard C++ code (game rules and computer opponents) includes nothing of Qt.
 add_library(kavo_std INTERFACE)
-target_include_directories(kavo_std INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(kavo_std INTERFACE kavo_warnings)
 
-# kavo_library(<name> [STD] SOURCES ... [DEPS ...]): static library kavo_<name>.
+# The include form of a source folder: app/<x> is included as <x>, any other folder by its path in the tree.
+function(kavo_include_form folder out)
+  cmake_path(IS_PREFIX KAVO_APP_SOURCE_DIR ${folder} in_app)
+  if(in_app)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${KAVO_APP_SOURCE_DIR} OUTPUT_VARIABLE form)
+  else()
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE form)
+  endif()
+  string(REGEX REPLACE "/$" "" form "${form}")
+  set(${out} ${form} PARENT_SCOPE)
+endfunction()
+
+# kavo_publish_headers(<target> <folder> [HEADERS ...]): stages <folder> (all of it, or only HEADERS) as
+# the include root of <target>. The links are made again at every configure; removing one never
+# follows it into the source tree.
+function(kavo_publish_headers target folder)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  kavo_include_form(${folder} form)
+  set(root ${KAVO_INCLUDE_ROOTS}/${target})
+  set(staged ${root}/${form})
+  if(IS_SYMLINK ${staged})
+    file(REMOVE ${staged})
+  elseif(IS_DIRECTORY ${staged})
+    file(GLOB old_links ${staged}/*)
+    foreach(link IN LISTS old_links)
+      if(IS_SYMLINK ${link})
+        file(REMOVE ${link})
+      endif()
+    endforeach()
+    # A root that held single headers before and now holds the whole folder: only its empty folder is left.
+    if(NOT ARG_HEADERS)
+      file(REMOVE_RECURSE ${staged})
+    endif()
+  endif()
+  if(ARG_HEADERS)
+    file(MAKE_DIRECTORY ${staged})
+    foreach(header IN LISTS ARG_HEADERS)
+      if(NOT EXISTS ${folder}/${header})
+        message(FATAL_ERROR "${target} publishes ${header}, which is not in ${folder}")
+      endif()
+      file(CREATE_LINK ${folder}/${header} ${staged}/${header} SYMBOLIC)
+    endforeach()
+  else()
+    cmake_path(GET staged PARENT_PATH parent)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${folder} ${staged} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
+
+# Records that the headers of <folder> are checked with the flags of <owner> (a library) or of the
+# targets in LINKS. A header whose .cpp is in SOURCES, or that is named in HEADERS, belongs to that owner;
+# the others to the first DEFAULT owner of the folder (a library or test, never a header-only target).
+function(kavo_register_headers owner folder)
+  cmake_parse_arguments(ARG "DEFAULT" "" "SOURCES;LINKS;HEADERS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KAVO_HEADER_OWNERS ${owner})
+  set_property(GLOBAL PROPERTY KAVO_HEADER_FOLDER_${owner} ${folder})
+  set_property(GLOBAL PROPERTY KAVO_HEADER_LINKS_${owner} ${ARG_LINKS})
+  get_property(first GLOBAL PROPERTY KAVO_HEADER_FIRST_OWNER_${folder})
+  if(ARG_DEFAULT AND NOT first)
+    set_property(GLOBAL PROPERTY KAVO_HEADER_FIRST_OWNER_${folder} ${owner})
+  endif()
+  set(claimed ${ARG_HEADERS})
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(GET source STEM stem)
+    if(EXISTS ${folder}/${stem}.h)
+      list(APPEND claimed ${stem}.h)
+    endif()
+  endforeach()
+  foreach(header IN LISTS claimed)
+    set_property(GLOBAL PROPERTY KAVO_HEADER_CLAIM_${folder}/${header} ${owner})
+  endforeach()
+endfunction()
+
+# kavo_library(<name> [STD] SOURCES ... [DEPS ...] [HEADERS ...]): static library kavo_<name>, whose
+# include root is its folder (or only HEADERS, when given).
 # STD marks a library of plain standard C++ (no Qt, no precompiled header).
 function(kavo_library name)
-  cmake_parse_arguments(ARG "STD" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STD" "" "SOURCES;DEPS;HEADERS" ${ARGN})
   add_library(kavo_${name} STATIC ${ARG_SOURCES})
+  cmake_path(IS_PREFIX KAVO_APP_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR} in_app)
   if(ARG_STD)
     target_link_libraries(kavo_${name} PUBLIC kavo_std ${ARG_DEPS})
+    if(in_app)
+      target_link_libraries(kavo_${name} PUBLIC kavo_base_std)
+    endif()
   else()
     target_link_libraries(kavo_${name} PUBLIC kavo_qt ${ARG_DEPS})
     target_precompile_headers(kavo_${name} REUSE_FROM kavo_pch)
   endif()
+  kavo_publish_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} HEADERS ${ARG_HEADERS})
+  kavo_register_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
+    SOURCES ${ARG_SOURCES} HEADERS ${ARG_HEADERS} LINKS kavo_${name})
   # Libraries under app/ all go into app.so.
-  cmake_path(IS_PREFIX KAVO_APP_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR} in_app)
   if(in_app)
     set_property(GLOBAL APPEND PROPERTY KAVO_APP_LIBRARIES kavo_${name})
   endif()
+endfunction()
+
+# kavo_interface(<name> [STD] HEADERS ... [DEPS ...]): header-only target kavo_<name> that publishes
+# only HEADERS of its folder.
+function(kavo_interface name)
+  cmake_parse_arguments(ARG "STD" "" "HEADERS;DEPS" ${ARGN})
+  add_library(kavo_${name} INTERFACE)
+  if(ARG_STD)
+    target_link_libraries(kavo_${name} INTERFACE kavo_std ${ARG_DEPS})
+  else()
+    target_link_libraries(kavo_${name} INTERFACE kavo_qt ${ARG_DEPS})
+  endif()
+  kavo_publish_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} HEADERS ${ARG_HEADERS})
+  kavo_register_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} HEADERS ${ARG_HEADERS} LINKS kavo_${name})
 endfunction()
 
 # kavo_test(<name> SOURCES ... DEPS ...): one test executable per area, registered with CTest.
@@ -51,6 +169,8 @@ function(kavo_test name)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  kavo_register_headers(test_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
+    SOURCES ${ARG_SOURCES} LINKS kavo_test_support ${ARG_DEPS})
 endfunction()
 
 # kavo_tool(<name> SOURCES ... DEPS ...): a small command-line program beside Kavos.
@@ -66,4 +186,51 @@ function(kavo_bench name)
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# kavo_add_header_check(): the target kavo_header_check, which compiles every registered header alone
+# (syntax only: no code is generated, and cmake/syntax_check.sh leaves the stamp Ninja expects).
+function(kavo_add_header_check)
+  set(generated ${PROJECT_BINARY_DIR}/header_check)
+  add_custom_target(kavo_header_check ALL)
+  get_property(owners GLOBAL PROPERTY KAVO_HEADER_OWNERS)
+  foreach(owner IN LISTS owners)
+    get_property(folder GLOBAL PROPERTY KAVO_HEADER_FOLDER_${owner})
+    get_property(links GLOBAL PROPERTY KAVO_HEADER_LINKS_${owner})
+    get_property(first GLOBAL PROPERTY KAVO_HEADER_FIRST_OWNER_${folder})
+    kavo_include_form(${folder} form)
+    file(GLOB headers RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
+    set(units "")
+    foreach(header IN LISTS headers)
+      get_property(claim GLOBAL PROPERTY KAVO_HEADER_CLAIM_${folder}/${header})
+      if(claim)
+        if(NOT claim STREQUAL owner)
+          continue()
+        endif()
+      elseif(NOT first STREQUAL owner)
+        continue()
+      endif()
+      set(unit ${generated}/${owner}/${header}.cpp)
+      set(text "#include \"${form}/${header}\"\n")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      else()
+        set(old "")
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} "${text}")
+      endif()
+      list(APPEND units ${unit})
+    endforeach()
+    if(NOT units)
+      continue()
+    endif()
+    add_library(${owner}_headers OBJECT EXCLUDE_FROM_ALL ${units})
+    target_link_libraries(${owner}_headers PRIVATE ${links})
+    target_compile_options(${owner}_headers PRIVATE -fsyntax-only)
+    set_target_properties(${owner}_headers PROPERTIES
+      AUTOMOC OFF AUTORCC OFF DISABLE_PRECOMPILE_HEADERS ON
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_check.sh)
+    add_dependencies(kavo_header_check ${owner}_headers)
+  endforeach()
 endfunction()

@@ -7,6 +7,7 @@
 #include "engine/plugin_registry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QWidget>
@@ -23,6 +24,13 @@ char* applicationArgv[] = {applicationName, nullptr};
 
 } // namespace
 
+QString resolveProjectPath(const std::string& path)
+{
+    const QString text = QString::fromStdString(path);
+    if (QDir::isAbsolutePath(text)) return QDir::cleanPath(text);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + text);
+}
+
 class Engine::Host final : public AppHost {
 public:
     Host(Engine& engine, QWidget& view) : engine_(engine), view_(view) {}
@@ -30,8 +38,14 @@ public:
     QWidget& view() override { return view_; }
     BinaryMessenger& messenger() override { return engine_.messengers_->appSide(); }
     PluginRegistrar& plugins() override { return *engine_.plugins_; }
-    QStringList entryArguments() const override { return engine_.project_.entryArguments; }
-    QString assetFolder() const override { return EngineProject::resolvePath(engine_.project_.assetFolder); }
+    QStringList entryArguments() const override
+    {
+        QStringList arguments;
+        for (const std::string& argument : engine_.project_.entryArguments)
+            arguments.append(QString::fromStdString(argument));
+        return arguments;
+    }
+    QString assetFolder() const override { return resolveProjectPath(engine_.project_.assetFolder); }
 
 private:
     Engine& engine_;
@@ -58,14 +72,14 @@ PluginRegistrar& Engine::pluginRegistrar() { return *plugins_; }
 void Engine::run(QWidget& view)
 {
     if (running_) failStart(QStringLiteral("The engine already runs its application program"));
-    const QString path = EngineProject::resolvePath(project_.appProgramPath);
+    const QString path = resolveProjectPath(project_.appProgramPath);
     if (!QFileInfo(path).isFile()) failStart(QStringLiteral("The application program is missing: %1").arg(path));
 
     QLibrary library(path);
     if (!library.load())
         failStart(QStringLiteral("The application program %1 cannot be loaded: %2").arg(path, library.errorString()));
-    const QString entryName =
-        project_.entryPoint.isEmpty() ? QString::fromLatin1(kDefaultAppEntry) : project_.entryPoint;
+    const QString entryName = project_.entryPoint.empty() ? QString::fromLatin1(kDefaultAppEntry)
+                                                          : QString::fromStdString(project_.entryPoint);
     const auto entry = reinterpret_cast<AppEntry>(library.resolve(entryName.toUtf8().constData()));
     if (!entry) failStart(QStringLiteral("The application program %1 has no entry %2").arg(path, entryName));
 

@@ -4,8 +4,10 @@
 #include "engine/engine_project.h"
 
 #include <memory>
+#include <string>
 
 class QApplication;
+class QString;
 class QWidget;
 
 namespace kavo::engine {
@@ -14,6 +16,9 @@ class BinaryMessenger;
 class LinkedMessengers;
 class PluginRegistrar;
 class PluginRegistry;
+
+// `path` (UTF-8) as an absolute path; a relative one is taken from the program's own folder.
+[[nodiscard]] QString resolveProjectPath(const std::string& path);
 
 class Engine final {
 public:

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QSize;
-class QWidget;
 
 namespace kavo::engine {
 

@@ -1,5 +1,7 @@
-// Coroutine helpers: run a task to completion, fire and forget, shared and serial awaits, waiting for all.
+// Coroutine helpers: fire and forget, shared and serial awaits, waiting for all.
 #pragma once
+
+#include "base/errors.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,6 +33,7 @@ struct Outcome<void> {
     bool done = false;
 };
 
+// Runs the task into `out`; quits `loop` (when given) at the end, for a caller that drives an event loop.
 template <typename T>
 QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>& out, QEventLoop* loop)
 {
@@ -46,19 +49,6 @@ QCoro::Task<void> capture(QCoro::Task<T> task, Outcome<T>& out, QEventLoop* loop
     if (loop) loop->quit();
 }
 } // namespace detail
-
-// Runs the task to its end in a nested event loop and gives its result or rethrows its failure.
-// For tests and the program's edges only: never inside interface code.
-template <typename T>
-T runSync(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    detail::Outcome<T> out;
-    auto driver = detail::capture(std::move(task), out, &loop);
-    if (!out.done) loop.exec();
-    if (out.error) std::rethrow_exception(out.error);
-    if constexpr (!std::is_void_v<T>) return std::move(*out.value);
-}
 
 // Starts the task and lets it run on its own; a failure that escapes it is logged with the label.
 template <typename T>
@@ -93,7 +83,7 @@ public:
     QCoro::Task<T> join() const
     {
         auto state = state_;
-        if (!state) throw std::logic_error("SharedTask::join on an empty task");
+        if (!state) throw StateError("SharedTask::join on an empty task");
         if (!state->outcome.done) co_await Waiter{state.get()};
         if (state->outcome.error) std::rethrow_exception(state->outcome.error);
         // A copy: every caller gets the value (co_return of an lvalue would move it out).

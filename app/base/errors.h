@@ -21,27 +21,29 @@ private:
     std::string message_;
 };
 
-#define KAVO_ERROR_KIND(Name)                                                          \
-    class Name : public KavoError {                                                    \
+// One kind of error: `final` after the name makes it a leaf; an open kind may have more specific errors.
+#define KAVO_ERROR_KIND(Name, ...)                                                     \
+    class Name __VA_ARGS__ : public KavoError {                                        \
     public:                                                                            \
         using KavoError::KavoError;                                                    \
         [[nodiscard]] const char* typeName() const noexcept override { return #Name; } \
     };
 
 // An operation called in a state that does not allow it.
-KAVO_ERROR_KIND(StateError)
-// Text or bytes that do not have the expected form (JSON, base64, FEN, file headers, ...).
+KAVO_ERROR_KIND(StateError, final)
+// Text or bytes that do not have the expected form (JSON, base64, FEN, file headers, ...). Open: a parser's
+// error may carry the text it read (VeradPathError) and still be a FormatError.
 KAVO_ERROR_KIND(FormatError)
 // A caller passed a value outside what the operation accepts.
-KAVO_ERROR_KIND(ArgumentError)
+KAVO_ERROR_KIND(ArgumentError, final)
 // A time limit ran out.
-KAVO_ERROR_KIND(TimeoutError)
+KAVO_ERROR_KIND(TimeoutError, final)
 // The connection could not be made or broke off.
-KAVO_ERROR_KIND(SocketError)
+KAVO_ERROR_KIND(SocketError, final)
 // The HTTP client itself failed (refused, reset or aborted request, bad address).
-KAVO_ERROR_KIND(HttpClientError)
+KAVO_ERROR_KIND(HttpClientError, final)
 // A platform service this build does not provide; callers catch it and carry on without the feature.
-KAVO_ERROR_KIND(MissingPluginError)
+KAVO_ERROR_KIND(MissingPluginError, final)
 
 #undef KAVO_ERROR_KIND
 

@@ -1,6 +1,10 @@
 // Liveness and staleness checks for coroutines that touch an object after a wait.
 #pragma once
 
+#include "base/errors.h"
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -38,5 +42,38 @@ public:
 private:
     std::uint64_t value_ = 0;
 };
+
+// The generations one piece of work started under: built before a wait from the service's named
+// counters, asked after it whether the work may still land. The counters must outlive the guard
+// (they live in the service or in the state a coroutine holds).
+//   const GenerationGuard account(accountGeneration_);
+//   auto rows = co_await db->query(...);
+//   if (!account.current()) co_return false;
+template <std::size_t N> class GenerationGuard final {
+public:
+    template <typename... Counters>
+    explicit GenerationGuard(const Counters&... counters) : counters_{&counters...}, captured_{counters.current()...}
+    {
+    }
+
+    // True while none of the counters moved since the guard was built.
+    [[nodiscard]] bool current() const
+    {
+        for (std::size_t index = 0; index < N; ++index)
+            if (!counters_[index]->is(captured_[index])) return false;
+        return true;
+    }
+    // Throws StateError(`staleMessage`) once a counter moved.
+    void check(const char* staleMessage) const
+    {
+        if (!current()) throw StateError(staleMessage);
+    }
+
+private:
+    std::array<const Generation*, N> counters_;
+    std::array<std::uint64_t, N> captured_;
+};
+
+template <typename... Counters> GenerationGuard(const Counters&...) -> GenerationGuard<sizeof...(Counters)>;
 
 } // namespace kavo

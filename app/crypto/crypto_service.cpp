@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "base/life_guard.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/device_envelope_cipher.h"
 #include "crypto/local_envelope.h"
@@ -85,7 +86,7 @@ struct CryptoService::State {
     SharedTask<QByteArray> localKey;
     SharedTask<IdentityKeyPair> identity;
     SharedKeyCache sharedKeys;
-    std::uint64_t session = 0;
+    Generation session;
     bool caching = true;
     std::unique_ptr<DeviceEnvelopeCipher> deviceEnvelopes;
 };
@@ -95,10 +96,9 @@ namespace {
 using State = CryptoService::State;
 using StatePtr = std::shared_ptr<State>;
 
-void checkSession(const State& state, std::uint64_t captured)
-{
-    if (state.session != captured) throw StateError("Crypto session cleared");
-}
+// The session an operation started in; after every wait it checks that no clear came in between.
+using SessionGuard = GenerationGuard<1>;
+constexpr char kSessionCleared[] = "Crypto session cleared";
 
 // An absent entry and an empty one both mean no key; a read error is passed on, never taken for absence.
 std::optional<QString> readEntry(const SecretStore& secrets, const char* key)
@@ -122,16 +122,16 @@ QByteArray decodeStoredKey(const QString& text, const char* what)
 
 // Both entries absent: a new pair. Only the public entry absent: derived again from the private key.
 // Only the private key absent, or a damaged entry: an error that leaves the store as it is.
-IdentityKeyPair loadOrCreateIdentity(State& state, std::uint64_t captured)
+IdentityKeyPair loadOrCreateIdentity(State& state, const SessionGuard& session)
 {
     const std::optional<QString> storedPublic = readEntry(state.secrets, CryptoSecretKeys::identityPublic);
     const std::optional<QString> storedPrivate = readEntry(state.secrets, CryptoSecretKeys::identityPrivate);
-    checkSession(state, captured);
+    session.check(kSessionCleared);
     if (!storedPublic && !storedPrivate) {
         IdentityKeyPair pair;
         pair.privateKey = x25519ClampPrivateKey(drawRandom(state.random, x25519KeyBytes));
         pair.publicKeyText = toBase64(x25519PublicKey(pair.privateKey));
-        checkSession(state, captured);
+        session.check(kSessionCleared);
         state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPrivate), toBase64(pair.privateKey));
         state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPublic), pair.publicKeyText);
         return pair;
@@ -151,21 +151,21 @@ IdentityKeyPair loadOrCreateIdentity(State& state, std::uint64_t captured)
     return pair;
 }
 
-QCoro::Task<IdentityKeyPair> readIdentity(StatePtr state, std::uint64_t captured)
+QCoro::Task<IdentityKeyPair> readIdentity(StatePtr state, SessionGuard session)
 {
     auto guard = co_await state->keyStorage.lock();
-    checkSession(*state, captured);
-    IdentityKeyPair pair = loadOrCreateIdentity(*state, captured);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
+    IdentityKeyPair pair = loadOrCreateIdentity(*state, session);
+    session.check(kSessionCleared);
     co_return pair;
 }
 
-QCoro::Task<QByteArray> readLocalKey(StatePtr state, std::uint64_t captured)
+QCoro::Task<QByteArray> readLocalKey(StatePtr state, SessionGuard session)
 {
     auto guard = co_await state->keyStorage.lock();
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     const std::optional<QString> stored = readEntry(state->secrets, CryptoSecretKeys::localHistoryKey);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     if (stored) {
         QByteArray key = decodeStoredKey(*stored, "local history key");
         co_return key;
@@ -173,14 +173,14 @@ QCoro::Task<QByteArray> readLocalKey(StatePtr state, std::uint64_t captured)
     if (state->sealedHistoryExists) {
         auto question = state->sealedHistoryExists();
         const bool historyExists = co_await std::move(question);
-        checkSession(*state, captured);
+        session.check(kSessionCleared);
         if (historyExists)
             throw StateError("The local history key is missing while sealed history exists; "
                              "a new key would leave every stored message unreadable");
     }
     QByteArray key = drawRandom(state->random, 32);
     state->secrets.write(QString::fromLatin1(CryptoSecretKeys::localHistoryKey), toBase64(key));
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return key;
 }
 
@@ -188,18 +188,18 @@ QCoro::Task<QByteArray> readLocalKey(StatePtr state, std::uint64_t captured)
 template <typename T, typename Read>
 QCoro::Task<T> cachedKey(StatePtr state, SharedTask<T> State::*slot, Read read)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     if (!state->caching) {
-        auto fresh = read(state, captured);
+        auto fresh = read(state, session);
         co_return co_await std::move(fresh);
     }
-    if (!((*state).*slot).isValid()) (*state).*slot = SharedTask<T>(read(state, captured));
+    if (!((*state).*slot).isValid()) (*state).*slot = SharedTask<T>(read(state, session));
     const SharedTask<T> shared = (*state).*slot;
     try {
         T value = co_await shared.join();
         co_return value;
     } catch (...) {
-        if (state->session == captured && (*state).*slot == shared) (*state).*slot = SharedTask<T>();
+        if (session.current() && (*state).*slot == shared) (*state).*slot = SharedTask<T>();
         throw;
     }
 }
@@ -214,12 +214,12 @@ QCoro::Task<QByteArray> localKey(StatePtr state)
     return cachedKey<QByteArray>(std::move(state), &State::localKey, &readLocalKey);
 }
 
-QCoro::Task<QByteArray> computeSharedKey(StatePtr state, QString peer, std::uint64_t captured)
+QCoro::Task<QByteArray> computeSharedKey(StatePtr state, QString peer, SessionGuard session)
 {
     const IdentityKeyPair pair = co_await identityKeyPair(state);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     const QByteArray secret = x25519SharedSecret(pair.privateKey, fromBase64(peer));
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return secret;
 }
 
@@ -230,7 +230,7 @@ QCoro::Task<QByteArray> sharedKey(StatePtr state, QString peer)
     if (cached) {
         shared = *cached;
     } else {
-        shared = SharedKeyCache::Entry(computeSharedKey(state, peer, state->session));
+        shared = SharedKeyCache::Entry(computeSharedKey(state, peer, SessionGuard(state->session)));
         if (state->caching) state->sharedKeys.insert(peer, shared);
     }
     try {
@@ -250,7 +250,7 @@ DeviceEnvelopeCipher& deviceEnvelopes(const StatePtr& state)
         std::weak_ptr<State> weak = state;
         auto source = [weak](QString publicKey) {
             StatePtr alive = weak.lock();
-            if (!alive) throw StateError("Crypto session cleared");
+            if (!alive) throw StateError(kSessionCleared);
             return sharedKey(std::move(alive), std::move(publicKey));
         };
         state->deviceEnvelopes = std::make_unique<DeviceEnvelopeCipher>(std::move(source), state->random);
@@ -260,87 +260,87 @@ DeviceEnvelopeCipher& deviceEnvelopes(const StatePtr& state)
 
 QCoro::Task<QString> encryptFor(StatePtr state, QString plaintext, std::optional<QString> replyId, QString peer)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const QByteArray key = co_await sharedKey(state, peer);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     QString envelope = sealPeerEnvelope(key, plaintext, replyId, state->random);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return envelope;
 }
 
 QCoro::Task<QString> decryptFrom(StatePtr state, QString envelopeText, QString peer)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const Json envelope = parsePeerEnvelope(envelopeText);
     const QByteArray key = co_await sharedKey(state, peer);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     const OpenedPeerEnvelope opened = openPeerEnvelope(key, envelope);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return encodeReplyText(opened.plaintext, opened.replyId);
 }
 
 QCoro::Task<QString> ensurePublicKey(StatePtr state)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const IdentityKeyPair pair = co_await identityKeyPair(state);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return pair.publicKeyText;
 }
 
 QCoro::Task<QString> sealDeviceEnvelope(StatePtr state, DeviceEnvelopeBinding binding, QString body, QString peer,
                                         std::optional<QString> replyId)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     auto seal = deviceEnvelopes(state).seal(std::move(binding), std::move(body), std::move(peer), std::move(replyId));
     QString envelope = co_await std::move(seal);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return envelope;
 }
 
 QCoro::Task<DeviceEnvelopeContent> openDeviceEnvelope(StatePtr state, QString envelope, DeviceEnvelopeBinding binding,
                                                       QString peer)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     auto open = deviceEnvelopes(state).open(std::move(envelope), std::move(binding), std::move(peer));
     DeviceEnvelopeContent content = co_await std::move(open);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return content;
 }
 
 QCoro::Task<QString> encryptLocal(StatePtr state, QString text)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const QByteArray key = co_await localKey(state);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     QString envelope = sealLocalEnvelope(key, text, state->random);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return envelope;
 }
 
 QCoro::Task<QString> decryptLocal(StatePtr state, QString envelope)
 {
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const QByteArray key = co_await localKey(state);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     QString text = openLocalEnvelope(key, envelope);
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return text;
 }
 
 QCoro::Task<QStringList> decryptLocalBatch(StatePtr state, QStringList envelopes)
 {
     if (envelopes.isEmpty()) co_return QStringList();
-    const std::uint64_t captured = state->session;
+    const SessionGuard session(state->session);
     const QByteArray key = co_await localKey(state);
     QStringList texts;
     texts.reserve(envelopes.size());
     for (const QString& envelope : std::as_const(envelopes)) {
-        checkSession(*state, captured);
+        session.check(kSessionCleared);
         texts.append(openLocalEnvelope(key, envelope));
         // Long histories must not hold up the interface.
         if (texts.size() % 32 == 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
-    checkSession(*state, captured);
+    session.check(kSessionCleared);
     co_return texts;
 }
 
@@ -415,7 +415,7 @@ QCoro::Task<QStringList> CryptoService::decryptLocalBatch(QStringList envelopes)
 
 void CryptoService::clearSessionCache(bool suspend)
 {
-    ++state_->session;
+    state_->session.advance();
     if (suspend) state_->caching = false;
     state_->identity = SharedTask<IdentityKeyPair>();
     state_->localKey = SharedTask<QByteArray>();

@@ -4,7 +4,7 @@
 
 #include "crypto/device_envelope_binding.h"
 #include "crypto/random_source.h"
-#include "store/local_store.h"
+#include "store/session_cache_owner.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -1,8 +1,8 @@
 // The media cipher's jobs, queued on the media work queue and run by the streaming codec.
 #include "crypto/media_file_cipher.h"
 
+#include "base/resource_work.h"
 #include "crypto/media_file_codec.h"
-#include "crypto/resource_work.h"
 
 namespace kavo::crypto {
 

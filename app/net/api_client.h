@@ -2,7 +2,7 @@
 // linked-computer route guard, and the encrypted media transfers. A light value, made for each use.
 #pragma once
 
-#include "base/json_fwd.h"
+#include "base/json.h"
 #include "net/api_path.h"
 #include "net/app_config.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/api_exception.h"
+#include "base/json.h"
 
 #include <QString>
 

@@ -56,14 +56,15 @@ QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArra
     const bool useMemory = memory && key;
     std::optional<QByteArray> rememberedDigest;
     std::shared_ptr<const Json> rememberedValue;
-    std::uint64_t generation = 0;
+    // A clear of the memory during the decode makes the answer too stale to remember.
+    std::optional<GenerationGuard<1>> cleared;
     if (useMemory) {
+        cleared.emplace(memory->generation());
         const auto* entry = memory->find(*key);
         if (entry && entry->contentType == contentType && entry->length == body.size()) {
             rememberedDigest = entry->digest;
             rememberedValue = entry->value;
         }
-        generation = memory->generation();
     }
     auto work = runOnWorker(workerPool("kavo-json-answer"), [body, contentType, useMemory, rememberedDigest] {
         AnswerJob result;
@@ -79,7 +80,7 @@ QCoro::Task<Json> decodeLargeJsonAnswer(QByteArray body, std::optional<QByteArra
     });
     AnswerJob job = co_await std::move(work);
     if (job.repeated) co_return *rememberedValue;
-    if (useMemory && memory->generation() == generation)
+    if (cleared && cleared->current())
         memory->remember(*key, {contentType, *job.digest, body.size(), std::make_shared<const Json>(*job.value)});
     co_return std::move(*job.value);
 }

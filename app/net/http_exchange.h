@@ -5,6 +5,7 @@
 #include "base/clock.h"
 
 #include <QMetaObject>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QString>
 
@@ -13,8 +14,6 @@
 #include <exception>
 #include <optional>
 #include <vector>
-
-class QNetworkReply;
 
 namespace kavo {
 

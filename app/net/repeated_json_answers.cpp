@@ -7,7 +7,7 @@ namespace kavo {
 
 void RepeatedJsonAnswers::clear()
 {
-    ++generation_;
+    generation_.advance();
     entries_.clear();
 }
 

@@ -1,7 +1,8 @@
 // A small memory of the last large answers of a few server reads, so an unchanged answer is not parsed again.
 #pragma once
 
-#include "base/json.h"
+#include "base/json_fwd.h"
+#include "base/life_guard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,8 @@ public:
     };
 
     [[nodiscard]] std::size_t length() const { return entries_.size(); }
-    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    // Raised by clear(); a decode guards its wait with it.
+    [[nodiscard]] const Generation& generation() const { return generation_; }
     // Forgets everything; a decode that started before finishes but is not remembered.
     void clear();
 
@@ -36,7 +38,7 @@ public:
 
 private:
     std::vector<std::pair<QString, Entry>> entries_; // oldest first
-    std::uint64_t generation_ = 0;
+    Generation generation_;
 };
 
 } // namespace kavo

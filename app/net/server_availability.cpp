@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "base/life_guard.h"
 #include "net/http_exchange.h"
 
 #include <QNetworkAccessManager>
@@ -153,11 +154,13 @@ struct ServerAvailabilityMonitor::State {
     bool hasKey = false;
     QString key;
     QUrl uri;
-    std::uint64_t epoch = 0;
+    // Raised by every change that makes a running check's answer stale: a new check, another key or
+    // address, an observed connection, the end of the monitor.
+    Generation epoch;
 
     void cancelRunning()
     {
-        ++epoch;
+        epoch.advance();
         if (cancel) cancel->fire();
     }
 };
@@ -165,13 +168,14 @@ struct ServerAvailabilityMonitor::State {
 namespace {
 
 QCoro::Task<void> runCheck(std::shared_ptr<ServerAvailabilityMonitor::State> s,
-                           QPointer<QNetworkAccessManager> transport, QUrl uri, QString key,
-                           std::shared_ptr<CancelTrigger> cancel, std::uint64_t checkEpoch,
+                           QPointer<QNetworkAccessManager> transport, QUrl uri,
+                           std::shared_ptr<CancelTrigger> cancel, GenerationGuard<1> epoch,
                            std::function<void(bool)> onResult)
 {
     auto checking = confirmReachability(s->clock, transport, uri, cancel);
     const bool healthy = co_await std::move(checking);
-    const bool current = !s->disposed && s->key == key && s->uri == uri && s->cancel == cancel && s->epoch == checkEpoch;
+    // Every change that makes this answer stale raised the epoch, the end of the monitor too.
+    const bool current = epoch.current();
     if (s->cancel == cancel) {
         s->cancel.reset();
         s->inFlight = SharedTask<void>();
@@ -207,18 +211,19 @@ QCoro::Task<void> ServerAvailabilityMonitor::confirm(QNetworkAccessManager& tran
     const std::int64_t now = s->clock.monotonicMicros();
     if (s->lastStart && now - *s->lastStart < std::chrono::microseconds(minimumSpacing).count()) co_return;
 
-    const std::uint64_t checkEpoch = ++s->epoch;
+    s->epoch.advance();
+    const GenerationGuard checkEpoch(s->epoch);
     s->lastStart = now;
     auto cancel = std::make_shared<CancelTrigger>();
     s->cancel = cancel;
-    SharedTask<void> check(runCheck(s, QPointer<QNetworkAccessManager>(&transport), healthUri, key, cancel,
-                                    checkEpoch, std::move(onResult)));
+    SharedTask<void> check(runCheck(s, QPointer<QNetworkAccessManager>(&transport), healthUri, cancel, checkEpoch,
+                                    std::move(onResult)));
     if (!check.isDone() && s->cancel == cancel) s->inFlight = check;
     auto joining = check.join();
     co_await std::move(joining);
 }
 
-void ServerAvailabilityMonitor::connectionObserved() { ++state_->epoch; }
+void ServerAvailabilityMonitor::connectionObserved() { state_->epoch.advance(); }
 
 void ServerAvailabilityMonitor::dispose()
 {

@@ -39,7 +39,7 @@ public:
 private:
     using Entries = QMap<QString, QString>;
 
-    const Entries& entries() const;
+    [[nodiscard]] const Entries& entries() const;
     void save(const Entries& next);
     void forgetKey() const;
 

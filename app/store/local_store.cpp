@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "platform/folders.h"
 #include "store/local_store_schema.h"
+#include "store/session_cache_owner.h"
 #include "store/sqlite_database.h"
 #include "store/voice_drafts.h"
 
@@ -49,11 +50,11 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::database()
     }
     if (!accountOwner_) throw StateError("No account is selected for the local database");
     if (open_) co_return std::shared_ptr<SqliteDatabase>(open_); // a copy: co_return would move the member out
-    if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(accountGeneration_));
+    if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(GenerationGuard(accountGeneration_)));
     co_return co_await opening_.join();
 }
 
-QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(std::int64_t generation)
+QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(GenerationGuard<1> account)
 {
     SqliteDatabase::OpenOptions options;
     options.version = kLocalStoreVersion;
@@ -66,10 +67,10 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(std::int64
     try {
         db = co_await SqliteDatabase::open(databasePath(), options);
     } catch (...) {
-        if (generation == accountGeneration_) opening_ = {};
+        if (account.current()) opening_ = {};
         throw;
     }
-    if (generation == accountGeneration_) {
+    if (account.current()) {
         open_ = db;
         opening_ = {};
         co_return db;
@@ -114,7 +115,7 @@ QCoro::Task<void> LocalStore::runSwitch(SharedTask<void> earlier, std::vector<Sh
         }
     }
     clearMemoryCache();
-    ++accountGeneration_;
+    accountGeneration_.advance();
     co_await releaseDatabase();
     accountOwner_ = owner;
     legacyFile_ = legacyFile;
@@ -136,10 +137,10 @@ QCoro::Task<void> LocalStore::releaseDatabase()
 
 void LocalStore::clearMemoryCache(bool suspend)
 {
-    ++storeEpoch_;
+    storeEpoch_.advance();
     if (suspend) cacheEnabled_ = false;
-    ++historyVersion_;
-    ++historyGeneration_;
+    historyVersion_.advance();
+    historyGeneration_.advance();
 }
 
 void LocalStore::resumeMemoryCache()
@@ -176,7 +177,7 @@ QCoro::Task<void> LocalStore::runWipe()
     }
     clearMemoryCache();
     if (services_.crypto) services_.crypto->clearSessionCache(false);
-    ++accountGeneration_;
+    accountGeneration_.advance();
     co_await releaseDatabase();
     co_await SqliteDatabase::deleteDatabase(databasePath());
 
@@ -208,15 +209,15 @@ QCoro::Task<void> LocalStore::runWipe()
 
 QCoro::Task<bool> LocalStore::containsMessage(QString id)
 {
-    const auto generation = accountGeneration_;
+    const GenerationGuard account(accountGeneration_);
     auto db = co_await database();
-    if (generation != accountGeneration_) co_return false;
+    if (!account.current()) co_return false;
     try {
         SqlParams params{id};
         const auto rows = co_await db->query(QStringLiteral("SELECT 1 FROM messages WHERE id = ? LIMIT 1"), params);
-        co_return generation == accountGeneration_ && !rows.empty();
+        co_return account.current() && !rows.empty();
     } catch (const StateError&) {
-        if (generation != accountGeneration_) co_return false; // the file was closed by a switch meanwhile
+        if (!account.current()) co_return false; // the file was closed by a switch meanwhile
         throw;
     }
 }

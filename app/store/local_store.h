@@ -1,8 +1,9 @@
-// LocalStore: the account's local database service. This part holds the file, its opening, the choice of
-// account, the memory-cache switch and the wipe of all local data.
+// LocalStore: the account's local database service. This file holds the database file, its opening, the
+// choice of account, the memory-cache switch and the wipe of all local data.
 #pragma once
 
 #include "base/async.h"
+#include "base/life_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -20,14 +21,8 @@ class Clock;
 
 namespace kavo::store {
 
+class SessionCacheOwner;
 class SqliteDatabase;
-
-// What the wipe asks of the crypto service.
-class SessionCacheOwner {
-public:
-    virtual ~SessionCacheOwner() = default;
-    virtual void clearSessionCache(bool suspend) = 0;
-};
 
 class LocalStore final {
 public:
@@ -65,16 +60,17 @@ public:
     // Deletions in flight, which an account switch waits for.
     void trackTaskInFlight(SharedTask<void> task);
 
-    [[nodiscard]] std::int64_t accountGeneration() const { return accountGeneration_; }
-    [[nodiscard]] std::int64_t storeEpoch() const { return storeEpoch_; }
-    [[nodiscard]] std::int64_t historyVersion() const { return historyVersion_; }
-    [[nodiscard]] std::int64_t historyGeneration() const { return historyGeneration_; }
+    // The counters that make earlier work stale; a service guards its waits with them (GenerationGuard).
+    [[nodiscard]] const Generation& accountGeneration() const { return accountGeneration_; }
+    [[nodiscard]] const Generation& storeEpoch() const { return storeEpoch_; }
+    [[nodiscard]] const Generation& historyVersion() const { return historyVersion_; }
+    [[nodiscard]] const Generation& historyGeneration() const { return historyGeneration_; }
     [[nodiscard]] bool memoryCacheEnabled() const { return cacheEnabled_; }
     [[nodiscard]] const std::optional<QString>& accountOwner() const { return accountOwner_; }
     [[nodiscard]] bool legacyFile() const { return legacyFile_; }
 
 private:
-    QCoro::Task<std::shared_ptr<SqliteDatabase>> openDatabase(std::int64_t generation);
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> openDatabase(GenerationGuard<1> account);
     QCoro::Task<void> runSwitch(SharedTask<void> earlier, std::vector<SharedTask<void>> inFlight, QString owner,
                                 bool legacyFile);
     QCoro::Task<void> runWipe();
@@ -91,11 +87,11 @@ private:
     std::optional<QString> accountOwner_;
     bool legacyFile_ = true;
     SharedTask<void> wipeInFlight_;
-    std::int64_t accountGeneration_ = 0;
-    std::int64_t storeEpoch_ = 0;
+    Generation accountGeneration_;
+    Generation storeEpoch_;
     bool cacheEnabled_ = true;
-    std::int64_t historyVersion_ = 0;
-    std::int64_t historyGeneration_ = 0;
+    Generation historyVersion_;
+    Generation historyGeneration_;
 };
 
 } // namespace kavo::store

@@ -1,8 +1,8 @@
 // Rows per second through the asynchronous SQLite layer, beside raw sqlite3 on the same data.
-#include "base/async.h"
 #include "store/sqlite_database.h"
 
 #include <QApplication>
+#include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ void layerInsertAndRead(benchmark::State& state)
         SqliteDatabase::OpenOptions options;
         options.version = 1;
         options.onCreate = [](SqlExecutor& db) { return db.execute(QString::fromLatin1(kCreate)); };
-        auto db = runSync(SqliteDatabase::open(dir.filePath(QStringLiteral("b.sqlite3")), options));
+        auto db = QCoro::waitFor(SqliteDatabase::open(dir.filePath(QStringLiteral("b.sqlite3")), options));
         std::vector<SqlStatement> statements;
         statements.reserve(kRows + 2);
         statements.push_back({QStringLiteral("BEGIN"), {}});
@@ -33,10 +33,10 @@ void layerInsertAndRead(benchmark::State& state)
             statements.push_back({QStringLiteral("INSERT INTO messages VALUES (?, ?, ?, ?)"),
                                   {QString::number(i), QStringLiteral("peer"), body(i), QStringLiteral("2026-01-01T00:00:00.000000Z")}});
         statements.push_back({QStringLiteral("COMMIT"), {}});
-        runSync(db->batch(std::move(statements)));
-        const auto rows = runSync(db->query(QStringLiteral("SELECT id, peer_id, body_local, created_at FROM messages")));
+        QCoro::waitFor(db->batch(std::move(statements)));
+        const auto rows = QCoro::waitFor(db->query(QStringLiteral("SELECT id, peer_id, body_local, created_at FROM messages")));
         benchmark::DoNotOptimize(rows.size());
-        runSync(db->close());
+        QCoro::waitFor(db->close());
     }
     state.counters["rows_per_s"] = benchmark::Counter(2.0 * kRows * state.iterations(), benchmark::Counter::kIsRate);
 }

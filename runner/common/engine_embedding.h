@@ -1,6 +1,8 @@
 // The runner's narrow view of the interface engine: what the Windows main window needs of it.
 #pragma once
 
+#include "engine/engine_project.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,17 +14,6 @@
 namespace kavo::runner {
 
 class ChannelMessenger;
-
-// The engine's start parameters, UTF-8, paths relative to the program's folder.
-struct EngineProject {
-    std::string projectFolder;
-    std::string assetFolder;
-    std::string icuDataPath;
-    std::string appProgramPath;
-    // Empty starts the application's default entry.
-    std::string entryPoint;
-    std::vector<std::string> entryArguments;
-};
 
 // A native window handle (an HWND on Windows).
 using NativeWindow = void*;
@@ -51,7 +42,7 @@ public:
 class EngineEmbedding {
 public:
     // A new engine for `project` and its view; none when the engine cannot be made at all.
-    [[nodiscard]] virtual std::unique_ptr<EngineViewController> createViewController(const EngineProject& project,
+    [[nodiscard]] virtual std::unique_ptr<EngineViewController> createViewController(const engine::EngineProject& project,
                                                                                      int width, int height) = 0;
     // After the process got a console of its own, the engine's output goes there too.
     virtual void resyncOutputStreams() = 0;

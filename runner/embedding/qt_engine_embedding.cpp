@@ -3,31 +3,16 @@
 
 #include "base/errors.h"
 #include "engine/engine.h"
-#include "engine/engine_project.h"
 #include "engine/view_controller.h"
 #include "runner/embedding/engine_channel_messenger.h"
 
 #include <QSize>
-#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace kavo::runner {
 namespace {
-
-engine::EngineProject engineProjectOf(const EngineProject& project)
-{
-    engine::EngineProject converted;
-    converted.projectFolder = QString::fromStdString(project.projectFolder);
-    converted.assetFolder = QString::fromStdString(project.assetFolder);
-    converted.icuDataPath = QString::fromStdString(project.icuDataPath);
-    converted.appProgramPath = QString::fromStdString(project.appProgramPath);
-    converted.entryPoint = QString::fromStdString(project.entryPoint);
-    for (const std::string& argument : project.entryArguments)
-        converted.entryArguments.append(QString::fromStdString(argument));
-    return converted;
-}
 
 class QtEngineViewController final : public EngineViewController {
 public:
@@ -66,12 +51,12 @@ private:
 
 class QtEngineEmbedding final : public EngineEmbedding {
 public:
-    std::unique_ptr<EngineViewController> createViewController(const EngineProject& project, int width,
+    std::unique_ptr<EngineViewController> createViewController(const engine::EngineProject& project, int width,
                                                                int height) override
     {
         try {
             auto controller = std::make_unique<engine::ViewController>(
-                std::make_unique<engine::Engine>(engineProjectOf(project)), QSize(width, height));
+                std::make_unique<engine::Engine>(project), QSize(width, height));
             return std::make_unique<QtEngineViewController>(std::move(controller));
         } catch (const KavoError& error) {
             // The runner only learns that there is no view; the reason goes to the log.

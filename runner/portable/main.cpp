@@ -41,8 +41,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    auto project = kavo::engine::EngineProject::inFolder(QStringLiteral("data"));
-    project.entryArguments = application.arguments().mid(1);
+    auto project = kavo::engine::EngineProject::inFolder("data");
+    for (const QString& argument : application.arguments().mid(1)) project.entryArguments.push_back(argument.toStdString());
 
     kavo::runner::QtTrayIcon tray;
     if (!tray.isAvailable()) qInfo("Kavos: no notification area; closing to the tray minimises instead");

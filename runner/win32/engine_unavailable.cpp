@@ -6,7 +6,7 @@ namespace {
 
 class EngineUnavailable final : public EngineEmbedding {
 public:
-    std::unique_ptr<EngineViewController> createViewController(const EngineProject&, int, int) override
+    std::unique_ptr<EngineViewController> createViewController(const engine::EngineProject&, int, int) override
     {
         return nullptr;
     }

@@ -5,7 +5,7 @@
 
 namespace kavo::runner::win32 {
 
-HostWindow::HostWindow(EngineEmbedding& embedding, const EngineProject& project)
+HostWindow::HostWindow(EngineEmbedding& embedding, const engine::EngineProject& project)
     : embedding_(embedding), project_(project)
 {
 }

@@ -13,7 +13,7 @@ class DesktopShellHost;
 class HostWindow final : public Win32Window {
 public:
     // `embedding` must outlive the window; the project is copied.
-    HostWindow(EngineEmbedding& embedding, const EngineProject& project);
+    HostWindow(EngineEmbedding& embedding, const engine::EngineProject& project);
     ~HostWindow() override;
 
 protected:
@@ -23,7 +23,7 @@ protected:
 
 private:
     EngineEmbedding& embedding_;
-    const EngineProject project_;
+    const engine::EngineProject project_;
     std::unique_ptr<EngineViewController> viewController_;
     std::unique_ptr<DesktopShellHost> shellHost_;
 };

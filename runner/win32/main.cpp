@@ -1,5 +1,5 @@
 // Entry of Kavos on Windows: console, one instance per user session, COM, the main window and its message loop.
-#include "engine/engine_layout.h"
+#include "engine/engine_project.h"
 #include "runner/common/engine_embedding.h"
 #include "runner/common/window_placement.h"
 #include "runner/win32/command_line.h"
@@ -13,16 +13,6 @@
 namespace {
 
 using namespace kavo::runner;
-
-EngineProject ProjectInFolder(const std::string& folder)
-{
-    EngineProject project;
-    project.projectFolder = folder;
-    project.assetFolder = folder + "\\" + kavo::engine::kAssetFolderName;
-    project.icuDataPath = folder + "\\icudtl.dat";
-    project.appProgramPath = folder + "\\app.so";
-    return project;
-}
 
 // A second start brings the running window forward; its own arguments are not passed on.
 void BringRunningInstanceForward()
@@ -58,7 +48,7 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE previousInstance, wchar_t* c
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    EngineProject project = ProjectInFolder("data");
+    kavo::engine::EngineProject project = kavo::engine::EngineProject::inFolder("data", '\\');
     project.entryArguments = win32::CommandLineArgsUtf8();
 
     const WindowPlacement placement = MainWindowPlacement();

@@ -1,5 +1,6 @@
 // Shared, serial and joined awaits.
 #include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "base/workers.h"
 #include "tests/support/virtual_clock.h"

@@ -1,18 +1,16 @@
-// Helpers of the crypto tests: a fixed random source, a gate for suspending coroutines, failure capture.
+// Helpers of the crypto tests: a fixed random source and a secure store that counts; with the gate and failure capture.
 #pragma once
 
-#include "base/async.h"
 #include "base/errors.h"
 #include "crypto/random_source.h"
 #include "platform/memory_secret_store.h"
+#include "tests/support/gate.h"
+#include "tests/support/run_sync.h"
 
 #include <QCoro/QCoroTask>
 
 #include <atomic>
-#include <coroutine>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace kavo::crypto::test {
 
@@ -27,40 +25,8 @@ inline RandomSource countingRandom(unsigned start)
     };
 }
 
-// Coroutines wait here until the test opens it.
-class Gate final {
-public:
-    struct Awaiter {
-        Gate* gate;
-        bool await_ready() const noexcept { return gate->open_; }
-        void await_suspend(std::coroutine_handle<> handle) { gate->waiting_.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{this}; }
-    void open()
-    {
-        open_ = true;
-        auto waiting = std::move(waiting_);
-        for (auto handle : waiting) handle.resume();
-    }
-    [[nodiscard]] std::size_t waiters() const { return waiting_.size(); }
-
-private:
-    bool open_ = false;
-    std::vector<std::coroutine_handle<>> waiting_;
-};
-
-// "TypeName: message" of the task's failure, or "no failure".
-template <typename T>
-std::string failureOf(QCoro::Task<T> task)
-{
-    try {
-        runSync(std::move(task));
-    } catch (const KavoError& error) {
-        return error.describe();
-    }
-    return "no failure";
-}
+using kavo::test::failureOf;
+using kavo::test::Gate;
 
 // A store that counts reads and can be made to fail them.
 class CountingSecretStore final : public SecretStore {

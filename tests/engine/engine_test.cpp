@@ -5,7 +5,7 @@
 #include "engine/method_channel.h"
 #include "engine/plugin_registry.h"
 #include "engine/view_controller.h"
-#include "tests/engine/event_waiter.h"
+#include "tests/support/event_waiter.h"
 #include "tests/engine/greeter_service.h"
 #include "tests/engine/variant_compare.h"
 
@@ -31,8 +31,8 @@ public:
 
 EngineProject testAppProject(const QString& programPath = QStringLiteral(KAVO_TEST_APP))
 {
-    EngineProject project = EngineProject::inFolder(QFileInfo(programPath).absolutePath());
-    project.appProgramPath = programPath;
+    EngineProject project = EngineProject::inFolder(QFileInfo(programPath).absolutePath().toStdString());
+    project.appProgramPath = programPath.toStdString();
     return project;
 }
 
@@ -63,7 +63,7 @@ public:
 TEST(Engine, MissingApplicationProgramIsAClearError)
 {
     QTemporaryDir folder;
-    const std::string message = startFailure(EngineProject::inFolder(folder.path()));
+    const std::string message = startFailure(EngineProject::inFolder(folder.path().toStdString()));
     EXPECT_THAT(message, HasSubstr("application program is missing"));
     EXPECT_THAT(message, HasSubstr(QDir(folder.path()).filePath(QStringLiteral("app.so")).toStdString()));
 }
@@ -82,30 +82,31 @@ TEST(Engine, FileThatIsNotALibraryIsAClearError)
     ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
     notALibrary.write("not a shared library");
     notALibrary.close();
-    EXPECT_THAT(startFailure(EngineProject::inFolder(folder.path())), HasSubstr("cannot be loaded"));
+    EXPECT_THAT(startFailure(EngineProject::inFolder(folder.path().toStdString())), HasSubstr("cannot be loaded"));
 }
 
 TEST(Engine, FailingEntryIsAClearError)
 {
     EngineProject project = testAppProject();
-    project.entryPoint = QStringLiteral("kavos_test_failing_entry");
+    project.entryPoint = "kavos_test_failing_entry";
     EXPECT_THAT(startFailure(project), HasSubstr("failed with code 3"));
 }
 
 TEST(Engine, RelativeProjectPathsAreTakenFromTheProgramFolder)
 {
-    const EngineProject project = EngineProject::inFolder(QStringLiteral("data"));
-    EXPECT_EQ(project.appProgramPath, QStringLiteral("data/app.so"));
-    EXPECT_EQ(project.icuDataPath, QStringLiteral("data/icudtl.dat"));
-    EXPECT_EQ(EngineProject::resolvePath(project.appProgramPath),
+    const EngineProject project = EngineProject::inFolder("data");
+    EXPECT_EQ(project.appProgramPath, "data/app.so");
+    EXPECT_EQ(project.icuDataPath, "data/icudtl.dat");
+    EXPECT_EQ(EngineProject::inFolder("data", '\\').assetFolder, "data\\kavo_assets");
+    EXPECT_EQ(resolveProjectPath(project.appProgramPath),
               QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so"));
-    EXPECT_EQ(EngineProject::resolvePath(QStringLiteral("/opt/kavos/data/app.so")), QStringLiteral("/opt/kavos/data/app.so"));
+    EXPECT_EQ(resolveProjectPath("/opt/kavos/data/app.so"), QStringLiteral("/opt/kavos/data/app.so"));
 }
 
 TEST(Engine, RunsTheApplicationWithItsArgumentsRegistrarAndChannels)
 {
     EngineProject project = testAppProject();
-    project.entryArguments = {QStringLiteral("plain"), QString::fromUtf8("\xc3\xbc")};
+    project.entryArguments = {"plain", "\xc3\xbc"};
     auto engine = std::make_unique<Engine>(project);
     engine->pluginRegistrar().registerService(QString::fromLatin1(kGreeterServiceName), std::make_shared<FriendlyGreeter>());
 
@@ -132,7 +133,7 @@ TEST(Engine, RunsTheApplicationWithItsArgumentsRegistrarAndChannels)
     MethodChannel appChannel(controller.engine().messenger(), QString::fromLatin1(kTestAppChannel));
     const MethodResult arguments = QCoro::waitFor(appChannel.invoke(QStringLiteral("entryArguments")));
     ASSERT_TRUE(arguments.isSuccess());
-    EXPECT_EQ(arguments.value().toStringList(), project.entryArguments);
+    EXPECT_EQ(arguments.value().toStringList(), QStringList({QStringLiteral("plain"), QString::fromUtf8("\xc3\xbc")}));
     EXPECT_EQ(arguments.value().toList().value(1).toString().toUtf8(), QByteArray("\xc3\xbc"));
 
     const QVariant message = QVariantMap{{QStringLiteral("n"), QVariant::fromValue<qlonglong>(1LL << 50)}};

@@ -3,14 +3,15 @@
 #include "engine/binary_messenger.h"
 #include "engine/linked_messengers.h"
 #include "engine/method_channel.h"
-#include "tests/engine/event_waiter.h"
+#include "tests/engine/messenger_fence.h"
 #include "tests/engine/variant_compare.h"
+#include "tests/support/event_waiter.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace kavo::engine;
 
@@ -20,12 +21,6 @@ const QString kChannel = QStringLiteral("com.kavo.privatechat/test");
 
 class MethodChannelTest : public ::testing::Test {
 protected:
-    // Runs every event already posted, and what those post in turn.
-    static void drainEvents()
-    {
-        for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents();
-    }
-
     MethodResult callFromHost(const QString& method, const QVariant& arguments = {})
     {
         std::optional<MethodResult> result;
@@ -78,11 +73,14 @@ TEST_F(MethodChannelTest, DeliveryGoesThroughTheEventLoop)
         reply(MethodResult::success(true));
         EXPECT_FALSE(answered) << "the answer arrived inside the handler";
     });
-    hostChannel.invokeMethod(QStringLiteral("m"), {}, [&](const MethodResult&) { answered = true; });
+    EventWaiter waiter;
+    hostChannel.invokeMethod(QStringLiteral("m"), {}, [&](const MethodResult&) {
+        answered = true;
+        waiter.done();
+    });
     EXPECT_FALSE(handled) << "the handler ran inside the call";
-    drainEvents();
+    ASSERT_TRUE(waiter.wait());
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(answered);
 }
 
 TEST_F(MethodChannelTest, NoHandlerAnswersNotImplemented)
@@ -152,7 +150,8 @@ TEST_F(MethodChannelTest, ASecondAnswerIsIgnored)
         ++answers;
         EXPECT_TRUE(sameCodecValue(result.value(), 1));
     });
-    drainEvents();
+    // A second answer would have come back before the fence does.
+    ASSERT_TRUE(kavo::test::deliverEverythingSent(messengers));
     EXPECT_EQ(answers, 1);
 }
 
@@ -171,9 +170,9 @@ TEST_F(MethodChannelTest, TaskFormGivesTheResult)
 TEST_F(MethodChannelTest, SendWithoutReplyReachesTheHandler)
 {
     EventWaiter waiter;
-    MethodCall received;
+    std::vector<MethodCall> received;
     hostChannel.setMethodCallHandler([&](const MethodCall& call, const MethodChannel::Reply& reply) {
-        received = call;
+        received.push_back(call);
         reply(MethodResult::success(true)); // nobody listens; harmless
         waiter.done();
     });
@@ -181,14 +180,17 @@ TEST_F(MethodChannelTest, SendWithoutReplyReachesTheHandler)
                     QVariantMap{{QStringLiteral("conversation_id"), QStringLiteral("c1")},
                                 {QStringLiteral("message_id"), QStringLiteral("m1")}});
     ASSERT_TRUE(waiter.wait());
-    EXPECT_EQ(received.method, QStringLiteral("notificationClicked"));
-    EXPECT_EQ(received.arguments.toMap().value(QStringLiteral("message_id")).toString(), QStringLiteral("m1"));
-    drainEvents();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, QStringLiteral("notificationClicked"));
+    EXPECT_EQ(received[0].arguments.toMap().value(QStringLiteral("message_id")).toString(), QStringLiteral("m1"));
 
-    // Sent to a channel nobody handles: it is simply dropped.
+    // A call nobody waits for still reaches the handler once; one sent to a channel nobody handles is
+    // dropped, reaching no handler at all.
     appChannel.send(QStringLiteral("unheard"));
     MethodChannel(messengers.appSide(), QStringLiteral("nobody")).send(QStringLiteral("lost"));
-    drainEvents();
+    ASSERT_TRUE(kavo::test::deliverEverythingSent(messengers));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].method, QStringLiteral("unheard"));
 }
 
 TEST_F(MethodChannelTest, ArgumentsThatCannotBeEncodedFailAtOnce)

@@ -2,7 +2,7 @@
 #include "model/send_diagnostics.h"
 
 #include "base/api_exception.h"
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_clock.h"

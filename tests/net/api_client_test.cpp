@@ -6,7 +6,7 @@
 #include "base/json.h"
 #include "tests/net/api_client_fixture.h"
 
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -202,7 +202,7 @@ TEST_F(ApiClientTest, RefusalsCarryTheServersReason)
         const ApiException e = refusal([&] { (void)finish(api.get(path)); });
         EXPECT_EQ(e.message(), c.message) << n;
         EXPECT_EQ(e.statusCode(), c.reply.status) << n;
-        EXPECT_EQ(e.details().has_value(), c.details) << n;
+        EXPECT_EQ(e.details() != nullptr, c.details) << n;
         EXPECT_FALSE(e.alreadyLocalized());
     }
     EXPECT_EQ(reachability, std::vector<bool>(std::size(cases), true));
@@ -261,10 +261,10 @@ TEST_F(ApiClientTest, CallerTimeoutOverridesTheDefault)
 
 TEST_F(ApiClientTest, RefusedConnectionIsASocketError)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // A port that is held but never listened on refuses connections, and nothing else can take it meanwhile.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 port = holder.localPort();
     ApiClient::Options options;
     options.config = AppConfig(QStringLiteral("http://127.0.0.1:%1").arg(port), AppLanguage::en);
     options.httpClient = &http;

@@ -141,10 +141,10 @@ TEST(RepeatedJsonAnswers, KeepsTheNewestEightAndForgets)
     forgetJsonAnswer(&memory, std::nullopt);
     forgetJsonAnswer(nullptr, QStringLiteral("7"));
     EXPECT_EQ(memory.length(), 7u);
-    const auto generation = memory.generation();
+    const auto generation = memory.generation().current();
     memory.clear();
     EXPECT_EQ(memory.length(), 0u);
-    EXPECT_EQ(memory.generation(), generation + 1);
+    EXPECT_EQ(memory.generation().current(), generation + 1);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // Helpers of the server client tests: a task left running while the test drives events and the clock,
-// an event pump with a generous safety cap, a held-up worker pool, and token makers.
+// a held-up worker pool, and token makers; with the event pump.
 #pragma once
 
 #include "base/async.h"
 #include "base/workers.h"
+#include "tests/support/pump_until.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -39,18 +38,6 @@ private:
     std::shared_ptr<detail::Outcome<T>> outcome_;
     QCoro::Task<void> driver_;
 };
-
-// Runs the event loop until the condition holds; the cap only stops a broken test from hanging.
-inline bool pumpUntil(const std::function<bool()>& condition, int capMs = 10'000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > capMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 // Occupies every thread of a named pool, so a job sent there waits until unblock(): a test can tell
 // whether work ran in place or went to that pool.

@@ -34,6 +34,19 @@ TEST(HealthAnswer, OnlyAnOkServerTakingTrafficIsHealthy)
     for (const auto& c : cases) EXPECT_EQ(healthAnswerIsHealthy(c.body), c.healthy) << c.body;
 }
 
+// Counts the requests the monitor starts, at the moment it starts them.
+class CountingAccess final : public QNetworkAccessManager {
+public:
+    int started = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override
+    {
+        ++started;
+        return QNetworkAccessManager::createRequest(operation, request, body);
+    }
+};
+
 class AvailabilityTest : public ::testing::Test {
 protected:
     QUrl health() const
@@ -49,7 +62,7 @@ protected:
     int checks() const { return server.count("GET", QStringLiteral("/health")); }
 
     FakeServer server;
-    QNetworkAccessManager http;
+    CountingAccess http;
     VirtualClock clock;
     ServerAvailabilityMonitor monitor{clock};
     std::vector<bool> answers;
@@ -91,10 +104,11 @@ TEST_F(AvailabilityTest, ASilentFirstTryIsFollowedBy250msLaterByASecond)
     clock.advance(std::chrono::milliseconds(4'999));
     EXPECT_EQ(checks(), 1);
     clock.advance(std::chrono::milliseconds(1)); // first try gives up
+    // The pause runs on the clock, and a second try starts its request inside the step that ends it.
     clock.advance(std::chrono::milliseconds(249));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(checks(), 1);
+    EXPECT_EQ(http.started, 1);
     clock.advance(std::chrono::milliseconds(1)); // the pause ends
+    EXPECT_EQ(http.started, 2);
     ASSERT_TRUE(pumpUntil([&] { return pending.done(); }));
     EXPECT_EQ(checks(), 2);
     EXPECT_EQ(answers, std::vector<bool>{true});

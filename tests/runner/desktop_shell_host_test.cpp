@@ -1,13 +1,14 @@
 // The Linux desktop shell as the application sees it over the desktop channel, with a fake tray.
 #include "runner/portable/desktop_shell_host.h"
 
-#include "base/async.h"
 #include "engine/linked_messengers.h"
 #include "engine/method_channel.h"
 #include "runner/embedding/engine_channel_messenger.h"
 #include "runner/portable/tray_icon.h"
+#include "tests/engine/messenger_fence.h"
+#include "tests/support/pump_until.h"
+#include "tests/support/run_sync.h"
 
-#include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -72,18 +73,16 @@ protected:
         return kavo::runSync(appChannel.invoke(method, arguments));
     }
 
-    // Lets queued messages and posted closes arrive.
-    static void drainEvents()
-    {
-        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-    }
-
+    // A click on the balloon; a message it sends to the application has arrived when this returns.
     void clickBalloon()
     {
         ASSERT_NE(tray.listener, nullptr);
         tray.listener->trayMessageClicked();
-        drainEvents();
+        ASSERT_TRUE(kavo::test::deliverEverythingSent(links));
     }
+
+    // The close is posted: wait for it, bounded.
+    [[nodiscard]] bool windowCloses() { return kavo::test::pumpUntil([this] { return !window.isVisible(); }); }
 
     kavo::engine::LinkedMessengers links;
     kavo::runner::EngineChannelMessenger runnerMessenger{links.hostSide()};
@@ -258,8 +257,7 @@ TEST_F(DesktopShellHostTest, QuitClosesEvenWithCloseToTrayOn)
     ASSERT_TRUE(call(QStringLiteral("setCloseToTray"), true).isSuccess());
     window.show();
     ASSERT_TRUE(call(QStringLiteral("quit")).isSuccess());
-    drainEvents();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(windowCloses());
     EXPECT_TRUE(host->state().quitting());
     EXPECT_TRUE(tray.messages.empty());
 }
@@ -271,8 +269,7 @@ TEST_F(DesktopShellHostTest, TrayMenuOpensAndQuits)
     tray.listener->trayOpenChosen();
     EXPECT_TRUE(window.isVisible());
     tray.listener->trayQuitChosen();
-    drainEvents();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(windowCloses());
 }
 
 TEST_F(DesktopShellHostTest, ShowAndFlashFollowTheForeground)

@@ -1,6 +1,7 @@
 // LocalStore: file names, the schema of a new file, every upgrade path, account switches and the wipe.
 #include "base/errors.h"
 #include "store/local_store_schema.h"
+#include "store/session_cache_owner.h"
 #include "store/voice_drafts.h"
 #include "tests/store/store_fixture.h"
 
@@ -250,11 +251,11 @@ TEST_F(StoreTest, SelectingTheSameAccountChangesNothing)
     LocalStore store({}, clock_);
     runSync(store.selectAccount(QStringLiteral("alice"), false));
     auto db = runSync(store.database());
-    const auto generation = store.accountGeneration();
-    const auto epoch = store.storeEpoch();
+    const auto generation = store.accountGeneration().current();
+    const auto epoch = store.storeEpoch().current();
     runSync(store.selectAccount(QStringLiteral("alice"), false));
-    EXPECT_EQ(store.accountGeneration(), generation);
-    EXPECT_EQ(store.storeEpoch(), epoch);
+    EXPECT_EQ(store.accountGeneration().current(), generation);
+    EXPECT_EQ(store.storeEpoch().current(), epoch);
     EXPECT_EQ(runSync(store.database()), db);
     EXPECT_TRUE(db->isOpen());
 }
@@ -331,12 +332,12 @@ TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
 TEST_F(StoreTest, MemoryCacheSwitch)
 {
     LocalStore store({}, clock_);
-    const auto epoch = store.storeEpoch();
+    const auto epoch = store.storeEpoch().current();
     store.clearMemoryCache(true);
     EXPECT_FALSE(store.memoryCacheEnabled());
     store.resumeMemoryCache();
     EXPECT_TRUE(store.memoryCacheEnabled());
-    EXPECT_EQ(store.storeEpoch(), epoch + 2);
+    EXPECT_EQ(store.storeEpoch().current(), epoch + 2);
 }
 
 TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)

@@ -1,5 +1,5 @@
 // The SQLite layer: bound values, ordered jobs, transactions as leases, versions, closing.
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "store/sqlite_database.h"
 #include "tests/support/temp_folder.h"

@@ -1,10 +1,10 @@
 // A LocalStore over a temporary folder, with helpers that read a database file directly.
 #pragma once
 
-#include "base/async.h"
 #include "platform/folders.h"
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
+#include "tests/support/run_sync.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_clock.h"
 

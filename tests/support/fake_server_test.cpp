@@ -1,5 +1,5 @@
 // The fake server answers its routes, logs requests in arrival order and holds replies on request.
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "tests/support/fake_server.h"
 
 #include <QCoro/QCoroNetworkReply>

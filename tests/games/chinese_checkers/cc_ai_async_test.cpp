@@ -1,7 +1,7 @@
 // The Chinese checkers computer on a worker: the pick comes back as a legal move with its path.
 #include <gtest/gtest.h>
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "games/chinese_checkers/cc_ai.h"
 #include "games/chinese_checkers/cc_ai_async.h"
 

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "games/chess/chess_ai.h"
 #include "games/chess/chess_ai_async.h"

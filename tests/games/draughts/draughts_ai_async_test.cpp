@@ -1,7 +1,7 @@
 // The draughts computer on a worker: the synchronous answer as a legal move, no move, and errors.
 #include "games/draughts/draughts_ai_async.h"
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "games/draughts/draughts_ai.h"
 #include "games/draughts/draughts_movegen.h"

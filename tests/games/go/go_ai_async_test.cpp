@@ -1,7 +1,7 @@
 // The go computer and estimates on a worker: the synchronous answers and errors come back.
 #include "games/go/go_ai_async.h"
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "games/go/go_position.h"
 

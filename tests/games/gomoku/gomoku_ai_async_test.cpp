@@ -1,7 +1,7 @@
 // The gomoku computer on a worker: the synchronous answer, no move, a pass and errors come back.
 #include <gtest/gtest.h>
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "games/gomoku/gomoku_ai.h"
 #include "games/gomoku/gomoku_ai_async.h"

@@ -1,7 +1,7 @@
 // The hex computer on a worker: the synchronous answer, the decided game and refused move lists come back.
 #include <gtest/gtest.h>
 
-#include "base/async.h"
+#include "tests/support/run_sync.h"
 #include "base/errors.h"
 #include "games/hex/hex_ai.h"
 #include "games/hex/hex_ai_async.h"

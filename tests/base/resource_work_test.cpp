@@ -1,19 +1,18 @@
-// The work queues: turn order and width, failures that free their turn, media workers, image budgets.
-#include "crypto/image_cache_budget.h"
-#include "crypto/resource_work.h"
-#include "tests/crypto/crypto_test_support.h"
+// The work queues: turn order and width, failures that free their turn, media workers.
+#include "base/errors.h"
+#include "base/resource_work.h"
+#include "tests/support/gate.h"
+#include "tests/support/run_sync.h"
 
-#include <QPixmapCache>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 using namespace kavo;
-using namespace kavo::crypto;
-using namespace kavo::crypto::test;
+using kavo::test::failureOf;
+using kavo::test::Gate;
 
 namespace {
 
@@ -60,6 +59,11 @@ TEST(ResourceWorkQueue, AJobThatFailsAtOnceFreesItsTurn)
     EXPECT_EQ(queue.running(), 0);
 }
 
+TEST(ResourceWorkQueue, NeedsRoomForOneJob)
+{
+    EXPECT_THROW(ResourceWorkQueue(0), ArgumentError);
+}
+
 TEST(MediaWorker, RunsOffTheInterfaceThreadUnderItsName)
 {
     QThread* const interfaceThread = QThread::currentThread();
@@ -86,17 +90,6 @@ TEST(MediaWorker, AFailingBeforeStartRunsNoWorker)
     // A worker's own failure comes back to the caller.
     auto broken = []() -> int { throw FormatError("bad media"); };
     EXPECT_EQ(failureOf(runMediaWorker(std::move(broken))), "FormatError: bad media");
-}
-
-TEST(ImageCacheBudget, NormalAndEnergySaving)
-{
-    configureImageCacheBudget(true);
-    EXPECT_EQ(QPixmapCache::cacheLimit(), 16384);
-    EXPECT_EQ(currentImageCacheBudget().maximumImages, 128);
-    configureImageCacheBudget();
-    EXPECT_EQ(QPixmapCache::cacheLimit(), 49152);
-    EXPECT_EQ(currentImageCacheBudget().maximumBytes, 50331648);
-    EXPECT_EQ(currentImageCacheBudget().maximumImages, 256);
 }
 
 } // namespace

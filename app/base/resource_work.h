@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace kavo::crypto {
+namespace kavo {
 
 class ResourceWorkQueue final {
 public:
@@ -92,4 +92,4 @@ QCoro::Task<std::invoke_result_t<F>> runMediaWorker(F job, std::function<void()>
     co_return co_await std::move(task);
 }
 
-} // namespace kavo::crypto
+} // namespace kavo

@@ -1,15 +1,15 @@
 // The turn-taking of the work queues.
-#include "crypto/resource_work.h"
+#include "base/resource_work.h"
+
+#include "base/errors.h"
 
 #include <QThread>
 
-#include <stdexcept>
-
-namespace kavo::crypto {
+namespace kavo {
 
 ResourceWorkQueue::ResourceWorkQueue(int concurrency) : concurrency_(concurrency)
 {
-    if (concurrency < 1) throw std::invalid_argument("A work queue needs room for one job");
+    if (concurrency < 1) throw ArgumentError("A work queue needs room for one job");
 }
 
 bool ResourceWorkQueue::tryStart()
@@ -50,4 +50,4 @@ void nameMediaThread(const QString& debugName)
 }
 } // namespace detail
 
-} // namespace kavo::crypto
+} // namespace kavo

@@ -1,11 +1,11 @@
 // Image cache budgets applied to QPixmapCache.
-#include "crypto/image_cache_budget.h"
+#include "media/image_cache_budget.h"
 
 #include <QPixmapCache>
 
 #include <atomic>
 
-namespace kavo::crypto {
+namespace kavo::media {
 namespace {
 
 std::atomic<bool> conserving{false};
@@ -30,4 +30,4 @@ ImageCacheBudget currentImageCacheBudget()
     return imageCacheBudgetFor(conserving);
 }
 
-} // namespace kavo::crypto
+} // namespace kavo::media

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace kavo::crypto {
+namespace kavo::media {
 
 struct ImageCacheBudget {
     std::int64_t maximumBytes = 0;
@@ -20,4 +20,4 @@ void configureImageCacheBudget(bool conserveEnergy = false);
 // loaders that keep their own decoded images read the count from here.
 [[nodiscard]] ImageCacheBudget currentImageCacheBudget();
 
-} // namespace kavo::crypto
+} // namespace kavo::media
