@@ -31,10 +31,10 @@ LudoAction actionOf(const Json& map)
             if (value.is_string()) action.type = value.get<std::string>();
         } else if (key == "piece") {
             action.hasPiece = true;
-            if (value.is_number_integer() || value.is_number_unsigned()) {
-                const auto piece = value.get<std::int64_t>();
-                if (piece >= 0 && piece <= 3) action.piece = static_cast<int>(piece);
-            }
+            // Only whole JSON numbers 0..3 name a piece; anything else is refused by the engine.
+            if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 3) action.piece = static_cast<int>(value.get<std::uint64_t>());
+            else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 3)
+                action.piece = static_cast<int>(value.get<std::int64_t>());
         } else {
             action.otherKeys = true;
         }

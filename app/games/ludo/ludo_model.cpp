@@ -25,12 +25,13 @@ const Json* member(const Json& map, const char* key)
 // A number with its fraction dropped; range checked in double before any cast.
 std::int64_t number(const Json& value, const std::string& what)
 {
-    if (value.is_number_integer()) return value.get<std::int64_t>();
+    // Unsigned first: nlohmann counts unsigned numbers as integers too.
     if (value.is_number_unsigned()) {
         const auto big = value.get<std::uint64_t>();
         if (big > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) malformed(what + " out of range");
         return static_cast<std::int64_t>(big);
     }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
     if (value.is_number_float()) {
         const double real = std::trunc(value.get<double>());
         // 2^63 is exactly representable; anything at or beyond it does not fit.
