@@ -1,8 +1,9 @@
 // Reads per-seat ludo state views, versions 1 and 2, into a LudoView; every malformed value fails the reading.
 #include "games/ludo/ludo_model.h"
 
+#include "games/core/room_reader.h"
+
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -22,24 +23,12 @@ const Json* member(const Json& map, const char* key)
     return &*it;
 }
 
-// A number with its fraction dropped; range checked in double before any cast.
+// A number with its fraction dropped; another kind, or one beyond 64 bits, fails the reading.
 std::int64_t number(const Json& value, const std::string& what)
 {
-    // Unsigned first: nlohmann counts unsigned numbers as integers too.
-    if (value.is_number_unsigned()) {
-        const auto big = value.get<std::uint64_t>();
-        if (big > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) malformed(what + " out of range");
-        return static_cast<std::int64_t>(big);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        const double real = std::trunc(value.get<double>());
-        // 2^63 is exactly representable; anything at or beyond it does not fit.
-        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
-            malformed(what + " out of range");
-        return static_cast<std::int64_t>(real);
-    }
-    malformed(what + " is not a number");
+    const std::optional<std::int64_t> n = games::truncatedNumber(value);
+    if (!n) malformed(what + " is not a number");
+    return *n;
 }
 
 int smallNumber(const Json& value, const std::string& what, std::int64_t low = std::numeric_limits<int>::min(),
@@ -160,6 +149,19 @@ std::vector<LudoCaptured> _captured(const Json& map, int players)
     return captured;
 }
 
+// A choice object, and the same keys of a move event.
+LudoChoice readMove(const Json& map, int players)
+{
+    LudoChoice move;
+    move.piece = required(map, "piece", 0, 3);
+    move.from = requiredSpot(map, "from");
+    move.to = requiredSpot(map, "to");
+    move.path = _path(map);
+    move.captured = _captured(map, players);
+    move.crash = flag(map, "crash");
+    return move;
+}
+
 template <class Read>
 void forEachObject(const Json& map, const char* key, const Read& read)
 {
@@ -189,13 +191,8 @@ std::optional<LudoViewEvent> _event(const Json& map, int players)
         event.detail = LudoRollEvent{die, text(map, "outcome")};
     } else if (kind == "move") {
         LudoMoveEvent move;
-        move.piece = required(map, "piece", 0, 3);
+        static_cast<LudoChoice&>(move) = readMove(map, players);
         (void)optionalInt(map, "die", 1, 6);
-        move.from = requiredSpot(map, "from");
-        move.to = requiredSpot(map, "to");
-        move.path = _path(map);
-        move.captured = _captured(map, players);
-        move.crash = flag(map, "crash");
         event.detail = std::move(move);
     } else if (kind == "penalty") {
         LudoPenaltyEvent penalty;
@@ -247,14 +244,7 @@ LudoView parseV2(const Json& map)
     view.pieces = readPieces(map, players, false);
     view.homeCounts = _ints(map, "home_counts", players);
     forEachObject(map, "choices", [&](const Json& entry) {
-        LudoChoice choice;
-        choice.piece = required(entry, "piece", 0, 3);
-        choice.from = requiredSpot(entry, "from");
-        choice.to = requiredSpot(entry, "to");
-        choice.path = _path(entry);
-        choice.captured = _captured(entry, players);
-        choice.crash = flag(entry, "crash");
-        view.choices.push_back(std::move(choice));
+        view.choices.push_back(readMove(entry, players));
     });
     view.canRoll = flag(map, "can_roll");
     view.deadlineAt = optionalTime(map, "deadline_at");

@@ -80,13 +80,8 @@ struct LudoRollEvent {
     bool operator==(const LudoRollEvent&) const = default;
 };
 
-struct LudoMoveEvent {
-    int piece = 0;
-    LudoSpot from;
-    LudoSpot to;
-    std::vector<LudoPathStep> path;
-    std::vector<LudoCaptured> captured;
-    bool crash = false;
+// A move that was made carries what a choice offers.
+struct LudoMoveEvent : LudoChoice {
     bool operator==(const LudoMoveEvent&) const = default;
 };
 
