@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "games/jigsaw/jigsaw_cut.h"
+#include "games/core/room_reader.h"
 #include "games/jigsaw/jigsaw_json.h"
 
 #include <nlohmann/json.hpp>
@@ -104,7 +105,7 @@ JigsawBoard JigsawBoard::fromView(const Json& view, int cols, int rows)
     }
 
     if (const Json* rev = jigsawMember(view, "rev")) {
-        const auto value = jigsawInteger(*rev);
+        const auto value = games::numberAsInt64(*rev);
         if (!value) badBoard("\"rev\" is not a number");
         board.rev_ = *value;
     }

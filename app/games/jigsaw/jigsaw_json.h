@@ -13,11 +13,9 @@ namespace kavo::jigsaw {
 // The member, or null when the value is not an object, has no such member or JSON null stands there.
 [[nodiscard]] const Json* jigsawMember(const Json& object, std::string_view key);
 
-// A JSON number with its fraction dropped; none for another kind or a number beyond 64 bits.
-[[nodiscard]] std::optional<std::int64_t> jigsawInteger(const Json& value);
-// The same limited to lo..hi.
+// A JSON number with its fraction dropped, within lo..hi; none for another kind or another number.
 [[nodiscard]] std::optional<std::int64_t> jigsawInteger(const Json& value, std::int64_t lo, std::int64_t hi);
-// jigsawInteger of a member.
+// A member's number with its fraction dropped; none when absent, of another kind or beyond 64 bits.
 [[nodiscard]] std::optional<std::int64_t> jigsawIntegerAt(const Json& object, std::string_view key);
 
 } // namespace kavo::jigsaw

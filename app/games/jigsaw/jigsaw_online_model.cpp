@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
+#include "games/core/room_reader.h"
 #include "games/jigsaw/jigsaw_json.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ int gridSide(const Json& position, const char* key)
 bool trueAt(const Json& object, const char* key)
 {
     const Json* value = jigsawMember(object, key);
-    return value != nullptr && value->is_boolean() && value->get<bool>();
+    return value != nullptr && games::flagOf(*value);
 }
 
 } // namespace
@@ -75,7 +76,7 @@ void JigsawOnlineModel::apply(const Json& position, const Json& revision)
     const int rows = gridSide(position, "rows");
     const int cols = gridSide(position, "cols");
     const Json* seedJson = jigsawMember(position, "seed");
-    const auto seed = seedJson != nullptr ? jigsawInteger(*seedJson) : std::nullopt;
+    const auto seed = seedJson != nullptr ? games::numberAsInt64(*seedJson) : std::nullopt;
     if (!seed) throw FormatError("Jigsaw room state: \"seed\" must be a number");
     const bool turned = trueAt(position, "rotate");
 
@@ -107,7 +108,7 @@ void JigsawOnlineModel::apply(const Json& position, const Json& revision)
             if (!entry.is_array() || entry.size() < 3) continue;
             const auto gid = jigsawInteger(entry[0], INT_MIN, INT_MAX);
             const auto seat = jigsawInteger(entry[1], INT_MIN, INT_MAX);
-            const auto until = jigsawInteger(entry[2]);
+            const auto until = games::numberAsInt64(entry[2]);
             if (!gid || !seat || !until) continue;
             held_[static_cast<int>(*gid)] = {static_cast<int>(*seat), *until};
         }

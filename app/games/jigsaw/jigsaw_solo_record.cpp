@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "games/jigsaw/jigsaw_cut_hash.h"
 #include "games/jigsaw/jigsaw_grid.h"
+#include "games/core/room_reader.h"
 #include "games/jigsaw/jigsaw_json.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,7 @@ std::optional<std::int64_t> countOrZero(const Json& record, const char* key)
 {
     const Json* value = jigsawMember(record, key);
     if (value == nullptr) return 0;
-    return jigsawInteger(*value);
+    return games::numberAsInt64(*value);
 }
 
 } // namespace
@@ -62,10 +63,10 @@ std::optional<JigsawSoloRecord> JigsawSoloRecord::fromJson(const Json& record)
     const Json* seedJson = jigsawMember(record, "seed");
     if (piecesJson == nullptr || seedJson == nullptr) return std::nullopt;
     const auto pieces = jigsawInteger(*piecesJson, INT_MIN, INT_MAX);
-    const auto seed = jigsawInteger(*seedJson);
+    const auto seed = games::numberAsInt64(*seedJson);
     if (!pieces || !seed) return std::nullopt;
     const Json* rotateJson = jigsawMember(record, "rotate");
-    const bool rotate = rotateJson != nullptr && rotateJson->is_boolean() && rotateJson->get<bool>();
+    const bool rotate = rotateJson != nullptr && games::flagOf(*rotateJson);
 
     const JigsawAspect shape = source->aspect();
     const JigsawGridSize grid = jigsawGrid(static_cast<int>(*pieces), shape.width, shape.height);
