@@ -1,6 +1,7 @@
 // Readers of the values in a board game's room state, shared by every game's room-state reader.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ namespace kavo::games {
 // The number value truncated toward zero; nothing for null. A value of another kind, or a number that a
 // 64-bit integer cannot hold, makes the room state malformed: FormatError.
 [[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);
+
+// The same reading for states whose malformed numbers count as absent: nothing for null, a value of
+// another kind or a number beyond 64 bits.
+[[nodiscard]] std::optional<std::int64_t> numberOrNone(const Json& value);
+[[nodiscard]] std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view key);
 
 // The number under key, truncated; nothing when state is no map, the key is absent or holds null.
 // FormatError as truncatedNumber.
@@ -47,5 +53,20 @@ namespace kavo::games {
 [[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns);
 // The readable points of the list under key, in order; empty without a list.
 [[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns);
+
+// The readable points of the list under key as a set kept in list order (first occurrence wins); nothing
+// when the key holds no list, which is not the same as an empty set.
+[[nodiscard]] std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows,
+                                                           int columns);
+
+// The stones of seat 0 and seat 1 from "seat_stones" when it lists exactly two stones that are both set.
+[[nodiscard]] std::optional<std::array<int, 2>> listedSeatStones(const Json& state);
+// The stones by "white_seat", which names the seat that moves first (with `first`, 1 unless the game says
+// otherwise): 1 gives seat 1 the first colour, every other value gives it to seat 0.
+[[nodiscard]] std::array<int, 2> seatStonesFor(std::optional<std::int64_t> whiteSeat, int first = 1);
+// The listed stones, else those of "white_seat" (FormatError when that holds no number).
+[[nodiscard]] std::array<int, 2> roomSeatStones(const Json& state);
+// A seat number as an index of a two-seat list: below 0 reads seat 0, above 1 seat 1 (spectators read 0).
+[[nodiscard]] constexpr int seatIndex(std::int64_t seat) noexcept { return seat <= 0 ? 0 : 1; }
 
 } // namespace kavo::games
