@@ -1,6 +1,7 @@
 // The room-state value readers of the board games.
 #include "games/core/room_reader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -104,6 +105,12 @@ const Json* roomList(const Json& state, std::string_view key)
 
 bool flagOf(const Json& value) { return value.is_boolean() && value.get<bool>(); }
 
+bool roomFlag(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    return value != nullptr && flagOf(*value);
+}
+
 std::vector<bool> roomFlags(const Json& state, std::string_view key)
 {
     std::vector<bool> flags;
@@ -145,6 +152,12 @@ std::optional<int> pointOf(const Json& value, int rows, int columns)
     return std::nullopt;
 }
 
+std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, int columns)
+{
+    const Json* value = valueAt(state, key);
+    return value == nullptr ? std::nullopt : pointOf(*value, rows, columns);
+}
+
 std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns)
 {
     std::vector<int> points;
@@ -169,6 +182,16 @@ std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view
         points.push_back(*point);
     }
     return points;
+}
+
+std::vector<std::uint8_t> roomCells(const Json& state, std::string_view key, std::size_t count)
+{
+    std::vector<std::uint8_t> cells(count, 0);
+    if (const Json* list = roomList(state, key)) {
+        const std::size_t filled = std::min(count, list->size());
+        for (std::size_t i = 0; i < filled; ++i) cells[i] = static_cast<std::uint8_t>(discOf((*list)[i]));
+    }
+    return cells;
 }
 
 std::optional<std::array<int, 2>> listedSeatStones(const Json& state)

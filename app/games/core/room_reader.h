@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ namespace kavo::games {
 
 // A truth value: only true is set; false, null and every other kind are not.
 [[nodiscard]] bool flagOf(const Json& value);
+// The flag under key; false when absent.
+[[nodiscard]] bool roomFlag(const Json& state, std::string_view key);
 // One flag per entry of the list under key (as "rematch", one per seat); empty when there is no list.
 [[nodiscard]] std::vector<bool> roomFlags(const Json& state, std::string_view key);
 
@@ -51,6 +54,8 @@ namespace kavo::games {
 // the numbers "row" and "col" inside the board, or a number that is itself a cell index (its integer
 // part). Anything else is nothing; a "row" or "col" that is not a number is a FormatError.
 [[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns);
+// The point under key; nothing when absent or unreadable.
+[[nodiscard]] std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, int columns);
 // The readable points of the list under key, in order; empty without a list.
 [[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns);
 
@@ -58,6 +63,18 @@ namespace kavo::games {
 // when the key holds no list, which is not the same as an empty set.
 [[nodiscard]] std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows,
                                                            int columns);
+
+// A board of `count` cells from the stone list under key, in cell order: entries beyond count are ignored,
+// cells beyond the list stay 0, and no list gives an empty board.
+[[nodiscard]] std::vector<std::uint8_t> roomCells(const Json& state, std::string_view key, std::size_t count);
+// The number of cells that hold something.
+template <class Cells>
+[[nodiscard]] int occupiedCells(const Cells& cells) noexcept
+{
+    int count = 0;
+    for (const auto cell : cells) count += cell != 0 ? 1 : 0;
+    return count;
+}
 
 // The stones of seat 0 and seat 1 from "seat_stones" when it lists exactly two stones that are both set.
 [[nodiscard]] std::optional<std::array<int, 2>> listedSeatStones(const Json& state);
