@@ -49,19 +49,10 @@ std::optional<std::int64_t> truncatedNumber(const Json& value)
     throw FormatError(std::string("room state holds ") + value.type_name() + " where a number belongs");
 }
 
-std::optional<std::int64_t> numberOrNone(const Json& value)
-{
-    try {
-        return truncatedNumber(value);
-    } catch (const FormatError&) {
-        return std::nullopt;
-    }
-}
-
 std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view key)
 {
     const Json* value = valueAt(state, key);
-    return value == nullptr ? std::nullopt : numberOrNone(*value);
+    return value == nullptr ? std::nullopt : numberAsInt64(*value);
 }
 
 std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key)

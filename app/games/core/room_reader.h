@@ -21,9 +21,7 @@ namespace kavo::games {
 // 64-bit integer cannot hold, makes the room state malformed: FormatError.
 [[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);
 
-// The same reading for states whose malformed numbers count as absent: nothing for null, a value of
-// another kind or a number beyond 64 bits.
-[[nodiscard]] std::optional<std::int64_t> numberOrNone(const Json& value);
+// The number under key read by numberAsInt64: nothing when absent, null, malformed or beyond 64 bits.
 [[nodiscard]] std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view key);
 
 // The number under key, truncated; nothing when state is no map, the key is absent or holds null.

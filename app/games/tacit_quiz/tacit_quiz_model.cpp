@@ -25,7 +25,7 @@ const Json& at(const Json& map, const char* key)
     return found == map.end() ? nullJson() : *found;
 }
 
-std::optional<std::int64_t> number(const Json& value) { return games::numberOrNone(value); }
+std::optional<std::int64_t> number(const Json& value) { return games::numberAsInt64(value); }
 
 TacitAnswers numbers(const Json& value)
 {

@@ -137,7 +137,7 @@ TEST(RoomReaderTest, LooseNumbersReadMalformedValuesAsAbsent)
     const Json state = parsed(R"({"a": 2.9, "b": "2", "c": 1e19, "d": null, "e": [1]})");
     EXPECT_EQ(roomNumberOrNone(state, "a"), 2);
     for (const char* key : {"b", "c", "d", "e", "missing"}) EXPECT_EQ(roomNumberOrNone(state, key), std::nullopt) << key;
-    EXPECT_EQ(numberOrNone(parsed("-1e19")), std::nullopt);
+    EXPECT_EQ(numberAsInt64(parsed("-1e19")), std::nullopt);
 }
 
 TEST(RoomReaderTest, PointSetsKeepTheFirstOccurrenceAndTellAbsentFromEmpty)
