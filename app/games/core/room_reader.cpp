@@ -1,6 +1,7 @@
 // The room-state value readers of the board games.
 #include "games/core/room_reader.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,12 @@ std::optional<std::int64_t> truncatedNumber(const Json& value)
     throw FormatError(std::string("room state holds ") + value.type_name() + " where a number belongs");
 }
 
+std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    return value == nullptr ? std::nullopt : numberAsInt64(*value);
+}
+
 std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key)
 {
     const Json* value = valueAt(state, key);
@@ -88,6 +95,12 @@ const Json* roomList(const Json& state, std::string_view key)
 }
 
 bool flagOf(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+
+bool roomFlag(const Json& state, std::string_view key)
+{
+    const Json* value = valueAt(state, key);
+    return value != nullptr && flagOf(*value);
+}
 
 std::vector<bool> roomFlags(const Json& state, std::string_view key)
 {
@@ -130,6 +143,12 @@ std::optional<int> pointOf(const Json& value, int rows, int columns)
     return std::nullopt;
 }
 
+std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, int columns)
+{
+    const Json* value = valueAt(state, key);
+    return value == nullptr ? std::nullopt : pointOf(*value, rows, columns);
+}
+
 std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns)
 {
     std::vector<int> points;
@@ -139,6 +158,53 @@ std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, i
         }
     }
     return points;
+}
+
+std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows, int columns)
+{
+    const Json* list = roomList(state, key);
+    if (list == nullptr) return std::nullopt;
+    std::vector<int> points;
+    std::vector<bool> seen(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), false);
+    for (const Json& entry : *list) {
+        const std::optional<int> point = pointOf(entry, rows, columns);
+        if (!point || seen[static_cast<std::size_t>(*point)]) continue;
+        seen[static_cast<std::size_t>(*point)] = true;
+        points.push_back(*point);
+    }
+    return points;
+}
+
+std::vector<std::uint8_t> roomCells(const Json& state, std::string_view key, std::size_t count)
+{
+    std::vector<std::uint8_t> cells(count, 0);
+    if (const Json* list = roomList(state, key)) {
+        const std::size_t filled = std::min(count, list->size());
+        for (std::size_t i = 0; i < filled; ++i) cells[i] = static_cast<std::uint8_t>(discOf((*list)[i]));
+    }
+    return cells;
+}
+
+std::optional<std::array<int, 2>> listedSeatStones(const Json& state)
+{
+    const Json* list = roomList(state, "seat_stones");
+    if (list == nullptr || list->size() != 2) return std::nullopt;
+    const std::array<int, 2> stones{discOf((*list)[0]), discOf((*list)[1])};
+    if (stones[0] == 0 || stones[1] == 0) return std::nullopt;
+    return stones;
+}
+
+std::array<int, 2> seatStonesFor(std::optional<std::int64_t> whiteSeat, int first)
+{
+    const int other = 3 - first;
+    if (whiteSeat == 1) return {other, first};
+    return {first, other};
+}
+
+std::array<int, 2> roomSeatStones(const Json& state)
+{
+    if (const std::optional<std::array<int, 2>> listed = listedSeatStones(state)) return *listed;
+    return seatStonesFor(roomNumber(state, "white_seat"));
 }
 
 } // namespace kavo::games

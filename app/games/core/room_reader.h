@@ -1,6 +1,8 @@
 // Readers of the values in a board game's room state, shared by every game's room-state reader.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ namespace kavo::games {
 // 64-bit integer cannot hold, makes the room state malformed: FormatError.
 [[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);
 
+// The number under key read by numberAsInt64: nothing when absent, null, malformed or beyond 64 bits.
+[[nodiscard]] std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view key);
+
 // The number under key, truncated; nothing when state is no map, the key is absent or holds null.
 // FormatError as truncatedNumber.
 [[nodiscard]] std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key);
@@ -34,6 +39,8 @@ namespace kavo::games {
 
 // A truth value: only true is set; false, null and every other kind are not.
 [[nodiscard]] bool flagOf(const Json& value);
+// The flag under key; false when absent.
+[[nodiscard]] bool roomFlag(const Json& state, std::string_view key);
 // One flag per entry of the list under key (as "rematch", one per seat); empty when there is no list.
 [[nodiscard]] std::vector<bool> roomFlags(const Json& state, std::string_view key);
 
@@ -45,7 +52,36 @@ namespace kavo::games {
 // the numbers "row" and "col" inside the board, or a number that is itself a cell index (its integer
 // part). Anything else is nothing; a "row" or "col" that is not a number is a FormatError.
 [[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns);
+// The point under key; nothing when absent or unreadable.
+[[nodiscard]] std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, int columns);
 // The readable points of the list under key, in order; empty without a list.
 [[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns);
+
+// The readable points of the list under key as a set kept in list order (first occurrence wins); nothing
+// when the key holds no list, which is not the same as an empty set.
+[[nodiscard]] std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows,
+                                                           int columns);
+
+// A board of `count` cells from the stone list under key, in cell order: entries beyond count are ignored,
+// cells beyond the list stay 0, and no list gives an empty board.
+[[nodiscard]] std::vector<std::uint8_t> roomCells(const Json& state, std::string_view key, std::size_t count);
+// The number of cells that hold something.
+template <class Cells>
+[[nodiscard]] int occupiedCells(const Cells& cells) noexcept
+{
+    int count = 0;
+    for (const auto cell : cells) count += cell != 0 ? 1 : 0;
+    return count;
+}
+
+// The stones of seat 0 and seat 1 from "seat_stones" when it lists exactly two stones that are both set.
+[[nodiscard]] std::optional<std::array<int, 2>> listedSeatStones(const Json& state);
+// The stones by "white_seat", which names the seat that moves first (with `first`, 1 unless the game says
+// otherwise): 1 gives seat 1 the first colour, every other value gives it to seat 0.
+[[nodiscard]] std::array<int, 2> seatStonesFor(std::optional<std::int64_t> whiteSeat, int first = 1);
+// The listed stones, else those of "white_seat" (FormatError when that holds no number).
+[[nodiscard]] std::array<int, 2> roomSeatStones(const Json& state);
+// A seat number as an index of a two-seat list: below 0 reads seat 0, above 1 seat 1 (spectators read 0).
+[[nodiscard]] constexpr int seatIndex(std::int64_t seat) noexcept { return seat <= 0 ? 0 : 1; }
 
 } // namespace kavo::games

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/errors.h"
 #include "games/core/room_reader.h"
+#include "games/core/room_state_view.h"
 
 namespace kavo::games {
 namespace {
@@ -128,6 +130,82 @@ TEST(RoomReaderTest, PointListsKeepTheReadableOnesInOrder)
     EXPECT_EQ(roomPoints(state, "winning_line", 6, 7), (std::vector<int>{41, 1, 34}));
     EXPECT_TRUE(roomPoints(state, "last", 6, 7).empty());
     EXPECT_TRUE(roomPoints(state, "choices", 6, 7).empty());
+}
+
+TEST(RoomReaderTest, LooseNumbersReadMalformedValuesAsAbsent)
+{
+    const Json state = parsed(R"({"a": 2.9, "b": "2", "c": 1e19, "d": null, "e": [1]})");
+    EXPECT_EQ(roomNumberOrNone(state, "a"), 2);
+    for (const char* key : {"b", "c", "d", "e", "missing"}) EXPECT_EQ(roomNumberOrNone(state, key), std::nullopt) << key;
+    EXPECT_EQ(numberAsInt64(parsed("-1e19")), std::nullopt);
+}
+
+TEST(RoomReaderTest, PointSetsKeepTheFirstOccurrenceAndTellAbsentFromEmpty)
+{
+    const Json state = parsed(R"({"choices": [41, 34, 41, "x", {"row": 4, "col": 6}], "none": [], "bad": 5})");
+    EXPECT_EQ(roomPointSet(state, "choices", 6, 7), (std::vector<int>{41, 34}));
+    EXPECT_EQ(roomPointSet(state, "none", 6, 7), std::vector<int>{});
+    EXPECT_EQ(roomPointSet(state, "bad", 6, 7), std::nullopt);
+    EXPECT_EQ(roomPointSet(state, "missing", 6, 7), std::nullopt);
+}
+
+struct SeatCase {
+    const char* json;
+    std::array<int, 2> stones;
+};
+
+TEST(RoomReaderTest, SeatStonesFromTheListOrTheSeatThatMovesFirst)
+{
+    const SeatCase cases[] = {
+        {"{}", {1, 2}},
+        {R"({"seat_stones": ["white", "black"]})", {2, 1}},
+        {R"({"seat_stones": ["b", "b"]})", {1, 1}},
+        {R"({"seat_stones": [1, 0], "white_seat": 1})", {2, 1}},
+        {R"({"seat_stones": ["w", "black", "b"]})", {1, 2}},
+        {R"({"white_seat": 1})", {2, 1}},
+        {R"({"white_seat": 1.5})", {2, 1}},
+        {R"({"white_seat": 0})", {1, 2}},
+        {R"({"white_seat": 2})", {1, 2}},
+        {R"({"seat_stones": ["w", "b"], "white_seat": "x"})", {2, 1}},
+    };
+    for (const SeatCase& c : cases) EXPECT_EQ(roomSeatStones(parsed(c.json)), c.stones) << c.json;
+    EXPECT_THROW((void)roomSeatStones(parsed(R"({"white_seat": "1"})")), FormatError);
+    // A game whose first colour is White (2).
+    EXPECT_EQ(seatStonesFor(1, 2), (std::array<int, 2>{1, 2}));
+    EXPECT_EQ(seatStonesFor(std::nullopt, 2), (std::array<int, 2>{2, 1}));
+    EXPECT_EQ(seatIndex(-1), 0);
+    EXPECT_EQ(seatIndex(5), 1);
+}
+
+TEST(RoomReaderTest, CommonGettersReadOnDemandAndRefuseWrongKinds)
+{
+    const Json empty = parsed("{}");
+    const RoomStateView none(empty);
+    EXPECT_FALSE(none.playing());
+    EXPECT_FALSE(none.draw());
+    EXPECT_EQ(none.turnSeat(), 0);
+    EXPECT_EQ(none.version(), 1);
+    EXPECT_EQ(none.winnerSeat(), std::nullopt);
+    EXPECT_EQ(none.reason(), std::nullopt);
+    EXPECT_EQ(none.drawOffer(), std::nullopt);
+
+    const Json state = parsed(R"({"status": "draw", "turn": 1.2, "winner": 0, "reason": "agreement", "v": 2,
+                                  "draw_offer": 1})");
+    const RoomStateView full(state);
+    EXPECT_TRUE(full.draw());
+    EXPECT_EQ(full.turnSeat(), 1);
+    EXPECT_EQ(full.winnerSeat(), 0);
+    EXPECT_EQ(full.reason(), "agreement");
+    EXPECT_EQ(full.version(), 2);
+    EXPECT_EQ(full.drawOffer(), 1);
+
+    const Json bad = parsed(R"({"turn": "1", "winner": [], "reason": 3, "v": true, "draw_offer": {}})");
+    const RoomStateView broken(bad);
+    EXPECT_THROW((void)broken.turnSeat(), FormatError);
+    EXPECT_THROW((void)broken.winnerSeat(), FormatError);
+    EXPECT_THROW((void)broken.reason(), FormatError);
+    EXPECT_THROW((void)broken.version(), FormatError);
+    EXPECT_THROW((void)broken.drawOffer(), FormatError);
 }
 
 } // namespace
