@@ -1,0 +1,113 @@
+// Lenient readers of card-table room positions.
+#include "games/doudizhu/ddz_reader.h"
+
+#include <climits>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace kavo::doudizhu::reader {
+namespace {
+
+const Json& nullJson()
+{
+    static const Json value;
+    return value;
+}
+
+} // namespace
+
+const Json& member(const Json& map, std::string_view key)
+{
+    if (!map.is_object())
+        return nullJson();
+    const auto found = map.find(key);
+    return found == map.end() ? nullJson() : *found;
+}
+
+const Json& element(const Json& list, std::size_t i)
+{
+    return list.is_array() && i < list.size() ? list[i] : nullJson();
+}
+
+std::optional<std::int64_t> int64Of(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX))
+            return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double d = std::trunc(value.get<double>());
+    // Checked as a double first: casting one outside the 64-bit range is undefined.
+    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+std::optional<int> intOf(const Json& value)
+{
+    const auto wide = int64Of(value);
+    if (!wide || *wide < INT_MIN || *wide > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*wide);
+}
+
+std::optional<int> seatOf(const Json& value)
+{
+    const auto seat = intOf(value);
+    if (!seat || *seat < 0 || *seat > 2)
+        return std::nullopt;
+    return seat;
+}
+
+std::vector<int> intsOf(const Json& value)
+{
+    std::vector<int> out;
+    if (!value.is_array())
+        return out;
+    for (const auto& item : value)
+        if (const auto number = intOf(item))
+            out.push_back(*number);
+    return out;
+}
+
+std::array<bool, 3> bools3Of(const Json& value)
+{
+    std::array<bool, 3> out{false, false, false};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = isTrue(element(value, i));
+    return out;
+}
+
+std::optional<std::string> textOf(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return value.get<std::string>();
+}
+
+std::string textOrDump(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool isTrue(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+std::vector<int> idsOf(const Json& value, int last)
+{
+    std::vector<int> ids;
+    for (const int id : intsOf(value))
+        if (id >= 0 && id <= last)
+            ids.push_back(id);
+    return ids;
+}
+
+} // namespace kavo::doudizhu::reader
