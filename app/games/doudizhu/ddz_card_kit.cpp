@@ -3,6 +3,16 @@
 
 namespace kavo::doudizhu {
 
+std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards)
+{
+    std::string text = std::to_string(seat) + ":";
+    if (!cards)
+        return text + "-";
+    for (std::size_t i = 0; i < cards->size(); ++i)
+        text += (i ? "," : "") + std::to_string((*cards)[i]);
+    return text;
+}
+
 std::string ddzRankLabel(int rank)
 {
     switch (rank) {

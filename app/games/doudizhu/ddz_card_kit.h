@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ void ddzStableSort(std::vector<T>& list, Compare compare)
         copy = list;
     }
 }
+
+// The key a table recognises a new round entry by: "1:8,9" for a play, "2:-" for a pass.
+[[nodiscard]] std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards);
 
 // 11 "J", 12 "Q", 13 "K", 14 "A", 15 "2"; any other rank its decimal number.
 [[nodiscard]] std::string ddzRankLabel(int rank);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "games/doudizhu/ddz_card_kit.h"
 #include "games/doudizhu/ddz_hints.h"
 #include "games/doudizhu/ddz_reader.h"
 
@@ -16,14 +17,6 @@ using namespace reader;
 DdzIds cardsOf(const Json& value)
 {
     return idsOf(value, kDdzBigJoker);
-}
-
-std::optional<std::array<int, 3>> threeInts(const Json& value)
-{
-    const auto ints = intsOf(value);
-    if (ints.size() != 3)
-        return std::nullopt;
-    return std::array<int, 3>{ints[0], ints[1], ints[2]};
 }
 
 std::optional<DdzLast> lastOf(const Json& value)
@@ -71,8 +64,8 @@ std::optional<DdzMultiplier> multiplierOf(const Json& value)
     m.bombs = intOf(member(value, "bombs")).value_or(0);
     m.rocket = intOf(member(value, "rocket")).value_or(0);
     m.spring = intOf(member(value, "spring")).value_or(0);
-    m.doubles = threeInts(member(value, "doubles")).value_or(std::array<int, 3>{1, 1, 1});
-    m.seats = threeInts(member(value, "seats")).value_or(std::array<int, 3>{1, 1, 1});
+    m.doubles = ints3Of(member(value, "doubles")).value_or(std::array<int, 3>{1, 1, 1});
+    m.seats = ints3Of(member(value, "seats")).value_or(std::array<int, 3>{1, 1, 1});
     m.capped = isTrue(member(value, "capped"));
     m.cap = intOf(member(value, "cap"));
     return m;
@@ -97,12 +90,7 @@ std::vector<DdzBidEvent> bidHistoryOf(const Json& value, const std::array<std::o
 
 std::string DdzTrickEntry::key() const
 {
-    std::string text = std::to_string(seat) + ":";
-    if (!cards)
-        return text + "-";
-    for (std::size_t i = 0; i < cards->size(); ++i)
-        text += (i ? "," : "") + std::to_string((*cards)[i]);
-    return text;
+    return ddzTrickKey(seat, cards);
 }
 
 DdzView DdzView::parse(const Json& p)
@@ -121,7 +109,7 @@ DdzView DdzView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = ddzSortForDisplay(cardsOf(member(p, "hand")));
-    v.handCounts = threeInts(member(p, "hand_counts")).value_or(std::array<int, 3>{17, 17, 17});
+    v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{17, 17, 17});
     v.landlord = intOf(member(p, "landlord"));
     v.bottom = cardsOf(member(p, "bottom"));
     for (std::size_t s = 0; s < 3; ++s)
@@ -162,7 +150,7 @@ DdzView DdzView::parse(const Json& p)
         v.reason = v.forfeit ? "forfeit" : "out";
     if (const Json& scores = member(p, "scores"); scores.is_array() && scores.size() == 3)
         v.scores = intsOf(scores);
-    v.totals = threeInts(member(p, "totals"));
+    v.totals = ints3Of(member(p, "totals"));
     v.round = intOf(member(p, "round")).value_or(1);
     v.rematch = bools3Of(member(p, "rematch"));
     if (const Json& revealed = member(p, "revealed"); revealed.is_array() && revealed.size() == 3) {

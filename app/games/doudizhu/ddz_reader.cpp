@@ -76,6 +76,14 @@ std::vector<int> intsOf(const Json& value)
     return out;
 }
 
+std::optional<std::array<int, 3>> ints3Of(const Json& value)
+{
+    const auto ints = intsOf(value);
+    if (ints.size() != 3)
+        return std::nullopt;
+    return std::array<int, 3>{ints[0], ints[1], ints[2]};
+}
+
 std::array<bool, 3> bools3Of(const Json& value)
 {
     std::array<bool, 3> out{false, false, false};

@@ -24,6 +24,8 @@ namespace kavo::doudizhu::reader {
 [[nodiscard]] std::optional<int> seatOf(const Json& value);
 // The numbers of a list truncated to ints, other items skipped; empty for anything but a list.
 [[nodiscard]] std::vector<int> intsOf(const Json& value);
+// The numbers of a list of exactly three numbers; none otherwise.
+[[nodiscard]] std::optional<std::array<int, 3>> ints3Of(const Json& value);
 // Entry i is true only when item i of the list is the boolean true.
 [[nodiscard]] std::array<bool, 3> bools3Of(const Json& value);
 // A text, none for null or any other kind.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "games/doudizhu/ddz_card_kit.h"
 #include "games/doudizhu/ddz_reader.h"
 #include "games/paodekuai/pdk_hints.h"
 
@@ -16,14 +17,6 @@ using namespace doudizhu::reader;
 PdkIds cardsOf(const Json& value)
 {
     return idsOf(value, 51);
-}
-
-std::optional<std::array<int, 3>> threeInts(const Json& value)
-{
-    const auto ints = intsOf(value);
-    if (ints.size() != 3)
-        return std::nullopt;
-    return std::array<int, 3>{ints[0], ints[1], ints[2]};
 }
 
 std::optional<PdkLast> lastOf(const Json& value)
@@ -63,12 +56,7 @@ std::vector<PdkTrickEntry> trickListOf(const Json& value, const std::optional<Pd
 
 std::string PdkTrickEntry::key() const
 {
-    std::string text = std::to_string(seat) + ":";
-    if (!cards)
-        return text + "-";
-    for (std::size_t i = 0; i < cards->size(); ++i)
-        text += (i ? "," : "") + std::to_string((*cards)[i]);
-    return text;
+    return doudizhu::ddzTrickKey(seat, cards);
 }
 
 PdkView PdkView::parse(const Json& p)
@@ -81,7 +69,7 @@ PdkView PdkView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = pdkSortForDisplay(cardsOf(member(p, "hand")));
-    v.handCounts = threeInts(member(p, "hand_counts")).value_or(std::array<int, 3>{16, 16, 16});
+    v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{16, 16, 16});
     v.spade3Seat = intOf(member(p, "spade3"));
     v.firstPlay = isTrue(member(p, "first_play"));
     v.mustTopFlag = isTrue(member(p, "must_top"));
@@ -99,7 +87,7 @@ PdkView PdkView::parse(const Json& p)
         }
     }
     v.canPassFlag = isTrue(member(p, "can_pass"));
-    v.bombs = threeInts(member(p, "bombs")).value_or(std::array<int, 3>{});
+    v.bombs = ints3Of(member(p, "bombs")).value_or(std::array<int, 3>{});
     v.trusted = bools3Of(member(p, "trusted"));
     v.bots = bools3Of(member(p, "bots"));
     v.winner = seatOf(member(p, "winner"));
@@ -108,8 +96,8 @@ PdkView PdkView::parse(const Json& p)
         v.reason = "out";
     v.forfeitSeat = seatOf(member(p, "forfeit"));
     v.spring = bools3Of(member(p, "spring"));
-    v.scores = threeInts(member(p, "scores"));
-    v.totals = threeInts(member(p, "totals")).value_or(std::array<int, 3>{});
+    v.scores = ints3Of(member(p, "scores"));
+    v.totals = ints3Of(member(p, "totals")).value_or(std::array<int, 3>{});
     v.round = intOf(member(p, "round")).value_or(1);
     v.rematch = bools3Of(member(p, "rematch"));
     if (const Json& revealed = member(p, "revealed"); revealed.is_array() && revealed.size() == 3) {
