@@ -2,9 +2,10 @@
 #include "games/doudizhu/ddz_reader.h"
 
 #include <climits>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "games/core/room_reader.h"
 
 namespace kavo::doudizhu::reader {
 namespace {
@@ -32,21 +33,7 @@ const Json& element(const Json& list, std::size_t i)
 
 std::optional<std::int64_t> int64Of(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        const auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return static_cast<std::int64_t>(u);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (!value.is_number_float())
-        return std::nullopt;
-    const double d = std::trunc(value.get<double>());
-    // Checked as a double first: casting one outside the 64-bit range is undefined.
-    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<std::int64_t>(d);
+    return games::numberAsInt64(value);
 }
 
 std::optional<int> intOf(const Json& value)
