@@ -1,0 +1,28 @@
+// Rank labels of the card kit.
+#include "games/doudizhu/ddz_card_kit.h"
+
+namespace kavo::doudizhu {
+
+std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards)
+{
+    std::string text = std::to_string(seat) + ":";
+    if (!cards)
+        return text + "-";
+    for (std::size_t i = 0; i < cards->size(); ++i)
+        text += (i ? "," : "") + std::to_string((*cards)[i]);
+    return text;
+}
+
+std::string ddzRankLabel(int rank)
+{
+    switch (rank) {
+    case 11: return "J";
+    case 12: return "Q";
+    case 13: return "K";
+    case 14: return "A";
+    case 15: return "2";
+    default: return std::to_string(rank);
+    }
+}
+
+} // namespace kavo::doudizhu

@@ -1,0 +1,108 @@
+// Lenient readers of card-table room positions.
+#include "games/doudizhu/ddz_reader.h"
+
+#include <climits>
+
+#include <nlohmann/json.hpp>
+
+#include "games/core/room_reader.h"
+
+namespace kavo::doudizhu::reader {
+namespace {
+
+const Json& nullJson()
+{
+    static const Json value;
+    return value;
+}
+
+} // namespace
+
+const Json& member(const Json& map, std::string_view key)
+{
+    if (!map.is_object())
+        return nullJson();
+    const auto found = map.find(key);
+    return found == map.end() ? nullJson() : *found;
+}
+
+const Json& element(const Json& list, std::size_t i)
+{
+    return list.is_array() && i < list.size() ? list[i] : nullJson();
+}
+
+std::optional<std::int64_t> int64Of(const Json& value)
+{
+    return games::numberAsInt64(value);
+}
+
+std::optional<int> intOf(const Json& value)
+{
+    const auto wide = int64Of(value);
+    if (!wide || *wide < INT_MIN || *wide > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*wide);
+}
+
+std::optional<int> seatOf(const Json& value)
+{
+    const auto seat = intOf(value);
+    if (!seat || *seat < 0 || *seat > 2)
+        return std::nullopt;
+    return seat;
+}
+
+std::vector<int> intsOf(const Json& value)
+{
+    std::vector<int> out;
+    if (!value.is_array())
+        return out;
+    for (const auto& item : value)
+        if (const auto number = intOf(item))
+            out.push_back(*number);
+    return out;
+}
+
+std::optional<std::array<int, 3>> ints3Of(const Json& value)
+{
+    const auto ints = intsOf(value);
+    if (ints.size() != 3)
+        return std::nullopt;
+    return std::array<int, 3>{ints[0], ints[1], ints[2]};
+}
+
+std::array<bool, 3> bools3Of(const Json& value)
+{
+    std::array<bool, 3> out{false, false, false};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = isTrue(element(value, i));
+    return out;
+}
+
+std::optional<std::string> textOf(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return value.get<std::string>();
+}
+
+std::string textOrDump(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool isTrue(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
+
+std::vector<int> idsOf(const Json& value, int last)
+{
+    std::vector<int> ids;
+    for (const int id : intsOf(value))
+        if (id >= 0 && id <= last)
+            ids.push_back(id);
+    return ids;
+}
+
+} // namespace kavo::doudizhu::reader

@@ -1,0 +1,40 @@
+// Lenient readers of card-table room positions: an absent value or one of another kind reads as a default.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json_fwd.h"
+
+namespace kavo::doudizhu::reader {
+
+// The member of a map, or null when the value is no map or lacks it.
+[[nodiscard]] const Json& member(const Json& map, std::string_view key);
+// Element i of a list, or null.
+[[nodiscard]] const Json& element(const Json& list, std::size_t i);
+// A number truncated toward zero; none for another kind or a number outside 64 bits.
+[[nodiscard]] std::optional<std::int64_t> int64Of(const Json& value);
+// As int64Of, and none as well for a number outside the int range.
+[[nodiscard]] std::optional<int> intOf(const Json& value);
+// A seat 0..2; any other number or kind reads as none.
+[[nodiscard]] std::optional<int> seatOf(const Json& value);
+// The numbers of a list truncated to ints, other items skipped; empty for anything but a list.
+[[nodiscard]] std::vector<int> intsOf(const Json& value);
+// The numbers of a list of exactly three numbers; none otherwise.
+[[nodiscard]] std::optional<std::array<int, 3>> ints3Of(const Json& value);
+// Entry i is true only when item i of the list is the boolean true.
+[[nodiscard]] std::array<bool, 3> bools3Of(const Json& value);
+// A text, none for null or any other kind.
+[[nodiscard]] std::optional<std::string> textOf(const Json& value);
+// A text as it is, anything else in its JSON form ("null" when absent).
+[[nodiscard]] std::string textOrDump(const Json& value);
+// True only for the boolean true.
+[[nodiscard]] bool isTrue(const Json& value);
+// The ids of the list within first..last, order kept.
+[[nodiscard]] std::vector<int> idsOf(const Json& value, int last);
+
+} // namespace kavo::doudizhu::reader
