@@ -24,6 +24,22 @@ const Json* valueAt(const Json& state, std::string_view key)
 
 } // namespace
 
+const Json& memberOrNull(const Json& map, std::string_view key)
+{
+    static const Json null;
+    if (!map.is_object()) return null;
+    const auto found = map.find(key);
+    return found == map.end() ? null : *found;
+}
+
+const Json& elementOrNull(const Json& list, std::size_t i)
+{
+    static const Json null;
+    return list.is_array() && i < list.size() ? list[i] : null;
+}
+
+std::string textOrDump(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
 std::optional<std::int64_t> numberAsInt64(const Json& value) noexcept
 {
     if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();

@@ -17,6 +17,12 @@ namespace kavo::games {
 // cannot hold. The lenient readers build on this; the strict ones below refuse what it cannot read.
 [[nodiscard]] std::optional<std::int64_t> numberAsInt64(const Json& value) noexcept;
 
+// For the lenient readers: the member of a map, or null when the value is no map or lacks it; element i
+// of a list, or null; a text as it is and anything else in its JSON form ("null" when absent).
+[[nodiscard]] const Json& memberOrNull(const Json& map, std::string_view key);
+[[nodiscard]] const Json& elementOrNull(const Json& list, std::size_t i);
+[[nodiscard]] std::string textOrDump(const Json& value);
+
 // The number value truncated toward zero; nothing for null. A value of another kind, or a number that a
 // 64-bit integer cannot hold, makes the room state malformed: FormatError.
 [[nodiscard]] std::optional<std::int64_t> truncatedNumber(const Json& value);

@@ -8,28 +8,10 @@
 #include "games/core/room_reader.h"
 
 namespace kavo::doudizhu::reader {
-namespace {
 
-const Json& nullJson()
-{
-    static const Json value;
-    return value;
-}
+const Json& member(const Json& map, std::string_view key) { return games::memberOrNull(map, key); }
 
-} // namespace
-
-const Json& member(const Json& map, std::string_view key)
-{
-    if (!map.is_object())
-        return nullJson();
-    const auto found = map.find(key);
-    return found == map.end() ? nullJson() : *found;
-}
-
-const Json& element(const Json& list, std::size_t i)
-{
-    return list.is_array() && i < list.size() ? list[i] : nullJson();
-}
+const Json& element(const Json& list, std::size_t i) { return games::elementOrNull(list, i); }
 
 std::optional<std::int64_t> int64Of(const Json& value)
 {
@@ -86,15 +68,9 @@ std::optional<std::string> textOf(const Json& value)
     return value.get<std::string>();
 }
 
-std::string textOrDump(const Json& value)
-{
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
+std::string textOrDump(const Json& value) { return games::textOrDump(value); }
 
-bool isTrue(const Json& value)
-{
-    return value.is_boolean() && value.get<bool>();
-}
+bool isTrue(const Json& value) { return games::flagOf(value); }
 
 std::vector<int> idsOf(const Json& value, int last)
 {

@@ -7,23 +7,8 @@
 #include "games/core/room_reader.h"
 
 namespace kavo::riichi::detail {
-namespace {
 
-const Json& nullJson()
-{
-    static const Json value;
-    return value;
-}
-
-} // namespace
-
-const Json& member(const Json& map, std::string_view key)
-{
-    if (!map.is_object())
-        return nullJson();
-    const auto found = map.find(key);
-    return found == map.end() ? nullJson() : *found;
-}
+const Json& member(const Json& map, std::string_view key) { return games::memberOrNull(map, key); }
 
 std::optional<std::int64_t> intOrNull(const Json& value) { return games::numberAsInt64(value); }
 
@@ -32,15 +17,9 @@ std::int64_t intOr(const Json& value, std::int64_t fallback)
     return intOrNull(value).value_or(fallback);
 }
 
-bool flag(const Json& value)
-{
-    return value.is_boolean() && value.get<bool>();
-}
+bool flag(const Json& value) { return games::flagOf(value); }
 
-std::string textOf(const Json& value)
-{
-    return value.is_string() ? value.get<std::string>() : value.dump();
-}
+std::string textOf(const Json& value) { return games::textOrDump(value); }
 
 std::optional<std::string> textOrNull(const Json& value, std::string_view what)
 {
@@ -73,10 +52,7 @@ std::vector<const Json*> maps(const Json& value)
     return out;
 }
 
-const Json& element(const Json& list, std::size_t i)
-{
-    return list.is_array() && i < list.size() ? list[i] : nullJson();
-}
+const Json& element(const Json& list, std::size_t i) { return games::elementOrNull(list, i); }
 
 std::array<std::int64_t, 4> ints4(const Json& value)
 {
