@@ -1,14 +1,17 @@
-// Chess engine speed on fixed positions and seeds: perft, the level 8 search and each level's move time.
+// Chess engine speed on fixed positions and seeds: perft beside Stockfish, the level 8 search and each
+// level's move time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "base/seeded_random.h"
 #include "games/chess/chess_ai.h"
 #include "games/chess/chess_position.h"
 #include "games/chess/chess_search.h"
+#include "stockfish_perft.h"
 
 namespace {
 
@@ -26,21 +29,34 @@ constexpr const char* kSearchPositions[] = {
 };
 constexpr std::int64_t kSeeds[] = {1, 2};
 
-void perftBench(benchmark::State& state, const char* fen, int depth)
+// Our perft beside Stockfish's "go perft" on the same position, timed in the same repetition.
+void perftBench(benchmark::State& state, const char* fen, int depth, std::uint64_t expected)
 {
     std::uint64_t leaves = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         ChessPosition position(fen);
         leaves = perft(position, depth);
         benchmark::DoNotOptimize(leaves);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
+    if (leaves != expected) state.SkipWithError("perft count differs from the published one");
     state.counters["leaves"] = static_cast<double>(leaves);
-    state.counters["leaves_per_s"] =
-        benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ours_s"] = seconds;
+    state.counters["leaves_per_s"] = seconds > 0 ? static_cast<double>(leaves) / seconds : 0;
+    const std::optional<double> peer = kavo::chess::bench::stockfishPerftSeconds(fen, depth, expected);
+    if (!peer) {
+        state.SetLabel("stockfish not installed");
+        return;
+    }
+    state.counters["stockfish_s"] = *peer;
+    state.counters["x_stockfish"] = seconds / *peer;
+    state.SetLabel("aim: x_stockfish <= 3");
 }
 
-void BM_PerftStartDepth5(benchmark::State& state) { perftBench(state, kStart, 5); }
-void BM_PerftKiwipeteDepth4(benchmark::State& state) { perftBench(state, kKiwipete, 4); }
+void BM_PerftStartDepth6(benchmark::State& state) { perftBench(state, kStart, 6, 119060324); }
+void BM_PerftKiwipeteDepth5(benchmark::State& state) { perftBench(state, kKiwipete, 5, 193690690); }
 
 // The level 8 search (2500 ms, depth cap 64, no noise) on one position of the fixed set.
 void BM_Level8Search(benchmark::State& state)
@@ -86,8 +102,8 @@ void BM_LevelMoveTime(benchmark::State& state)
     state.counters["max_ms"] = times.back();
 }
 
-BENCHMARK(BM_PerftStartDepth5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PerftKiwipeteDepth4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerftStartDepth6)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerftKiwipeteDepth5)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level8Search)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelMoveTime)->DenseRange(1, 8)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,29 @@ void exactSolve(benchmark::State& state)
 }
 BENCHMARK(exactSolve)->DenseRange(0, 8)->ArgName("position")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Exact values after centre discs on six rows, the opening's hardest family; the aim for the first
+// centre disc alone is two minutes on one core.
+void centreSolve(benchmark::State& state)
+{
+    const std::string discs(static_cast<std::size_t>(state.range(0)), '4');
+    const std::vector<int> moves = columns(discs.c_str());
+    Connect4Value value;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        value = connect4Solve(moves, 6);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    state.SetLabel(discs + " on 6 rows, aim for \"4\": 120 s");
+    state.counters["seconds"] = seconds;
+    state.counters["score"] = value.score;
+    state.counters["distance"] = value.distance;
+}
+BENCHMARK(centreSolve)->Arg(6)->ArgName("centre_discs")->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+// About a minute a run: once.
+BENCHMARK(centreSolve)->Arg(5)->ArgName("centre_discs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Median and maximum time of one move per level over fixed six-row positions, each with a fixed seed.
 void timePerMove(benchmark::State& state)
 {

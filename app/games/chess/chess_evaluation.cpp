@@ -91,27 +91,27 @@ Value evaluate(const ChessPosition& position) noexcept
     int eg = 0;
     int phase = 0;
     std::array<int, 2> bishops{};
-    for (int rank = 0; rank < 8; ++rank) {
-        for (int file = 0; file < 8; ++file) {
-            const Piece code = position.pieceAt(square(file, rank));
-            if (code == 0) continue;
-            const int type = pieceType(code);
-            const int color = pieceColor(code);
-            const int sign = color == kWhite ? 1 : -1;
-            // Each side reads the tables from its own side of the board.
-            const int index = (color == kWhite ? 7 - rank : rank) * 8 + file;
-            phase += kPhaseWeights[type];
-            if (type == kKing) {
-                mg += sign * kKingMiddleTable[index];
-                eg += sign * kKingEndTable[index];
-                continue;
-            }
-            const int value = kPieceValues[type];
-            const int entry = (*kTables[type - 1])[index];
-            mg += sign * (value + entry);
-            eg += sign * (value + (type == kPawn ? 2 * entry : entry));
-            if (type == kBishop) ++bishops[color];
+    for (Bitboard pieces = position.occupied(); pieces != 0; pieces &= pieces - 1) {
+        const int at = lowestIndex(pieces);
+        const int rank = at >> 3;
+        const int file = at & 7;
+        const Piece code = position.pieceAt(toSquare(at));
+        const int type = pieceType(code);
+        const int color = pieceColor(code);
+        const int sign = color == kWhite ? 1 : -1;
+        // Each side reads the tables from its own side of the board.
+        const int index = (color == kWhite ? 7 - rank : rank) * 8 + file;
+        phase += kPhaseWeights[type];
+        if (type == kKing) {
+            mg += sign * kKingMiddleTable[index];
+            eg += sign * kKingEndTable[index];
+            continue;
         }
+        const int value = kPieceValues[type];
+        const int entry = (*kTables[type - 1])[index];
+        mg += sign * (value + entry);
+        eg += sign * (value + (type == kPawn ? 2 * entry : entry));
+        if (type == kBishop) ++bishops[color];
     }
     if (bishops[kWhite] >= 2) {
         mg += 30;

@@ -59,11 +59,6 @@ constexpr std::array<int, 128> makeCastleMask() noexcept
 
 constexpr std::array<int, 128> kCastleMask = makeCastleMask();
 
-constexpr std::array<int, 8> kKnightOffsets{33, 31, 18, 14, -33, -31, -18, -14};
-constexpr std::array<int, 4> kBishopRays{17, 15, -17, -15};
-constexpr std::array<int, 4> kRookRays{16, -16, 1, -1};
-constexpr std::array<int, 8> kQueenRays{17, 16, 15, 1, -1, -15, -16, -17};
-constexpr std::array<int, 4> kPromotionOrder{kQueen, kRook, kBishop, kKnight};
 
 constexpr int kMaxPiecesPerColor = 16;
 
@@ -141,7 +136,7 @@ const char* ChessPosition::trySetUp(const ChessSetup& setup)
     ChessPosition next(EmptyTag{});
     for (Square sq = 0; sq < 128; ++sq) {
         if (setup.board[sq] == 0) continue;
-        next.board_[sq] = static_cast<std::uint8_t>(setup.board[sq]);
+        next.place(sq, setup.board[sq]);
         ++next.pieceCounts_[setup.board[sq]];
         if (pieceType(setup.board[sq]) == kKing) next.kings_[pieceColor(setup.board[sq])] = sq;
     }
@@ -193,149 +188,18 @@ std::uint64_t ChessPosition::computeHash() const noexcept
     return h;
 }
 
-bool ChessPosition::isAttacked(Square sq, int by) const noexcept
+bool ChessPosition::attacked(int index, int by, Bitboard occupancy) const noexcept
 {
-    if (!onBoard(sq)) return false;
-    const Piece pawn = makePiece(by, kPawn);
-    if (by == kWhite) {
-        if ((onBoard(sq - 15) && board_[sq - 15] == pawn) || (onBoard(sq - 17) && board_[sq - 17] == pawn)) return true;
-    } else {
-        if ((onBoard(sq + 15) && board_[sq + 15] == pawn) || (onBoard(sq + 17) && board_[sq + 17] == pawn)) return true;
-    }
-    const Piece knight = makePiece(by, kKnight);
-    for (const int offset : kKnightOffsets) {
-        const Square from = sq + offset;
-        if (onBoard(from) && board_[from] == knight) return true;
-    }
-    const Piece king = makePiece(by, kKing);
-    for (const int offset : kQueenRays) {
-        const Square from = sq + offset;
-        if (onBoard(from) && board_[from] == king) return true;
-    }
-    const Piece bishop = makePiece(by, kBishop);
-    const Piece rook = makePiece(by, kRook);
-    const Piece queen = makePiece(by, kQueen);
-    for (const int ray : kBishopRays) {
-        for (Square from = sq + ray; onBoard(from); from += ray) {
-            const Piece code = board_[from];
-            if (code == 0) continue;
-            if (code == bishop || code == queen) return true;
-            break;
-        }
-    }
-    for (const int ray : kRookRays) {
-        for (Square from = sq + ray; onBoard(from); from += ray) {
-            const Piece code = board_[from];
-            if (code == 0) continue;
-            if (code == rook || code == queen) return true;
-            break;
-        }
-    }
-    return false;
+    const int base = by * 8;
+    if ((kAttacks.pawn[by ^ 1][index] & pieces_[base + kPawn] & occupancy) != 0) return true;
+    if ((kAttacks.knight[index] & pieces_[base + kKnight] & occupancy) != 0) return true;
+    if ((kAttacks.king[index] & pieces_[base + kKing] & occupancy) != 0) return true;
+    const Bitboard queens = pieces_[base + kQueen];
+    const Bitboard diagonal = (pieces_[base + kBishop] | queens) & occupancy;
+    if ((kAttacks.bishopSpan[index] & diagonal) != 0 && (bishopAttacks(index, occupancy) & diagonal) != 0) return true;
+    const Bitboard straight = (pieces_[base + kRook] | queens) & occupancy;
+    return (kAttacks.rookSpan[index] & straight) != 0 && (rookAttacks(index, occupancy) & straight) != 0;
 }
-
-template <bool CapturesOnly>
-void ChessPosition::pawnMoves(Square from, MoveList& out) const noexcept
-{
-    const int dir = turn_ == kWhite ? 16 : -16;
-    const int startRank = turn_ == kWhite ? 1 : 6;
-    const int lastRank = turn_ == kWhite ? 7 : 0;
-    auto add = [&](Square to, int flags, Piece captured) {
-        if (rankOf(to) == lastRank) {
-            for (const int promotion : kPromotionOrder) out.push(packMove(from, to, promotion, flags | kFlagPromotion, captured));
-        } else {
-            out.push(packMove(from, to, 0, flags, captured));
-        }
-    };
-    const Square one = from + dir;
-    if (onBoard(one) && board_[one] == 0) {
-        if (!CapturesOnly || rankOf(one) == lastRank) add(one, 0, 0);
-        const Square two = one + dir;
-        if (!CapturesOnly && rankOf(from) == startRank && onBoard(two) && board_[two] == 0) {
-            out.push(packMove(from, two, 0, kFlagDoubleStep));
-        }
-    }
-    for (const int side : {-1, 1}) {
-        const Square to = from + dir + side;
-        if (!onBoard(to)) continue;
-        const Piece target = board_[to];
-        if (target != 0) {
-            if (pieceColor(target) != turn_) add(to, kFlagCapture, target);
-        } else if (to == epSquare_) {
-            add(to, kFlagCapture | kFlagEnPassant, makePiece(turn_ ^ 1, kPawn));
-        }
-    }
-}
-
-void ChessPosition::castleMoves(MoveList& out) const noexcept
-{
-    const Square base = turn_ == kWhite ? 0 : 112;
-    const int them = turn_ ^ 1;
-    if (board_[base + 4] != makePiece(turn_, kKing)) return;
-    const Piece rook = makePiece(turn_, kRook);
-    const int kingSide = turn_ == kWhite ? 1 : 4;
-    const int queenSide = turn_ == kWhite ? 2 : 8;
-    if ((castling_ & kingSide) != 0 && board_[base + 5] == 0 && board_[base + 6] == 0 && board_[base + 7] == rook &&
-        !isAttacked(base + 4, them) && !isAttacked(base + 5, them) && !isAttacked(base + 6, them)) {
-        out.push(packMove(base + 4, base + 6, 0, kFlagCastle));
-    }
-    if ((castling_ & queenSide) != 0 && board_[base + 1] == 0 && board_[base + 2] == 0 && board_[base + 3] == 0 &&
-        board_[base] == rook && !isAttacked(base + 4, them) && !isAttacked(base + 3, them) &&
-        !isAttacked(base + 2, them)) {
-        out.push(packMove(base + 4, base + 2, 0, kFlagCastle));
-    }
-}
-
-template <bool CapturesOnly>
-void ChessPosition::generate(MoveList& out) const noexcept
-{
-    out.clear();
-    auto target = [&](Square from, Square to) {
-        const Piece code = board_[to];
-        if (code == 0) {
-            if (!CapturesOnly) out.push(packMove(from, to));
-            return false;
-        }
-        if (pieceColor(code) != turn_) out.push(packMove(from, to, 0, kFlagCapture, code));
-        return true;
-    };
-    auto slide = [&](Square from, const auto& rays) {
-        for (const int ray : rays) {
-            for (Square to = from + ray; onBoard(to); to += ray) {
-                if (target(from, to)) break;
-            }
-        }
-    };
-    for (Square from = 0; from < 128; ++from) {
-        if (!onBoard(from)) {
-            from += 7;  // skip the off-board half of the rank
-            continue;
-        }
-        const Piece code = board_[from];
-        if (code == 0 || pieceColor(code) != turn_) continue;
-        switch (pieceType(code)) {
-        case kPawn: pawnMoves<CapturesOnly>(from, out); break;
-        case kKnight:
-            for (const int offset : kKnightOffsets) {
-                if (onBoard(from + offset)) target(from, from + offset);
-            }
-            break;
-        case kBishop: slide(from, kBishopRays); break;
-        case kRook: slide(from, kRookRays); break;
-        case kQueen: slide(from, kQueenRays); break;
-        case kKing:
-            for (const int offset : kQueenRays) {
-                if (onBoard(from + offset)) target(from, from + offset);
-            }
-            if (!CapturesOnly) castleMoves(out);
-            break;
-        default: break;
-        }
-    }
-}
-
-template void ChessPosition::generate<true>(MoveList&) const noexcept;
-template void ChessPosition::generate<false>(MoveList&) const noexcept;
 
 MoveList ChessPosition::pseudoMoves(bool capturesOnly) const noexcept
 {
@@ -348,23 +212,14 @@ MoveList ChessPosition::pseudoMoves(bool capturesOnly) const noexcept
     return moves;
 }
 
-MoveList ChessPosition::legalMoves() noexcept
+MoveList ChessPosition::legalMoves() const noexcept
 {
     MoveList moves;
-    generate<false>(moves);
-    int kept = 0;
-    for (int i = 0; i < moves.size(); ++i) {
-        const Move m = moves[i];
-        makeMove(m);
-        const bool legal = !moverInCheck();
-        unmakeMove();
-        if (legal) moves.data()[kept++] = m;
-    }
-    moves.resize(kept);
+    generateLegal<false>(moves);
     return moves;
 }
 
-MoveList ChessPosition::legalMovesFrom(Square sq) noexcept
+MoveList ChessPosition::legalMovesFrom(Square sq) const noexcept
 {
     const MoveList all = legalMoves();
     MoveList moves;
@@ -372,19 +227,6 @@ MoveList ChessPosition::legalMovesFrom(Square sq) noexcept
         if (moveFrom(m) == sq) moves.push(m);
     }
     return moves;
-}
-
-bool ChessPosition::hasLegalMove() noexcept
-{
-    MoveList moves;
-    generate<false>(moves);
-    for (const Move m : moves) {
-        makeMove(m);
-        const bool legal = !moverInCheck();
-        unmakeMove();
-        if (legal) return true;
-    }
-    return false;
 }
 
 bool ChessPosition::insufficientMaterial() const noexcept
@@ -431,16 +273,33 @@ ChessOutcome ChessPosition::outcome() noexcept
     return ChessOutcome::ongoing;
 }
 
-void ChessPosition::put(Square sq, Piece code) noexcept
+void ChessPosition::place(Square sq, Piece code) noexcept
 {
     board_[sq] = static_cast<std::uint8_t>(code);
+    const Bitboard b = bitOf(toIndex(sq));
+    pieces_[code] |= b;
+    colors_[pieceColor(code)] |= b;
+}
+
+void ChessPosition::lift(Square sq) noexcept
+{
+    const Piece code = board_[sq];
+    const Bitboard b = bitOf(toIndex(sq));
+    pieces_[code] &= ~b;
+    colors_[pieceColor(code)] &= ~b;
+    board_[sq] = 0;
+}
+
+void ChessPosition::put(Square sq, Piece code) noexcept
+{
+    place(sq, code);
     hash_ ^= pieceKey(code, sq);
 }
 
 void ChessPosition::remove(Square sq) noexcept
 {
     hash_ ^= pieceKey(board_[sq], sq);
-    board_[sq] = 0;
+    lift(sq);
 }
 
 void ChessPosition::makeMove(Move m) noexcept
@@ -520,17 +379,17 @@ void ChessPosition::unmakeMove() noexcept
         piece = makePiece(mover, kPawn);
         ++pieceCounts_[piece];
     }
-    board_[to] = 0;
-    board_[from] = static_cast<std::uint8_t>(piece);
+    lift(to);
+    place(from, piece);
     if (pieceType(piece) == kKing) kings_[mover] = from;
 
     if ((flags & kFlagEnPassant) != 0) {
         const Square taken = mover == kWhite ? to - 16 : to + 16;
         const Piece pawn = makePiece(mover ^ 1, kPawn);
-        board_[taken] = static_cast<std::uint8_t>(pawn);
+        place(taken, pawn);
         ++pieceCounts_[pawn];
     } else if ((flags & kFlagCapture) != 0) {
-        board_[to] = static_cast<std::uint8_t>(moveCaptured(m));
+        place(to, moveCaptured(m));
         ++pieceCounts_[moveCaptured(m)];
     }
 
@@ -539,8 +398,8 @@ void ChessPosition::unmakeMove() noexcept
         const bool kingSide = fileOf(to) == 6;
         const Square rookFrom = rank + (kingSide ? 7 : 0);
         const Square rookTo = rank + (kingSide ? 5 : 3);
-        board_[rookFrom] = board_[rookTo];
-        board_[rookTo] = 0;
+        place(rookFrom, board_[rookTo]);
+        lift(rookTo);
     }
 
     castling_ = u.castling;
@@ -580,12 +439,14 @@ void ChessPosition::unmakeNullMove() noexcept
 std::uint64_t perft(ChessPosition& position, int depth) noexcept
 {
     if (depth <= 0) return 1;
+    // The last ply is counted, not played.
+    if (depth == 1) return static_cast<std::uint64_t>(position.countLegalMoves());
     MoveList moves;
-    position.generate<false>(moves);
+    position.generateLegal<false>(moves);
     std::uint64_t leaves = 0;
     for (const Move m : moves) {
         position.makeMove(m);
-        if (!position.moverInCheck()) leaves += depth == 1 ? 1 : perft(position, depth - 1);
+        leaves += perft(position, depth - 1);
         position.unmakeMove();
     }
     return leaves;

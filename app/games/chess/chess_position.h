@@ -1,10 +1,13 @@
-// The chess game state: 0x88 board, packed moves, make / unmake, move generation, draw rules and outcome.
+// The chess game state: 0x88 board with bitboards beside it, packed moves, make / unmake, move generation,
+// draw rules and outcome.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "games/chess/chess_bitboards.h"
 
 namespace kavo::chess {
 
@@ -139,7 +142,18 @@ public:
 
     [[nodiscard]] std::uint64_t computeHash() const noexcept;
 
-    [[nodiscard]] bool isAttacked(Square sq, int by) const noexcept;
+    // Bitboards of one piece code, of one colour's pieces and of every piece.
+    [[nodiscard]] Bitboard pieces(Piece code) const noexcept { return pieces_[code & 15]; }
+    [[nodiscard]] Bitboard occupied(int color) const noexcept { return colors_[color & 1]; }
+    [[nodiscard]] Bitboard occupied() const noexcept { return colors_[0] | colors_[1]; }
+
+    [[nodiscard]] bool isAttacked(Square sq, int by) const noexcept
+    {
+        return onBoard(sq) && attacked(toIndex(sq), by, occupied());
+    }
+    // Whether a piece of colour by attacks the square index when the board holds only the pieces in
+    // occupancy: a piece missing from it neither attacks nor blocks.
+    [[nodiscard]] bool attacked(int index, int by, Bitboard occupancy) const noexcept;
     [[nodiscard]] bool inCheck() const noexcept { return isAttacked(kings_[turn_], turn_ ^ 1); }
     // After makeMove: whether the side that just moved left its own king attacked.
     [[nodiscard]] bool moverInCheck() const noexcept { return isAttacked(kings_[turn_ ^ 1], turn_); }
@@ -148,10 +162,15 @@ public:
     // CapturesOnly keeps captures and promotions, for the quiescence search.
     template <bool CapturesOnly>
     void generate(MoveList& out) const noexcept;
+    // The legal moves among them, in the same order, found directly with check and pin masks.
+    template <bool CapturesOnly>
+    void generateLegal(MoveList& out) const noexcept;
+    // How many legal moves there are, without listing them (perft counts its last ply this way).
+    [[nodiscard]] int countLegalMoves() const noexcept;
     [[nodiscard]] MoveList pseudoMoves(bool capturesOnly = false) const noexcept;
-    [[nodiscard]] MoveList legalMoves() noexcept;
-    [[nodiscard]] MoveList legalMovesFrom(Square sq) noexcept;
-    [[nodiscard]] bool hasLegalMove() noexcept;
+    [[nodiscard]] MoveList legalMoves() const noexcept;
+    [[nodiscard]] MoveList legalMovesFrom(Square sq) const noexcept;
+    [[nodiscard]] bool hasLegalMove() const noexcept { return countLegalMoves() > 0; }
 
     [[nodiscard]] ChessOutcome outcome() noexcept;
     [[nodiscard]] bool insufficientMaterial() const noexcept;
@@ -178,14 +197,16 @@ private:
 
     explicit ChessPosition(EmptyTag);
 
-    template <bool CapturesOnly>
-    void pawnMoves(Square from, MoveList& out) const noexcept;
-    void castleMoves(MoveList& out) const noexcept;
+    // place / lift keep the board and the bitboards in step; put / remove also update the hash.
+    void place(Square sq, Piece code) noexcept;
+    void lift(Square sq) noexcept;
     void put(Square sq, Piece code) noexcept;
     void remove(Square sq) noexcept;
     [[nodiscard]] bool pawnBesideCanTake(Square doubleStepped, int taker) const noexcept;
 
     std::array<std::uint8_t, 128> board_{};
+    std::array<Bitboard, 16> pieces_{};
+    std::array<Bitboard, 2> colors_{};
     std::array<int, 16> pieceCounts_{};
     int turn_ = kWhite;
     int castling_ = 0;

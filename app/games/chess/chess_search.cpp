@@ -205,7 +205,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     }
 
     PlyMoves& list = plies_[ply];
-    position_.generate<false>(list.moves);
+    position_.generateLegal<false>(list.moves);
     order(list, ttMove, ply);
 
     Value best = -kInfinity;
@@ -215,10 +215,6 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
         position_.makeMove(m);
-        if (position_.moverInCheck()) {
-            position_.unmakeMove();
-            continue;
-        }
         ++legalCount;
         Value score = 0;
         if (legalCount == 1) {
@@ -263,7 +259,7 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;
 
     PlyMoves& list = plies_[ply];
-    position_.generate<true>(list.moves);
+    position_.generateLegal<true>(list.moves);
     order(list, 0, kMaxPly - 1);
 
     Value a = std::max(alpha, standPat);
@@ -273,10 +269,6 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
             continue;
         }
         position_.makeMove(m);
-        if (position_.moverInCheck()) {
-            position_.unmakeMove();
-            continue;
-        }
         const Value score = -quiesce(-beta, -a);
         position_.unmakeMove();
         if (stopper_.stopped()) return 0;

@@ -41,6 +41,13 @@ std::optional<Connect4Bitboard> replay(const std::vector<int>& moves, int rows, 
     return board;
 }
 
+// Deep solves need a large table; short ones would spend more time clearing it than searching.
+std::size_t solveTableSize(const Connect4Bitboard& board)
+{
+    const int empty = board.cellCount() - board.moves;
+    return std::size_t{1} << std::clamp(empty - 12, 12, 22);
+}
+
 } // namespace
 
 Connect4AiLevel Connect4AiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
@@ -59,7 +66,7 @@ Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
     std::string why;
     const std::optional<Connect4Bitboard> board = replay(moves, rows, &why);
     if (!board) throw ArgumentError("cannot solve this connect four position: " + why);
-    Connect4Search search(Connect4AiLevel::of(6), 0, *board);
+    Connect4Search search(Connect4AiLevel::of(6), 0, *board, games::monotonicNowMs(), solveTableSize(*board));
     Connect4Value value;
     value.score = search.solve();
     if (value.score > kConnect4Decided) {

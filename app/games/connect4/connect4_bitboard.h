@@ -55,6 +55,17 @@ public:
         }
         return r & (m ^ full_);
     }
+    // The bits with the columns in mirror order (column c becomes 6 - c). A position and its mirror
+    // image have the same value, and the key of one mirrors to the key of the other.
+    [[nodiscard]] Connect4Bits mirrored(Connect4Bits bits) const noexcept
+    {
+        const Connect4Bits column = (Connect4Bits{1} << stride_) - 1;
+        Connect4Bits out = 0;
+        for (int col = 0; col < kConnect4Columns; ++col) {
+            out |= ((bits >> (col * stride_)) & column) << ((kConnect4Columns - 1 - col) * stride_);
+        }
+        return out;
+    }
     // Every line of four cells on the board.
     [[nodiscard]] const Connect4Bits* windowsBegin() const noexcept { return windows_.data(); }
     [[nodiscard]] const Connect4Bits* windowsEnd() const noexcept { return windows_.data() + windowCount_; }

@@ -1,6 +1,7 @@
 // Negamax, transposition table, ordering and the root searches of the connect four opponent.
 #include "games/connect4/connect4_search.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -12,8 +13,10 @@ namespace kavo::connect4 {
 namespace {
 
 constexpr int kInfinity = 1 << 28; // window bound
-constexpr std::size_t kTableSize = std::size_t{1} << 20;
 constexpr int kHintScore = 1 << 20;
+// Decided scores lie within 64 discs of the win score; evaluations stay far below kPackedDecided.
+constexpr int kPackedWin = 32000;
+constexpr int kPackedDecided = 16000;
 
 // Centre first: middle columns take part in more lines.
 constexpr int kColumnOrder[kConnect4Columns] = {3, 2, 4, 1, 5, 0, 6};
@@ -39,6 +42,21 @@ void insertByScore(Cols& cols, Scores& scores, int& count, int col, int score)
     scores[j] = score;
 }
 
+// A score in 16 bits: decided scores keep their distance to the win score.
+constexpr std::int16_t packScore(int score)
+{
+    if (score > kConnect4Decided) return static_cast<std::int16_t>(kPackedWin - (kConnect4WinScore - score));
+    if (score < -kConnect4Decided) return static_cast<std::int16_t>(-(kPackedWin - (kConnect4WinScore + score)));
+    return static_cast<std::int16_t>(score);
+}
+
+constexpr int unpackScore(std::int16_t packed)
+{
+    if (packed > kPackedDecided) return kConnect4WinScore - (kPackedWin - packed);
+    if (packed < -kPackedDecided) return -(kConnect4WinScore - (kPackedWin + packed));
+    return packed;
+}
+
 } // namespace
 
 struct Connect4Search::Columns {
@@ -46,10 +64,54 @@ struct Connect4Search::Columns {
     std::array<int, kConnect4Columns> cols{};
 };
 
+struct Connect4Search::Bounds {
+    int lower = -kInfinity;
+    int upper = kInfinity;
+};
+
 Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
-                               games::NowMs now)
-    : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(kTableSize)
+                               games::NowMs now, std::size_t tableSize)
+    : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(tableSize)
 {
+}
+
+Connect4Search::Bounds Connect4Search::boundsOf(const Table::Entry& entry) noexcept
+{
+    Bounds bounds;
+    const std::optional<int> other =
+        entry.payload.hasOther != 0 ? std::optional<int>(unpackScore(entry.payload.otherBound)) : std::nullopt;
+    switch (entry.flag) {
+    case games::BoundFlag::exact: bounds.lower = bounds.upper = entry.score; break;
+    case games::BoundFlag::lower:
+        bounds.lower = entry.score;
+        if (other) bounds.upper = *other;
+        break;
+    case games::BoundFlag::upper:
+        bounds.upper = entry.score;
+        if (other) bounds.lower = *other;
+        break;
+    case games::BoundFlag::none: break;
+    }
+    return bounds;
+}
+
+// A result searched to the depth of the stored entry narrows its bounds; any other replaces it.
+void Connect4Search::storeBounds(std::uint64_t key, int depth, Bounds bounds, int column) noexcept
+{
+    if (const Table::Entry* entry = table_.probe(key); entry != nullptr && entry->depth == depth) {
+        const Bounds stored = boundsOf(*entry);
+        const Bounds merged{std::max(bounds.lower, stored.lower), std::min(bounds.upper, stored.upper)};
+        if (merged.lower <= merged.upper) bounds = merged;
+    }
+    Slot slot{0, static_cast<std::int8_t>(column), 0};
+    if (bounds.lower == bounds.upper) {
+        table_.store(key, depth, bounds.lower, games::BoundFlag::exact, slot);
+    } else if (bounds.lower > -kInfinity) {
+        if (bounds.upper < kInfinity) slot = Slot{packScore(bounds.upper), slot.column, 1};
+        table_.store(key, depth, bounds.lower, games::BoundFlag::lower, slot);
+    } else {
+        table_.store(key, depth, bounds.upper, games::BoundFlag::upper, slot);
+    }
 }
 
 Connect4Search::~Connect4Search() = default;
@@ -74,6 +136,7 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     Connect4Bits next;
     if (forced) {
         if (forced & (forced - 1)) return lost; // two cells to block at once
+        if (forced & (threats >> 1)) return lost; // the block opens the cell above to the opponent
         next = forced;
     } else {
         // Never play directly below a cell where the opponent would complete four.
@@ -86,13 +149,33 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
         if (alpha >= ceiling) return ceiling;
         beta = ceiling;
     }
+    // The opponent cannot win with its next disc any more: at worst the side to move loses with the one
+    // after, or draws when the board fills first.
+    const int floor = moves + 4 <= cells ? -(kConnect4WinScore - (moves + 4)) : 0;
+    if (floor > alpha) {
+        if (floor >= beta) return floor;
+        alpha = floor;
+    }
     if (depth < 1) return connect4Evaluate(board_, current, mask, moves);
 
-    const std::uint64_t key = tableKey(current + mask);
+    // A position and its mirror image share one entry, stored under the smaller key; the stored column
+    // belongs to that one.
+    const Connect4Bits own = current + mask;
+    const Connect4Bits image = board_.mirrored(own);
+    const bool mirror = image < own;
+    const std::uint64_t key = tableKey(mirror ? image : own);
+    auto oriented = [mirror](int col) { return mirror && col >= 0 ? kConnect4Columns - 1 - col : col; };
     int hint = -1;
     if (const auto* entry = table_.probe(key)) {
-        hint = entry->payload;
-        if (const std::optional<int> stored = games::cutoffScore(*entry, depth, alpha, beta)) return *stored;
+        hint = oriented(entry->payload.column);
+        if (entry->depth >= depth) {
+            const Bounds stored = boundsOf(*entry);
+            if (stored.lower >= beta) return stored.lower;
+            if (stored.upper <= alpha) return stored.upper;
+            if (stored.lower == stored.upper) return stored.lower;
+            alpha = std::max(alpha, stored.lower);
+            beta = std::min(beta, stored.upper);
+        }
     }
 
     std::array<int, kConnect4Columns> cols;
@@ -129,7 +212,13 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
         }
     }
 
-    table_.store(key, depth, best, games::boundFlagOf(best, alpha, beta), static_cast<std::int8_t>(bestCol));
+    Bounds found;
+    switch (games::boundFlagOf(best, alpha, beta)) {
+    case games::BoundFlag::upper: found.upper = best; break;
+    case games::BoundFlag::lower: found.lower = best; break;
+    default: found.lower = found.upper = best; break;
+    }
+    storeBounds(key, depth, found, oriented(bestCol));
     return best;
 }
 
@@ -225,12 +314,14 @@ int Connect4Search::solve()
 {
     // The exact scores this position can have, lowest first: a loss at each count of discs the
     // opponent can finish on, the draw, a win at each count the side to move can finish on. Null-window
-    // searches over the full remaining depth split this short list until one value is left.
+    // searches over the full remaining depth split this short list until one value is left; each
+    // answer is a bound that may skip several values at once.
     const int moves = board_.moves;
     const int cells = board_.cellCount();
     std::array<int, 2 * 8 * kConnect4Columns + 1> values;
     int count = 0;
     for (int discs = moves + 2; discs <= cells; discs += 2) values[count++] = -(kConnect4WinScore - discs);
+    const int draw = count;
     values[count++] = 0;
     const int lastOwnDisc = (cells - (moves + 1)) % 2 == 0 ? cells : cells - 1;
     for (int discs = lastOwnDisc; discs >= moves + 1; discs -= 2) values[count++] = kConnect4WinScore - discs;
@@ -239,12 +330,24 @@ int Connect4Search::solve()
     int low = 0;
     int high = count - 1;
     while (low < high) {
-        const int middle = (low + high) / 2;
+        // Probes near the draw are the costly ones, and most positions end near it: start there and
+        // close in on it from the far side by halves.
+        int middle = (low + high) / 2;
+        if (draw >= low && draw < high) {
+            middle = draw;
+        } else if (high <= draw) {
+            middle = std::max(middle, high - 1 - (high - low) / 4);
+        } else {
+            middle = std::min(middle, low + (high - low) / 4);
+        }
         const int probe = values[static_cast<std::size_t>(middle)];
-        if (negamax(board_.current, board_.mask, moves, depth, probe, probe + 1) > probe) {
+        const int score = negamax(board_.current, board_.mask, moves, depth, probe, probe + 1);
+        if (score > probe) {
             low = middle + 1;
+            while (low < high && values[static_cast<std::size_t>(low)] < score) ++low;
         } else {
             high = middle;
+            while (high > low && values[static_cast<std::size_t>(high)] > score) --high;
         }
     }
     return values[static_cast<std::size_t>(low)];

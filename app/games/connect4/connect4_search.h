@@ -1,7 +1,9 @@
 // The connect four opponent's search: negamax with principal-variation windows over the bitboard,
-// its transposition table, threat ordering, fixed-depth and time-budgeted iterative deepening.
+// its transposition table of lower and upper bounds, threat ordering, fixed-depth and time-budgeted
+// iterative deepening, and exact solving.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -20,8 +22,11 @@ inline constexpr int kConnect4Decided = 499'999;
 // The state of one search, used once and dropped. Its clock (now) starts when it is made.
 class Connect4Search final {
 public:
+    // Table entries of the levels' searches.
+    static constexpr std::size_t kLevelTableSize = std::size_t{1} << 20;
+
     Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
-                   games::NowMs now = games::monotonicNowMs());
+                   games::NowMs now = games::monotonicNowMs(), std::size_t tableSize = kLevelTableSize);
     ~Connect4Search();
     Connect4Search(const Connect4Search&) = delete;
     Connect4Search& operator=(const Connect4Search&) = delete;
@@ -34,6 +39,18 @@ public:
 
 private:
     struct Columns;
+    struct Bounds;
+    // Payload of a table entry: the best column, and the second bound when the entry holds both (the
+    // entry's own score and flag hold the first).
+    struct Slot {
+        std::int16_t otherBound; // packed, see packScore
+        std::int8_t column;      // -1 for none
+        std::int8_t hasOther;
+    };
+    using Table = games::TranspositionTable<Slot>;
+
+    [[nodiscard]] static Bounds boundsOf(const Table::Entry& entry) noexcept;
+    void storeBounds(std::uint64_t key, int depth, Bounds bounds, int column) noexcept;
 
     void tick();
     [[nodiscard]] int negamax(Connect4Bits current, Connect4Bits mask, int moves, int depth, int alpha, int beta);
@@ -46,7 +63,7 @@ private:
     const Connect4Bitboard board_;
     SeededRandom random_;
     games::SearchStopper stopper_; // timed only while the iterative search runs
-    games::TranspositionTable<std::int8_t> table_; // payload: the best column
+    Table table_;
 };
 
 } // namespace kavo::connect4

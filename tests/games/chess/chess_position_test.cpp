@@ -50,6 +50,55 @@ TEST(ChessPosition, PerftMatchesPublishedCounts)
     }
 }
 
+// The pseudo-legal moves that survive make, attack test and unmake, in generation order.
+std::vector<Move> filteredPseudoMoves(ChessPosition& position, bool capturesOnly)
+{
+    std::vector<Move> kept;
+    for (const Move m : position.pseudoMoves(capturesOnly)) {
+        position.makeMove(m);
+        if (!position.moverInCheck()) kept.push_back(m);
+        position.unmakeMove();
+    }
+    return kept;
+}
+
+// The direct legal generator lists exactly those moves in the same order, and counts them, down the tree.
+void checkLegalAgainstPseudo(ChessPosition& position, int depth)
+{
+    const MoveList legal = position.legalMoves();
+    ASSERT_EQ(std::vector<Move>(legal.begin(), legal.end()), filteredPseudoMoves(position, false)) << fen(position);
+    ASSERT_EQ(position.countLegalMoves(), legal.size()) << fen(position);
+    MoveList captures;
+    position.generateLegal<true>(captures);
+    ASSERT_EQ(std::vector<Move>(captures.begin(), captures.end()), filteredPseudoMoves(position, true)) << fen(position);
+    if (depth <= 1) return;
+    for (const Move m : legal) {
+        position.makeMove(m);
+        checkLegalAgainstPseudo(position, depth - 1);
+        position.unmakeMove();
+    }
+}
+
+TEST(ChessPosition, LegalGenerationEqualsFilteredPseudoMoves)
+{
+    const char* const fens[] = {
+        kKiwipete,
+        kEndgame,
+        kPromotions,
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1",     // taking en passant would bare the king along the rank
+        "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",    // the same for black
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",    // the checking pawn can be taken en passant
+        "4k3/8/8/8/8/5n2/3P4/4K2r w - - 0 1",  // double check
+        "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1",   // a pinned bishop cannot move
+        "4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1",    // a pinned pawn cannot push
+    };
+    for (const char* text : fens) {
+        ChessPosition position(text);
+        checkLegalAgainstPseudo(position, 2);
+    }
+}
+
 TEST(ChessPosition, CrowdedPositionFitsTheMoveList)
 {
     // Fifteen queens and a king, the most a side may have.

@@ -177,6 +177,26 @@ TEST(Connect4AiTest, SolverValueEqualsBruteForce)
     EXPECT_EQ(now.distance, 1);
 }
 
+TEST(Connect4AiTest, MirrorImagesShareKeysAndValues)
+{
+    // Asymmetric positions on six and eight rows, with their mirror images.
+    for (const auto& [text, rows] : {std::pair{"4337612676617455", 6}, std::pair{"244272571467211635", 6},
+                                     std::pair{"12561211253434", 6}, std::pair{"445324365512713212", 8}}) {
+        const std::vector<int> moves = columns(text);
+        std::vector<int> image;
+        Connect4Bitboard board(rows);
+        Connect4Bitboard mirrored(rows);
+        for (const int col : moves) {
+            image.push_back(kConnect4Columns - 1 - col);
+            board.play(col);
+            mirrored.play(image.back());
+        }
+        EXPECT_EQ(board.mirrored(board.current + board.mask), mirrored.current + mirrored.mask) << text;
+        EXPECT_EQ(board.mirrored(board.mirrored(board.mask)), board.mask) << text;
+        EXPECT_EQ(connect4Solve(moves, rows).score, connect4Solve(image, rows).score) << text;
+    }
+}
+
 TEST(Connect4AiTest, SolverRefusesListsThatDoNotGiveAPlayablePosition)
 {
     EXPECT_THROW((void)connect4Solve(columns("4444444"), 6), ArgumentError);
