@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -88,6 +89,8 @@ bool VeradBackKeys::back(QWidget* from)
 {
     if (from == nullptr)
         return false;
+    if (VeradOverlayHost* host = VeradOverlayHost::find(from); host != nullptr && host->back())
+        return true;
     VeradNavigator* navigator = innermostNavigator(from);
     if (navigator == nullptr)
         return false;

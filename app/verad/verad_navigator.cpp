@@ -35,39 +35,15 @@ VeradPopScope* VeradPopScope::of(const QWidget* page)
 
 // --- results -------------------------------------------------------------------------------------
 
-struct VeradNavigator::Completion {
-    Result value;
-    bool done = false;
-    std::coroutine_handle<> waiter;
-};
-
-namespace {
-
-struct CompletionWaiter {
-    bool ready;
-    std::coroutine_handle<>* slot;
-    bool await_ready() const noexcept { return ready; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { *slot = handle; }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
-
 QCoro::Task<VeradNavigator::Result> VeradNavigator::await(std::shared_ptr<Completion> completion)
 {
-    CompletionWaiter waiter{completion->done, &completion->waiter};
-    co_await waiter;
-    co_return Result(completion->value);
+    return Completion::await(std::move(completion));
 }
 
 void VeradNavigator::complete(const std::shared_ptr<Completion>& completion, Result result)
 {
-    if (!completion || completion->done)
-        return;
-    completion->done = true;
-    completion->value = std::move(result);
-    if (std::coroutine_handle<> waiter = std::exchange(completion->waiter, {}))
-        waiter.resume();
+    if (completion)
+        completion->complete(std::move(result));
 }
 
 // --- the transition layer ------------------------------------------------------------------------
@@ -160,7 +136,7 @@ QCoro::Task<VeradNavigator::Result> VeradNavigator::pushNamed(const QString& nam
     QWidget* page = build(name, arguments);
     if (page == nullptr) {
         auto none = std::make_shared<Completion>();
-        none->done = true;
+        none->complete(std::nullopt);
         return await(none);
     }
     return pushPage(page, name, std::move(options));

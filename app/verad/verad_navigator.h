@@ -3,6 +3,7 @@
 // delay a back, and the page transition painted from two snapshots while it runs.
 #pragma once
 
+#include "verad/verad_completion.h"
 #include "verad/verad_page_transitions.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,6 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,7 +121,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Completion;
+    using Completion = VeradCompletion<Result>;
     struct Route {
         QString name;
         QWidget* page = nullptr;
