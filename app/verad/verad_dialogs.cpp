@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace kavo {
 namespace {
@@ -85,8 +86,8 @@ public:
             options.footer->setParent(panel);
             column->addWidget(options.footer);
         }
-        auto* actions = new QHBoxLayout;
-        actions->addStretch();
+        actions_ = new QHBoxLayout;
+        QBoxLayout* actions = actions_;
         auto* cancel = new QPushButton(cancelLabel, panel);
         cancel->setObjectName(QStringLiteral("verad-dialog-cancel"));
         cancel->setFlat(true);
@@ -94,8 +95,10 @@ public:
         confirm->setObjectName(QStringLiteral("verad-dialog-confirm"));
         confirm->setDefault(true);
         confirm->setProperty(VeradStyle::kDestructiveProperty, options.destructive);
+        actions->addStretch();
         actions->addWidget(cancel);
         actions->addWidget(confirm);
+        buttons_ = {cancel, confirm};
         column->addLayout(actions);
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { dismiss(false); });
         QObject::connect(confirm, &QPushButton::clicked, this, [this] { dismiss(true); });
@@ -106,13 +109,20 @@ public:
 
     void layoutPanel() override
     {
-        const int width = int(std::clamp(double(this->width()) - 80, minWidth_, maxWidth_));
+        // Never wider than the host allows, however narrow the pane.
+        const int width =
+            int(std::min(std::clamp(double(this->width()) - 80, minWidth_, maxWidth_), double(this->width()) - 32));
+        // The answers stack when they do not fit side by side.
+        const int needed = buttons_[0]->sizeHint().width() + buttons_[1]->sizeHint().width() + 48 + 8;
+        actions_->setDirection(needed > width ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
         const int height = panel->layout()->heightForWidth(width);
         const int h = height > 0 ? height : panel->sizeHint().height();
         panel->setGeometry((this->width() - width) / 2, (this->height() - h) / 2, width, h);
     }
 
 private:
+    QBoxLayout* actions_ = nullptr;
+    std::array<QPushButton*, 2> buttons_{};
     double minWidth_ = 280;
     double maxWidth_ = 560;
 };

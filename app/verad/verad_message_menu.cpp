@@ -207,6 +207,7 @@ public:
             outgoing_, layoutDirection());
         panel_->setGeometry(placed.rect.toAlignedRect());
         scroll_->setGeometry(panel_->rect().adjusted(6, 6, -6, -6));
+        scroll_->setVerticalScrollBarPolicy(placed.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         panel_->show();
     }
 
