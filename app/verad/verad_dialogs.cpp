@@ -209,13 +209,6 @@ QCoro::Task<bool> asBool(QCoro::Task<VeradOverlay::Result> task)
     co_return result.has_value() && result->toBool();
 }
 
-QCoro::Task<std::optional<QString>> asText(QCoro::Task<VeradOverlay::Result> task)
-{
-    const VeradOverlay::Result result = co_await std::move(task);
-    if (!result)
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(result->toString());
-}
 
 } // namespace
 
@@ -230,7 +223,7 @@ QCoro::Task<std::optional<QString>> showVeradSheet(QWidget* context, QString tit
                                                    std::vector<VeradSheetChoice> choices, QString key)
 {
     auto* sheet = new Sheet(context, title, choices, key);
-    return asText(VeradOverlayHost::of(context)->open(sheet));
+    return veradResultText(VeradOverlayHost::of(context)->open(sheet));
 }
 
 QCoro::Task<bool> showVeradSnackBar(QWidget* context, QString text, QString actionLabel, Clock& clock,

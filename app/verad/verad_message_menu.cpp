@@ -309,15 +309,6 @@ private:
     std::optional<QRectF> measured_;
     bool checkScheduled_ = false;
 };
-
-QCoro::Task<std::optional<QString>> idOf(QCoro::Task<VeradOverlay::Result> task)
-{
-    const VeradOverlay::Result result = co_await std::move(task);
-    if (!result)
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(result->toString());
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QString>> showVeradMessageMenu(QWidget* anchor, std::vector<VeradMenuAction> actions,
@@ -326,7 +317,7 @@ QCoro::Task<std::optional<QString>> showVeradMessageMenu(QWidget* anchor, std::v
 {
     VeradOverlayHost* host = VeradOverlayHost::of(anchor);
     auto* menu = new MessageMenu(anchor, std::move(actions), outgoing, closeLabel, routeLabel, radius);
-    return idOf(host->open(menu));
+    return veradResultText(host->open(menu));
 }
 
 } // namespace kavo

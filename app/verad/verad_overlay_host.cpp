@@ -117,6 +117,14 @@ bool VeradOverlay::focusNextPrevChild(bool next)
     return true;
 }
 
+QCoro::Task<std::optional<QString>> veradResultText(QCoro::Task<VeradOverlay::Result> task)
+{
+    const VeradOverlay::Result result = co_await std::move(task);
+    if (!result)
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(result->toString());
+}
+
 // --- the host ------------------------------------------------------------------------------------
 
 VeradOverlayHost::VeradOverlayHost(QWidget* root) : QWidget(root), root_(root)

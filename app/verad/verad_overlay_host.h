@@ -73,6 +73,9 @@ private:
     bool dismissed_ = false;
 };
 
+// An overlay's result as text: the chosen id, or none.
+QCoro::Task<std::optional<QString>> veradResultText(QCoro::Task<VeradOverlay::Result> task);
+
 class VeradOverlayHost final : public QWidget {
     Q_OBJECT
 public:

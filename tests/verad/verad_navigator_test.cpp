@@ -5,6 +5,7 @@
 #include "verad/verad_page_transitions.h"
 #include "verad/verad_animation_scope.h"
 #include "verad/verad_theme_scope.h"
+#include "verad_caught.h"
 #include "verad_widget_fixture.h"
 
 #include <QApplication>
@@ -15,29 +16,6 @@ namespace kavo::test {
 namespace {
 
 using std::chrono::milliseconds;
-
-// What a route's task gave, caught without blocking.
-template <typename T>
-struct Caught {
-    bool done = false;
-    std::optional<T> value;
-};
-
-template <typename T>
-QCoro::Task<void> catchInto(QCoro::Task<std::optional<T>> task, std::shared_ptr<Caught<T>> out)
-{
-    std::optional<T> value = co_await std::move(task);
-    out->value = std::move(value);
-    out->done = true;
-}
-
-template <typename T>
-std::shared_ptr<Caught<T>> caught(QCoro::Task<std::optional<T>> task)
-{
-    auto out = std::make_shared<Caught<T>>();
-    catchInto(std::move(task), out);
-    return out;
-}
 
 // A page of one flat colour with a focusable field.
 class ColorPage final : public QWidget {

@@ -5,6 +5,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_theme_scope.h"
+#include "verad_caught.h"
 #include "verad_widget_fixture.h"
 
 #include <QApplication>
@@ -17,28 +18,6 @@ namespace kavo::test {
 namespace {
 
 using std::chrono::milliseconds;
-
-template <typename T>
-struct Caught {
-    bool done = false;
-    T value{};
-};
-
-template <typename T>
-QCoro::Task<void> catchInto(QCoro::Task<T> task, std::shared_ptr<Caught<T>> out)
-{
-    T value = co_await std::move(task);
-    out->value = std::move(value);
-    out->done = true;
-}
-
-template <typename T>
-std::shared_ptr<Caught<T>> caught(QCoro::Task<T> task)
-{
-    auto out = std::make_shared<Caught<T>>();
-    catchInto(std::move(task), out);
-    return out;
-}
 
 constexpr QRgb kPage = 0xFF10B981;
 
