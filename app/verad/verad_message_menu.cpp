@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -261,11 +262,11 @@ protected:
             outside.setFillRule(Qt::OddEvenFill);
             painter.setClipPath(outside);
             // The lift shadow grows with the veil, around the bubble and never over it.
-            for (const VeradShadow& shadow : t.floating()) {
-                const QRgb color = veradWithAlpha(shadow.color, qAlpha(shadow.color) / 255.0 * progress);
-                const QPainterPath moved = hole.translated(shadow.dx * progress, shadow.dy * progress);
-                veradPaintBlurred(painter, moved.boundingRect(), veradBlurSigma(shadow.blur),
-                                  [&](QPainter& p) { p.fillPath(moved, QColor::fromRgba(color)); });
+            const QPixmap& shadow = liftShadow(t, measured_->size());
+            if (!shadow.isNull()) {
+                painter.setOpacity(progress);
+                painter.drawPixmap(measured_->topLeft() - QPointF(kShadowMargin, kShadowMargin), shadow);
+                painter.setOpacity(1);
             }
         }
         const QRgb veil = t.veil();
@@ -273,6 +274,38 @@ protected:
     }
 
 private:
+    static constexpr double kShadowMargin = 80;
+
+    // The float shadows around the bubble's shape at full strength, blurred once per size and look.
+    const QPixmap& liftShadow(const VeradTokens& t, QSizeF size)
+    {
+        const QString key = QStringLiteral("%1x%2@%3:%4")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(devicePixelRatioF())
+                                .arg(t.isDark());
+        if (key == shadowKey_)
+            return shadow_;
+        shadowKey_ = key;
+        shadow_ = QPixmap();
+        if (t.floating().empty())
+            return shadow_;
+        const double ratio = devicePixelRatioF();
+        shadow_ = QPixmap((size + QSizeF(2 * kShadowMargin, 2 * kShadowMargin)).toSize() * ratio);
+        shadow_.setDevicePixelRatio(ratio);
+        shadow_.fill(Qt::transparent);
+        QPainter p(&shadow_);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), size), radius_, radius_);
+        for (const VeradShadow& s : t.floating()) {
+            const QPainterPath moved = shape.translated(s.dx, s.dy);
+            veradPaintBlurred(p, moved.boundingRect(), veradBlurSigma(s.blur),
+                              [&](QPainter& q) { q.fillPath(moved, QColor::fromRgba(s.color)); });
+        }
+        return shadow_;
+    }
+
     std::optional<QRectF> measure() const
     {
         if (anchor_ && anchor_->isVisible() && !anchor_->size().isEmpty()) {
@@ -308,7 +341,10 @@ private:
     std::vector<MenuRow*> rows_;
     std::optional<QRectF> measured_;
     bool checkScheduled_ = false;
+    QPixmap shadow_;
+    QString shadowKey_;
 };
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> showVeradMessageMenu(QWidget* anchor, std::vector<VeradMenuAction> actions,
