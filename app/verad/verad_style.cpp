@@ -86,6 +86,15 @@ void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+namespace {
+
+bool destructive(const QWidget* widget)
+{
+    return widget != nullptr && widget->property(VeradStyle::kDestructiveProperty).toBool();
+}
+
+} // namespace
+
 void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
@@ -110,7 +119,8 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
         case ButtonKind::filled:
-            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(t.onAccent, wash), t.accentFill)));
+            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(t.onAccent, wash),
+                                                      destructive(widget) ? t.danger : t.accentFill)));
             break;
         case ButtonKind::outlined:
             if (wash > 0)
@@ -128,7 +138,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         painter->restore();
         return;
     }
-    const QRgb ink = kind == ButtonKind::filled ? t.onAccent
+    const QRgb ink = kind == ButtonKind::filled ? (destructive(widget) ? (t.isDark() ? 0xFF4C0519 : 0xFFFFFFFF) : t.onAccent)
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;
     QFont font = painter->font();

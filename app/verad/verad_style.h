@@ -15,6 +15,8 @@ public:
 
     // A line edit with this dynamic property set to true shows the error line.
     static constexpr const char* kErrorProperty = "veradError";
+    // A default button with this dynamic property set to true is filled in the danger colour.
+    static constexpr const char* kDestructiveProperty = "veradDestructive";
 
     void polish(QWidget* widget) override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

@@ -7,7 +7,10 @@
 #include "verad/primary_action.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_icon_swap.h"
+#include "verad/verad_dialogs.h"
 #include "verad/verad_inset_outline_border.h"
+#include "verad/verad_message_menu.h"
+#include "verad/verad_page_transitions.h"
 #include "verad/verad_style.h"
 #include "verad/verad_swipe_action.h"
 #include "verad/verad_switch.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -33,7 +37,7 @@ using namespace kavo;
 
 namespace {
 
-constexpr int kPanelWidth = 620;
+constexpr int kPanelWidth = 760;
 
 // Timers fire at once: the spinner of the sheet is past its delay.
 class ElapsedClock final : public Clock {
@@ -140,6 +144,107 @@ protected:
     }
 };
 
+// A small conversation page: a header bar and two bubbles, the second of them the anchor of the menu.
+class ScenePage final : public QWidget {
+public:
+    explicit ScenePage(bool alternate) : alternate_(alternate)
+    {
+        anchor = new QWidget(this);
+        anchor->setGeometry(70, 96, 96, 34);
+    }
+    QWidget* anchor;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const VeradTokens& t = VeradThemeScope::tokensOf(this);
+        painter.fillRect(rect(), QColor::fromRgba(alternate_ ? t.surface : t.canvas));
+        painter.fillRect(QRect(0, 0, width(), 36), QColor::fromRgba(alternate_ ? t.accentSoft : t.surfaceRaised));
+        painter.setPen(QColor::fromRgba(t.ink));
+        painter.drawText(QRect(12, 0, width() - 24, 36), Qt::AlignVCenter, alternate_ ? "Details" : "Chats");
+        QPainterPath left;
+        left.addRoundedRect(QRectF(12, 50, 110, 34), 17, 17);
+        painter.fillPath(left, QColor::fromRgba(t.surfaceRaised));
+        QPainterPath right;
+        right.addRoundedRect(QRectF(anchor->geometry()), 17, 17);
+        painter.fillPath(right, QColor::fromRgba(t.accentFill));
+        painter.setPen(QColor::fromRgba(t.onAccent));
+        painter.drawText(anchor->geometry(), Qt::AlignCenter, "See you!");
+    }
+
+private:
+    bool alternate_;
+};
+
+constexpr QSize kScene(178, 300);
+
+// Ends every animation below the widget, so a scene shows its overlays at rest.
+void settleAnimations(QWidget* scene)
+{
+    const auto animations = scene->findChildren<QVariantAnimation*>();
+    for (QVariantAnimation* animation : animations)
+        animation->setCurrentTime(animation->duration());
+}
+
+enum class Scene { transition, dialog, sheet, menu };
+
+// One scene rendered in a window of its own (the overlay host belongs to a window).
+QPixmap renderScene(Scene kind, std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction,
+                    double ratio)
+{
+    QWidget scene;
+    scene.setAttribute(Qt::WA_DontShowOnScreen);
+    scene.setLayoutDirection(direction);
+    new VeradThemeScope(&scene, theme);
+    scene.resize(kScene);
+    auto* page = new ScenePage(false);
+    page->setParent(&scene);
+    page->setGeometry(scene.rect());
+    scene.show();
+    switch (kind) {
+    case Scene::transition: {
+        page->hide();
+        ScenePage next(true);
+        next.setParent(&scene);
+        next.setGeometry(scene.rect());
+        VeradPageTransitionMoment moment;
+        moment.lower = page->grab();
+        moment.upper = next.grab();
+        moment.animation = 0.4;
+        moment.backdrop = theme->tokens.canvas;
+        next.hide();
+        QPixmap shot(kScene * ratio);
+        shot.setDevicePixelRatio(ratio);
+        QPainter painter(&shot);
+        veradPaintPageTransition(painter, QSizeF(kScene), moment);
+        return shot;
+    }
+    case Scene::dialog:
+        showVeradConfirmDialog(page, QStringLiteral("Delete chat?"), QStringLiteral("Messages go for good."),
+                               QStringLiteral("Cancel"), QStringLiteral("Delete"), {true, nullptr, {}});
+        break;
+    case Scene::sheet:
+        showVeradSheet(page, QStringLiteral("Attach"),
+                       {{QStringLiteral("photo"), QStringLiteral("Photo")}, {QStringLiteral("file"), QStringLiteral("File")}});
+        break;
+    case Scene::menu:
+        showVeradMessageMenu(page->anchor,
+                             {{QStringLiteral("reply"), QStringLiteral("Reply"), VeradGlyph::reply},
+                              {QStringLiteral("copy"), QStringLiteral("Copy"), VeradGlyph::copy},
+                              {QStringLiteral("delete"), QStringLiteral("Delete"), VeradGlyph::delete_, true}},
+                             true, QStringLiteral("Close menu"), QStringLiteral("Message actions"), 17);
+        break;
+    }
+    settleAnimations(&scene);
+    QPixmap shot(kScene * ratio);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::transparent);
+    scene.render(&shot);
+    return shot;
+}
+
 // The inset outline field of search and composer, with its notch for a floating label.
 class InsetField final : public QWidget {
 public:
@@ -184,7 +289,8 @@ QHBoxLayout* row(QVBoxLayout* column, const QString& title, QWidget* panel)
     return line;
 }
 
-QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction, Clock& clock)
+QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction, Clock& clock,
+                   double ratio)
 {
     auto* panel = new QWidget;
     panel->setAttribute(Qt::WA_DontShowOnScreen);
@@ -271,6 +377,16 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
 
     column->addWidget(caption(QStringLiteral("Transitions: entering, growing, tab"), panel));
     column->addWidget(new TransitionStrip);
+
+    QHBoxLayout* scenes = row(column, QStringLiteral("Page push at 40 %, dialog, sheet, long-press menu"), panel);
+    scenes->setSpacing(8);
+    for (const Scene kind : {Scene::transition, Scene::dialog, Scene::sheet, Scene::menu}) {
+        auto* shot = new QLabel(panel);
+        shot->setPixmap(renderScene(kind, theme, direction, ratio));
+        shot->setFixedSize(kScene);
+        scenes->addWidget(shot);
+    }
+    scenes->addStretch();
     panel->setFixedWidth(kPanelWidth);
     panel->adjustSize();
     return panel;
@@ -284,7 +400,7 @@ bool writeSheet(const QString& path, double ratio)
     std::vector<std::unique_ptr<QWidget>> panels;
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
         for (const bool dark : {false, true})
-            panels.emplace_back(buildPanel(themes.forBrightness(dark), direction, clock));
+            panels.emplace_back(buildPanel(themes.forBrightness(dark), direction, clock, ratio));
     int rowHeight = 0;
     for (const auto& panel : panels)
         rowHeight = std::max(rowHeight, panel->height());

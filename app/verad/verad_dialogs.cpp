@@ -1,0 +1,236 @@
+// The dialog, sheet and snack bar overlays: a themed panel placed in the host, with buttons for answers.
+#include "verad/verad_dialogs.h"
+
+#include "base/clock.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_style.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace kavo {
+namespace {
+
+// The rounded card of a dialog, sheet or snack bar; radius per corner: top and bottom.
+class Panel final : public QWidget {
+public:
+    Panel(QWidget* parent, QRgb color, double topRadius, double bottomRadius)
+        : QWidget(parent), color_(color), top_(topRadius), bottom_(bottomRadius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        QPainterPath path;
+        path.moveTo(r.left(), r.top() + top_);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * top_, 2 * top_), 180, -90);
+        path.arcTo(QRectF(r.right() - 2 * top_, r.top(), 2 * top_, 2 * top_), 90, -90);
+        path.arcTo(QRectF(r.right() - 2 * bottom_, r.bottom() - 2 * bottom_, 2 * bottom_, 2 * bottom_), 0, -90);
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom_, 2 * bottom_, 2 * bottom_), 270, -90);
+        path.closeSubpath();
+        painter.fillPath(path, QColor::fromRgba(color_));
+    }
+
+private:
+    QRgb color_;
+    double top_;
+    double bottom_;
+};
+
+QLabel* text(const QString& value, const VeradTextStyle& style, QRgb color, QWidget* parent)
+{
+    auto* label = new QLabel(value, parent);
+    label->setFont(style.font());
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+    return label;
+}
+
+// An overlay with one panel, placed by a function of the host's size.
+class PanelOverlay : public VeradOverlay {
+public:
+    explicit PanelOverlay(Options options) : VeradOverlay(options) {}
+    Panel* panel = nullptr;
+    QRect panelRect() const override { return panel ? panel->geometry() : QRect(); }
+};
+
+class ConfirmDialog final : public PanelOverlay {
+public:
+    ConfirmDialog(QWidget* context, const QString& title, const QString& message, const QString& cancelLabel,
+                  const QString& confirmLabel, const VeradConfirmOptions& options)
+        : PanelOverlay(Options{})
+    {
+        const VeradAppTheme& theme = VeradThemeScope::of(context);
+        setObjectName(options.key.isEmpty() ? QStringLiteral("verad-confirm-dialog") : options.key);
+        panel = new Panel(this, theme.looks.dialogColor, theme.looks.dialogRadius, theme.looks.dialogRadius);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(24, 24, 24, 20);
+        column->setSpacing(16);
+        column->addWidget(text(title, theme.textTheme[VeradTextRole::headlineSmall], theme.tokens.ink, panel));
+        column->addWidget(text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.tokens.inkSecondary, panel));
+        if (options.footer != nullptr) {
+            options.footer->setParent(panel);
+            column->addWidget(options.footer);
+        }
+        actions_ = new QHBoxLayout;
+        QBoxLayout* actions = actions_;
+        auto* cancel = new QPushButton(cancelLabel, panel);
+        cancel->setObjectName(QStringLiteral("verad-dialog-cancel"));
+        cancel->setFlat(true);
+        auto* confirm = new QPushButton(confirmLabel, panel);
+        confirm->setObjectName(QStringLiteral("verad-dialog-confirm"));
+        confirm->setDefault(true);
+        confirm->setProperty(VeradStyle::kDestructiveProperty, options.destructive);
+        actions->addStretch();
+        actions->addWidget(cancel);
+        actions->addWidget(confirm);
+        buttons_ = {cancel, confirm};
+        column->addLayout(actions);
+        QObject::connect(cancel, &QPushButton::clicked, this, [this] { dismiss(false); });
+        QObject::connect(confirm, &QPushButton::clicked, this, [this] { dismiss(true); });
+        panel->setAccessibleName(title);
+        minWidth_ = theme.looks.dialogMinWidth;
+        maxWidth_ = theme.looks.dialogMaxWidth;
+    }
+
+    void layoutPanel() override
+    {
+        // Never wider than the host allows, however narrow the pane.
+        const int width =
+            int(std::min(std::clamp(double(this->width()) - 80, minWidth_, maxWidth_), double(this->width()) - 32));
+        // The answers stack when they do not fit side by side.
+        const int needed = buttons_[0]->sizeHint().width() + buttons_[1]->sizeHint().width() + 48 + 8;
+        actions_->setDirection(needed > width ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
+        const int height = panel->layout()->heightForWidth(width);
+        const int h = height > 0 ? height : panel->sizeHint().height();
+        panel->setGeometry((this->width() - width) / 2, (this->height() - h) / 2, width, h);
+    }
+
+private:
+    QBoxLayout* actions_ = nullptr;
+    std::array<QPushButton*, 2> buttons_{};
+    double minWidth_ = 280;
+    double maxWidth_ = 560;
+};
+
+class Sheet final : public PanelOverlay {
+public:
+    Sheet(QWidget* context, const QString& title, const std::vector<VeradSheetChoice>& choices, const QString& key)
+        : PanelOverlay(Options{})
+    {
+        const VeradAppTheme& theme = VeradThemeScope::of(context);
+        setObjectName(key.isEmpty() ? QStringLiteral("verad-sheet") : key);
+        panel = new Panel(this, theme.looks.sheetColor, theme.looks.sheetRadius, 0);
+        panel->setAccessibleName(title);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(16, 12, 16, 16);
+        column->setSpacing(4);
+        auto* handle = new Panel(panel, theme.looks.sheetHandle, 2, 2);
+        handle->setFixedSize(36, 4);
+        column->addWidget(handle, 0, Qt::AlignHCenter);
+        column->addSpacing(8);
+        column->addWidget(text(title, theme.textTheme[VeradTextRole::titleMedium], theme.tokens.ink, panel));
+        for (const VeradSheetChoice& choice : choices) {
+            auto* row = new QPushButton(choice.label, panel);
+            row->setObjectName(choice.id);
+            row->setFlat(true);
+            QObject::connect(row, &QPushButton::clicked, this, [this, id = choice.id] { dismiss(id); });
+            column->addWidget(row);
+        }
+        maxWidth_ = theme.looks.sheetMaxWidth;
+    }
+
+    void layoutPanel() override
+    {
+        const int width = int(std::min(double(this->width()), maxWidth_));
+        const int h = std::min(panel->sizeHint().height(), height());
+        panel->setGeometry((this->width() - width) / 2, height() - h, width, h);
+    }
+
+private:
+    double maxWidth_ = 560;
+};
+
+class SnackBar final : public PanelOverlay {
+public:
+    SnackBar(QWidget* context, const QString& message, const QString& actionLabel, Clock& clock,
+             std::chrono::milliseconds duration)
+        : PanelOverlay(Options{false, false, false}), timer_(clock)
+    {
+        const VeradAppTheme& theme = VeradThemeScope::of(context);
+        setObjectName(QStringLiteral("verad-snack-bar"));
+        panel = new Panel(this, theme.looks.snackFill, theme.looks.snackRadius, theme.looks.snackRadius);
+        auto* line = new QHBoxLayout(panel);
+        line->setContentsMargins(16, 6, 8, 6);
+        line->addWidget(text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.looks.snackText, panel), 1);
+        if (!actionLabel.isEmpty()) {
+            auto* action = new QPushButton(actionLabel, panel);
+            action->setObjectName(QStringLiteral("verad-snack-action"));
+            action->setFlat(true);
+            QPalette palette = action->palette();
+            palette.setColor(QPalette::ButtonText, QColor::fromRgba(theme.looks.snackAction));
+            action->setPalette(palette);
+            QObject::connect(action, &QPushButton::clicked, this, [this] { dismiss(true); });
+            line->addWidget(action);
+        }
+        panel->setMinimumHeight(48);
+        timer_.start(duration, [this] { dismiss(false); });
+    }
+
+    QRect placement(QSize host) const override
+    {
+        const int width = std::min(host.width() - 24, 560);
+        const int h = panel->sizeHint().height();
+        return {(host.width() - width) / 2, host.height() - h - 16, width, h};
+    }
+    void layoutPanel() override { panel->setGeometry(rect()); }
+
+private:
+    ClockTimer timer_;
+};
+
+QCoro::Task<bool> asBool(QCoro::Task<VeradOverlay::Result> task)
+{
+    const VeradOverlay::Result result = co_await std::move(task);
+    co_return result.has_value() && result->toBool();
+}
+
+
+} // namespace
+
+QCoro::Task<bool> showVeradConfirmDialog(QWidget* context, QString title, QString message, QString cancelLabel,
+                                         QString confirmLabel, VeradConfirmOptions options)
+{
+    auto* dialog = new ConfirmDialog(context, title, message, cancelLabel, confirmLabel, options);
+    return asBool(VeradOverlayHost::of(context)->open(dialog));
+}
+
+QCoro::Task<std::optional<QString>> showVeradSheet(QWidget* context, QString title,
+                                                   std::vector<VeradSheetChoice> choices, QString key)
+{
+    auto* sheet = new Sheet(context, title, choices, key);
+    return veradResultText(VeradOverlayHost::of(context)->open(sheet));
+}
+
+QCoro::Task<bool> showVeradSnackBar(QWidget* context, QString text, QString actionLabel, Clock& clock,
+                                    std::chrono::milliseconds duration)
+{
+    auto* bar = new SnackBar(context, text, actionLabel, clock, duration);
+    return asBool(VeradOverlayHost::of(context)->open(bar));
+}
+
+} // namespace kavo
