@@ -86,9 +86,11 @@ bool linkedDeviceMayRequest(const QByteArray& method, QStringView path)
     if (verb == "GET") {
         if (path == u"/users/me" || path == u"/contacts" || path == u"/contacts/requests" || path == u"/blocks")
             return true;
-        static const QRegularExpression capabilities(
-            QRegularExpression::anchoredPattern(QStringLiteral("/contacts/[^/]+/capabilities")));
-        static const QRegularExpression keys(QRegularExpression::anchoredPattern(QStringLiteral("/keys/[^/]+")));
+        // A sent segment is percent-encoded, so a raw control character or space in it is never ours.
+        static const QRegularExpression capabilities(QRegularExpression::anchoredPattern(
+            QStringLiteral("/contacts/[^/\\x00-\\x20\\x7f]+/capabilities")));
+        static const QRegularExpression keys(
+            QRegularExpression::anchoredPattern(QStringLiteral("/keys/[^/\\x00-\\x20\\x7f]+")));
         return capabilities.match(path).hasMatch() || keys.match(path).hasMatch();
     }
     if (verb == "POST")

@@ -97,6 +97,8 @@ TEST(LinkedDeviceRoutes, RuleTable)
         {"GET", u"/keys/a\n", false},
         {"GET", u"/keys/a\n/old", false},
         {"GET", u"/contacts/u2/capabilities\n", false},
+        {"GET", u"/contacts/u\n2/capabilities", false},
+        {"GET", u"/keys/a%0A", true},
         {"POST", u"/contacts/preview", true},
         {"POST", u"/contacts/reject", true},
         {"GET", u"/groups", false},
