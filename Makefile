@@ -3,7 +3,9 @@ BUILD ?= build
 PRESET_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+FUZZ_TIME ?= 60
+
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -25,5 +27,18 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Every harness under libFuzzer with address and undefined-behaviour checks, FUZZ_TIME seconds each.
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DKAVO_FUZZ=ON -DKAVO_BUILD_TESTS=OFF -DKAVO_CROSS_CHECK_WIN32=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kavo_fuzz_all
+	@for f in $(BUILD)-fuzz/fuzz/fuzz_*; do \
+		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
+		echo "== $$name ($(FUZZ_TIME) s)"; \
+		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) -artifact_prefix=$$corpus/ \
+			$$corpus fuzz/corpus/$$name || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

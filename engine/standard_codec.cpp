@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace kavo::engine {
 namespace {
@@ -33,6 +34,8 @@ enum Tag : quint8 {
 };
 
 constexpr quint32 kMaxSize = std::numeric_limits<qint32>::max();
+// Items reserved before they are read: 32 KiB of QVariants per list at most.
+constexpr qsizetype kListReserveAhead = 1024;
 
 [[noreturn]] void failFormat(const QString& what)
 {
@@ -165,7 +168,15 @@ void ValueWriter::writeValue(const QVariant& value, int depth)
 
 ValueReader::ValueReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
-QVariant ValueReader::read() { return readValue(0); }
+QVariant ValueReader::read()
+{
+    try {
+        return readValue(0);
+    } catch (const std::bad_alloc&) {
+        // Outside bytes must not end the program or reach a handler as anything but a refusal.
+        failFormat(QStringLiteral("value too large to decode"));
+    }
+}
 
 void ValueReader::require(qsizetype count, const char* what) const
 {
@@ -270,7 +281,9 @@ QVariant ValueReader::readValue(int depth)
         // Every item takes at least one byte, so a count beyond the bytes left is a lie.
         require(count, "list");
         QVariantList items;
-        items.reserve(count);
+        // A count may still claim every byte left, and each nested list the same bytes again; reserve only
+        // a little ahead and let the items that really arrive grow the list.
+        items.reserve(qMin<qsizetype>(count, kListReserveAhead));
         for (quint32 index = 0; index < count; ++index) items.append(readValue(depth + 1));
         return items;
     }

@@ -1,7 +1,9 @@
-// Strict base64 and hex, and secure random bytes from OpenSSL.
+// Strict base64 and hex, UTF-8 text that keeps every character, and secure random bytes from OpenSSL.
 #include "base/bytes.h"
 
 #include "base/errors.h"
+
+#include <QStringDecoder>
 
 #include <openssl/rand.h>
 
@@ -89,6 +91,12 @@ QByteArray fromHex(QStringView text)
         out.append(static_cast<char>((hi << 4) | lo));
     }
     return out;
+}
+
+QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 QByteArray secureRandomBytes(qsizetype count)

@@ -1,7 +1,8 @@
-// Byte encodings: strict standard base64, lowercase hex, and secure random bytes.
+// Byte encodings: strict standard base64, lowercase hex, UTF-8 text, and secure random bytes.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -17,6 +18,10 @@ namespace kavo {
 [[nodiscard]] QString toHex(const QByteArray& bytes);
 // Accepts upper or lower case digits in pairs; anything else is a FormatError.
 [[nodiscard]] QByteArray fromHex(QStringView text);
+
+// UTF-8 as text with every character kept: unlike QString::fromUtf8, a leading U+FEFF stays.
+// Malformed sequences become U+FFFD.
+[[nodiscard]] QString utf8Text(QByteArrayView bytes);
 
 // Bytes from the operating system's secure generator; a StateError if it fails.
 [[nodiscard]] QByteArray secureRandomBytes(qsizetype count);

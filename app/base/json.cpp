@@ -1,6 +1,7 @@
 // JSON helpers shared by every subsystem.
 #include "base/json.h"
 
+#include "base/bytes.h"
 #include "base/errors.h"
 
 #include <cmath>
@@ -31,7 +32,8 @@ QString dumpJsonText(const Json& value) { return QString::fromUtf8(dumpJson(valu
 std::optional<QString> jsonString(const Json& value)
 {
     if (!value.is_string()) return std::nullopt;
-    return QString::fromStdString(value.get_ref<const std::string&>());
+    // A leading U+FEFF is part of the text (QString::fromStdString would drop it).
+    return utf8Text(value.get_ref<const std::string&>());
 }
 
 std::optional<std::int64_t> jsonInt64(const Json& value)

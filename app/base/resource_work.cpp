@@ -28,6 +28,10 @@ void ResourceWorkQueue::finish()
 
 void ResourceWorkQueue::drain()
 {
+    // A waiter that ends at once frees its slot from inside resume(); the loop below already running
+    // hands that slot on, so a run of failing jobs takes turns without one stack level per job.
+    if (draining_) return;
+    draining_ = true;
     while (running_ < concurrency_ && !waiting_.empty()) {
         const auto next = waiting_.front();
         waiting_.pop_front();
@@ -35,6 +39,7 @@ void ResourceWorkQueue::drain()
         ++running_;
         next.resume();
     }
+    draining_ = false;
 }
 
 ResourceWorkQueue& mediaResourceWork()

@@ -56,6 +56,7 @@ private:
 
     const int concurrency_;
     int running_ = 0;
+    bool draining_ = false;
     std::deque<std::coroutine_handle<>> waiting_;
 };
 

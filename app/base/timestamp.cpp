@@ -51,8 +51,6 @@ constexpr unsigned daysInMonth(std::int64_t y, unsigned m)
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 class Reader {
 public:
     explicit Reader(QStringView text) : text_(text) {}
@@ -106,8 +104,13 @@ QDateTime Timestamp::toDateTime() const { return QDateTime::fromMSecsSinceEpoch(
 
 QString Timestamp::toIso() const
 {
-    const std::int64_t days = floorDiv(micros_, kMicrosPerDay);
-    std::int64_t rest = micros_ - days * kMicrosPerDay;
+    // Division first: days * kMicrosPerDay itself would overflow on the earliest day.
+    std::int64_t days = micros_ / kMicrosPerDay;
+    std::int64_t rest = micros_ % kMicrosPerDay;
+    if (rest < 0) {
+        rest += kMicrosPerDay;
+        --days;
+    }
     const Civil date = civilFromDays(days);
     const auto hour = static_cast<int>(rest / (3600 * kMicrosPerSecond));
     rest %= 3600 * kMicrosPerSecond;
@@ -197,14 +200,41 @@ std::optional<Timestamp> Timestamp::tryParse(QStringView text)
     }
     if (!in.atEnd()) return std::nullopt;
 
-    const std::int64_t dayMicros = daysFromCivil(year, *month, *day) * kMicrosPerDay;
+    // Six-digit years reach past what int64 microseconds hold (about -290308 to +294247): every step is
+    // checked, and what does not fit is refused rather than wrapped.
     const std::int64_t timeMicros = ((hour * 60 + minute) * 60 + second) * kMicrosPerSecond + micros;
-    if (offsetMinutes) return fromMicros(dayMicros + timeMicros - *offsetMinutes * 60 * kMicrosPerSecond);
+    if (offsetMinutes) {
+        // Before 1970 the day is counted from its end, so the start of the earliest day (itself out of
+        // range) is never formed on the way to a moment within it.
+        std::int64_t days = daysFromCivil(year, *month, *day);
+        std::int64_t withinDay = timeMicros;
+        if (days < 0) {
+            ++days;
+            withinDay -= kMicrosPerDay;
+        }
+        std::int64_t total = 0;
+        if (__builtin_mul_overflow(days, kMicrosPerDay, &total) || __builtin_add_overflow(total, withinDay, &total) ||
+            __builtin_sub_overflow(total, *offsetMinutes * 60 * kMicrosPerSecond, &total))
+            return std::nullopt;
+        return fromMicros(total);
+    }
 
-    // Local wall time: let Qt find the zone offset at that moment.
-    const QDateTime local(QDate(static_cast<int>(year), *month, *day), QTime(hour, minute, second), Qt::LocalTime);
+    // Local wall time: let Qt find the zone offset at that moment. QDate counts years without a year 0
+    // (1 BC is -1), so astronomical year 0 is QDate's -1, -1 is -2, and so on.
+    const int qtYear = static_cast<int>(year <= 0 ? year - 1 : year);
+    const QDateTime local(QDate(qtYear, *month, *day), QTime(hour, minute, second), Qt::LocalTime);
     if (!local.isValid()) return std::nullopt;
-    return fromMicros(local.toMSecsSinceEpoch() * 1000 + micros);
+    // Whole seconds (the wall time has no milliseconds), counted from the second's end before 1970 as above.
+    std::int64_t seconds = local.toMSecsSinceEpoch() / 1000;
+    std::int64_t withinSecond = micros;
+    if (seconds < 0 && withinSecond > 0) {
+        ++seconds;
+        withinSecond -= kMicrosPerSecond;
+    }
+    std::int64_t total = 0;
+    if (__builtin_mul_overflow(seconds, kMicrosPerSecond, &total) || __builtin_add_overflow(total, withinSecond, &total))
+        return std::nullopt;
+    return fromMicros(total);
 }
 
 Timestamp Timestamp::parse(QStringView text)

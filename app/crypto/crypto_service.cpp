@@ -74,13 +74,15 @@ private:
 
 struct CryptoService::State {
     State(SecretStore& store, CryptoServiceOptions options)
-        : secrets(store), random(std::move(options.random)), sealedHistoryExists(std::move(options.sealedHistoryExists))
+        : secrets(store), random(std::move(options.random)), sealedHistoryExists(std::move(options.sealedHistoryExists)),
+          recordDiagnostic(std::move(options.recordDiagnostic))
     {
     }
 
     SecretStore& secrets;
     const RandomSource random;
     const std::function<QCoro::Task<bool>()> sealedHistoryExists;
+    const std::function<void(const QString&)> recordDiagnostic;
     // One key-storage step at a time, in start order, so two first uses never create two keys.
     AsyncMutex keyStorage;
     SharedTask<QByteArray> localKey;
@@ -120,14 +122,15 @@ QByteArray decodeStoredKey(const QString& text, const char* what)
     return bytes;
 }
 
-// Both entries absent: a new pair. Only the public entry absent: derived again from the private key.
-// Only the private key absent, or a damaged entry: an error that leaves the store as it is.
+// The private entry absent (with or without the public one): a new pair, since the old private key is
+// gone either way; peers then see the key change. Only the public entry absent: derived again from the
+// private key. A damaged entry: an error that leaves the store as it is.
 IdentityKeyPair loadOrCreateIdentity(State& state, const SessionGuard& session)
 {
     const std::optional<QString> storedPublic = readEntry(state.secrets, CryptoSecretKeys::identityPublic);
     const std::optional<QString> storedPrivate = readEntry(state.secrets, CryptoSecretKeys::identityPrivate);
     session.check(kSessionCleared);
-    if (!storedPublic && !storedPrivate) {
+    if (!storedPrivate) {
         IdentityKeyPair pair;
         pair.privateKey = x25519ClampPrivateKey(drawRandom(state.random, x25519KeyBytes));
         pair.publicKeyText = toBase64(x25519PublicKey(pair.privateKey));
@@ -136,9 +139,6 @@ IdentityKeyPair loadOrCreateIdentity(State& state, const SessionGuard& session)
         state.secrets.write(QString::fromLatin1(CryptoSecretKeys::identityPublic), pair.publicKeyText);
         return pair;
     }
-    if (!storedPrivate)
-        throw StateError("The identity private key is missing from the secure store; the public key alone "
-                         "cannot open anything");
     IdentityKeyPair pair;
     pair.privateKey = decodeStoredKey(*storedPrivate, "identity private key");
     if (!storedPublic) {
@@ -160,6 +160,22 @@ QCoro::Task<IdentityKeyPair> readIdentity(StatePtr state, SessionGuard session)
     co_return pair;
 }
 
+// After a new local history key: when sealed history already exists, the old key was lost, and the send
+// log says so. Runs on its own, outside the key-storage chain, since the question may read keys itself.
+QCoro::Task<void> noteNewLocalKey(std::weak_ptr<State> weak, SessionGuard session)
+{
+    std::optional<QCoro::Task<bool>> question;
+    if (const StatePtr state = weak.lock(); state && state->sealedHistoryExists && state->recordDiagnostic)
+        question.emplace(state->sealedHistoryExists());
+    if (!question) co_return;
+    const bool historyExists = co_await std::move(*question);
+    // Nothing is held across the wait: a service gone or cleared meanwhile gets no line.
+    const StatePtr state = weak.lock();
+    if (!state || !session.current() || !historyExists) co_return;
+    state->recordDiagnostic(QStringLiteral("local history key missing: made a new one; rows sealed under the "
+                                           "old key stay unreadable"));
+}
+
 QCoro::Task<QByteArray> readLocalKey(StatePtr state, SessionGuard session)
 {
     auto guard = co_await state->keyStorage.lock();
@@ -170,16 +186,11 @@ QCoro::Task<QByteArray> readLocalKey(StatePtr state, SessionGuard session)
         QByteArray key = decodeStoredKey(*stored, "local history key");
         co_return key;
     }
-    if (state->sealedHistoryExists) {
-        auto question = state->sealedHistoryExists();
-        const bool historyExists = co_await std::move(question);
-        session.check(kSessionCleared);
-        if (historyExists)
-            throw StateError("The local history key is missing while sealed history exists; "
-                             "a new key would leave every stored message unreadable");
-    }
+    // Without a key nothing could be saved again; what was sealed under a lost key reads as unreadable rows.
     QByteArray key = drawRandom(state->random, 32);
     state->secrets.write(QString::fromLatin1(CryptoSecretKeys::localHistoryKey), toBase64(key));
+    guard.release();
+    fireAndForget(noteNewLocalKey(state, session), "noting a new local history key");
     session.check(kSessionCleared);
     co_return key;
 }

@@ -31,9 +31,11 @@ struct CryptoSecretKeys {
 
 struct CryptoServiceOptions {
     RandomSource random = secureRandomSource();
-    // Asked only when the local history key is missing: whether sealed bodies or queued sends exist that a
-    // new key could never open. Without an answer the store is taken to hold none.
+    // Asked after a missing local history key has been replaced: whether sealed bodies or queued sends
+    // exist that the new key can never open. Asked outside the key-storage chain, so it may read keys.
     std::function<QCoro::Task<bool>()> sealedHistoryExists;
+    // Takes a line for the send log (the lost local history key is reported there).
+    std::function<void(const QString&)> recordDiagnostic;
 };
 
 // Every operation runs on the interface thread and fails with the state error "Crypto session cleared"

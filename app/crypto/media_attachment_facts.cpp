@@ -15,19 +15,20 @@ EncryptedFileFacts encryptedFileFacts(const MediaAttachment& attachment)
     return facts;
 }
 
-MediaAttachment mediaAttachmentOf(const EncryptedFileDraft& draft, MessageKind kind, QString mimeType,
-                                  QString originalName)
+MediaAttachment mediaAttachmentOf(const EncryptedFileDraft& draft, MediaDescription description)
 {
     MediaAttachment attachment;
-    attachment.kind = kind;
-    attachment.mimeType = std::move(mimeType);
-    attachment.originalName = std::move(originalName);
+    attachment.kind = description.kind;
+    attachment.mimeType = std::move(description.mimeType);
+    attachment.originalName = std::move(description.originalName);
     attachment.key = draft.facts.key;
     attachment.noncePrefix = draft.facts.noncePrefix;
     attachment.chunkSize = draft.facts.chunkSize;
     attachment.plaintextSize = draft.facts.plaintextSize;
     attachment.encryptedSize = draft.facts.encryptedSize;
     attachment.encryptedSha256 = draft.facts.encryptedSha256;
+    attachment.durationMs = description.durationMs;
+    attachment.aspect = description.aspect ? validMediaAspectRatio(*description.aspect) : std::nullopt;
     attachment.encryptedLocalPath = draft.encryptedPath;
     return attachment;
 }

@@ -5,12 +5,24 @@
 #include "crypto/media_file_format.h"
 #include "model/media_attachment.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace kavo::crypto {
 
 [[nodiscard]] EncryptedFileFacts encryptedFileFacts(const MediaAttachment& attachment);
 
-// A manifest not yet uploaded (empty media id), with the local path of the encrypted file.
-[[nodiscard]] MediaAttachment mediaAttachmentOf(const EncryptedFileDraft& draft, MessageKind kind, QString mimeType,
-                                                QString originalName);
+// What the sender tells of a media file beside its encryption.
+struct MediaDescription final {
+    MessageKind kind = MessageKind::file;
+    QString mimeType;
+    QString originalName;
+    std::optional<std::int64_t> durationMs;
+    std::optional<double> aspect; // kept only when validMediaAspectRatio accepts it
+};
+
+// A manifest not yet uploaded (empty media id, no group envelope), with the local path of the encrypted
+// file: the one place an encryption's manifest is built.
+[[nodiscard]] MediaAttachment mediaAttachmentOf(const EncryptedFileDraft& draft, MediaDescription description);
 
 } // namespace kavo::crypto

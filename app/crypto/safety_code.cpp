@@ -13,7 +13,7 @@ namespace {
 
 bool looksLikeKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9+/=_-]+$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/=_-]+")));
     return pattern.match(key).hasMatch();
 }
 

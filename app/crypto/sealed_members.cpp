@@ -48,7 +48,8 @@ QByteArray openSealedMembers(const QByteArray& key, const SealedMembers& members
 
 QString decodeUtf8Strictly(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the text (a message or signature must not change on its way).
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) throw FormatError("Invalid UTF-8 in the decrypted text");
     return text;

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cxxabi.h>
+#include <memory>
 #include <typeinfo>
 
 namespace kavo {
@@ -44,7 +45,7 @@ void writeLogLine(const QString& path, const QByteArray& line, const QStringList
     if (info.exists() && info.size() + line.size() > SendDiagnostics::maxFileBytes) {
         QByteArrayList kept;
         std::int64_t total = 0;
-        for (auto it = ring.crbegin(); it != ring.crend(); ++it) {
+        for (auto it = ring.crbegin(); it != ring.crend() && kept.size() < SendDiagnostics::maxLines; ++it) {
             QByteArray bytes = it->toUtf8() + '\n';
             if (total + bytes.size() > SendDiagnostics::maxFileBytes) break;
             total += bytes.size();
@@ -104,10 +105,14 @@ QCoro::Task<void> SendDiagnostics::enable(std::optional<QString> logFile)
     enabled_ = true;
     file_ = logFile;
     if (!logFile) co_return;
-    // The load is queued before any write, so no write of a line recorded meanwhile can precede it.
-    QFuture<QStringList> load = QtConcurrent::run(&writes_, [path = *logFile] { return readLogLines(path); });
-    const QStringList loaded = co_await load;
-    lines_ = loaded + lines_;
+    // The load is queued before any write, so no write of a line recorded meanwhile can precede it;
+    // those writes share the loaded lines, so a rewrite at the cap keeps the old history.
+    auto loaded = std::make_shared<QStringList>();
+    pendingLoad_ = loaded;
+    QFuture<void> load = QtConcurrent::run(&writes_, [path = *logFile, loaded] { *loaded = readLogLines(path); });
+    co_await load;
+    lines_ = *loaded + lines_;
+    pendingLoad_.reset();
     trim();
 }
 
@@ -119,8 +124,10 @@ void SendDiagnostics::record(const QString& text)
     lines_.append(stamp + u' ' + text);
     trim();
     if (!file_) return;
-    writes_.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_] {
-        writeLogLine(path, line, ring);
+    writes_.start([path = *file_, line = QByteArray(lines_.constLast().toUtf8() + '\n'), ring = lines_,
+                   earlier = pendingLoad_] {
+        // Runs after the load on the same thread, so the loaded lines are in place by now.
+        writeLogLine(path, line, earlier ? *earlier + ring : ring);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 class QThreadPool;
@@ -56,6 +57,8 @@ private:
     Clock& clock_;
     QStringList lines_;
     std::optional<QString> file_;
+    // While enable() reads the old file: what it read, filled on the write thread before any later write.
+    std::shared_ptr<QStringList> pendingLoad_;
     QThreadPool& writes_; // one thread, so queued writes run in order
     bool enabled_ = false;
 };

@@ -74,13 +74,6 @@ std::optional<LinkedDeviceClaims> LinkedDeviceClaims::of(const std::optional<QSt
     return claims;
 }
 
-bool isLinkedDeviceEndpoint(QStringView name)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^d:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
-    return name != u"p" && pattern.match(name).hasMatch();
-}
-
 bool linkedDevicePublicPath(QStringView path)
 {
     return path.isEmpty() || path == u"/" || path.startsWith(u"/public/");
@@ -93,8 +86,11 @@ bool linkedDeviceMayRequest(const QByteArray& method, QStringView path)
     if (verb == "GET") {
         if (path == u"/users/me" || path == u"/contacts" || path == u"/contacts/requests" || path == u"/blocks")
             return true;
-        static const QRegularExpression capabilities(QStringLiteral("^/contacts/[^/]+/capabilities$"));
-        static const QRegularExpression keys(QStringLiteral("^/keys/[^/]+$"));
+        // A sent segment is percent-encoded, so a raw control character or space in it is never ours.
+        static const QRegularExpression capabilities(QRegularExpression::anchoredPattern(
+            QStringLiteral("/contacts/[^/\\x00-\\x20\\x7f]+/capabilities")));
+        static const QRegularExpression keys(
+            QRegularExpression::anchoredPattern(QStringLiteral("/keys/[^/\\x00-\\x20\\x7f]+")));
         return capabilities.match(path).hasMatch() || keys.match(path).hasMatch();
     }
     if (verb == "POST")

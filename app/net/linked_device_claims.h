@@ -1,6 +1,7 @@
 // The device claims of a linked-computer session token, and the routes such a session may call.
 #pragma once
 
+#include "base/device_endpoint_name.h"
 #include "base/timestamp.h"
 
 #include <QByteArray>
@@ -23,9 +24,6 @@ struct LinkedDeviceClaims final {
     // The computer's own endpoint name: "d:" and the session id.
     [[nodiscard]] QString endpoint() const { return QStringLiteral("d:") + sessionId; }
 };
-
-// "d:" followed by a lower-case version 4 UUID.
-[[nodiscard]] bool isLinkedDeviceEndpoint(QStringView name);
 
 // "/", the empty path and every path under "/public/": sent without the bearer token.
 [[nodiscard]] bool linkedDevicePublicPath(QStringView path);

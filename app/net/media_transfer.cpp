@@ -2,6 +2,7 @@
 #include "net/api_client.h"
 
 #include "base/api_exception.h"
+#include "base/bytes.h"
 #include "base/json.h"
 #include "net/api_client_shared.h"
 #include "net/api_error.h"
@@ -87,6 +88,10 @@ QCoro::Task<QByteArray> readMediaReply(const Shared& d, QNetworkReply& reply, in
     co_return collected;
 }
 
+// A media refusal's body is UTF-8 whatever its content type names. Malformed bytes become U+FFFD rather
+// than a FormatError, so the refusal keeps its status (a 401 must still end a linked session).
+QString refusalText(const QByteArray& body) { return utf8Text(body); }
+
 QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QString target,
                               std::optional<qint64> expectedSize)
 {
@@ -113,7 +118,7 @@ QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QSt
         if (status < 200 || status > 299) {
             deadline.stop();
             const QByteArray text = co_await readMediaReply(*d, *reply, status);
-            throw refusalFromReply(status, decodeReplyTextLenient(text, replyHeader(*reply, "Content-Type")));
+            throw refusalFromReply(status, refusalText(text));
         }
 
         const auto tooLarge = [&] {
@@ -205,8 +210,7 @@ QCoro::Task<Json> runUpload(std::shared_ptr<const Shared> d, QString pathAndQuer
         d->observeHttpResponse(status);
         const QByteArray text = co_await readMediaReply(*d, *reply, status);
         if (stall.expired()) throw HttpClientError("Upload aborted after 60 s without progress");
-        const auto contentType = replyHeader(*reply, "Content-Type");
-        if (status < 200 || status > 299) throw refusalFromReply(status, decodeReplyTextLenient(text, contentType));
+        if (status < 200 || status > 299) throw refusalFromReply(status, refusalText(text));
         Json answer = parseJson(decodeReplyText(text, QByteArray("application/json")));
         if (!answer.is_object()) throw FormatError("The server's upload answer is not a JSON object");
         co_return answer;

@@ -183,7 +183,7 @@ QCoro::Task<void> LocalStore::runWipe()
 
     const QString documents = StandardFolders::documents();
     static const QRegularExpression storeFile(
-        QStringLiteral("^kavo_private_chat(?:_[a-f0-9]{64})?\\.sqlite3$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("kavo_private_chat(?:_[a-f0-9]{64})?\\.sqlite3")));
     const auto entries = QDir(documents).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         // Side files go with their database; the folder of a matching name and links are left alone.

@@ -110,7 +110,7 @@ SqlRows step(sqlite3* db, const QString& sql, const SqlParams& params)
 
 const QString& checkedIdentifier(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
     if (!pattern.match(name).hasMatch()) throw ArgumentError("Invalid SQL identifier: " + name.toStdString());
     return name;
 }

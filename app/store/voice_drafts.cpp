@@ -24,7 +24,8 @@ QCoro::Task<void> wipeVoiceDrafts(std::optional<QString> folder)
         } else if (target.isDir()) {
             if (!QDir(drafts).removeRecursively()) throw StateError("Cannot delete " + drafts.toStdString());
         }
-        static const QRegularExpression legacy(QStringLiteral("^voice-[0-9]+-[0-9]+\\.voice\\.m4a$"));
+        static const QRegularExpression legacy(
+            QRegularExpression::anchoredPattern(QStringLiteral("voice-[0-9]+-[0-9]+\\.voice\\.m4a")));
         const QDir here(dir);
         if (!here.exists()) return;
         const auto entries = here.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -13,13 +13,13 @@ namespace {
 
 bool isType(const KavoError* error, const char* name) { return error && std::strcmp(error->typeName(), name) == 0; }
 
-// The failure's text form with the first "Exception: " taken out: "TypeName: message" for our own errors,
-// the message for any other exception.
+// The failure's detail with the first "Exception: " taken out: the message of our own errors of every
+// kind (never the "TypeName: " form of a log line), the what() text of any other exception.
 QString textForm(const std::exception& failure)
 {
     QString text;
     if (const auto* own = dynamic_cast<const KavoError*>(&failure))
-        text = QString::fromStdString(own->describe());
+        text = QString::fromStdString(own->message());
     else
         text = QString::fromUtf8(failure.what());
     const qsizetype at = text.indexOf(u"Exception: ");

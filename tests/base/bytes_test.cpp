@@ -54,3 +54,13 @@ TEST(Json, NumbersAreRangeCheckedBeforeAnyCast)
               QByteArray(R"({"b":1,"a":[true,null]})"));
     EXPECT_EQ(kavo::jsonString(Json(QStringLiteral("\u00fc"))), QStringLiteral("\u00fc"));
 }
+
+TEST(Utf8Text, KeepsEveryCharacterIncludingALeadingByteOrderMark)
+{
+    for (const QString& text : {QStringLiteral("\uFEFFhi"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("\uFEFF"),
+                                QStringLiteral("a\uFEFF"), QString()}) {
+        EXPECT_EQ(kavo::utf8Text(text.toUtf8()), text) << text.size();
+        EXPECT_EQ(kavo::jsonString(kavo::parseJson(kavo::dumpJson(kavo::Json(text)))), text) << text.size();
+    }
+    EXPECT_EQ(kavo::utf8Text(QByteArray("a\xff")), QStringLiteral("a\uFFFD"));
+}

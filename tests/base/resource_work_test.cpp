@@ -59,6 +59,27 @@ TEST(ResourceWorkQueue, AJobThatFailsAtOnceFreesItsTurn)
     EXPECT_EQ(queue.running(), 0);
 }
 
+TEST(ResourceWorkQueue, ALongRunOfFailingJobsTakesTurnsWithoutNesting)
+{
+    // One stack level per job would overflow long before the last of these.
+    constexpr int count = 200000;
+    ResourceWorkQueue queue(1);
+    Gate gate;
+    std::vector<int> started;
+    auto first = queue.run([&gate, &started] { return gatedJob(-1, gate, started); });
+    std::vector<QCoro::Task<int>> failing;
+    failing.reserve(count);
+    for (int i = 0; i < count; ++i)
+        failing.push_back(queue.run([]() -> QCoro::Task<int> { throw StateError("refused"); }));
+    EXPECT_EQ(queue.waiting(), count);
+    gate.open();
+    EXPECT_EQ(queue.running(), 0);
+    EXPECT_EQ(queue.waiting(), 0);
+    EXPECT_EQ(runSync(std::move(first)), -1);
+    EXPECT_EQ(failureOf(std::move(failing.front())), "StateError: refused");
+    EXPECT_EQ(failureOf(std::move(failing.back())), "StateError: refused");
+}
+
 TEST(ResourceWorkQueue, NeedsRoomForOneJob)
 {
     EXPECT_THROW(ResourceWorkQueue(0), ArgumentError);

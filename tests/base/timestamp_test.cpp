@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+
 using kavo::Timestamp;
 
 TEST(Timestamp, WritesSixFractionalDigitsInUtc)
@@ -64,6 +67,40 @@ TEST(Timestamp, RejectsMalformedText)
         FAIL() << "expected a format error";
     } catch (const kavo::FormatError& e) {
         EXPECT_NE(e.message().find("2024-02-30"), std::string::npos);
+    }
+}
+
+TEST(Timestamp, RefusesWhatMicrosecondsCannotHold)
+{
+    const auto latest = Timestamp::fromMicros(std::numeric_limits<std::int64_t>::max());
+    const auto earliest = Timestamp::fromMicros(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(Timestamp::parse(latest.toIso()), latest);
+    EXPECT_EQ(Timestamp::parse(earliest.toIso()), earliest);
+    const QString pastTheEnd = latest.toIso().replace(QStringLiteral("807Z"), QStringLiteral("808Z"));
+    const QString beforeTheStart = earliest.toIso().replace(QStringLiteral("192Z"), QStringLiteral("191Z"));
+    for (const QString& text : {QStringLiteral("+756734-05-06T00:00:00Z"), QStringLiteral("+294248-01-01T00:00:00Z"),
+                                QStringLiteral("-290309-01-01T00:00:00Z"), QStringLiteral("+999999-12-31T23:59:59Z"),
+                                QStringLiteral("-999999-01-01T00:00:00Z"), pastTheEnd, beforeTheStart,
+                                // The offset alone takes these past either end.
+                                latest.toIso().replace(QStringLiteral("Z"), QStringLiteral("-01:00")),
+                                earliest.toIso().replace(QStringLiteral("Z"), QStringLiteral("+01:00")),
+                                // Local wall time too.
+                                QStringLiteral("+756734-05-06T00:00:00"), QStringLiteral("+999999-12-31"),
+                                QStringLiteral("-999999-01-01")}) {
+        EXPECT_FALSE(Timestamp::tryParse(text).has_value()) << text.toStdString();
+        EXPECT_THROW((void)Timestamp::parse(text), kavo::FormatError) << text.toStdString();
+    }
+}
+
+TEST(Timestamp, LocalTimeOfYearZeroAndBeforeIsTheSameYear)
+{
+    // The local reading differs from the UTC one by the zone's offset only, never by a year.
+    constexpr std::int64_t dayMicros = 86'400'000'000LL;
+    for (const char* date : {"-000001-06-01", "0000-06-01", "-000400-02-29", "0001-01-01", "2024-06-01"}) {
+        const auto utc = Timestamp::tryParse(QString(QString::fromLatin1(date) + QStringLiteral("T12:00:00Z")));
+        const auto local = Timestamp::tryParse(QString(QString::fromLatin1(date) + QStringLiteral("T12:00:00")));
+        ASSERT_TRUE(utc && local) << date;
+        EXPECT_LT(std::abs(utc->micros() - local->micros()), dayMicros) << date;
     }
 }
 

@@ -78,14 +78,22 @@ TEST(CryptoIdentity, MissingPublicEntryIsDerivedFromThePrivateKey)
     EXPECT_EQ(store.read(kPrivate), original.read(kPrivate));
 }
 
-TEST(CryptoIdentity, MissingPrivateEntryIsAnErrorThatKeepsThePublicKey)
+TEST(CryptoIdentity, AMissingPrivateEntryGivesANewPair)
 {
+    // The private key is gone either way; keeping the public one would fail every later open.
     MemorySecretStore store;
     store.write(kPublic, publicKeyOf(1));
     CryptoService service(store);
-    EXPECT_EQ(failureOf(service.ensurePublicKey()).rfind("StateError: The identity private key is missing", 0), 0u);
-    EXPECT_EQ(store.read(kPublic), publicKeyOf(1));
-    EXPECT_FALSE(store.read(kPrivate));
+    const QString key = runSync(service.ensurePublicKey());
+    EXPECT_NE(key, publicKeyOf(1));
+    EXPECT_EQ(store.read(kPublic), key);
+    ASSERT_TRUE(store.read(kPrivate));
+    EXPECT_EQ(toBase64(x25519PublicKey(fromBase64(*store.read(kPrivate)))), key);
+    // An empty private entry counts as absent too.
+    MemorySecretStore emptied;
+    emptied.write(kPublic, publicKeyOf(1));
+    emptied.write(kPrivate, QString());
+    EXPECT_NE(runSync(CryptoService(emptied).ensurePublicKey()), publicKeyOf(1));
 }
 
 TEST(CryptoIdentity, AnUnreadableStoreIsNotTakenForAnEmptyOne)
@@ -132,6 +140,8 @@ TEST_F(PeerTest, EnvelopeRoundTripsAndEachSealIsFresh)
     EXPECT_EQ(runSync(bob.decryptFrom(second, alicePublic)), "hello");
     const QString unicode = QString::fromUtf8("Grüße 👋");
     EXPECT_EQ(runSync(bob.decryptFrom(runSync(alice.encryptFor(unicode, bobPublic)), alicePublic)), unicode);
+    const QString marked = QStringLiteral("\uFEFFhello"); // a leading byte order mark is part of the text
+    EXPECT_EQ(runSync(bob.decryptFrom(runSync(alice.encryptFor(marked, bobPublic)), alicePublic)), marked);
 }
 
 TEST_F(PeerTest, EmptyPlaintextHasAnEmptyCiphertext)
@@ -248,23 +258,14 @@ TEST_F(PeerTest, BothSidesAgreeOnTheSharedSecret)
 
 TEST(CryptoSession, ClearingFailsOperationsStillRunning)
 {
-    Gate gate;
     CountingSecretStore store;
-    CryptoServiceOptions options;
-    // The local key is missing: the question about sealed history holds the key-storage chain.
-    options.sealedHistoryExists = [&gate]() -> QCoro::Task<bool> {
-        co_await gate.wait();
-        co_return false;
-    };
-    CryptoService service(store, options);
-    auto local = service.encryptLocal("draft");
-    // The identity read queues behind the local key in the chain, so the seal waits too.
-    auto seal = service.encryptFor("hello", publicKeyOf(3));
-    EXPECT_EQ(gate.waiters(), 1u);
-    service.clearSessionCache(true);
-    gate.open();
-    EXPECT_EQ(failureOf(std::move(local)), "StateError: Crypto session cleared");
-    EXPECT_EQ(failureOf(std::move(seal)), "StateError: Crypto session cleared");
+    CryptoService service(store);
+    // Cleared half-way through each key read: neither operation goes on, nothing is written.
+    store.duringNextRead = [&service] { service.clearSessionCache(true); };
+    EXPECT_EQ(failureOf(service.encryptLocal("draft")), "StateError: Crypto session cleared");
+    service.resumeSessionCache();
+    store.duringNextRead = [&service] { service.clearSessionCache(true); };
+    EXPECT_EQ(failureOf(service.encryptFor("hello", publicKeyOf(3))), "StateError: Crypto session cleared");
     EXPECT_EQ(store.writes, 0);
 
     // Suspended: everything still works, but keys are read afresh and nothing is cached.

@@ -10,7 +10,9 @@
 #include <QCoro/QCoroTask>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace kavo::crypto::test {
 
@@ -34,6 +36,8 @@ public:
     [[nodiscard]] std::optional<QString> read(const QString& key) const override
     {
         ++reads;
+        // A one-shot hook: what happens while an operation is half-way through its key read.
+        if (auto hook = std::exchange(duringNextRead, nullptr)) hook();
         if (failReads) throw StateError("The secure store cannot be read");
         return inner.read(key);
     }
@@ -51,6 +55,7 @@ public:
     mutable int reads = 0;
     int writes = 0;
     bool failReads = false;
+    mutable std::function<void()> duringNextRead;
 };
 
 } // namespace kavo::crypto::test

@@ -71,6 +71,8 @@ TEST(DeviceEndpoint, NamesAndAddresses)
     EXPECT_FALSE(isDeviceEndpoint(kComputer.toUpper().replace("D:", "d:")));
     EXPECT_FALSE(isDeviceEndpoint("d:0f8e2a64-3b1c-5d5e-9a7b-112233445566")); // not version 4
     EXPECT_FALSE(isDeviceEndpoint("d:0f8e2a64-3b1c-4d5e-7a7b-112233445566")); // wrong variant
+    EXPECT_FALSE(isDeviceEndpoint(kComputer + "\n"));
+    EXPECT_FALSE(isDeviceEndpoint("p\n"));
     EXPECT_EQ(deviceEndpointAddress("u1", kComputer), "u1#" + kComputer);
     EXPECT_EQ(crossUserBinding().keyInfo(), "u1#p>u2#" + kComputer);
 }
@@ -321,23 +323,17 @@ TEST_F(DeviceEnvelopeTest, AnUnusablePublicKeyIsNotARejection)
 TEST_F(DeviceEnvelopeTest, AClearedSessionFailsTheWrappers)
 {
     const QString envelope = seal(crossUserBinding());
-    Gate gate;
-    CryptoServiceOptions options;
-    // A local key read waiting on this question holds the key-storage chain.
-    options.sealedHistoryExists = [&gate]() -> QCoro::Task<bool> {
-        co_await gate.wait();
-        co_return false;
-    };
-    MemorySecretStore store;
-    CryptoService service(store, options);
-    auto local = service.encryptLocal("x");
-    auto open = service.openDeviceEnvelope(envelope, crossUserBinding(), phoneKey);
-    auto sealing = service.sealDeviceEnvelope(crossUserBinding(), "hi", computerKey, std::nullopt);
-    service.clearSessionCache(true);
-    gate.open();
-    EXPECT_EQ(rejectionOf(std::move(open)), "StateError: Crypto session cleared");
-    EXPECT_EQ(rejectionOf(std::move(sealing)), "StateError: Crypto session cleared");
-    EXPECT_EQ(rejectionOf(std::move(local)), "StateError: Crypto session cleared");
+    CountingSecretStore store;
+    CryptoService service(store);
+    // Each wrapper is cleared while it reads the identity its shared key needs.
+    store.duringNextRead = [&service] { service.clearSessionCache(true); };
+    EXPECT_EQ(rejectionOf(service.openDeviceEnvelope(envelope, crossUserBinding(), phoneKey)),
+              "StateError: Crypto session cleared");
+    service.resumeSessionCache();
+    store.duringNextRead = [&service] { service.clearSessionCache(true); };
+    EXPECT_EQ(rejectionOf(service.sealDeviceEnvelope(crossUserBinding(), "hi", computerKey, std::nullopt)),
+              "StateError: Crypto session cleared");
+    EXPECT_EQ(store.writes, 0);
 }
 
 } // namespace

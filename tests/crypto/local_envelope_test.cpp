@@ -48,6 +48,8 @@ TEST(LocalEnvelope, EmptyTextAndTheFixedLength)
     EXPECT_EQ(envelope.size(), 77);
     EXPECT_EQ(parseJson(envelope)["ciphertext"], "");
     EXPECT_EQ(runSync(service.decryptLocal(envelope)), "");
+    const QString marked = QStringLiteral("\uFEFF\uFEFFstored");
+    EXPECT_EQ(runSync(service.decryptLocal(runSync(service.encryptLocal(marked)))), marked);
 }
 
 TEST(LocalEnvelope, KnownAnswer)
@@ -61,21 +63,57 @@ TEST(LocalEnvelope, KnownAnswer)
     EXPECT_EQ(store.read(kLocalKey), "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=");
 }
 
-TEST(LocalEnvelope, AMissingKeyIsNotReplacedWhileSealedHistoryExists)
+TEST(LocalEnvelope, ALostKeyIsReplacedAndTheLossIsLogged)
 {
-    CountingSecretStore store;
-    CryptoServiceOptions options;
+    MemorySecretStore store;
+    QStringList logged;
     bool historyExists = true;
+    QString before;
+    CryptoServiceOptions options;
     options.sealedHistoryExists = [&historyExists] { return answer(historyExists); };
+    options.recordDiagnostic = [&logged](const QString& line) { logged.append(line); };
+    {
+        CryptoService first(store, options);
+        before = runSync(first.encryptLocal("old row"));
+    }
+    EXPECT_EQ(logged.size(), 1); // the first key of an installation with (as the question says) history
+    logged.clear();
+    store.remove(kLocalKey);
     CryptoService service(store, options);
-    EXPECT_EQ(failureOf(service.encryptLocal("x")).rfind("StateError: The local history key is missing", 0), 0u);
-    EXPECT_EQ(failureOf(service.decryptLocal("{}")).rfind("StateError: The local history key is missing", 0), 0u);
-    EXPECT_FALSE(store.inner.read(kLocalKey));
-    // The failure is not cached: once the caller says nothing is sealed, a key is made.
+    // Saving goes on under a new key; what the lost key sealed fails row by row, as any damaged row does.
+    const QString after = runSync(service.encryptLocal("new row"));
+    EXPECT_TRUE(store.read(kLocalKey));
+    EXPECT_EQ(runSync(service.decryptLocal(after)), "new row");
+    EXPECT_EQ(failureOf(service.decryptLocal(before)).rfind("AuthenticationError", 0), 0u);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("local history key missing")) << logged[0].toStdString();
+    // A fresh installation without history makes its key quietly.
     historyExists = false;
-    const QString envelope = runSync(service.encryptLocal("x"));
-    EXPECT_TRUE(store.inner.read(kLocalKey));
-    EXPECT_EQ(runSync(service.decryptLocal(envelope)), "x");
+    MemorySecretStore fresh;
+    (void)runSync(CryptoService(fresh, options).encryptLocal("x"));
+    EXPECT_EQ(logged.size(), 1);
+}
+
+TEST(LocalEnvelope, TheHistoryQuestionMayReadKeysItself)
+{
+    MemorySecretStore store;
+    CryptoServiceOptions options;
+    CryptoService* service = nullptr;
+    QString seenKey;
+    options.sealedHistoryExists = [&service, &seenKey]() -> QCoro::Task<bool> {
+        // Asked outside the key-storage chain: reading keys here must not wait on the read that asked.
+        seenKey = co_await service->ensurePublicKey();
+        const QString sealed = co_await service->encryptLocal("probe");
+        co_return !sealed.isEmpty();
+    };
+    bool logged = false;
+    options.recordDiagnostic = [&logged](const QString&) { logged = true; };
+    CryptoService owner(store, options);
+    service = &owner;
+    const QString envelope = runSync(owner.encryptLocal("x"));
+    EXPECT_EQ(runSync(owner.decryptLocal(envelope)), "x");
+    EXPECT_EQ(seenKey.size(), 44);
+    EXPECT_TRUE(logged);
 }
 
 TEST(LocalEnvelope, ADamagedKeyIsAFormatErrorAndStays)

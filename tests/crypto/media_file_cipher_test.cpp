@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kavo;
 using namespace kavo::crypto;
 using namespace kavo::crypto::test;
@@ -95,11 +97,37 @@ TEST_F(MediaFileTest, TheManifestCarriesWhatDecryptionNeeds)
 {
     const QByteArray plaintext = pattern(1000);
     const EncryptedFileDraft draft = encrypt(plaintext);
-    const MediaAttachment sent = mediaAttachmentOf(draft, MessageKind::file, QStringLiteral("text/plain"),
-                                                   QStringLiteral("notes.txt"));
+    const MediaAttachment sent =
+        mediaAttachmentOf(draft, {MessageKind::file, QStringLiteral("text/plain"), QStringLiteral("notes.txt")});
+    EXPECT_TRUE(sent.mediaId.isEmpty());
+    EXPECT_FALSE(sent.durationMs);
+    EXPECT_FALSE(sent.aspect);
+    EXPECT_EQ(sent.encryptedLocalPath, draft.encryptedPath);
     const MediaAttachment received = MediaAttachment::fromJson(sent.toJson(), draft.encryptedPath);
     runSync(cipher.decryptFile(encryptedFileFacts(received), *received.encryptedLocalPath, target()));
     EXPECT_EQ(readFile(target()), plaintext);
+}
+
+TEST_F(MediaFileTest, TheManifestCarriesTheDurationAndOnlyAValidAspect)
+{
+    const EncryptedFileDraft draft = encrypt(pattern(10));
+    struct Case {
+        std::optional<double> given;
+        std::optional<double> kept;
+    } cases[] = {
+        {1.5, 1.5}, {0.02, 0.02}, {50.0, 50.0}, {0.019, std::nullopt}, {50.5, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt}, {std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const MediaAttachment sent = mediaAttachmentOf(
+            draft, {MessageKind::video, QStringLiteral("video/mp4"), QStringLiteral("clip.mp4"), 4200, c.given});
+        EXPECT_EQ(sent.aspect, c.kept) << c.given.value_or(-1);
+        EXPECT_EQ(sent.durationMs, 4200);
+        const Json json = sent.toJson();
+        EXPECT_EQ(json["duration_ms"], 4200);
+        EXPECT_EQ(json.contains("aspect"), c.kept.has_value());
+    }
 }
 
 TEST_F(MediaFileTest, KnownAnswer)

@@ -7,7 +7,11 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kavo::engine;
 
@@ -154,6 +158,56 @@ TEST(StandardCodec, VeryDeepNestingIsRefusedWithoutRecursingThroughIt)
     for (int level = 0; level < 200000; ++level) deep.append(bytes({8, 1}));
     deep.append(char(0));
     EXPECT_THROW((void)decodeValue(deep), kavo::FormatError);
+}
+
+// Caps the address space of this test process a little above what it uses now, and lifts the cap again.
+class AddressSpaceCap final {
+public:
+    explicit AddressSpaceCap(rlim_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        rlimit capped = saved_;
+        capped.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        active_ = statm && setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+    [[nodiscard]] bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
+TEST(StandardCodec, ListCountsReserveOnlyWhatTheBytesCanHold)
+{
+    // 63 nested lists that each claim every byte left, then a bad type byte and 16 MiB of padding: the
+    // refusal must come from the bad byte, not from reserving 32 bytes per claimed item at every level.
+    constexpr quint32 claimed = 16u << 20;
+    QByteArray message;
+    for (int level = 0; level < kMaxCodecDepth - 1; ++level) {
+        message.append(char(8));
+        for (quint32 rest = claimed;;) {
+            const auto low = char(rest & 0x7f);
+            rest >>= 7;
+            message.append(rest ? char(low | 0x80) : low);
+            if (!rest) break;
+        }
+    }
+    message.append(char(0xee));
+    message.append(QByteArray(claimed, '\0'));
+    const AddressSpaceCap cap(rlim_t(256) << 20);
+    ASSERT_TRUE(cap.active());
+    try {
+        (void)decodeValue(message);
+        ADD_FAILURE() << "accepted";
+    } catch (const kavo::FormatError& error) {
+        EXPECT_NE(error.message().find("unknown type byte"), std::string::npos) << error.message();
+    }
 }
 
 TEST(StandardCodec, ValuesItCannotCarryAreRefusedWhenEncoding)

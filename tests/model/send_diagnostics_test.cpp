@@ -134,6 +134,24 @@ TEST_F(SendDiagnosticsTest, RewritesAnOversizedFileWithTheRing)
     EXPECT_EQ(fileLines(), log.lines());
 }
 
+TEST_F(SendDiagnosticsTest, ALineRecordedDuringTheLoadKeepsTheHistoryAtTheCap)
+{
+    {
+        QFile file(logFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line(99, 'y');
+        while (file.size() + 2 * (line.size() + 1) <= SendDiagnostics::maxFileBytes) file.write(line + '\n');
+    }
+    SendDiagnostics log(clock);
+    auto enabling = log.enable(logFile());
+    log.record(QString(200, u'z')); // takes the file past its cap before the old lines are in the ring
+    runSync(std::move(enabling));
+    runSync(log.flush());
+    ASSERT_EQ(log.lines().size(), 400);
+    EXPECT_EQ(log.lines()[0], QString(99, u'y'));
+    EXPECT_EQ(fileLines(), log.lines());
+}
+
 TEST_F(SendDiagnosticsTest, MissingFolderLeavesTheRingWorking)
 {
     SendDiagnostics log(clock);

@@ -47,6 +47,7 @@ TEST(LinkedDeviceClaims, MalformedOrPrimaryTokensHaveNoClaims)
         tokenWith("{" + good + R"(,"sid":"0f8fad5b-d9cb-369f-a165-70867728950e","exp":1})"),
         tokenWith("{" + good + R"(,"sid":"0f8fad5b-d9cb-469f-a165-70867728950e","exp":1e300})"),
         tokenWith("{" + good + R"(,"sid":"0f8fad5b-d9cb-469f-a165-70867728950e","exp":99999999999999999})"),
+        tokenWith("{" + good + R"(,"sid":"0f8fad5b-d9cb-469f-a165-70867728950e\n","exp":1})"),
     };
     for (const QString& token : cases) EXPECT_FALSE(LinkedDeviceClaims::of(token)) << token.toStdString();
     EXPECT_FALSE(LinkedDeviceClaims::of(std::nullopt));
@@ -69,6 +70,8 @@ TEST(LinkedDeviceClaims, EndpointNames)
     EXPECT_FALSE(isLinkedDeviceEndpoint(u"d:"));
     EXPECT_TRUE(isLinkedDeviceEndpoint(u"d:0f8fad5b-d9cb-469f-b165-70867728950e"));
     EXPECT_FALSE(isLinkedDeviceEndpoint(u"d:0f8fad5b-d9cb-469f-c165-70867728950e"));
+    EXPECT_FALSE(isLinkedDeviceEndpoint(u"d:0f8fad5b-d9cb-469f-b165-70867728950e\n"));
+    EXPECT_FALSE(isLinkedDeviceEndpoint(u"\nd:0f8fad5b-d9cb-469f-b165-70867728950e"));
 }
 
 TEST(LinkedDeviceRoutes, RuleTable)
@@ -91,6 +94,11 @@ TEST(LinkedDeviceRoutes, RuleTable)
         {"GET", u"/contacts/u2/capabilities/more", false},
         {"GET", u"/keys/u2", true},
         {"GET", u"/keys/u2/old", false},
+        {"GET", u"/keys/a\n", false},
+        {"GET", u"/keys/a\n/old", false},
+        {"GET", u"/contacts/u2/capabilities\n", false},
+        {"GET", u"/contacts/u\n2/capabilities", false},
+        {"GET", u"/keys/a%0A", true},
         {"POST", u"/contacts/preview", true},
         {"POST", u"/contacts/reject", true},
         {"GET", u"/groups", false},

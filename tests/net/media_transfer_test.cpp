@@ -124,6 +124,10 @@ TEST_F(MediaTransferTest, UploadRefusalsAndOversizedReplies)
     EXPECT_EQ(refusalOf(FakeReply::json(R"({"error":"Nope"})", 400)).message(), "Nope");
     EXPECT_EQ(refusalOf(FakeReply::json(R"({"detail":""})", 400)).message(), R"({"detail":""})");
     EXPECT_EQ(refusalOf(FakeReply::withType("\xFFraw", "text/plain", 502)).statusCode(), 502);
+    // UTF-8 whatever the content type names.
+    EXPECT_EQ(refusalOf(FakeReply::withType("Média refusé", "text/plain; charset=iso-8859-1", 400)).message(),
+              "Média refusé");
+    EXPECT_EQ(refusalOf(FakeReply::withType("Média", "text/html", 400)).message(), "Média");
 
     const ApiException tooLarge = refusalOf(FakeReply::json(QByteArray(65537, ' '), 500));
     EXPECT_EQ(tooLarge.message(), "Server response is too large");
@@ -189,6 +193,18 @@ TEST_F(MediaTransferTest, DownloadRefusalCarriesTheDetail)
     }
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_FALSE(QFile::exists(part()));
+}
+
+TEST_F(MediaTransferTest, DownloadRefusalIsReadAsUtf8WhateverItsType)
+{
+    server.route("GET", "/media/m1", FakeReply::withType("Médium introuvable", "text/plain", 404));
+    try {
+        finish(client().downloadEncryptedFile("/media/m1", target()));
+        ADD_FAILURE() << "no refusal";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.message(), "Médium introuvable");
+        EXPECT_EQ(e.statusCode(), 404);
+    }
 }
 
 TEST_F(MediaTransferTest, DownloadHeadMustComeWithin120Seconds)

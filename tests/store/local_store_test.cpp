@@ -390,12 +390,13 @@ TEST_F(StoreTest, VoiceDraftWipeTakesTheFolderAndLegacyFilesOnly)
 {
     const QString temp = StandardFolders::temporary();
     QDir(temp).mkpath(QStringLiteral("voice_drafts/inner"));
-    for (const char* name : {"voice-1-2.voice.m4a", "voice-1.voice.m4a", "keep.m4a"}) {
+    for (const char* name : {"voice-1-2.voice.m4a", "voice-1.voice.m4a", "keep.m4a", "voice-5-6.voice.m4a\n"}) {
         QFile f(QDir(temp).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(temp).mkpath(QStringLiteral("voice-3-4.voice.m4a")); // a folder of a draft's name is not a draft
     runSync(wipeVoiceDrafts());
     EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{QStringLiteral("keep.m4a"), QStringLiteral("voice-1.voice.m4a"), QStringLiteral("voice-3-4.voice.m4a")}));
+              (QStringList{QStringLiteral("keep.m4a"), QStringLiteral("voice-1.voice.m4a"), QStringLiteral("voice-3-4.voice.m4a"),
+                           QStringLiteral("voice-5-6.voice.m4a\n")}));
 }

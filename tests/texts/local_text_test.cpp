@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace kavo;
 
@@ -110,7 +112,7 @@ TEST_F(LocalTextErrors, MapsEachFailureKind)
          "This group’s members are fixed and can’t be changed. Its history can still be read here."},
         {"state error", std::make_exception_ptr(StateError("App locked")), "Something went wrong. Please try again."},
         {"state error with a table text", std::make_exception_ptr(StateError("Invalid token")),
-         "Something went wrong. Please try again."},
+         "Session expired. Please log in again."},
         {"plain failure", std::make_exception_ptr(std::runtime_error("Encrypted document is too large")),
          "composer:en:fileTooLarge"},
         {"plain failure with prefix", std::make_exception_ptr(std::runtime_error("Exception: User not found")),
@@ -124,6 +126,35 @@ TEST_F(LocalTextErrors, MapsEachFailureKind)
         {"not an exception", std::make_exception_ptr(42), "Something went wrong. Please try again."},
     };
     for (const auto& c : cases) EXPECT_EQ(english.error(c.failure), c.text) << c.what;
+}
+
+TEST_F(LocalTextErrors, OurOwnErrorsOfEveryKindAreReadByTheirMessage)
+{
+    const std::vector<std::function<std::exception_ptr(std::string)>> kinds = {
+        [](std::string m) { return std::make_exception_ptr(KavoError(std::move(m))); },
+        [](std::string m) { return std::make_exception_ptr(StateError(std::move(m))); },
+        [](std::string m) { return std::make_exception_ptr(FormatError(std::move(m))); },
+        [](std::string m) { return std::make_exception_ptr(ArgumentError(std::move(m))); },
+        [](std::string m) { return std::make_exception_ptr(MissingPluginError(std::move(m))); },
+        [](std::string m) { return std::make_exception_ptr(NamedError("MediaUploadError", std::move(m))); },
+    };
+    struct Case {
+        const char* message;
+        QString text;
+    } cases[] = {
+        {"Encrypted document is too large", "composer:en:fileTooLarge"},
+        {"Receiver must update to support documents", "composer:en:receiverUpdate"},
+        {"Voice messages require an updated recipient and server", "settings:voiceUnavailable"},
+        {"device_pairing_expired", "linked:approvalExpired"},
+        {"Media not found", "This encrypted media is no longer available."},
+        {"Exception: User not found", "User not found."},
+        {"media not found", "Something went wrong. Please try again."},
+        {"App locked", "Something went wrong. Please try again."},
+    };
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
+        for (const auto& c : cases) EXPECT_EQ(english.error(kinds[kind](c.message)), c.text) << kind << ": " << c.message;
+    // Network kinds keep their own text whatever they say.
+    EXPECT_EQ(english.error(TimeoutError("Media not found")), "Connection failed. Please try again.");
 }
 
 TEST_F(LocalTextErrors, EveryDetailOfTheTableHasItsText)
