@@ -177,7 +177,8 @@ TEST(GdPick, Rules)
 
     // A long hand keeps its bombs and padded plays back.
     const auto longHand = tableOf(cards("3 5 7 9 J K K K K *2"), {10, 20, 20, 20});
-    const GdPlay* pick = gdBotPick(longHand, gdPlays(longHand.hand, std::nullopt, 2));
+    const auto longPlays = gdPlays(longHand.hand, std::nullopt, 2);
+    const GdPlay* pick = gdBotPick(longHand, longPlays);
     ASSERT_TRUE(pick);
     EXPECT_FALSE(pick->combo.isBomb());
     EXPECT_FALSE(pick->cards.size() <= 3 && gdHasWild(*pick, 2));
@@ -188,7 +189,8 @@ TEST(GdPick, DangerAvoidsBeatablePairs)
     // Opponent at 2 cards: the pair of 3s can be beaten by unseen pairs, the two big jokers cannot; partner
     // at 3 is not below the threat, so nobody is fed.
     const auto table = tableOf(cards("3 3 BJ BJ 8 J"), {6, 2, 3, 20});
-    const GdPlay* pick = gdBotPick(table, gdPlays(table.hand, std::nullopt, 2));
+    const auto plays = gdPlays(table.hand, std::nullopt, 2);
+    const GdPlay* pick = gdBotPick(table, plays);
     ASSERT_TRUE(pick);
     EXPECT_NE(pick->combo.key(), "pair:3:2:");
 }
