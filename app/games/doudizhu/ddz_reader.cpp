@@ -28,8 +28,13 @@ std::optional<int> intOf(const Json& value)
 
 std::optional<int> seatOf(const Json& value)
 {
+    return seatOf(value, 3);
+}
+
+std::optional<int> seatOf(const Json& value, int seats)
+{
     const auto seat = intOf(value);
-    if (!seat || *seat < 0 || *seat > 2)
+    if (!seat || *seat < 0 || *seat >= seats)
         return std::nullopt;
     return seat;
 }
@@ -55,10 +60,7 @@ std::optional<std::array<int, 3>> ints3Of(const Json& value)
 
 std::array<bool, 3> bools3Of(const Json& value)
 {
-    std::array<bool, 3> out{false, false, false};
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = isTrue(element(value, i));
-    return out;
+    return boolsOf<3>(value);
 }
 
 std::optional<std::string> textOf(const Json& value)

@@ -22,12 +22,17 @@ namespace kavo::doudizhu::reader {
 [[nodiscard]] std::optional<int> intOf(const Json& value);
 // A seat 0..2; any other number or kind reads as none.
 [[nodiscard]] std::optional<int> seatOf(const Json& value);
+// A seat 0..seats - 1 of a table of that many seats; any other number or kind reads as none.
+[[nodiscard]] std::optional<int> seatOf(const Json& value, int seats);
 // The numbers of a list truncated to ints, other items skipped; empty for anything but a list.
 [[nodiscard]] std::vector<int> intsOf(const Json& value);
 // The numbers of a list of exactly three numbers; none otherwise.
 [[nodiscard]] std::optional<std::array<int, 3>> ints3Of(const Json& value);
 // Entry i is true only when item i of the list is the boolean true.
 [[nodiscard]] std::array<bool, 3> bools3Of(const Json& value);
+// As bools3Of for a table of N seats.
+template <std::size_t N>
+[[nodiscard]] std::array<bool, N> boolsOf(const Json& value);
 // A text, none for null or any other kind.
 [[nodiscard]] std::optional<std::string> textOf(const Json& value);
 // A text as it is, anything else in its JSON form ("null" when absent).
@@ -36,5 +41,14 @@ namespace kavo::doudizhu::reader {
 [[nodiscard]] bool isTrue(const Json& value);
 // The ids of the list within first..last, order kept.
 [[nodiscard]] std::vector<int> idsOf(const Json& value, int last);
+
+template <std::size_t N>
+std::array<bool, N> boolsOf(const Json& value)
+{
+    std::array<bool, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = isTrue(element(value, i));
+    return out;
+}
 
 } // namespace kavo::doudizhu::reader
