@@ -1,0 +1,317 @@
+// AppState: construction, init, the start of the unlocked services, the status line and dispose.
+#include "session/app_state.h"
+
+#include "base/errors.h"
+#include "platform/preferences.h"
+#include "platform/secret_store.h"
+#include "session/account_onboarding.h"
+#include "session/app_resource_policy.h"
+#include "session/status_line.h"
+#include "texts/local_text.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <array>
+
+namespace kavo {
+
+namespace {
+
+const QString kToken = QStringLiteral("token");
+const QString kAppLockHash = QStringLiteral("app_lock_password_hash");
+
+AppearanceMode appearanceModeFromName(const std::optional<QString>& name)
+{
+    static const std::array<std::pair<const char*, AppearanceMode>, 3> modes{{
+        {"system", AppearanceMode::system}, {"light", AppearanceMode::light}, {"dark", AppearanceMode::dark}}};
+    for (const auto& [modeName, mode] : modes)
+        if (name && *name == QLatin1String(modeName)) return mode;
+    return AppearanceMode::system;
+}
+
+// The store refuses a database of a newer schema and leaves it as it is; that is not a passing fault
+// and needs its own explanation.
+bool isNewerDatabaseRefusal(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StateError& error) {
+        return error.message().find("newer than this program's") != std::string::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+AppState::AppState(AppStateServices services, Clock& clock, QObject* parent)
+    : QObject(parent), services_(std::move(services)), clock_(clock),
+      resourcePolicy_(std::make_unique<AppResourcePolicy>(*this, clock))
+{
+    // Memory pressure empties the store's and the crypto service's caches without suspending them.
+    if (services_.localData)
+        clearableCaches_.add(QStringLiteral("local store"), [data = services_.localData] { data->clearMemoryCache(false); });
+    if (services_.crypto)
+        clearableCaches_.add(QStringLiteral("crypto session"), [crypto = services_.crypto] { crypto->clearSessionCache(false); });
+}
+
+AppState::~AppState()
+{
+    if (!disposed_) dispose();
+}
+
+void AppState::addDisposer(std::function<void()> disposer)
+{
+    disposers_.push_back(std::move(disposer));
+}
+
+LocalText AppState::t() const
+{
+    return LocalText(config_.language());
+}
+
+void AppState::setStatusText(const QString& text)
+{
+    status_ = statusLineText(t(), text);
+}
+
+void AppState::setStatus(const QString& text)
+{
+    setStatusText(text);
+    emit changed();
+}
+
+void AppState::saveConfig(const AppConfig& config)
+{
+    if (!preferences_) throw StateError("The preferences are not open yet");
+    if (config.language() != config_.language()) translations_.manualTranslations.clear();
+    preferences_->setString(QStringLiteral("apiBase"), config.origin());
+    preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));
+    config_ = config;
+    emit changed();
+}
+
+QCoro::Task<void> AppState::init()
+{
+    if (startup_.running) throw StateError("AppState.init is already running");
+    startup_ = StartupSlice{};
+    startup_.running = true;
+    emit changed();
+    QPointer<AppState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await runInit();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_) co_return;
+    startup_.running = false;
+    startup_.finished = true;
+    if (failure) {
+        startup_.failed = true;
+        startup_.errorText = t().error(failure);
+    }
+    emit changed();
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AppState::runInit()
+{
+    // An earlier failed run may have got as far as the lock: until it is read again it is unknown.
+    lock_.known = false;
+    lock_.unlocked = false;
+    preferences_ = services_.openPreferences();
+    Preferences& preferences = *preferences_;
+    const bool installationFound =
+        (services_.localData && services_.localData->anyDatabaseExists()) || preferences.corruptFileKeptAt();
+    AccountOnboarding::initializeInstallPreferences(*this, preferences, *services_.secureStorage, installationFound);
+    loadPreferences(preferences);
+
+    const std::optional<QString> hash = services_.secureStorage->read(kAppLockHash);
+    lock_.appPasswordHash = hash && !hash->isEmpty() ? hash : std::nullopt;
+    lock_.appLockEnabled = lock_.appPasswordHash.has_value();
+    lock_.unlocked = false;
+    lock_.known = true;
+    clearUnlockedCaches();
+
+    if (lock_.appLockEnabled) {
+        // The lock screen shows; the session is read only after the password is verified.
+        emit changed();
+        co_return;
+    }
+    lock_.unlocked = true;
+    if (services_.localData) services_.localData->resumeMemoryCache();
+    if (services_.crypto) services_.crypto->resumeSessionCache();
+    session_.restoringSession = true;
+    co_await startUnlockedServicesSafely();
+}
+
+void AppState::loadPreferences(Preferences& preferences)
+{
+    const QString language = preferences.getString(QStringLiteral("language")).value_or(QStringLiteral("en"));
+    appearance_.appearanceMode = appearanceModeFromName(preferences.getString(QStringLiteral("appearanceMode")));
+    appearance_.visualThemeName =
+        preferences.getString(QStringLiteral("app_visual_theme")).value_or(QStringLiteral("verad"));
+    appearance_.bubbleTheme = preferences.getString(QStringLiteral("bubbleTheme")).value_or(QStringLiteral("accent"));
+    if (const auto themes = preferences.getString(QStringLiteral("conversationBubbleThemes"))) {
+        // A value that is not an object of texts is ignored and the map stays as it was.
+        const QJsonDocument document = QJsonDocument::fromJson(themes->toUtf8());
+        const QJsonObject object = document.object();
+        bool allTexts = document.isObject();
+        for (auto it = object.begin(); allTexts && it != object.end(); ++it) allTexts = it.value().isString();
+        if (allTexts)
+            for (auto it = object.begin(); it != object.end(); ++it)
+                appearance_.conversationBubbleThemes.insert(it.key(), it.value().toString());
+    }
+    if (const auto seconds = preferences.getInt(QStringLiteral("readOnceDurationSeconds")))
+        onboarding_.readOnceSeconds = static_cast<int>(std::clamp<std::int64_t>(*seconds, 1, 3600));
+    onboarding_.readOnceEnabled = preferences.getBool(QStringLiteral("readOnceEnabled")).value_or(false);
+    appearance_.chatFontFamily =
+        preferences.getString(QStringLiteral("chatFontFamily")).value_or(QStringLiteral("system"));
+    appearance_.chatFontScale = preferences.getDouble(QStringLiteral("chatFontScale")).value_or(1.0);
+    appearance_.interfaceFontFamily =
+        preferences.getString(QStringLiteral("interfaceFontFamily")).value_or(appearance_.chatFontFamily);
+    appearance_.interfaceFontScale =
+        preferences.getDouble(QStringLiteral("interfaceFontScale")).value_or(appearance_.chatFontScale);
+    appearance_.accountNamesVisible = preferences.getBool(QStringLiteral("accountNamesVisible")).value_or(true);
+    onboarding_.pushNotificationsEnabled =
+        preferences.getBool(QStringLiteral("push_notifications_enabled")).value_or(true);
+    config_ = AppConfig(AppConfig::initialApiBase(preferences.getString(QStringLiteral("apiBase")).value_or(QString())),
+                        appLanguageFromName(language));
+}
+
+void AppState::clearUnlockedCaches()
+{
+    lockGeneration_.advance();
+    if (services_.localData) services_.localData->clearMemoryCache(true);
+    if (services_.crypto) services_.crypto->clearSessionCache(true);
+}
+
+QCoro::Task<void> AppState::startUnlockedServicesSafely()
+{
+    if (unlockedStart_.isValid() && !unlockedStart_.isDone()) {
+        if (unlockedStartLock_ == lockGeneration_.current()) return unlockedStart_.join();
+        // A start of an earlier lock generation is still running: start again behind it.
+        return restartAfter(unlockedStart_);
+    }
+    unlockedStartLock_ = lockGeneration_.current();
+    unlockedStart_ = SharedTask<void>(runUnlockedStart(unlockedStartLock_));
+    return unlockedStart_.join();
+}
+
+QCoro::Task<void> AppState::restartAfter(SharedTask<void> running)
+{
+    QPointer<AppState> self(this);
+    co_await running.join(); // never fails
+    if (!self || disposed_ || !lock_.unlocked) co_return;
+    co_await startUnlockedServicesSafely();
+}
+
+QCoro::Task<void> AppState::runUnlockedStart(std::uint64_t lockGeneration)
+{
+    QPointer<AppState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await startUnlockedServices();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure && !disposed_ && lockGeneration_.is(lockGeneration)) noteStartFailure(failure);
+}
+
+void AppState::noteStartFailure(const std::exception_ptr& failure)
+{
+    session_.localSessionStarted = false;
+    session_.restoringSession = false;
+    session_.sessionRestoreFailed = true;
+    session_.localDataTooNew = isNewerDatabaseRefusal(failure);
+    if (status_.isEmpty())
+        setStatusText(session_.localDataTooNew ? t().call(QStringLiteral("localDataTooNew")) : t().error(failure));
+    emit changed();
+}
+
+QCoro::Task<void> AppState::startUnlockedServices()
+{
+    if (!lock_.unlocked || !lock_.foreground) co_return;
+    if (session_.localSessionStarted) {
+        session_.restoringSession = false;
+        session_.sessionRestoreFailed = false;
+        emit changed();
+        co_return;
+    }
+    QPointer<AppState> self(this);
+    const GenerationGuard lockGuard(lockGeneration_);
+    auto stillCurrent = [&] { return self && !disposed_ && lockGuard.current() && lock_.unlocked; };
+
+    const std::optional<QString> token = services_.secureStorage->read(kToken);
+    std::optional<UserAccount> user;
+    if (token) user = co_await services_.account->loadCachedUser();
+    if (!stillCurrent()) co_return;
+    session_.token = token;
+    session_.user = user;
+
+    if (token) {
+        if (user) co_await services_.account->bindLocalAccount(*user);
+        if (!stillCurrent()) co_return;
+        QList<Contact> contacts;
+        if (user) contacts = co_await services_.account->loadContacts();
+        if (!stillCurrent()) co_return;
+        contacts_.contacts = contacts;
+        contacts_.contactsKnown = !contacts.isEmpty();
+        if (!user) {
+            const std::optional<UserAccount> fetched = co_await services_.account->refreshAccount();
+            if (!stillCurrent()) co_return;
+            session_.user = fetched;
+            if (session_.token && !session_.user) throw SocketError("Session restoration unavailable");
+        }
+    }
+    session_.localSessionStarted = true;
+    session_.restoringSession = false;
+    session_.sessionRestoreFailed = false;
+    session_.localDataTooNew = false;
+    emit changed();
+    services_.account->sessionStarted();
+}
+
+void AppState::updateLifecycleState(AppLifecycleState lifecycle)
+{
+    if (disposed_) return;
+    const bool wasForeground = lock_.foreground;
+    lock_.foreground = lifecycle == AppLifecycleState::resumed;
+    resourcePolicy_->updateResourceLifecycle(lifecycle);
+    // A start that found the app in the background did nothing; nothing else would start it again.
+    if (lock_.foreground && !wasForeground && lock_.known && lock_.unlocked && !session_.localSessionStarted
+        && !session_.sessionRestoreFailed) {
+        session_.restoringSession = true;
+        emit changed();
+        fireAndForget(startUnlockedServicesSafely(), "the start of the unlocked services");
+    }
+}
+
+void AppState::afterVisibleFrame(std::function<void()> callback)
+{
+    if (!services_.afterFrame) return;
+    QPointer<AppState> self(this);
+    const std::uint64_t lockAtRequest = lockGeneration_.current();
+    services_.afterFrame([self, lockAtRequest, callback = std::move(callback)] {
+        if (!self || self->disposed_ || !self->lock_.foreground || !self->lockGeneration_.is(lockAtRequest)) return;
+        callback();
+    });
+}
+
+void AppState::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    for (const auto& disposer : disposers_) disposer();
+    disposers_.clear();
+    features_ = FeatureServices{};
+    resourcePolicy_->stop();
+    sessionGeneration_.advance();
+    clearUnlockedCaches();
+}
+
+} // namespace kavo

@@ -1,0 +1,142 @@
+// AppState: the application's one state object and change notifier. It holds the session, the lock,
+// the preferences screens show and the per-feature slices, and the services of the signed-in account.
+#pragma once
+
+#include "base/async.h"
+#include "base/life_guard.h"
+#include "net/app_config.h"
+#include "session/app_lifecycle.h"
+#include "session/app_state_ports.h"
+#include "session/app_state_slices.h"
+#include "session/clearable_caches.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kavo {
+
+class AppResourcePolicy;
+class Clock;
+class LocalText;
+class Preferences;
+class SecretStore;
+
+class AppState final : public QObject {
+    Q_OBJECT
+public:
+    // No storage access, no request, no timer.
+    AppState(AppStateServices services, Clock& clock, QObject* parent = nullptr);
+    ~AppState() override;
+
+    // Reads the preferences, the install defaults and the lock state, then restores the stored session
+    // when no app password is set. A failure part-way is kept in startup() (with its text) and rethrown;
+    // the lock state then stays unknown, which counts as locked. May be called again after a failure.
+    QCoro::Task<void> init();
+
+    [[nodiscard]] const StartupSlice& startup() const { return startup_; }
+    [[nodiscard]] const SessionSlice& session() const { return session_; }
+    [[nodiscard]] SessionSlice& session() { return session_; }
+    [[nodiscard]] const LockSlice& lock() const { return lock_; }
+    [[nodiscard]] LockSlice& lock() { return lock_; }
+    [[nodiscard]] const AppearanceSlice& appearance() const { return appearance_; }
+    [[nodiscard]] AppearanceSlice& appearance() { return appearance_; }
+    [[nodiscard]] const OnboardingSlice& onboarding() const { return onboarding_; }
+    [[nodiscard]] OnboardingSlice& onboarding() { return onboarding_; }
+    [[nodiscard]] const ContactsSlice& contacts() const { return contacts_; }
+    [[nodiscard]] ContactsSlice& contacts() { return contacts_; }
+    [[nodiscard]] const KeyNoticeSlice& keyNotices() const { return keyNotices_; }
+    [[nodiscard]] KeyNoticeSlice& keyNotices() { return keyNotices_; }
+    [[nodiscard]] const ResourceSlice& resources() const { return resources_; }
+    [[nodiscard]] ResourceSlice& resources() { return resources_; }
+    [[nodiscard]] const TranslationSlice& translations() const { return translations_; }
+    [[nodiscard]] TranslationSlice& translations() { return translations_; }
+
+    [[nodiscard]] FeatureServices& features() { return features_; }
+    // Ends a feature's service in dispose; disposers run in the order they were added.
+    void addDisposer(std::function<void()> disposer);
+    [[nodiscard]] ClearableCaches& clearableCaches() { return clearableCaches_; }
+    [[nodiscard]] AppResourcePolicy& resourcePolicy() { return *resourcePolicy_; }
+    [[nodiscard]] const AppStateServices& services() const { return services_; }
+    [[nodiscard]] Clock& clock() const { return clock_; }
+
+    [[nodiscard]] const AppConfig& config() const { return config_; }
+    // Applies and stores a configuration (origin and language); notifies.
+    void saveConfig(const AppConfig& config);
+    // Interface texts in the configured language, looked up afresh each time.
+    [[nodiscard]] LocalText t() const;
+
+    [[nodiscard]] const QString& status() const { return status_; }
+    // Sets the status line without notifying; a success confirmation leaves it empty.
+    void setStatusText(const QString& text);
+    // Sets the status line and notifies.
+    void setStatus(const QString& text);
+
+    [[nodiscard]] bool signedIn() const { return session_.signedIn(); }
+    [[nodiscard]] bool locked() const { return lock_.locked(); }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+    [[nodiscard]] const Generation& lockGeneration() const { return lockGeneration_; }
+    [[nodiscard]] const Generation& sessionGeneration() const { return sessionGeneration_; }
+
+    // Starts the unlocked account's services, or joins the start running for this lock generation.
+    // Never fails: a failure becomes sessionRestoreFailed with its text in the status line.
+    QCoro::Task<void> startUnlockedServicesSafely();
+    // The lifecycle as the root maps it from the window system. On a return to the front of an unlocked
+    // app whose session has not started (a start in the background), the start runs again.
+    void updateLifecycleState(AppLifecycleState lifecycle);
+    // Drops everything unlocked: raises the lock generation and suspends the decrypted caches.
+    void clearUnlockedCaches();
+    // Runs the callback after the next drawn frame, unless disposed, in the background or relocked by then.
+    void afterVisibleFrame(std::function<void()> callback);
+
+    // Plain notification, for the feature facades.
+    void notifyFeatureChange() { emit changed(); }
+    // Ends everything; sets disposed first, so every running continuation drops its result.
+    void dispose();
+
+    // The preferences store opened by init, or nullptr before it.
+    [[nodiscard]] Preferences* preferences() const { return preferences_.get(); }
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> runInit();
+    void loadPreferences(Preferences& preferences);
+    QCoro::Task<void> runUnlockedStart(std::uint64_t lockGeneration);
+    QCoro::Task<void> restartAfter(SharedTask<void> running);
+    QCoro::Task<void> startUnlockedServices();
+    void noteStartFailure(const std::exception_ptr& failure);
+
+    AppStateServices services_;
+    Clock& clock_;
+    std::unique_ptr<Preferences> preferences_;
+    std::unique_ptr<AppResourcePolicy> resourcePolicy_;
+    FeatureServices features_;
+    std::vector<std::function<void()>> disposers_;
+    ClearableCaches clearableCaches_;
+
+    StartupSlice startup_;
+    SessionSlice session_;
+    LockSlice lock_;
+    AppearanceSlice appearance_;
+    OnboardingSlice onboarding_;
+    ContactsSlice contacts_;
+    KeyNoticeSlice keyNotices_;
+    ResourceSlice resources_;
+    TranslationSlice translations_;
+
+    AppConfig config_;
+    QString status_;
+    bool disposed_ = false;
+    Generation lockGeneration_;
+    Generation sessionGeneration_;
+    SharedTask<void> unlockedStart_;
+    std::uint64_t unlockedStartLock_ = 0;
+};
+
+} // namespace kavo

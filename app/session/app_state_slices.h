@@ -1,0 +1,102 @@
+// The state AppState holds, in one struct per feature; the Part of the program that owns a slice
+// writes it, every screen may read it.
+#pragma once
+
+#include "model/contact.h"
+#include "model/user_account.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace kavo {
+
+// How far init has come; the entry gate shows loading until it has finished.
+struct StartupSlice {
+    bool running = false;
+    bool finished = false;
+    // init stopped part-way; errorText says why and the gate offers a retry.
+    bool failed = false;
+    QString errorText;
+};
+
+struct SessionSlice {
+    std::optional<QString> token;
+    std::optional<UserAccount> user;
+    int authentication = 0;
+    bool restoringSession = false;
+    bool sessionRestoreFailed = false;
+    bool localSessionStarted = false;
+    // The account's database was written by a newer Kavos and was left untouched.
+    bool localDataTooNew = false;
+    bool networkUnavailable = false;
+    int failedRequests = 0;
+    std::optional<QString> boundAccountId;
+
+    [[nodiscard]] bool signedIn() const { return token.has_value() && user.has_value(); }
+};
+
+struct LockSlice {
+    // False until init has read whether an app password is stored; an unknown lock state counts as locked.
+    bool known = false;
+    bool appLockEnabled = false;
+    bool unlocked = false;
+    bool foreground = true;
+    std::optional<QString> appPasswordHash;
+    bool mediaHandoffRunning = false;
+
+    [[nodiscard]] bool locked() const { return !known || (appLockEnabled && !unlocked); }
+};
+
+enum class AppearanceMode { system, light, dark };
+
+struct AppearanceSlice {
+    AppearanceMode appearanceMode = AppearanceMode::system;
+    // The visual theme by its stored name; the design system reads it.
+    QString visualThemeName = QStringLiteral("verad");
+    QString bubbleTheme = QStringLiteral("accent");
+    QMap<QString, QString> conversationBubbleThemes;
+    QString chatFontFamily = QStringLiteral("system");
+    double chatFontScale = 1.0;
+    QString interfaceFontFamily = QStringLiteral("system");
+    double interfaceFontScale = 1.0;
+    bool accountNamesVisible = true;
+};
+
+struct OnboardingSlice {
+    bool readOnceEnabled = false;
+    int readOnceSeconds = 7;
+    bool pushNotificationsEnabled = true;
+    bool localPasswordIntroCompleted = true;
+    bool defaultPushPromptPending = false;
+    bool notificationPermissionGranted = false;
+};
+
+struct ContactsSlice {
+    QList<Contact> contacts;
+    bool contactsKnown = false;
+};
+
+// Raised by the key checks; each drives the global notice.
+struct KeyNoticeSlice {
+    bool contactKeyChanged = false;
+    bool ownKeyMismatch = false;
+    bool groupKeyChanged = false;
+};
+
+struct ResourceSlice {
+    bool conserveEnergy = false;
+    // Messages whose media the messaging engine fetches ahead, by message id.
+    QSet<QString> mediaPrefetchQueue;
+};
+
+struct TranslationSlice {
+    // Manual translation requests by message id, emptied when the language changes.
+    QMap<QString, QString> manualTranslations;
+};
+
+} // namespace kavo

@@ -1,0 +1,134 @@
+// Fakes of AppState's ports and a fixture that builds an AppState over them in a temporary folder.
+#pragma once
+
+#include "base/errors.h"
+#include "platform/folders.h"
+#include "platform/memory_secret_store.h"
+#include "platform/preferences.h"
+#include "session/app_state.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+#include <optional>
+
+namespace kavo::test {
+
+struct FakeLocalData final : LocalDataPort {
+    bool databaseExists = false;
+    int clears = 0;
+    int suspends = 0;
+    int resumes = 0;
+    [[nodiscard]] bool anyDatabaseExists() const override { return databaseExists; }
+    void clearMemoryCache(bool suspend) override { suspend ? ++suspends : ++clears; }
+    void resumeMemoryCache() override { ++resumes; }
+};
+
+struct FakeSessionCache final : SessionCachePort {
+    int clears = 0;
+    int suspends = 0;
+    int resumes = 0;
+    void clearSessionCache(bool suspend) override { suspend ? ++suspends : ++clears; }
+    void resumeSessionCache() override { ++resumes; }
+};
+
+struct FakeAccountRestore final : AccountRestorePort {
+    std::optional<UserAccount> cachedUser;
+    std::optional<UserAccount> fetchedUser;
+    std::exception_ptr bindFailure;
+    // Runs inside loadCachedUser, as if something happened while the store was read.
+    std::function<void()> duringLoad;
+    QStringList calls;
+
+    QCoro::Task<std::optional<UserAccount>> loadCachedUser() override
+    {
+        calls << QStringLiteral("loadCachedUser");
+        if (duringLoad) duringLoad();
+        co_return std::optional<UserAccount>(cachedUser);
+    }
+    QCoro::Task<void> bindLocalAccount(UserAccount user) override
+    {
+        calls << QStringLiteral("bind ") + user.id;
+        if (bindFailure) std::rethrow_exception(bindFailure);
+        co_return;
+    }
+    QCoro::Task<QList<Contact>> loadContacts() override
+    {
+        calls << QStringLiteral("loadContacts");
+        co_return QList<Contact>();
+    }
+    QCoro::Task<std::optional<UserAccount>> refreshAccount() override
+    {
+        calls << QStringLiteral("refreshAccount");
+        co_return std::optional<UserAccount>(fetchedUser);
+    }
+    void sessionStarted() override { calls << QStringLiteral("sessionStarted"); }
+};
+
+class AppStateTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        StandardFolders::overrideRoot(folder());
+    }
+    void TearDown() override
+    {
+        state_.reset();
+        StandardFolders::resetOverride();
+    }
+
+    [[nodiscard]] QString preferencesFile() const { return file(QStringLiteral("preferences.json")); }
+
+    AppState& makeState()
+    {
+        AppStateServices services;
+        services.secureStorage = secrets;
+        services.openPreferences = [this]() -> std::unique_ptr<Preferences> {
+            if (preferencesFailure) std::rethrow_exception(preferencesFailure);
+            return std::make_unique<Preferences>(preferencesFile());
+        };
+        services.localData = localData;
+        services.crypto = crypto;
+        services.account = account;
+        services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
+        state_ = std::make_unique<AppState>(std::move(services), clock);
+        return *state_;
+    }
+
+    // Writes preferences as an earlier run left them.
+    void writePreferences(const std::function<void(Preferences&)>& write) const
+    {
+        Preferences preferences(preferencesFile());
+        write(preferences);
+    }
+
+    // An installation of this version: the install defaults are written, so no secret is wiped.
+    void markInstalled() const
+    {
+        writePreferences([](Preferences& p) { p.setBool(QStringLiteral("install_defaults_v71"), true); });
+    }
+
+    static UserAccount user(const QString& id)
+    {
+        UserAccount account;
+        account.id = id;
+        return account;
+    }
+
+    VirtualClock clock;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<FakeLocalData> localData = std::make_shared<FakeLocalData>();
+    std::shared_ptr<FakeSessionCache> crypto = std::make_shared<FakeSessionCache>();
+    std::shared_ptr<FakeAccountRestore> account = std::make_shared<FakeAccountRestore>();
+    std::exception_ptr preferencesFailure;
+    std::vector<std::function<void()>> frames;
+
+private:
+    std::unique_ptr<AppState> state_;
+};
+
+} // namespace kavo::test
