@@ -59,6 +59,8 @@ void VeradStyle::polish(QWidget* widget)
 void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    if (element == PE_PanelLineEdit && widget != nullptr && widget->property("veradInsetOutline").toBool())
+        return; // the field paints its own inset outline
     if (element == PE_PanelLineEdit) {
         const VeradControlLooks& looks = VeradThemeScope::of(widget).looks;
         const QRectF box = QRectF(option->rect).adjusted(0.75, 0.75, -0.75, -0.75);
