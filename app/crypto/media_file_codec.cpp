@@ -1,22 +1,32 @@
-// Streaming encryption and decryption of media files: one chunk and its record in memory at a time.
+// Streaming encryption and decryption of media files: blocks of whole chunks, two blocks in flight.
 #include "crypto/media_file_codec.h"
 
 #include "base/bytes.h"
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
+#include "crypto/media_file_codec_stage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
 #include <string>
 
 namespace kavo::crypto {
 namespace {
 
 constexpr qint64 kRecordOverhead = mediaLengthFieldBytes + gcmTagBytes;
+// Chunks read, sealed or opened, and written per block: large reads and writes, few hand-overs.
+constexpr qint64 kBlockChunks = 4;
 
 [[noreturn]] void fileFailure(const char* what, const QString& path, const QFileDevice& file)
 {
@@ -41,37 +51,32 @@ void writeAll(QSaveFile& target, const char* data, qint64 size)
     if (target.write(data, size) != size) fileFailure("Cannot write", target.fileName(), target);
 }
 
+// Writes a block and lets the disk start on it at once, so that the sync of the final commit finds little
+// left to do. Elsewhere than on Linux the commit's sync does it all.
+void writeBlock(QSaveFile& target, const char* data, qint64 size)
+{
+    writeAll(target, data, size);
+#ifdef Q_OS_LINUX
+    if (target.flush()) sync_file_range(target.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void commit(QSaveFile& target)
 {
     if (!target.commit()) fileFailure("Cannot complete", target.fileName(), target);
 }
 
-// Up to count bytes; fewer only at the end of the file.
-QByteArray readUpTo(QFile& file, qint64 count)
+// Up to count bytes into out; fewer only at the end of the file.
+qint64 readUpTo(QFile& file, char* out, qint64 count)
 {
-    QByteArray out(count, Qt::Uninitialized);
     qint64 filled = 0;
     while (filled < count) {
-        const qint64 got = file.read(out.data() + filled, count - filled);
+        const qint64 got = file.read(out + filled, count - filled);
         if (got < 0) fileFailure("Cannot read", file.fileName(), file);
         if (got == 0) break;
         filled += got;
     }
-    out.truncate(filled);
-    return out;
-}
-
-// Exactly count bytes into out, or "Truncated encrypted media".
-void readExact(QFile& file, qint64 count, QByteArray& out)
-{
-    out.resize(count);
-    qint64 filled = 0;
-    while (filled < count) {
-        const qint64 got = file.read(out.data() + filled, count - filled);
-        if (got < 0) fileFailure("Cannot read", file.fileName(), file);
-        if (got == 0) throw FormatError("Truncated encrypted media");
-        filled += got;
-    }
+    return filled;
 }
 
 void putBigEndian32(char* out, std::uint32_t value)
@@ -82,7 +87,7 @@ void putBigEndian32(char* out, std::uint32_t value)
     out[3] = static_cast<char>(value);
 }
 
-std::uint32_t bigEndian32(const QByteArray& bytes)
+std::uint32_t bigEndian32(const char* bytes)
 {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
@@ -94,33 +99,112 @@ QByteArrayView magicBytes()
     return QByteArrayView(mediaFileMagic.data(), static_cast<qsizetype>(mediaFileMagic.size()));
 }
 
-// Plaintext chunks of the source, with the location plan applied.
+// Plaintext in blocks of whole chunks, with the location plan applied; every chunk but the last is full.
 class ChunkSource final {
 public:
-    ChunkSource(QFile& source, std::optional<MediaLocationPlan> plan) : source_(source), plan_(std::move(plan)) {}
-
-    // The next chunk of at most one chunk size; empty at the end.
-    QByteArray next()
+    ChunkSource(QFile& source, std::optional<MediaLocationPlan> plan)
+        : source_(source), plan_(std::move(plan)), block_(kBlockChunks * mediaChunkSize, Qt::Uninitialized)
     {
-        QByteArray chunk;
+    }
+
+    // The next block of at most kBlockChunks chunks; empty at the end. Valid until the next call.
+    QByteArrayView next()
+    {
         if (plan_ && plan_->cleanedBytes) {
             const QByteArray& cleaned = *plan_->cleanedBytes;
-            chunk = cleaned.mid(offset_, std::min<qint64>(mediaChunkSize, cleaned.size() - offset_));
-        } else {
-            qint64 want = mediaChunkSize;
-            MediaLocationEdits* edits = plan_ && plan_->edits ? &*plan_->edits : nullptr;
-            if (edits && edits->endOffset()) want = std::clamp<qint64>(*edits->endOffset() - offset_, 0, want);
-            chunk = readUpTo(source_, want);
-            if (edits) edits->applyTo(chunk, offset_);
+            const qint64 count = std::min<qint64>(kBlockChunks * mediaChunkSize, cleaned.size() - offset_);
+            const QByteArrayView view(cleaned.constData() + offset_, count);
+            offset_ += count;
+            return view;
         }
-        offset_ += chunk.size();
-        return chunk;
+        qint64 want = kBlockChunks * mediaChunkSize;
+        MediaLocationEdits* edits = plan_ && plan_->edits ? &*plan_->edits : nullptr;
+        if (edits && edits->endOffset()) want = std::clamp<qint64>(*edits->endOffset() - offset_, 0, want);
+        block_.resize(want);
+        block_.resize(readUpTo(source_, block_.data(), want));
+        if (edits) edits->applyTo(block_, offset_);
+        offset_ += block_.size();
+        return block_;
     }
 
 private:
     QFile& source_;
     std::optional<MediaLocationPlan> plan_;
+    QByteArray block_;
     qint64 offset_ = 0;
+};
+
+// The nonce of each chunk in turn, built in place.
+class ChunkNonces final {
+public:
+    explicit ChunkNonces(const QByteArray& noncePrefix) : nonce_(mediaChunkNonce(noncePrefix, 0)) {}
+
+    const QByteArray& at(std::uint64_t index)
+    {
+        if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
+        putBigEndian32(nonce_.data() + mediaNoncePrefixBytes, static_cast<std::uint32_t>(index));
+        return nonce_;
+    }
+
+private:
+    QByteArray nonce_;
+};
+
+// Reads the encrypted file front to back and feeds every byte it reads to the file's hash.
+class HashingReader final {
+public:
+    HashingReader(QFile& file, Sha256& hash) : file_(file), hash_(hash) {}
+
+    void readExact(char* out, qint64 count)
+    {
+        const qint64 got = readUpTo(file_, out, count);
+        hash_.update(QByteArrayView(out, got));
+        if (got != count) throw FormatError("Truncated encrypted media");
+    }
+
+    // Hashes whatever is left, up to the end of the file.
+    void hashRest()
+    {
+        QByteArray buffer(kBlockChunks * mediaChunkSize, Qt::Uninitialized);
+        for (qint64 got = readUpTo(file_, buffer.data(), buffer.size()); got > 0;
+             got = readUpTo(file_, buffer.data(), buffer.size()))
+            hash_.update(QByteArrayView(buffer.constData(), got));
+    }
+
+private:
+    QFile& file_;
+    Sha256& hash_;
+};
+
+// What decryption opens on the stage thread: the cipher, the target and one block of plaintext.
+struct ChunkOpener {
+    ChunkOpener(const QByteArray& key, const QByteArray& noncePrefix, QSaveFile& out)
+        : cipher(key), nonces(noncePrefix), target(out)
+    {
+    }
+
+    AesGcm cipher;
+    ChunkNonces nonces;
+    QSaveFile& target;
+    QByteArray plaintext = QByteArray(kBlockChunks * mediaChunkSize, Qt::Uninitialized);
+
+    // records holds whole records, already checked for their lengths. Nothing of the block reaches the
+    // target before every tag in it has checked out.
+    void open(const char* records, qint64 size, std::uint64_t firstIndex)
+    {
+        qint64 written = 0;
+        std::uint64_t index = firstIndex;
+        for (qint64 at = 0; at < size; ++index) {
+            const qint64 length = bigEndian32(records + at);
+            const char* ciphertext = records + at + mediaLengthFieldBytes;
+            cipher.openInto(nonces.at(index), QByteArrayView(ciphertext, length),
+                            QByteArrayView(ciphertext + length, gcmTagBytes),
+                            reinterpret_cast<unsigned char*>(plaintext.data() + written));
+            written += length;
+            at += length + kRecordOverhead;
+        }
+        writeBlock(target, plaintext.constData(), written);
+    }
 };
 
 } // namespace
@@ -158,21 +242,33 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     }
     ChunkSource chunks(source, std::move(plan));
     AesGcm cipher(key);
-    QByteArray record(mediaChunkSize + kRecordOverhead, Qt::Uninitialized);
+    ChunkNonces nonces(noncePrefix);
+    // Block n is sealed here while the stage hashes and writes block n - 1 from the other buffer.
+    std::array<QByteArray, 2> records;
+    for (QByteArray& block : records) block = QByteArray(kBlockChunks * (mediaChunkSize + kRecordOverhead), Qt::Uninitialized);
+    MediaCodecStage writing;
+    std::size_t current = 0;
     std::uint64_t index = 0;
     qint64 plaintextSize = 0;
     qint64 encryptedSize = static_cast<qint64>(mediaFileMagic.size());
-    for (QByteArray chunk = chunks.next(); !chunk.isEmpty(); chunk = chunks.next(), ++index) {
-        if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
-        const QByteArray nonce = mediaChunkNonce(noncePrefix, static_cast<std::uint32_t>(index));
-        putBigEndian32(record.data(), static_cast<std::uint32_t>(chunk.size()));
-        cipher.sealInto(nonce, chunk, reinterpret_cast<unsigned char*>(record.data() + mediaLengthFieldBytes));
-        const qint64 recordSize = chunk.size() + kRecordOverhead;
-        writeAll(target, record.constData(), recordSize);
-        hash.update(QByteArrayView(record.constData(), recordSize));
-        plaintextSize += chunk.size();
-        encryptedSize += recordSize;
+    for (QByteArrayView block = chunks.next(); !block.isEmpty(); block = chunks.next(), current ^= 1) {
+        char* out = records[current].data();
+        qint64 filled = 0;
+        for (qint64 offset = 0; offset < block.size(); offset += mediaChunkSize, ++index) {
+            const QByteArrayView chunk = block.sliced(offset, std::min<qint64>(mediaChunkSize, block.size() - offset));
+            putBigEndian32(out + filled, static_cast<std::uint32_t>(chunk.size()));
+            cipher.sealInto(nonces.at(index), chunk,
+                            reinterpret_cast<unsigned char*>(out + filled + mediaLengthFieldBytes));
+            filled += chunk.size() + kRecordOverhead;
+            plaintextSize += chunk.size();
+        }
+        encryptedSize += filled;
+        writing.start([&target, &hash, out, filled] {
+            hash.update(QByteArrayView(out, filled));
+            writeBlock(target, out, filled);
+        });
     }
+    writing.finish();
     source.close();
     if (plaintextSize == 0) {
         target.cancelWriting();
@@ -191,48 +287,94 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     return draft;
 }
 
+// One pass: every byte read is hashed here while the stage opens the block read before into a temporary
+// file beside the target. A failure is held back until the whole file has been hashed, so a file that
+// differs from its manifest still reports the hash mismatch first, and only a complete file whose hash
+// checks out is renamed into place.
 void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encryptedPath, const QString& targetPath)
 {
     QFile encrypted(encryptedPath);
     openForReading(encrypted);
     const qint64 size = encrypted.size();
     if (size != facts.encryptedSize) throw FormatError("Encrypted media size mismatch");
-    if (sha256FileNow(encryptedPath).compare(facts.encryptedSha256, Qt::CaseInsensitive) != 0)
-        throw FormatError("Encrypted media hash mismatch");
-    const QByteArray key = fromBase64(facts.key);
-    const QByteArray noncePrefix = fromBase64(facts.noncePrefix);
-    if (key.size() != mediaKeyBytes || noncePrefix.size() != mediaNoncePrefixBytes)
-        throw FormatError("Invalid media key material");
+    Sha256 hash;
+    HashingReader reader(encrypted, hash);
+    std::exception_ptr failure; // the first failure met here, in file order after any failure of the stage
 
     QSaveFile target(targetPath);
-    openTarget(target);
-    QByteArray field;
-    readExact(encrypted, static_cast<qint64>(mediaFileMagic.size()), field);
-    if (!bytesEqual(field, magicBytes())) throw FormatError("Invalid encrypted media header");
-
-    AesGcm cipher(key);
-    QByteArray ciphertext;
-    QByteArray tag;
-    QByteArray plaintext(mediaChunkSize, Qt::Uninitialized);
-    qint64 position = static_cast<qint64>(mediaFileMagic.size());
-    qint64 total = 0;
-    std::uint64_t index = 0;
-    for (; position < size; ++index) {
-        readExact(encrypted, mediaLengthFieldBytes, field);
-        position += mediaLengthFieldBytes;
-        const qint64 length = bigEndian32(field);
-        if (length == 0 || length > facts.chunkSize || length > mediaChunkSize || length + gcmTagBytes > size - position)
-            throw FormatError("Invalid encrypted media chunk");
-        readExact(encrypted, length, ciphertext);
-        readExact(encrypted, gcmTagBytes, tag);
-        position += length + gcmTagBytes;
-        if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
-        const QByteArray nonce = mediaChunkNonce(noncePrefix, static_cast<std::uint32_t>(index));
-        // Nothing of the chunk reaches the target before its tag has checked out.
-        cipher.openInto(nonce, ciphertext, tag, reinterpret_cast<unsigned char*>(plaintext.data()));
-        writeAll(target, plaintext.constData(), length);
-        total += length;
+    std::optional<ChunkOpener> opener;
+    try {
+        const QByteArray key = fromBase64(facts.key);
+        const QByteArray noncePrefix = fromBase64(facts.noncePrefix);
+        if (key.size() != mediaKeyBytes || noncePrefix.size() != mediaNoncePrefixBytes)
+            throw FormatError("Invalid media key material");
+        openTarget(target);
+        opener.emplace(key, noncePrefix, target);
+    } catch (const KavoError&) {
+        failure = std::current_exception();
     }
+
+    const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
+    std::array<QByteArray, 2> blocks;
+    for (QByteArray& block : blocks) block = QByteArray(kBlockChunks * fullRecord, Qt::Uninitialized);
+    MediaCodecStage opening;
+    std::size_t current = 0;
+    qint64 filled = 0;
+    std::uint64_t index = 0;
+    std::uint64_t blockIndex = 0;
+    qint64 total = 0;
+    auto handOff = [&] {
+        if (filled == 0) return;
+        const char* records = blocks[current].constData();
+        opening.start([&opener, records, filled, blockIndex] { opener->open(records, filled, blockIndex); });
+        current ^= 1;
+        filled = 0;
+        blockIndex = index;
+    };
+    if (!failure) {
+        try {
+            char magic[sizeof mediaFileMagic];
+            reader.readExact(magic, static_cast<qint64>(sizeof magic));
+            if (!bytesEqual(QByteArrayView(magic, static_cast<qsizetype>(sizeof magic)), magicBytes()))
+                throw FormatError("Invalid encrypted media header");
+            qint64 position = static_cast<qint64>(sizeof magic);
+            while (position < size) {
+                char* record = blocks[current].data() + filled;
+                reader.readExact(record, mediaLengthFieldBytes);
+                position += mediaLengthFieldBytes;
+                const qint64 length = bigEndian32(record);
+                if (length == 0 || length > facts.chunkSize || length > mediaChunkSize
+                    || length + gcmTagBytes > size - position)
+                    throw FormatError("Invalid encrypted media chunk");
+                reader.readExact(record + mediaLengthFieldBytes, length + gcmTagBytes);
+                position += length + gcmTagBytes;
+                if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
+                ++index;
+                filled += length + kRecordOverhead;
+                total += length;
+                if (filled + fullRecord > blocks[current].size()) handOff();
+            }
+        } catch (const KavoError&) {
+            failure = std::current_exception();
+        }
+        // Whole records before a failure are still opened: a bad chunk earlier in the file is the one to report.
+        try {
+            handOff();
+        } catch (const KavoError&) {
+            failure = std::current_exception();
+        }
+    }
+    reader.hashRest();
+    std::exception_ptr opened;
+    try {
+        opening.finish();
+    } catch (const KavoError&) {
+        opened = std::current_exception();
+    }
+    if (toHex(hash.finish()).compare(facts.encryptedSha256, Qt::CaseInsensitive) != 0)
+        throw FormatError("Encrypted media hash mismatch");
+    if (opened) std::rethrow_exception(opened);
+    if (failure) std::rethrow_exception(failure);
     if (total != facts.plaintextSize) throw FormatError("Decrypted media size mismatch");
     commit(target);
 }
@@ -242,8 +384,7 @@ QString sha256FileNow(const QString& path)
     QFile file(path);
     openForReading(file);
     Sha256 hash;
-    for (QByteArray block = readUpTo(file, mediaChunkSize); !block.isEmpty(); block = readUpTo(file, mediaChunkSize))
-        hash.update(block);
+    HashingReader(file, hash).hashRest();
     return toHex(hash.finish());
 }
 

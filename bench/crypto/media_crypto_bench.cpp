@@ -77,12 +77,29 @@ double rawMegabytesPerSecond()
     return rate;
 }
 
-void report(benchmark::State& state)
+void report(benchmark::State& state, double seconds)
 {
-    // Printed as "MB=<n>/s".
-    state.counters["MB"] =
-        benchmark::Counter(static_cast<double>(kFileBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    const double rate = static_cast<double>(state.iterations()) * (kFileBytes / 1e6) / seconds;
+    state.counters["MB_per_s"] = rate;
     state.counters["raw_MB_per_s"] = rawMegabytesPerSecond();
+    state.counters["ratio"] = rate / rawMegabytesPerSecond();
+}
+
+// Each run writes a fresh target, as a message's media does: the file system's freeing of the previous
+// run's output is left out of the time.
+template <typename Work>
+void timeFreshTargets(benchmark::State& state, const QString& target, Work work)
+{
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        work();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    report(state, seconds);
 }
 
 void BM_RawAesGcmSha256(benchmark::State& state)
@@ -95,24 +112,23 @@ void BM_EncryptFile64MiB(benchmark::State& state)
 {
     Workspace& w = workspace();
     const QString target = w.encrypted + QStringLiteral(".bench");
-    for (auto _ : state)
+    timeFreshTargets(state, target, [&] {
         benchmark::DoNotOptimize(
             encryptMediaFileNow(QStringLiteral("file"), w.source, target, noLocationPlanner(), secureRandomSource()));
-    report(state);
+    });
 }
 
 // Includes the whole-file hash check that precedes decryption.
 void BM_DecryptFile64MiB(benchmark::State& state)
 {
     Workspace& w = workspace();
-    for (auto _ : state) decryptMediaFileNow(w.facts, w.encrypted, w.decrypted);
-    report(state);
+    timeFreshTargets(state, w.decrypted, [&] { decryptMediaFileNow(w.facts, w.encrypted, w.decrypted); });
 }
 
 } // namespace
 
 BENCHMARK(BM_RawAesGcmSha256)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_DecryptFile64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
 
 BENCHMARK_MAIN();

@@ -232,6 +232,56 @@ TEST_F(MediaFileTest, RecordChecksWithAMatchingManifest)
     EXPECT_FALSE(QFile::exists(target()));
 }
 
+// Files of many chunks are read, sealed, opened and written in blocks of several chunks at a time.
+TEST_F(MediaFileTest, ManyChunksRoundTripAcrossBlocks)
+{
+    const QByteArray plaintext = pattern(9 * 262144 + 77);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    EXPECT_EQ(draft.facts.encryptedSize, 8 + 10 * 20 + plaintext.size());
+    EXPECT_EQ(draft.facts.encryptedSha256, runSync(cipher.sha256File(draft.encryptedPath)));
+    runSync(cipher.decryptFile(draft.facts, draft.encryptedPath, target()));
+    EXPECT_EQ(readFile(target()), plaintext);
+}
+
+// Damage anywhere in a long file, with the manifest following it, fails and leaves no target; the first
+// bad record in file order is the one reported.
+TEST_F(MediaFileTest, DamageInALongFileFailsAtItsFirstBadRecord)
+{
+    const QByteArray plaintext = pattern(9 * 262144 + 77);
+    const EncryptedFileDraft draft = encrypt(plaintext);
+    const QByteArray encrypted = readFile(draft.encryptedPath);
+    const qint64 record = 4 + 262144 + 16;
+    auto at = [&](int index) { return 8 + index * record; };
+    auto flip = [](QByteArray bytes, qint64 offset) {
+        bytes[offset] = static_cast<char>(bytes[offset] ^ 0x20);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::string failure;
+    } cases[] = {
+        {"ciphertext of the sixth chunk", flip(encrypted, at(5) + 1000), "AuthenticationError: AES-GCM authentication failed"},
+        {"tag of the last chunk", flip(encrypted, encrypted.size() - 3), "AuthenticationError: AES-GCM authentication failed"},
+        {"cut inside the eighth chunk", encrypted.left(at(7) + 100), "FormatError: Invalid encrypted media chunk"},
+        {"cut inside the eighth length", encrypted.left(at(7) + 2), "FormatError: Truncated encrypted media"},
+        {"length of the seventh chunk", flip(encrypted, at(6) + 1), "FormatError: Invalid encrypted media chunk"},
+        {"bad chunk before a bad length in one block", flip(flip(encrypted, at(5) + 30), at(6) + 1),
+         "AuthenticationError: AES-GCM authentication failed"},
+        {"bad chunk before a bad length in the next block", flip(flip(encrypted, at(3) + 30), at(6) + 1),
+         "AuthenticationError: AES-GCM authentication failed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decryptFailure(rewrite(draft, c.bytes)), c.failure) << c.name;
+        EXPECT_FALSE(QFile::exists(target())) << c.name;
+        EXPECT_TRUE(QDir(file(QStringLiteral("out"))).entryList(QDir::Files).isEmpty()) << c.name;
+    }
+    // Damage that the manifest does not follow is the hash mismatch, wherever it lies.
+    writeFile(QStringLiteral("media.enc"), flip(encrypted, at(8) + 5));
+    EXPECT_EQ(decryptFailure(draft.facts), "FormatError: Encrypted media hash mismatch");
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
 TEST_F(MediaFileTest, AFailedDecryptionKeepsAnExistingTarget)
 {
     const EncryptedFileDraft draft = encrypt(pattern(1000));

@@ -1,0 +1,31 @@
+// The second thread of the media codec: one job at a time, in order, while the caller prepares the next.
+#pragma once
+
+#include <QFuture>
+
+#include <exception>
+#include <functional>
+
+namespace kavo::crypto {
+
+// The caller reads and seals (or reads and hashes) block n + 1 while the stage writes (or opens) block n:
+// two blocks in flight. The first failure of a job sticks: every later start and finish rethrows it and no
+// further job runs. The destructor waits for the job in flight, so the buffers it uses must outlive the stage.
+class MediaCodecStage final {
+public:
+    MediaCodecStage() = default;
+    ~MediaCodecStage();
+    MediaCodecStage(const MediaCodecStage&) = delete;
+    MediaCodecStage& operator=(const MediaCodecStage&) = delete;
+
+    // Waits for the job before, then hands this one to the stage's thread.
+    void start(std::function<void()> job);
+    // Waits for the job in flight.
+    void finish();
+
+private:
+    QFuture<void> running_;
+    std::exception_ptr failure_; // written by a job, read after its future has finished
+};
+
+} // namespace kavo::crypto
