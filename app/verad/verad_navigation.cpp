@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kavo {
 namespace {
@@ -41,6 +42,27 @@ QEasingCurve liftCurve()
 QRgb opaqueBarFill(const VeradTokens& t)
 {
     return VeradFloatingNavBar::opaqueFill(t, VeradFloatingNavBar::blursBehind(QStringLiteral("windows"), false));
+}
+
+// Makes the destination buttons match the items: reuses the ones there are, drops the extra, makes the
+// missing ones; a click on button i reports i.
+void syncDestinations(std::vector<VeradNavDestination*>& buttons, const std::vector<VeradNavItem>& items,
+                      bool rail, QWidget* parent, const std::function<void(int)>& onSelected)
+{
+    while (buttons.size() > items.size()) {
+        delete buttons.back();
+        buttons.pop_back();
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < buttons.size()) {
+            buttons[i]->setItem(items[i]);
+            continue;
+        }
+        auto* button = new VeradNavDestination(items[i], rail, parent);
+        QObject::connect(button, &QAbstractButton::clicked, parent, [onSelected, i] { onSelected(int(i)); });
+        buttons.push_back(button);
+        button->show();
+    }
 }
 
 } // namespace
@@ -286,20 +308,7 @@ double VeradNavRail::itemExtentFor(double textScale) { return kLabelSize * textS
 void VeradNavRail::setItems(std::vector<VeradNavItem> items)
 {
     items_ = std::move(items);
-    while (buttons_.size() > items_.size()) {
-        delete buttons_.back();
-        buttons_.pop_back();
-    }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (i < buttons_.size()) {
-            buttons_[i]->setItem(items_[i]);
-            continue;
-        }
-        auto* button = new VeradNavDestination(items_[i], true, content_);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { emit selected(int(i)); });
-        buttons_.push_back(button);
-        button->show();
-    }
+    syncDestinations(buttons_, items_, true, content_, [this](int i) { emit selected(i); });
     setSelectedIndex(selected_);
     arrange();
 }
@@ -452,20 +461,7 @@ bool VeradFloatingNavBar::eventFilter(QObject* watched, QEvent* event)
 void VeradFloatingNavBar::setItems(std::vector<VeradNavItem> items)
 {
     items_ = std::move(items);
-    while (buttons_.size() > items_.size()) {
-        delete buttons_.back();
-        buttons_.pop_back();
-    }
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (i < buttons_.size()) {
-            buttons_[i]->setItem(items_[i]);
-            continue;
-        }
-        auto* button = new VeradNavDestination(items_[i], false, this);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { emit selected(int(i)); });
-        buttons_.push_back(button);
-        button->show();
-    }
+    syncDestinations(buttons_, items_, false, this, [this](int i) { emit selected(i); });
     setSelectedIndex(selected_);
     arrange();
 }
