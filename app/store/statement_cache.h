@@ -1,6 +1,7 @@
 // Prepared statements of one connection kept per SQL text, so a repeated statement skips SQLite's parser.
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <cstddef>
