@@ -1,4 +1,5 @@
 // Stored contacts with pinned keys and warnings, conversation and shared pins, and conversation previews.
+#include "base/errors.h"
 #include "base/json.h"
 #include "model/chat_message.h"
 #include "store/conversation_preview.h"
@@ -90,7 +91,8 @@ TEST_F(ContactsTest, ContactsOfTheAccountLeftAreNotWritten)
 {
     auto replacing = store_->replaceContacts({contact(QStringLiteral("u1"), QStringLiteral("K1"))});
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
-    runSync(std::move(replacing));
+    // The switch overtakes the open this write was waiting for; the write is refused, not redirected.
+    EXPECT_THROW(runSync(std::move(replacing)), StateError);
     runSync(std::move(switching));
     runSync(store_->selectAccount(QStringLiteral("alice"), false));
     EXPECT_TRUE(runSync(store_->loadContacts()).empty());
