@@ -3,6 +3,7 @@
 
 #include "store/local_cipher.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/gate.h"
 
 #include <QStringList>
 
@@ -17,6 +18,7 @@ public:
     QCoro::Task<QStringList> decryptLocalBatch(QStringList envelopes) override
     {
         ++batches;
+        if (hold) co_await hold->wait();
         QStringList out;
         for (const auto& e : envelopes) {
             if (!e.startsWith(u"sealed:")) throw FormatError("Local envelope does not open");
@@ -27,6 +29,8 @@ public:
     }
     int batches = 0;
     qsizetype opened = 0;
+    // When set, opening waits here, so a load stays in flight however fast the database answers.
+    ::kavo::test::Gate* hold = nullptr;
 };
 
 class HistoryTest : public StoreTest {

@@ -117,8 +117,11 @@ TEST_F(MessageHistoryTest, EqualLoadsAtOnceRunOnce)
 {
     for (int i = 0; i < 3; ++i) save(textMessage(QStringLiteral("m%1").arg(i), QStringLiteral("bob"), i));
     store_->clearMemoryCache();
+    ::kavo::test::Gate opening;
+    cipher_.hold = &opening;
     auto a = store_->loadMessages(QStringLiteral("bob"), newest(10));
     auto b = store_->loadMessages(QStringLiteral("bob"), newest(10));
+    opening.open();
     const auto first = runSync(std::move(a));
     const auto second = runSync(std::move(b));
     EXPECT_EQ(cipher_.batches, 1);
@@ -143,10 +146,13 @@ TEST_F(MessageHistoryTest, AccountSwitchDuringLoadAnswersEmpty)
 {
     save(textMessage(QStringLiteral("m1"), QStringLiteral("bob"), 1));
     store_->clearMemoryCache();
+    ::kavo::test::Gate opening;
+    cipher_.hold = &opening;
     auto loading = store_->loadMessages(QStringLiteral("bob"), newest(10));
     auto byId = store_->loadMessageById(QStringLiteral("m1"));
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
     runSync(std::move(switching));
+    opening.open();
     EXPECT_TRUE(runSync(std::move(loading))->empty());
     EXPECT_EQ(runSync(std::move(byId)), nullptr);
 }
