@@ -96,6 +96,14 @@ bool destructive(const QWidget* widget)
     return widget != nullptr && widget->property(VeradStyle::kDestructiveProperty).toBool();
 }
 
+// The label colour of a filled button; its hover and press washes use it too.
+QRgb filledInk(const QWidget* widget, const VeradTokens& t)
+{
+    if (destructive(widget))
+        return t.isDark() ? 0xFF4C0519 : 0xFFFFFFFF;
+    return t.onAccent;
+}
+
 } // namespace
 
 void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -122,7 +130,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
         case ButtonKind::filled:
-            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(t.onAccent, wash),
+            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(filledInk(widget, t), wash),
                                                       destructive(widget) ? t.danger : t.accentFill)));
             break;
         case ButtonKind::outlined:
@@ -141,7 +149,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         painter->restore();
         return;
     }
-    const QRgb ink = kind == ButtonKind::filled ? (destructive(widget) ? (t.isDark() ? 0xFF4C0519 : 0xFFFFFFFF) : t.onAccent)
+    const QRgb ink = kind == ButtonKind::filled ? filledInk(widget, t)
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;
     QFont font = painter->font();
