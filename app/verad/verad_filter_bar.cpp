@@ -107,6 +107,7 @@ VeradFilterBar::VeradFilterBar(std::vector<VeradFilterChoice> choices, QString s
     line->setSpacing(kChipGap);
     line->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(row_);
+    row_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
     scroll_ = new VeradAnimation(this, [this] { horizontalScrollBar()->setValue(int(std::lround(scroll_->value()))); });
     veradWatchScopes(this, [this] {
         row_->adjustSize();

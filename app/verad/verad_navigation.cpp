@@ -295,6 +295,7 @@ VeradNavRail::VeradNavRail(std::vector<VeradNavItem> items, int selectedIndex, Q
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
     scroll_->setWidgetResizable(false);
     veradWatchScopes(this, [this] {
         arrange();
