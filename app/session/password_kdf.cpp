@@ -26,11 +26,12 @@ QCoro::Task<QByteArray> deriveAppPasswordKey(std::shared_ptr<PasswordKdfChannel>
         co_return QByteArray(*answer);
     }
     // The worker gets its own copies; the password copy is wiped once the key is derived.
-    QByteArray key = co_await runOnWorker(workerPool("password_kdf"), [password, salt, iterations]() mutable {
+    auto derive = [password, salt, iterations]() mutable {
         QByteArray derived = crypto::pbkdf2HmacSha256(password, salt, iterations, appPasswordKeyBytes);
         password.fill('\0');
         return derived;
-    });
+    };
+    QByteArray key = co_await runOnWorker(workerPool("password_kdf"), std::move(derive));
     password.fill('\0');
     co_return QByteArray(key);
 }
