@@ -15,8 +15,9 @@ namespace {
 
 const QString kPassword = QStringLiteral("open sesame");
 const QString kHashKey = QStringLiteral("app_lock_password_hash");
-const QString kWrong = QStringLiteral("App password is incorrect.");
-const QString kWiped = QStringLiteral("Too many failed attempts. Local private data was erased on this device.");
+// The English status texts, read from the text table itself (after static start-up, when it is loaded).
+QString wrongText() { return LocalText(AppLanguage::en).call(QStringLiteral("appPasswordWrong")); }
+QString wipedText() { return LocalText(AppLanguage::en).call(QStringLiteral("appDataWipedAfterFailedUnlocks")); }
 
 // A 1000-iteration hash of the password, as an earlier run stored it.
 QString storedHash(const QString& password)
@@ -65,9 +66,9 @@ TEST_F(AppLockTest, WrongPasswordsCountAndTheRightOneUnlocksAndResets)
 {
     AppState& state = startLocked();
     EXPECT_FALSE(unlock(QStringLiteral("guess one")));
-    EXPECT_EQ(state.status(), kWrong);
+    EXPECT_EQ(state.status(), wrongText());
     EXPECT_FALSE(unlock(QStringLiteral("guess two")));
-    EXPECT_EQ(state.status(), kWrong);
+    EXPECT_EQ(state.status(), wrongText());
     EXPECT_EQ(storedFailures(), 2);
 
     EXPECT_TRUE(unlock(kPassword));
@@ -94,7 +95,7 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
     EXPECT_EQ(storedFailures(), 2);
 
     EXPECT_FALSE(unlock(QStringLiteral("guess three")));
-    EXPECT_EQ(state.status(), kWiped);
+    EXPECT_EQ(state.status(), wipedText());
     EXPECT_TRUE(secrets->readAll().isEmpty());
     EXPECT_FALSE(state.lock().appLockEnabled);
     EXPECT_FALSE(state.signedIn());
@@ -118,7 +119,7 @@ TEST_F(AppLockTest, WipeDestroysEverySecretBeforeItsFirstNetworkCall)
     EXPECT_LT(recorder->steps.indexOf(QStringLiteral("delete all secrets")),
               recorder->steps.indexOf(QStringLiteral("push.unregister")));
     EXPECT_FALSE(state.signedIn());
-    EXPECT_EQ(state.status(), kWiped);
+    EXPECT_EQ(state.status(), wipedText());
     EXPECT_EQ(state.appearance().chatFontScale, 1.0);
     // What is stored after the wipe is what the memory holds: the fresh-install defaults.
     const Preferences stored(preferencesFile());
@@ -145,7 +146,7 @@ TEST_F(AppLockTest, WipeCompletesWithTheServerUnreachable)
     server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}", 503));
     EXPECT_FALSE(unlock(QStringLiteral("last guess")));
     EXPECT_TRUE(secrets->readAll().isEmpty());
-    EXPECT_EQ(state.status(), kWiped);
+    EXPECT_EQ(state.status(), wipedText());
     EXPECT_FALSE(state.locked());
     EXPECT_FALSE(state.signedIn());
 }
@@ -192,7 +193,7 @@ TEST_F(AppLockTest, ChangeAndTurnOffCountWrongCurrentPasswords)
     EXPECT_TRUE(firstHash.startsWith(QStringLiteral("pbkdf2-sha256:240000:")));
 
     EXPECT_FALSE(finish(appLock->changeAppPassword(QStringLiteral("wrong one"), QStringLiteral("second password"))));
-    EXPECT_EQ(state.status(), kWrong);
+    EXPECT_EQ(state.status(), wrongText());
     EXPECT_FALSE(finish(appLock->turnOffAppPassword(QStringLiteral("wrong two"))));
     EXPECT_EQ(storedFailures(), 2);
     EXPECT_EQ(secrets->read(kHashKey), firstHash);
@@ -222,9 +223,9 @@ TEST_F(AppLockTest, SetUpWhileGoingToTheBackgroundLeavesTheAppLocked)
 TEST(AppLockTexts, FailureStatusSwitchesAtTheLastAttempt)
 {
     const LocalText english(AppLanguage::en);
-    EXPECT_EQ(appPasswordFailureStatus(english, 1), kWrong);
-    EXPECT_EQ(appPasswordFailureStatus(english, 2), kWrong);
-    EXPECT_EQ(appPasswordFailureStatus(english, 3), kWiped);
+    EXPECT_EQ(appPasswordFailureStatus(english, 1), wrongText());
+    EXPECT_EQ(appPasswordFailureStatus(english, 2), wrongText());
+    EXPECT_EQ(appPasswordFailureStatus(english, 3), wipedText());
 }
 
 } // namespace
