@@ -44,6 +44,7 @@ protected:
         secrets->write(kHashKey, storedHash(kPassword));
         account->cachedUser = user(QStringLiteral("u1"));
         runSync(state.init());
+        pointAtServer(state);
         EXPECT_TRUE(state.locked());
         state.session().token = QStringLiteral("tok-1");
         state.session().user = user(QStringLiteral("u1"));
@@ -90,7 +91,7 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
     lifecycle = std::make_unique<SessionLifecycle>(state, lifecycle->ports());
     appLock = std::make_unique<AppLock>(state, *lifecycle, kdf);
     runSync(state.init());
-    state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+    pointAtServer(state);
     ASSERT_TRUE(state.locked());
     EXPECT_EQ(storedFailures(), 2);
 
@@ -107,6 +108,7 @@ TEST_F(AppLockTest, WipeDestroysEverySecretBeforeItsFirstNetworkCall)
     AppState& state = startLocked();
     state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
     state.appearance().chatFontScale = 1.4;
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}"));
     server.hold("POST", QStringLiteral("/auth/logout"));
     neighbours->heldStep = QStringLiteral("push.unregister");
 

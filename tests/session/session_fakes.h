@@ -62,7 +62,7 @@ protected:
         secrets->removeAll();
         AppState& state = makeState();
         runSync(state.init());
-        state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+        pointAtServer(state);
         SessionLifecyclePorts ports;
         ports.outbox = neighbours;
         ports.linkedDevices = std::make_shared<FakeLinkedDevices>(neighbours);
@@ -76,6 +76,12 @@ protected:
         recorder->steps.clear();
         state_ = &state;
         return state;
+    }
+
+    // Every start-up goes back to the built-in origin: each init in a test is followed by this.
+    void pointAtServer(AppState& state)
+    {
+        state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
     }
 
     // Signs in as after a pairing: token and user in memory and in the secure store.
