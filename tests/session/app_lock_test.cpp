@@ -5,6 +5,7 @@
 #include "platform/preferences.h"
 #include "session/password_kdf.h"
 #include "tests/session/session_fakes.h"
+#include "tests/support/gate.h"
 #include "tests/support/pump_until.h"
 #include "texts/local_text.h"
 
@@ -33,6 +34,16 @@ struct QuickKdf final : PasswordKdfChannel {
     {
         co_return std::optional<QByteArray>(crypto::sha256(QByteArray(password + salt + QByteArray::number(iterations))));
     }
+};
+
+// The native derivation held at a gate until the test opens it, to keep an unlock attempt running.
+struct HeldKdf final : PasswordKdfChannel {
+    QCoro::Task<std::optional<QByteArray>> derive(QByteArray password, QByteArray salt, int iterations) override
+    {
+        co_await gate.wait();
+        co_return std::optional<QByteArray>(crypto::pbkdf2HmacSha256(password, salt, iterations, 32));
+    }
+    Gate gate;
 };
 
 class AppLockTest : public SessionTest {
@@ -155,11 +166,14 @@ TEST_F(AppLockTest, WipeCompletesWithTheServerUnreachable)
 
 TEST_F(AppLockTest, AnAnswerAfterLeavingTheFrontIsNotCounted)
 {
+    const auto held = std::make_shared<HeldKdf>();
+    kdf = held;
     AppState& state = startLocked();
     QCoro::Task<bool> attempt = appLock->unlockApp(QStringLiteral("wrong"));
-    // The derivation runs on a worker: one press at a time.
+    // One press at a time: the second answers at once while the first derivation runs.
     EXPECT_FALSE(finish(appLock->unlockApp(kPassword)));
     state.updateLifecycleState(AppLifecycleState::hidden);
+    held->gate.open();
     EXPECT_FALSE(finish(std::move(attempt)));
     EXPECT_EQ(storedFailures(), 0);
     EXPECT_EQ(state.status(), QString());
