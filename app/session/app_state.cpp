@@ -281,6 +281,8 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
     if (disposed_) return;
     const bool wasForeground = lock_.foreground;
     lock_.foreground = lifecycle == AppLifecycleState::resumed;
+    for (const auto& listener : lifecycleListeners_) listener(lifecycle);
+    if (disposed_) return;
     resourcePolicy_->updateResourceLifecycle(lifecycle);
     // A start that found the app in the background did nothing; nothing else would start it again.
     if (lock_.foreground && !wasForeground && lock_.known && lock_.unlocked && !session_.localSessionStarted
@@ -289,6 +291,11 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
         emit changed();
         fireAndForget(startUnlockedServicesSafely(), "the start of the unlocked services");
     }
+}
+
+void AppState::addLifecycleListener(std::function<void(AppLifecycleState)> listener)
+{
+    lifecycleListeners_.push_back(std::move(listener));
 }
 
 void AppState::afterVisibleFrame(std::function<void()> callback)
@@ -308,6 +315,7 @@ void AppState::dispose()
     disposed_ = true;
     for (const auto& disposer : disposers_) disposer();
     disposers_.clear();
+    lifecycleListeners_.clear();
     features_ = FeatureServices{};
     resourcePolicy_->stop();
     sessionGeneration_.advance();
