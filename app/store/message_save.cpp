@@ -9,6 +9,7 @@
 #include "store/iso_text.h"
 #include "store/local_cipher.h"
 #include "store/sqlite_database.h"
+#include "store/account_transaction.h"
 #include "store/stale_store_work.h"
 
 #include <QFileInfo>
@@ -110,14 +111,8 @@ QCoro::Task<void> LocalStore::saveMessage(ChatMessage message)
         throwIfStale(account);
         co_return manifestPath;
     };
-    std::optional<QString> storedPath;
-    try {
-        auto work = db->transaction<std::optional<QString>>(body);
-        storedPath = co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return; // rolled back: the account was left during the save
-        throw;
-    }
+    auto work = accountTransaction<std::optional<QString>>(db, body, account);
+    const std::optional<QString> storedPath = co_await std::move(work);
     if (!account.current()) co_return;
     messagesChanged({message.id}, message.peerId, true);
     if (epoch.current() && cacheEnabled_ && !message.isRecalled())
@@ -231,14 +226,8 @@ QCoro::Task<bool> LocalStore::markMediaTransportReady(QString messageId, QString
         throwIfStale(account);
         co_return true;
     };
-    bool marked = false;
-    try {
-        auto work = db->transaction<bool>(body);
-        marked = co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return false;
-        throw;
-    }
+    auto work = accountTransaction<bool>(db, body, account);
+    const bool marked = co_await std::move(work);
     if (marked && cacheEnabled_ && account.current() && memory.current()) {
         memory_->transportReady.put(messageId, record);
         memory_->transportReady.trimTo(HistoryMemory::maxTransportReady);

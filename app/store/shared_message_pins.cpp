@@ -6,6 +6,7 @@
 #include "store/iso_text.h"
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
+#include "store/account_transaction.h"
 #include "store/stale_store_work.h"
 
 #include <QRandomGenerator>
@@ -129,13 +130,8 @@ QCoro::Task<void> SharedPinLocalStore::applySharedMessagePins(QString ownerId, s
             }
         }
     };
-    try {
-        auto work = db->transaction<void>(body);
-        co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return; // rolled back: the pins belonged to the account that was left
-        throw;
-    }
+    auto work = accountTransaction<void>(db, body, account);
+    co_await std::move(work);
 }
 
 QCoro::Task<std::vector<SharedPinCleanup>> SharedPinLocalStore::pendingSharedPinCleanup(QString ownerId)
@@ -198,13 +194,8 @@ QCoro::Task<void> SharedPinLocalStore::cancelSharedPinsForMessages(QStringList m
             throwIfStale(account);
         }
     };
-    try {
-        auto work = db->transaction<void>(body);
-        co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return;
-        throw;
-    }
+    auto work = accountTransaction<void>(db, body, account);
+    co_await std::move(work);
 }
 
 QCoro::Task<bool> SharedPinLocalStore::isSharedPinTarget(QString conversationId, QString messageId)
@@ -264,13 +255,8 @@ QCoro::Task<void> LocalStore::clearConversationPinsForMessages(QSet<QString> mes
             throwIfStale(account);
         }
     };
-    try {
-        auto work = db->transaction<void>(body);
-        co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return;
-        throw;
-    }
+    auto work = accountTransaction<void>(db, body, account);
+    co_await std::move(work);
 }
 
 } // namespace kavo::store

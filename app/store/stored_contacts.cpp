@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "model/profile_fields.h"
 #include "store/sqlite_database.h"
+#include "store/account_transaction.h"
 #include "store/stale_store_work.h"
 
 #include <QHash>
@@ -184,13 +185,8 @@ QCoro::Task<void> LocalStore::replaceContacts(std::vector<Contact> contacts)
         co_await tx.batch(std::move(batch));
         throwIfStale(account);
     };
-    try {
-        auto work = db->transaction<void>(body);
-        co_await std::move(work);
-    } catch (const KavoError&) {
-        if (!account.current()) co_return; // rolled back: the list belongs to the account that was left
-        throw;
-    }
+    auto work = accountTransaction<void>(db, body, account);
+    co_await std::move(work);
 }
 
 QCoro::Task<std::optional<QString>> LocalStore::loadContactPublicKey(QString userId)
@@ -226,14 +222,9 @@ QCoro::Task<bool> LocalStore::recordKeyWarning(QString userId, QString newKey, Q
         throwIfStale(account);
         co_return true;
     };
-    try {
-        auto work = db->transaction<bool>(body);
-        const bool written = co_await std::move(work);
-        co_return written;
-    } catch (const KavoError&) {
-        if (!account.current()) co_return false;
-        throw;
-    }
+    auto work = accountTransaction<bool>(db, body, account);
+    const bool written = co_await std::move(work);
+    co_return written;
 }
 
 QCoro::Task<bool> LocalStore::isRetiredContactKey(QString userId, QString key)
@@ -325,14 +316,9 @@ QCoro::Task<bool> LocalStore::trustContactPublicKey(QString userId, QString prev
         throwIfStale(account);
         co_return true;
     };
-    try {
-        auto work = db->transaction<bool>(body);
-        const bool trusted = co_await std::move(work);
-        co_return trusted;
-    } catch (const KavoError&) {
-        if (!account.current()) co_return false;
-        throw;
-    }
+    auto work = accountTransaction<bool>(db, body, account);
+    const bool trusted = co_await std::move(work);
+    co_return trusted;
 }
 
 QCoro::Task<void> LocalStore::updateContactNote(QString contactId, QString note)
