@@ -12,6 +12,7 @@
 #include "session/account_onboarding.h"
 #include "session/app_password.h"
 #include "session/app_state.h"
+#include "session/secure_store_keys.h"
 #include "session/session_lifecycle.h"
 #include "texts/local_text.h"
 
@@ -21,7 +22,6 @@ namespace kavo {
 
 namespace {
 
-const QString kAppLockHash = QStringLiteral("app_lock_password_hash");
 const QString kFailedAttempts = QStringLiteral("app_lock_failed_attempts");
 
 Preferences& openPreferences(AppState& state)
@@ -73,7 +73,7 @@ std::optional<QString> AppLock::storedHash(bool preferCached)
 {
     LockSlice& lock = state_.lock();
     if (preferCached && lock.appPasswordHash) return lock.appPasswordHash;
-    std::optional<QString> hash = state_.services().secureStorage->read(kAppLockHash);
+    std::optional<QString> hash = state_.services().secureStorage->read(secure_keys::appLockPasswordHash);
     if (hash && hash->isEmpty()) hash.reset();
     if (preferCached) lock.appPasswordHash = hash;
     return hash;
@@ -149,7 +149,7 @@ QCoro::Task<void> AppLock::setupAppPassword(QString password)
     const LifeGuard::Watch watch = life_.watch();
     const QString hash = co_await hashAppPassword(kdf_, std::move(password));
     if (!watch.alive() || state_.disposed()) co_return;
-    state_.services().secureStorage->write(kAppLockHash, hash);
+    state_.services().secureStorage->write(secure_keys::appLockPasswordHash, hash);
     LockSlice& lock = state_.lock();
     lock.appPasswordHash = hash;
     resetFailedAttempts();
@@ -187,7 +187,7 @@ QCoro::Task<bool> AppLock::changeAppPassword(QString currentPassword, QString ne
     resetFailedAttempts();
     const QString next = co_await hashAppPassword(kdf_, std::move(newPassword));
     if (!watch.alive() || state_.disposed()) co_return false;
-    state_.services().secureStorage->write(kAppLockHash, next);
+    state_.services().secureStorage->write(secure_keys::appLockPasswordHash, next);
     state_.lock().appPasswordHash = next;
     state_.setStatusText(state_.t().call(QStringLiteral("appPasswordChanged")));
     state_.notifyFeatureChange();
@@ -207,7 +207,7 @@ QCoro::Task<bool> AppLock::turnOffAppPassword(QString currentPassword)
         co_return false;
     }
     if (!sessionGuard.current()) co_return false;
-    state_.services().secureStorage->remove(kAppLockHash);
+    state_.services().secureStorage->remove(secure_keys::appLockPasswordHash);
     LockSlice& lock = state_.lock();
     lock.appPasswordHash.reset();
     resetFailedAttempts();

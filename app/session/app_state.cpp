@@ -6,6 +6,7 @@
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
+#include "session/secure_store_keys.h"
 #include "session/status_line.h"
 #include "texts/local_text.h"
 
@@ -19,8 +20,6 @@ namespace kavo {
 
 namespace {
 
-const QString kToken = QStringLiteral("token");
-const QString kAppLockHash = QStringLiteral("app_lock_password_hash");
 
 AppearanceMode appearanceModeFromName(const std::optional<QString>& name)
 {
@@ -129,7 +128,7 @@ QCoro::Task<void> AppState::runInit()
     AccountOnboarding::initializeInstallPreferences(*this, preferences, *services_.secureStorage, installationFound);
     loadPreferences(preferences);
 
-    const std::optional<QString> hash = services_.secureStorage->read(kAppLockHash);
+    const std::optional<QString> hash = services_.secureStorage->read(secure_keys::appLockPasswordHash);
     lock_.appPasswordHash = hash && !hash->isEmpty() ? hash : std::nullopt;
     lock_.appLockEnabled = lock_.appPasswordHash.has_value();
     lock_.unlocked = false;
@@ -246,7 +245,7 @@ QCoro::Task<void> AppState::startUnlockedServices()
     const GenerationGuard lockGuard(lockGeneration_);
     auto stillCurrent = [&] { return self && !disposed_ && lockGuard.current() && lock_.unlocked; };
 
-    const std::optional<QString> token = services_.secureStorage->read(kToken);
+    const std::optional<QString> token = services_.secureStorage->read(secure_keys::token);
     std::optional<UserAccount> user;
     if (token) user = co_await services_.account->loadCachedUser();
     if (!stillCurrent()) co_return;

@@ -10,6 +10,7 @@
 #include "net/server_availability.h"
 #include "platform/secret_store.h"
 #include "session/app_state.h"
+#include "session/secure_store_keys.h"
 #include "texts/local_text.h"
 
 #include <QUrl>
@@ -20,10 +21,6 @@ namespace kavo {
 
 namespace {
 
-const QString kToken = QStringLiteral("token");
-const QString kCachedUser = QStringLiteral("cached_user");
-const QString kLinkedDeviceSession = QStringLiteral("linked_device_session");
-const QString kLegacyOwner = QStringLiteral("local_database_legacy_owner");
 const QString kUnassigned = QStringLiteral("__unassigned__");
 
 constexpr std::array<const char*, 5> kPrimarySessionErrors{
@@ -176,9 +173,9 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
         state_.lockGeneration().advance();
         // The session's secrets go first: a sign-out that is stopped from here on leaves no token behind.
         SecretStore& secrets = *state_.services().secureStorage;
-        secrets.remove(kToken);
-        secrets.remove(kCachedUser);
-        secrets.remove(kLinkedDeviceSession);
+        secrets.remove(secure_keys::token);
+        secrets.remove(secure_keys::cachedUser);
+        secrets.remove(secure_keys::linkedDeviceSession);
         clearUnlockedCaches();
         SessionSlice& session = state_.session();
         session.boundAccountId.reset();
@@ -233,11 +230,11 @@ QCoro::Task<void> SessionLifecycle::bindLocalAccount(UserAccount account, bool r
     const GenerationGuard session(state_.sessionGeneration());
     const LifeGuard::Watch watch = life_.watch();
     SecretStore& secrets = *state_.services().secureStorage;
-    std::optional<QString> owner = secrets.read(kLegacyOwner);
+    std::optional<QString> owner = secrets.read(secure_keys::legacyDatabaseOwner);
     session.check("Local account binding superseded");
     if (!owner) {
         owner = restoring ? account.id : kUnassigned;
-        secrets.write(kLegacyOwner, *owner);
+        secrets.write(secure_keys::legacyDatabaseOwner, *owner);
     }
     if (ports_.accountStore) co_await ports_.accountStore->selectAccount(account.id, *owner == account.id);
     if (!alive(watch)) co_return;
@@ -261,16 +258,16 @@ QCoro::Task<void> SessionLifecycle::writeCachedUser(UserAccount user, QString to
                && state_.session().user->id == user.id;
     };
     SecretStore& secrets = *state_.services().secureStorage;
-    if (current()) secrets.write(kCachedUser, dumpJsonText(user.toJson()));
+    if (current()) secrets.write(secure_keys::cachedUser, dumpJsonText(user.toJson()));
     // A session that ended meanwhile must not be restorable from this copy.
-    if (!current()) secrets.remove(kCachedUser);
+    if (!current()) secrets.remove(secure_keys::cachedUser);
     co_return;
 }
 
 QCoro::Task<std::optional<UserAccount>> SessionLifecycle::loadCachedUser()
 {
     SecretStore& secrets = *state_.services().secureStorage;
-    const std::optional<QString> cached = secrets.read(kCachedUser);
+    const std::optional<QString> cached = secrets.read(secure_keys::cachedUser);
     if (!cached || cached->isEmpty()) co_return std::optional<UserAccount>();
     try {
         const Json json = parseJson(*cached);
@@ -279,7 +276,7 @@ QCoro::Task<std::optional<UserAccount>> SessionLifecycle::loadCachedUser()
     } catch (const std::exception&) {
         // Unreadable: the account is asked for again, and the broken copy must not come back.
     }
-    secrets.remove(kCachedUser);
+    secrets.remove(secure_keys::cachedUser);
     co_return std::optional<UserAccount>();
 }
 
