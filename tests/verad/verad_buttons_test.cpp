@@ -44,6 +44,25 @@ protected:
     QWidget window;
 };
 
+// A page is often built parentless and only then placed under the dark window: only the page hears of
+// that move, yet the buttons inside it must take the dark look by the time they show.
+TEST_F(VeradButtonsTest, ButtonsBuiltInAParentlessPageTakeTheThemeOfWhereTheyAreShown)
+{
+    useTheme(true);
+    auto* page = new QWidget;
+    auto* holder = new QWidget(page);
+    VeradRoundButton* back = veradBackButton(holder);
+    auto* more = new VeradCircleButton(VeradGlyph::more, QStringLiteral("More"), VeradCircleButton::Kind::quiet, holder);
+    const VeradTokens& light = VeradTokens::of(VeradBrightness::light);
+    EXPECT_EQ(back->look().glyphColor, light.ink);
+    page->setParent(&window);
+    showExposed(window);
+    const VeradTokens& dark = VeradThemeScope::tokensOf(&window);
+    ASSERT_NE(dark.ink, light.ink);
+    EXPECT_EQ(back->look().glyphColor, dark.ink);
+    EXPECT_EQ(more->look().glyphColor, dark.inkSecondary);
+}
+
 TEST_F(VeradButtonsTest, ARoundButtonWithoutAnActionIsDrawnDisabledAndDoesNotScale)
 {
     auto* button = new VeradRoundButton(VeradGlyph::back, QStringLiteral("Back"), {0, 0xFF000000, 44, 24, {}, 0x11000000},
