@@ -5,9 +5,11 @@
 #include "tests/store/store_fixture.h"
 #include "tests/support/gate.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace kavo::store::test {
 
@@ -41,6 +43,7 @@ protected:
         LocalStore::Services services;
         services.cipher = &cipher_;
         services.recordDiagnostic = [this](const QString& line) { log_ << line; };
+        services.invalidateMedia = [this](const QSet<QString>& ids) { invalidated_.push_back(ids); };
         store_ = std::make_unique<LocalStore>(std::move(services), clock_);
         runSync(store_->selectAccount(QStringLiteral("alice"), false));
     }
@@ -62,6 +65,7 @@ protected:
 
     FakeCipher cipher_;
     QStringList log_;
+    std::vector<QSet<QString>> invalidated_;
     std::unique_ptr<LocalStore> store_;
 };
 
