@@ -57,6 +57,16 @@ protected:
         auto db = runSync(store_->database());
         runSync(db->execute(sql, std::move(params)));
     }
+    // A transaction that holds the database until the gate opens: work started meanwhile queues behind it
+    // and is surely still in flight, however fast the worker answers.
+    QCoro::Task<void> holdDatabase(::kavo::test::Gate& release)
+    {
+        auto db = runSync(store_->database());
+        std::function<QCoro::Task<void>(SqlExecutor&)> hold = [&release](SqlExecutor&) -> QCoro::Task<void> {
+            co_await release.wait();
+        };
+        return db->transaction<void>(hold);
+    }
     SqlRows rows(const QString& sql)
     {
         auto db = runSync(store_->database());

@@ -181,12 +181,8 @@ TEST_F(MessageDeletionTest, ASwitchWaitsForTheDeletionInFlightAndADeletionDuring
     save(spec(QStringLiteral("m1")));
     save(spec(QStringLiteral("m2")));
     const QString aliceFile = store_->databasePath();
-    auto db = runSync(store_->database());
     kavo::test::Gate release;
-    std::function<QCoro::Task<void>(SqlExecutor&)> hold = [&release](SqlExecutor&) -> QCoro::Task<void> {
-        co_await release.wait();
-    };
-    auto holding = db->transaction<void>(hold); // the deletion's transaction queues behind this one
+    auto holding = holdDatabase(release); // the deletion's transaction queues behind this one
     auto deleting = store_->deleteMessages({QStringLiteral("m1")});
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
     auto during = store_->deleteMessages({QStringLiteral("m2")});

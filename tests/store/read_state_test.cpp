@@ -90,8 +90,12 @@ TEST_F(ReadStateTest, ASecondMarkWaitsForTheRunningOneAndWritesOnlyWhatIsStillUn
         updates << sql.section(QStringLiteral("IN "), 1);
         if (updates.size() == 1) clock_.advance(std::chrono::seconds(1)); // the second write must take a later now
     });
+    kavo::test::Gate release;
+    auto holding = holdDatabase(release);
     auto first = store_->markMessagesRead({a, b});
     auto second = store_->markMessagesRead({a, b, c, a});
+    release.open();
+    runSync(std::move(holding));
     runSync(std::move(second));
     runSync(std::move(first));
     EXPECT_EQ(updates, QStringList({QStringLiteral("(?, ?)"), QStringLiteral("(?)")}));
@@ -104,8 +108,12 @@ TEST_F(ReadStateTest, AWaiterHearsTheFailureOfTheRunningMark)
     auto a = save(spec(QStringLiteral("a")));
     auto b = save(spec(QStringLiteral("b")));
     interruptAt(QStringLiteral("UPDATE messages SET read_at"), [] { throw DatabaseError("disk I/O error", 10); });
+    kavo::test::Gate release;
+    auto holding = holdDatabase(release);
     auto first = store_->markMessagesRead({a});
     auto second = store_->markMessagesRead({a, b});
+    release.open();
+    runSync(std::move(holding));
     EXPECT_EQ(kavo::test::failureOf(std::move(second)), "DatabaseException: disk I/O error");
     EXPECT_EQ(kavo::test::failureOf(std::move(first)), "DatabaseException: disk I/O error");
     runSync(store_->markMessagesRead({a, b})); // the slot is free again
