@@ -7,6 +7,7 @@
 #include "store/stale_store_work.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace kavo::store {
 namespace {
@@ -30,6 +31,31 @@ QCoro::Task<std::optional<SqlRows>> queryForAccount(std::shared_ptr<SqliteDataba
         if (account.current()) throw;
     }
     co_return std::nullopt;
+}
+
+// The "id" column of a query whose %1 takes each slice of 200 ids (bound once per %1), first found first;
+// none when the account was left meanwhile.
+QCoro::Task<std::optional<QStringList>> idsFoundInSlices(std::shared_ptr<SqliteDatabase> db, QString sql, QStringList ids,
+                                                         GenerationGuard<1> account)
+{
+    QStringList found;
+    QSet<QString> seen;
+    const int uses = static_cast<int>(sql.count(QStringLiteral("%1")));
+    for (qsizetype start = 0; start < ids.size(); start += kNotificationSlice) {
+        const QStringList slice = ids.mid(start, kNotificationSlice);
+        SqlParams args;
+        for (int use = 0; use < uses; ++use) args.insert(args.end(), slice.begin(), slice.end());
+        auto reading = queryForAccount(db, sql.arg(LocalStore::placeholders(slice.size())), args, account);
+        const auto rows = co_await std::move(reading);
+        if (!rows) co_return std::nullopt;
+        for (const auto& row : *rows) {
+            const auto id = row.text(u"id");
+            if (!id || seen.contains(*id)) continue;
+            seen.insert(*id);
+            found << *id;
+        }
+    }
+    co_return found;
 }
 
 } // namespace
@@ -104,26 +130,15 @@ QCoro::Task<QStringList> LocalStore::pendingUnreadBadgeReceipts()
 QCoro::Task<QSet<QString>> LocalStore::resolvedMessageNotificationIds(QStringList messageIds)
 {
     const QStringList ids = distinctIds(messageIds, false);
-    QSet<QString> resolved;
-    if (ids.isEmpty()) co_return resolved;
+    if (ids.isEmpty()) co_return QSet<QString>();
     const GenerationGuard account(accountGeneration_);
     auto db = co_await database();
     if (!account.current()) co_return QSet<QString>();
-    for (qsizetype start = 0; start < ids.size(); start += kNotificationSlice) {
-        const QStringList slice = ids.mid(start, kNotificationSlice);
-        SqlParams args(slice.begin(), slice.end());
-        args.insert(args.end(), slice.begin(), slice.end());
-        const QString marks = placeholders(slice.size());
-        auto reading = queryForAccount(db, QStringLiteral(
-            "SELECT id FROM messages WHERE id IN (%1) UNION "
-            "SELECT message_id AS id FROM unread_badge_receipts WHERE ready = 1 AND message_id IN (%1)").arg(marks),
-            args, account);
-        const auto rows = co_await std::move(reading);
-        if (!rows) co_return QSet<QString>();
-        for (const auto& row : *rows)
-            if (auto id = row.text(u"id")) resolved.insert(*id);
-    }
-    co_return resolved;
+    auto reading = idsFoundInSlices(db, QStringLiteral(
+        "SELECT id FROM messages WHERE id IN (%1) UNION "
+        "SELECT message_id AS id FROM unread_badge_receipts WHERE ready = 1 AND message_id IN (%1)"), ids, account);
+    const auto found = co_await std::move(reading);
+    co_return found ? QSet<QString>(found->begin(), found->end()) : QSet<QString>();
 }
 
 QCoro::Task<QStringList> LocalStore::dismissibleMessageNotificationIds(QStringList messageIds)
@@ -133,25 +148,14 @@ QCoro::Task<QStringList> LocalStore::dismissibleMessageNotificationIds(QStringLi
     const GenerationGuard account(accountGeneration_);
     auto db = co_await database();
     if (!account.current()) co_return QStringList();
-    QStringList dismissible;
-    for (qsizetype start = 0; start < ids.size(); start += kNotificationSlice) {
-        const QStringList slice = ids.mid(start, kNotificationSlice);
-        SqlParams args(slice.begin(), slice.end());
-        args.insert(args.end(), slice.begin(), slice.end());
-        const QString marks = placeholders(slice.size());
-        auto reading = queryForAccount(db, QStringLiteral(
-            "SELECT m.id AS id FROM messages m WHERE m.id IN (%1) AND m.from_me = 0 AND (m.read_at IS NOT NULL OR "
-            "m.recalled_at IS NOT NULL OR m.status = 'recalled' OR "
-            "EXISTS (SELECT 1 FROM read_delete_deadlines d WHERE d.message_id = m.id)) UNION "
-            "SELECT r.message_id AS id FROM unread_badge_receipts r WHERE r.ready = 1 AND r.message_id IN (%1) "
-            "AND NOT EXISTS (SELECT 1 FROM messages n WHERE n.id = r.message_id)").arg(marks),
-            args, account);
-        const auto rows = co_await std::move(reading);
-        if (!rows) co_return QStringList();
-        for (const auto& row : *rows)
-            if (auto id = row.text(u"id"); id && !dismissible.contains(*id)) dismissible << *id;
-    }
-    co_return dismissible;
+    auto reading = idsFoundInSlices(db, QStringLiteral(
+        "SELECT m.id AS id FROM messages m WHERE m.id IN (%1) AND m.from_me = 0 AND (m.read_at IS NOT NULL OR "
+        "m.recalled_at IS NOT NULL OR m.status = 'recalled' OR "
+        "EXISTS (SELECT 1 FROM read_delete_deadlines d WHERE d.message_id = m.id)) UNION "
+        "SELECT r.message_id AS id FROM unread_badge_receipts r WHERE r.ready = 1 AND r.message_id IN (%1) "
+        "AND NOT EXISTS (SELECT 1 FROM messages n WHERE n.id = r.message_id)"), ids, account);
+    const auto found = co_await std::move(reading);
+    co_return found ? *found : QStringList();
 }
 
 } // namespace kavo::store
