@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,9 @@ struct HistoryMemory;
 class LocalCipher;
 class SessionCacheOwner;
 class SqliteDatabase;
+
+// The caller's still-current check: only an explicit false stops the work; an empty check counts as true.
+using StillCurrent = std::function<bool()>;
 
 class LocalStore final {
 public:
@@ -122,6 +126,46 @@ public:
     // Conversation previews and unread hints (conversation_previews.cpp).
     [[nodiscard]] QCoro::Task<ConversationHintSnapshot> loadContactMessageHints();
 
+    // Read state and read-once deadlines (read_state.cpp). Nothing is written while the cache is suspended.
+    // One read mark writes at a time; a second waits for it and then writes only what is still unread.
+    QCoro::Task<void> markMessagesRead(MessageList messages, StillCurrent mayContinue = {});
+    // The incoming unread messages of these conversations, marked read; their ids.
+    [[nodiscard]] QCoro::Task<QStringList> markIncomingReadForPeers(QSet<QString> conversationIds);
+    // Countdowns of shown read-once messages: stored deadlines stay, new ones are now + seconds. Media that
+    // wait to be opened get none yet.
+    [[nodiscard]] QCoro::Task<std::map<QString, Timestamp>> ensureReadDeleteDeadlines(MessageList messages,
+                                                                                      std::int64_t seconds,
+                                                                                      StillCurrent mayContinue = {});
+    // The countdown of an opened medium. ReadOperationCancelled when the check or the store stopped it.
+    [[nodiscard]] QCoro::Task<Timestamp> ensureReadDeleteDeadline(ChatMessage message, std::int64_t seconds,
+                                                                  StillCurrent mayContinue = {});
+    // Deletes read-once messages whose deadline is reached and those without one older than a day.
+    QCoro::Task<QStringList> deleteExpiredReadDeleteMessages();
+
+    // Unread-badge receipts and notification ids (unread_badge_receipts.cpp).
+    QCoro::Task<void> queueUnreadBadgeReceipts(QStringList messageIds);
+    // Runs badge jobs one at a time in call order; a failed job fails only its own caller.
+    template <typename Job> auto serializeUnreadBadge(Job job) -> decltype(job())
+    {
+        return unreadBadgeChain_.run(std::move(job));
+    }
+    // At most 200 ready, unacknowledged receipts in id order; a medium counts once its ready file exists.
+    [[nodiscard]] QCoro::Task<QStringList> pendingUnreadBadgeReceipts();
+    // Stored here, or settled by a ready receipt.
+    [[nodiscard]] QCoro::Task<QSet<QString>> resolvedMessageNotificationIds(QStringList messageIds);
+    // Incoming and read, recalled or counting down; or gone with a ready receipt.
+    [[nodiscard]] QCoro::Task<QStringList> dismissibleMessageNotificationIds(QStringList messageIds);
+
+    // Message deletion and media clean-up (message_deletion.cpp). Rows, pins, deadlines and cached copies go;
+    // receipts of incoming messages stay, ready; media files go after the rows, inside the media folders only.
+    QCoro::Task<void> deleteMessage(QString messageId);
+    QCoro::Task<void> deleteMessages(QStringList messageIds);
+    QCoro::Task<QStringList> deleteMessagesForPeer(QString conversationId);
+    // Incoming text messages whose opened body is one of the texts; the number deleted.
+    QCoro::Task<int> deleteMessagesWithBodies(QSet<QString> plainTexts);
+    // Empties the folder of decrypted media; never fails.
+    QCoro::Task<void> clearDecryptedMediaCache();
+
     // Deletions in flight, which an account switch waits for.
     void trackTaskInFlight(SharedTask<void> task);
 
@@ -145,6 +189,21 @@ private:
     QCoro::Task<void> forget(SharedTask<void> task, SharedTask<void>* slot);
 
     void cacheMessage(const MessageRecord& record);
+    // What messagesChanged and messagesChangedForPeers share: pending loads that match go, and the ids' memory.
+    void dropPendingLoads(const std::function<bool(const std::optional<QString>& conversationId)>& matches);
+    void forgetMessages(const QStringList& ids, bool preserveRead);
+    void messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds);
+
+    QCoro::Task<void> writeReadMark(QStringList ids, QSet<QString> conversations, StillCurrent mayContinue);
+    // The deletion frame: none while a switch is pending; the body runs on the account's open database
+    // and is among the tasks in flight until it ends.
+    QCoro::Task<QStringList> withMessageDeletion(std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body);
+    QCoro::Task<QStringList> runMessageDeletion(std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body);
+    QCoro::Task<QStringList> deleteExpiredMessages(std::shared_ptr<SqliteDatabase> db);
+    // The given ids, or with a conversation every message of it; the ids removed.
+    QCoro::Task<QStringList> removeMessages(std::shared_ptr<SqliteDatabase> db, std::optional<QString> conversationId,
+                                            QStringList ids);
+    void deleteMediaFiles(const QStringList& paths, const QStringList& ids);
     void reportRowFault(const QString& what, const QString& messageId, const std::exception_ptr& error);
     [[nodiscard]] LocalCipher& cipher() const;
     SharedTask<MessageWindow> loadSelection(QString loadKey, std::optional<QString> conversationId,
@@ -174,6 +233,8 @@ private:
     Generation historyVersion_;
     Generation historyGeneration_;
     std::unique_ptr<HistoryMemory> memory_;
+    SharedTask<void> runningReadMark_;
+    SerialChain unreadBadgeChain_;
 };
 
 } // namespace kavo::store

@@ -130,10 +130,28 @@ void LocalStore::messagesChanged(const QStringList& ids, const std::optional<QSt
 {
     historyVersion_.advance();
     historyChanged(conversationId);
-    for (auto at = memory_->pendingLoads.begin(); at != memory_->pendingLoads.end();) {
-        const bool ofConversation = !conversationId || !at->second.conversationId || at->second.conversationId == conversationId;
-        at = ofConversation ? memory_->pendingLoads.erase(at) : std::next(at); // the dropped load goes on by itself
-    }
+    dropPendingLoads([&](const std::optional<QString>& loading) {
+        return !conversationId || !loading || loading == conversationId;
+    });
+    forgetMessages(ids, preserveRead);
+}
+
+void LocalStore::messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds)
+{
+    historyVersion_.advance();
+    for (const auto& conversation : conversationIds) historyChanged(conversation);
+    dropPendingLoads([&](const std::optional<QString>& loading) { return !loading || conversationIds.contains(*loading); });
+    forgetMessages(ids, false);
+}
+
+void LocalStore::dropPendingLoads(const std::function<bool(const std::optional<QString>&)>& matches)
+{
+    for (auto at = memory_->pendingLoads.begin(); at != memory_->pendingLoads.end();)
+        at = matches(at->second.conversationId) ? memory_->pendingLoads.erase(at) : std::next(at); // it goes on by itself
+}
+
+void LocalStore::forgetMessages(const QStringList& ids, bool preserveRead)
+{
     for (const auto& id : ids) {
         memory_->cache.evict(id);
         memory_->transportReady.take(id);

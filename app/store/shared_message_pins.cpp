@@ -169,6 +169,16 @@ QCoro::Task<void> SharedPinLocalStore::acknowledgeSharedPinCleanup(QString owner
     }
 }
 
+QCoro::Task<void> queueSharedPinWithdrawals(SqlExecutor& tx, QStringList slice)
+{
+    const SqlParams args(slice.begin(), slice.end());
+    co_await tx.execute(QStringLiteral(
+        "INSERT OR IGNORE INTO shared_pin_cleanup(owner_id, peer_id, message_id, operation_id) "
+        "SELECT p.owner_id, p.peer_id, p.message_id, lower(hex(randomblob(16))) FROM conversation_pins p "
+        "JOIN shared_pin_versions v ON v.owner_id = p.owner_id AND v.peer_id = p.peer_id "
+        "WHERE v.revision > 0 AND p.message_id IN (%1)").arg(LocalStore::placeholders(slice.size())), args);
+}
+
 QCoro::Task<void> SharedPinLocalStore::cancelSharedPinsForMessages(QStringList messageIds)
 {
     QStringList ids;
@@ -185,12 +195,7 @@ QCoro::Task<void> SharedPinLocalStore::cancelSharedPinsForMessages(QStringList m
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         for (qsizetype start = 0; start < ids.size(); start += LocalStore::maxIdsPerStatement) {
             const QStringList slice = ids.mid(start, LocalStore::maxIdsPerStatement);
-            const SqlParams args(slice.begin(), slice.end());
-            co_await tx.execute(QStringLiteral(
-                "INSERT OR IGNORE INTO shared_pin_cleanup(owner_id, peer_id, message_id, operation_id) "
-                "SELECT p.owner_id, p.peer_id, p.message_id, lower(hex(randomblob(16))) FROM conversation_pins p "
-                "JOIN shared_pin_versions v ON v.owner_id = p.owner_id AND v.peer_id = p.peer_id "
-                "WHERE v.revision > 0 AND p.message_id IN (%1)").arg(LocalStore::placeholders(slice.size())), args);
+            co_await queueSharedPinWithdrawals(tx, slice);
             throwIfStale(account);
         }
     };

@@ -14,6 +14,11 @@
 namespace kavo::store {
 
 class LocalStore;
+class SqlExecutor;
+
+// Inside a transaction: queues the withdrawal of every shared pin on these messages (at most 300 ids)
+// whose conversation has a shared pin version above 0.
+QCoro::Task<void> queueSharedPinWithdrawals(SqlExecutor& tx, QStringList slice);
 
 // One server pin state of a conversation.
 struct SharedMessagePin {

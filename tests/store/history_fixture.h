@@ -5,9 +5,11 @@
 #include "tests/store/store_fixture.h"
 #include "tests/support/gate.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace kavo::store::test {
 
@@ -41,6 +43,7 @@ protected:
         LocalStore::Services services;
         services.cipher = &cipher_;
         services.recordDiagnostic = [this](const QString& line) { log_ << line; };
+        services.invalidateMedia = [this](const QSet<QString>& ids) { invalidated_.push_back(ids); };
         store_ = std::make_unique<LocalStore>(std::move(services), clock_);
         runSync(store_->selectAccount(QStringLiteral("alice"), false));
     }
@@ -54,6 +57,16 @@ protected:
         auto db = runSync(store_->database());
         runSync(db->execute(sql, std::move(params)));
     }
+    // A transaction that holds the database until the gate opens: work started meanwhile queues behind it
+    // and is surely still in flight, however fast the worker answers.
+    QCoro::Task<void> holdDatabase(::kavo::test::Gate& release)
+    {
+        auto db = runSync(store_->database());
+        std::function<QCoro::Task<void>(SqlExecutor&)> hold = [&release](SqlExecutor&) -> QCoro::Task<void> {
+            co_await release.wait();
+        };
+        return db->transaction<void>(hold);
+    }
     SqlRows rows(const QString& sql)
     {
         auto db = runSync(store_->database());
@@ -62,6 +75,7 @@ protected:
 
     FakeCipher cipher_;
     QStringList log_;
+    std::vector<QSet<QString>> invalidated_;
     std::unique_ptr<LocalStore> store_;
 };
 
