@@ -26,17 +26,28 @@ set(KAVO_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include_roots)
 add_library(kavo_warnings INTERFACE)
 target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-# Everything that uses Qt links this one interface target, so all Qt code shares one set of
-# definitions and can reuse one precompiled header.
+# Everything that uses Qt links this one interface target, so all Qt code shares one set of definitions.
 add_library(kavo_qt INTERFACE)
 target_link_libraries(kavo_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Concurrent
   QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json kavo_warnings)
 target_compile_definitions(kavo_qt INTERFACE QT_USE_QSTRINGBUILDER)
 
-add_library(kavo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
-target_link_libraries(kavo_pch PUBLIC kavo_qt)
-target_precompile_headers(kavo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.h)
+# The shared precompiled header. With debug information it grows past 400 MB, and loading it costs a light
+# file more than parsing its own includes (a plain game test took 13 s with it, 3 s without): building
+# with -DKAVO_PCH=OFF is the faster clean build once every source includes what it uses.
+option(KAVO_PCH "Reuse one precompiled header of the Qt modules in every Qt target" ON)
+if(KAVO_PCH)
+  add_library(kavo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(kavo_pch PUBLIC kavo_qt)
+  target_precompile_headers(kavo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.h)
+endif()
+
+function(kavo_use_pch target)
+  if(KAVO_PCH)
+    target_precompile_headers(${target} REUSE_FROM kavo_pch)
+  endif()
+endfunction()
 
 # Plain standard C++ code (game rules and computer opponents) includes nothing of Qt.
 add_library(kavo_std INTERFACE)
@@ -135,7 +146,7 @@ function(kavo_library name)
     endif()
   else()
     target_link_libraries(kavo_${name} PUBLIC kavo_qt ${ARG_DEPS})
-    target_precompile_headers(kavo_${name} REUSE_FROM kavo_pch)
+    kavo_use_pch(kavo_${name})
   endif()
   kavo_publish_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} HEADERS ${ARG_HEADERS})
   kavo_register_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
@@ -165,7 +176,7 @@ function(kavo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE kavo_test_support ${ARG_DEPS})
-  target_precompile_headers(test_${name} REUSE_FROM kavo_pch)
+  kavo_use_pch(test_${name})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -39,21 +40,23 @@ template <typename F>
 auto runOnWorker(QThreadPool& pool, F fn) -> QCoro::Task<std::invoke_result_t<F>>
 {
     using R = std::invoke_result_t<F>;
-    QFuture<detail::WorkerResult<R>> future = QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
-        detail::WorkerResult<R> result;
+    // The result travels behind a pointer: a future hands out copies, and a large result is moved instead.
+    using Shared = std::shared_ptr<detail::WorkerResult<R>>;
+    QFuture<Shared> future = QtConcurrent::run(&pool, [fn = std::move(fn)]() mutable {
+        auto result = std::make_shared<detail::WorkerResult<R>>();
         try {
             if constexpr (std::is_void_v<R>)
                 fn();
             else
-                result.value.emplace(fn());
+                result->value.emplace(fn());
         } catch (...) {
-            result.error = std::current_exception();
+            result->error = std::current_exception();
         }
         return result;
     });
-    auto result = co_await future;
-    if (result.error) std::rethrow_exception(result.error);
-    if constexpr (!std::is_void_v<R>) co_return std::move(*result.value);
+    const Shared result = co_await future;
+    if (result->error) std::rethrow_exception(result->error);
+    if constexpr (!std::is_void_v<R>) co_return std::move(*result->value);
 }
 
 } // namespace kavo

@@ -245,6 +245,19 @@ QByteArray hkdfSha256(const QByteArray& keyMaterial, QByteArrayView salt, QByteA
     return out;
 }
 
+QByteArray pbkdf2HmacSha256(QByteArrayView password, QByteArrayView salt, int iterations, qsizetype length)
+{
+    if (iterations <= 0) throw ArgumentError("Invalid PBKDF2 iteration count");
+    if (length <= 0 || length > INT_MAX) throw ArgumentError("Invalid PBKDF2 output length");
+    if (password.size() > INT_MAX || salt.size() > INT_MAX) throw ArgumentError("PBKDF2 input too long");
+    QByteArray out(length, Qt::Uninitialized);
+    const int ok = PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), bytes(salt),
+                                     static_cast<int>(salt.size()), iterations, EVP_sha256(),
+                                     static_cast<int>(length), reinterpret_cast<unsigned char*>(out.data()));
+    if (ok != 1) throw StateError("PBKDF2 derivation failed");
+    return out;
+}
+
 bool bytesEqual(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size()) return false;

@@ -1,4 +1,4 @@
-// The primitives of the crypto code over OpenSSL EVP: AES-256-GCM, SHA-256, X25519, HKDF-SHA256.
+// The primitives of the crypto code over OpenSSL EVP: AES-256-GCM, SHA-256, X25519, HKDF-SHA256, PBKDF2.
 // Every key, nonce and tag length is checked before OpenSSL sees a pointer; a wrong one is a FormatError.
 #pragma once
 
@@ -76,6 +76,10 @@ private:
 // HKDF with HMAC-SHA-256 (RFC 5869); the input key material must be 32 bytes.
 [[nodiscard]] QByteArray hkdfSha256(const QByteArray& keyMaterial, QByteArrayView salt, QByteArrayView info,
                                     qsizetype length);
+
+// PBKDF2 with HMAC-SHA-256 (RFC 8018); iterations and length must be positive.
+[[nodiscard]] QByteArray pbkdf2HmacSha256(QByteArrayView password, QByteArrayView salt, int iterations,
+                                          qsizetype length);
 
 // Comparison whose time does not depend on where the bytes differ; false when the lengths differ.
 [[nodiscard]] bool bytesEqual(QByteArrayView a, QByteArrayView b);

@@ -4,6 +4,7 @@
 
 #include "crypto/device_envelope_binding.h"
 #include "crypto/random_source.h"
+#include "store/local_cipher.h"
 #include "store/session_cache_owner.h"
 
 #include <QByteArray>
@@ -40,7 +41,7 @@ struct CryptoServiceOptions {
 
 // Every operation runs on the interface thread and fails with the state error "Crypto session cleared"
 // when the session was cleared while it ran.
-class CryptoService final : public store::SessionCacheOwner {
+class CryptoService final : public store::SessionCacheOwner, public store::LocalCipher {
 public:
     static constexpr int maxCachedPeers = 1024;
 
@@ -72,10 +73,10 @@ public:
 
     // Local envelopes under the local history key. A missing key is created only when no sealed history
     // exists; otherwise it is a StateError, since a new key would make every stored body unreadable.
-    [[nodiscard]] QCoro::Task<QString> encryptLocal(QString text);
+    [[nodiscard]] QCoro::Task<QString> encryptLocal(QString text) override;
     [[nodiscard]] QCoro::Task<QString> decryptLocal(QString envelope);
     // All or nothing, in order; yields to the event loop after every 32 envelopes.
-    [[nodiscard]] QCoro::Task<QStringList> decryptLocalBatch(QStringList envelopes);
+    [[nodiscard]] QCoro::Task<QStringList> decryptLocalBatch(QStringList envelopes) override;
 
     // Ends the session: running operations fail, cached keys are forgotten; with suspend, nothing is cached
     // until resumeSessionCache().

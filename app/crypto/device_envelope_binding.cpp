@@ -5,6 +5,8 @@
 #include "crypto/device_endpoint.h"
 #include "crypto/device_envelope_rejected.h"
 
+#include <QStringList>
+
 namespace kavo::crypto {
 namespace {
 

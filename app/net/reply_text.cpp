@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 
+#include <QList>
 #include <QStringDecoder>
 
 #include <algorithm>

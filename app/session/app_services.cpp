@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_store.h"
+#include "session/secure_store_keys.h"
 #include "store/local_store.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ public:
 
     QCoro::Task<std::optional<UserAccount>> loadCachedUser() override
     {
-        const std::optional<QString> cached = secrets_->read(QStringLiteral("cached_user"));
+        const std::optional<QString> cached = secrets_->read(secure_keys::cachedUser);
         if (!cached) co_return std::optional<UserAccount>();
         try {
             co_return std::optional<UserAccount>(UserAccount::fromJson(parseJson(*cached)));
@@ -60,7 +61,7 @@ public:
 
     QCoro::Task<void> bindLocalAccount(UserAccount user) override
     {
-        const bool legacy = secrets_->read(QStringLiteral("local_database_legacy_owner")) == user.id;
+        const bool legacy = secrets_->read(secure_keys::legacyDatabaseOwner) == user.id;
         co_await store_->selectAccount(user.id, legacy);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
+#include "session/secure_store_keys.h"
 #include "session/status_line.h"
 #include "texts/local_text.h"
 
@@ -19,8 +20,6 @@ namespace kavo {
 
 namespace {
 
-const QString kToken = QStringLiteral("token");
-const QString kAppLockHash = QStringLiteral("app_lock_password_hash");
 
 AppearanceMode appearanceModeFromName(const std::optional<QString>& name)
 {
@@ -129,7 +128,7 @@ QCoro::Task<void> AppState::runInit()
     AccountOnboarding::initializeInstallPreferences(*this, preferences, *services_.secureStorage, installationFound);
     loadPreferences(preferences);
 
-    const std::optional<QString> hash = services_.secureStorage->read(kAppLockHash);
+    const std::optional<QString> hash = services_.secureStorage->read(secure_keys::appLockPasswordHash);
     lock_.appPasswordHash = hash && !hash->isEmpty() ? hash : std::nullopt;
     lock_.appLockEnabled = lock_.appPasswordHash.has_value();
     lock_.unlocked = false;
@@ -246,7 +245,7 @@ QCoro::Task<void> AppState::startUnlockedServices()
     const GenerationGuard lockGuard(lockGeneration_);
     auto stillCurrent = [&] { return self && !disposed_ && lockGuard.current() && lock_.unlocked; };
 
-    const std::optional<QString> token = services_.secureStorage->read(kToken);
+    const std::optional<QString> token = services_.secureStorage->read(secure_keys::token);
     std::optional<UserAccount> user;
     if (token) user = co_await services_.account->loadCachedUser();
     if (!stillCurrent()) co_return;
@@ -281,6 +280,8 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
     if (disposed_) return;
     const bool wasForeground = lock_.foreground;
     lock_.foreground = lifecycle == AppLifecycleState::resumed;
+    for (const auto& listener : lifecycleListeners_) listener(lifecycle);
+    if (disposed_) return;
     resourcePolicy_->updateResourceLifecycle(lifecycle);
     // A start that found the app in the background did nothing; nothing else would start it again.
     if (lock_.foreground && !wasForeground && lock_.known && lock_.unlocked && !session_.localSessionStarted
@@ -289,6 +290,11 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
         emit changed();
         fireAndForget(startUnlockedServicesSafely(), "the start of the unlocked services");
     }
+}
+
+void AppState::addLifecycleListener(std::function<void(AppLifecycleState)> listener)
+{
+    lifecycleListeners_.push_back(std::move(listener));
 }
 
 void AppState::afterVisibleFrame(std::function<void()> callback)
@@ -308,6 +314,7 @@ void AppState::dispose()
     disposed_ = true;
     for (const auto& disposer : disposers_) disposer();
     disposers_.clear();
+    lifecycleListeners_.clear();
     features_ = FeatureServices{};
     resourcePolicy_->stop();
     sessionGeneration_.advance();

@@ -81,13 +81,18 @@ public:
     [[nodiscard]] bool disposed() const { return disposed_; }
     [[nodiscard]] const Generation& lockGeneration() const { return lockGeneration_; }
     [[nodiscard]] const Generation& sessionGeneration() const { return sessionGeneration_; }
+    // For the session and lock facades, which end sessions and locks.
+    [[nodiscard]] Generation& lockGeneration() { return lockGeneration_; }
+    [[nodiscard]] Generation& sessionGeneration() { return sessionGeneration_; }
 
     // Starts the unlocked account's services, or joins the start running for this lock generation.
     // Never fails: a failure becomes sessionRestoreFailed with its text in the status line.
     QCoro::Task<void> startUnlockedServicesSafely();
     // The lifecycle as the root maps it from the window system. On a return to the front of an unlocked
     // app whose session has not started (a start in the background), the start runs again.
+    // Lifecycle listeners (the app lock) run first, in the order they were added.
     void updateLifecycleState(AppLifecycleState lifecycle);
+    void addLifecycleListener(std::function<void(AppLifecycleState)> listener);
     // Drops everything unlocked: raises the lock generation and suspends the decrypted caches.
     void clearUnlockedCaches();
     // Runs the callback after the next drawn frame, unless disposed, in the background or relocked by then.
@@ -118,6 +123,7 @@ private:
     std::unique_ptr<AppResourcePolicy> resourcePolicy_;
     FeatureServices features_;
     std::vector<std::function<void()>> disposers_;
+    std::vector<std::function<void(AppLifecycleState)>> lifecycleListeners_;
     ClearableCaches clearableCaches_;
 
     StartupSlice startup_;

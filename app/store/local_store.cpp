@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/errors.h"
 #include "platform/folders.h"
+#include "store/history_memory.h"
 #include "store/local_store_schema.h"
 #include "store/session_cache_owner.h"
 #include "store/sqlite_database.h"
@@ -16,9 +17,20 @@
 
 namespace kavo::store {
 
-LocalStore::LocalStore(Services services, Clock& clock) : services_(std::move(services)), clock_(clock) {}
+LocalStore::LocalStore(Services services, Clock& clock)
+    : services_(std::move(services)), clock_(clock), memory_(std::make_unique<HistoryMemory>())
+{
+}
 
 LocalStore::~LocalStore() = default;
+
+QString LocalStore::placeholders(qsizetype count)
+{
+    QString marks;
+    marks.reserve(count * 3);
+    for (qsizetype index = 0; index < count; ++index) marks += index == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return marks;
+}
 
 QString LocalStore::databaseFileName(const std::optional<QString>& owner, bool legacyFile)
 {
@@ -141,6 +153,7 @@ void LocalStore::clearMemoryCache(bool suspend)
     if (suspend) cacheEnabled_ = false;
     historyVersion_.advance();
     historyGeneration_.advance();
+    memory_->clear();
 }
 
 void LocalStore::resumeMemoryCache()

@@ -1,9 +1,14 @@
-// LocalStore: the account's local database service. This file holds the database file, its opening, the
-// choice of account, the memory-cache switch and the wipe of all local data.
+// LocalStore: the account's local database service. local_store.cpp holds the database file, its opening,
+// the choice of account, the memory-cache switch and the wipe; the other operations live in their own files.
 #pragma once
 
 #include "base/async.h"
 #include "base/life_guard.h"
+#include "base/timestamp.h"
+#include "model/contact.h"
+#include "store/history_query.h"
+#include "store/key_warning.h"
+#include "store/message_window.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -11,16 +16,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace kavo {
+class ChatMessage;
 class Clock;
 }
 
 namespace kavo::store {
 
+class ConversationHintSnapshot;
+struct ConversationPreview;
+struct HistoryMemory;
+class LocalCipher;
 class SessionCacheOwner;
 class SqliteDatabase;
 
@@ -32,7 +43,16 @@ public:
         std::function<void(const QSet<QString>&)> invalidateMedia;
         // Clears the send log's file and ring; part of the wipe of all local data.
         std::function<QCoro::Task<void>()> wipeSendLog;
+        // Seals and opens message bodies (the crypto service's local envelope).
+        LocalCipher* cipher = nullptr;
+        // Takes a line for the send log (rows that could not be read are reported there).
+        std::function<void(const QString&)> recordDiagnostic;
     };
+
+    // At most this many ids go into one statement.
+    static constexpr int maxIdsPerStatement = 300;
+    // "?, ?, ?" for n bound values.
+    [[nodiscard]] static QString placeholders(qsizetype count);
 
     LocalStore(Services services, Clock& clock);
     ~LocalStore();
@@ -57,6 +77,51 @@ public:
     // Whether a message row with this id exists; false when the account changed during the wait.
     QCoro::Task<bool> containsMessage(QString id);
 
+    // Conversation pins (shared_message_pins.cpp). Pins of one message go wherever they are.
+    [[nodiscard]] QCoro::Task<std::map<QString, QString>> loadConversationPins(QString ownerId);
+    QCoro::Task<void> clearConversationPinsForMessages(QSet<QString> messageIds);
+
+    // Stored contacts, pinned keys and key warnings (stored_contacts.cpp). Keys are compared as exact texts.
+    [[nodiscard]] QCoro::Task<std::vector<Contact>> loadContacts();
+    // The server's full list; creates missing pins, records key warnings, keeps stored notes.
+    QCoro::Task<void> replaceContacts(std::vector<Contact> contacts);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> loadContactPublicKey(QString userId);
+    [[nodiscard]] QCoro::Task<bool> recordKeyWarning(QString userId, QString newKey, QString previousKey);
+    [[nodiscard]] QCoro::Task<bool> isRetiredContactKey(QString userId, QString key);
+    QCoro::Task<void> clearKeyWarning(QString userId);
+    [[nodiscard]] QCoro::Task<std::map<QString, KeyWarning>> loadKeyWarnings();
+    // Only for exactly the warned change; keeps the 8 most recently retired keys.
+    [[nodiscard]] QCoro::Task<bool> trustContactPublicKey(QString userId, QString previousKey, QString newKey);
+    QCoro::Task<void> updateContactNote(QString contactId, QString note);
+
+    // Saving messages (message_save.cpp). A save is dropped when the account changes during it.
+    QCoro::Task<void> saveMessage(ChatMessage message);
+    [[nodiscard]] QCoro::Task<bool> applyTextEdit(QString newWireBody, Timestamp editedAt, bool outgoing, QString messageId,
+                                                  QString conversationId, int editVersion);
+    [[nodiscard]] QCoro::Task<bool> updateMessageMediaPath(QString messageId, QString path);
+    [[nodiscard]] QCoro::Task<bool> markMediaTransportReady(QString messageId, QString readyPath);
+    // Stored history of these messages changed: stamps move, pending loads of the conversation are dropped,
+    // the cached records and transport-ready records go and, unless preserveRead, their read memory.
+    void messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead = false);
+    void historyChanged(const std::optional<QString>& conversationId);
+
+    // Loading history (message_history.cpp). Windows are oldest first; a window still current is answered
+    // as the very list given as knownMessages.
+    [[nodiscard]] QCoro::Task<MessageWindow> loadMessages(QString conversationId, ChatHistoryQuery query,
+                                                          MessageWindow knownMessages = {});
+    [[nodiscard]] QCoro::Task<MessageRecord> loadMessageById(QString id);
+    // Records `merged` (earlier page then shown window, the same records) as a known window under mergedKey.
+    void adoptHistoryWindow(const QString& conversationId, const MessageWindow& shown, const QSet<QString>& shownKeys,
+                            const MessageWindow& merged, const MessageWindow& earlier, const QString& earlierKey,
+                            const QString& mergedKey);
+    [[nodiscard]] HistoryStamp historyStamp(const std::optional<QString>& conversationId) const;
+    void rememberRead(const QStringList& ids);
+    [[nodiscard]] bool remembersRead(const QString& id) const;
+    [[nodiscard]] MessageRecord cachedMessage(const QString& id) const;
+
+    // Conversation previews and unread hints (conversation_previews.cpp).
+    [[nodiscard]] QCoro::Task<ConversationHintSnapshot> loadContactMessageHints();
+
     // Deletions in flight, which an account switch waits for.
     void trackTaskInFlight(SharedTask<void> task);
 
@@ -68,6 +133,7 @@ public:
     [[nodiscard]] bool memoryCacheEnabled() const { return cacheEnabled_; }
     [[nodiscard]] const std::optional<QString>& accountOwner() const { return accountOwner_; }
     [[nodiscard]] bool legacyFile() const { return legacyFile_; }
+    [[nodiscard]] Clock& clock() const { return clock_; }
 
 private:
     QCoro::Task<std::shared_ptr<SqliteDatabase>> openDatabase(GenerationGuard<1> account);
@@ -77,6 +143,21 @@ private:
     // Empties the open and opening slots, waits for the opening and closes the file.
     QCoro::Task<void> releaseDatabase();
     QCoro::Task<void> forget(SharedTask<void> task, SharedTask<void>* slot);
+
+    void cacheMessage(const MessageRecord& record);
+    void reportRowFault(const QString& what, const QString& messageId, const std::exception_ptr& error);
+    [[nodiscard]] LocalCipher& cipher() const;
+    SharedTask<MessageWindow> loadSelection(QString loadKey, std::optional<QString> conversationId,
+                                            std::optional<QString> messageId, MessageWindow known,
+                                            std::optional<ChatHistoryQuery> query);
+    QCoro::Task<void> forgetPendingLoad(QString loadKey, SharedTask<MessageWindow> load);
+    QCoro::Task<MessageWindow> runSelection(QString loadKey, std::optional<QString> conversationId,
+                                            std::optional<QString> messageId, MessageWindow known,
+                                            std::optional<ChatHistoryQuery> query);
+    QCoro::Task<MessageWindow> loadMessagesPass(std::optional<QString> conversationId, MessageWindow known,
+                                                std::uint64_t epoch, std::optional<QString> messageId,
+                                                std::optional<ChatHistoryQuery> query);
+    QCoro::Task<std::map<QString, ConversationPreview>> loadConversationPreviews(std::shared_ptr<SqliteDatabase> db);
 
     Services services_;
     Clock& clock_;
@@ -92,6 +173,7 @@ private:
     bool cacheEnabled_ = true;
     Generation historyVersion_;
     Generation historyGeneration_;
+    std::unique_ptr<HistoryMemory> memory_;
 };
 
 } // namespace kavo::store

@@ -2,12 +2,17 @@
 #include "store/sqlite_database.h"
 
 #include "base/workers.h"
+#include "store/statement_cache.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QThreadPool>
 
 #include <sqlite3.h>
+
+#include <cstring>
+#include <string>
 
 namespace kavo::store {
 
@@ -41,11 +46,53 @@ namespace {
     throw DatabaseError(message, code);
 }
 
-void bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params, const QString& sql)
+// The worker's side of a database: the connection, its prepared statements and the scratch space of bound
+// texts. Touched only by jobs on the worker.
+struct Connection {
+    sqlite3* db = nullptr;
+    StatementCache statements;
+    std::string scratch; // the UTF-8 of the running statement's texts
+
+    // Finalizes the statements first: SQLite keeps a connection with live statements open.
+    [[nodiscard]] int close()
+    {
+        statements.clear();
+        scratch = {};
+        return sqlite3_close_v2(std::exchange(db, nullptr));
+    }
+};
+
+// Hands a cached statement back clean when its run ends: no lock held, no bound value kept.
+class StatementRun final {
+public:
+    explicit StatementRun(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementRun()
+    {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementRun(const StatementRun&) = delete;
+    StatementRun& operator=(const StatementRun&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// Bound values stay where they are until the step ends, so SQLite binds them without a copy of its own.
+void bind(Connection& connection, sqlite3_stmt* stmt, const SqlParams& params, const QString& sql)
 {
     if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt))
         throw ArgumentError("Statement expects " + std::to_string(sqlite3_bind_parameter_count(stmt)) + " arguments, got "
                             + std::to_string(params.size()) + ": " + sql.toStdString());
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    std::size_t space = 0;
+    for (const auto& v : params)
+        if (const auto* s = std::get_if<QString>(&v)) space += static_cast<std::size_t>(encoder.requiredSpace(s->size()));
+    // A rare large text leaves no large buffer behind; no statement is bound to the old one any more.
+    constexpr std::size_t kKeptScratch = 1 << 20;
+    if (space <= kKeptScratch && connection.scratch.size() > kKeptScratch) connection.scratch = {};
+    if (connection.scratch.size() < space) connection.scratch.resize(space);
+    char* out = connection.scratch.data();
     for (int i = 0; i < static_cast<int>(params.size()); ++i) {
         const auto& v = params[static_cast<std::size_t>(i)];
         int rc = SQLITE_OK;
@@ -56,55 +103,93 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, const SqlParams& params, const QStrin
         } else if (const auto* d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt, i + 1, *d);
         } else if (const auto* s = std::get_if<QString>(&v)) {
-            const QByteArray utf8 = s->toUtf8();
-            rc = sqlite3_bind_text64(stmt, i + 1, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            char* const begin = out;
+            out = encoder.appendToBuffer(out, *s);
+            rc = sqlite3_bind_text64(stmt, i + 1, begin, static_cast<sqlite3_uint64>(out - begin), SQLITE_STATIC,
+                                     SQLITE_UTF8);
         } else if (const auto* b = std::get_if<QByteArray>(&v)) {
-            rc = sqlite3_bind_blob64(stmt, i + 1, b->constData(), static_cast<sqlite3_uint64>(b->size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(stmt, i + 1, b->constData(), static_cast<sqlite3_uint64>(b->size()), SQLITE_STATIC);
         }
-        if (rc != SQLITE_OK) fail(db, rc, sql);
+        if (rc != SQLITE_OK) fail(connection.db, rc, sql);
     }
 }
 
-SqlValue column(sqlite3_stmt* stmt, int i)
+// The texts of a result, column by column: a value equal to the column's previous one shares its string, as
+// repeated peers, states and times do, instead of a conversion and a copy of its own.
+class TextColumns final {
+public:
+    explicit TextColumns(int count) : recent_(static_cast<std::size_t>(count)) {}
+
+    QString text(int column, const unsigned char* data, int size)
+    {
+        Recent& recent = recent_[static_cast<std::size_t>(column)];
+        const auto* chars = reinterpret_cast<const char*>(data);
+        const auto length = static_cast<std::size_t>(size);
+        if (recent.known && chars && recent.utf8.size() == length
+            && (length == 0 || std::memcmp(recent.utf8.data(), chars, length) == 0))
+            return recent.text;
+        recent.text = QString::fromUtf8(chars, size);
+        recent.known = chars != nullptr;
+        if (chars) recent.utf8.assign(chars, length);
+        return recent.text;
+    }
+
+private:
+    struct Recent {
+        std::string utf8;
+        QString text;
+        bool known = false;
+    };
+    std::vector<Recent> recent_;
+};
+
+SqlValue column(sqlite3_stmt* stmt, int i, TextColumns& texts)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
     case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_TEXT: {
+        const unsigned char* data = sqlite3_column_text(stmt, i);
+        return texts.text(i, data, sqlite3_column_bytes(stmt, i));
+    }
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt, i);
+        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i));
+    }
     default: return std::monostate{};
     }
 }
 
-// Prepares, binds and steps one statement; rows are collected when it gives any.
-SqlRows step(sqlite3* db, const QString& sql, const SqlParams& params)
+// Binds and steps one statement (prepared once per text); rows are collected when it gives any.
+SqlRows step(Connection& connection, const QString& sql, const SqlParams& params)
 {
-    if (!db) throw StateError("Database is closed");
+    if (!connection.db) throw StateError("Database is closed");
     sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) fail(db, rc, sql);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+    int rc = connection.statements.acquire(connection.db, sql, stmt);
+    if (rc != SQLITE_OK) fail(connection.db, rc, sql);
     if (!stmt) return {}; // empty statement
-    bind(db, stmt, params, sql);
+    const StatementRun run(stmt);
+    bind(connection, stmt, params, sql);
     SqlRows rows;
-    std::shared_ptr<QStringList> names;
+    // The shape is read at the first row: a statement prepared before a schema change is prepared anew there.
+    int count = 0;
+    std::shared_ptr<const QStringList> names;
+    TextColumns texts(0);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int count = sqlite3_column_count(stmt);
         if (!names) {
-            names = std::make_shared<QStringList>();
-            for (int i = 0; i < count; ++i) names->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+            count = sqlite3_column_count(stmt);
+            texts = TextColumns(count);
+            auto list = std::make_shared<QStringList>();
+            list->reserve(count);
+            for (int i = 0; i < count; ++i) list->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+            names = std::move(list);
         }
         std::vector<SqlValue> values;
         values.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) values.push_back(column(stmt, i));
+        for (int i = 0; i < count; ++i) values.push_back(column(stmt, i, texts));
         rows.emplace_back(names, std::move(values));
     }
-    if (rc != SQLITE_DONE) fail(db, rc, sql);
+    if (rc != SQLITE_DONE) fail(connection.db, rc, sql);
     return rows;
 }
 
@@ -119,7 +204,7 @@ const QString& checkedIdentifier(const QString& name)
 
 struct SqliteDatabase::Impl {
     QThreadPool worker;
-    sqlite3* db = nullptr; // touched only by jobs on the worker
+    Connection connection; // touched only by jobs on the worker
     bool closed = false;
     AsyncMutex lease;
     std::function<void(const QString&)> hook;
@@ -144,10 +229,9 @@ SqliteDatabase::SqliteDatabase(QString path) : path_(std::move(path)), impl_(std
 SqliteDatabase::~SqliteDatabase()
 {
     // Close on the worker's thread if a caller forgot to; waiting here keeps the connection's last use ordered.
-    sqlite3* db = impl_->db;
-    impl_->db = nullptr;
-    impl_->worker.start([db] {
-        if (db) sqlite3_close_v2(db);
+    Connection* connection = &impl_->connection;
+    impl_->worker.start([connection] {
+        if (connection->db) (void)connection->close();
     });
     impl_->worker.waitForDone();
 }
@@ -163,7 +247,7 @@ QCoro::Task<AsyncMutex::Lock> SqliteDatabase::lease() { return impl_->lease.lock
 QCoro::Task<SqlRows> SqliteDatabase::run(QString sql, SqlParams params)
 {
     Impl* impl = impl_.get();
-    auto job = [impl, sql, params] { return step(impl->db, sql, params); };
+    auto job = [impl, sql, params = std::move(params)] { return step(impl->connection, sql, params); };
     auto task = impl->hop(sql, std::move(job));
     SqlRows rows = co_await std::move(task);
     co_return rows;
@@ -172,9 +256,9 @@ QCoro::Task<SqlRows> SqliteDatabase::run(QString sql, SqlParams params)
 QCoro::Task<std::int64_t> SqliteDatabase::runChanges(QString sql, SqlParams params)
 {
     Impl* impl = impl_.get();
-    auto job = [impl, sql, params] {
-        step(impl->db, sql, params);
-        return static_cast<std::int64_t>(sqlite3_changes64(impl->db));
+    auto job = [impl, sql, params = std::move(params)] {
+        step(impl->connection, sql, params);
+        return static_cast<std::int64_t>(sqlite3_changes64(impl->connection.db));
     };
     auto task = impl->hop(sql, std::move(job));
     const std::int64_t changes = co_await std::move(task);
@@ -184,9 +268,10 @@ QCoro::Task<std::int64_t> SqliteDatabase::runChanges(QString sql, SqlParams para
 QCoro::Task<std::int64_t> SqliteDatabase::runInsert(QString sql, SqlParams params)
 {
     Impl* impl = impl_.get();
-    auto job = [impl, sql, params] {
-        step(impl->db, sql, params);
-        return sqlite3_changes64(impl->db) > 0 ? static_cast<std::int64_t>(sqlite3_last_insert_rowid(impl->db))
+    auto job = [impl, sql, params = std::move(params)] {
+        sqlite3* db = impl->connection.db;
+        step(impl->connection, sql, params);
+        return sqlite3_changes64(db) > 0 ? static_cast<std::int64_t>(sqlite3_last_insert_rowid(db))
                                                : std::int64_t{0};
     };
     auto task = impl->hop(sql, std::move(job));
@@ -198,8 +283,8 @@ QCoro::Task<void> SqliteDatabase::runBatch(std::vector<SqlStatement> statements)
 {
     Impl* impl = impl_.get();
     const QString label = statements.empty() ? QString() : statements.front().sql;
-    auto job = [impl, statements] {
-        for (const auto& s : statements) step(impl->db, s.sql, s.params);
+    auto job = [impl, statements = std::move(statements)] {
+        for (const auto& s : statements) step(impl->connection, s.sql, s.params);
     };
     auto task = impl->hop(label, std::move(job));
     co_await std::move(task);
@@ -315,8 +400,7 @@ QCoro::Task<void> SqliteDatabase::close()
     if (impl_->closed) co_return;
     Impl* impl = impl_.get();
     auto job = [impl] {
-        sqlite3* db = std::exchange(impl->db, nullptr);
-        if (db && sqlite3_close_v2(db) != SQLITE_OK) throw DatabaseError("Closing the database failed", SQLITE_BUSY);
+        if (impl->connection.db && impl->connection.close() != SQLITE_OK) throw DatabaseError("Closing the database failed", SQLITE_BUSY);
     };
     auto task = runOnWorker(impl->worker, std::move(job));
     co_await std::move(task);
@@ -340,7 +424,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, 
                 throw DatabaseError(message, rc);
             }
             sqlite3_busy_timeout(db, 5000);
-            impl->db = db;
+            impl->connection.db = db;
         };
         auto opening = runOnWorker(impl->worker, std::move(openJob));
         co_await std::move(opening);

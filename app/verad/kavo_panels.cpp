@@ -105,7 +105,13 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 34, 0, 34);
     auto* panel = new KavoPanel(this, QMargins(20, 18, 20, 18));
-    outer->addWidget(panel, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item gets its size hint's height, which is too
+    // short for the wrapped message at the width it is given.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(panel);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     QVBoxLayout* column = panel->column();
     column->addWidget(circleIcon(iconName, panel), 0, Qt::AlignHCenter);
     column->addSpacing(10);

@@ -145,11 +145,27 @@ void VeradCircleButton::paintButton(QPainter& painter)
     }
 }
 
+namespace {
+
+// The back arrow in ink on no fill; it takes its colours from the theme it ends up in, not the one it was
+// made under (a header is often built before it joins a dark scope).
+class VeradBackButton final : public VeradRoundButton {
+public:
+    explicit VeradBackButton(QWidget* parent)
+        : VeradRoundButton(VeradGlyph::back, QObject::tr("Back"), lookFor(VeradThemeScope::tokensOf(parent)), parent)
+    {
+    }
+
+private:
+    static VeradRoundLook lookFor(const VeradTokens& t) { return {0, t.ink, 44, 24, {}, t.fillSubtle}; }
+    void themeChanged() override { setLook(lookFor(VeradThemeScope::tokensOf(this))); }
+};
+
+} // namespace
+
 VeradRoundButton* veradBackButton(QWidget* parent)
 {
-    const VeradTokens& t = VeradThemeScope::tokensOf(parent);
-    auto* button = new VeradRoundButton(VeradGlyph::back, QObject::tr("Back"), {0, t.ink, 44, 24, {}, t.fillSubtle},
-                                        parent);
+    auto* button = new VeradBackButton(parent);
     button->setObjectName(QStringLiteral("verad-back-button"));
     return button;
 }

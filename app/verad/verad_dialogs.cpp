@@ -7,6 +7,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,9 @@ public:
         auto* confirm = new QPushButton(confirmLabel, panel);
         confirm->setObjectName(QStringLiteral("verad-dialog-confirm"));
         confirm->setDefault(true);
+        // Enter presses the focused answer; from anywhere else in the dialog it confirms.
+        cancel->setAutoDefault(true);
+        confirm->setAutoDefault(true);
         confirm->setProperty(VeradStyle::kDestructiveProperty, options.destructive);
         actions->addStretch();
         actions->addWidget(cancel);
@@ -118,6 +122,17 @@ public:
         const int height = panel->layout()->heightForWidth(width);
         const int h = height > 0 ? height : panel->sizeHint().height();
         panel->setGeometry((this->width() - width) / 2, (this->height() - h) / 2, width, h);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            dismiss(true);
+            return;
+        }
+        PanelOverlay::keyPressEvent(event);
     }
 
 private:

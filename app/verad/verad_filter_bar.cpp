@@ -95,6 +95,7 @@ VeradFilterBar::VeradFilterBar(std::vector<VeradFilterChoice> choices, QString s
 {
     setAccessibleName(semanticLabel);
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus); // Tab stops at the chips; the row follows the focused one
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
@@ -106,6 +107,7 @@ VeradFilterBar::VeradFilterBar(std::vector<VeradFilterChoice> choices, QString s
     line->setSpacing(kChipGap);
     line->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(row_);
+    row_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
     scroll_ = new VeradAnimation(this, [this] { horizontalScrollBar()->setValue(int(std::lround(scroll_->value()))); });
     veradWatchScopes(this, [this] {
         row_->adjustSize();
@@ -155,7 +157,11 @@ void VeradFilterBar::setSelected(const QString& id)
     selected_ = id;
     for (auto& [chipId, chip] : chips_)
         chip->setSelected(chipId == id);
-    VeradFrames::afterNextFrame(this, [this, id] { reveal(id); });
+    // Two changes before one frame reveal only the last.
+    VeradFrames::afterNextFrame(this, [this, id] {
+        if (id == selected_)
+            reveal(id);
+    });
 }
 
 VeradFilterChip* VeradFilterBar::chip(const QString& id) const

@@ -203,7 +203,8 @@ void VeradSlidingPill::moveTo(const QRectF& rect)
 {
     if (rect == to_)
         return;
-    if (to_.isNull()) {
+    // Nothing glides before the owner is on screen: the first layouts place the pill.
+    if (to_.isNull() || !owner_->isVisible()) {
         from_ = to_ = rect;
         glide_->jumpTo(1.0);
         return;
@@ -288,11 +289,13 @@ VeradNavRail::VeradNavRail(std::vector<VeradNavItem> items, int selectedIndex, Q
     setAccessibleName(QStringLiteral("Navigation"));
     setFixedWidth(int(kWidth));
     scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus); // Tab stops at the destinations only
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
     scroll_->setWidgetResizable(false);
     veradWatchScopes(this, [this] {
         arrange();

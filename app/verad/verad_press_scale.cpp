@@ -20,7 +20,7 @@ VeradPressScale::VeradPressScale(QWidget* widget, double scale)
 void VeradPressScale::setEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (!enabled_)
+    if (!enabled)
         setPressed(std::nullopt);
 }
 
@@ -62,7 +62,7 @@ bool VeradPressScale::eventFilter(QObject* watched, QEvent* event)
 void VeradPressScale::setPressed(std::optional<QPointF> downAt)
 {
     downAt_ = downAt;
-    const bool shrink = downAt_ && enabled_ && widget_->isEnabled() && !VeradMotion::reduceMotion(widget_);
+    const bool shrink = downAt_ && enabled_.value_or(widget_->isEnabled()) && !VeradMotion::reduceMotion(widget_);
     current_->animateTo(shrink ? pressedScale_ : 1.0, VeradMotion::of(widget_, VeradMotionKind::press));
 }
 

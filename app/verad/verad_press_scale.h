@@ -23,6 +23,7 @@ public:
     // Most controls shrink to 0.92. Owned by the widget.
     explicit VeradPressScale(QWidget* widget, double scale = 0.92);
 
+    // Without a call it follows the widget's enabled state; a call overrides that either way.
     void setEnabled(bool enabled);
     [[nodiscard]] bool isPressed() const { return downAt_.has_value(); }
     // The current factor, animated with the press kind's duration and curve.
@@ -40,7 +41,7 @@ private:
     QWidget* widget_;
     VeradAnimation* current_;
     double pressedScale_;
-    bool enabled_ = true;
+    std::optional<bool> enabled_; // none: follow the widget
     std::optional<QPointF> downAt_; // the pointer-down position while pressed
 };
 

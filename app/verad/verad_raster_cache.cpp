@@ -4,6 +4,7 @@
 #include "base/clock.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QSizeF>
 

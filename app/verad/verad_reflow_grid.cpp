@@ -172,7 +172,10 @@ private:
             return;
         }
         start_ = 0;
-        show_->animateTo(0.0, kExit, QEasingCurve(QEasingCurve::Linear));
+        // From part way in, the exit runs only the rest of the way, at the same pace.
+        const double from = std::clamp(show_->value(), 0.0, 1.0);
+        show_->animateTo(0.0, std::chrono::milliseconds(std::max(1L, std::lround(kExit.count() * from))),
+                         QEasingCurve(QEasingCurve::Linear));
     }
 
     void goneAfterFrame()

@@ -20,24 +20,36 @@ public:
         rebind();
     }
 
-    // Connects to every scope on the widget's chain of ancestors, replacing the earlier connections.
-    void rebind()
+    // Connects to every scope on the widget's chain of ancestors, replacing the earlier connections; says
+    // whether that chain of scopes differs from the one bound before.
+    bool rebind()
     {
+        std::vector<VeradScope*> scopes;
+        for (QObject* level = widget_; level != nullptr; level = level->parent()) {
+            const auto own = level->findChildren<VeradScope*>(QString(), Qt::FindDirectChildrenOnly);
+            scopes.insert(scopes.end(), own.begin(), own.end());
+        }
         for (const QMetaObject::Connection& connection : connections_)
             disconnect(connection);
         connections_.clear();
-        for (QObject* level = widget_; level != nullptr; level = level->parent()) {
-            const auto scopes = level->findChildren<VeradScope*>(QString(), Qt::FindDirectChildrenOnly);
-            for (VeradScope* scope : scopes)
-                connections_.push_back(connect(scope, &VeradScope::changed, this, [this] { notify(); }));
-        }
+        for (VeradScope* scope : scopes)
+            connections_.push_back(connect(scope, &VeradScope::changed, this, [this] { notify(); }));
+        const bool changed = scopes != bound_;
+        bound_ = std::move(scopes);
+        return changed;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == widget_ && event->type() == QEvent::ParentChange) {
+        if (watched != widget_)
+            return false;
+        if (event->type() == QEvent::ParentChange) {
             rebind();
+            notify();
+        } else if (event->type() == QEvent::Show && rebind()) {
+            // Only the widget that moves hears of its move: one built inside a parentless page learns of the
+            // scopes above its new place when it is shown there.
             notify();
         }
         return false;
@@ -55,6 +67,7 @@ private:
     QWidget* widget_;
     std::function<void()> onChange_;
     std::vector<QMetaObject::Connection> connections_;
+    std::vector<VeradScope*> bound_;
 };
 
 } // namespace

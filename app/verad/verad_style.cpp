@@ -44,6 +44,7 @@ void paintFocusRing(QPainter& painter, const QPainterPath& shape, QRgb accent)
 }
 
 constexpr double kDisabledOpacity = 0.45;
+constexpr int kLabelPadding = 16; // clear of the stadium's round ends
 
 } // namespace
 
@@ -95,6 +96,14 @@ bool destructive(const QWidget* widget)
     return widget != nullptr && widget->property(VeradStyle::kDestructiveProperty).toBool();
 }
 
+// The label colour of a filled button; its hover and press washes use it too.
+QRgb filledInk(const QWidget* widget, const VeradTokens& t)
+{
+    if (destructive(widget))
+        return t.isDark() ? 0xFF4C0519 : 0xFFFFFFFF;
+    return t.onAccent;
+}
+
 } // namespace
 
 void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -121,7 +130,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
         case ButtonKind::filled:
-            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(t.onAccent, wash),
+            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(filledInk(widget, t), wash),
                                                       destructive(widget) ? t.danger : t.accentFill)));
             break;
         case ButtonKind::outlined:
@@ -140,7 +149,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         painter->restore();
         return;
     }
-    const QRgb ink = kind == ButtonKind::filled ? (destructive(widget) ? (t.isDark() ? 0xFF4C0519 : 0xFFFFFFFF) : t.onAccent)
+    const QRgb ink = kind == ButtonKind::filled ? filledInk(widget, t)
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;
     QFont font = painter->font();
@@ -149,19 +158,25 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
     font.setWeight(QFont::Weight(theme.looks.filledLabelWeight));
     painter->setFont(font);
     painter->setPen(qcolor(ink));
-    QRect content = option->rect;
+    // A label wider than the room between the paddings ends in an ellipsis; it never runs into the
+    // stadium's ends or past the button.
+    const QRect room = option->rect.adjusted(kLabelPadding, 0, -kLabelPadding, 0);
+    const QFontMetrics metrics(font);
     if (!button->icon.isNull()) {
         const QSize iconSize = button->iconSize;
-        const int textWidth = QFontMetrics(font).horizontalAdvance(button->text);
-        const int total = iconSize.width() + 8 + textWidth;
-        const int left = content.left() + (content.width() - total) / 2;
-        const QRect iconRect(left, content.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
+        const QString label = metrics.elidedText(button->text, Qt::ElideRight, std::max(0, room.width() - iconSize.width() - 8),
+                                                 Qt::TextShowMnemonic);
+        const int total = iconSize.width() + 8 + metrics.horizontalAdvance(label);
+        const int left = room.left() + std::max(0, (room.width() - total) / 2);
+        const QRect iconRect(left, room.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
         button->icon.paint(painter, visualRect(option->direction, option->rect, iconRect));
+        QRect content = room;
         content.setLeft(iconRect.right() + 8);
         content = visualRect(option->direction, option->rect, content);
-        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextShowMnemonic, button->text);
+        painter->drawText(content, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextShowMnemonic, label);
     } else {
-        painter->drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, button->text);
+        const QString label = metrics.elidedText(button->text, Qt::ElideRight, room.width(), Qt::TextShowMnemonic);
+        painter->drawText(room, Qt::AlignCenter | Qt::TextShowMnemonic, label);
     }
     painter->restore();
 }

@@ -2,9 +2,8 @@
 // each against the 2 ms an interface-thread call may take.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
+#include "median_limit.h"
+
 #include <vector>
 
 #include "games/doudizhu/ddz_hints.h"
@@ -29,29 +28,10 @@ const std::vector<int>& pdkHand()
     return hand;
 }
 
-// The median call against the limit: on a shared machine the slowest of thousands of calls measures the
-// scheduler, not the code.
-template <class F>
-void timed(benchmark::State& state, F call)
-{
-    std::vector<double> millis;
-    for (auto _ : state) {
-        const auto started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(call());
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-    }
-    std::sort(millis.begin(), millis.end());
-    const double median = millis.empty() ? 0 : millis[millis.size() / 2];
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = millis.empty() ? 0 : millis[millis.size() * 99 / 100];
-    state.counters["limit_ms"] = kLimitMs;
-    state.SetLabel(median <= kLimitMs ? "within 2 ms" : "OVER 2 ms");
-}
-
 void ddzHintsLeading(benchmark::State& state)
 {
     const kavo::doudizhu::DdzHintTable table{ddzHand(), 0, 0, {20, 17, 17}, std::monostate{}, std::nullopt};
-    timed(state, [&] { return kavo::doudizhu::ddzHints(table); });
+    kavo::bench::timeAgainstLimit(state, kLimitMs, [&] { return kavo::doudizhu::ddzHints(table); });
 }
 BENCHMARK(ddzHintsLeading)->Unit(benchmark::kMillisecond);
 
@@ -59,14 +39,14 @@ void ddzBotPlayFollowing(benchmark::State& state)
 {
     // Following a low single with opponents far from out: the planning branch plans every candidate's rest.
     const kavo::doudizhu::DdzHintTable table{ddzHand(), 0, 0, {20, 17, 17}, std::vector<int>{11}, 1};
-    timed(state, [&] { return kavo::doudizhu::ddzBotPlay(table); });
+    kavo::bench::timeAgainstLimit(state, kLimitMs, [&] { return kavo::doudizhu::ddzBotPlay(table); });
 }
 BENCHMARK(ddzBotPlayFollowing)->Unit(benchmark::kMillisecond);
 
 void ddzBotPlayLeading(benchmark::State& state)
 {
     const kavo::doudizhu::DdzHintTable table{ddzHand(), 0, 0, {20, 17, 17}, std::monostate{}, std::nullopt};
-    timed(state, [&] { return kavo::doudizhu::ddzBotPlay(table); });
+    kavo::bench::timeAgainstLimit(state, kLimitMs, [&] { return kavo::doudizhu::ddzBotPlay(table); });
 }
 BENCHMARK(ddzBotPlayLeading)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +58,7 @@ kavo::paodekuai::PdkTable pdkTable()
 void pdkHintsLeading(benchmark::State& state)
 {
     const auto table = pdkTable();
-    timed(state, [&] { return kavo::paodekuai::pdkHints(table); });
+    kavo::bench::timeAgainstLimit(state, kLimitMs, [&] { return kavo::paodekuai::pdkHints(table); });
 }
 BENCHMARK(pdkHintsLeading)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +66,7 @@ void pdkBotPickLeading(benchmark::State& state)
 {
     const auto table = pdkTable();
     const auto legal = kavo::paodekuai::pdkLegal(table);
-    timed(state, [&] { return kavo::paodekuai::pdkBotPick(table, legal); });
+    kavo::bench::timeAgainstLimit(state, kLimitMs, [&] { return kavo::paodekuai::pdkBotPick(table, legal); });
 }
 BENCHMARK(pdkBotPickLeading)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,35 @@
 
 namespace kavo::test {
 
+// The order in which a tear-down touched the fakes and the secure store.
+struct TeardownRecorder {
+    QStringList steps;
+};
+
+// A secret store in memory that records every deletion.
+class RecordingSecretStore final : public SecretStore {
+public:
+    explicit RecordingSecretStore(std::shared_ptr<TeardownRecorder> recorder) : recorder_(std::move(recorder)) {}
+    [[nodiscard]] std::optional<QString> read(const QString& key) const override { return store_.read(key); }
+    [[nodiscard]] QMap<QString, QString> readAll() const override { return store_.readAll(); }
+    [[nodiscard]] bool containsKey(const QString& key) const override { return store_.containsKey(key); }
+    void write(const QString& key, const QString& value) override { store_.write(key, value); }
+    void remove(const QString& key) override
+    {
+        if (store_.containsKey(key)) recorder_->steps << QStringLiteral("delete ") + key;
+        store_.remove(key);
+    }
+    void removeAll() override
+    {
+        recorder_->steps << QStringLiteral("delete all secrets");
+        store_.removeAll();
+    }
+
+private:
+    MemorySecretStore store_;
+    std::shared_ptr<TeardownRecorder> recorder_;
+};
+
 struct FakeLocalData final : LocalDataPort {
     bool databaseExists = false;
     int clears = 0;
@@ -120,7 +149,8 @@ protected:
     }
 
     VirtualClock clock;
-    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<TeardownRecorder> recorder = std::make_shared<TeardownRecorder>();
+    std::shared_ptr<RecordingSecretStore> secrets = std::make_shared<RecordingSecretStore>(recorder);
     std::shared_ptr<FakeLocalData> localData = std::make_shared<FakeLocalData>();
     std::shared_ptr<FakeSessionCache> crypto = std::make_shared<FakeSessionCache>();
     std::shared_ptr<FakeAccountRestore> account = std::make_shared<FakeAccountRestore>();

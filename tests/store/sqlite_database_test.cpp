@@ -194,3 +194,46 @@ TEST_F(SqliteDatabaseTest, DeleteRemovesTheSideFiles)
     runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
     EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 }
+
+TEST_F(SqliteDatabaseTest, TextsRoundTripExactlyAndRepeatedValuesStayApart)
+{
+    auto db = openPlain();
+    // Empty text stays text, not null; equal-length neighbours and non-ASCII texts keep their own values.
+    const std::vector<QString> texts{QString(), QStringLiteral(""), QStringLiteral("ab"), QStringLiteral("ab"),
+                                     QStringLiteral("ac"), QStringLiteral("\u00e9t\u00e9 \U0001F600"), QStringLiteral("ab")};
+    std::vector<SqlStatement> statements;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        statements.push_back({QStringLiteral("INSERT INTO items (id, blob) VALUES (?, ?)"),
+                              {QString::number(i), texts[i].isNull() ? sqlNull() : sqlText(texts[i])}});
+    runSync(db->batch(std::move(statements)));
+    const auto rows = runSync(db->query(QStringLiteral("SELECT blob, typeof(blob) AS kind FROM items ORDER BY CAST(id AS INTEGER)")));
+    ASSERT_EQ(rows.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(rows[i].text(u"kind"), texts[i].isNull() ? QStringLiteral("null") : QStringLiteral("text")) << i;
+        if (!texts[i].isNull()) {
+            EXPECT_EQ(rows[i].text(u"blob"), texts[i]) << i;
+        }
+    }
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, RepeatedStatementsSeeSchemaChangesAndRecoverFromFailures)
+{
+    auto db = openPlain();
+    const QString select = QStringLiteral("SELECT * FROM items");
+    const QString add = QStringLiteral("INSERT INTO items (id) VALUES (?)");
+    runSync(db->execute(add, {QStringLiteral("a")}));
+    EXPECT_EQ(runSync(db->query(select)).front().columns().size(), 3);
+    runSync(db->execute(QStringLiteral("ALTER TABLE items ADD COLUMN extra TEXT")));
+    EXPECT_EQ(runSync(db->query(select)).front().columns().size(), 4);
+    EXPECT_THROW(runSync(db->execute(add, {QStringLiteral("a")})), DatabaseError);
+    runSync(db->execute(add, {QStringLiteral("b")}));
+    // More distinct statements than are kept prepared, then the first ones again.
+    for (int i = 0; i < 100; ++i)
+        runSync(db->query(QStringLiteral("SELECT id FROM items WHERE n IS NULL AND %1 = %1").arg(i)));
+    EXPECT_EQ(runSync(db->query(select)).size(), 2u);
+    runSync(db->execute(add, {QStringLiteral("c")}));
+    runSync(db->close());
+    runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
+    EXPECT_FALSE(QFile::exists(file("t.sqlite3")));
+}

@@ -143,6 +143,34 @@ TEST_F(VeradOverlayTest, FocusCannotLeaveAnOpenDialogWithTabOrBacktab)
     EXPECT_FALSE(result->done);
 }
 
+TEST_F(VeradOverlayTest, EnterPressesTheFocusedAnswerAndConfirmsFromTheFooter)
+{
+    // From a field of the footer, Enter is the default (confirm) button.
+    auto* field = new QLineEdit;
+    auto fromField = caught(showVeradConfirmDialog(page, QStringLiteral("Rename"), QStringLiteral("A new name"),
+                                                   QStringLiteral("Cancel"), QStringLiteral("Save"), {false, field, {}}));
+    finish();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(fromField->done);
+    EXPECT_TRUE(fromField->value);
+    finish();
+
+    // On an answer, Enter presses that answer.
+    for (const bool onConfirm : {false, true}) {
+        auto result = openDialog(page);
+        finish();
+        auto* dialog = host->topModal();
+        auto* answer = dialog->findChild<QPushButton*>(onConfirm ? QStringLiteral("verad-dialog-confirm")
+                                                                 : QStringLiteral("verad-dialog-cancel"));
+        answer->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(answer, Qt::Key_Enter);
+        ASSERT_TRUE(result->done);
+        EXPECT_EQ(result->value, onConfirm);
+        finish();
+    }
+}
+
 TEST_F(VeradOverlayTest, TheVeilCoversThePageOutsideTheDialog)
 {
     openDialog(page);

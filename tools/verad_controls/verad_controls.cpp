@@ -1,22 +1,35 @@
-// Renders every shared control (switches, buttons, fields, the swipe row, tiles, feature icons, the
-// transition frames, the icon swap and the spinner) in light and dark, left to right and right to left,
-// and writes one PNG sheet per pixel ratio, so a person can look them over.
+// Renders every shared control (switches, buttons, round and circle buttons, the selection tick, fields,
+// panels, the swipe row, tiles, feature icons, chips and the filter bar, the rail and the floating bar,
+// the reflow grid, the page header, the transition frames, the icon swap, the spinner and the overlays)
+// in light and dark, left to right and right to left, and writes one PNG sheet per pixel ratio, so a
+// person can look them over.
 // Usage: verad_controls [out folder]  (writes verad_controls@1x.png and verad_controls@2x.png)
 #include "verad/delayed_spinner.h"
 #include "verad/kavo_feature_icon.h"
+#include "verad/kavo_panels.h"
 #include "verad/primary_action.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_icon_swap.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_dialogs.h"
+#include "verad/verad_filter_bar.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_grid_slots.h"
+#include "verad/verad_navigation.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_page_header.h"
+#include "verad/verad_reflow_grid.h"
 #include "verad/verad_inset_outline_border.h"
 #include "verad/verad_message_menu.h"
 #include "verad/verad_page_transitions.h"
 #include "verad/verad_style.h"
 #include "verad/verad_swipe_action.h"
 #include "verad/verad_switch.h"
+#include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tile_icon.h"
 #include "verad/verad_transitions.h"
+#include "verad/verad_view_scope.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +67,24 @@ public:
 private:
     TimerId lastId_ = 0;
 };
+
+// Timers never fire: the snack bar of the sheet stays up.
+class HeldClock final : public Clock {
+public:
+    Timestamp now() const override { return systemClock().now(); }
+    std::int64_t monotonicMicros() const override { return 0; }
+    TimerId schedule(std::chrono::microseconds, std::function<void()>) override { return ++lastId_; }
+    void cancel(TimerId) override {}
+
+private:
+    TimerId lastId_ = 0;
+};
+
+Clock& heldClock()
+{
+    static HeldClock clock;
+    return clock;
+}
 
 // One message row as a list draws it, for the swipe and the transition frames.
 class SampleRow final : public QWidget {
@@ -188,7 +219,7 @@ void settleAnimations(QWidget* scene)
         animation->setCurrentTime(animation->duration());
 }
 
-enum class Scene { transition, dialog, sheet, menu };
+enum class Scene { transition, dialog, sheet, menu, snack };
 
 // One scene rendered in a window of its own (the overlay host belongs to a window).
 QPixmap renderScene(Scene kind, std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction,
@@ -228,6 +259,9 @@ QPixmap renderScene(Scene kind, std::shared_ptr<const VeradAppTheme> theme, Qt::
     case Scene::sheet:
         showVeradSheet(page, QStringLiteral("Attach"),
                        {{QStringLiteral("photo"), QStringLiteral("Photo")}, {QStringLiteral("file"), QStringLiteral("File")}});
+        break;
+    case Scene::snack:
+        showVeradSnackBar(page, QStringLiteral("Chat archived"), QStringLiteral("Undo"), heldClock());
         break;
     case Scene::menu:
         showVeradMessageMenu(page->anchor,
@@ -289,6 +323,149 @@ QHBoxLayout* row(QVBoxLayout* column, const QString& title, QWidget* panel)
     return line;
 }
 
+// A pane with two routes, so the top page's header offers a way back.
+QWidget* headerWithBack(QWidget* parent)
+{
+    auto* navigator = new VeradNavigator(parent);
+    navigator->setFixedHeight(VeradPageHeader::kHeight);
+    const auto page = [](const QString& title, bool actions) {
+        return [title, actions](const QVariant&) {
+            auto* p = new QWidget;
+            auto* line = new QVBoxLayout(p);
+            line->setContentsMargins(0, 0, 0, 0);
+            std::vector<QWidget*> trailing;
+            if (actions) {
+                trailing.push_back(new VeradCircleButton(VeradGlyph::phone, QStringLiteral("Call"),
+                                                         VeradCircleButton::Kind::quiet));
+                trailing.push_back(new VeradCircleButton(VeradGlyph::more, QStringLiteral("More"),
+                                                         VeradCircleButton::Kind::quiet));
+            }
+            line->addWidget(new VeradPageHeader(title, trailing));
+            return p;
+        };
+    };
+    navigator->define(QStringLiteral("list"), page(QStringLiteral("Chats"), false));
+    navigator->define(QStringLiteral("chat"),
+                      page(QStringLiteral("Alice Wonderland and the very long title of a group"), true));
+    navigator->pushNamed(QStringLiteral("list"));
+    navigator->pushNamed(QStringLiteral("chat"));
+    navigator->finishTransition();
+    return navigator;
+}
+
+std::vector<VeradNavItem> navItems()
+{
+    return {{{}, {}, VeradGlyph::chat, QStringLiteral("Chats"), QStringLiteral("nav-chats"), 150, false},
+            {{}, {}, VeradGlyph::circle, QStringLiteral("Circle"), QStringLiteral("nav-circle"), 0, true},
+            {{}, {}, VeradGlyph::games, QStringLiteral("Games and rooms"), QStringLiteral("nav-games"), 7, false},
+            {{}, {}, VeradGlyph::sliders, QStringLiteral("Settings"), QStringLiteral("nav-settings"), 0, false}};
+}
+
+// The controls of screens: round buttons, ticks, the inset outline field, panels, chips, navigation,
+// the reflow grid and the page header.
+void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t)
+{
+    QHBoxLayout* danger = row(column, QStringLiteral("Buttons: destructive, disabled, long label; round: back, "
+                                                     "filled, quiet, plain, badges 7 and 120, no action; ticks"), panel);
+    auto* destructive = new QPushButton(QStringLiteral("Delete"), panel);
+    destructive->setDefault(true);
+    destructive->setProperty(VeradStyle::kDestructiveProperty, true);
+    danger->addWidget(destructive);
+    auto* off = new QPushButton(QStringLiteral("Save"), panel);
+    off->setDefault(true);
+    off->setEnabled(false);
+    danger->addWidget(off);
+    auto* longLabel = new QPushButton(QStringLiteral("Remove everyone from this group"), panel);
+    longLabel->setFixedWidth(130);
+    danger->addWidget(longLabel);
+    danger->addWidget(veradBackButton(panel));
+    danger->addWidget(new VeradCircleButton(VeradGlyph::send, QStringLiteral("Send"), VeradCircleButton::Kind::filled, panel));
+    danger->addWidget(new VeradCircleButton(VeradGlyph::mic, QStringLiteral("Record"), VeradCircleButton::Kind::quiet, panel));
+    auto* seven = new VeradCircleButton(VeradGlyph::bell, QStringLiteral("Alerts"), VeradCircleButton::Kind::plain, panel);
+    seven->setBadgeCount(7);
+    danger->addWidget(seven);
+    auto* many = new VeradCircleButton(VeradGlyph::chat, QStringLiteral("Chats"), VeradCircleButton::Kind::plain, panel);
+    many->setBadgeCount(120);
+    danger->addWidget(many);
+    auto* idle = new VeradCircleButton(VeradGlyph::video, QStringLiteral("Video"), VeradCircleButton::Kind::plain, panel);
+    idle->setEnabled(false);
+    danger->addWidget(idle);
+    danger->addWidget(new VeradSelectionCheck(true, 22, true, panel), 0, Qt::AlignVCenter);
+    danger->addWidget(new VeradSelectionCheck(true, 22, false, panel), 0, Qt::AlignVCenter);
+    danger->addStretch();
+
+    QHBoxLayout* insets = row(column, QStringLiteral("Inset outline fields: empty, filled, with error, disabled"), panel);
+    insets->addWidget(new VeradTextField(QStringLiteral("Search chats"), panel));
+    insets->addWidget(new VeradTextField(QStringLiteral("Name"), panel));
+    static_cast<VeradTextField*>(insets->itemAt(1)->widget())->setText(QStringLiteral("Alice"));
+    auto* wrong = new VeradTextField(QStringLiteral("Email"), panel);
+    wrong->setText(QStringLiteral("alice@"));
+    wrong->setError(true);
+    insets->addWidget(wrong);
+    auto* disabled = new VeradTextField(QStringLiteral("Locked"), panel);
+    disabled->setEnabled(false);
+    insets->addWidget(disabled);
+
+    QHBoxLayout* boxes = row(column, QStringLiteral("Panel, card, information banner, section header"), panel);
+    auto* box = new KavoPanel(panel);
+    box->column()->addWidget(new QLabel(QStringLiteral("A panel"), box));
+    boxes->addWidget(box);
+    auto* card = new VeradCard(panel);
+    card->column()->addWidget(new QLabel(QStringLiteral("A card"), card));
+    boxes->addWidget(card);
+    boxes->addWidget(new InfoBanner(QStringLiteral("Messages here are kept on this device only."), panel), 1);
+    boxes->addWidget(new SectionHeader(QStringLiteral("palette_outlined"), QStringLiteral("Appearance and more"), panel), 1);
+
+    QHBoxLayout* empties = row(column, QStringLiteral("Empty state on the backdrop; feature badge"), panel);
+    auto* backdrop = new KavoBackdrop(new EmptyState(QStringLiteral("chat_bubble_outline"), QStringLiteral("No chats yet"),
+                                                     QStringLiteral("Start one with a friend from your circle."), panel),
+                                      panel);
+    empties->addWidget(backdrop, 1);
+    empties->addWidget(circleIcon(QStringLiteral("palette_outlined"), panel), 0, Qt::AlignVCenter);
+
+    column->addWidget(caption(QStringLiteral("Filter bar (second chip selected) and a single chip"), panel));
+    auto* chips = new QHBoxLayout;
+    column->addLayout(chips);
+    std::vector<VeradFilterChoice> choices{{QStringLiteral("all"), QStringLiteral("All")},
+                                           {QStringLiteral("board"), QStringLiteral("Board")},
+                                           {QStringLiteral("cards"), QStringLiteral("Cards")},
+                                           {QStringLiteral("tiles"), QStringLiteral("Tiles")},
+                                           {QStringLiteral("words"), QStringLiteral("Words and quizzes")},
+                                           {QStringLiteral("more"), QStringLiteral("More")}};
+    chips->addWidget(new VeradFilterBar(choices, QStringLiteral("board"), QStringLiteral("Filters"),
+                                        QStringLiteral("game-category-"), panel), 1);
+    chips->addWidget(new VeradFilterChip(QStringLiteral("Serif"), false, panel), 0, Qt::AlignVCenter);
+
+    column->addWidget(caption(QStringLiteral("Page header with a way back and trailing actions"), panel));
+    column->addWidget(headerWithBack(panel));
+
+    QHBoxLayout* nav = row(column, QStringLiteral("Navigation rail with its mark; floating bar; reflow grid"), panel);
+    auto* rail = new VeradNavRail(navItems(), 0, QStringLiteral("K"), panel);
+    rail->setFixedHeight(400);
+    nav->addWidget(rail);
+    auto* right = new QVBoxLayout;
+    nav->addLayout(right, 1);
+    auto* pane = new QWidget(panel);
+    pane->setFixedHeight(120);
+    pane->setAutoFillBackground(true);
+    QPalette canvas = pane->palette();
+    canvas.setColor(QPalette::Window, QColor::fromRgba(t.canvas));
+    pane->setPalette(canvas);
+    (new VeradFloatingNavBar(navItems(), 2))->attachTo(pane);
+    right->addWidget(pane);
+    const VeradGridSlots slotGrid = veradGridSlots(3, std::nullopt, 0, 0, 600);
+    auto* grid = new VeradReflowGrid(slotGrid, 64, [](const QString& id) {
+        auto* cell = new VeradCard;
+        cell->column()->addWidget(new QLabel(id));
+        return static_cast<QWidget*>(cell);
+    }, panel);
+    grid->setBackdrop(t.canvas);
+    grid->setItems({QStringLiteral("Chess"), QStringLiteral("Go"), QStringLiteral("Hex"), QStringLiteral("Ludo"),
+                    QStringLiteral("Reversi")});
+    right->addWidget(grid);
+    right->addStretch();
+}
+
 QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction, Clock& clock,
                    double ratio)
 {
@@ -331,6 +508,8 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     disabled->setEnabled(false);
     buttons->addWidget(disabled);
     buttons->addStretch();
+
+    addDesignControls(column, panel, t);
 
     QHBoxLayout* fields = row(column, QStringLiteral("Fields: filled, with error, inset outline"), panel);
     auto* search = new QLineEdit(panel);
@@ -378,9 +557,9 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     column->addWidget(caption(QStringLiteral("Transitions: entering, growing, tab"), panel));
     column->addWidget(new TransitionStrip);
 
-    QHBoxLayout* scenes = row(column, QStringLiteral("Page push at 40 %, dialog, sheet, long-press menu"), panel);
+    QHBoxLayout* scenes = row(column, QStringLiteral("Page push at 40 %, dialog, sheet, long-press menu, snack bar"), panel);
     scenes->setSpacing(8);
-    for (const Scene kind : {Scene::transition, Scene::dialog, Scene::sheet, Scene::menu}) {
+    for (const Scene kind : {Scene::transition, Scene::dialog, Scene::sheet, Scene::menu, Scene::snack}) {
         auto* shot = new QLabel(panel);
         shot->setPixmap(renderScene(kind, theme, direction, ratio));
         shot->setFixedSize(kScene);
@@ -389,6 +568,10 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     scenes->addStretch();
     panel->setFixedWidth(kPanelWidth);
     panel->adjustSize();
+    panel->show();
+    QCoreApplication::processEvents();
+    VeradFrames::pump();
+    settleAnimations(panel);
     return panel;
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kInfinity = 1 << 28; // window bound
 constexpr int kHintScore = 1 << 20;
+constexpr int kChildProbeDepth = 12;
 // Decided scores lie within 64 discs of the win score; evaluations stay far below kPackedDecided.
 constexpr int kPackedWin = 32000;
 constexpr int kPackedDecided = 16000;
@@ -175,6 +176,21 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
             if (stored.lower == stored.upper) return stored.lower;
             alpha = std::max(alpha, stored.lower);
             beta = std::min(beta, stored.upper);
+        }
+    }
+
+    // A child whose stored upper bound already refutes the window cuts here, before any search (only
+    // far from the leaves, where a cut saves more than the probes cost).
+    if (depth >= kChildProbeDepth) {
+        const Connect4Bits childCurrent = current ^ mask;
+        for (Connect4Bits rest = next; rest; rest &= rest - 1) {
+            const Connect4Bits childMask = mask | (rest & -rest);
+            const Connect4Bits childOwn = childCurrent + childMask;
+            const Connect4Bits childImage = board_.mirrored(childOwn);
+            const Table::Entry* entry = table_.probe(tableKey(std::min(childOwn, childImage)));
+            if (entry == nullptr || entry->depth < depth - 1) continue;
+            const int upper = boundsOf(*entry).upper;
+            if (upper < kInfinity && -upper >= beta) return -upper;
         }
     }
 

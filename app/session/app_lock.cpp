@@ -1,0 +1,329 @@
+// Unlock, set-up, change and turn-off of the app password, the lock itself and the wipe after the last
+// wrong password.
+#include "session/app_lock.h"
+
+#include "base/async.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "net/api_client.h"
+#include "net/app_config.h"
+#include "platform/preferences.h"
+#include "platform/secret_store.h"
+#include "session/account_onboarding.h"
+#include "session/app_password.h"
+#include "session/app_state.h"
+#include "session/secure_store_keys.h"
+#include "session/session_lifecycle.h"
+#include "texts/local_text.h"
+
+#include <algorithm>
+
+namespace kavo {
+
+namespace {
+
+const QString kFailedAttempts = QStringLiteral("app_lock_failed_attempts");
+
+Preferences& openPreferences(AppState& state)
+{
+    Preferences* preferences = state.preferences();
+    if (!preferences) throw StateError("The preferences are not open yet");
+    return *preferences;
+}
+
+} // namespace
+
+QString appPasswordFailureStatus(const LocalText& texts, int failures)
+{
+    return texts.call(failures < appPasswordMaxFailures ? QStringLiteral("appPasswordWrong")
+                                                        : QStringLiteral("appDataWipedAfterFailedUnlocks"));
+}
+
+AppLock::AppLock(AppState& state, SessionLifecycle& session, std::shared_ptr<PasswordKdfChannel> kdf)
+    : state_(state), session_(session), kdf_(std::move(kdf))
+{
+    state_.addLifecycleListener([this, watch = life_.watch()](AppLifecycleState lifecycle) {
+        if (watch.alive()) onLifecycle(lifecycle);
+    });
+}
+
+AppLock::~AppLock() = default;
+
+int AppLock::failedAttempts() const
+{
+    const Preferences* preferences = state_.preferences();
+    if (!preferences) return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(preferences->getInt(kFailedAttempts).value_or(0), 0, 1000));
+}
+
+int AppLock::recordFailedAttempt()
+{
+    Preferences& preferences = openPreferences(state_);
+    const int failures = failedAttempts() + 1;
+    preferences.setInt(kFailedAttempts, failures);
+    return failures;
+}
+
+void AppLock::resetFailedAttempts()
+{
+    openPreferences(state_).remove(kFailedAttempts);
+}
+
+std::optional<QString> AppLock::storedHash(bool preferCached)
+{
+    LockSlice& lock = state_.lock();
+    if (preferCached && lock.appPasswordHash) return lock.appPasswordHash;
+    std::optional<QString> hash = state_.services().secureStorage->read(secure_keys::appLockPasswordHash);
+    if (hash && hash->isEmpty()) hash.reset();
+    if (preferCached) lock.appPasswordHash = hash;
+    return hash;
+}
+
+void AppLock::unlockNow()
+{
+    LockSlice& lock = state_.lock();
+    lock.appLockEnabled = true;
+    lock.unlocked = true;
+    if (state_.services().localData) state_.services().localData->resumeMemoryCache();
+    if (state_.services().crypto) state_.services().crypto->resumeSessionCache();
+    SessionSlice& session = state_.session();
+    session.restoringSession = !session.localSessionStarted;
+    session.sessionRestoreFailed = false;
+}
+
+QCoro::Task<bool> AppLock::unlockApp(QString password)
+{
+    if (unlocking_) co_return false;
+    unlocking_ = true;
+    const LifeGuard::Watch watch = life_.watch();
+    std::exception_ptr failure;
+    bool unlocked = false;
+    try {
+        unlocked = co_await verifyAndUnlock(std::move(password));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch.alive()) unlocking_ = false;
+    if (failure) std::rethrow_exception(failure);
+    co_return unlocked;
+}
+
+QCoro::Task<bool> AppLock::verifyAndUnlock(QString password)
+{
+    const GenerationGuard generations(state_.lockGeneration(), state_.sessionGeneration());
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<QString> hash = storedHash(true);
+    if (!hash) {
+        state_.setStatus(state_.t().call(QStringLiteral("appPasswordWrong")));
+        co_return false;
+    }
+    const bool matches = co_await verifyAppPassword(kdf_, std::move(password), *hash);
+    // An answer that comes after a lock, a session clear or a move to the background is dropped uncounted.
+    if (!watch.alive() || state_.disposed() || !state_.lock().foreground || !generations.current()) co_return false;
+    if (!matches) {
+        co_await noteWrongPassword();
+        co_return false;
+    }
+    resetFailedAttempts();
+    unlockNow();
+    state_.setStatusText(QString());
+    state_.notifyFeatureChange();
+    fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
+    co_return true;
+}
+
+QCoro::Task<void> AppLock::noteWrongPassword()
+{
+    const int failures = recordFailedAttempt();
+    if (failures >= appPasswordMaxFailures)
+        co_await wipeLocalPrivateDataAfterFailedUnlocks();
+    else
+        state_.setStatusText(appPasswordFailureStatus(state_.t(), failures));
+    state_.notifyFeatureChange();
+}
+
+QCoro::Task<void> AppLock::setupAppPassword(QString password)
+{
+    if (!isValidAppPassword(password)) co_return;
+    const GenerationGuard lockGuard(state_.lockGeneration());
+    const LifeGuard::Watch watch = life_.watch();
+    const QString hash = co_await hashAppPassword(kdf_, std::move(password));
+    if (!watch.alive() || state_.disposed()) co_return;
+    state_.services().secureStorage->write(secure_keys::appLockPasswordHash, hash);
+    LockSlice& lock = state_.lock();
+    lock.appPasswordHash = hash;
+    resetFailedAttempts();
+    // A lock during the hashing (which does nothing without a password) must still leave the app locked.
+    if (lock.foreground && lockGuard.current()) {
+        unlockNow();
+    } else {
+        lock.appLockEnabled = true;
+        lock.unlocked = false;
+        session_.clearUnlockedCaches(true);
+        state_.session().restoringSession = false;
+    }
+    state_.setStatusText(state_.t().call(QStringLiteral("appPasswordReady")));
+    state_.notifyFeatureChange();
+    fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
+}
+
+QCoro::Task<bool> AppLock::changeAppPassword(QString currentPassword, QString newPassword)
+{
+    if (!isValidAppPassword(newPassword)) co_return false;
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<QString> hash = storedHash(false);
+    bool matches = false;
+    if (hash) matches = co_await verifyAppPassword(kdf_, std::move(currentPassword), *hash);
+    if (!watch.alive() || state_.disposed()) co_return false;
+    if (!hash) {
+        state_.setStatus(state_.t().call(QStringLiteral("appPasswordWrong")));
+        co_return false;
+    }
+    if (!matches) {
+        // Counted like an unlock: otherwise the sheet would allow unlimited guesses.
+        co_await noteWrongPassword();
+        co_return false;
+    }
+    resetFailedAttempts();
+    const QString next = co_await hashAppPassword(kdf_, std::move(newPassword));
+    if (!watch.alive() || state_.disposed()) co_return false;
+    state_.services().secureStorage->write(secure_keys::appLockPasswordHash, next);
+    state_.lock().appPasswordHash = next;
+    state_.setStatusText(state_.t().call(QStringLiteral("appPasswordChanged")));
+    state_.notifyFeatureChange();
+    co_return true;
+}
+
+QCoro::Task<bool> AppLock::turnOffAppPassword(QString currentPassword)
+{
+    const GenerationGuard sessionGuard(state_.sessionGeneration());
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<QString> hash = storedHash(false);
+    if (!hash) co_return false;
+    const bool matches = co_await verifyAppPassword(kdf_, std::move(currentPassword), *hash);
+    if (!watch.alive() || state_.disposed()) co_return false;
+    if (!matches) {
+        co_await noteWrongPassword();
+        co_return false;
+    }
+    if (!sessionGuard.current()) co_return false;
+    state_.services().secureStorage->remove(secure_keys::appLockPasswordHash);
+    LockSlice& lock = state_.lock();
+    lock.appPasswordHash.reset();
+    resetFailedAttempts();
+    const bool wasUnlocked = lock.unlocked;
+    if (!wasUnlocked) unlockNow();
+    lock.appLockEnabled = false;
+    if (!state_.onboarding().localPasswordIntroCompleted) AccountOnboarding::completeLocalPasswordIntroduction(state_);
+    state_.setStatusText(QString());
+    state_.notifyFeatureChange();
+    if (!wasUnlocked) fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
+    co_return true;
+}
+
+void AppLock::lockApp()
+{
+    LockSlice& lock = state_.lock();
+    const bool handoffPending = lock.mediaHandoffRunning;
+    lock.mediaHandoffRunning = false;
+    state_.lockGeneration().advance();
+    if (!lock.appLockEnabled) return;
+    session_.clearUnlockedCaches(true);
+    if (!lock.unlocked && !handoffPending) return;
+    lock.unlocked = false;
+    state_.setStatusText(QString());
+    state_.notifyFeatureChange();
+}
+
+void AppLock::onLifecycle(AppLifecycleState lifecycle)
+{
+    LockSlice& lock = state_.lock();
+    if (lock.mediaHandoffRunning) {
+        // The lock screen stays up until the hand-off validates or a lock runs.
+        if (!lock.foreground) lock.unlocked = false;
+        return;
+    }
+    if (isBackgroundLifecycle(lifecycle)) lockApp();
+}
+
+QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const QString wipedText = appPasswordFailureStatus(state_.t(), appPasswordMaxFailures);
+    const std::optional<QString> token = state_.signedIn() ? state_.session().token : std::nullopt;
+    const AppConfig config = state_.config();
+    const SessionLifecyclePorts& ports = session_.ports();
+
+    LockSlice& lock = state_.lock();
+    lock.appPasswordHash.reset();
+    state_.sessionGeneration().advance();
+    state_.lockGeneration().advance();
+    session_.clearUnlockedCaches();
+    state_.session().boundAccountId.reset();
+
+    // Everything that lets the data be read goes before anything that waits: a program stopped during
+    // the wipe keeps no secret and no password to guess at.
+    SecretStore& secrets = *state_.services().secureStorage;
+    secrets.removeAll();
+    Preferences& preferences = openPreferences(state_);
+    preferences.clear();
+    // The fresh-install defaults, so the stored values are those the memory holds from here on.
+    AccountOnboarding::initializeInstallPreferences(state_, preferences, secrets, false);
+
+    std::exception_ptr failure;
+    try {
+        if (ports.outbox) co_await ports.outbox->endSession();
+        if (ports.accountStore) co_await ports.accountStore->destroyAllLocalData();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive() || state_.disposed()) co_return;
+
+    state_.saveConfig(AppConfig(AppConfig::defaultApiBase(), AppLanguage::en));
+    SessionSlice& session = state_.session();
+    session.token.reset();
+    session.user.reset();
+    session.boundAccountId.reset();
+    session.restoringSession = false;
+    session.sessionRestoreFailed = false;
+    session.localSessionStarted = false;
+    state_.contacts() = ContactsSlice{};
+    state_.keyNotices() = KeyNoticeSlice{};
+    state_.onboarding().readOnceSeconds = 7;
+    state_.onboarding().notificationPermissionGranted = false;
+    AppearanceSlice& appearance = state_.appearance();
+    appearance.conversationBubbleThemes.clear();
+    appearance.chatFontFamily = QStringLiteral("system");
+    appearance.chatFontScale = 1.0;
+    appearance.accountNamesVisible = true;
+    lock.appLockEnabled = false;
+    lock.unlocked = false;
+    state_.setStatusText(wipedText);
+    state_.notifyFeatureChange();
+
+    co_await revokeServerSession(token, config);
+    if (!watch.alive()) co_return;
+    if (ports.calls) {
+        try {
+            co_await ports.calls->endCall(false);
+        } catch (const std::exception&) {
+            // Nothing of the call is left to keep: the data is gone already.
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AppLock::revokeServerSession(std::optional<QString> token, AppConfig config)
+{
+    if (!token) co_return;
+    const SessionLifecyclePorts& ports = session_.ports();
+    try {
+        if (ports.push) co_await ports.push->unregisterPushToken();
+        const ApiClient client = session_.sessionApi(token, config);
+        co_await client.post(QStringLiteral("/auth/logout"), Json::object());
+    } catch (const std::exception&) {
+        // The wipe goes on offline; the server ends the session by itself in time.
+    }
+}
+
+} // namespace kavo

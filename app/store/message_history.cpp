@@ -1,0 +1,294 @@
+// Loading history: windows and single messages, shared pending loads, known windows and record reuse.
+#include "store/local_store.h"
+
+#include "base/errors.h"
+#include "base/json.h"
+#include "model/chat_message.h"
+#include "model/send_diagnostics.h"
+#include "store/history_memory.h"
+#include "store/iso_text.h"
+#include "store/message_rows.h"
+#include "store/sqlite_database.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+namespace kavo::store {
+namespace {
+
+constexpr qsizetype kOpenSlice = 64;
+constexpr qsizetype kBuildSlice = 64;
+// A conversation that changes during every pass is answered from the last full pass after this many restarts.
+constexpr int kMaxHistoryRestarts = 8;
+
+MessageWindow emptyWindow() { return std::make_shared<const MessageList>(); }
+
+QString windowLoadKey(const QString& conversationId, const ChatHistoryQuery& query)
+{
+    return dumpJsonText(Json::array({"peer", conversationId, query.key()}));
+}
+
+// Whether a reused record still says exactly what the row says.
+bool reusable(const ChatMessage& record, const SqlRow& row)
+{
+    const auto edited = row.text(u"edited_at");
+    const std::optional<QString> recordEdited =
+        record.editedAt ? std::optional<QString>(standardIsoText(*record.editedAt)) : std::nullopt;
+    const std::optional<QString> recordPath = record.media ? record.media->encryptedLocalPath : std::nullopt;
+    return record.peerId == row.text(u"peer_id") && record.storageEnvelope == row.text(u"body_local") &&
+        record.status == row.text(u"status") && record.fromMe == (row.integer(u"from_me") == 1) &&
+        record.burnAfterRead == (row.integer(u"burn_after_read").value_or(0) != 0) && record.kind == rowKind(row) &&
+        record.storageTimestamp.value_or(record.createdAt.toIso()) == row.text(u"created_at") &&
+        std::holds_alternative<std::monostate>(row.value(u"recalled_at")) && recordEdited == edited &&
+        record.editVersion == row.integer(u"edit_version").value_or(0) && recordPath == row.text(u"media_local_path");
+}
+
+} // namespace
+
+HistoryStamp LocalStore::historyStamp(const std::optional<QString>& conversationId) const
+{
+    if (!conversationId) return {historyGeneration_.current(), historyVersion_.current()};
+    return {historyGeneration_.current(), memory_->conversationVersions.value(*conversationId, 0)};
+}
+
+void LocalStore::rememberRead(const QStringList& ids)
+{
+    if (!cacheEnabled_) return;
+    for (const auto& id : ids) memory_->readIds.put(id, 0);
+    memory_->readIds.trimTo(HistoryMemory::maxReadIds);
+}
+
+bool LocalStore::remembersRead(const QString& id) const { return memory_->readIds.contains(id); }
+
+void LocalStore::reportRowFault(const QString& what, const QString& messageId, const std::exception_ptr& error)
+{
+    if (services_.recordDiagnostic)
+        services_.recordDiagnostic(QStringLiteral("%1 skipped %2: %3").arg(what, SendDiagnostics::tag(messageId),
+                                                                            SendDiagnostics::describe(error)));
+}
+
+QCoro::Task<MessageWindow> LocalStore::loadMessages(QString conversationId, ChatHistoryQuery query,
+                                                    MessageWindow knownMessages)
+{
+    if (!cacheEnabled_) co_return emptyWindow();
+    if ((query.limit && *query.limit == 0) || (query.ids && query.ids->isEmpty())) co_return emptyWindow();
+    if (query.limit && *query.limit < 0)
+        throw ArgumentError("Invalid argument (limit): must not be negative: " + std::to_string(*query.limit));
+    if (const KnownWindow* known = memory_->knownWindow(knownMessages)) {
+        if (known->conversationId == conversationId && known->stamp == historyStamp(conversationId) &&
+            known->queryKey == query.key())
+            co_return MessageWindow(knownMessages);
+    }
+    auto load = loadSelection(windowLoadKey(conversationId, query), conversationId, std::nullopt, knownMessages, query);
+    co_return co_await load.join();
+}
+
+QCoro::Task<MessageRecord> LocalStore::loadMessageById(QString id)
+{
+    if (id.isEmpty()) co_return MessageRecord();
+    auto load = loadSelection(QStringLiteral("message:") + id, std::nullopt, id, nullptr, std::nullopt);
+    const MessageWindow window = co_await load.join();
+    co_return window->empty() ? MessageRecord() : MessageRecord(window->front());
+}
+
+SharedTask<MessageWindow> LocalStore::loadSelection(QString loadKey, std::optional<QString> conversationId,
+                                                    std::optional<QString> messageId, MessageWindow known,
+                                                    std::optional<ChatHistoryQuery> query)
+{
+    if (auto at = memory_->pendingLoads.find(loadKey); at != memory_->pendingLoads.end()) return at->second.load;
+    SharedTask<MessageWindow> load(runSelection(loadKey, conversationId, messageId, known, query));
+    if (load.isDone()) return load;
+    memory_->pendingLoads[loadKey] = PendingLoad{load, conversationId};
+    fireAndForget(forgetPendingLoad(loadKey, load), "LocalStore history load");
+    return load;
+}
+
+QCoro::Task<void> LocalStore::forgetPendingLoad(QString loadKey, SharedTask<MessageWindow> load)
+{
+    try {
+        co_await load.join();
+    } catch (const KavoError&) {
+        // The load's callers receive its failure; here only its entry goes.
+    }
+    auto at = memory_->pendingLoads.find(loadKey);
+    if (at != memory_->pendingLoads.end() && at->second.load == load) memory_->pendingLoads.erase(at);
+}
+
+QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::optional<QString> conversationId,
+                                                    std::optional<QString> messageId, MessageWindow known,
+                                                    std::optional<ChatHistoryQuery> query)
+{
+    const GenerationGuard account(accountGeneration_);
+    MessageWindow result = emptyWindow();
+    std::exception_ptr failure;
+    try {
+        while (account.current()) {
+            const std::uint64_t epoch = storeEpoch_.current();
+            MessageWindow pass = co_await loadMessagesPass(conversationId, known, epoch, messageId, query);
+            if (!account.current()) break;
+            if (storeEpoch_.is(epoch) || (!cacheEnabled_ && !messageId)) {
+                result = pass;
+                break;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!account.current()) result = emptyWindow();
+    if (failure && account.current()) std::rethrow_exception(failure);
+    co_return result;
+}
+
+QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> conversationId, MessageWindow known,
+                                                        std::uint64_t epoch, std::optional<QString> messageId,
+                                                        std::optional<ChatHistoryQuery> query)
+{
+    const bool byId = messageId.has_value();
+    int restarts = 0;
+    while (storeEpoch_.is(epoch) && (cacheEnabled_ || byId)) {
+        const HistoryStamp stamp = historyStamp(conversationId);
+        // After the cap, a pass is answered even when the stamp moved: its rows still come from one query.
+        const bool lastPass = restarts >= kMaxHistoryRestarts;
+        const auto moved = [&] { return !lastPass && !(historyStamp(conversationId) == stamp); };
+
+        HistorySelection selection;
+        if (query) selection = query->selection(*conversationId);
+        else selection = {QStringLiteral("id = ?"), {*messageId}};
+        const bool fromEnd = query && query->fromEnd;
+        QString sql = QStringLiteral("SELECT * FROM messages WHERE %1 ORDER BY %2")
+                          .arg(selection.where, fromEnd ? QStringLiteral("created_at DESC, id DESC")
+                                                        : QStringLiteral("created_at ASC, id ASC"));
+        if (byId) sql += QStringLiteral(" LIMIT 1");
+        else if (query->limit) sql += QStringLiteral(" LIMIT %1").arg(*query->limit);
+
+        auto db = co_await database();
+        const SqlRows rows = co_await db->query(sql, selection.args);
+        if (!storeEpoch_.is(epoch)) break;
+        if (moved()) {
+            ++restarts;
+            continue;
+        }
+
+        QHash<QString, MessageRecord> reuse;
+        if (known)
+            for (const auto& record : *known)
+                if (record) reuse.insert(record->id, record);
+        std::vector<const SqlRow*> kept;
+        for (const auto& row : rows) {
+            const QString id = row.text(u"id").value_or(QString());
+            if (!reuse.contains(id))
+                if (auto cached = memory_->cache.find(id)) reuse.insert(id, cached);
+            if (!rowIsRecalled(row)) kept.push_back(&row);
+        }
+        if (fromEnd) std::reverse(kept.begin(), kept.end());
+
+        std::vector<MessageRecord> reused(kept.size());
+        QStringList envelopes;
+        std::vector<std::size_t> toOpen;
+        for (std::size_t index = 0; index < kept.size(); ++index) {
+            const SqlRow& row = *kept[index];
+            const MessageRecord candidate = reuse.value(row.text(u"id").value_or(QString()));
+            if (candidate && reusable(*candidate, row)) {
+                reused[index] = candidate;
+            } else {
+                toOpen.push_back(index);
+                envelopes << row.text(u"body_local").value_or(QString());
+            }
+        }
+
+        std::vector<std::optional<QString>> texts;
+        bool restart = false;
+        const auto current = [this, epoch] { return storeEpoch_.is(epoch); };
+        for (qsizetype start = 0; start < envelopes.size(); start += kOpenSlice) {
+            if (!storeEpoch_.is(epoch)) co_return emptyWindow();
+            if (moved()) {
+                restart = true;
+                break;
+            }
+            const QStringList slice = envelopes.mid(start, kOpenSlice);
+            std::function<void(qsizetype, const std::exception_ptr&)> onFailure =
+                [&](qsizetype index, const std::exception_ptr& error) {
+                    reportRowFault(QStringLiteral("History row"),
+                                   kept[toOpen[start + index]]->text(u"id").value_or(QString()), error);
+                };
+            std::function<bool()> stillCurrent = current;
+            auto opening = openRows(cipher(), slice, stillCurrent, onFailure);
+            auto opened = co_await std::move(opening);
+            if (!opened) co_return emptyWindow();
+            texts.insert(texts.end(), opened->begin(), opened->end());
+        }
+        if (restart) {
+            ++restarts;
+            continue;
+        }
+
+        auto result = std::make_shared<MessageList>();
+        result->reserve(kept.size());
+        std::size_t opened = 0;
+        std::size_t built = 0;
+        for (std::size_t index = 0; index < kept.size() && !restart; ++index) {
+            if (reused[index]) {
+                result->push_back(reused[index]);
+                continue;
+            }
+            const SqlRow& row = *kept[index];
+            const std::optional<QString>& text = texts[opened++];
+            if (!text) continue; // reported by openRows; the row stays stored
+            try {
+                result->push_back(std::make_shared<const ChatMessage>(messageFromRow(row, *text, true)));
+            } catch (const KavoError&) {
+                reportRowFault(QStringLiteral("History row"), row.text(u"id").value_or(QString()), std::current_exception());
+                continue;
+            }
+            if (++built % kBuildSlice == 0) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                if (!storeEpoch_.is(epoch)) co_return emptyWindow();
+                if (moved()) restart = true;
+            }
+        }
+        if (restart || moved()) {
+            ++restarts;
+            continue;
+        }
+
+        if (byId) {
+            const bool found = !result->empty();
+            if (!found && memory_->cache.find(*messageId)) {
+                memory_->cache.evict(*messageId);
+                memory_->readIds.take(*messageId);
+            }
+        }
+        for (const auto& record : *result) cacheMessage(record);
+        QStringList read;
+        for (const auto& row : rows)
+            if (!std::holds_alternative<std::monostate>(row.value(u"read_at"))) read << row.text(u"id").value_or(QString());
+        rememberRead(read);
+
+        MessageWindow window = std::move(result);
+        if (conversationId && cacheEnabled_)
+            memory_->rememberWindow(window, KnownWindow{{}, *conversationId, query ? std::optional<QString>(query->key()) : std::nullopt, stamp});
+        co_return window;
+    }
+    co_return emptyWindow();
+}
+
+void LocalStore::adoptHistoryWindow(const QString& conversationId, const MessageWindow& shown,
+                                    const QSet<QString>& shownKeys, const MessageWindow& merged,
+                                    const MessageWindow& earlier, const QString& earlierKey, const QString& mergedKey)
+{
+    if (!cacheEnabled_ || !merged) return;
+    const HistoryStamp stamp = historyStamp(conversationId);
+    const KnownWindow* earlierEntry = memory_->knownWindow(earlier);
+    const KnownWindow* shownEntry = memory_->knownWindow(shown);
+    if (!earlierEntry || !shownEntry) return;
+    if (earlierEntry->conversationId != conversationId || shownEntry->conversationId != conversationId) return;
+    if (!(earlierEntry->stamp == stamp) || !(shownEntry->stamp == stamp)) return;
+    if (earlierEntry->queryKey != earlierKey || !shownEntry->queryKey || !shownKeys.contains(*shownEntry->queryKey)) return;
+    if (merged->size() != earlier->size() + shown->size()) return;
+    if (!std::equal(earlier->begin(), earlier->end(), merged->begin())) return;
+    if (!std::equal(shown->begin(), shown->end(), merged->begin() + static_cast<std::ptrdiff_t>(earlier->size()))) return;
+    memory_->rememberWindow(merged, KnownWindow{{}, conversationId, mergedKey, stamp});
+}
+
+} // namespace kavo::store

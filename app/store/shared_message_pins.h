@@ -1,0 +1,61 @@
+// The local half of shared pins: the newest server revision per conversation and the queued withdrawals.
+#pragma once
+
+#include "base/json_fwd.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kavo::store {
+
+class LocalStore;
+
+// One server pin state of a conversation.
+struct SharedMessagePin {
+    static constexpr std::int64_t maxRevision = 9007199254740990;
+
+    QString peerId;                   // 1 to 128 characters
+    std::optional<QString> messageId; // 1 to 256 characters; none at revision 0 and when unpinned
+    std::int64_t revision = 0;
+    bool pendingDelivery = false;
+
+    // FormatError "Invalid shared pin" for anything but the four members in range.
+    [[nodiscard]] static SharedMessagePin parse(const Json& json);
+    friend bool operator==(const SharedMessagePin&, const SharedMessagePin&) = default;
+};
+
+struct SharedPinCleanup {
+    QString ownerId;
+    QString peerId;
+    QString messageId;
+    QString operationId;
+    friend bool operator==(const SharedPinCleanup&, const SharedPinCleanup&) = default;
+};
+
+// The shared-pin operations on the store; each writing one is a single transaction, and an account
+// switch during any of them makes it do nothing (empty list, false).
+class SharedPinLocalStore final {
+public:
+    static constexpr int cleanupPage = 100;
+
+    explicit SharedPinLocalStore(LocalStore& store) : store_(store) {}
+
+    QCoro::Task<void> applySharedMessagePins(QString ownerId, std::vector<SharedMessagePin> pins,
+                                             bool fullSnapshot = false);
+    [[nodiscard]] QCoro::Task<std::vector<SharedPinCleanup>> pendingSharedPinCleanup(QString ownerId);
+    QCoro::Task<void> acknowledgeSharedPinCleanup(QString ownerId, QString operationId);
+    // Queues withdrawals for the recalled messages' shared pins; the shown pins stay for the caller to clear.
+    QCoro::Task<void> cancelSharedPinsForMessages(QStringList messageIds);
+    // Present here, not recalled and not past its read-once deadline.
+    [[nodiscard]] QCoro::Task<bool> isSharedPinTarget(QString conversationId, QString messageId);
+
+private:
+    LocalStore& store_;
+};
+
+} // namespace kavo::store

@@ -1,0 +1,248 @@
+// The app lock: unlocking, the stored failure count across restarts, the wipe after the last wrong
+// password and its order, locking on hide, and set-up, change and turn-off.
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
+#include "platform/preferences.h"
+#include "session/password_kdf.h"
+#include "tests/session/session_fakes.h"
+#include "tests/support/gate.h"
+#include "tests/support/pump_until.h"
+#include "texts/local_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+const QString kPassword = QStringLiteral("open sesame");
+const QString kHashKey = QStringLiteral("app_lock_password_hash");
+// The English status texts, read from the text table itself (after static start-up, when it is loaded).
+QString wrongText() { return LocalText(AppLanguage::en).call(QStringLiteral("appPasswordWrong")); }
+QString wipedText() { return LocalText(AppLanguage::en).call(QStringLiteral("appDataWipedAfterFailedUnlocks")); }
+
+// A 1000-iteration hash of the password, as an earlier run stored it.
+QString storedHash(const QString& password)
+{
+    const QByteArray salt(16, '\x05');
+    return QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
+           + toBase64(crypto::pbkdf2HmacSha256(password.toUtf8(), salt, 1000, 32));
+}
+
+// A quick stand-in for the native derivation, for the set-up and change paths that hash at full count.
+struct QuickKdf final : PasswordKdfChannel {
+    QCoro::Task<std::optional<QByteArray>> derive(QByteArray password, QByteArray salt, int iterations) override
+    {
+        co_return std::optional<QByteArray>(crypto::sha256(QByteArray(password + salt + QByteArray::number(iterations))));
+    }
+};
+
+// The native derivation held at a gate until the test opens it, to keep an unlock attempt running.
+struct HeldKdf final : PasswordKdfChannel {
+    QCoro::Task<std::optional<QByteArray>> derive(QByteArray password, QByteArray salt, int iterations) override
+    {
+        co_await gate.wait();
+        co_return std::optional<QByteArray>(crypto::pbkdf2HmacSha256(password, salt, iterations, 32));
+    }
+    Gate gate;
+};
+
+class AppLockTest : public SessionTest {
+protected:
+    // A start with an app password stored and a signed-in session kept in the secure store.
+    AppState& startLocked()
+    {
+        AppState& state = start();
+        secrets->write(kHashKey, storedHash(kPassword));
+        account->cachedUser = user(QStringLiteral("u1"));
+        runSync(state.init());
+        pointAtServer(state);
+        EXPECT_TRUE(state.locked());
+        state.session().token = QStringLiteral("tok-1");
+        state.session().user = user(QStringLiteral("u1"));
+        for (const char* key : {"token", "identity_private", "local_history_key", "device_id"})
+            secrets->write(QString::fromLatin1(key), QStringLiteral("secret"));
+        recorder->steps.clear();
+        return state;
+    }
+
+    bool unlock(const QString& password) { return finish(appLock->unlockApp(password)); }
+
+    [[nodiscard]] int storedFailures() const
+    {
+        Preferences preferences(preferencesFile());
+        return static_cast<int>(preferences.getInt(QStringLiteral("app_lock_failed_attempts")).value_or(0));
+    }
+};
+
+TEST_F(AppLockTest, WrongPasswordsCountAndTheRightOneUnlocksAndResets)
+{
+    AppState& state = startLocked();
+    EXPECT_FALSE(unlock(QStringLiteral("guess one")));
+    EXPECT_EQ(state.status(), wrongText());
+    EXPECT_FALSE(unlock(QStringLiteral("guess two")));
+    EXPECT_EQ(state.status(), wrongText());
+    EXPECT_EQ(storedFailures(), 2);
+
+    EXPECT_TRUE(unlock(kPassword));
+    EXPECT_FALSE(state.locked());
+    EXPECT_EQ(state.status(), QString());
+    EXPECT_EQ(storedFailures(), 0);
+    EXPECT_TRUE(secrets->containsKey(kHashKey));
+}
+
+TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
+{
+    startLocked();
+    EXPECT_FALSE(unlock(QStringLiteral("guess one")));
+    EXPECT_FALSE(unlock(QStringLiteral("guess two")));
+
+    // A restart of the program: a new state over the same stores.
+    AppState& state = makeState();
+    appLock.reset();
+    lifecycle = std::make_unique<SessionLifecycle>(state, lifecycle->ports());
+    appLock = std::make_unique<AppLock>(state, *lifecycle, kdf);
+    runSync(state.init());
+    pointAtServer(state);
+    ASSERT_TRUE(state.locked());
+    EXPECT_EQ(storedFailures(), 2);
+
+    EXPECT_FALSE(unlock(QStringLiteral("guess three")));
+    EXPECT_EQ(state.status(), wipedText());
+    EXPECT_TRUE(secrets->readAll().isEmpty());
+    EXPECT_FALSE(state.lock().appLockEnabled);
+    EXPECT_FALSE(state.signedIn());
+    EXPECT_EQ(recorder->steps.count(QStringLiteral("store.destroyAll")), 1);
+}
+
+TEST_F(AppLockTest, WipeDestroysEverySecretBeforeItsFirstNetworkCall)
+{
+    AppState& state = startLocked();
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    state.appearance().chatFontScale = 1.4;
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}"));
+    server.hold("POST", QStringLiteral("/auth/logout"));
+    neighbours->heldStep = QStringLiteral("push.unregister");
+
+    QCoro::Task<bool> attempt = appLock->unlockApp(QStringLiteral("last guess"));
+    // Stopped at the first network step: nothing that could open the data is left.
+    ASSERT_TRUE(pumpUntil([&] { return recorder->steps.contains(QStringLiteral("push.unregister")); }));
+    EXPECT_EQ(recorder->steps.back(), QStringLiteral("push.unregister"));
+    EXPECT_TRUE(secrets->readAll().isEmpty());
+    EXPECT_TRUE(recorder->steps.contains(QStringLiteral("store.destroyAll")));
+    EXPECT_LT(recorder->steps.indexOf(QStringLiteral("delete all secrets")),
+              recorder->steps.indexOf(QStringLiteral("push.unregister")));
+    EXPECT_FALSE(state.signedIn());
+    EXPECT_EQ(state.status(), wipedText());
+    EXPECT_EQ(state.appearance().chatFontScale, 1.0);
+    // What is stored after the wipe is what the memory holds: the fresh-install defaults.
+    const Preferences stored(preferencesFile());
+    EXPECT_EQ(stored.getBool(QStringLiteral("readOnceEnabled")), false);
+    EXPECT_EQ(stored.getBool(QStringLiteral("push_notifications_enabled")), true);
+    EXPECT_EQ(stored.getBool(QStringLiteral("local_password_intro_completed")), false);
+    EXPECT_FALSE(stored.contains(QStringLiteral("app_lock_failed_attempts")));
+    EXPECT_FALSE(state.onboarding().readOnceEnabled);
+    EXPECT_TRUE(state.onboarding().pushNotificationsEnabled);
+    EXPECT_FALSE(state.onboarding().localPasswordIntroCompleted);
+
+    neighbours->gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    EXPECT_EQ(server.requests().back().header("Authorization"), QByteArray("Bearer tok-1"));
+    server.releaseHeld();
+    EXPECT_FALSE(finish(std::move(attempt)));
+    EXPECT_EQ(recorder->steps.back(), QStringLiteral("calls.endCall"));
+}
+
+TEST_F(AppLockTest, WipeCompletesWithTheServerUnreachable)
+{
+    AppState& state = startLocked();
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}", 503));
+    EXPECT_FALSE(unlock(QStringLiteral("last guess")));
+    EXPECT_TRUE(secrets->readAll().isEmpty());
+    EXPECT_EQ(state.status(), wipedText());
+    EXPECT_FALSE(state.locked());
+    EXPECT_FALSE(state.signedIn());
+}
+
+TEST_F(AppLockTest, AnAnswerAfterLeavingTheFrontIsNotCounted)
+{
+    const auto held = std::make_shared<HeldKdf>();
+    kdf = held;
+    AppState& state = startLocked();
+    QCoro::Task<bool> attempt = appLock->unlockApp(QStringLiteral("wrong"));
+    // One press at a time: the second answers at once while the first derivation runs.
+    EXPECT_FALSE(finish(appLock->unlockApp(kPassword)));
+    state.updateLifecycleState(AppLifecycleState::hidden);
+    held->gate.open();
+    EXPECT_FALSE(finish(std::move(attempt)));
+    EXPECT_EQ(storedFailures(), 0);
+    EXPECT_EQ(state.status(), QString());
+}
+
+TEST_F(AppLockTest, HidingLocksAndInactiveDoesNot)
+{
+    AppState& state = startLocked();
+    ASSERT_TRUE(unlock(kPassword));
+    const int suspends = localData->suspends;
+    state.updateLifecycleState(AppLifecycleState::inactive);
+    EXPECT_FALSE(state.locked());
+    for (const AppLifecycleState background :
+         {AppLifecycleState::hidden, AppLifecycleState::paused, AppLifecycleState::detached}) {
+        state.updateLifecycleState(AppLifecycleState::resumed);
+        ASSERT_TRUE(unlock(kPassword));
+        state.updateLifecycleState(background);
+        EXPECT_TRUE(state.locked());
+        // The session stays in memory; only the decrypted caches go.
+        EXPECT_TRUE(state.signedIn());
+    }
+    EXPECT_GT(localData->suspends, suspends);
+}
+
+TEST_F(AppLockTest, ChangeAndTurnOffCountWrongCurrentPasswords)
+{
+    kdf = std::make_shared<QuickKdf>();
+    AppState& state = start();
+    finish(appLock->setupAppPassword(QStringLiteral("first password")));
+    EXPECT_TRUE(state.lock().appLockEnabled);
+    EXPECT_FALSE(state.locked());
+    const QString firstHash = *secrets->read(kHashKey);
+    EXPECT_TRUE(firstHash.startsWith(QStringLiteral("pbkdf2-sha256:240000:")));
+
+    EXPECT_FALSE(finish(appLock->changeAppPassword(QStringLiteral("wrong one"), QStringLiteral("second password"))));
+    EXPECT_EQ(state.status(), wrongText());
+    EXPECT_FALSE(finish(appLock->turnOffAppPassword(QStringLiteral("wrong two"))));
+    EXPECT_EQ(storedFailures(), 2);
+    EXPECT_EQ(secrets->read(kHashKey), firstHash);
+    // Too short: refused before anything is checked or counted.
+    EXPECT_FALSE(finish(appLock->changeAppPassword(QStringLiteral("first password"), QStringLiteral(" abc  "))));
+    EXPECT_EQ(storedFailures(), 2);
+
+    EXPECT_TRUE(finish(appLock->changeAppPassword(QStringLiteral("first password"), QStringLiteral("second password"))));
+    EXPECT_NE(secrets->read(kHashKey), firstHash);
+    EXPECT_EQ(storedFailures(), 0);
+    EXPECT_TRUE(finish(appLock->turnOffAppPassword(QStringLiteral("second password"))));
+    EXPECT_FALSE(secrets->containsKey(kHashKey));
+    EXPECT_FALSE(state.lock().appLockEnabled);
+    EXPECT_FALSE(state.locked());
+}
+
+TEST_F(AppLockTest, SetUpWhileGoingToTheBackgroundLeavesTheAppLocked)
+{
+    AppState& state = start();
+    QCoro::Task<void> setup = appLock->setupAppPassword(kPassword); // hashed on a worker at full count
+    state.updateLifecycleState(AppLifecycleState::hidden);
+    finish(std::move(setup));
+    EXPECT_TRUE(secrets->containsKey(kHashKey));
+    EXPECT_TRUE(state.locked());
+}
+
+TEST(AppLockTexts, FailureStatusSwitchesAtTheLastAttempt)
+{
+    const LocalText english(AppLanguage::en);
+    EXPECT_EQ(appPasswordFailureStatus(english, 1), wrongText());
+    EXPECT_EQ(appPasswordFailureStatus(english, 2), wrongText());
+    EXPECT_EQ(appPasswordFailureStatus(english, 3), wipedText());
+}
+
+} // namespace
+} // namespace kavo::test

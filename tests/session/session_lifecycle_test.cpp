@@ -1,0 +1,262 @@
+// The session lifecycle against the fake server: which replies end a session and in what order it is
+// torn down, a shared clear, sign-out, account deletion, the local binding, the cached user and the
+// network notice.
+#include "base/api_exception.h"
+#include "base/bytes.h"
+#include "base/errors.h"
+#include "net/api_client.h"
+#include "tests/session/session_fakes.h"
+#include "texts/local_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+// A token with the claims of a linked computer; its session id is the UUID its endpoint is named by.
+QString linkedToken()
+{
+    const QByteArray claims =
+        R"({"scope":"device-auth-v2","sub":"u1","sid":"0f8c2a4e-5b6d-4c7e-9a1b-2c3d4e5f6a7b","did":"d1","exp":4102444800})";
+    return QStringLiteral("h.") + QString::fromLatin1(claims.toBase64(QByteArray::Base64UrlEncoding
+                                                                       | QByteArray::OmitTrailingEquals))
+           + QStringLiteral(".sig");
+}
+
+QByteArray refusal(const char* detail)
+{
+    return QByteArray(R"({"detail":")") + detail + "\"}";
+}
+
+const QStringList kTeardown{
+    QStringLiteral("outbox.endSession"),   QStringLiteral("linked.endSession"),
+    QStringLiteral("delete token"),        QStringLiteral("delete cached_user"),
+    QStringLiteral("delete linked_device_session"), QStringLiteral("calls.endCall"),
+};
+
+TEST_F(SessionTest, SessionErrorRepliesClearTheSessionOnceInOrder)
+{
+    struct Case {
+        const char* name;
+        bool linked;
+        int status;
+        const char* detail;
+        bool clears;
+    };
+    const Case cases[] = {
+        {"primary, invalid token 401", false, 401, "Invalid token", true},
+        {"primary, newer login 403", false, 403, "Signed out by newer login", true},
+        {"primary, inactive user 403", false, 403, "Inactive user", true},
+        {"primary, other 401", false, 401, "Something else", false},
+        {"primary, server fault", false, 500, "Invalid tokens", false},
+        {"linked, any 401", true, 401, "Whatever", true},
+        {"linked, invalid token 403", true, 403, "Invalid token", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = start();
+        signIn(c.linked ? linkedToken() : QStringLiteral("tok-1"));
+        server.route("GET", QStringLiteral("/users/me"), FakeReply::json(refusal(c.detail), c.status));
+        const std::uint64_t generation = state.sessionGeneration().current();
+
+        EXPECT_FALSE(finish(lifecycle->refreshAll()));
+
+        EXPECT_EQ(state.signedIn(), !c.clears);
+        EXPECT_EQ(secrets->containsKey(QStringLiteral("token")), !c.clears);
+        if (c.clears) {
+            EXPECT_EQ(recorder->steps, kTeardown);
+            EXPECT_EQ(state.sessionGeneration().current(), generation + 1);
+            EXPECT_EQ(state.status(), LocalText(AppLanguage::en).error(ApiException(c.detail, c.status)));
+        } else {
+            EXPECT_TRUE(recorder->steps.isEmpty()) << recorder->steps.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
+TEST_F(SessionTest, FeatureFailurePathClearsThenRethrows)
+{
+    AppState& state = start();
+    signIn();
+    const auto error = std::make_exception_ptr(ApiException("Missing bearer token", 401));
+    EXPECT_EQ(failureOf(lifecycle->rethrowAfterSessionClear(error, state.session().token)),
+              "ApiException: Missing bearer token");
+    EXPECT_FALSE(state.signedIn());
+
+    // The error of an earlier session does not end the current one.
+    signIn(QStringLiteral("tok-2"));
+    EXPECT_EQ(failureOf(lifecycle->rethrowAfterSessionClear(error, QStringLiteral("tok-1"))),
+              "ApiException: Missing bearer token");
+    EXPECT_TRUE(state.signedIn());
+}
+
+TEST_F(SessionTest, SecondClearAndSignOutJoinTheRunningClear)
+{
+    AppState& state = start();
+    signIn();
+    neighbours->heldStep = QStringLiteral("outbox.endSession");
+    const int authentication = state.session().authentication;
+
+    QCoro::Task<void> first = lifecycle->clearSession(QStringLiteral("first"));
+    EXPECT_TRUE(lifecycle->clearing());
+    QCoro::Task<void> second = lifecycle->clearSession(QStringLiteral("second"));
+    QCoro::Task<void> signOut = lifecycle->logout();
+    neighbours->gate.open();
+    finish(std::move(first));
+    finish(std::move(second));
+    finish(std::move(signOut));
+
+    EXPECT_EQ(recorder->steps, kTeardown);
+    EXPECT_EQ(state.session().authentication, authentication + 1);
+    EXPECT_EQ(state.status(), QStringLiteral("first"));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 0);
+    EXPECT_FALSE(lifecycle->clearing());
+}
+
+TEST_F(SessionTest, SignOutTellsTheServerAndKeepsWhatIsNotTheSessions)
+{
+    AppState& state = start();
+    signIn();
+    secrets->write(QStringLiteral("local_database_legacy_owner"), QStringLiteral("u1"));
+    secrets->write(QStringLiteral("app_lock_password_hash"), QStringLiteral("kept"));
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}"));
+
+    QCoro::Task<void> first = lifecycle->logout();
+    QCoro::Task<void> again = lifecycle->logout();
+    finish(std::move(first));
+    finish(std::move(again));
+
+    ASSERT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 1);
+    EXPECT_EQ(server.requests().back().header("Authorization"), QByteArray("Bearer tok-1"));
+    EXPECT_EQ(server.requests().back().body, QByteArray("{}"));
+    EXPECT_FALSE(state.signedIn());
+    EXPECT_EQ(secrets->readAll().keys(),
+              (QStringList{QStringLiteral("app_lock_password_hash"), QStringLiteral("local_database_legacy_owner")}));
+    QStringList expected = kTeardown;
+    expected.prepend(QStringLiteral("push.unregister"));
+    EXPECT_EQ(recorder->steps, expected);
+    // "Signed out." is a confirmation: the line stays empty.
+    EXPECT_EQ(state.status(), QString());
+    EXPECT_EQ(state.onboarding().readOnceSeconds, 7);
+    EXPECT_FALSE(state.onboarding().readOnceEnabled);
+}
+
+TEST_F(SessionTest, SignOutGoesOnWhenTheServerIsUnreachableAndLinkedComputersRevokeThemselves)
+{
+    AppState& state = start();
+    signIn();
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json(refusal("boom"), 500));
+    finish(lifecycle->logout());
+    EXPECT_FALSE(state.signedIn());
+    EXPECT_FALSE(secrets->containsKey(QStringLiteral("token")));
+
+    signIn(linkedToken());
+    finish(lifecycle->logout());
+    EXPECT_FALSE(state.signedIn());
+    EXPECT_EQ(recorder->steps.value(0), QStringLiteral("linked.revokeThisComputer"));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 1);
+}
+
+TEST_F(SessionTest, DeleteAccountOutcomes)
+{
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray body;
+        std::string failure;
+        bool signedInAfter;
+    };
+    const Case cases[] = {
+        {"deleted", 200, "{}", "no failure", false},
+        {"financial records", 409, refusal("account_has_financial_records"),
+         "ApiException: This account has payment records and can't be deleted here. Contact support.", true},
+        {"session error", 401, refusal("Invalid token"), "ApiException: Invalid token", false},
+        {"other refusal", 400, refusal("nope"), "ApiException: nope", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = start();
+        signIn();
+        server.route("POST", QStringLiteral("/auth/delete-account"), FakeReply::json(c.body, c.status));
+        EXPECT_EQ(failureOf(lifecycle->deleteAccount()), c.failure);
+        EXPECT_EQ(state.signedIn(), c.signedInAfter);
+        EXPECT_EQ(secrets->containsKey(QStringLiteral("token")), c.signedInAfter);
+    }
+}
+
+TEST_F(SessionTest, RefreshBindsTheAccountAndCachesTheUser)
+{
+    AppState& state = start();
+    signIn();
+    server.route("GET", QStringLiteral("/users/me"),
+                 FakeReply::json(R"({"user":{"id":"u1","username":"ann","public_key":"pk"}})"));
+    EXPECT_TRUE(finish(lifecycle->refreshAll()));
+    EXPECT_EQ(state.session().user->username, QStringLiteral("ann"));
+    EXPECT_EQ(state.session().boundAccountId, QStringLiteral("u1"));
+    // A fresh sign-in does not own the older unnamed database.
+    EXPECT_EQ(secrets->read(QStringLiteral("local_database_legacy_owner")), QStringLiteral("__unassigned__"));
+    EXPECT_EQ(recorder->steps, QStringList{QStringLiteral("store.select u1")});
+    const std::optional<UserAccount> cached = finish(lifecycle->loadCachedUser());
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->username, QStringLiteral("ann"));
+}
+
+TEST_F(SessionTest, BindingRecordsTheLegacyOwnerOnceAndFailsWhenSuperseded)
+{
+    AppState& state = start();
+    signIn();
+    finish(lifecycle->bindLocalAccount(user(QStringLiteral("u1")), true));
+    EXPECT_EQ(secrets->read(QStringLiteral("local_database_legacy_owner")), QStringLiteral("u1"));
+    EXPECT_EQ(recorder->steps, QStringList{QStringLiteral("store.select u1 legacy")});
+
+    neighbours->heldStep = QStringLiteral("store.select u2");
+    QCoro::Task<void> binding = lifecycle->bindLocalAccount(user(QStringLiteral("u2")));
+    state.sessionGeneration().advance();
+    neighbours->gate.open();
+    EXPECT_EQ(failureOf(std::move(binding)), "StateError: Local account binding superseded");
+    EXPECT_EQ(state.session().boundAccountId, QStringLiteral("u1"));
+    EXPECT_EQ(secrets->read(QStringLiteral("local_database_legacy_owner")), QStringLiteral("u1"));
+}
+
+TEST_F(SessionTest, UnreadableCachedUserIsDeleted)
+{
+    start();
+    for (const QString& text : {QStringLiteral("{not json"), QStringLiteral("[1,2]"), QStringLiteral("\"text\"")}) {
+        SCOPED_TRACE(text.toStdString());
+        secrets->write(QStringLiteral("cached_user"), text);
+        EXPECT_FALSE(finish(lifecycle->loadCachedUser()));
+        EXPECT_FALSE(secrets->containsKey(QStringLiteral("cached_user")));
+    }
+}
+
+TEST_F(SessionTest, TwoUnreachableObservationsRaiseTheNoticeAndOneSuccessClearsIt)
+{
+    AppState& state = start();
+    state.setStatus(LocalText(AppLanguage::de).call(QStringLiteral("offline")));
+    lifecycle->updateConnection(false);
+    EXPECT_FALSE(state.session().networkUnavailable);
+    lifecycle->updateConnection(false);
+    EXPECT_TRUE(state.session().networkUnavailable);
+    lifecycle->updateConnection(true);
+    EXPECT_FALSE(state.session().networkUnavailable);
+    EXPECT_EQ(state.status(), QString());
+    EXPECT_EQ(state.session().failedRequests, 0);
+}
+
+TEST_F(SessionTest, OnlyTheSessionsOwnClientReportsTheNetwork)
+{
+    AppState& state = start();
+    signIn();
+    const ApiClient client = lifecycle->api();
+    // A client made for a token that is no longer the session's.
+    const ApiClient stale = lifecycle->sessionApi(QStringLiteral("tok-old"));
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(R"({"user":{"id":"u1"}})"));
+    state.session().failedRequests = 1;
+    finish(client.get(QStringLiteral("/users/me")));
+    EXPECT_EQ(state.session().failedRequests, 0);
+    state.session().failedRequests = 1;
+    finish(stale.get(QStringLiteral("/users/me")));
+    EXPECT_EQ(state.session().failedRequests, 1);
+}
+
+} // namespace
+} // namespace kavo::test
