@@ -14,6 +14,7 @@ class AppState;
 class Clock;
 
 class AppEntryGate final : public QWidget {
+    Q_OBJECT
 public:
     struct Actions {
         std::function<void()> retrySessionRestore; // the offline screen's retry

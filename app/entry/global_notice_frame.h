@@ -12,6 +12,7 @@ namespace kavo {
 class AppState;
 
 class GlobalNoticeFrame final : public QWidget {
+    Q_OBJECT
 public:
     GlobalNoticeFrame(AppState& state, QWidget* screen, QWidget* parent = nullptr);
 

@@ -226,6 +226,8 @@ void AppState::noteStartFailure(const std::exception_ptr& failure)
     session_.localSessionStarted = false;
     session_.restoringSession = false;
     session_.sessionRestoreFailed = true;
+    // The account's screens must not open over a store that was never bound; the retry reads the user again.
+    session_.user.reset();
     session_.localDataTooNew = isNewerDatabaseRefusal(failure);
     if (status_.isEmpty())
         setStatusText(session_.localDataTooNew ? t().call(QStringLiteral("localDataTooNew")) : t().error(failure));

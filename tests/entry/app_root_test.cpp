@@ -14,6 +14,7 @@
 #include "verad/verad_theme_crossfade.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace kavo::test {
@@ -220,7 +221,7 @@ TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)
     signInStored();
     writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
     KavoPrivateChatApp& root = makeRoot();
-    VeradNavigator* first = root.navigator();
+    QPointer<VeradNavigator> first = root.navigator();
     first->define(QStringLiteral("/chat"), [](const QVariant&) { return new QWidget; });
     fireAndForget(first->pushNamed(QStringLiteral("/chat")), "the chat route");
     first->finishTransition();
@@ -231,7 +232,7 @@ TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)
     root.state().session().user = other;
     root.state().appearance().interfaceFontScale = 1.2;
     root.state().notifyFeatureChange();
-    EXPECT_NE(root.navigator(), first);
+    EXPECT_TRUE(first.isNull()); // a new navigator may well take the old one's address
     EXPECT_EQ(root.navigator()->depth(), 1);
     EXPECT_FALSE(root.crossfade().hasPicture());
 }

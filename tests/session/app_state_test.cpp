@@ -181,6 +181,7 @@ TEST_F(AppStateTest, NewerDatabaseIsExplainedInsteadOfAGenericError)
     runSync(state.init());
     EXPECT_TRUE(state.session().sessionRestoreFailed);
     EXPECT_TRUE(state.session().localDataTooNew);
+    EXPECT_FALSE(state.signedIn()); // nothing of the account opens over the unbound store
     EXPECT_EQ(state.status(), state.t().call(QStringLiteral("localDataTooNew")));
     EXPECT_NE(state.status(), QStringLiteral("localDataTooNew"));
 }
