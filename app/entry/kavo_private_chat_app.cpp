@@ -8,9 +8,12 @@
 #include "entry/global_notice_frame.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
+#include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
 #include "session/app_state.h"
+#include "session/session_lifecycle.h"
+#include "store/local_store.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -56,6 +59,8 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
     setup.clock = &systemClock();
     setup.darkPreference = systemDarkPreference();
     setup.keepAlive = services;
+    setup.sessionPorts = services->sessionPorts();
+    setup.loadStoredContacts = [store = &services->localStore()] { return store->loadContacts(); };
     // The frames are asked for on the active window; a missing one runs the callback at the next turn.
     setup.services = services->ports([](std::function<void()> callback) {
         if (QWidget* window = QApplication::activeWindow(); window) {
@@ -78,11 +83,20 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
       clock_(setup.clock ? *setup.clock : systemClock())
 {
     setObjectName(QStringLiteral("kavo-private-chat-app"));
+    if (!setup.services.account) {
+        accountRestore_ = std::make_shared<SessionAccountRestore>();
+        setup.services.account = accountRestore_;
+    }
     state_ = std::make_unique<AppState>(std::move(setup.services), clock_);
+    session_ = std::make_unique<SessionLifecycle>(*state_, std::move(setup.sessionPorts));
+    if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
+    // Locks when the program leaves the front, through the state's lifecycle listeners.
+    appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
     resourceMonitor_ = new DeviceResourceMonitor(std::move(setup.resourceReader), this);
     systemDark_ = darkPreference_ && darkPreference_->prefersDark();
     retrySessionRestore_ = [this] {
-        // Until the session lifecycle brings its own: the restore runs again and shows loading meanwhile.
+        // The restore runs again and shows loading meanwhile; a locked app restores after its unlock.
+        if (!state_->lock().unlocked) return;
         SessionSlice& session = state_->session();
         session.sessionRestoreFailed = false;
         session.restoringSession = true;
@@ -138,6 +152,7 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
     disconnect(state_.get(), nullptr, this, nullptr);
     // The screens read the state: they go before it.
     delete crossfade_;
+    if (accountRestore_) accountRestore_->attach(nullptr, nullptr);
     state_->dispose();
 }
 

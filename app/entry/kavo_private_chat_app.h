@@ -7,6 +7,8 @@
 #include "entry/app_lifecycle_mapping.h"
 #include "entry/device_resource_monitor.h"
 #include "session/app_state_ports.h"
+#include "session/session_account_restore.h"
+#include "session/session_lifecycle_ports.h"
 #include "verad/verad_app_theme.h"
 
 #include <QPointer>
@@ -24,9 +26,12 @@ class QVBoxLayout;
 namespace kavo {
 
 class AppEntryGate;
+class AppLock;
 class AppState;
 class Clock;
 class DarkPreference;
+class PasswordKdfChannel;
+class SessionLifecycle;
 class VeradNavigator;
 class VeradOverlayHost;
 class VeradThemeCrossfade;
@@ -38,7 +43,12 @@ public:
     static constexpr std::chrono::milliseconds kThemeFade{280};
 
     struct Setup {
+        // With no account restore among them, the root's session lifecycle serves it.
         AppStateServices services;
+        SessionLifecyclePorts sessionPorts;
+        // The stored contacts read back when a session is restored; none: an empty list.
+        SessionAccountRestore::LoadContacts loadStoredContacts;
+        std::shared_ptr<PasswordKdfChannel> passwordKdf; // none: the derivation runs on a worker
         Clock* clock = nullptr; // the system clock when none
         std::shared_ptr<DarkPreference> darkPreference;
         DeviceResourceMonitor::Reader resourceReader;
@@ -53,6 +63,8 @@ public:
     ~KavoPrivateChatApp() override;
 
     [[nodiscard]] AppState& state() const { return *state_; }
+    [[nodiscard]] SessionLifecycle& sessionLifecycle() const { return *session_; }
+    [[nodiscard]] AppLock& appLock() const { return *appLock_; }
     [[nodiscard]] AppLifecycleState lifecycle() const { return lifecycle_; }
     [[nodiscard]] bool privacyShieldVisible() const { return privacyShieldVisible_; }
     [[nodiscard]] bool darkShown() const;
@@ -96,6 +108,10 @@ private:
 
     std::shared_ptr<void> keepAlive_;
     std::unique_ptr<AppState> state_;
+    // After the state, so both go before it.
+    std::unique_ptr<SessionLifecycle> session_;
+    std::unique_ptr<AppLock> appLock_;
+    std::shared_ptr<SessionAccountRestore> accountRestore_;
     std::shared_ptr<DarkPreference> darkPreference_;
     DeviceResourceMonitor* resourceMonitor_;
     Clock& clock_;

@@ -216,6 +216,29 @@ TEST_F(RootTest, AnAppearanceChangeWhileLockedSwitchesWithoutAFade)
     EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
 }
 
+TEST_F(RootTest, WithAnAppPasswordHidingLocksAndTheReturnShowsTheLockScreen)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("home-screen"));
+    // As after an unlock: a password is set and verified.
+    root.state().lock().appLockEnabled = true;
+    root.state().lock().unlocked = true;
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(root.state().lock().unlocked) << "losing the focus does not lock";
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+
+    root.hide();
+    EXPECT_FALSE(root.state().lock().unlocked);
+    root.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(root.visibleCover(), nullptr);
+    EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
+    EXPECT_EQ(shownScreen(root), QStringLiteral("home-screen")) << "the signed-in screen stays under the cover";
+}
+
 TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)
 {
     signInStored();
