@@ -5,6 +5,7 @@
 #include "verad/primary_action.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -21,7 +22,6 @@ QLabel* textLine(const QString& key, const QString& text, QWidget* parent)
     label->setObjectName(key);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(kMaxWidth);
     label->setAccessibleName(text);
     label->setVisible(!text.isEmpty());
     return label;
@@ -34,15 +34,24 @@ EntryPage::EntryPage(const QString& key, const QString& title, const QString& de
 {
     setObjectName(key);
     setAccessibleName(title.isEmpty() ? key : title);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(24, 24, 24, 24);
+    // The column is at most 440 wide and centred; its texts take its whole width, so a wrapped line gets
+    // the height it needs instead of being cut to its one-line size.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 24, 24, 24);
+    auto* columnBox = new QWidget(this);
+    columnBox->setMaximumWidth(kMaxWidth);
+    row->addStretch(1);
+    row->addWidget(columnBox, 1000);
+    row->addStretch(1);
+    column_ = new QVBoxLayout(columnBox);
+    column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(16);
     column_->addStretch(1);
-    column_->addWidget(new BrandMark(72, true, this), 0, Qt::AlignHCenter);
-    title_ = textLine(QStringLiteral("entry-title"), title, this);
-    detail_ = textLine(QStringLiteral("entry-detail"), detail, this);
-    column_->addWidget(title_, 0, Qt::AlignHCenter);
-    column_->addWidget(detail_, 0, Qt::AlignHCenter);
+    column_->addWidget(new BrandMark(72, true, columnBox), 0, Qt::AlignHCenter);
+    title_ = textLine(QStringLiteral("entry-title"), title, columnBox);
+    detail_ = textLine(QStringLiteral("entry-detail"), detail, columnBox);
+    column_->addWidget(title_);
+    column_->addWidget(detail_);
     column_->addStretch(1);
     veradWatchScopes(this, [this] { applyTheme(); });
     applyTheme();
@@ -50,7 +59,7 @@ EntryPage::EntryPage(const QString& key, const QString& title, const QString& de
 
 PrimaryAction* EntryPage::addAction(const QString& actionKey, const QString& label, std::function<void()> onPress)
 {
-    action_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::refresh), label, this);
+    action_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::refresh), label, column_->parentWidget());
     action_->setObjectName(actionKey);
     action_->setAccessibleName(label);
     action_->setMaximumWidth(kMaxWidth);
@@ -63,7 +72,7 @@ PrimaryAction* EntryPage::addAction(const QString& actionKey, const QString& lab
 
 void EntryPage::addBelow(QWidget* widget)
 {
-    widget->setParent(this);
+    widget->setParent(column_->parentWidget());
     column_->insertWidget(column_->count() - 1, widget, 0, Qt::AlignHCenter);
 }
 

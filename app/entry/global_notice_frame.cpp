@@ -113,11 +113,12 @@ void GlobalNoticeFrame::refresh()
     setTexts(groupKey_, t.call(QStringLiteral("groupKeyChangedNotice")), close);
     groupKey_->setVisible(keys.groupKeyChanged);
 
-    // On the error colour while the network is unavailable, else on the warning fill.
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+    // On the error colour while the network is unavailable, else on the warning fill; the ink is the
+    // scheme's own for that fill (dark on the lighter error colour of the dark theme).
+    const VeradAppTheme& theme = VeradThemeScope::of(this);
     QPalette palette = area_->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(offline ? tokens.danger : tokens.warningFill));
-    const QColor ink = QColor::fromRgba(offline ? 0xFFFFFFFF : tokens.onWarning);
+    palette.setColor(QPalette::Window, QColor::fromRgba(offline ? theme.scheme.error : theme.tokens.warningFill));
+    const QColor ink = QColor::fromRgba(offline ? theme.scheme.onError : theme.tokens.onWarning);
     palette.setColor(QPalette::WindowText, ink);
     palette.setColor(QPalette::ButtonText, ink);
     area_->setPalette(palette);
