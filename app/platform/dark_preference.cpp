@@ -37,7 +37,8 @@ std::optional<bool> kdeSays(const QString& file)
 {
     if (!QFile::exists(file)) return std::nullopt;
     QSettings settings(file, QSettings::IniFormat);
-    const QString scheme = settings.value(QStringLiteral("General/ColorScheme")).toString();
+    // QSettings reads an INI file's [General] section as its top-level keys.
+    const QString scheme = settings.value(QStringLiteral("ColorScheme")).toString();
     if (scheme.isEmpty()) return std::nullopt;
     return darkThemeName(scheme);
 }
