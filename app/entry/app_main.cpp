@@ -1,9 +1,9 @@
-// Start of the application program inside the engine's view.
+// Start of the application program inside the engine's view: the root fills the view.
 #include "entry/app_main.h"
 
 #include "engine/app_host.h"
+#include "entry/kavo_private_chat_app.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,13 +13,9 @@ void startApp(engine::AppHost& host)
 {
     QWidget& view = host.view();
     auto* layout = new QVBoxLayout(&view);
-    auto* productName = new QLabel(QStringLiteral("Kavos"), &view);
-    productName->setObjectName(QStringLiteral("product_name"));
-    productName->setAlignment(Qt::AlignCenter);
-    QFont font = productName->font();
-    font.setPointSizeF(font.pointSizeF() * 2);
-    productName->setFont(font);
-    layout->addWidget(productName);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* root = new KavoPrivateChatApp(KavoPrivateChatApp::productionSetup(), &view);
+    layout->addWidget(root);
 }
 
 } // namespace kavo

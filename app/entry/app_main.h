@@ -7,8 +7,7 @@ class AppHost;
 
 namespace kavo {
 
-// Builds the application into the engine's view. Until the application root exists this is a
-// plain window with the product name.
+// Readies the program and builds the application root into the engine's view.
 void startApp(engine::AppHost& host);
 
 } // namespace kavo

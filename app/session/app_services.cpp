@@ -1,17 +1,20 @@
 // The production services of AppState.
 #include "session/app_services.h"
 
-#include "base/errors.h"
-#include "base/json.h"
 #include "crypto/crypto_service.h"
+#include "model/send_diagnostics.h"
+#include "net/repeated_json_answers.h"
+#include "net/server_availability.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_store.h"
-#include "session/secure_store_keys.h"
 #include "store/local_store.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace kavo {
 
@@ -38,42 +41,6 @@ private:
     std::shared_ptr<crypto::CryptoService> crypto_;
 };
 
-// Restores what the device keeps of a session; asking the server for the account comes with the
-// session lifecycle, so a token without a cached user cannot be restored yet.
-class StoredAccountRestore final : public AccountRestorePort {
-public:
-    StoredAccountRestore(std::shared_ptr<SecretStore> secrets, std::shared_ptr<store::LocalStore> store)
-        : secrets_(std::move(secrets)), store_(std::move(store))
-    {
-    }
-
-    QCoro::Task<std::optional<UserAccount>> loadCachedUser() override
-    {
-        const std::optional<QString> cached = secrets_->read(secure_keys::cachedUser);
-        if (!cached) co_return std::optional<UserAccount>();
-        try {
-            co_return std::optional<UserAccount>(UserAccount::fromJson(parseJson(*cached)));
-        } catch (const FormatError&) {
-            // An unreadable cached user is as good as none: the account is asked for again.
-            co_return std::optional<UserAccount>();
-        }
-    }
-
-    QCoro::Task<void> bindLocalAccount(UserAccount user) override
-    {
-        const bool legacy = secrets_->read(secure_keys::legacyDatabaseOwner) == user.id;
-        co_await store_->selectAccount(user.id, legacy);
-    }
-
-    QCoro::Task<QList<Contact>> loadContacts() override { co_return QList<Contact>(); }
-    QCoro::Task<std::optional<UserAccount>> refreshAccount() override { co_return std::optional<UserAccount>(); }
-    void sessionStarted() override {}
-
-private:
-    std::shared_ptr<SecretStore> secrets_;
-    std::shared_ptr<store::LocalStore> store_;
-};
-
 } // namespace
 
 bool anyAccountDatabaseIn(const QString& documentsFolder)
@@ -85,10 +52,18 @@ bool anyAccountDatabaseIn(const QString& documentsFolder)
 }
 
 AppServices::AppServices(Clock& clock)
-    : secureStore_(std::make_shared<SecureStore>()), crypto_(std::make_shared<crypto::CryptoService>(*secureStore_))
+    : secureStore_(std::make_shared<SecureStore>()), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
+      crypto_(std::make_shared<crypto::CryptoService>(*secureStore_)),
+      apiTransport_(std::make_unique<QNetworkAccessManager>()), mediaTransport_(std::make_unique<QNetworkAccessManager>()),
+      repeatedAnswers_(std::make_shared<RepeatedJsonAnswers>()),
+      serverMonitor_(std::make_shared<ServerAvailabilityMonitor>(clock))
 {
     store::LocalStore::Services services;
     services.crypto = crypto_.get();
+    services.cipher = crypto_.get();
+    services.recordDiagnostic = [log = std::weak_ptr<SendDiagnostics>(sendDiagnostics_)](const QString& line) {
+        if (const auto diagnostics = log.lock()) diagnostics->record(line);
+    };
     localStore_ = std::make_shared<store::LocalStore>(std::move(services), clock);
 }
 
@@ -101,8 +76,19 @@ AppStateServices AppServices::ports(std::function<void(std::function<void()>)> a
     ports.openPreferences = [] { return std::make_unique<Preferences>(); };
     ports.localData = std::make_shared<StoreLocalData>(localStore_);
     ports.crypto = std::make_shared<CryptoSessionCache>(crypto_);
-    ports.account = std::make_shared<StoredAccountRestore>(secureStore_, localStore_);
+    ports.sendDiagnostics = sendDiagnostics_;
     ports.afterFrame = std::move(afterFrame);
+    return ports;
+}
+
+SessionLifecyclePorts AppServices::sessionPorts() const
+{
+    SessionLifecyclePorts ports;
+    ports.accountStore = localStoreAccounts(localStore_);
+    ports.apiTransport = apiTransport_.get();
+    ports.mediaTransport = mediaTransport_.get();
+    ports.repeatedAnswers = repeatedAnswers_;
+    ports.serverMonitor = serverMonitor_;
     return ports;
 }
 

@@ -1,8 +1,9 @@
-// The production services of AppState: the secure store, the preferences file, the local store and the
-// crypto service behind AppState's ports.
+// The production services of AppState: the secure store, the preferences file, the local store, the
+// crypto service and the send log behind AppState's ports, and what the session lifecycle works through.
 #pragma once
 
 #include "session/app_state_ports.h"
+#include "session/session_lifecycle_ports.h"
 
 #include <QString>
 
@@ -11,6 +12,7 @@
 namespace kavo {
 
 class Clock;
+class SendDiagnostics;
 namespace crypto {
 class CryptoService;
 }
@@ -30,14 +32,23 @@ public:
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
+    // The account restore is left empty: the session lifecycle serves it once it exists.
     [[nodiscard]] AppStateServices ports(std::function<void(std::function<void()>)> afterFrame) const;
+    // The local store's accounts, the HTTP clients, the repeated answers and the server monitor; the
+    // neighbours that are not built yet stay empty.
+    [[nodiscard]] SessionLifecyclePorts sessionPorts() const;
     [[nodiscard]] store::LocalStore& localStore() const { return *localStore_; }
     [[nodiscard]] crypto::CryptoService& crypto() const { return *crypto_; }
 
 private:
     std::shared_ptr<SecretStore> secureStore_;
+    std::shared_ptr<SendDiagnostics> sendDiagnostics_;
     std::shared_ptr<crypto::CryptoService> crypto_;
     std::shared_ptr<store::LocalStore> localStore_;
+    std::unique_ptr<QNetworkAccessManager> apiTransport_;
+    std::unique_ptr<QNetworkAccessManager> mediaTransport_;
+    std::shared_ptr<RepeatedJsonAnswers> repeatedAnswers_;
+    std::shared_ptr<ServerAvailabilityMonitor> serverMonitor_;
 };
 
 } // namespace kavo

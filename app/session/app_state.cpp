@@ -2,6 +2,8 @@
 #include "session/app_state.h"
 
 #include "base/errors.h"
+#include "model/send_diagnostics.h"
+#include "platform/folders.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
@@ -118,6 +120,7 @@ QCoro::Task<void> AppState::init()
 
 QCoro::Task<void> AppState::runInit()
 {
+    enableSendDiagnostics();
     // An earlier failed run may have got as far as the lock: until it is read again it is unknown.
     lock_.known = false;
     lock_.unlocked = false;
@@ -145,6 +148,24 @@ QCoro::Task<void> AppState::runInit()
     if (services_.crypto) services_.crypto->resumeSessionCache();
     session_.restoringSession = true;
     co_await startUnlockedServicesSafely();
+}
+
+void AppState::enableSendDiagnostics()
+{
+    const std::shared_ptr<SendDiagnostics> log = services_.sendDiagnostics;
+    if (!log || log->isEnabled()) return;
+    std::optional<QString> file;
+    try {
+        file = SendDiagnostics::logFileIn(StandardFolders::applicationSupport());
+    } catch (const std::exception&) {
+        // Without the folder the log keeps its lines in memory only.
+    }
+    fireAndForget(
+        [](std::shared_ptr<SendDiagnostics> diagnostics, std::optional<QString> logFile) -> QCoro::Task<void> {
+            co_await diagnostics->enable(std::move(logFile));
+            diagnostics->record(QStringLiteral("start"));
+        }(log, std::move(file)),
+        "the send log");
 }
 
 void AppState::loadPreferences(Preferences& preferences)
@@ -226,6 +247,8 @@ void AppState::noteStartFailure(const std::exception_ptr& failure)
     session_.localSessionStarted = false;
     session_.restoringSession = false;
     session_.sessionRestoreFailed = true;
+    // The account's screens must not open over a store that was never bound; the retry reads the user again.
+    session_.user.reset();
     session_.localDataTooNew = isNewerDatabaseRefusal(failure);
     if (status_.isEmpty())
         setStatusText(session_.localDataTooNew ? t().call(QStringLiteral("localDataTooNew")) : t().error(failure));

@@ -111,6 +111,8 @@ signals:
 
 private:
     QCoro::Task<void> runInit();
+    // Turns the send log on once per run, with its file in the application-support folder.
+    void enableSendDiagnostics();
     void loadPreferences(Preferences& preferences);
     QCoro::Task<void> runUnlockedStart(std::uint64_t lockGeneration);
     QCoro::Task<void> restartAfter(SharedTask<void> running);

@@ -16,6 +16,7 @@ namespace kavo {
 
 class Preferences;
 class SecretStore;
+class SendDiagnostics;
 
 // The local database files and the store's memory cache.
 class LocalDataPort {
@@ -75,6 +76,8 @@ struct AppStateServices {
     std::shared_ptr<LocalDataPort> localData;
     std::shared_ptr<SessionCachePort> crypto;
     std::shared_ptr<AccountRestorePort> account;
+    // The send log; init turns it on with its file in the application-support folder. None: no log.
+    std::shared_ptr<SendDiagnostics> sendDiagnostics;
     // Runs the callback once after the next drawn frame.
     std::function<void(std::function<void()>)> afterFrame;
 };

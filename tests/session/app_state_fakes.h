@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/errors.h"
+#include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
@@ -123,6 +124,7 @@ protected:
         services.localData = localData;
         services.crypto = crypto;
         services.account = account;
+        services.sendDiagnostics = sendLog;
         services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         state_ = std::make_unique<AppState>(std::move(services), clock);
         return *state_;
@@ -156,6 +158,7 @@ protected:
     std::shared_ptr<FakeAccountRestore> account = std::make_shared<FakeAccountRestore>();
     std::exception_ptr preferencesFailure;
     std::vector<std::function<void()>> frames;
+    std::shared_ptr<SendDiagnostics> sendLog; // none: the state runs without a send log
 
 private:
     std::unique_ptr<AppState> state_;

@@ -2,6 +2,7 @@
 #include "session/account_onboarding.h"
 #include "session/app_state.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "texts/local_text.h"
 
@@ -170,6 +171,23 @@ TEST_F(AppStateTest, TokenWithoutObtainableUserFailsTheRestoreWithTheSocketText)
     EXPECT_EQ(state.status(), state.t().error(SocketError("Session restoration unavailable")));
 }
 
+TEST_F(AppStateTest, InitTurnsTheSendLogOnOnceWithItsFileInApplicationSupport)
+{
+    sendLog = std::make_shared<SendDiagnostics>(clock);
+    AppState& state = makeState();
+    runSync(state.init());
+    ASSERT_TRUE(pumpUntil([&] { return !sendLog->lines().isEmpty(); }));
+    runSync(sendLog->flush());
+    EXPECT_TRUE(sendLog->lines().first().endsWith(QStringLiteral(" start")));
+    EXPECT_TRUE(QFile::exists(SendDiagnostics::logFileIn(StandardFolders::applicationSupport())));
+
+    // A second init (the start-up error's retry) keeps the log running as it is.
+    runSync(state.init());
+    QCoreApplication::processEvents();
+    runSync(sendLog->flush());
+    EXPECT_EQ(sendLog->lines().size(), 1);
+}
+
 TEST_F(AppStateTest, NewerDatabaseIsExplainedInsteadOfAGenericError)
 {
     markInstalled();
@@ -181,6 +199,7 @@ TEST_F(AppStateTest, NewerDatabaseIsExplainedInsteadOfAGenericError)
     runSync(state.init());
     EXPECT_TRUE(state.session().sessionRestoreFailed);
     EXPECT_TRUE(state.session().localDataTooNew);
+    EXPECT_FALSE(state.signedIn()); // nothing of the account opens over the unbound store
     EXPECT_EQ(state.status(), state.t().call(QStringLiteral("localDataTooNew")));
     EXPECT_NE(state.status(), QStringLiteral("localDataTooNew"));
 }

@@ -1,0 +1,20 @@
+// The window system's states as lifecycle states.
+#include "entry/app_lifecycle_mapping.h"
+
+namespace kavo {
+
+AppLifecycleState lifecycleFor(const WindowSystemState& system)
+{
+    if (system.closing) return AppLifecycleState::detached;
+    // A window out of sight counts as hidden whatever the application state says: that is what locks.
+    if (!system.windowShown || system.windowMinimized) return AppLifecycleState::hidden;
+    switch (system.application) {
+    case Qt::ApplicationSuspended: return AppLifecycleState::paused;
+    case Qt::ApplicationHidden: return AppLifecycleState::hidden;
+    case Qt::ApplicationInactive: return AppLifecycleState::inactive;
+    case Qt::ApplicationActive: return AppLifecycleState::resumed;
+    }
+    return AppLifecycleState::inactive;
+}
+
+} // namespace kavo

@@ -1,0 +1,143 @@
+// The application root: owns AppState and the device resource monitor for the whole run, maps the window
+// system's states to lifecycle states, handles memory pressure and brightness changes, builds the light
+// and dark app themes and cross-fades between them, and hosts the navigator (the entry gate as its home)
+// inside the global notice frame, the privacy cover and the overlay host.
+#pragma once
+
+#include "entry/app_lifecycle_mapping.h"
+#include "entry/device_resource_monitor.h"
+#include "session/app_state_ports.h"
+#include "session/session_account_restore.h"
+#include "session/session_lifecycle_ports.h"
+#include "verad/verad_app_theme.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace kavo {
+
+class AppEntryGate;
+class AppLock;
+class AppState;
+class Clock;
+class DarkPreference;
+class PasswordKdfChannel;
+class SessionLifecycle;
+class VeradNavigator;
+class VeradOverlayHost;
+class VeradThemeCrossfade;
+class VeradThemeScope;
+
+class KavoPrivateChatApp final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kThemeFade{280};
+
+    struct Setup {
+        // With no account restore among them, the root's session lifecycle serves it.
+        AppStateServices services;
+        SessionLifecyclePorts sessionPorts;
+        // The stored contacts read back when a session is restored; none: an empty list.
+        SessionAccountRestore::LoadContacts loadStoredContacts;
+        std::shared_ptr<PasswordKdfChannel> passwordKdf; // none: the derivation runs on a worker
+        Clock* clock = nullptr; // the system clock when none
+        std::shared_ptr<DarkPreference> darkPreference;
+        DeviceResourceMonitor::Reader resourceReader;
+        // What the services are made from; kept as long as the root.
+        std::shared_ptr<void> keepAlive;
+        bool startInit = true;
+    };
+    // The stores of the standard folders, the system's dark preference and no resource reader.
+    [[nodiscard]] static Setup productionSetup();
+
+    explicit KavoPrivateChatApp(Setup setup, QWidget* parent = nullptr);
+    ~KavoPrivateChatApp() override;
+
+    [[nodiscard]] AppState& state() const { return *state_; }
+    [[nodiscard]] SessionLifecycle& sessionLifecycle() const { return *session_; }
+    [[nodiscard]] AppLock& appLock() const { return *appLock_; }
+    [[nodiscard]] AppLifecycleState lifecycle() const { return lifecycle_; }
+    [[nodiscard]] bool privacyShieldVisible() const { return privacyShieldVisible_; }
+    [[nodiscard]] bool darkShown() const;
+    [[nodiscard]] const VeradAppThemes& themes() const { return themes_; }
+    [[nodiscard]] VeradThemeCrossfade& crossfade() const { return *crossfade_; }
+    [[nodiscard]] VeradNavigator* navigator() const { return navigator_; }
+    [[nodiscard]] AppEntryGate* gate() const;
+    [[nodiscard]] VeradOverlayHost* overlayHost() const;
+    [[nodiscard]] DeviceResourceMonitor& resourceMonitor() const { return *resourceMonitor_; }
+    // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
+    [[nodiscard]] QWidget* visibleCover() const;
+
+    // The offline screen's retry; the session lifecycle puts its own restore here.
+    void setRetrySessionRestore(std::function<void()> retry);
+
+    // The observer callbacks, called from the window system's events (public for the platform layers).
+    void didChangeAppLifecycleState(AppLifecycleState lifecycle);
+    void didHaveMemoryPressure();
+    void didChangePlatformBrightness();
+
+signals:
+    void lifecycleChanged(kavo::AppLifecycleState lifecycle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void handleSessionChanged();
+    void resourcesChanged();
+    void applyTheme();
+    void crossfadeTheme();
+    void setPrivacyShieldVisible(bool visible);
+    void refreshCover();
+    void rebuildNavigator();
+    void observeWindow();
+    void systemChanged();
+    [[nodiscard]] bool appLocked() const;
+    [[nodiscard]] bool reduceMotion() const;
+
+    std::shared_ptr<void> keepAlive_;
+    std::unique_ptr<AppState> state_;
+    // After the state, so both go before it.
+    std::unique_ptr<SessionLifecycle> session_;
+    std::unique_ptr<AppLock> appLock_;
+    std::shared_ptr<SessionAccountRestore> accountRestore_;
+    std::shared_ptr<DarkPreference> darkPreference_;
+    DeviceResourceMonitor* resourceMonitor_;
+    Clock& clock_;
+    std::function<void()> retrySessionRestore_;
+
+    VeradThemeScope* themeScope_;
+    VeradThemeCrossfade* crossfade_;
+    QWidget* shell_;
+    QStackedLayout* coverStack_;
+    QWidget* navigatorSlot_;
+    QVBoxLayout* navigatorLayout_;
+    VeradNavigator* navigator_ = nullptr;
+    QWidget* shield_;
+    QWidget* lockScreen_;
+    QPointer<VeradOverlayHost> overlayHost_;
+    QPointer<QWidget> observedWindow_;
+
+    WindowSystemState system_;
+    AppLifecycleState lifecycle_ = AppLifecycleState::resumed;
+    bool privacyShieldVisible_ = false;
+    bool systemDark_ = false;
+    VeradAppThemes themes_;
+    bool themesBuilt_ = false;
+    std::optional<QString> accountId_;
+    // The appearance last applied: interface font family and scale, appearance mode, visual theme.
+    QString appliedAppearance_;
+};
+
+} // namespace kavo

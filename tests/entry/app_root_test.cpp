@@ -1,0 +1,288 @@
+// The application root: the screens it opens with, lifecycle states from Qt events, memory pressure and
+// the background release, the theme cross-fade and its rebuilds, and a new stack per account.
+#include "base/async.h"
+#include "entry/entry_gate.h"
+#include "entry/global_notice_frame.h"
+#include "session/app_resource_policy.h"
+#include "session/app_state.h"
+#include "tests/entry/root_fixture.h"
+#include "tests/support/run_sync.h"
+#include "texts/local_text.h"
+#include "verad/primary_action.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_theme_crossfade.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+namespace kavo::test {
+namespace {
+
+QString shownScreen(KavoPrivateChatApp& root)
+{
+    AppEntryGate* gate = root.gate();
+    return gate && gate->screenWidget() ? gate->screenWidget()->objectName() : QString();
+}
+
+TEST_F(RootTest, AFreshStartShowsTheSignInPlaceholderUnderTheGate)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
+    EXPECT_EQ(root.navigator()->depth(), 1);
+    EXPECT_NE(root.overlayHost(), nullptr);
+    EXPECT_EQ(root.overlayHost(), VeradOverlayHost::find(root.gate()));
+    EXPECT_EQ(root.visibleCover(), nullptr);
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);
+}
+
+TEST_F(RootTest, AFailedInitShowsTheErrorWithARetryThatStartsAgain)
+{
+    preferencesFailure = std::make_exception_ptr(StateError("Preferences file cannot be read"));
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("startup-error-screen"));
+    auto* retry = root.findChild<PrimaryAction*>(QStringLiteral("startup-retry"));
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->accessibleName(), root.state().t().call(QStringLiteral("retry")));
+    EXPECT_TRUE(retry->isEnabled());
+    EXPECT_EQ(root.gate()->screenWidget()->findChild<QLabel*>(QStringLiteral("entry-title"))->text(),
+              root.state().t().call(QStringLiteral("startupFailed")));
+
+    preferencesFailure = nullptr;
+    QTest::keyClick(retry, Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return shownScreen(root) == QStringLiteral("desktop-login-screen"); }));
+}
+
+TEST_F(RootTest, AFailedRestoreShowsOfflineAndANewerDatabaseSaysWhatHelps)
+{
+    markInstalled();
+    secrets->write(QStringLiteral("token"), QStringLiteral("t1"));
+    account->cachedUser = user(QStringLiteral("u1"));
+    account->bindFailure = std::make_exception_ptr(
+        StateError("Database /d/x.sqlite3 has version 25, newer than this program's 19; it is left untouched"));
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("offline-screen"));
+    const QString detail = root.gate()->screenWidget()->findChild<QLabel*>(QStringLiteral("entry-detail"))->text();
+    EXPECT_EQ(detail, root.state().t().call(QStringLiteral("localDataTooNew")));
+
+    // Once the database opens, the retry restores the session.
+    account->bindFailure = nullptr;
+    root.findChild<PrimaryAction*>(QStringLiteral("offline-retry"))->click();
+    ASSERT_TRUE(pumpUntil([&] { return root.state().signedIn() && !root.state().session().restoringSession; }));
+    EXPECT_EQ(shownScreen(root), QStringLiteral("local-password-introduction"));
+}
+
+TEST_F(RootTest, QtEventsMapToLifecycleStatesAndTheShield)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::inactive);
+    EXPECT_FALSE(root.privacyShieldVisible());
+    EXPECT_FALSE(root.state().lock().foreground);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);
+    root.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::hidden);
+    EXPECT_TRUE(root.privacyShieldVisible());
+    EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("privacy-shield"));
+    EXPECT_FALSE(root.gate()->isVisibleTo(&root)); // the content is kept, but out of sight
+
+    root.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);
+    EXPECT_FALSE(root.privacyShieldVisible());
+    EXPECT_TRUE(root.state().lock().foreground);
+
+    root.hide(); // closed to the notification area
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::hidden);
+    emit qApp->applicationStateChanged(Qt::ApplicationSuspended);
+    EXPECT_EQ(root.lifecycle(), AppLifecycleState::hidden); // out of sight counts first
+}
+
+TEST_F(RootTest, AStartInTheBackgroundRunsOnTheReturnToTheFront)
+{
+    signInStored();
+    startInit = false;
+    KavoPrivateChatApp& root = makeRoot();
+    root.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root.lifecycle(), AppLifecycleState::hidden);
+    runSync(root.state().init());
+    EXPECT_FALSE(root.state().session().localSessionStarted);
+    EXPECT_EQ(shownScreen(root), QStringLiteral("loading-screen"));
+
+    root.showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pumpUntil([&] { return root.state().session().localSessionStarted; }));
+    EXPECT_TRUE(root.state().signedIn());
+}
+
+TEST_F(RootTest, MemoryPressureAndTheBackgroundEmptyTheRegisteredCaches)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    int cleared = 0;
+    root.state().clearableCaches().add(QStringLiteral("test pictures"), [&] { ++cleared; });
+    root.state().resources().mediaPrefetchQueue.insert(QStringLiteral("m1"));
+    root.didHaveMemoryPressure();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(root.state().resources().mediaPrefetchQueue.isEmpty());
+    EXPECT_TRUE(root.state().clearableCaches().names().contains(QStringLiteral("decoded pictures")));
+
+    root.hide();
+    clock.advance(AppResourcePolicy::kBackgroundGrace - std::chrono::seconds(1));
+    EXPECT_EQ(cleared, 1);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(cleared, 2);
+}
+
+TEST_F(RootTest, EnergySavingFollowsTheResourceMonitorOnResume)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    EXPECT_FALSE(root.state().resources().conserveEnergy);
+    snapshot = DeviceResourceSnapshot{true, 0, std::nullopt, std::nullopt};
+    root.hide();
+    root.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root.state().resources().conserveEnergy);
+}
+
+TEST_F(RootTest, AThemeSwitchWhileSignedInCrossFadesAndRebuildsOnlyOnItsInputs)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("home-screen"));
+    const int builds = root.themes().builds();
+    AppState& state = root.state();
+
+    state.appearance().visualThemeName = QStringLiteral("velvet");
+    state.notifyFeatureChange();
+    EXPECT_TRUE(root.crossfade().hasPicture());
+    EXPECT_EQ(root.themes().builds(), builds + 1); // one build makes both themes
+    clock.advance(KavoPrivateChatApp::kThemeFade);
+    EXPECT_FALSE(root.crossfade().hasPicture());
+
+    // The mode picks the other built theme: a fade, no build.
+    state.appearance().appearanceMode = AppearanceMode::dark;
+    state.notifyFeatureChange();
+    EXPECT_TRUE(root.crossfade().hasPicture());
+    EXPECT_TRUE(root.darkShown());
+    EXPECT_EQ(root.themes().builds(), builds + 1);
+    clock.advance(KavoPrivateChatApp::kThemeFade);
+
+    // Nothing of the appearance changed: neither.
+    state.notifyFeatureChange();
+    EXPECT_FALSE(root.crossfade().hasPicture());
+    EXPECT_EQ(root.themes().builds(), builds + 1);
+}
+
+TEST_F(RootTest, TheSystemBrightnessCrossFadesOnlyWhileFollowedAndInFront)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_FALSE(root.darkShown());
+
+    dark->dark = true;
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(&root, &themeChange);
+    EXPECT_TRUE(root.darkShown());
+    EXPECT_TRUE(root.crossfade().hasPicture());
+    clock.advance(KavoPrivateChatApp::kThemeFade);
+
+    // In the background the switch happens without a fade.
+    root.showMinimized();
+    QCoreApplication::processEvents();
+    dark->dark = false;
+    QCoreApplication::sendEvent(&root, &themeChange);
+    EXPECT_FALSE(root.darkShown());
+    EXPECT_FALSE(root.crossfade().hasPicture());
+}
+
+TEST_F(RootTest, AnAppearanceChangeWhileLockedSwitchesWithoutAFade)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    AppState& state = root.state();
+    state.lock().appLockEnabled = true;
+    state.lock().unlocked = false;
+    state.appearance().visualThemeName = QStringLiteral("sky");
+    state.notifyFeatureChange();
+    EXPECT_FALSE(root.crossfade().hasPicture());
+    EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
+}
+
+TEST_F(RootTest, WithAnAppPasswordHidingLocksAndTheReturnShowsTheLockScreen)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("home-screen"));
+    // As after an unlock: a password is set and verified.
+    root.state().lock().appLockEnabled = true;
+    root.state().lock().unlocked = true;
+
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(root.state().lock().unlocked) << "losing the focus does not lock";
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+
+    root.hide();
+    EXPECT_FALSE(root.state().lock().unlocked);
+    root.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(root.visibleCover(), nullptr);
+    EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
+    EXPECT_EQ(shownScreen(root), QStringLiteral("home-screen")) << "the signed-in screen stays under the cover";
+}
+
+TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    QPointer<VeradNavigator> first = root.navigator();
+    first->define(QStringLiteral("/chat"), [](const QVariant&) { return new QWidget; });
+    fireAndForget(first->pushNamed(QStringLiteral("/chat")), "the chat route");
+    first->finishTransition();
+    ASSERT_EQ(first->depth(), 2);
+
+    UserAccount other;
+    other.id = QStringLiteral("u2");
+    root.state().session().user = other;
+    root.state().appearance().interfaceFontScale = 1.2;
+    root.state().notifyFeatureChange();
+    EXPECT_TRUE(first.isNull()); // a new navigator may well take the old one's address
+    EXPECT_EQ(root.navigator()->depth(), 1);
+    EXPECT_FALSE(root.crossfade().hasPicture());
+}
+
+TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
+{
+    KavoPrivateChatApp& root = makeRoot();
+    auto* frame = root.findChild<GlobalNoticeFrame*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->noticeArea()->isVisible());
+    root.state().session().networkUnavailable = true;
+    root.state().notifyFeatureChange();
+    EXPECT_TRUE(frame->noticeArea()->isVisible());
+    EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-notice"))->text(),
+              root.state().t().call(QStringLiteral("networkError")));
+    EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
+
+    root.state().keyNotices().contactKeyChanged = true;
+    root.state().session().networkUnavailable = false;
+    root.state().setStatus(QStringLiteral("Key changed"));
+    auto* dismiss = frame->findChild<QPushButton*>(QStringLiteral("contact-key-notice-dismiss"));
+    ASSERT_TRUE(dismiss->isVisible());
+    dismiss->click();
+    EXPECT_FALSE(root.state().keyNotices().contactKeyChanged);
+    EXPECT_TRUE(root.state().status().isEmpty());
+    EXPECT_FALSE(frame->noticeArea()->isVisible());
+}
+
+} // namespace
+} // namespace kavo::test
