@@ -6,6 +6,7 @@
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
+#include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
 #include "session/status_line.h"
 #include "texts/local_text.h"
@@ -165,7 +166,7 @@ void AppState::loadPreferences(Preferences& preferences)
                 appearance_.conversationBubbleThemes.insert(it.key(), it.value().toString());
     }
     if (const auto seconds = preferences.getInt(QStringLiteral("readOnceDurationSeconds")))
-        onboarding_.readOnceSeconds = static_cast<int>(std::clamp<std::int64_t>(*seconds, 1, 3600));
+        onboarding_.readOnceSeconds = normalizeReadOnceVisibleSeconds(*seconds);
     onboarding_.readOnceEnabled = preferences.getBool(QStringLiteral("readOnceEnabled")).value_or(false);
     appearance_.chatFontFamily =
         preferences.getString(QStringLiteral("chatFontFamily")).value_or(QStringLiteral("system"));

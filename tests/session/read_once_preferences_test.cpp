@@ -4,6 +4,7 @@
 #include "session/chat_backgrounds.h"
 #include "session/read_once_preferences.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/session/session_fakes.h"
 #include "tests/support/run_sync.h"
 #include "texts/local_text.h"
 
@@ -215,6 +216,27 @@ TEST_F(ChatBackgroundTest, OlderSharedMapGoesOnlyToTheAccountThatOwnsTheOlderVal
     EXPECT_EQ(chatBackgroundPathFor(state, QStringLiteral("p1")), std::nullopt);
     EXPECT_THROW(runSync(setChatBackgroundFor(state, files, QStringLiteral("p1"), kept)), StateError);
     loadChatBackgroundPaths(state, QStringLiteral("B"));
+    EXPECT_EQ(chatBackgroundPathFor(state, QStringLiteral("p1")), std::nullopt);
+}
+
+class AccountBindingTest : public SessionTest {};
+
+TEST_F(AccountBindingTest, BindingAnAccountBindsItsPreferencesAndTheEndOfTheSessionForgetsThem)
+{
+    writePreferences([](Preferences& p) {
+        p.setBool(QStringLiteral("readOnceEnabled"), true);
+        p.setInt(QStringLiteral("readOnceDurationSeconds"), 30);
+        p.setString(QStringLiteral("chat_background_paths_v2"), QStringLiteral(R"({"p1":"%1"})").arg(QDir::tempPath()));
+    });
+    AppState& state = start();
+    signIn();
+    runSync(lifecycle->bindLocalAccount(state.session().user.value(), true));
+    EXPECT_TRUE(state.onboarding().readOnceEnabled);
+    EXPECT_EQ(state.onboarding().readOnceSeconds, 30);
+    EXPECT_EQ(chatBackgroundPathFor(state, QStringLiteral("p1")), QDir::tempPath());
+
+    runSync(lifecycle->clearSession(QString()));
+    EXPECT_FALSE(state.onboarding().readOnceEnabled);
     EXPECT_EQ(chatBackgroundPathFor(state, QStringLiteral("p1")), std::nullopt);
 }
 
