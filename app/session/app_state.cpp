@@ -83,9 +83,15 @@ void AppState::setStatus(const QString& text)
     emit changed();
 }
 
-void AppState::saveConfig(const AppConfig& config)
+Preferences& AppState::requirePreferences() const
 {
     if (!preferences_) throw StateError("The preferences are not open yet");
+    return *preferences_;
+}
+
+void AppState::saveConfig(const AppConfig& config)
+{
+    requirePreferences();
     if (config.language() != config_.language()) translations_.manualTranslations.clear();
     preferences_->setString(QStringLiteral("apiBase"), config.origin());
     preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));

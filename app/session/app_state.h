@@ -113,6 +113,8 @@ public:
 
     // The preferences store opened by init, or nullptr before it.
     [[nodiscard]] Preferences* preferences() const { return preferences_.get(); }
+    // The same for setters that need it: StateError before init opened it.
+    [[nodiscard]] Preferences& requirePreferences() const;
 
 signals:
     void changed();

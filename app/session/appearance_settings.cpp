@@ -19,13 +19,6 @@ namespace {
 constexpr double kMinFontScale = 0.85;
 constexpr double kMaxFontScale = 1.5;
 
-Preferences& openPreferences(const AppState& state)
-{
-    Preferences* preferences = state.preferences();
-    if (!preferences) throw StateError("The preferences are not open yet");
-    return *preferences;
-}
-
 std::optional<double> normalizedScale(std::optional<double> scale)
 {
     if (!scale || !std::isfinite(*scale)) return std::nullopt;
@@ -60,7 +53,7 @@ AppearanceSettings::AppearanceSettings(AppState& state, std::shared_ptr<const Bu
 
 void AppearanceSettings::setAccountNamesVisible(bool visible)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     state_.appearance().accountNamesVisible = visible;
     preferences.setBool(QStringLiteral("accountNamesVisible"), visible);
     state_.notifyFeatureChange();
@@ -68,7 +61,7 @@ void AppearanceSettings::setAccountNamesVisible(bool visible)
 
 void AppearanceSettings::setChatFontFamily(const QString& family)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     state_.appearance().chatFontFamily = normalizeChatFontFamily(family);
     state_.notifyFeatureChange();
     preferences.setString(QStringLiteral("chatFontFamily"), state_.appearance().chatFontFamily);
@@ -78,7 +71,7 @@ void AppearanceSettings::setChatFontScale(double scale)
 {
     const std::optional<double> normalized = normalizedScale(scale);
     if (!normalized) return;
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     state_.appearance().chatFontScale = *normalized;
     state_.notifyFeatureChange();
     preferences.setDouble(QStringLiteral("chatFontScale"), *normalized);
@@ -86,7 +79,7 @@ void AppearanceSettings::setChatFontScale(double scale)
 
 void AppearanceSettings::setInterfaceFont(std::optional<QString> family, std::optional<double> scale)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     AppearanceSlice& appearance = state_.appearance();
     if (family) appearance.interfaceFontFamily = normalizeChatFontFamily(*family);
     if (const std::optional<double> normalized = normalizedScale(scale)) appearance.interfaceFontScale = *normalized;
@@ -97,7 +90,7 @@ void AppearanceSettings::setInterfaceFont(std::optional<QString> family, std::op
 
 void AppearanceSettings::setAppearanceMode(AppearanceMode mode)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     state_.appearance().appearanceMode = mode;
     state_.notifyFeatureChange();
     preferences.setString(QStringLiteral("appearanceMode"), appearanceModeName(mode));
@@ -105,7 +98,7 @@ void AppearanceSettings::setAppearanceMode(AppearanceMode mode)
 
 void AppearanceSettings::setAppVisualTheme(const QString& themeName)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     state_.appearance().visualThemeName = themeName;
     state_.notifyFeatureChange();
     preferences.setString(QStringLiteral("app_visual_theme"), themeName);
@@ -113,7 +106,7 @@ void AppearanceSettings::setAppVisualTheme(const QString& themeName)
 
 void AppearanceSettings::setBubbleTheme(const QString& name)
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     AppearanceSlice& appearance = state_.appearance();
     appearance.bubbleTheme = bubbleStyles_->namedStyle(name);
     state_.notifyFeatureChange();

@@ -21,13 +21,6 @@ namespace {
 const QString kSharedPaths = QStringLiteral("chat_background_paths_v2");
 const QString kLegacyOwner = QStringLiteral("readOnceLegacyOwner");
 
-Preferences& openPreferences(const AppState& state)
-{
-    Preferences* preferences = state.preferences();
-    if (!preferences) throw StateError("The preferences are not open yet");
-    return *preferences;
-}
-
 // The stored text of the account's map; the owner of the older shared values takes the older map over.
 std::optional<QString> storedMapText(Preferences& preferences, const QString& accountId)
 {
@@ -50,7 +43,7 @@ QString chatBackgroundPreferenceKey(const QString& accountId)
 
 void loadChatBackgroundPaths(AppState& state, const QString& accountId)
 {
-    Preferences& preferences = openPreferences(state);
+    Preferences& preferences = state.requirePreferences();
     ChatBackgroundSlice& backgrounds = state.chatBackgrounds();
     backgrounds.paths.clear();
     backgrounds.accountId = accountId;
@@ -84,7 +77,7 @@ void persistChatBackgroundPaths(AppState& state)
 {
     const ChatBackgroundSlice& backgrounds = state.chatBackgrounds();
     if (!backgrounds.accountId) throw StateError("No account is bound");
-    Preferences& preferences = openPreferences(state);
+    Preferences& preferences = state.requirePreferences();
     const QString key = chatBackgroundPreferenceKey(*backgrounds.accountId);
     if (backgrounds.paths.isEmpty()) {
         preferences.remove(key);

@@ -169,6 +169,16 @@ QCoro::Task<void> loadInstalledVersion(AppState& state, DesktopShellBridge& brid
     }
 }
 
+QCoro::Task<qint64> installedDesktopBuild(DesktopShellBridge& bridge, std::function<PackageInfo()> packageInfo)
+{
+    const std::optional<RunnerVersion> runner = co_await bridge.desktopRunnerVersion();
+    if (runner) co_return qint64(runner->build);
+    const PackageInfo info = packageInfo ? packageInfo() : applicationPackageInfo();
+    bool decimal = false;
+    const qint64 build = info.buildNumber.toLongLong(&decimal);
+    co_return decimal ? build : 0;
+}
+
 QString installedVersionLabel(const AppState& state)
 {
     const InstalledVersionSlice& installed = state.installedVersion();

@@ -90,6 +90,9 @@ private:
 // A failure leaves the version as it was.
 QCoro::Task<void> loadInstalledVersion(AppState& state, DesktopShellBridge& bridge,
                                        std::function<PackageInfo()> packageInfo);
+// The installed build the update checker compares with: the runner's, else the package's build number,
+// 0 when that is no decimal number.
+QCoro::Task<qint64> installedDesktopBuild(DesktopShellBridge& bridge, std::function<PackageInfo()> packageInfo);
 // "2.12.5 (127)"; empty while the version is unknown.
 [[nodiscard]] QString installedVersionLabel(const AppState& state);
 

@@ -23,13 +23,6 @@ const QString kSharedSeconds = QStringLiteral("readOnceDurationSeconds");
 
 constexpr std::array<std::int64_t, 14> kVisibleSeconds{3, 4, 5, 6, 7, 15, 30, 60, 1800, 3600, 14400, 28800, 43200, 86400};
 
-Preferences& openPreferences(const AppState& state)
-{
-    Preferences* preferences = state.preferences();
-    if (!preferences) throw StateError("The preferences are not open yet");
-    return *preferences;
-}
-
 std::optional<ReadOnceChoice> parseChoice(const QString& text)
 {
     Json value;
@@ -85,14 +78,14 @@ ReadOnceChoice loadReadOncePreference(Preferences& preferences, const QString& a
 
 void applyReadOncePreferenceOf(AppState& state, const QString& accountId, bool restoring)
 {
-    const ReadOnceChoice choice = loadReadOncePreference(openPreferences(state), accountId, restoring);
+    const ReadOnceChoice choice = loadReadOncePreference(state.requirePreferences(), accountId, restoring);
     state.onboarding().readOnceEnabled = choice.enabled;
     state.onboarding().readOnceSeconds = choice.seconds;
 }
 
 void saveReadOncePreference(AppState& state)
 {
-    Preferences& preferences = openPreferences(state);
+    Preferences& preferences = state.requirePreferences();
     const bool enabled = state.onboarding().readOnceEnabled;
     const int seconds = state.onboarding().readOnceSeconds;
     if (!state.session().user) {

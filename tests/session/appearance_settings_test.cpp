@@ -36,9 +36,7 @@ class AppearanceTest : public AppStateTest {
 protected:
     AppState& started()
     {
-        markInstalled();
-        AppState& state = makeState();
-        runSync(state.init());
+        AppState& state = initialisedState();
         settings = std::make_unique<AppearanceSettings>(state, bubbles);
         return state;
     }

@@ -23,9 +23,7 @@ class BridgeTest : public AppStateTest {
 protected:
     AppState& started(const QString& token = linkedToken())
     {
-        markInstalled();
-        AppState& state = makeState();
-        runSync(state.init());
+        AppState& state = initialisedState();
         state.session().token = token;
         state.session().user = user(QStringLiteral("u1"));
         Contact ann;
@@ -162,13 +160,16 @@ TEST_F(BridgeTest, InstalledVersionFromTheRunnerElseThePackage)
         {"platform error", engine::MethodResult::error(QStringLiteral("boom")), "1.0.0 (9)"},
         {"not implemented", engine::MethodResult::notImplemented(), "1.0.0 (9)"},
     };
+    const auto package = [] { return PackageInfo{QStringLiteral("1.0.0"), QStringLiteral("9")}; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState& state = started();
         runner.answers.insert(QStringLiteral("version"), *c.answer);
         EXPECT_EQ(installedVersionLabel(state), QString());
-        runSync(loadInstalledVersion(state, *bridge, [] { return PackageInfo{QStringLiteral("1.0.0"), QStringLiteral("9")}; }));
+        runSync(loadInstalledVersion(state, *bridge, package));
         EXPECT_EQ(installedVersionLabel(state), QString::fromLatin1(c.label));
+        const qint64 build = runSync(installedDesktopBuild(*bridge, package));
+        EXPECT_EQ(build, std::string(c.label).find("127") != std::string::npos ? 127 : 9);
     }
 }
 

@@ -27,9 +27,7 @@ class ShareTest : public AppStateTest {
 protected:
     AppState& started()
     {
-        markInstalled();
-        AppState& state = makeState();
-        runSync(state.init());
+        AppState& state = initialisedState();
         ExternalSharePorts ports;
         ports.contactCardAccountId = [](const QString& text) -> std::optional<QString> {
             if (!text.startsWith(QStringLiteral("https://kavos.app/c/"))) return std::nullopt;

@@ -18,13 +18,6 @@ namespace {
 
 class ReadOnceTest : public AppStateTest {
 protected:
-    AppState& started()
-    {
-        markInstalled();
-        AppState& state = makeState();
-        runSync(state.init());
-        return state;
-    }
     void withSharedValues(bool enabled, int seconds)
     {
         writePreferences([&](Preferences& p) {
@@ -51,7 +44,7 @@ TEST_F(ReadOnceTest, KeyIsTheHashOfTheAccountId)
 TEST_F(ReadOnceTest, OlderValuesGoToTheAccountRestoredAtTheFirstStartOnly)
 {
     withSharedValues(true, 15);
-    Preferences& preferences = *started().preferences();
+    Preferences& preferences = *initialisedState().preferences();
     EXPECT_EQ(loadReadOncePreference(preferences, QStringLiteral("A"), true), (ReadOnceChoice{true, 15}));
     EXPECT_EQ(preferences.getString(QStringLiteral("readOnceLegacyOwner")), readOncePreferenceKey(QStringLiteral("A")));
     EXPECT_EQ(loadReadOncePreference(preferences, QStringLiteral("B"), false), (ReadOnceChoice{false, 7}));
@@ -62,7 +55,7 @@ TEST_F(ReadOnceTest, OlderValuesGoToTheAccountRestoredAtTheFirstStartOnly)
 TEST_F(ReadOnceTest, FirstBindingByANewSignInAssignsTheOlderValuesToNobody)
 {
     withSharedValues(true, 15);
-    Preferences& preferences = *started().preferences();
+    Preferences& preferences = *initialisedState().preferences();
     EXPECT_EQ(loadReadOncePreference(preferences, QStringLiteral("A"), false), (ReadOnceChoice{false, 7}));
     EXPECT_EQ(preferences.getString(QStringLiteral("readOnceLegacyOwner")), QStringLiteral("__unassigned__"));
     EXPECT_EQ(loadReadOncePreference(preferences, QStringLiteral("A"), true), (ReadOnceChoice{false, 7}));
@@ -78,7 +71,7 @@ TEST_F(ReadOnceTest, StoredChoiceOfAnAccount)
     for (const auto& [text, choice] : cases) {
         SCOPED_TRACE(text);
         withSharedValues(true, 30);
-        Preferences& preferences = *started().preferences();
+        Preferences& preferences = *initialisedState().preferences();
         preferences.setString(readOncePreferenceKey(QStringLiteral("A")), QString::fromLatin1(text));
         // Even the owner of the older values reads its own key once it has one.
         EXPECT_EQ(loadReadOncePreference(preferences, QStringLiteral("A"), true), choice);
@@ -89,7 +82,7 @@ TEST_F(ReadOnceTest, StoredChoiceOfAnAccount)
 
 TEST_F(ReadOnceTest, SettersStoreUnderTheSignedInAccountElseTheSharedKeys)
 {
-    AppState& state = started();
+    AppState& state = initialisedState();
     setReadOnceDurationSeconds(state, 10);
     EXPECT_TRUE(state.onboarding().readOnceEnabled);
     EXPECT_EQ(stored().getInt(QStringLiteral("readOnceDurationSeconds")), 7);
@@ -153,7 +146,7 @@ protected:
 
 TEST_F(ChatBackgroundTest, NewBackgroundReplacesTheOldFileAndResetRemovesIt)
 {
-    AppState& state = started();
+    AppState& state = initialisedState();
     loadChatBackgroundPaths(state, QStringLiteral("A"));
     const QString picked = picture(QStringLiteral("picked.png"));
     runSync(setChatBackgroundFor(state, files, QStringLiteral("p1"), picked));
@@ -189,7 +182,7 @@ TEST_F(ChatBackgroundTest, EntriesOfMissingFilesAreDroppedAtLoad)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writePreferences([&](Preferences& p) { p.setString(key, c.stored); });
-        AppState& state = started();
+        AppState& state = initialisedState();
         loadChatBackgroundPaths(state, QStringLiteral("A"));
         EXPECT_EQ(stored().getString(key), c.after);
         EXPECT_EQ(chatBackgroundPathFor(state, QStringLiteral("p1")).has_value(), c.after.has_value());
@@ -202,7 +195,7 @@ TEST_F(ChatBackgroundTest, OlderSharedMapGoesOnlyToTheAccountThatOwnsTheOlderVal
     writePreferences([&](Preferences& p) {
         p.setString(QStringLiteral("chat_background_paths_v2"), QStringLiteral(R"({"p1":"%1"})").arg(kept));
     });
-    AppState& state = started();
+    AppState& state = initialisedState();
     (void)loadReadOncePreference(*state.preferences(), QStringLiteral("A"), true);
 
     loadChatBackgroundPaths(state, QStringLiteral("B"));
