@@ -34,7 +34,7 @@ protected:
         ports.openConversation = [this](const QString& conversation, const QString& message) {
             opened << conversation + QLatin1Char('/') + message;
         };
-        ports.displayContactName = [](const Contact& contact) { return QStringLiteral("Note for ") + contact.username; };
+        ports.displayContactName = [](const Contact& contact) -> QString { return QStringLiteral("Note for ") + contact.username; };
         bridge = std::make_unique<DesktopShellBridge>(state, messengers.appSide(), clock, std::move(ports));
         return state;
     }

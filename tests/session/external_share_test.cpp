@@ -34,7 +34,7 @@ protected:
             return text.section(QLatin1Char('\n'), 0, 0).mid(20);
         };
         ports.unusableText = [](AppLanguage) { return QStringLiteral("unusable"); };
-        ports.skippedNotice = [](AppLanguage, const QStringList& names) { return QStringLiteral("skipped ") + names.join(QLatin1Char(',')); };
+        ports.skippedNotice = [](AppLanguage, const QStringList& names) -> QString { return QStringLiteral("skipped ") + names.join(QLatin1Char(',')); };
         intake = std::make_unique<ExternalShareIntake>(state, messengers.appSide(), file(QStringLiteral("share")), std::move(ports));
         intake->configure();
         return state;
