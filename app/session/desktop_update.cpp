@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QScopedPointer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -144,8 +145,9 @@ QCoro::Task<void> DesktopUpdateChecker::check()
 
 QCoro::Task<std::optional<Json>> DesktopUpdateChecker::fetchFeed()
 {
-    // A transport of its own per check, gone at the end of it.
-    auto transport = std::make_unique<QNetworkAccessManager>();
+    // A transport of its own per check, gone at the end of it. Deleted later, not at once: the end may
+    // come inside a signal of its reply (the time limit aborts it), which must not be deleted under it.
+    const QScopedPointer<QNetworkAccessManager, QScopedPointerDeleteLater> transport(new QNetworkAccessManager);
     QNetworkRequest request(settings_.feedUri);
     request.setRawHeader("Accept", "application/json");
     ReplyHandle reply(transport->get(request));
@@ -155,7 +157,7 @@ QCoro::Task<std::optional<Json>> DesktopUpdateChecker::fetchFeed()
     bool oversized = false;
     while (!reply->isFinished()) {
         co_await replyActivity(*reply);
-        if (!reply.get()) co_return std::nullopt;
+        if (!reply.get() || deadline.expired()) co_return std::nullopt;
         const std::optional<QByteArray> length = replyHeader(*reply, "Content-Length");
         body += reply->readAll();
         // The cap holds while reading: a long body is cut off at the first bytes past it.
