@@ -7,7 +7,6 @@
 #include "session/read_once_preferences.h"
 #include "texts/local_text.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,8 +36,7 @@ std::optional<QString> storedMapText(Preferences& preferences, const QString& ac
 
 QString chatBackgroundPreferenceKey(const QString& accountId)
 {
-    return QStringLiteral("chatBackgrounds.account.")
-           + QString::fromLatin1(QCryptographicHash::hash(accountId.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return accountPreferenceKey(QStringLiteral("chatBackgrounds.account."), accountId);
 }
 
 void loadChatBackgroundPaths(AppState& state, const QString& accountId)

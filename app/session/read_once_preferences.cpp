@@ -50,10 +50,14 @@ int normalizeReadOnceVisibleSeconds(std::int64_t seconds)
     return static_cast<int>(best);
 }
 
+QString accountPreferenceKey(const QString& prefix, const QString& accountId)
+{
+    return prefix + QString::fromLatin1(QCryptographicHash::hash(accountId.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
 QString readOncePreferenceKey(const QString& accountId)
 {
-    return QStringLiteral("readOnce.account.")
-           + QString::fromLatin1(QCryptographicHash::hash(accountId.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return accountPreferenceKey(QStringLiteral("readOnce.account."), accountId);
 }
 
 ReadOnceChoice loadReadOncePreference(Preferences& preferences, const QString& accountId, bool restoring)

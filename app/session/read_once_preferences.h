@@ -23,6 +23,10 @@ struct ReadOnceChoice {
 // tie), 3 and 86400 at the ends.
 [[nodiscard]] int normalizeReadOnceVisibleSeconds(std::int64_t seconds);
 
+// The prefix and the lower-case hexadecimal SHA-256 of the UTF-8 account id: the form of every preference
+// key that belongs to one account.
+[[nodiscard]] QString accountPreferenceKey(const QString& prefix, const QString& accountId);
+
 // "readOnce.account." and the lower-case hexadecimal SHA-256 of the UTF-8 account id.
 [[nodiscard]] QString readOncePreferenceKey(const QString& accountId);
 
