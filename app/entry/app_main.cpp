@@ -5,6 +5,8 @@
 #include "entry/kavo_private_chat_app.h"
 
 #include <QVBoxLayout>
+
+#include <utility>
 #include <QWidget>
 
 namespace kavo {
@@ -14,7 +16,9 @@ void startApp(engine::AppHost& host)
     QWidget& view = host.view();
     auto* layout = new QVBoxLayout(&view);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* root = new KavoPrivateChatApp(KavoPrivateChatApp::productionSetup(), &view);
+    KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup();
+    setup.messenger = &host.messenger();
+    auto* root = new KavoPrivateChatApp(std::move(setup), &view);
     layout->addWidget(root);
 }
 

@@ -92,7 +92,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
     // Locks when the program leaves the front, through the state's lifecycle listeners.
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
-    resourceMonitor_ = new DeviceResourceMonitor(std::move(setup.resourceReader), this);
+    if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
     systemDark_ = darkPreference_ && darkPreference_->prefersDark();
     retrySessionRestore_ = [this] {
         // The restore runs again and shows loading meanwhile; a locked app restores after its unlock.
@@ -129,8 +129,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     state_->resourcePolicy().setImageCacheBudget([](bool conserve) { media::configureImageCacheBudget(conserve); });
     state_->clearableCaches().add(QStringLiteral("decoded pictures"), [] { QPixmapCache::clear(); });
     state_->clearableCaches().add(QStringLiteral("painted art"), [] { VeradRasterCache::shared().clear(); });
-    connect(resourceMonitor_, &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
-    resourceMonitor_->start();
+    if (resourceMonitor_) {
+        connect(resourceMonitor_, &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
+        fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");
+    }
     connect(state_.get(), &AppState::changed, this, [this] { handleSessionChanged(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState application) {
         system_.application = application;
@@ -148,7 +150,10 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
 {
     if (observedWindow_) observedWindow_->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
-    disconnect(resourceMonitor_, nullptr, this, nullptr);
+    if (resourceMonitor_) {
+        disconnect(resourceMonitor_, nullptr, this, nullptr);
+        resourceMonitor_->dispose();
+    }
     disconnect(state_.get(), nullptr, this, nullptr);
     // The screens read the state: they go before it.
     delete crossfade_;
@@ -265,7 +270,7 @@ void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
     state_->updateLifecycleState(lifecycle);
     switch (lifecycle) {
     case AppLifecycleState::resumed:
-        resourceMonitor_->refresh();
+        if (resourceMonitor_) fireAndForget(resourceMonitor_->refresh(), "the device resource read");
         setPrivacyShieldVisible(false);
         break;
     case AppLifecycleState::inactive: setPrivacyShieldVisible(false); break;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "entry/app_lifecycle_mapping.h"
-#include "entry/device_resource_monitor.h"
 #include "session/app_state_ports.h"
+#include "session/device_resource_monitor.h"
 #include "session/session_account_restore.h"
 #include "session/session_lifecycle_ports.h"
 #include "verad/verad_app_theme.h"
@@ -51,12 +51,13 @@ public:
         std::shared_ptr<PasswordKdfChannel> passwordKdf; // none: the derivation runs on a worker
         Clock* clock = nullptr; // the system clock when none
         std::shared_ptr<DarkPreference> darkPreference;
-        DeviceResourceMonitor::Reader resourceReader;
+        // The native side the device resource monitor reads; none: no monitor, the device counts as unconstrained.
+        engine::BinaryMessenger* messenger = nullptr;
         // What the services are made from; kept as long as the root.
         std::shared_ptr<void> keepAlive;
         bool startInit = true;
     };
-    // The stores of the standard folders, the system's dark preference and no resource reader.
+    // The stores of the standard folders and the system's dark preference; the caller adds the messenger.
     [[nodiscard]] static Setup productionSetup();
 
     explicit KavoPrivateChatApp(Setup setup, QWidget* parent = nullptr);
@@ -73,7 +74,7 @@ public:
     [[nodiscard]] VeradNavigator* navigator() const { return navigator_; }
     [[nodiscard]] AppEntryGate* gate() const;
     [[nodiscard]] VeradOverlayHost* overlayHost() const;
-    [[nodiscard]] DeviceResourceMonitor& resourceMonitor() const { return *resourceMonitor_; }
+    [[nodiscard]] DeviceResourceMonitor* resourceMonitor() const { return resourceMonitor_; }
     // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
     [[nodiscard]] QWidget* visibleCover() const;
 
@@ -113,7 +114,7 @@ private:
     std::unique_ptr<AppLock> appLock_;
     std::shared_ptr<SessionAccountRestore> accountRestore_;
     std::shared_ptr<DarkPreference> darkPreference_;
-    DeviceResourceMonitor* resourceMonitor_;
+    DeviceResourceMonitor* resourceMonitor_ = nullptr;
     Clock& clock_;
     std::function<void()> retrySessionRestore_;
 

@@ -52,6 +52,15 @@ bool validProfileSignature(QStringView text)
     return text.trimmed().toUcs4().size() <= kMaxSignatureCodePoints;
 }
 
+bool validIdentityName(QStringView text)
+{
+    constexpr qsizetype kMaxIdentityCodePoints = 64;
+    for (const char32_t c : text.toUcs4())
+        if (isSignatureControl(c)) return false;
+    const qsizetype length = text.trimmed().toUcs4().size();
+    return length > 0 && length <= kMaxIdentityCodePoints;
+}
+
 QString readProfileSignature(const Json& value)
 {
     const auto text = jsonString(value);

@@ -18,6 +18,9 @@ inline constexpr int avatarPresetCount = 8;
 // anywhere in the untrimmed text.
 [[nodiscard]] bool validProfileSignature(QStringView text);
 
+// A display name: 1 to 64 code points once trimmed, with none of the characters a signature refuses.
+[[nodiscard]] bool validIdentityName(QStringView text);
+
 // The trimmed text of a valid signature, else the empty text. Never fails.
 [[nodiscard]] QString readProfileSignature(const Json& value);
 

@@ -24,13 +24,6 @@ namespace {
 
 const QString kFailedAttempts = QStringLiteral("app_lock_failed_attempts");
 
-Preferences& openPreferences(AppState& state)
-{
-    Preferences* preferences = state.preferences();
-    if (!preferences) throw StateError("The preferences are not open yet");
-    return *preferences;
-}
-
 } // namespace
 
 QString appPasswordFailureStatus(const LocalText& texts, int failures)
@@ -58,7 +51,7 @@ int AppLock::failedAttempts() const
 
 int AppLock::recordFailedAttempt()
 {
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     const int failures = failedAttempts() + 1;
     preferences.setInt(kFailedAttempts, failures);
     return failures;
@@ -66,7 +59,7 @@ int AppLock::recordFailedAttempt()
 
 void AppLock::resetFailedAttempts()
 {
-    openPreferences(state_).remove(kFailedAttempts);
+    state_.requirePreferences().remove(kFailedAttempts);
 }
 
 std::optional<QString> AppLock::storedHash(bool preferCached)
@@ -265,7 +258,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     // the wipe keeps no secret and no password to guess at.
     SecretStore& secrets = *state_.services().secureStorage;
     secrets.removeAll();
-    Preferences& preferences = openPreferences(state_);
+    Preferences& preferences = state_.requirePreferences();
     preferences.clear();
     // The fresh-install defaults, so the stored values are those the memory holds from here on.
     AccountOnboarding::initializeInstallPreferences(state_, preferences, secrets, false);

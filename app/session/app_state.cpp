@@ -8,6 +8,7 @@
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
+#include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
 #include "session/status_line.h"
 #include "texts/local_text.h"
@@ -84,9 +85,15 @@ void AppState::setStatus(const QString& text)
     emit changed();
 }
 
-void AppState::saveConfig(const AppConfig& config)
+Preferences& AppState::requirePreferences() const
 {
     if (!preferences_) throw StateError("The preferences are not open yet");
+    return *preferences_;
+}
+
+void AppState::saveConfig(const AppConfig& config)
+{
+    requirePreferences();
     if (config.language() != config_.language()) translations_.manualTranslations.clear();
     preferences_->setString(QStringLiteral("apiBase"), config.origin());
     preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));
@@ -186,7 +193,7 @@ void AppState::loadPreferences(Preferences& preferences)
                 appearance_.conversationBubbleThemes.insert(it.key(), it.value().toString());
     }
     if (const auto seconds = preferences.getInt(QStringLiteral("readOnceDurationSeconds")))
-        onboarding_.readOnceSeconds = static_cast<int>(std::clamp<std::int64_t>(*seconds, 1, 3600));
+        onboarding_.readOnceSeconds = normalizeReadOnceVisibleSeconds(*seconds);
     onboarding_.readOnceEnabled = preferences.getBool(QStringLiteral("readOnceEnabled")).value_or(false);
     appearance_.chatFontFamily =
         preferences.getString(QStringLiteral("chatFontFamily")).value_or(QStringLiteral("system"));

@@ -55,6 +55,14 @@ public:
     [[nodiscard]] ResourceSlice& resources() { return resources_; }
     [[nodiscard]] const TranslationSlice& translations() const { return translations_; }
     [[nodiscard]] TranslationSlice& translations() { return translations_; }
+    [[nodiscard]] const ProfileSlice& profile() const { return profile_; }
+    [[nodiscard]] ProfileSlice& profile() { return profile_; }
+    [[nodiscard]] const ChatBackgroundSlice& chatBackgrounds() const { return chatBackgrounds_; }
+    [[nodiscard]] ChatBackgroundSlice& chatBackgrounds() { return chatBackgrounds_; }
+    [[nodiscard]] const ExternalShareSlice& externalShare() const { return externalShare_; }
+    [[nodiscard]] ExternalShareSlice& externalShare() { return externalShare_; }
+    [[nodiscard]] const InstalledVersionSlice& installedVersion() const { return installedVersion_; }
+    [[nodiscard]] InstalledVersionSlice& installedVersion() { return installedVersion_; }
 
     [[nodiscard]] FeatureServices& features() { return features_; }
     // Ends a feature's service in dispose; disposers run in the order they were added.
@@ -105,6 +113,8 @@ public:
 
     // The preferences store opened by init, or nullptr before it.
     [[nodiscard]] Preferences* preferences() const { return preferences_.get(); }
+    // The same for setters that need it: StateError before init opened it.
+    [[nodiscard]] Preferences& requirePreferences() const;
 
 signals:
     void changed();
@@ -137,6 +147,10 @@ private:
     KeyNoticeSlice keyNotices_;
     ResourceSlice resources_;
     TranslationSlice translations_;
+    ProfileSlice profile_;
+    ChatBackgroundSlice chatBackgrounds_;
+    ExternalShareSlice externalShare_;
+    InstalledVersionSlice installedVersion_;
 
     AppConfig config_;
     QString status_;

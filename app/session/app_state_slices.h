@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/contact.h"
+#include "session/external_shared_file.h"
 #include "model/user_account.h"
 
 #include <QList>
@@ -97,6 +98,38 @@ struct ResourceSlice {
 struct TranslationSlice {
     // Manual translation requests by message id, emptied when the language changes.
     QMap<QString, QString> manualTranslations;
+};
+
+// The profile operations: the notification preference save in flight.
+struct ProfileSlice {
+    bool notificationPrefsBusy = false;
+    // Rises when a save starts and again when it ends.
+    int notificationPrefsRevision = 0;
+};
+
+// The chat backgrounds of the bound account: picture paths by conversation id.
+struct ChatBackgroundSlice {
+    QMap<QString, QString> paths;
+    // The account the map belongs to; none before an account is bound and after a session ends.
+    std::optional<QString> accountId;
+};
+
+// Content the system shared into the program, waiting until a screen takes it.
+struct ExternalShareSlice {
+    // The last accepted file share; a second delivery of it is ignored for the whole run.
+    std::optional<QString> lastShareId;
+    std::optional<QString> pendingShareId;
+    // Copies in the program's own share folder, never the files the platform pointed at.
+    QList<ExternalSharedFile> pendingFiles;
+    std::optional<QString> pendingText;
+    // The account id of a shared contact card.
+    std::optional<QString> pendingContactCard;
+};
+
+// The installed program's version and build, as the runner or the package information gives them.
+struct InstalledVersionSlice {
+    QString version;
+    QString build;
 };
 
 } // namespace kavo

@@ -10,6 +10,8 @@
 #include "net/server_availability.h"
 #include "platform/secret_store.h"
 #include "session/app_state.h"
+#include "session/chat_backgrounds.h"
+#include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
 #include "texts/local_text.h"
 
@@ -195,6 +197,7 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
         state_.contacts() = ContactsSlice{};
         state_.onboarding().readOnceEnabled = false;
         state_.onboarding().readOnceSeconds = 7;
+        clearChatBackgroundPaths(state_);
         accountRefreshSerial_.advance();
         state_.setStatusText(reason);
     } catch (...) {
@@ -240,6 +243,12 @@ QCoro::Task<void> SessionLifecycle::bindLocalAccount(UserAccount account, bool r
     if (!alive(watch)) co_return;
     session.check("Local account binding superseded");
     state_.session().boundAccountId = account.id;
+    // The account's own preferences follow the binding: read-once first, as it settles who owns the
+    // values older versions kept for everybody.
+    if (state_.preferences()) {
+        applyReadOncePreferenceOf(state_, account.id, restoring);
+        loadChatBackgroundPaths(state_, account.id);
+    }
 }
 
 QCoro::Task<void> SessionLifecycle::cacheUser()

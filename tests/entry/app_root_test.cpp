@@ -142,11 +142,12 @@ TEST_F(RootTest, EnergySavingFollowsTheResourceMonitorOnResume)
 {
     KavoPrivateChatApp& root = makeRoot();
     EXPECT_FALSE(root.state().resources().conserveEnergy);
-    snapshot = DeviceResourceSnapshot{true, 0, std::nullopt, std::nullopt};
+    resources.answers.insert(QStringLiteral("read"), engine::MethodResult::success(QVariantMap{{QStringLiteral("lowPower"), true}}));
+    // The read made at start is still waiting here; its time-out ends it, so the return to the front reads again.
+    clock.advance(DeviceResourceMonitor::kReadTimeout);
     root.hide();
     root.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(root.state().resources().conserveEnergy);
+    EXPECT_TRUE(pumpUntil([&] { return root.state().resources().conserveEnergy; }));
 }
 
 TEST_F(RootTest, AThemeSwitchWhileSignedInCrossFadesAndRebuildsOnlyOnItsInputs)

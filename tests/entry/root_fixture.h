@@ -1,9 +1,11 @@
-// A root over AppState's fakes: a fake dark preference, the virtual clock and a temporary folder.
+// A root over AppState's fakes: a fake dark preference, a native side for the resource monitor, the
+// virtual clock and a temporary folder.
 #pragma once
 
 #include "entry/kavo_private_chat_app.h"
 #include "platform/dark_preference.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/session/native_channel_fakes.h"
 #include "tests/support/pump_until.h"
 #include "verad/verad_animation_driver.h"
 
@@ -40,7 +42,7 @@ protected:
         setup.services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         setup.clock = &clock;
         setup.darkPreference = dark;
-        setup.resourceReader = [this] { return snapshot; };
+        setup.messenger = &messengers.appSide();
         setup.startInit = startInit;
         root_ = std::make_unique<KavoPrivateChatApp>(std::move(setup));
         root_->resize(480, 640);
@@ -58,7 +60,9 @@ protected:
     }
 
     std::shared_ptr<FakeDarkPreference> dark = std::make_shared<FakeDarkPreference>();
-    std::optional<DeviceResourceSnapshot> snapshot;
+    // The device's resources as the native side reports them; a read unanswered with a map changes nothing.
+    engine::LinkedMessengers messengers;
+    RecordingNativeSide resources{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/resources")};
     bool startInit = true;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
+#include "tests/support/run_sync.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_clock.h"
 
@@ -128,6 +129,15 @@ protected:
         services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
         state_ = std::make_unique<AppState>(std::move(services), clock);
         return *state_;
+    }
+
+    // A state of this installation after init.
+    AppState& initialisedState()
+    {
+        markInstalled();
+        AppState& state = makeState();
+        runSync(state.init());
+        return state;
     }
 
     // Writes preferences as an earlier run left them.

@@ -1,0 +1,192 @@
+// Profile changes applied only from confirming replies of the same session.
+#include "session/profile_settings.h"
+
+#include "base/api_exception.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "model/profile_fields.h"
+#include "model/user_account.h"
+#include "net/api_client.h"
+#include "session/app_state.h"
+#include "session/session_lifecycle.h"
+#include "texts/local_text.h"
+
+#include <algorithm>
+
+namespace kavo {
+
+namespace {
+
+const Json& userMember(const Json& reply, const char* failure)
+{
+    const Json* user = jsonMember(reply, "user");
+    if (!user || !user->is_object()) throw FormatError(failure);
+    return *user;
+}
+
+bool memberIs(const Json& object, const char* key, const Json& expected)
+{
+    const Json* value = jsonMember(object, key);
+    return value && *value == expected;
+}
+
+} // namespace
+
+struct ProfileSettings::Capture {
+    QString token;
+    QString userId;
+    QString username;
+};
+
+ProfileSettings::ProfileSettings(AppState& state, SessionLifecycle& session, std::shared_ptr<ProfilePicturePort> pictures,
+                                 std::function<void(const UserAccount&)> noteOwnServerKey)
+    : state_(state), session_(session), pictures_(std::move(pictures)), noteOwnServerKey_(std::move(noteOwnServerKey))
+{
+}
+
+ProfileSettings::~ProfileSettings() = default;
+
+std::optional<ProfileSettings::Capture> ProfileSettings::capture() const
+{
+    const SessionSlice& session = state_.session();
+    if (!session.token || !session.user) return std::nullopt;
+    return Capture{*session.token, session.user->id, session.user->username};
+}
+
+bool ProfileSettings::same(const Capture& capture, const LifeGuard::Watch& watch) const
+{
+    if (!watch.alive() || state_.disposed()) return false;
+    const SessionSlice& session = state_.session();
+    return session.token == capture.token && session.user && session.user->id == capture.userId;
+}
+
+QCoro::Task<std::optional<Json>> ProfileSettings::post(Capture capture, QString path, Json body)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    std::exception_ptr failure;
+    Json reply;
+    try {
+        const ApiClient api = session_.sessionApi(capture.token);
+        reply = co_await api.post(path, body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!same(capture, watch)) co_return std::nullopt;
+    if (failure) co_await session_.rethrowAfterSessionClear(failure, capture.token);
+    co_return std::optional<Json>(std::move(reply));
+}
+
+QCoro::Task<void> ProfileSettings::applyAccount(Capture capture, Json userJson)
+{
+    UserAccount account = UserAccount::fromJson(userJson);
+    account.notificationPreferences =
+        state_.session().user ? state_.session().user->notificationPreferences : NotificationPreferences{};
+    if (noteOwnServerKey_) noteOwnServerKey_(account);
+    if (!same(capture, life_.watch())) co_return;
+    state_.session().user = account;
+    co_await session_.cacheUser();
+}
+
+QCoro::Task<bool> ProfileSettings::setProfileDisplayName(QString name)
+{
+    const QString trimmed = name.trimmed();
+    if (!validIdentityName(trimmed)) throw ApiException("display_name is invalid", 400);
+    const std::optional<Capture> captured = capture();
+    if (!captured || !state_.lock().unlocked) throw ApiException("Invalid token", 401);
+    const LifeGuard::Watch watch = life_.watch();
+
+    Json body = Json::object();
+    body["display_name"] = trimmed.toStdString();
+    const std::optional<Json> reply = co_await post(*captured, QStringLiteral("/users/profile"), body);
+    if (!reply) co_return false;
+
+    constexpr const char* unconfirmed = "Profile update was not confirmed";
+    const Json& userJson = userMember(*reply, unconfirmed);
+    const UserAccount account = UserAccount::fromJson(userJson);
+    if (account.id != captured->userId || account.username != captured->username
+        || !memberIs(*reply, "display_name_updated", true) || !validIdentityName(account.displayName.value_or(QString())))
+        throw FormatError(unconfirmed);
+    co_await applyAccount(*captured, userJson);
+    if (!same(*captured, watch)) co_return false;
+    state_.setStatus(QString());
+    co_return true;
+}
+
+QCoro::Task<void> ProfileSettings::setProfileAvatarImage(QString file)
+{
+    const std::optional<Capture> captured = capture();
+    if (!captured) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    const QString image = co_await pictures_->prepareAvatarImageBase64(file);
+    if (!same(*captured, watch)) co_return;
+
+    Json body = Json::object();
+    body["avatar_image"] = image.toStdString();
+    const std::optional<Json> reply = co_await post(*captured, QStringLiteral("/users/profile"), body);
+    if (!reply) co_return;
+    const Json& userJson = userMember(*reply, "Avatar was not saved");
+    if (!memberIs(userJson, "id", captured->userId.toStdString()) || !memberIs(userJson, "avatar_image", image.toStdString()))
+        throw FormatError("Avatar was not saved");
+    co_await applyAccount(*captured, userJson);
+    if (!same(*captured, watch)) co_return;
+    state_.setStatus(state_.t().call(QStringLiteral("avatarUpdated")));
+}
+
+QCoro::Task<void> ProfileSettings::setProfileAvatarPreset(int preset)
+{
+    const std::optional<Capture> captured = capture();
+    if (!captured) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    const int number = std::clamp(preset, 0, 7);
+    const QByteArray bytes = co_await pictures_->presetAvatarBytes(number);
+    if (!same(*captured, watch)) co_return;
+    const std::string image = bytes.toBase64().toStdString();
+
+    Json body = Json::object();
+    body["avatar_preset"] = number;
+    body["avatar_image"] = image;
+    const std::optional<Json> reply = co_await post(*captured, QStringLiteral("/users/profile"), body);
+    if (!reply) co_return;
+    const Json& userJson = userMember(*reply, "Avatar was not saved");
+    if (!memberIs(userJson, "id", captured->userId.toStdString()) || !memberIs(userJson, "avatar_preset", number)
+        || !memberIs(userJson, "avatar_image", image))
+        throw FormatError("Avatar was not saved");
+    co_await applyAccount(*captured, userJson);
+    if (!same(*captured, watch)) co_return;
+    state_.setStatus(QString());
+}
+
+QCoro::Task<void> ProfileSettings::setNotificationPreferences(NotificationPreferences preferences)
+{
+    ProfileSlice& profile = state_.profile();
+    const std::optional<QString> token = state_.session().token;
+    if (profile.notificationPrefsBusy || !token || !state_.session().user) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    profile.notificationPrefsBusy = true;
+    ++profile.notificationPrefsRevision;
+    state_.notifyFeatureChange();
+
+    std::exception_ptr failure;
+    try {
+        const ApiClient api = session_.sessionApi(token);
+        const Json reply = co_await api.post(QStringLiteral("/users/notification-preferences"), preferences.toJson());
+        const Json* confirmed = jsonMember(reply, "notification_preferences");
+        if (!confirmed || !NotificationPreferences::isComplete(*confirmed))
+            throw FormatError("Invalid notification preferences response");
+        if (watch.alive() && !state_.disposed() && state_.session().token == token && state_.session().user) {
+            state_.session().user->notificationPreferences = NotificationPreferences::fromJson(*confirmed);
+            co_await session_.cacheUser();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive()) co_return;
+    profile.notificationPrefsBusy = false;
+    ++profile.notificationPrefsRevision;
+    state_.notifyFeatureChange();
+    if (!failure) co_return;
+    if (state_.session().token == token) co_await session_.rethrowAfterSessionClear(failure, token);
+    std::rethrow_exception(failure);
+}
+
+} // namespace kavo

@@ -1,0 +1,212 @@
+// Profile changes against the fake server: only replies that confirm the change for the same session
+// are applied; refusals and unconfirmed replies leave the account as it was.
+#include "base/api_exception.h"
+#include "base/json.h"
+#include "session/profile_settings.h"
+#include "tests/session/session_fakes.h"
+#include "tests/support/pump_until.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+struct FakePictures final : ProfilePicturePort {
+    QCoro::Task<QString> prepareAvatarImageBase64(QString file) override
+    {
+        co_return QStringLiteral("cHJlcGFyZWQ=");
+    }
+    QCoro::Task<QByteArray> presetAvatarBytes(int preset) override
+    {
+        co_return QByteArray(QByteArray("preset-") + QByteArray::number(preset));
+    }
+};
+
+class ProfileTest : public SessionTest {
+protected:
+    AppState& startSignedIn()
+    {
+        AppState& state = start();
+        signIn();
+        state.session().user->username = QStringLiteral("ann");
+        state.session().user->notificationPreferences.videoCalls = false;
+        profile = std::make_unique<ProfileSettings>(state, *lifecycle, std::make_shared<FakePictures>(),
+                                                    [this](const UserAccount& account) { noted << account.id; });
+        return state;
+    }
+
+    void reply(const QByteArray& body, int status = 200)
+    {
+        server.route("POST", QStringLiteral("/users/profile"), FakeReply::json(body, status));
+    }
+
+    [[nodiscard]] Json lastBody() const { return parseJson(server.requests().back().body); }
+
+    void TearDown() override
+    {
+        profile.reset();
+        SessionTest::TearDown();
+    }
+
+    std::unique_ptr<ProfileSettings> profile;
+    QStringList noted;
+};
+
+TEST_F(ProfileTest, DisplayNameIsAppliedOnlyFromAConfirmingReply)
+{
+    struct Case {
+        const char* name;
+        const char* reply;
+        const char* failure; // "no failure" when confirmed
+    };
+    const Case cases[] = {
+        {"confirmed", R"({"display_name_updated":true,"user":{"id":"u1","username":"ann","display_name":"Ann B"}})",
+         "no failure"},
+        {"flag missing", R"({"user":{"id":"u1","username":"ann","display_name":"Ann B"}})",
+         "FormatError: Profile update was not confirmed"},
+        {"other username", R"({"display_name_updated":true,"user":{"id":"u1","username":"bob","display_name":"Ann B"}})",
+         "FormatError: Profile update was not confirmed"},
+        {"other account", R"({"display_name_updated":true,"user":{"id":"u2","username":"ann","display_name":"Ann B"}})",
+         "FormatError: Profile update was not confirmed"},
+        {"invisible name back", R"({"display_name_updated":true,"user":{"id":"u1","username":"ann","display_name":"\u200b"}})",
+         "FormatError: Profile update was not confirmed"},
+        {"user not an object", R"({"display_name_updated":true,"user":"u1"})",
+         "FormatError: Profile update was not confirmed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = startSignedIn();
+        const UserAccount before = *state.session().user;
+        reply(c.reply);
+
+        EXPECT_EQ(failureOf(profile->setProfileDisplayName(QStringLiteral("  Ann B  "))), c.failure);
+
+        EXPECT_EQ(jsonString(lastBody()["display_name"]), QStringLiteral("Ann B"));
+        const bool confirmed = std::string(c.failure) == "no failure";
+        if (confirmed) {
+            EXPECT_EQ(state.session().user->displayName, QStringLiteral("Ann B"));
+            // The reply carries no notification choices: the account keeps its own.
+            EXPECT_FALSE(state.session().user->notificationPreferences.videoCalls);
+            EXPECT_TRUE(secrets->read(QStringLiteral("cached_user"))->contains(QStringLiteral("Ann B")));
+            EXPECT_EQ(noted, QStringList{QStringLiteral("u1")});
+        } else {
+            EXPECT_EQ(*state.session().user, before);
+            EXPECT_FALSE(secrets->read(QStringLiteral("cached_user"))->contains(QStringLiteral("Ann B")));
+        }
+    }
+}
+
+TEST_F(ProfileTest, DisplayNameRefusedBeforeAnyRequest)
+{
+    struct Case {
+        const char* name;
+        QString displayName;
+        bool locked;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"65 characters", QString(65, QLatin1Char('a')), false, "ApiException: display_name is invalid"},
+        {"blank", QStringLiteral("   "), false, "ApiException: display_name is invalid"},
+        {"control character", QStringLiteral("Ann\x01"), false, "ApiException: display_name is invalid"},
+        {"locked app", QStringLiteral("Ann"), true, "ApiException: Invalid token"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = startSignedIn();
+        state.lock().unlocked = !c.locked;
+        server.clearRequests();
+        EXPECT_EQ(failureOf(profile->setProfileDisplayName(c.displayName)), c.failure);
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
+TEST_F(ProfileTest, SessionRefusalEndsTheSessionAndReachesTheCaller)
+{
+    AppState& state = startSignedIn();
+    reply(R"({"detail":"Invalid token"})", 401);
+    EXPECT_EQ(failureOf(profile->setProfileDisplayName(QStringLiteral("Ann"))), "ApiException: Invalid token");
+    EXPECT_FALSE(state.signedIn());
+}
+
+TEST_F(ProfileTest, AvatarReplyAfterASessionChangeIsDropped)
+{
+    AppState& state = startSignedIn();
+    reply(R"({"user":{"id":"u1","username":"ann","avatar_image":"cHJlcGFyZWQ="}})");
+    server.hold("POST", QStringLiteral("/users/profile"));
+
+    QCoro::Task<void> upload = profile->setProfileAvatarImage(QStringLiteral("/picked.png"));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    signIn(QStringLiteral("tok-2"));
+    const UserAccount next = *state.session().user;
+    server.releaseHeld();
+
+    EXPECT_EQ(failureOf(std::move(upload)), "no failure");
+    EXPECT_EQ(*state.session().user, next);
+    EXPECT_TRUE(noted.isEmpty());
+}
+
+TEST_F(ProfileTest, AvatarPresetIsClampedAndMustBeConfirmed)
+{
+    struct Case {
+        const char* name;
+        int preset;
+        int sent;
+        int replied;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"above the range", 9, 7, 7, "no failure"},
+        {"below the range", -1, 0, 0, "no failure"},
+        {"other preset in the reply", 3, 3, 4, "FormatError: Avatar was not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = startSignedIn();
+        const QString image = QString::fromLatin1(QByteArray(QByteArray("preset-") + QByteArray::number(c.sent)).toBase64());
+        Json user = Json::object({{"id", "u1"}, {"username", "ann"}, {"avatar_preset", c.replied}});
+        user["avatar_image"] = image.toStdString();
+        reply(dumpJson(Json::object({{"user", user}})));
+
+        EXPECT_EQ(failureOf(profile->setProfileAvatarPreset(c.preset)), c.failure);
+
+        EXPECT_EQ(lastBody()["avatar_preset"], c.sent);
+        EXPECT_EQ(jsonString(lastBody()["avatar_image"]), image);
+        EXPECT_EQ(state.session().user->avatarImage == image, std::string(c.failure) == "no failure");
+    }
+}
+
+TEST_F(ProfileTest, NotificationPreferencesSaveOneAtATimeAndNeedACompleteReply)
+{
+    AppState& state = startSignedIn();
+    const QString path = QStringLiteral("/users/notification-preferences");
+    server.route("POST", path,
+                 FakeReply::json(R"({"notification_preferences":{"group_messages":false,"audio_calls":true,)"
+                                 R"("video_calls":true,"showcase_updates":true}})"));
+    server.hold("POST", path);
+    NotificationPreferences choice;
+    choice.groupMessages = false;
+
+    QCoro::Task<void> first = profile->setNotificationPreferences(choice);
+    EXPECT_TRUE(state.profile().notificationPrefsBusy);
+    EXPECT_EQ(failureOf(profile->setNotificationPreferences(choice)), "no failure");
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    server.unhold("POST", path);
+    server.releaseHeld();
+    EXPECT_EQ(failureOf(std::move(first)), "no failure");
+
+    EXPECT_EQ(server.count("POST", path), 1);
+    EXPECT_FALSE(state.session().user->notificationPreferences.groupMessages);
+    EXPECT_FALSE(state.profile().notificationPrefsBusy);
+    EXPECT_EQ(state.profile().notificationPrefsRevision, 2);
+
+    server.route("POST", path, FakeReply::json(R"({"notification_preferences":{"group_messages":true,)"
+                                               R"("audio_calls":true,"video_calls":true}})"));
+    EXPECT_EQ(failureOf(profile->setNotificationPreferences(NotificationPreferences{})),
+              "FormatError: Invalid notification preferences response");
+    EXPECT_FALSE(state.profile().notificationPrefsBusy);
+    EXPECT_EQ(state.profile().notificationPrefsRevision, 4);
+    EXPECT_FALSE(state.session().user->notificationPreferences.groupMessages);
+}
+
+} // namespace
+} // namespace kavo::test
