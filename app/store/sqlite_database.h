@@ -114,6 +114,25 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The lease of one transaction: statements on it run inside BEGIN IMMEDIATE ... COMMIT.
+class Transaction final : public SqlExecutor {
+public:
+    explicit Transaction(SqliteDatabase& db) : db_(db) {}
+
+    QCoro::Task<void> execute(QString sql, SqlParams params = {}) override;
+    QCoro::Task<SqlRows> query(QString sql, SqlParams params = {}) override;
+    QCoro::Task<std::int64_t> rawUpdate(QString sql, SqlParams params = {}) override;
+    QCoro::Task<std::int64_t> insert(QString table, SqlColumns columns,
+                                     ConflictAlgorithm conflict = ConflictAlgorithm::Abort) override;
+    QCoro::Task<std::int64_t> update(QString table, SqlColumns columns, QString where = {},
+                                     SqlParams whereArgs = {}) override;
+    QCoro::Task<std::int64_t> remove(QString table, QString where = {}, SqlParams whereArgs = {}) override;
+    QCoro::Task<void> batch(std::vector<SqlStatement> statements) override;
+
+private:
+    SqliteDatabase& db_;
+};
+
 template <typename T>
 QCoro::Task<T> SqliteDatabase::transaction(std::function<QCoro::Task<T>(SqlExecutor&)> body)
 {
@@ -149,24 +168,5 @@ QCoro::Task<T> SqliteDatabase::transaction(std::function<QCoro::Task<T>(SqlExecu
     }
     if constexpr (!std::is_void_v<T>) co_return std::move(*result);
 }
-
-// The lease of one transaction: statements on it run inside BEGIN IMMEDIATE ... COMMIT.
-class Transaction final : public SqlExecutor {
-public:
-    explicit Transaction(SqliteDatabase& db) : db_(db) {}
-
-    QCoro::Task<void> execute(QString sql, SqlParams params = {}) override;
-    QCoro::Task<SqlRows> query(QString sql, SqlParams params = {}) override;
-    QCoro::Task<std::int64_t> rawUpdate(QString sql, SqlParams params = {}) override;
-    QCoro::Task<std::int64_t> insert(QString table, SqlColumns columns,
-                                     ConflictAlgorithm conflict = ConflictAlgorithm::Abort) override;
-    QCoro::Task<std::int64_t> update(QString table, SqlColumns columns, QString where = {},
-                                     SqlParams whereArgs = {}) override;
-    QCoro::Task<std::int64_t> remove(QString table, QString where = {}, SqlParams whereArgs = {}) override;
-    QCoro::Task<void> batch(std::vector<SqlStatement> statements) override;
-
-private:
-    SqliteDatabase& db_;
-};
 
 } // namespace kavo::store
