@@ -34,6 +34,7 @@ fuzz:
 		-DKAVO_FUZZ=ON -DKAVO_BUILD_TESTS=OFF -DKAVO_CROSS_CHECK_WIN32=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kavo_fuzz_all
 	@for f in $(BUILD)-fuzz/fuzz/fuzz_*; do \
+		[ -f "$$f" ] && [ -x "$$f" ] || continue; \
 		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_TIME) s)"; \
 		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) -artifact_prefix=$$corpus/ \

@@ -48,6 +48,9 @@ QByteArray decodeBase64(qsizetype length, CharAt charAt)
             values[k] = kDecode[c];
         }
         const unsigned triple = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) | values[3];
+        // The bits under the padding must be zero, or two texts would decode to the same bytes.
+        const unsigned unused = !last ? 0u : padding == 2 ? 0xFFFFu : padding == 1 ? 0xFFu : 0u;
+        if ((triple & unused) != 0) throw FormatError("Invalid base64: non-zero bits before the padding");
         out.append(static_cast<char>((triple >> 16) & 0xFF));
         if (!last || padding < 2) out.append(static_cast<char>((triple >> 8) & 0xFF));
         if (!last || padding < 1) out.append(static_cast<char>(triple & 0xFF));

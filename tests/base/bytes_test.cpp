@@ -19,7 +19,8 @@ TEST(Base64, RoundTripsEveryPaddingLength)
 
 TEST(Base64, RejectsAnythingButStrictStandardText)
 {
-    for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zm-v", "Zm_v", "Zm9v\n", " Zm9v", "=Zm9"}) {
+    for (const char* bad : {"Zg", "Zg=", "Zm9", "Z===", "Zg==Zg==", "Zm-v", "Zm_v", "Zm9v\n", " Zm9v", "=Zm9",
+                            "e1f=", "Zh=="}) { // the last two leave bits under the padding set
         EXPECT_THROW((void)kavo::fromBase64(QString::fromLatin1(bad)), kavo::FormatError) << bad;
     }
     EXPECT_THROW((void)kavo::fromBase64(QStringLiteral("Zm9\u00e9")), kavo::FormatError);
