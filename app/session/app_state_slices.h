@@ -2,8 +2,11 @@
 // writes it, every screen may read it.
 #pragma once
 
+#include "base/timestamp.h"
 #include "model/contact.h"
+#include "model/json_values.h"
 #include "model/user_account.h"
+#include "store/key_warning.h"
 
 #include <QList>
 #include <QMap>
@@ -11,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace kavo {
@@ -79,6 +83,14 @@ struct OnboardingSlice {
 struct ContactsSlice {
     QList<Contact> contacts;
     bool contactsKnown = false;
+    // Pending incoming requests as the server listed them last.
+    QList<ContactInvite> requests;
+    // When a refresh was applied or found nothing new; none until the first refresh of a session.
+    std::optional<Timestamp> refreshedAt;
+    // The last applied server answer: [contacts, requests, showcase updates].
+    FrozenJson snapshot;
+    // Removed contacts whose conversations still have to be settled.
+    QSet<QString> pendingRemovedConversations;
 };
 
 // Raised by the key checks; each drives the global notice.
@@ -86,6 +98,10 @@ struct KeyNoticeSlice {
     bool contactKeyChanged = false;
     bool ownKeyMismatch = false;
     bool groupKeyChanged = false;
+    // Unconfirmed key changes of contacts by user id.
+    std::map<QString, store::KeyWarning> keyWarnings;
+    // The device's identity public key as the crypto service last reported it.
+    std::optional<QString> localIdentityKey;
 };
 
 struct ResourceSlice {

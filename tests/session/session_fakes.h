@@ -14,6 +14,16 @@
 
 namespace kavo::test {
 
+// A token with the claims of a linked computer; its session id is the UUID its endpoint is named by.
+inline QString linkedToken()
+{
+    const QByteArray claims =
+        R"({"scope":"device-auth-v2","sub":"u1","sid":"0f8c2a4e-5b6d-4c7e-9a1b-2c3d4e5f6a7b","did":"d1","exp":4102444800})";
+    return QStringLiteral("h.") + QString::fromLatin1(claims.toBase64(QByteArray::Base64UrlEncoding
+                                                                       | QByteArray::OmitTrailingEquals))
+           + QStringLiteral(".sig");
+}
+
 // Every neighbour port at once, each call recorded in the tear-down order; a gate can hold a step.
 struct FakeNeighbours final : OutboxSessionPort,
                               PushRegistrationPort,
@@ -70,6 +80,7 @@ protected:
         ports.calls = neighbours;
         ports.accountStore = neighbours;
         ports.apiTransport = &http;
+        extendPorts(ports);
         appLock.reset();
         lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
         appLock = std::make_unique<AppLock>(state, *lifecycle, kdf);
@@ -94,6 +105,9 @@ protected:
         secrets->write(QStringLiteral("linked_device_session"), QStringLiteral("{}"));
         recorder->steps.clear();
     }
+
+    // A fixture that adds neighbours of its own (the contact refresh, say) fills them in here.
+    virtual void extendPorts(SessionLifecyclePorts& ports) { (void)ports; }
 
     template <typename T>
     T finish(QCoro::Task<T> task)

@@ -13,16 +13,6 @@
 namespace kavo::test {
 namespace {
 
-// A token with the claims of a linked computer; its session id is the UUID its endpoint is named by.
-QString linkedToken()
-{
-    const QByteArray claims =
-        R"({"scope":"device-auth-v2","sub":"u1","sid":"0f8c2a4e-5b6d-4c7e-9a1b-2c3d4e5f6a7b","did":"d1","exp":4102444800})";
-    return QStringLiteral("h.") + QString::fromLatin1(claims.toBase64(QByteArray::Base64UrlEncoding
-                                                                       | QByteArray::OmitTrailingEquals))
-           + QStringLiteral(".sig");
-}
-
 QByteArray refusal(const char* detail)
 {
     return QByteArray(R"({"detail":")") + detail + "\"}";
