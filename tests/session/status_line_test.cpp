@@ -3,6 +3,7 @@
 #include "texts/local_text.h"
 
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
