@@ -156,10 +156,14 @@ TEST_F(ContactTest, ContactActionsSendTheirBodiesAndSetTheirConfirmations)
     finish(book->requestContact(QStringLiteral("zoe"), QStringLiteral("u9")));
     EXPECT_EQ(routes.lastBody("POST", QStringLiteral("/contacts/request"))["target_id"], "u9");
 
+    // The refresh a request starts is joined, so that only the accept's refresh is held below.
+    EXPECT_TRUE(finish(book->refreshContacts()));
+
     // Accepting takes the request off the list before the refresh answers.
     server.hold("GET", kContacts);
     QCoro::Task<void> accepting = book->acceptRequest(QStringLiteral("r1"));
     ASSERT_TRUE(pumpUntil([&] { return server.openHeld() > 0; }));
+    EXPECT_EQ(server.count("POST", QStringLiteral("/contacts/accept")), 1);
     EXPECT_TRUE(state.contacts().requests.isEmpty());
     server.unhold("GET", kContacts);
     server.releaseHeld();
