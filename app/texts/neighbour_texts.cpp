@@ -54,4 +54,16 @@ std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString
     return texts->linkedDeviceErrorText ? texts->linkedDeviceErrorText(language, detail) : std::nullopt;
 }
 
+QString personalText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->personalText ? texts->personalText(language, key) : key;
+}
+
+QString linkedDeviceText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->linkedDeviceText ? texts->linkedDeviceText(language, key) : key;
+}
+
 } // namespace kavo
