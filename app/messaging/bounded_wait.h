@@ -62,7 +62,8 @@ QCoro::Task<bool> endsWithin(Clock& clock, SharedTask<T> task, std::chrono::micr
         void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{race};
+    Awaiter awaiter{race};
+    co_await awaiter;
     co_return !race->timedOut;
 }
 

@@ -579,6 +579,7 @@ QCoro::Task<void> ChatOutbox::sent(std::shared_ptr<OutboxEntry> entry, ChatMessa
 
 void ChatOutbox::takeOut(const std::shared_ptr<OutboxEntry>& entry)
 {
+    departed_.insert(entry->key());
     std::erase(entries_, entry);
     outboxEntry_.erase(std::weak_ptr<SendOperation>(entry->operation()));
 }

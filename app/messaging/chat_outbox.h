@@ -197,6 +197,8 @@ private:
     };
     std::map<QString, PendingWrite> pendingWrites_;
     std::map<QString, SharedTask<bool>> imagePreparations_;
+    // Keys that left the outbox in this session: a load still reading their rows must not bring them back.
+    std::set<QString> departed_;
     std::int64_t lastSeq_ = 0;
     std::optional<SessionMark> loadedFor_;
     SharedTask<void> loading_;

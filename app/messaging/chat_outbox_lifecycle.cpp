@@ -110,7 +110,7 @@ QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
             if (item->media) fireAndForget(deleteFiles(item->media), "outbox files");
             continue;
         }
-        if (entry(key)) continue;
+        if (entry(key) || departed_.contains(key)) continue;
         if (item->flowBound) {
             unstore(row.id);
             if (item->media) {
@@ -143,6 +143,7 @@ void ChatOutbox::endSession(bool clearStorage)
     for (const auto& [key, pending] : pendingWrites_) writes.push_back(pending.tail);
     const std::optional<QString> folder = accountFolder();
     outboxEntry_.clear();
+    departed_.clear();
     draining_.clear();
     pendingWrites_.clear();
     imagePreparations_.clear();

@@ -159,7 +159,8 @@ QCoro::Task<ChatMessage> ChatOutbox::delivery(std::shared_ptr<OutboxEntry> watch
         void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{wait};
+    Awaiter awaiter{wait};
+    co_await awaiter;
     if (wait->error) std::rethrow_exception(wait->error);
     co_return ChatMessage(*wait->value);
 }

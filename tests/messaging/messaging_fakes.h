@@ -9,6 +9,7 @@
 #include "net/api_client.h"
 #include "net/linked_device_claims.h"
 #include "store/local_cipher.h"
+#include "tests/support/gate.h"
 
 #include <QMap>
 #include <QStringList>
@@ -47,6 +48,7 @@ public:
     QCoro::Task<Contact> contactWithFreshPublicKey(Contact contact) override
     {
         ++lookups;
+        if (hold) co_await hold->wait();
         const ApiClient client = api_();
         const Json reply = co_await client.get(QStringLiteral("/keys/") + contact.id);
         const Json* key = jsonMember(reply, "public_key");
@@ -60,6 +62,8 @@ public:
     }
     QMap<QString, QString> pinned;
     int lookups = 0;
+    // When set, a lookup waits here before it asks the directory.
+    Gate* hold = nullptr;
     // Runs between the lookup and its check, as if something happened while the key was fetched.
     std::function<void()> afterLookup;
 

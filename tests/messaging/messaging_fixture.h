@@ -24,6 +24,12 @@
 
 #include <deque>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace kavo::test {
 
 class MessagingTest : public AppStateTest {
@@ -47,6 +53,29 @@ protected:
         localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
         runSync(localStore->selectAccount(QStringLiteral("u1"), false));
         makeEngine();
+        runSync(outbox->ensureLoaded());
+    }
+
+    // A new run of the program over the same database: a fresh engine that loads the stored rows.
+    void restart()
+    {
+        outbox->dispose();
+        makeEngine();
+        state_->notifyFeatureChange();
+        runSync(outbox->ensureLoaded());
+    }
+
+    void lock()
+    {
+        state_->lock().appLockEnabled = true;
+        state_->lock().unlocked = false;
+        state_->lockGeneration().advance();
+        state_->notifyFeatureChange();
+    }
+    void unlock()
+    {
+        state_->lock().unlocked = true;
+        state_->notifyFeatureChange();
     }
 
     void TearDown() override
@@ -111,6 +140,7 @@ protected:
     QCoro::Task<ChatMessage> scriptedOrReal(Contact contact, std::shared_ptr<TextSendOperation> operation)
     {
         ++textAttempts;
+        tryTimes.push_back(clock.now());
         if (!scripted.empty()) {
             std::exception_ptr next = scripted.front();
             scripted.pop_front();
@@ -143,10 +173,21 @@ protected:
         ASSERT_TRUE(pumpUntil(condition)) << "condition never held";
     }
 
-    // Lets network and database work settle: true once nothing is in flight for a few turns.
-    void settle()
+    // Runs the loop until done; whenever the work waits on the virtual clock, moves it to the next timer.
+    void drive(const std::function<bool()>& done, int maxTimers = 50)
     {
-        for (int round = 0; round < 40; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int fired = 0; fired <= maxTimers; ++fired) {
+            ASSERT_TRUE(pumpUntil([&] { return done() || clock.pendingTimers() > 0; })) << "work stalled";
+            if (done()) return;
+            clock.advanceToNextTimer();
+        }
+        ADD_FAILURE() << "not done after " << maxTimers << " timers";
+    }
+
+    // True once the entry's attempt has ended (it failed, was held, or left the outbox).
+    [[nodiscard]] bool settled(const std::shared_ptr<OutboxEntry>& entry) const
+    {
+        return !entry->sending && (entry->failure || outbox->entry(entry->key()) != entry);
     }
 
     [[nodiscard]] QStringList bodiesSent() const
@@ -195,6 +236,8 @@ protected:
     std::shared_ptr<ChatOutbox> outbox;
     std::deque<std::exception_ptr> scripted;
     int textAttempts = 0;
+    // The virtual time of every text try, in order.
+    std::vector<Timestamp> tryTimes;
     QStringList steps;
     AppState* state_ = nullptr;
 };
