@@ -128,6 +128,8 @@ public:
     [[nodiscard]] SendGate& sendGate() const { return *services_.gate; }
     [[nodiscard]] std::optional<QString> accountFolder() const;
     [[nodiscard]] std::optional<QString> outboxFolder() const;
+    // Completes once every row write queued so far has reached the database (or given up).
+    QCoro::Task<void> writesSettled() const;
     // Completes when the background clean-up of the last endSession has finished.
     QCoro::Task<void> cleanUpFinished() const;
 

@@ -155,6 +155,13 @@ void ChatOutbox::endSession(bool clearStorage)
     cleanUp_ = SharedTask<void>(cleanUp(std::move(dropped), std::move(writes), folder, clearStorage));
 }
 
+QCoro::Task<void> ChatOutbox::writesSettled() const
+{
+    std::vector<SharedTask<bool>> writes;
+    for (const auto& [key, pending] : pendingWrites_) writes.push_back(pending.tail);
+    for (const SharedTask<bool>& write : writes) (void)co_await write.join();
+}
+
 QCoro::Task<void> ChatOutbox::cleanUpFinished() const
 {
     const SharedTask<void> running = cleanUp_;

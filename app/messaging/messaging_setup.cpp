@@ -55,6 +55,7 @@ Messaging installMessaging(AppState& state, MessagingServices services)
     };
     text.sounds = services.sounds;
     text.callActive = services.callActive;
+    text.checkpoint = services.checkpoint;
     messaging.textSend = std::make_shared<ContactTextSend>(state, *messaging.gate, std::move(text));
 
     OutboxServices outbox;
@@ -69,6 +70,7 @@ Messaging installMessaging(AppState& state, MessagingServices services)
     outbox.groups = services.groups;
     outbox.media = services.media;
     outbox.imageMetadata = services.imageMetadata;
+    outbox.checkpoint = services.checkpoint;
     messaging.outbox = std::make_shared<ChatOutbox>(state, std::move(outbox));
 
     const std::weak_ptr<ChatOutbox> weakOutbox = messaging.outbox;

@@ -2,8 +2,11 @@
 // the outbox put into AppState's feature services, and the outbox's end of a session for its tear-down.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace kavo {
 
@@ -40,6 +43,9 @@ struct MessagingServices {
     std::shared_ptr<ImageMetadataPort> imageMetadata;
     std::shared_ptr<SoundsPort> sounds;
     std::function<bool()> callActive;
+    // Observes the durable steps of a send ("row-committed", "accepted", "saved", "before-delete"),
+    // with the entry's key or the client message id: tracing and the crash tests.
+    std::function<void(std::string_view step, const QString& id)> checkpoint;
 };
 
 struct Messaging {
