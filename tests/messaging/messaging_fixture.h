@@ -32,6 +32,30 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace kavo::test {
 
+// The end of a task started in the background: its message or the text of its failure.
+struct Outcome {
+    bool done = false;
+    std::optional<ChatMessage> message;
+    std::string error;
+};
+
+inline QCoro::Task<void> record(QCoro::Task<ChatMessage> task, std::shared_ptr<Outcome> outcome)
+{
+    try {
+        outcome->message.emplace(co_await std::move(task));
+    } catch (const KavoError& error) {
+        outcome->error = error.describe();
+    }
+    outcome->done = true;
+}
+
+inline std::shared_ptr<Outcome> started(QCoro::Task<ChatMessage> task)
+{
+    auto outcome = std::make_shared<Outcome>();
+    fireAndForget(record(std::move(task), outcome), "test task");
+    return outcome;
+}
+
 class MessagingTest : public AppStateTest {
 protected:
     void SetUp() override
@@ -209,7 +233,7 @@ protected:
     {
         auto db = runSync(localStore->database());
         std::vector<QString> ids;
-        for (const auto& row : runSync(db->query(QStringLiteral("SELECT id FROM messages ORDER BY created_at"))))
+        for (const auto& row : runSync(db->query(QStringLiteral("SELECT id FROM messages ORDER BY id"))))
             ids.push_back(*row.text(u"id"));
         return ids;
     }
