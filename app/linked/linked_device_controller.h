@@ -155,7 +155,10 @@ private:
     // Receive loop (linked_device_receive.cpp).
     QCoro::Task<void> runLoop(QString token);
     QCoro::Task<void> desktopLoop(QString token);
+    struct PollWait;
     void abandonLongPoll();
+    static QCoro::Task<void> runLongPoll(ApiClient client, QueryParameters query, std::chrono::seconds timeout,
+                                         std::shared_ptr<PollWait> slot);
     QCoro::Task<Json> longPoll(QString token, QueryParameters query, std::chrono::seconds timeout);
     QCoro::Task<void> runRounds(QString token, int waitSeconds);
     QCoro::Task<void> syncRound(QString token, int waitSeconds);
@@ -197,7 +200,6 @@ private:
     SharedTask<void> round_;
     std::uint64_t roundSerial_ = 0;
     // The long poll in flight, which the end of a session abandons at once.
-    struct PollWait;
     std::shared_ptr<PollWait> poll_;
     bool rerunRequested_ = false;
     bool longPollInFlight_ = false;

@@ -111,6 +111,22 @@ QString mediaFileStem(const QString& messageId)
 
 } // namespace
 
+// Runs the request apart from the loop, so the loop can stop waiting for it.
+QCoro::Task<void> LinkedDeviceController::runLongPoll(ApiClient client, QueryParameters query,
+                                                      std::chrono::seconds timeout, std::shared_ptr<PollWait> slot)
+{
+    try {
+        const QUrl uri = client.uri(QStringLiteral("/devices/sync"), query);
+        const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(timeout);
+        Json reply = co_await client.jsonRequest("GET", uri, std::nullopt, limit);
+        slot->reply = std::move(reply);
+    } catch (...) {
+        slot->error = std::current_exception();
+    }
+    slot->done = true;
+    slot->wake();
+}
+
 void LinkedDeviceController::abandonLongPoll()
 {
     // The long poll's reply belongs to the ended session: the loop stops waiting for it now.
@@ -224,19 +240,7 @@ QCoro::Task<Json> LinkedDeviceController::longPoll(QString token, QueryParameter
 {
     auto wait = std::make_shared<PollWait>();
     poll_ = wait;
-    auto request = [](ApiClient client, QueryParameters q, std::chrono::seconds limit,
-                      std::shared_ptr<PollWait> slot) -> QCoro::Task<void> {
-        try {
-            const QUrl uri = client.uri(QStringLiteral("/devices/sync"), q);
-            slot->reply = co_await client.jsonRequest("GET", uri, std::nullopt,
-                                                      std::chrono::duration_cast<std::chrono::milliseconds>(limit));
-        } catch (...) {
-            slot->error = std::current_exception();
-        }
-        slot->done = true;
-        slot->wake();
-    };
-    fireAndForget(request(api(token), std::move(query), timeout, wait), "the relay long poll");
+    fireAndForget(runLongPoll(api(token), std::move(query), timeout, wait), "the relay long poll");
     struct Awaiter {
         std::shared_ptr<PollWait> slot;
         bool await_ready() const noexcept { return slot->done || slot->abandoned; }
