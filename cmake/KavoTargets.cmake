@@ -33,10 +33,10 @@ target_link_libraries(kavo_qt INTERFACE
   QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json kavo_warnings)
 target_compile_definitions(kavo_qt INTERFACE QT_USE_QSTRINGBUILDER)
 
-# The shared precompiled header. With debug information it grows past 400 MB, and loading it costs a light
-# file more than parsing its own includes (a plain game test took 13 s with it, 3 s without): building
-# with -DKAVO_PCH=OFF is the faster clean build once every source includes what it uses.
-option(KAVO_PCH "Reuse one precompiled header of the Qt modules in every Qt target" ON)
+# The shared precompiled header, off by default. With debug information it grows past 400 MB, loading it
+# costs a light file more than parsing its own includes (a plain game test took 13 s with it, 3 s without),
+# and ccache can share objects between build folders only without it.
+option(KAVO_PCH "Reuse one precompiled header of the Qt modules in every Qt target" OFF)
 if(KAVO_PCH)
   add_library(kavo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
   target_link_libraries(kavo_pch PUBLIC kavo_qt)

@@ -1,7 +1,7 @@
 // Rows per second through the asynchronous SQLite layer, beside raw sqlite3 on the same data.
 #include "store/sqlite_database.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
@@ -81,12 +81,3 @@ void rawInsertAndRead(benchmark::State& state)
 
 BENCHMARK(layerInsertAndRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(rawInsertAndRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

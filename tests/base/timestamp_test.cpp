@@ -2,6 +2,10 @@
 #include "base/errors.h"
 #include "base/timestamp.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

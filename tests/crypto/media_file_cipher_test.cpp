@@ -1,5 +1,6 @@
 // Encrypted media files: the format byte for byte, chunk boundaries, every check of decryption, location plans.
 #include "base/bytes.h"
+#include "base/json.h"
 #include "crypto/crypto_errors.h"
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"

@@ -8,6 +8,7 @@
 #include "tests/support/event_waiter.h"
 
 #include <QCoro/QCoroTask>
+#include <QPoint>
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -4,7 +4,9 @@
 #include "tests/engine/variant_compare.h"
 
 #include <QDateTime>
+#include <QPoint>
 #include <QVariant>
+#include <QVariantList>
 #include <gtest/gtest.h>
 
 #include <fstream>

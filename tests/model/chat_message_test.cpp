@@ -4,6 +4,8 @@
 
 #include "base/errors.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

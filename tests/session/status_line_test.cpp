@@ -2,6 +2,8 @@
 #include "session/status_line.h"
 #include "texts/local_text.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {

@@ -5,6 +5,7 @@
 #include "store/voice_drafts.h"
 #include "tests/store/store_fixture.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
 
 #include "base/api_exception.h"
 #include "base/errors.h"
+#include "base/json.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "verad_widget_fixture.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 

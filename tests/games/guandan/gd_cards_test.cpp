@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json.h"
 #include "games/guandan/gd_readings.h"
 #include "gd_test_cards.h"
 
