@@ -247,7 +247,8 @@ QCoro::Task<Json> LinkedDeviceController::longPoll(QString token, QueryParameter
         void await_suspend(std::coroutine_handle<> handle) { slot->waiter = handle; }
         void await_resume() const noexcept {}
     };
-    co_await Awaiter{wait};
+    Awaiter awaiter{wait};
+    co_await awaiter;
     if (poll_ == wait) poll_.reset();
     if (wait->abandoned) throw StateError("Session changed");
     if (wait->error) std::rethrow_exception(wait->error);

@@ -72,6 +72,7 @@ protected:
         routes.computerEndpoint = QStringLiteral("d:") + kSession;
         routes.expiresAt = clock.now().plusMicros(300'000'000).toIso();
         state_ = &state;
+        QObject::connect(&state, &AppState::changed, [this] { ++changes; });
     }
 
     void TearDown() override
@@ -148,6 +149,15 @@ protected:
                     {"ciphertext", envelope.toStdString()}};
     }
 
+    // Moves the clock on and runs the event loop until the controller reports what followed: a status
+    // poll answered and handled, with the next one set on the clock.
+    [[nodiscard]] bool advanceAndSettle(std::chrono::seconds step)
+    {
+        const int seen = changes;
+        clock.advance(step);
+        return pumpUntil([&] { return changes > seen; });
+    }
+
     [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(store->loadMessageById(id)); }
 
     FakeServer server;
@@ -163,6 +173,7 @@ protected:
     QString ownKey;
     TestDevice phone, peerPhone, peerComputer;
     QStringList arrived;
+    int changes = 0;
 };
 
 } // namespace kavo::test

@@ -14,7 +14,7 @@ protected:
     Json meJson() const { return Json{{"id", "me"}, {"username", "mia"}}; }
 };
 
-TEST_F(LinkedPairing, DISABLED_TheWholeRoadFromLoginToSelfRevocation)
+TEST_F(LinkedPairing, TheWholeRoadFromLoginToSelfRevocation)
 {
     runSync(controller->startDesktopLogin(QStringLiteral(" mia "), QStringLiteral("secret"), QStringLiteral("\u200B")));
     ASSERT_TRUE(routes.loginBody.has_value());
@@ -25,13 +25,13 @@ TEST_F(LinkedPairing, DISABLED_TheWholeRoadFromLoginToSelfRevocation)
     EXPECT_EQ(controller->pairing()->pairingCode, QStringLiteral("123456"));
 
     // Still waiting: the next poll keeps the pairing.
-    clock.advance(std::chrono::seconds(2));
-    ASSERT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/auth/devices/status")) == 1; }));
+    ASSERT_TRUE(advanceAndSettle(std::chrono::seconds(2)));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/auth/devices/status")), 1);
+    EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::waiting);
 
     const QString sessionToken = linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
     routes.me = meJson();
     routes.approvePending(sessionToken, meJson());
-    ASSERT_TRUE(pumpUntil([&] { return !controller->pairing() || server.openHeld() > 0; }, 100));
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(pumpUntil([&] { return state_->session().token == sessionToken; }));
     EXPECT_FALSE(controller->pairing().has_value());
@@ -61,13 +61,13 @@ TEST_F(LinkedPairing, AnApprovalForAnotherUserEndsAsFailedAndInstallsNothing)
     EXPECT_FALSE(secrets->read(secure_keys::token).has_value());
 }
 
-TEST_F(LinkedPairing, DISABLED_TheLocalExpiryCountsFromReceiptOnTheMonotonicClock)
+TEST_F(LinkedPairing, TheLocalExpiryCountsFromReceiptOnTheMonotonicClock)
 {
     runSync(controller->startDesktopLogin(QStringLiteral("mia"), QStringLiteral("secret"), QStringLiteral("Desk")));
     // Setting the wall clock far ahead does not end the pairing: only elapsed time does.
     clock.setWallTime(clock.now().plusMicros(3'600'000'000));
-    clock.advance(std::chrono::seconds(2));
-    ASSERT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/auth/devices/status")) == 1; }));
+    ASSERT_TRUE(advanceAndSettle(std::chrono::seconds(2)));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/auth/devices/status")), 1);
     EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::waiting);
     routes.rejectPending();
     clock.advance(std::chrono::seconds(2));

@@ -126,7 +126,7 @@ TEST_F(LinkedReceive, AWrongMediaHashIsRefusedAndTheFileDeleted)
     EXPECT_FALSE(QFile::exists(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted/m-1.kavo"))));
 }
 
-TEST_F(LinkedReceive, DISABLED_AHeldLongPollEndsWithTheSessionWithoutWaitingForTheServer)
+TEST_F(LinkedReceive, AHeldLongPollEndsWithTheSessionWithoutWaitingForTheServer)
 {
     signIn();
     server.hold("GET", QStringLiteral("/devices/sync"));
@@ -143,7 +143,7 @@ TEST_F(LinkedReceive, DISABLED_AHeldLongPollEndsWithTheSessionWithoutWaitingForT
     EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 1);
 }
 
-TEST_F(LinkedReceive, DISABLED_AHugeRetryAfterIsClampedToFiveMinutes)
+TEST_F(LinkedReceive, AHugeRetryAfterIsClampedToFiveMinutes)
 {
     signIn();
     routes.retryAfter = Json(86400 * 365);
@@ -157,7 +157,7 @@ TEST_F(LinkedReceive, DISABLED_AHugeRetryAfterIsClampedToFiveMinutes)
     runSync(controller->endSession());
 }
 
-TEST_F(LinkedReceive, DISABLED_ATokenNearItsEndIsRenewedOnceAndOnlyForALaterExpiry)
+TEST_F(LinkedReceive, ATokenNearItsEndIsRenewedOnceAndOnlyForALaterExpiry)
 {
     signIn(3 * 86400);
     const std::int64_t nowSeconds = clock.now().micros() / 1'000'000;
