@@ -42,6 +42,47 @@ TEST_F(LinkedPairing, TheWholeRoadFromLoginToSelfRevocation)
     // The receive loop started with the session.
     ASSERT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/devices/sync")) >= 1; }));
 
+    // A send is sealed once per device of both users; the own phone opens its copy.
+    ownKey = runSync(cryptoService->ensurePublicKey());
+    publishDirectories();
+    const std::optional<DeliveryPlan> plan = runSync(controller->deliveryPlan(kPeer));
+    ASSERT_TRUE(plan.has_value());
+    RelayedMessage outgoing;
+    outgoing.body = QStringLiteral("hi from the desk");
+    outgoing.clientMessageId = QStringLiteral("client-1");
+    outgoing.messageType = QStringLiteral("text");
+    outgoing.receiverId = kPeer;
+    auto primary = []() -> QCoro::Task<QString> { co_return QStringLiteral("v1-envelope"); };
+    runSync(controller->send(outgoing, primary, *plan));
+    ASSERT_EQ(routes.sends.size(), 1u);
+    const Json& copies = routes.sends.front()["envelopes"];
+    ASSERT_EQ(copies.size(), 3u);
+    crypto::DeviceEnvelopeBinding binding;
+    binding.messageId = QStringLiteral("client-1");
+    binding.senderId = kMe;
+    binding.senderEndpoint = QStringLiteral("d:") + kSession;
+    binding.recipientId = kMe;
+    binding.recipientEndpoint = QStringLiteral("p");
+    binding.peerId = kPeer;
+    binding.type = QStringLiteral("text");
+    EXPECT_EQ(crypto::DeviceEnvelopeCipher::openNow(phone.secretWith(ownKey),
+                                                    QString::fromStdString(copies[2]["ciphertext"].get<std::string>()),
+                                                    binding)
+                  .body,
+              QStringLiteral("hi from the desk"));
+
+    // A copy from the peer's phone arrives with the loop's next round, is stored and acknowledged.
+    routes.copies.push_back(copyFrom(peerPhone, kPeer, QStringLiteral("p"),
+                                     QStringLiteral("11111111-1111-4111-8111-111111111111"), QStringLiteral("m-1"),
+                                     QStringLiteral("hello desk")));
+    ASSERT_TRUE(pumpUntil([&] {
+        clock.advance(std::chrono::seconds(1));
+        return routes.copies.empty();
+    }));
+    ASSERT_TRUE(stored(QStringLiteral("m-1")));
+    EXPECT_EQ(stored(QStringLiteral("m-1"))->body(), QStringLiteral("hello desk"));
+    EXPECT_EQ(arrived, QStringList{QStringLiteral("m-1")});
+
     routes.routeDevice(kSession);
     runSync(lifecycle->logout());
     EXPECT_EQ(routes.revoked, QStringList{kSession});
