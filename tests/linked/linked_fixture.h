@@ -149,6 +149,21 @@ protected:
                     {"ciphertext", envelope.toStdString()}};
     }
 
+    // The own phone opening its copy of a text this computer sent to the peer.
+    crypto::DeviceEnvelopeContent openAsPhone(const Json& copy, const QString& clientMessageId)
+    {
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = clientMessageId;
+        binding.senderId = kMe;
+        binding.senderEndpoint = QStringLiteral("d:") + kSession;
+        binding.recipientId = kMe;
+        binding.recipientEndpoint = QStringLiteral("p");
+        binding.peerId = kPeer;
+        binding.type = QStringLiteral("text");
+        return crypto::DeviceEnvelopeCipher::openNow(
+            phone.secretWith(ownKey), QString::fromStdString(copy["ciphertext"].get<std::string>()), binding);
+    }
+
     // Moves the clock on and runs the event loop until the controller reports what followed: a status
     // poll answered and handled, with the next one set on the clock.
     [[nodiscard]] bool advanceAndSettle(std::chrono::seconds step)

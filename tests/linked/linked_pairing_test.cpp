@@ -57,19 +57,7 @@ TEST_F(LinkedPairing, TheWholeRoadFromLoginToSelfRevocation)
     ASSERT_EQ(routes.sends.size(), 1u);
     const Json& copies = routes.sends.front()["envelopes"];
     ASSERT_EQ(copies.size(), 3u);
-    crypto::DeviceEnvelopeBinding binding;
-    binding.messageId = QStringLiteral("client-1");
-    binding.senderId = kMe;
-    binding.senderEndpoint = QStringLiteral("d:") + kSession;
-    binding.recipientId = kMe;
-    binding.recipientEndpoint = QStringLiteral("p");
-    binding.peerId = kPeer;
-    binding.type = QStringLiteral("text");
-    EXPECT_EQ(crypto::DeviceEnvelopeCipher::openNow(phone.secretWith(ownKey),
-                                                    QString::fromStdString(copies[2]["ciphertext"].get<std::string>()),
-                                                    binding)
-                  .body,
-              QStringLiteral("hi from the desk"));
+    EXPECT_EQ(openAsPhone(copies[2], QStringLiteral("client-1")).body, QStringLiteral("hi from the desk"));
 
     // A copy from the peer's phone arrives with the loop's next round, is stored and acknowledged.
     routes.copies.push_back(copyFrom(peerPhone, kPeer, QStringLiteral("p"),

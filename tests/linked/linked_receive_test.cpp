@@ -168,8 +168,12 @@ TEST_F(LinkedReceive, ATokenNearItsEndIsRenewedOnceAndOnlyForALaterExpiry)
     ASSERT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/devices/sync")) >= 1; }));
     EXPECT_EQ(routes.refreshes, 1);
     EXPECT_EQ(state_->session().token, token);
+    // A loop parked in its pause between rounds ends when the pause is over.
     runSync(controller->endSession());
-    ASSERT_TRUE(pumpUntil([&] { return !controller->loopRunning(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        clock.advance(std::chrono::seconds(1));
+        return !controller->loopRunning();
+    }));
 
     // A later expiry replaces the session token and the stored one; the loop goes on with it.
     const QString renewed = linkedTestToken(kMe, kSession, nowSeconds + 30 * 86400);

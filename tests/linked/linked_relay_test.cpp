@@ -43,16 +43,7 @@ TEST_F(LinkedRelay, ASendCarriesOneSealedCopyPerDeviceThatEachDeviceOpens)
     EXPECT_EQ(copies[2]["owner"], "self");
 
     // The own phone opens its copy with its own key.
-    crypto::DeviceEnvelopeBinding binding;
-    binding.messageId = QStringLiteral("client-1");
-    binding.senderId = kMe;
-    binding.senderEndpoint = QStringLiteral("d:") + kSession;
-    binding.recipientId = kMe;
-    binding.recipientEndpoint = QStringLiteral("p");
-    binding.peerId = kPeer;
-    binding.type = QStringLiteral("text");
-    const crypto::DeviceEnvelopeContent opened = crypto::DeviceEnvelopeCipher::openNow(
-        phone.secretWith(ownKey), QString::fromStdString(copies[2]["ciphertext"].get<std::string>()), binding);
+    const crypto::DeviceEnvelopeContent opened = openAsPhone(copies[2], QStringLiteral("client-1"));
     EXPECT_EQ(opened.body, QStringLiteral("hello"));
     EXPECT_EQ(opened.replyId, QStringLiteral("earlier"));
 
