@@ -27,6 +27,8 @@ struct NeighbourTexts {
 
 // Replaces the registered lookups; empty members fall back as described above. Thread-safe.
 void registerNeighbourTexts(NeighbourTexts texts);
+// Replaces only the linked-computer lookup, keeping the others. Thread-safe.
+void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup);
 
 [[nodiscard]] QString composerText(AppLanguage language, const QString& key);
 [[nodiscard]] QString settingsText(AppLanguage language, const QString& key);
