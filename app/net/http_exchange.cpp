@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 
 namespace kavo {
@@ -29,12 +30,22 @@ void ReplyAwaiter::await_suspend(std::coroutine_handle<> handle)
         handle.resume();
     };
     connections_.push_back(QObject::connect(reply, &QNetworkReply::finished, reply, resume));
-    // A reply deleted under the wait ends it too (await_ready then sees no reply).
-    connections_.push_back(QObject::connect(reply, &QObject::destroyed, reply, resume));
+    // A reply deleted under the wait ends it too; the waiting code must not run inside that destruction.
+    auto resumeLater = [this, handle] {
+        disconnectAll();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+    };
+    connections_.push_back(QObject::connect(reply, &QObject::destroyed, reply, resumeLater));
     if (untilFinished_) return;
     connections_.push_back(QObject::connect(reply, &QNetworkReply::readyRead, reply, resume));
     connections_.push_back(QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, resume));
     connections_.push_back(QObject::connect(reply, &QNetworkReply::uploadProgress, reply, resume));
+}
+
+void ReplyAwaiter::await_resume()
+{
+    disconnectAll();
+    if (!reply_) throw HttpClientError("The HTTP transport closed while the request was in flight");
 }
 
 void ReplyAwaiter::disconnectAll()

@@ -37,6 +37,8 @@ private:
 // co_await replyActivity(reply) resumes on the next sign of life: the head, data to read, upload progress
 // or the end. It does not wait when data is already waiting or the reply has ended.
 // co_await replyFinished(reply) resumes only at the end.
+// A reply deleted under the wait (its transport went) ends it with HttpClientError, resumed from the event
+// loop rather than from inside the transport's destruction.
 class ReplyAwaiter final {
 public:
     ReplyAwaiter(QNetworkReply& reply, bool untilFinished) : reply_(&reply), untilFinished_(untilFinished) {}
@@ -48,7 +50,7 @@ public:
 
     bool await_ready() const;
     void await_suspend(std::coroutine_handle<> handle);
-    void await_resume() noexcept { disconnectAll(); }
+    void await_resume();
 
 private:
     void disconnectAll();

@@ -265,7 +265,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
 
     std::exception_ptr failure;
     try {
-        if (ports.outbox) co_await ports.outbox->endSession();
+        if (ports.outbox) co_await ports.outbox->endSessionKeepingStorage();
         if (ports.accountStore) co_await ports.accountStore->destroyAllLocalData();
     } catch (...) {
         failure = std::current_exception();

@@ -2,9 +2,12 @@
 // writes it, every screen may read it.
 #pragma once
 
+#include "base/timestamp.h"
 #include "model/contact.h"
-#include "session/external_shared_file.h"
+#include "model/json_values.h"
 #include "model/user_account.h"
+#include "session/external_shared_file.h"
+#include "store/key_warning.h"
 
 #include <QList>
 #include <QMap>
@@ -12,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace kavo {
@@ -80,6 +84,14 @@ struct OnboardingSlice {
 struct ContactsSlice {
     QList<Contact> contacts;
     bool contactsKnown = false;
+    // Pending incoming requests as the server listed them last.
+    QList<ContactInvite> requests;
+    // When a refresh was applied or found nothing new; none until the first refresh of a session.
+    std::optional<Timestamp> refreshedAt;
+    // The last applied server answer: [contacts, requests, showcase updates].
+    FrozenJson snapshot;
+    // Removed contacts whose conversations still have to be settled.
+    QSet<QString> pendingRemovedConversations;
 };
 
 // Raised by the key checks; each drives the global notice.
@@ -87,6 +99,10 @@ struct KeyNoticeSlice {
     bool contactKeyChanged = false;
     bool ownKeyMismatch = false;
     bool groupKeyChanged = false;
+    // Unconfirmed key changes of contacts by user id.
+    std::map<QString, store::KeyWarning> keyWarnings;
+    // The device's identity public key as the crypto service last reported it.
+    std::optional<QString> localIdentityKey;
 };
 
 struct ResourceSlice {

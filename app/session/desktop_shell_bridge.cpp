@@ -79,14 +79,18 @@ QCoro::Task<void> DesktopShellBridge::sync()
     attach();
     const LifeGuard::Watch watch = life_.watch();
     const AppLanguage language = state_.config().language();
-    if (labelsLanguage_ != language) {
+    const bool locksWhenHidden = state_.lock().appLockEnabled;
+    if (labelsLanguage_ != language || labelsLockWhenHidden_ != locksWhenHidden) {
         labelsLanguage_ = language;
+        labelsLockWhenHidden_ = locksWhenHidden;
         QVariantMap labels;
         labels.insert(QStringLiteral("tooltip"), kProduct);
         labels.insert(QStringLiteral("open"), desktopShellText(language, QStringLiteral("trayOpen")));
         labels.insert(QStringLiteral("quit"), desktopShellText(language, QStringLiteral("trayQuit")));
         labels.insert(QStringLiteral("tray_title"), desktopShellText(language, QStringLiteral("trayTitle")));
-        labels.insert(QStringLiteral("tray_body"), desktopShellText(language, QStringLiteral("trayBody")));
+        // "Messages keep arriving" would be false while an app password locks the hidden program.
+        labels.insert(QStringLiteral("tray_body"),
+                      desktopShellText(language, locksWhenHidden ? QStringLiteral("trayBodyLocked") : QStringLiteral("trayBody")));
         co_await invoke(QStringLiteral("setLabels"), labels);
         if (!watch.alive()) co_return;
     }

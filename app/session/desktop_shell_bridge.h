@@ -82,6 +82,7 @@ private:
     bool handlerAttached_ = false;
     std::optional<bool> closeToTraySent_;
     std::optional<AppLanguage> labelsLanguage_;
+    bool labelsLockWhenHidden_ = false;
     QHash<QString, Notified> lastNotified_;
     LifeGuard life_;
 };

@@ -40,6 +40,17 @@ const Entry kShellTexts[] = {
       "Nachrichten kommen weiter an. Zum Beenden mit der rechten Maustaste auf das Kavos-Symbol rechts in der Taskleiste klicken (eventuell unter ^).",
       "As mensagens continuam chegando. Para sair, clique com o botão direito no ícone do Kavos à direita da barra de tarefas (pode estar em ^).",
       "Сообщения продолжают приходить. Чтобы выйти, щёлкните правой кнопкой по значку Kavos справа на панели задач (он может быть под ^)."}},
+    // With an app password the program locks when hidden and receives nothing until it is unlocked.
+    {"trayBodyLocked",
+     {"Kavos locks while it is hidden and receives messages again once you unlock it. To quit, right-click the Kavos icon at the right end of the taskbar (it may be under ^).",
+      "Kavos は隠れている間ロックされ、ロックを解除するとメッセージの受信を再開します。終了するには、タスクバー右端の Kavos アイコンを右クリックしてください（^ の中にある場合があります）。",
+      "Kavos 隐藏时会锁定，解锁后才会继续接收消息。要退出，请右键点击任务栏右侧的 Kavos 图标（可能收在 ^ 里）。",
+      "Kavos는 숨겨져 있는 동안 잠기며, 잠금을 해제하면 메시지를 다시 수신합니다. 종료하려면 작업 표시줄 오른쪽의 Kavos 아이콘을 마우스 오른쪽 버튼으로 클릭하세요(^ 안에 있을 수 있습니다).",
+      "Kavos se bloquea mientras está oculto y vuelve a recibir mensajes cuando lo desbloqueas. Para salir, haz clic derecho en el icono de Kavos a la derecha de la barra de tareas (puede estar en ^).",
+      "Kavos se verrouille tant qu’il est masqué et reçoit de nouveau les messages dès que vous le déverrouillez. Pour quitter, faites un clic droit sur l’icône Kavos à droite de la barre des tâches (elle peut être sous ^).",
+      "Kavos sperrt sich, solange es ausgeblendet ist, und empfängt Nachrichten wieder, sobald du es entsperrst. Zum Beenden mit der rechten Maustaste auf das Kavos-Symbol rechts in der Taskleiste klicken (eventuell unter ^).",
+      "O Kavos é bloqueado enquanto está oculto e volta a receber mensagens quando você o desbloqueia. Para sair, clique com o botão direito no ícone do Kavos à direita da barra de tarefas (pode estar em ^).",
+      "Пока Kavos скрыт, он заблокирован и снова получает сообщения после разблокировки. Чтобы выйти, щёлкните правой кнопкой по значку Kavos справа на панели задач (он может быть под ^)."}},
 };
 
 const Entry kUpdateTexts[] = {

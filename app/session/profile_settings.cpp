@@ -92,7 +92,9 @@ QCoro::Task<bool> ProfileSettings::setProfileDisplayName(QString name)
     const QString trimmed = name.trimmed();
     if (!validIdentityName(trimmed)) throw ApiException("display_name is invalid", 400);
     const std::optional<Capture> captured = capture();
-    if (!captured || !state_.lock().unlocked) throw ApiException("Invalid token", 401);
+    if (!captured) throw ApiException("Invalid token", 401);
+    // A local refusal: the shape of a server session error would end the session.
+    if (!state_.lock().unlocked) throw StateError("App is locked");
     const LifeGuard::Watch watch = life_.watch();
 
     Json body = Json::object();

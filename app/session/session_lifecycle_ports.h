@@ -24,6 +24,8 @@ class OutboxSessionPort {
 public:
     virtual ~OutboxSessionPort() = default;
     virtual QCoro::Task<void> endSession() = 0;
+    // The wipe after wrong app passwords: the same end, leaving the stored queue to the wipe.
+    virtual QCoro::Task<void> endSessionKeepingStorage() { return endSession(); }
 };
 
 // The linked-device relay: its receive loop ends with the session; a linked computer signs out by

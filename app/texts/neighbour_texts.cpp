@@ -36,6 +36,15 @@ void registerNeighbourTexts(NeighbourTexts texts)
     reg.texts = std::move(next);
 }
 
+void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup)
+{
+    auto& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    auto next = std::make_shared<NeighbourTexts>(*reg.texts);
+    next->linkedDeviceErrorText = std::move(lookup);
+    reg.texts = std::move(next);
+}
+
 QString composerText(AppLanguage language, const QString& key)
 {
     const auto texts = current();
@@ -52,6 +61,18 @@ std::optional<QString> linkedDeviceErrorText(AppLanguage language, const QString
 {
     const auto texts = current();
     return texts->linkedDeviceErrorText ? texts->linkedDeviceErrorText(language, detail) : std::nullopt;
+}
+
+QString personalText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->personalText ? texts->personalText(language, key) : key;
+}
+
+QString linkedDeviceText(AppLanguage language, const QString& key)
+{
+    const auto texts = current();
+    return texts->linkedDeviceText ? texts->linkedDeviceText(language, key) : key;
 }
 
 } // namespace kavo

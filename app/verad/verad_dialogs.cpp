@@ -2,6 +2,7 @@
 #include "verad/verad_dialogs.h"
 
 #include "base/clock.h"
+#include "verad/verad_dialog_panel.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
@@ -9,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,35 +19,7 @@
 namespace kavo {
 namespace {
 
-// The rounded card of a dialog, sheet or snack bar; radius per corner: top and bottom.
-class Panel final : public QWidget {
-public:
-    Panel(QWidget* parent, QRgb color, double topRadius, double bottomRadius)
-        : QWidget(parent), color_(color), top_(topRadius), bottom_(bottomRadius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        QPainterPath path;
-        path.moveTo(r.left(), r.top() + top_);
-        path.arcTo(QRectF(r.left(), r.top(), 2 * top_, 2 * top_), 180, -90);
-        path.arcTo(QRectF(r.right() - 2 * top_, r.top(), 2 * top_, 2 * top_), 90, -90);
-        path.arcTo(QRectF(r.right() - 2 * bottom_, r.bottom() - 2 * bottom_, 2 * bottom_, 2 * bottom_), 0, -90);
-        path.arcTo(QRectF(r.left(), r.bottom() - 2 * bottom_, 2 * bottom_, 2 * bottom_), 270, -90);
-        path.closeSubpath();
-        painter.fillPath(path, QColor::fromRgba(color_));
-    }
-
-private:
-    QRgb color_;
-    double top_;
-    double bottom_;
-};
+using Panel = VeradDialogPanel;
 
 QLabel* text(const QString& value, const VeradTextStyle& style, QRgb color, QWidget* parent)
 {

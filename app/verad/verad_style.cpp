@@ -104,6 +104,15 @@ QRgb filledInk(const QWidget* widget, const VeradTokens& t)
     return t.onAccent;
 }
 
+// The font a button's label is drawn in: bolder than the widget's, and for filled buttons of its own size.
+QFont labelFont(QFont font, const VeradAppTheme& theme, ButtonKind kind)
+{
+    const VeradTextStyle label = theme.textTheme[VeradTextRole::labelLarge];
+    font.setPixelSize(kind == ButtonKind::filled ? int(theme.looks.filledLabelSize) : int(label.size));
+    font.setWeight(QFont::Weight(theme.looks.filledLabelWeight));
+    return font;
+}
+
 } // namespace
 
 void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -152,10 +161,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
     const QRgb ink = kind == ButtonKind::filled ? filledInk(widget, t)
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;
-    QFont font = painter->font();
-    const VeradTextStyle label = theme.textTheme[VeradTextRole::labelLarge];
-    font.setPixelSize(kind == ButtonKind::filled ? int(theme.looks.filledLabelSize) : int(label.size));
-    font.setWeight(QFont::Weight(theme.looks.filledLabelWeight));
+    const QFont font = labelFont(painter->font(), theme, kind);
     painter->setFont(font);
     painter->setPen(qcolor(ink));
     // A label wider than the room between the paddings ends in an ellipsis; it never runs into the
@@ -188,7 +194,15 @@ QSize VeradStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     const int minimum = int(looks.buttonMinSize);
     if (type == CT_PushButton) {
         const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
-        return {std::max(minimum, size.width() + 48), std::max(minimum, base.height())};
+        int width = size.width();
+        // Measured in the font the label is drawn in, so that a label that fits is never cut short.
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && widget) {
+            const QString text = QString(button->text).remove(QLatin1Char('&'));
+            const int plain = widget->fontMetrics().horizontalAdvance(text);
+            const QFont drawn = labelFont(widget->font(), VeradThemeScope::of(widget), kindOf(button));
+            width += std::max(0, QFontMetrics(drawn).horizontalAdvance(text) - plain);
+        }
+        return {std::max(minimum, width + 48), std::max(minimum, base.height())};
     }
     if (type == CT_LineEdit) {
         return {size.width() + int(2 * looks.fieldPaddingX),

@@ -20,7 +20,7 @@ protected:
         ApiClient::Options options;
         options.config = AppConfig(server.origin().toString(), language);
         options.tokenSource = [this] { return token; };
-        options.httpClient = &http;
+        options.httpClient = transport;
         options.connectionObserver = [this](bool reachable) { reachability.push_back(reachable); };
         if (withServerTrouble) options.serverTroubleObserver = [this] { ++serverTrouble; };
         options.repeatedAnswers = memory;
@@ -39,6 +39,7 @@ protected:
 
     FakeServer server;
     QNetworkAccessManager http;
+    QNetworkAccessManager* transport = &http;
     VirtualClock clock;
     std::optional<QString> token = QStringLiteral("tok-1");
     std::vector<bool> reachability;

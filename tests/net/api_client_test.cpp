@@ -244,6 +244,22 @@ TEST_F(ApiClientTest, HeldReplyTimesOutOnTheClockAndIsAborted)
     EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 0; })) << "connection left open";
 }
 
+TEST_F(ApiClientTest, ATransportDestroyedUnderARequestEndsItWithAnError)
+{
+    server.route("GET", "/users/me", FakeReply::json("{}"));
+    server.hold("GET", "/users/me");
+    auto dying = std::make_unique<QNetworkAccessManager>();
+    transport = dying.get();
+    Pending<Json> pending(client().get("/users/me"));
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 1; }));
+    dying.reset();
+    ASSERT_TRUE(pumpUntil([&] { return pending.done(); }));
+    EXPECT_THROW((void)pending.get(), HttpClientError);
+    // The request's own time limit, still set on the clock, finds nothing left to abort.
+    clock.advance(std::chrono::seconds(60));
+    EXPECT_EQ(reachability, std::vector<bool>{false});
+}
+
 TEST_F(ApiClientTest, CallerTimeoutOverridesTheDefault)
 {
     server.route("POST", "/devices/media/complete", FakeReply::json("{}"));

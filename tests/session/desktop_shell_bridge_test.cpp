@@ -145,6 +145,23 @@ TEST_F(BridgeTest, SyncSendsLabelsAndCloseToTrayOnlyWhenTheyChange)
     EXPECT_EQ(runner.calls.at(3).arguments, QVariant(false));
 }
 
+TEST_F(BridgeTest, WithAnAppPasswordTheTrayTextSaysThatHidingLocks)
+{
+    AppState& state = started();
+    runSync(bridge->sync());
+    EXPECT_TRUE(argumentsOf(0).value(QStringLiteral("tray_body")).toString().startsWith(u"Messages keep arriving."));
+
+    state.lock().appLockEnabled = true;
+    runSync(bridge->sync());
+    ASSERT_EQ(runner.methods().mid(2), QStringList{QStringLiteral("setLabels")});
+    EXPECT_TRUE(argumentsOf(2).value(QStringLiteral("tray_body")).toString().startsWith(u"Kavos locks while it is hidden"));
+
+    state.lock().appLockEnabled = false;
+    runSync(bridge->sync());
+    ASSERT_EQ(runner.methods().mid(3), QStringList{QStringLiteral("setLabels")});
+    EXPECT_TRUE(argumentsOf(3).value(QStringLiteral("tray_body")).toString().startsWith(u"Messages keep arriving."));
+}
+
 TEST_F(BridgeTest, InstalledVersionFromTheRunnerElseThePackage)
 {
     struct Case {

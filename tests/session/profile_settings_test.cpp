@@ -108,7 +108,7 @@ TEST_F(ProfileTest, DisplayNameRefusedBeforeAnyRequest)
         {"65 characters", QString(65, QLatin1Char('a')), false, "ApiException: display_name is invalid"},
         {"blank", QStringLiteral("   "), false, "ApiException: display_name is invalid"},
         {"control character", QStringLiteral("Ann\x01"), false, "ApiException: display_name is invalid"},
-        {"locked app", QStringLiteral("Ann"), true, "ApiException: Invalid token"},
+        {"locked app", QStringLiteral("Ann"), true, "StateError: App is locked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,6 +80,7 @@ protected:
         ports.calls = neighbours;
         ports.accountStore = neighbours;
         ports.apiTransport = &http;
+        extendPorts(ports);
         appLock.reset();
         lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
         appLock = std::make_unique<AppLock>(state, *lifecycle, kdf);
@@ -104,6 +105,9 @@ protected:
         secrets->write(QStringLiteral("linked_device_session"), QStringLiteral("{}"));
         recorder->steps.clear();
     }
+
+    // A fixture that adds neighbours of its own (the contact refresh, say) fills them in here.
+    virtual void extendPorts(SessionLifecyclePorts& ports) { (void)ports; }
 
     template <typename T>
     T finish(QCoro::Task<T> task)

@@ -1,0 +1,315 @@
+// Sign-in of this computer by a pairing code that the phone approves: the login, the status polls with
+// the pending token, and the completion that installs the session.
+#include "linked/linked_device_controller.h"
+
+#include "base/api_exception.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "crypto/crypto_service.h"
+#include "linked/linked_device_strings.h"
+#include "model/user_account.h"
+#include "net/api_client.h"
+#include "net/linked_device_claims.h"
+#include "platform/secret_store.h"
+#include "session/app_state.h"
+#include "session/secure_store_keys.h"
+#include "session/session_lifecycle.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace kavo {
+namespace {
+
+constexpr std::int64_t kPairingGraceMicros = 5'000'000;
+constexpr std::int64_t kLongestPairingMicros = 3'600'000'000;
+
+const QString kDeviceIdKey = QStringLiteral("device_id");
+
+// The password leaves only over TLS, or to this machine.
+bool passwordMayGoTo(const QString& origin)
+{
+    const QUrl url(origin);
+    if (url.scheme() == QLatin1String("https")) return true;
+    if (url.scheme() != QLatin1String("http")) return false;
+    const QString host = url.host();
+    if (host == QLatin1String("localhost")) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+std::optional<QString> textOf(const Json& json, const char* key)
+{
+    const Json* value = jsonMember(json, key);
+    return value ? jsonString(*value) : std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<QString> LinkedDeviceController::deviceId()
+{
+    SecretStore& secrets = *state_.services().secureStorage;
+    if (const std::optional<QString> stored = secrets.read(kDeviceIdKey); stored && !stored->isEmpty())
+        co_return QString(*stored);
+    const QString made = QStringLiteral("device-%1-%2")
+                             .arg(state_.clock().now().millis())
+                             .arg(QRandomGenerator::system()->generate());
+    secrets.write(kDeviceIdKey, made);
+    co_return made;
+}
+
+QCoro::Task<void> LinkedDeviceController::startDesktopLogin(QString userName, QString password, QString computerName)
+{
+    cancelDesktopLogin(false);
+    if (!passwordMayGoTo(state_.config().origin()))
+        throw StateError("The password is sent only to an HTTPS server or to this computer");
+    const LifeGuard::Watch watch = life_.watch();
+    const QString device = co_await deviceId();
+    if (!watch.alive()) co_return;
+    const QString publicKey = co_await crypto_.ensurePublicKey();
+    if (!watch.alive()) co_return;
+    QString name = normalizeLinkedDeviceName(computerName);
+    if (name.isEmpty()) name = defaultLinkedDeviceName(hooks_.hostName ? hooks_.hostName() : QSysInfo::machineHostName());
+    Json body = Json::object();
+    body["username"] = userName.trimmed().toStdString();
+    body["password"] = password.toStdString();
+    body["device_id"] = device.toStdString();
+    body["platform"] = "windows";
+    body["device_name"] = name.toStdString();
+    body["public_key"] = publicKey.toStdString();
+    const ApiClient client = api(state_.session().token);
+    const Json reply = co_await client.post(QStringLiteral("/auth/devices/login"), std::move(body));
+    if (!watch.alive()) co_return;
+    const std::optional<QString> requestId = textOf(reply, "request_id");
+    const std::optional<QString> pendingToken = textOf(reply, "pending_token");
+    const std::optional<QString> code = textOf(reply, "pairing_code");
+    const std::optional<QString> expiresText = textOf(reply, "expires_at");
+    const std::optional<Timestamp> expiry = expiresText ? Timestamp::tryParse(*expiresText) : std::nullopt;
+    if (!requestId || !pendingToken || !code || !expiry) throw ApiException("Invalid sign-in response");
+    DesktopPairing pairing;
+    pairing.pendingToken = *pendingToken;
+    pairing.pairingCode = *code;
+    pairing.expiry = *expiry;
+    const Json* poll = jsonMember(reply, "poll_after_seconds");
+    const std::optional<std::int64_t> pollSeconds = poll && poll->is_number_integer() ? jsonInt64(*poll) : std::nullopt;
+    pairing.pollInterval = std::chrono::seconds(pollSeconds && *pollSeconds >= 1 && *pollSeconds <= 10 ? *pollSeconds : 2);
+    cancelDesktopLogin(false);
+    pairing_ = pairing;
+    ++pairingSerial_;
+    setPairingDeadline(*expiry);
+    schedulePairingPoll();
+    notify();
+}
+
+void LinkedDeviceController::setPairingDeadline(Timestamp expiry)
+{
+    // The server's expiry is read against the local wall clock once, at receipt; from then on time is
+    // counted on the monotonic clock. A lifetime that the clocks' difference makes meaningless leaves
+    // the decision to the server's 401 or 410.
+    const std::int64_t lifetime = expiry.microsSince(state_.clock().now());
+    if (lifetime <= 0 || lifetime > kLongestPairingMicros) pairingDeadline_.reset();
+    else pairingDeadline_ = state_.clock().monotonicMicros() + lifetime;
+}
+
+void LinkedDeviceController::schedulePairingPoll(std::optional<std::chrono::microseconds> delay)
+{
+    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    pairingTimerArmed_ = false;
+    if (!pairing_ || pairing_->status != DesktopPairingStatus::waiting) return;
+    const std::chrono::microseconds wait = delay.value_or(std::chrono::microseconds(pairing_->pollInterval));
+    const LifeGuard::Watch watch = life_.watch();
+    pairingTimer_ = state_.clock().schedule(wait, [this, watch] {
+        if (!watch.alive()) return;
+        pairingTimerArmed_ = false;
+        fireAndForget(pollPairing(), "the pairing status poll");
+    });
+    pairingTimerArmed_ = true;
+}
+
+void LinkedDeviceController::cancelDesktopLogin(bool notifyListeners)
+{
+    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    pairingTimerArmed_ = false;
+    const bool had = pairing_.has_value();
+    pairing_.reset();
+    pairingDeadline_.reset();
+    ++pairingSerial_;
+    if (had && notifyListeners) notify();
+}
+
+void LinkedDeviceController::endPairing(std::uint64_t serial, DesktopPairingStatus status, const QString& textKey)
+{
+    if (!pairing_ || serial != pairingSerial_) return;
+    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    pairingTimerArmed_ = false;
+    pairing_->status = status;
+    pairing_->message = linkedDeviceText(state_, textKey);
+    notify();
+}
+
+QCoro::Task<void> LinkedDeviceController::pollPairing()
+{
+    if (!pairing_ || pairing_->status != DesktopPairingStatus::waiting) co_return;
+    const std::uint64_t serial = pairingSerial_;
+    const QString expired = QStringLiteral("desktopExpired");
+    if (pairingDeadline_ && state_.clock().monotonicMicros() > *pairingDeadline_ + kPairingGraceMicros) {
+        endPairing(serial, DesktopPairingStatus::expired, expired);
+        co_return;
+    }
+    const LifeGuard::Watch watch = life_.watch();
+    const auto current = [&] { return watch.alive() && pairing_ && serial == pairingSerial_; };
+    ApiClient::Options options;
+    options.config = state_.config();
+    options.tokenSource = [pending = pairing_->pendingToken] { return std::optional<QString>(pending); };
+    options.httpClient = lifecycle_.ports().apiTransport;
+    options.clock = &state_.clock();
+    const ApiClient client(std::move(options));
+    Json reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await client.get(QStringLiteral("/auth/devices/status"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!current()) co_return;
+    if (failure) {
+        std::optional<std::chrono::microseconds> next;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException& refusal) {
+            const std::optional<int> status = refusal.statusCode();
+            if (status == 403 && refusal.message() == "device_pairing_rejected") {
+                endPairing(serial, DesktopPairingStatus::rejected, QStringLiteral("desktopRejected"));
+                co_return;
+            }
+            if (status == 401 || status == 410) {
+                endPairing(serial, DesktopPairingStatus::expired, expired);
+                co_return;
+            }
+            if (status == 409) {
+                endPairing(serial, DesktopPairingStatus::failed, expired);
+                co_return;
+            }
+            if (status == 429) next = std::chrono::seconds(10);
+        } catch (const StateError&) {
+            endPairing(serial, DesktopPairingStatus::failed, expired);
+            co_return;
+        } catch (const std::exception&) {
+            // A time-out or a network failure: the next poll tries again.
+        }
+        schedulePairingPoll(next);
+        co_return;
+    }
+    if (textOf(reply, "status") == QLatin1String("approved")) {
+        std::exception_ptr completion;
+        try {
+            co_await completeDesktopLogin(serial, reply);
+        } catch (...) {
+            completion = std::current_exception();
+        }
+        // Whatever stopped the completion, the pairing ends here: polling on would meet a half-made session.
+        if (completion && watch.alive()) endPairing(serial, DesktopPairingStatus::failed, expired);
+        co_return;
+    }
+    if (const Json* tries = jsonMember(reply, "attempts_left"); tries && tries->is_number_integer())
+        if (const std::optional<std::int64_t> left = jsonInt64(*tries)) pairing_->triesLeft = int(std::clamp<std::int64_t>(*left, 0, 1000));
+    if (const std::optional<QString> text = textOf(reply, "expires_at"))
+        if (const std::optional<Timestamp> expiry = Timestamp::tryParse(*text)) {
+            pairing_->expiry = *expiry;
+            setPairingDeadline(*expiry);
+        }
+    notify();
+    schedulePairingPoll();
+}
+
+QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t serial, Json reply)
+{
+    const std::optional<QString> token = textOf(reply, "token");
+    const Json* userJson = jsonMember(reply, "user");
+    const QString expired = QStringLiteral("desktopExpired");
+    std::optional<UserAccount> user;
+    if (userJson && userJson->is_object()) {
+        try {
+            user = UserAccount::fromJson(*userJson);
+        } catch (const std::exception&) {
+            user.reset();
+        }
+    }
+    const std::optional<LinkedDeviceClaims> claims = LinkedDeviceClaims::of(token);
+    if (!token || !user || !claims || claims->subject != user->id) {
+        endPairing(serial, DesktopPairingStatus::failed, expired);
+        co_return;
+    }
+    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    pairingTimerArmed_ = false;
+    SessionSlice& session = state_.session();
+    const int authentication = ++session.authentication;
+    const LifeGuard::Watch watch = life_.watch();
+    if (lifecycle_.clearing()) co_await lifecycle_.clearSession(QString());
+    if (!watch.alive()) co_return;
+    const std::uint64_t generation = state_.sessionGeneration().current();
+    const auto check = [&] {
+        if (!watch.alive() || state_.disposed() || state_.session().authentication != authentication
+            || !state_.sessionGeneration().is(generation))
+            throw StateError("Authentication superseded");
+    };
+    check();
+    LockSlice& lock = state_.lock();
+    if (!lock.appLockEnabled) lock.unlocked = true;
+    if (lock.unlocked) {
+        if (state_.services().localData) state_.services().localData->resumeMemoryCache();
+        if (state_.services().crypto) state_.services().crypto->resumeSessionCache();
+    }
+    co_await crypto_.ensurePublicKey();
+    check();
+    SecretStore& secrets = *state_.services().secureStorage;
+    std::exception_ptr failure;
+    try {
+        co_await lifecycle_.bindLocalAccount(*user);
+        check();
+        session.token = *token;
+        session.user = *user;
+        Json linkedSession = Json::object();
+        const Json* device = jsonMember(reply, "device");
+        linkedSession["device"] = device ? *device : Json();
+        const Json* expires = jsonMember(reply, "expires_at");
+        linkedSession["expires_at"] = expires ? *expires : Json();
+        secrets.write(secure_keys::token, *token);
+        secrets.write(secure_keys::linkedDeviceSession, dumpJsonText(linkedSession));
+        check();
+        co_await lifecycle_.cacheUser();
+        check();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Nothing of a sign-in that did not complete may stay behind; a session that overtook it is kept.
+        if (watch.alive() && state_.session().token == token) {
+            session.token.reset();
+            session.user.reset();
+            session.boundAccountId.reset();
+            secrets.remove(secure_keys::token);
+            secrets.remove(secure_keys::linkedDeviceSession);
+            secrets.remove(secure_keys::cachedUser);
+            notify();
+        }
+        std::rethrow_exception(failure);
+    }
+    pairing_.reset();
+    pairingDeadline_.reset();
+    ++pairingSerial_;
+    renewalChecked_ = true;
+    session.localSessionStarted = true;
+    session.restoringSession = false;
+    session.sessionRestoreFailed = false;
+    state_.setStatusText(QString());
+    ensureDesktopLoop();
+    notify();
+    co_await lifecycle_.refreshAll(true);
+}
+
+} // namespace kavo

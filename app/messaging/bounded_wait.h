@@ -1,0 +1,70 @@
+// Waiting for a shared task with a limit on the injectable clock; the task itself is never stopped.
+#pragma once
+
+#include "base/async.h"
+#include "base/clock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <coroutine>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace kavo {
+namespace detail {
+
+// Which came first: the task's end or the limit.
+struct BoundedRace {
+    bool settled = false;
+    bool timedOut = false;
+    TimerId timer = 0;
+    std::coroutine_handle<> waiter;
+
+    void settle(bool expired)
+    {
+        if (settled) return;
+        settled = true;
+        timedOut = expired;
+        if (auto handle = std::exchange(waiter, {})) handle.resume();
+    }
+};
+
+template <typename T>
+QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race, Clock* clock)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await task.join();
+        else
+            (void)co_await task.join();
+    } catch (...) {
+        // The caller reads the failure from the task itself.
+    }
+    if (!race->settled) clock->cancel(race->timer);
+    race->settle(false);
+}
+
+} // namespace detail
+
+// True when the task ended (either way) within the limit.
+template <typename T>
+QCoro::Task<bool> endsWithin(Clock& clock, SharedTask<T> task, std::chrono::microseconds limit)
+{
+    if (!task.isValid() || task.isDone()) co_return true;
+    auto race = std::make_shared<detail::BoundedRace>();
+    race->timer = clock.schedule(limit, [race] { race->settle(true); });
+    fireAndForget(detail::watchEnd(task, race, &clock), "bounded wait");
+    struct Awaiter {
+        std::shared_ptr<detail::BoundedRace> race;
+        bool await_ready() const noexcept { return race->settled; }
+        void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter awaiter{race};
+    co_await awaiter;
+    co_return !race->timedOut;
+}
+
+} // namespace kavo

@@ -1,0 +1,88 @@
+// Wiring of the messaging engine into AppState and the session's tear-down.
+#include "messaging/messaging_setup.h"
+
+#include "crypto/crypto_service.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/send_gate.h"
+#include "messaging/text_send.h"
+#include "net/api_client.h"
+#include "session/app_state.h"
+#include "session/session_lifecycle.h"
+#include "session/session_lifecycle_ports.h"
+
+namespace kavo {
+namespace {
+
+class OutboxSession final : public OutboxSessionPort {
+public:
+    explicit OutboxSession(std::weak_ptr<ChatOutbox> outbox) : outbox_(std::move(outbox)) {}
+    QCoro::Task<void> endSession() override
+    {
+        if (const auto outbox = outbox_.lock()) outbox->endSession(true);
+        co_return;
+    }
+    QCoro::Task<void> endSessionKeepingStorage() override
+    {
+        if (const auto outbox = outbox_.lock()) outbox->endSession(false);
+        co_return;
+    }
+
+private:
+    std::weak_ptr<ChatOutbox> outbox_;
+};
+
+} // namespace
+
+std::shared_ptr<OutboxSessionPort> outboxSessionPort(std::shared_ptr<ChatOutbox> outbox)
+{
+    return std::make_shared<OutboxSession>(std::move(outbox));
+}
+
+Messaging installMessaging(AppState& state, MessagingServices services)
+{
+    Messaging messaging;
+    messaging.gate = std::make_shared<SendGate>(state);
+
+    TextSendServices text;
+    text.relay = services.relay;
+    text.keys = services.keys;
+    text.crypto = services.crypto;
+    text.store = services.store;
+    SessionLifecycle* session = services.session;
+    text.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
+    text.rethrowAfterSessionClear = [session](std::exception_ptr error, std::optional<QString> token) {
+        return session->rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+    text.sounds = services.sounds;
+    text.callActive = services.callActive;
+    text.checkpoint = services.checkpoint;
+    messaging.textSend = std::make_shared<ContactTextSend>(state, *messaging.gate, std::move(text));
+
+    OutboxServices outbox;
+    outbox.store = services.store;
+    outbox.cipher = services.crypto;
+    outbox.diagnostics = services.diagnostics;
+    outbox.gate = messaging.gate;
+    const std::shared_ptr<ContactTextSend> textSend = messaging.textSend;
+    outbox.sendText = [textSend](Contact contact, std::shared_ptr<TextSendOperation> operation) {
+        return textSend->sendMessage(std::move(contact), std::move(operation));
+    };
+    outbox.groups = services.groups;
+    outbox.media = services.media;
+    outbox.imageMetadata = services.imageMetadata;
+    outbox.checkpoint = services.checkpoint;
+    messaging.outbox = std::make_shared<ChatOutbox>(state, std::move(outbox));
+
+    const std::weak_ptr<ChatOutbox> weakOutbox = messaging.outbox;
+    messaging.textSend->services().accepted = [weakOutbox](const std::shared_ptr<SendOperation>& operation) {
+        if (const auto outbox = weakOutbox.lock()) outbox->noteProgress(operation);
+    };
+    messaging.sessionPort = outboxSessionPort(messaging.outbox);
+    state.features().outbox = messaging.outbox;
+    state.addDisposer([weakOutbox] {
+        if (const auto outbox = weakOutbox.lock()) outbox->dispose();
+    });
+    return messaging;
+}
+
+} // namespace kavo

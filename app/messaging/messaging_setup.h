@@ -1,0 +1,65 @@
+// The messaging engine's assembly: the send gate, the text send and the outbox made for one AppState,
+// the outbox put into AppState's feature services, and the outbox's end of a session for its tear-down.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace kavo {
+
+class AppState;
+class ChatOutbox;
+class ContactKeyGate;
+class ContactTextSend;
+class DeliveryRelay;
+class GroupSendPort;
+class ImageMetadataPort;
+class OutboxMediaPort;
+class OutboxSessionPort;
+class SendDiagnostics;
+class SendGate;
+class SessionLifecycle;
+class SoundsPort;
+namespace crypto {
+class CryptoService;
+}
+namespace store {
+class LocalStore;
+}
+
+struct MessagingServices {
+    store::LocalStore* store = nullptr;
+    crypto::CryptoService* crypto = nullptr;
+    SendDiagnostics* diagnostics = nullptr;
+    // The session's clients and its clear after session errors; must outlive the messaging engine.
+    SessionLifecycle* session = nullptr;
+    std::shared_ptr<DeliveryRelay> relay;
+    std::shared_ptr<ContactKeyGate> keys;
+    std::shared_ptr<GroupSendPort> groups;
+    std::shared_ptr<OutboxMediaPort> media;
+    std::shared_ptr<ImageMetadataPort> imageMetadata;
+    std::shared_ptr<SoundsPort> sounds;
+    std::function<bool()> callActive;
+    // Observes the durable steps of a send ("row-committed", "accepted", "saved", "before-delete"),
+    // with the entry's key or the client message id: tracing and the crash tests.
+    std::function<void(std::string_view step, const QString& id)> checkpoint;
+};
+
+struct Messaging {
+    std::shared_ptr<SendGate> gate;
+    std::shared_ptr<ContactTextSend> textSend;
+    std::shared_ptr<ChatOutbox> outbox;
+    // For SessionLifecyclePorts::outbox.
+    std::shared_ptr<OutboxSessionPort> sessionPort;
+};
+
+// Makes the engine, registers the outbox as AppState's outbox and disposes of it with AppState.
+[[nodiscard]] Messaging installMessaging(AppState& state, MessagingServices services);
+
+// The outbox's end of a session (sign-out, session errors; the wipe keeps the table for itself).
+[[nodiscard]] std::shared_ptr<OutboxSessionPort> outboxSessionPort(std::shared_ptr<ChatOutbox> outbox);
+
+} // namespace kavo

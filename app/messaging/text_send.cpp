@@ -1,0 +1,123 @@
+// One text to a contact: fresh key, one envelope (direct road) or one copy per device (relay), the post,
+// the acceptance kept with the operation, the stored sent message and the sent sound.
+#include "messaging/text_send.h"
+
+#include "base/api_exception.h"
+#include "base/clock.h"
+#include "base/json.h"
+#include "crypto/crypto_service.h"
+#include "messaging/messaging_ports.h"
+#include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
+#include "net/api_client.h"
+#include "session/app_state.h"
+#include "store/local_store.h"
+
+namespace kavo {
+
+ContactTextSend::ContactTextSend(AppState& state, SendGate& gate, TextSendServices services)
+    : state_(state), gate_(gate), services_(std::move(services))
+{
+}
+
+ContactTextSend::~ContactTextSend() = default;
+
+QCoro::Task<ChatMessage> ContactTextSend::sendMessage(Contact contact, std::shared_ptr<TextSendOperation> operation)
+{
+    SendFunction send = [this, contact, operation](std::shared_ptr<const SendAbort> abort) {
+        return sendMessageNow(contact, operation, std::move(abort));
+    };
+    QCoro::Task<ChatMessage> queued = gate_.serializeSend(contact.id, operation, std::move(send));
+    co_return co_await std::move(queued);
+}
+
+QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::shared_ptr<TextSendOperation> operation,
+                                                         std::shared_ptr<const SendAbort> abort)
+{
+    const SessionBinding binding = gate_.bindSendSession(operation);
+    const auto check = [&] {
+        gate_.checkSendSession(binding);
+        if (abort) abort->check();
+    };
+    std::exception_ptr failure;
+    try {
+        if (!operation->accepted) {
+            const ApiClient client = services_.sessionApi(binding.token);
+            const std::shared_ptr<const DeliveryPlan> plan = co_await services_.relay->deliveryPlan(contact.id);
+            check();
+            Json reply;
+            if (!plan) {
+                if (!operation->ciphertext || !operation->receiverId) {
+                    const Contact fresh = co_await services_.keys->contactWithFreshPublicKey(contact);
+                    check();
+                    operation->receiverId = fresh.id;
+                    const QString sealed =
+                        co_await services_.crypto->encryptReplyFor(operation->body, operation->replyToId, fresh.publicKey);
+                    check();
+                    operation->ciphertext = sealed;
+                }
+                Json body = Json::object();
+                body["receiver_id"] = *operation->receiverId;
+                body["client_message_id"] = operation->clientMessageId;
+                body["ciphertext"] = *operation->ciphertext;
+                body["burn_after_read"] = operation->burnAfterRead;
+                reply = co_await client.post(QStringLiteral("/messages/send"), std::move(body));
+            } else {
+                const Contact fresh = co_await services_.keys->contactWithFreshPublicKey(contact);
+                check();
+                operation->receiverId = fresh.id;
+                RelayTextSend request;
+                request.body = operation->body;
+                request.burnAfterRead = operation->burnAfterRead;
+                request.clientMessageId = operation->clientMessageId;
+                request.messageType = QStringLiteral("text");
+                request.receiverId = fresh.id;
+                request.replyTo = operation->replyToId;
+                crypto::CryptoService* crypto = services_.crypto;
+                request.primaryCopy = [crypto, body = operation->body, replyTo = operation->replyToId,
+                                       key = fresh.publicKey]() { return crypto->encryptReplyFor(body, replyTo, key); };
+                reply = co_await services_.relay->send(std::move(request), plan);
+            }
+            const Json* messageId = jsonMember(reply, "message_id");
+            const std::optional<QString> id = messageId ? jsonString(*messageId) : std::nullopt;
+            if (!id || id->isEmpty()) throw FormatError("Send reply has no message_id");
+            const Json* sentAt = jsonMember(reply, "sent_at");
+            // Kept before anything else can fail: from here on no attempt posts this message again.
+            operation->accepted = AcceptedSend{*id, sentAt ? jsonString(*sentAt) : std::nullopt};
+            if (services_.checkpoint) services_.checkpoint("accepted", operation->clientMessageId);
+            if (services_.accepted) services_.accepted(operation);
+            check();
+        }
+        const std::optional<Timestamp> sentTime =
+            operation->accepted->sentAt ? Timestamp::tryParse(*operation->accepted->sentAt) : std::nullopt;
+        ChatMessage message(operation->accepted->messageId, operation->receiverId.value_or(contact.id), true,
+                            operation->body, sentTime.value_or(state_.clock().now()), QStringLiteral("sent"),
+                            operation->burnAfterRead, operation->replyToId);
+        co_await services_.store->saveMessage(message);
+        if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
+        check();
+        state_.notifyFeatureChange();
+        playSentFeedback(*operation);
+        co_return message;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    gate_.checkSendSession(binding);
+    if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, binding.token);
+    std::rethrow_exception(failure);
+}
+
+void ContactTextSend::playSentFeedback(TextSendOperation& operation)
+{
+    if (operation.feedbackPlayed || !services_.sounds) return;
+    if (state_.disposed() || !state_.signedIn() || !state_.lock().foreground || state_.locked()) return;
+    if (services_.callActive && services_.callActive()) return;
+    operation.feedbackPlayed = true;
+    try {
+        services_.sounds->playMessageSent();
+    } catch (const std::exception&) {
+        // The sound is a courtesy; a channel without a native side changes nothing about the send.
+    }
+}
+
+} // namespace kavo

@@ -1,0 +1,76 @@
+// The text send to a contact: queued through the send gate, then sealed and posted by the direct road
+// of a primary session or the device relay of a linked computer, and stored as a sent message.
+#pragma once
+
+#include "messaging/conversation_send_queue.h"
+#include "model/chat_message.h"
+#include "model/contact.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace kavo {
+
+class ApiClient;
+class AppState;
+class ContactKeyGate;
+class DeliveryRelay;
+class SendGate;
+class SendOperation;
+class SoundsPort;
+class TextSendOperation;
+namespace crypto {
+class CryptoService;
+}
+namespace store {
+class LocalStore;
+}
+
+struct TextSendServices {
+    std::shared_ptr<DeliveryRelay> relay;
+    std::shared_ptr<ContactKeyGate> keys;
+    crypto::CryptoService* crypto = nullptr;
+    store::LocalStore* store = nullptr;
+    // The session's server client for a token.
+    std::function<ApiClient(std::optional<QString> token)> sessionApi;
+    // Clears the session when the error ends the token's session, then rethrows the error.
+    std::function<QCoro::Task<void>(std::exception_ptr error, std::optional<QString> token)> rethrowAfterSessionClear;
+    std::shared_ptr<SoundsPort> sounds;
+    // True while a call is active or an incoming call is pending: no sent sound then.
+    std::function<bool()> callActive;
+    // The server accepted the operation (its `accepted` is set): the outbox stores that at once.
+    std::function<void(const std::shared_ptr<SendOperation>&)> accepted;
+    // Observes the durable steps of a send ("accepted", "saved"), for tracing and the crash tests.
+    std::function<void(std::string_view step, const QString& clientMessageId)> checkpoint;
+};
+
+class ContactTextSend final {
+public:
+    ContactTextSend(AppState& state, SendGate& gate, TextSendServices services);
+    ~ContactTextSend();
+    ContactTextSend(const ContactTextSend&) = delete;
+    ContactTextSend& operator=(const ContactTextSend&) = delete;
+
+    // Queues the send in the contact's conversation; the sent message.
+    QCoro::Task<ChatMessage> sendMessage(Contact contact, std::shared_ptr<TextSendOperation> operation);
+    // One attempt. Once the server accepted the operation, a later attempt only stores the message.
+    QCoro::Task<ChatMessage> sendMessageNow(Contact contact, std::shared_ptr<TextSendOperation> operation,
+                                            std::shared_ptr<const SendAbort> abort);
+
+    [[nodiscard]] TextSendServices& services() { return services_; }
+
+private:
+    void playSentFeedback(TextSendOperation& operation);
+
+    AppState& state_;
+    SendGate& gate_;
+    TextSendServices services_;
+};
+
+} // namespace kavo

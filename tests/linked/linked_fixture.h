@@ -1,0 +1,194 @@
+// A signed-in linked computer over the fake server: AppState, its session lifecycle, the crypto service,
+// the local store and the controller, plus a test phone with its own keys.
+#pragma once
+
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/crypto_service.h"
+#include "crypto/device_envelope_cipher.h"
+#include "linked/linked_device_controller.h"
+#include "model/chat_message.h"
+#include "net/app_config.h"
+#include "session/session_lifecycle.h"
+#include "store/local_store.h"
+#include "store/sqlite_database.h"
+#include "tests/session/app_state_fakes.h"
+#include "tests/support/fake_linked_routes.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/pump_until.h"
+#include "tests/support/run_sync.h"
+
+#include <QNetworkAccessManager>
+
+namespace kavo::test {
+
+// One device with an X25519 key pair: seals copies for the computer and opens the computer's copies.
+struct TestDevice {
+    QByteArray privateKey = crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32));
+    [[nodiscard]] QString publicKey() const { return toBase64(crypto::x25519PublicKey(privateKey)); }
+    [[nodiscard]] QByteArray secretWith(const QString& otherPublicKey) const
+    {
+        return crypto::x25519SharedSecret(privateKey, fromBase64(otherPublicKey));
+    }
+};
+
+// Forwards the session's end to the controller made after the lifecycle.
+struct ControllerPort final : LinkedDeviceSessionPort {
+    LinkedDeviceController* controller = nullptr;
+    QCoro::Task<void> endSession() override { return controller->endSession(); }
+    QCoro::Task<void> revokeThisComputer() override { return controller->revokeThisComputer(); }
+};
+
+class LinkedTest : public AppStateTest {
+protected:
+    static inline const QString kMe = QStringLiteral("me");
+    static inline const QString kPeer = QStringLiteral("peer");
+    static inline const QString kSession = QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab");
+    static inline const QString kOtherComputer = QStringLiteral("d:1b7e7a4c-3c1d-4a2b-9f10-1234567890ab");
+
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        markInstalled();
+        AppState& state = makeState();
+        runSync(state.init());
+        state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+        cryptoService = std::make_unique<crypto::CryptoService>(*secrets);
+        store::LocalStore::Services storeServices;
+        storeServices.crypto = cryptoService.get();
+        storeServices.cipher = cryptoService.get();
+        store = std::make_shared<store::LocalStore>(storeServices, clock);
+        SessionLifecyclePorts ports;
+        ports.linkedDevices = port;
+        ports.accountStore = localStoreAccounts(store);
+        ports.apiTransport = &http;
+        lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
+        LinkedDeviceHooks hooks;
+        hooks.messageArrived = [this](const ChatMessage& message) { arrived.append(message.id); };
+        hooks.removeRecalled = [this](ChatMessage message) { return removeRow(message.id); };
+        hooks.hostName = [] { return QStringLiteral("desk"); };
+        controller = std::make_unique<LinkedDeviceController>(state, *lifecycle, *cryptoService, *store, hooks);
+        port->controller = controller.get();
+        routes.computerEndpoint = QStringLiteral("d:") + kSession;
+        routes.expiresAt = clock.now().plusMicros(300'000'000).toIso();
+        state_ = &state;
+        QObject::connect(&state, &AppState::changed, [this] { ++changes; });
+    }
+
+    void TearDown() override
+    {
+        // Requests still in flight end by their time-outs before the transport goes.
+        if (controller) runSync(controller->endSession());
+        clock.advance(std::chrono::seconds(60));
+        QCoreApplication::processEvents();
+        controller.reset();
+        lifecycle.reset();
+        AppStateTest::TearDown();
+    }
+
+    QCoro::Task<void> removeRow(QString id)
+    {
+        auto db = co_await store->database();
+        store::SqlParams params = {id};
+        co_await db->execute(QStringLiteral("DELETE FROM messages WHERE id = ?"), std::move(params));
+        store->messagesChanged({id}, std::nullopt);
+    }
+
+    // The signed-in computer: token with claims, the account bound, the session started.
+    void signIn(std::int64_t secondsLeft = 30 * 86400)
+    {
+        ownKey = runSync(cryptoService->ensurePublicKey());
+        token = linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + secondsLeft);
+        state_->session().token = token;
+        state_->session().user = user(kMe);
+        runSync(lifecycle->bindLocalAccount(user(kMe)));
+        state_->session().localSessionStarted = true;
+        publishDirectories();
+    }
+
+    void publishDirectories(bool peerMultiDevice = true)
+    {
+        routes.directories[kMe] = Json{{"user_id", "me"}, {"version", "v1"}, {"multi_device", true},
+                                       {"endpoints", Json::array({endpointJson("p", phone.publicKey()),
+                                                                  endpointJson("d:" + kSession, ownKey)})}};
+        routes.directories[kPeer] = Json{{"user_id", "peer"}, {"version", "v7"}, {"multi_device", peerMultiDevice},
+                                         {"endpoints", Json::array({endpointJson("p", peerPhone.publicKey()),
+                                                                    endpointJson(kOtherComputer, peerComputer.publicKey())})}};
+    }
+
+    static Json endpointJson(const QString& name, const QString& key)
+    {
+        return Json{{"endpoint", name.toStdString()}, {"public_key", key.toStdString()}, {"platform", "windows"}};
+    }
+
+    // A copy sealed by a device of the peer (or of the user) for this computer.
+    Json copyFrom(const TestDevice& device, const QString& senderId, const QString& senderEndpoint, const QString& relayId,
+                  const QString& messageId, const QString& body, const QString& relation = QStringLiteral("peer"))
+    {
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = QStringLiteral("c-") + messageId;
+        binding.senderId = senderId;
+        binding.senderEndpoint = senderEndpoint;
+        binding.recipientId = kMe;
+        binding.recipientEndpoint = QStringLiteral("d:") + kSession;
+        binding.peerId = relation == QLatin1String("peer") ? senderId : kPeer;
+        binding.type = QStringLiteral("text");
+        const QString envelope = crypto::DeviceEnvelopeCipher::sealNow(device.secretWith(ownKey), binding, body,
+                                                                       std::nullopt, crypto::secureRandomSource());
+        return Json{{"id", relayId.toStdString()},
+                    {"message_id", messageId.toStdString()},
+                    {"client_message_id", binding.messageId.toStdString()},
+                    {"relation", relation.toStdString()},
+                    {"sender_id", senderId.toStdString()},
+                    {"sender_endpoint", senderEndpoint.toStdString()},
+                    {"receiver_id", relation == QLatin1String("peer") ? "me" : "peer"},
+                    {"message_type", "text"},
+                    {"sent_at", "2026-01-01T00:00:01Z"},
+                    {"recipient_endpoint", QString(QStringLiteral("d:") + kSession).toStdString()},
+                    {"sender_public_key", device.publicKey().toStdString()},
+                    {"ciphertext", envelope.toStdString()}};
+    }
+
+    // The own phone opening its copy of a text this computer sent to the peer.
+    crypto::DeviceEnvelopeContent openAsPhone(const Json& copy, const QString& clientMessageId)
+    {
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = clientMessageId;
+        binding.senderId = kMe;
+        binding.senderEndpoint = QStringLiteral("d:") + kSession;
+        binding.recipientId = kMe;
+        binding.recipientEndpoint = QStringLiteral("p");
+        binding.peerId = kPeer;
+        binding.type = QStringLiteral("text");
+        return crypto::DeviceEnvelopeCipher::openNow(
+            phone.secretWith(ownKey), QString::fromStdString(copy["ciphertext"].get<std::string>()), binding);
+    }
+
+    // Moves the clock on and runs the event loop until the controller reports what followed: a status
+    // poll answered and handled, with the next one set on the clock.
+    [[nodiscard]] bool advanceAndSettle(std::chrono::seconds step)
+    {
+        const int seen = changes;
+        clock.advance(step);
+        return pumpUntil([&] { return changes > seen; });
+    }
+
+    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(store->loadMessageById(id)); }
+
+    FakeServer server;
+    FakeLinkedRoutes routes{server};
+    QNetworkAccessManager http;
+    std::unique_ptr<crypto::CryptoService> cryptoService;
+    std::shared_ptr<store::LocalStore> store;
+    std::shared_ptr<ControllerPort> port = std::make_shared<ControllerPort>();
+    std::unique_ptr<SessionLifecycle> lifecycle;
+    std::unique_ptr<LinkedDeviceController> controller;
+    AppState* state_ = nullptr;
+    QString token;
+    QString ownKey;
+    TestDevice phone, peerPhone, peerComputer;
+    QStringList arrived;
+    int changes = 0;
+};
+
+} // namespace kavo::test

@@ -1,0 +1,78 @@
+// The linked-computer routes of the fake server: pairing, the device list, directories, the relay's
+// send, edit, recall, sync, ack and media, and token renewal, with hooks that act as the phone.
+#pragma once
+
+#include "base/json.h"
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeLinkedRoutes final {
+public:
+    explicit FakeLinkedRoutes(FakeServer& server);
+
+    // Device directories the relay lists, by user id (the JSON of one directory).
+    QMap<QString, Json> directories;
+    // Ids the directory reply lists under "missing".
+    QStringList missing;
+    // The next sends and edits are refused with "directory_changed" while this is above 0.
+    int directoryChangedLeft = 0;
+    // Directories put into the body of a "directory_changed" refusal.
+    Json changedDirectories = Json::object();
+
+    // The sync page: the endpoint of the computer, what is offered until acknowledged.
+    QString computerEndpoint;
+    std::vector<Json> copies;
+    std::vector<Json> edits;
+    std::vector<Json> recalls; // offered once
+    std::optional<Json> retryAfter;
+    std::vector<Json> acks;
+    std::vector<Json> sends;   // the bodies of accepted sends
+    std::vector<Json> editPosts;
+    std::vector<Json> recallPosts;
+
+    // Pairing: the reply of the login, then the status replies.
+    QString pairingCode = QStringLiteral("123456");
+    QString pendingToken = QStringLiteral("pending-token");
+    QString expiresAt;
+    std::optional<Json> loginBody; // the last login request
+    // Answers the pending sign-in as the phone would: the next status poll is approved with this token.
+    void approvePending(const QString& token, const Json& user);
+    void rejectPending() { statusReply_ = FakeReply::json(R"({"detail":"device_pairing_rejected"})", 403); }
+
+    // The account of "/users/me".
+    Json me = Json::object();
+    // The reply of "/auth/devices/refresh".
+    std::optional<QString> renewedToken;
+    int refreshes = 0;
+
+    // Encrypted media bytes served under "/devices/media/<id>".
+    void addMedia(const QString& mediaId, const QByteArray& bytes);
+    // Routes POST "/devices/<id>/approve", "/reject" and "/revoke" for one id.
+    void routeDevice(const QString& id);
+    Json deviceList = Json::array();
+    QStringList revoked;
+
+private:
+    FakeReply sync(const FakeRequest& request);
+    FakeReply relayed(const FakeRequest& request, std::vector<Json>& posts, bool send);
+
+    FakeServer& server_;
+    FakeReply statusReply_ = FakeReply::json(R"({"status":"pending"})");
+    QMap<QString, QString> messageIdsByClientId_;
+    int nextMessage_ = 1;
+};
+
+// A token whose claims name the user and the computer's session id (no signature: the server is fake).
+[[nodiscard]] QString linkedTestToken(const QString& userId, const QString& sessionId, std::int64_t expirySeconds);
+
+} // namespace kavo::test

@@ -1,0 +1,95 @@
+// The fake server's message routes: the server keeps one message per (sender, client message id) and
+// answers a repeated send with the original id and time.
+#include "tests/support/fake_message_routes.h"
+
+#include "base/json.h"
+#include "base/timestamp.h"
+
+namespace kavo::test {
+namespace {
+
+FakeReply refusal(int status, const QByteArray& detail)
+{
+    Json body = Json::object();
+    body["detail"] = detail.toStdString();
+    return FakeReply::json(dumpJson(body), status);
+}
+
+} // namespace
+
+FakeMessageRoutes::FakeMessageRoutes(FakeServer& server) : server_(server)
+{
+    server_.route("POST", QStringLiteral("/messages/send"), [this](const FakeRequest& r) { return send(r, false); });
+    server_.route("POST", QStringLiteral("/devices/messages/send"), [this](const FakeRequest& r) { return send(r, true); });
+}
+
+void FakeMessageRoutes::addSession(const QByteArray& token, const QString& userId)
+{
+    sessions_[token] = userId;
+}
+
+void FakeMessageRoutes::setPublicKey(const QString& userId, const QString& key)
+{
+    keys_[userId] = key;
+    server_.route("GET", QStringLiteral("/keys/") + userId, [this](const FakeRequest& r) { return keys(r); });
+}
+
+void FakeMessageRoutes::refuseNext(int status, const QByteArray& detail, int times)
+{
+    for (int i = 0; i < times; ++i) refusals_.emplace_back(status, detail);
+}
+
+FakeReply FakeMessageRoutes::keys(const FakeRequest& request)
+{
+    const QString userId = request.path.mid(QStringLiteral("/keys/").size());
+    if (!keys_.contains(userId)) return refusal(404, "User key is unavailable");
+    Json body = Json::object();
+    body["user_id"] = userId;
+    body["public_key"] = keys_.value(userId);
+    return FakeReply::json(dumpJson(body));
+}
+
+FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
+{
+    ++sendRequests_;
+    bodies_.push_back(request.body);
+    QByteArray token = request.header("Authorization");
+    if (token.startsWith("Bearer ")) token = token.mid(7);
+    if (!sessions_.contains(token)) return refusal(401, "Invalid token");
+    if (!refusals_.empty()) {
+        const auto [status, detail] = refusals_.front();
+        refusals_.pop_front();
+        return refusal(status, detail);
+    }
+    const Json body = parseJson(request.body);
+    Stored message;
+    message.sender = sessions_.value(token);
+    message.receiver = jsonString(body.value("receiver_id", Json())).value_or(QString());
+    message.clientMessageId = jsonString(body.value("client_message_id", Json())).value_or(QString());
+    message.burnAfterRead = body.value("burn_after_read", false);
+    message.relayed = relayed;
+    if (relayed) {
+        if (const Json* envelopes = jsonMember(body, "envelopes"); envelopes && envelopes->is_array()
+                                                                   && !envelopes->empty())
+            message.ciphertext = jsonString(envelopes->front().value("ciphertext", Json())).value_or(QString());
+    } else {
+        message.ciphertext = jsonString(body.value("ciphertext", Json())).value_or(QString());
+    }
+    const Stored* kept = nullptr;
+    for (const Stored& earlier : messages_)
+        if (earlier.sender == message.sender && earlier.clientMessageId == message.clientMessageId) kept = &earlier;
+    if (!kept) {
+        message.messageId = QStringLiteral("srv-%1").arg(messages_.size() + 1);
+        // One second apart from a fixed start, so every message has its own time.
+        message.sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
+        messages_.push_back(message);
+        kept = &messages_.back();
+    }
+    if (replyShape) return FakeReply::json(replyShape(*kept));
+    Json reply = Json::object();
+    reply["message_id"] = kept->messageId;
+    reply["sent_at"] = kept->sentAt;
+    return FakeReply::json(dumpJson(reply));
+}
+
+} // namespace kavo::test

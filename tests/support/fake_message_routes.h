@@ -1,0 +1,61 @@
+// The message routes of the fake server: the message send (direct and through the device relay) with
+// de-duplication on (sender, client message id), and the key directory.
+#pragma once
+
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeMessageRoutes final {
+public:
+    struct Stored {
+        QString sender;
+        QString receiver;
+        QString clientMessageId;
+        QString ciphertext; // the direct envelope, or the relay's primary copy
+        bool burnAfterRead = false;
+        QString messageId;
+        QString sentAt;
+        bool relayed = false;
+    };
+
+    explicit FakeMessageRoutes(FakeServer& server);
+
+    // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
+    void addSession(const QByteArray& token, const QString& userId);
+    // GET /keys/<id> answers this key; without one it answers 404 "User key is unavailable".
+    void setPublicKey(const QString& userId, const QString& key);
+    // The next sends are refused with this status and detail, before anything is stored.
+    void refuseNext(int status, const QByteArray& detail, int times = 1);
+    // Replaces the reply of an accepted send (the message is stored all the same).
+    std::function<QByteArray(const Stored&)> replyShape;
+
+    // Every message the server accepted, once each, in the order it first arrived.
+    [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }
+    // Send requests that arrived, duplicates included.
+    [[nodiscard]] int sendRequests() const { return sendRequests_; }
+    [[nodiscard]] std::vector<QByteArray> sendBodies() const { return bodies_; }
+
+private:
+    FakeReply send(const FakeRequest& request, bool relayed);
+    FakeReply keys(const FakeRequest& request);
+
+    FakeServer& server_;
+    QMap<QByteArray, QString> sessions_;
+    QMap<QString, QString> keys_;
+    std::deque<std::pair<int, QByteArray>> refusals_;
+    std::vector<Stored> messages_;
+    std::vector<QByteArray> bodies_;
+    int sendRequests_ = 0;
+};
+
+} // namespace kavo::test

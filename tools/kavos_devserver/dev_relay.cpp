@@ -1,0 +1,293 @@
+// The linked-computer road of the development server.
+#include "dev_relay.h"
+
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/device_envelope_cipher.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace kavo::devserver {
+namespace {
+
+constexpr std::int64_t kPairingSeconds = 600;
+constexpr std::int64_t kSessionSeconds = 30 * 86400;
+
+DevReply reply(const Json& json, int status = 200) { return DevReply{status, dumpJson(json)}; }
+DevReply refusal(const char* detail, int status) { return reply(Json{{"detail", detail}}, status); }
+
+Json parsed(const QByteArray& body)
+{
+    try {
+        Json json = parseJson(body);
+        if (json.is_object()) return json;
+    } catch (const std::exception&) {
+    }
+    return Json::object();
+}
+
+QString textOf(const Json& json, const char* key)
+{
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), bytes / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
+Json endpointJson(const QString& name, const QString& key, const char* platform)
+{
+    return Json{{"endpoint", name.toStdString()}, {"public_key", key.toStdString()}, {"platform", platform}};
+}
+
+} // namespace
+
+DevRelay::DevRelay(Log log, std::function<std::int64_t()> nowSeconds) : log_(std::move(log)), now_(std::move(nowSeconds))
+{
+}
+
+QString DevRelay::isoTime(std::int64_t seconds) const
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+QString DevRelay::issueToken(const QString& sessionId, std::int64_t expiresAt) const
+{
+    // Unsigned: the client reads the claims only; nothing here is worth forging.
+    const Json claims{{"scope", "device-auth-v2"}, {"sub", userId_.toStdString()}, {"sid", sessionId.toStdString()},
+                      {"did", "dev-device"}, {"exp", expiresAt}, {"n", randomHex(8).toStdString()}};
+    const QByteArray middle = dumpJson(claims).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("e30.") + QString::fromLatin1(middle) + QStringLiteral(".dev");
+}
+
+Json DevRelay::userJson() const { return Json{{"id", userId_.toStdString()}, {"username", userName_.toStdString()}}; }
+
+QString DevRelay::phoneKeyOf(const QString& userId)
+{
+    auto it = phoneKeys_.find(userId);
+    if (it == phoneKeys_.end())
+        it = phoneKeys_.insert(userId, crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32)));
+    return toBase64(crypto::x25519PublicKey(*it));
+}
+
+DevRelay::Session* DevRelay::sessionOf(const QByteArray& authorization)
+{
+    for (Session& session : sessions_)
+        if (!session.revoked && authorization == "Bearer " + session.token.toUtf8()) return &session;
+    return nullptr;
+}
+
+DevReply DevRelay::handle(const DevRequest& request)
+{
+    if (request.method == "POST" && request.path == u"/auth/devices/login") return login(parsed(request.body));
+    if (request.method == "GET" && request.path == u"/auth/devices/status") return pairingStatus(request);
+    Session* session = sessionOf(request.authorization);
+    if (!session) return refusal("Invalid token", 401);
+    return sessionRoute(request, *session);
+}
+
+DevReply DevRelay::login(const Json& body)
+{
+    if (textOf(body, "username").isEmpty() || textOf(body, "password").isEmpty() || textOf(body, "public_key").isEmpty())
+        return refusal("Invalid credentials", 401);
+    userName_ = textOf(body, "username");
+    Pairing pairing;
+    pairing.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    pairing.pendingToken = randomHex(24);
+    pairing.code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
+    pairing.computerKey = textOf(body, "public_key");
+    pairing.deviceName = textOf(body, "device_name");
+    pairing.expiresAt = now_() + kPairingSeconds;
+    pairing_ = pairing;
+    log_(QStringLiteral("pairing code %1 for \"%2\": type  approve %1").arg(pairing.code, pairing.deviceName));
+    return reply(Json{{"request_id", pairing.requestId.toStdString()},
+                      {"pending_token", pairing.pendingToken.toStdString()},
+                      {"pairing_code", pairing.code.toStdString()},
+                      {"expires_at", isoTime(pairing.expiresAt).toStdString()},
+                      {"poll_after_seconds", 2}});
+}
+
+DevReply DevRelay::pairingStatus(const DevRequest& request)
+{
+    if (!pairing_ || request.authorization != "Bearer " + pairing_->pendingToken.toUtf8())
+        return refusal("Invalid token", 401);
+    if (now_() > pairing_->expiresAt) return refusal("device_pairing_expired", 410);
+    if (pairing_->status == u"rejected") return refusal("device_pairing_rejected", 403);
+    if (pairing_->status != u"approved") return reply(Json{{"status", "pending"}});
+    const Session& session = sessions_.back();
+    const Json answer{{"status", "approved"},
+                      {"token", session.token.toStdString()},
+                      {"user", userJson()},
+                      {"device", Json{{"id", session.id.toStdString()}, {"device_name", session.deviceName.toStdString()}}},
+                      {"expires_at", isoTime(session.expiresAt).toStdString()}};
+    pairing_.reset();
+    return reply(answer);
+}
+
+DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
+{
+    const QByteArray& method = request.method;
+    const QString& path = request.path;
+    if (method == "GET" && path == u"/users/me") return reply(Json{{"user", userJson()}});
+    if (method == "POST" && path == u"/auth/devices/refresh") {
+        session.expiresAt = now_() + kSessionSeconds;
+        session.token = issueToken(session.id, session.expiresAt);
+        return reply(Json{{"token", session.token.toStdString()}});
+    }
+    if (method == "GET" && path == u"/devices") {
+        Json devices = Json::array();
+        for (const Session& s : sessions_)
+            if (!s.revoked)
+                devices.push_back(Json{{"id", s.id.toStdString()}, {"device_name", s.deviceName.toStdString()},
+                                       {"platform", "windows"}});
+        return reply(Json{{"devices", devices}});
+    }
+    if (method == "POST" && path == QStringLiteral("/devices/%1/revoke").arg(session.id)) {
+        session.revoked = true;
+        log_(QStringLiteral("computer \"%1\" signed out").arg(session.deviceName));
+        return reply(Json{{"ok", true}});
+    }
+    if (method == "GET" && path == u"/devices/directory") return directory(request, session);
+    if (method == "GET" && path == u"/devices/sync") return sync(session);
+    if (method == "POST" && path == u"/devices/ack") return acknowledge(parsed(request.body));
+    if (method == "POST" && path == u"/devices/messages/send") return relayed(QStringLiteral("sent"), parsed(request.body));
+    if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
+    if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
+    return refusal("Not Found", 404);
+}
+
+DevReply DevRelay::directory(const DevRequest& request, const Session& session)
+{
+    Json listed = Json::object();
+    listed[userId_.toStdString()] = Json{
+        {"user_id", userId_.toStdString()}, {"version", "dev-1"}, {"multi_device", true},
+        {"endpoints", Json::array({endpointJson(QStringLiteral("p"), phoneKeyOf(userId_), "android"),
+                                   endpointJson(QStringLiteral("d:") + session.id, session.computerKey, "windows")})}};
+    const QStringList others =
+        QUrlQuery(request.query).queryItemValue(QStringLiteral("user_ids"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
+    for (const QString& other : others)
+        if (other != userId_)
+            listed[other.toStdString()] =
+                Json{{"user_id", other.toStdString()}, {"version", "dev-1"}, {"multi_device", true},
+                     {"endpoints", Json::array({endpointJson(QStringLiteral("p"), phoneKeyOf(other), "android")})}};
+    return reply(Json{{"directories", listed}, {"missing", Json::array()}});
+}
+
+DevReply DevRelay::sync(const Session& session) const
+{
+    Json page = Json::object();
+    page["endpoint"] = QString(QStringLiteral("d:") + session.id).toStdString();
+    page["envelopes"] = Json(queue_);
+    page["edits"] = Json::array();
+    page["recalls"] = Json::array();
+    page["server_time"] = isoTime(now_()).toStdString();
+    page["has_more"] = false;
+    return reply(page);
+}
+
+DevReply DevRelay::acknowledge(const Json& body)
+{
+    for (const Json& id : body.value("ids", Json::array()))
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Json& c) { return c.value("id", Json()) == id; }),
+                     queue_.end());
+    return reply(Json{{"ok", true}});
+}
+
+DevReply DevRelay::relayed(const QString& what, const Json& body)
+{
+    log_(QStringLiteral("computer %1 a message to %2").arg(what, textOf(body, "receiver_id")));
+    if (what == u"edited") return reply(Json{{"edited_at", isoTime(now_()).toStdString()}, {"version", 1}});
+    if (what == u"recalled") return reply(Json{{"ok", true}});
+    // A retried send of the same message keeps its server id.
+    const QString client = textOf(body, "client_message_id");
+    QString id = messageIdsByClientId_.value(client);
+    if (id.isEmpty()) {
+        id = QStringLiteral("dev-m%1").arg(nextMessage_++);
+        messageIdsByClientId_.insert(client, id);
+    }
+    return reply(Json{{"message_id", id.toStdString()}, {"sent_at", isoTime(now_()).toStdString()}});
+}
+
+void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPeer)
+{
+    const Session* session = nullptr;
+    for (const Session& s : sessions_)
+        if (!s.revoked) session = &s;
+    if (!session) {
+        log_(QStringLiteral("no computer is signed in"));
+        return;
+    }
+    const QString senderId = fromPeer ? peerId : userId_;
+    const QString messageId = QStringLiteral("dev-m%1").arg(nextMessage_++);
+    crypto::DeviceEnvelopeBinding binding;
+    binding.messageId = QStringLiteral("dev-c-") + messageId;
+    binding.senderId = senderId;
+    binding.senderEndpoint = QStringLiteral("p");
+    binding.recipientId = userId_;
+    binding.recipientEndpoint = QStringLiteral("d:") + session->id;
+    binding.peerId = peerId;
+    binding.type = QStringLiteral("text");
+    const QString senderKey = phoneKeyOf(senderId);
+    const QByteArray secret = crypto::x25519SharedSecret(phoneKeys_.value(senderId), fromBase64(session->computerKey));
+    const QString envelope = crypto::DeviceEnvelopeCipher::sealNow(secret, binding, text, std::nullopt,
+                                                                   crypto::secureRandomSource());
+    queue_.push_back(Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+                          {"message_id", messageId.toStdString()},
+                          {"client_message_id", binding.messageId.toStdString()},
+                          {"relation", fromPeer ? "peer" : "self"},
+                          {"sender_id", senderId.toStdString()},
+                          {"sender_endpoint", "p"},
+                          {"receiver_id", (fromPeer ? userId_ : peerId).toStdString()},
+                          {"message_type", "text"},
+                          {"sent_at", isoTime(now_()).toStdString()},
+                          {"recipient_endpoint", binding.recipientEndpoint.toStdString()},
+                          {"sender_public_key", senderKey.toStdString()},
+                          {"ciphertext", envelope.toStdString()}});
+    log_(QStringLiteral("queued %1 for the computer").arg(messageId));
+}
+
+void DevRelay::command(const QString& line)
+{
+    const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return;
+    const QString verb = words.first();
+    if ((verb == u"approve" || verb == u"reject") && words.size() == 2) {
+        if (!pairing_ || pairing_->status != u"pending" || pairing_->code != words[1] || now_() > pairing_->expiresAt) {
+            log_(QStringLiteral("no pending sign-in has code %1").arg(words[1]));
+            return;
+        }
+        if (verb == u"reject") {
+            pairing_->status = QStringLiteral("rejected");
+            log_(QStringLiteral("rejected"));
+            return;
+        }
+        Session session;
+        session.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        session.computerKey = pairing_->computerKey;
+        session.deviceName = pairing_->deviceName;
+        session.expiresAt = now_() + kSessionSeconds;
+        session.token = issueToken(session.id, session.expiresAt);
+        sessions_.push_back(session);
+        pairing_->status = QStringLiteral("approved");
+        log_(QStringLiteral("approved \"%1\"").arg(session.deviceName));
+        return;
+    }
+    if ((verb == u"send" || verb == u"from") && words.size() >= 3) {
+        queueCopy(words[1], QStringList(words.mid(2)).join(u' '), verb == u"from");
+        return;
+    }
+    log_(QStringLiteral("commands: approve CODE | reject CODE | send PEER TEXT (your phone to PEER) | "
+                        "from PEER TEXT (PEER's phone to you)"));
+}
+
+} // namespace kavo::devserver

@@ -1,0 +1,90 @@
+// The in-memory server of the linked-computer road: pairing by code, the computer's session, directories,
+// the relay and its sync queue, and a phone with its own keys that approves codes and sends copies.
+#pragma once
+
+#include "base/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo::devserver {
+
+struct DevRequest {
+    QByteArray method;
+    QString path;  // percent-encoded, without the query
+    QString query; // without the "?"
+    QByteArray authorization;
+    QByteArray body;
+};
+
+struct DevReply {
+    int status = 200;
+    QByteArray body;
+};
+
+class DevRelay final {
+public:
+    // Lines for the operator (a pairing code to approve, what the computer sent).
+    using Log = std::function<void(const QString&)>;
+    DevRelay(Log log, std::function<std::int64_t()> nowSeconds);
+
+    [[nodiscard]] DevReply handle(const DevRequest& request);
+    // Runs one line of the standard input; the answer is logged.
+    void command(const QString& line);
+
+private:
+    struct Pairing {
+        QString requestId;
+        QString pendingToken;
+        QString code;
+        QString computerKey;
+        QString deviceName;
+        std::int64_t expiresAt = 0;
+        QString status = QStringLiteral("pending");
+    };
+    struct Session {
+        QString id;
+        QString token;
+        QString computerKey;
+        QString deviceName;
+        std::int64_t expiresAt = 0;
+        bool revoked = false;
+    };
+
+    DevReply login(const Json& body);
+    DevReply pairingStatus(const DevRequest& request);
+    DevReply sessionRoute(const DevRequest& request, Session& session);
+    DevReply directory(const DevRequest& request, const Session& session);
+    DevReply sync(const Session& session) const;
+    DevReply acknowledge(const Json& body);
+    DevReply relayed(const QString& what, const Json& body);
+    [[nodiscard]] Session* sessionOf(const QByteArray& authorization);
+    [[nodiscard]] Json userJson() const;
+    [[nodiscard]] QString issueToken(const QString& sessionId, std::int64_t expiresAt) const;
+    [[nodiscard]] QString isoTime(std::int64_t seconds) const;
+    // A copy of a text sealed by a phone for the computer: the user's own phone writing to the peer, or
+    // the peer's phone writing to the user.
+    void queueCopy(const QString& peerId, const QString& text, bool fromPeer);
+    [[nodiscard]] QString phoneKeyOf(const QString& userId);
+
+    Log log_;
+    std::function<std::int64_t()> now_;
+    QString userId_ = QStringLiteral("dev-user");
+    QString userName_ = QStringLiteral("dev");
+    QMap<QString, QByteArray> phoneKeys_; // private X25519 keys by user id
+    std::optional<Pairing> pairing_;
+    std::vector<Session> sessions_;
+    std::vector<Json> queue_; // copies offered until acknowledged
+    QMap<QString, QString> messageIdsByClientId_;
+    int nextMessage_ = 1;
+};
+
+} // namespace kavo::devserver
