@@ -325,7 +325,12 @@ QCoro::Task<void> ChatOutbox::unstoreJob(QString key, SessionMark captured)
 
 void ChatOutbox::drain(const QString& conversationId)
 {
-    if (draining_.contains(conversationId)) return;
+    if (draining_.contains(conversationId)) {
+        // The running drain may already have looked at the entries: it looks again before it ends.
+        drainAgain_.insert(conversationId);
+        return;
+    }
+    drainAgain_.erase(conversationId);
     const std::uint64_t serial = ++serials_;
     draining_[conversationId] = serial;
     fireAndForget(drainConversation(conversationId, serial), "outbox drain");
@@ -379,9 +384,16 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
         failure = std::current_exception();
     }
     if (!watch.alive()) co_return;
-    if (const auto found = draining_.find(conversationId); found != draining_.end() && found->second == serial)
+    bool askedAgain = false;
+    if (const auto found = draining_.find(conversationId); found != draining_.end() && found->second == serial) {
         draining_.erase(found);
+        askedAgain = drainAgain_.erase(conversationId) > 0;
+    }
     if (failure) std::rethrow_exception(failure);
+    if (askedAgain && canSend() && mark() == started) {
+        drain(conversationId);
+        co_return;
+    }
     if (lookAgain && canSend() && mark() == started) {
         for (const auto& item : entriesFor(conversationId))
             if (!item->failed && !item->sending && !item->failure) {

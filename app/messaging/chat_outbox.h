@@ -197,6 +197,8 @@ private:
     std::map<std::weak_ptr<SendOperation>, std::weak_ptr<OutboxEntry>, std::owner_less<std::weak_ptr<SendOperation>>>
         outboxEntry_;
     std::map<QString, std::uint64_t> draining_;
+    // Conversations whose drain was asked for while one ran.
+    std::set<QString> drainAgain_;
     struct PendingWrite {
         SharedTask<bool> tail;
         std::uint64_t serial = 0;

@@ -155,6 +155,7 @@ void ChatOutbox::endSession(bool clearStorage)
     outboxEntry_.clear();
     departed_.clear();
     draining_.clear();
+    drainAgain_.clear();
     pendingWrites_.clear();
     imagePreparations_.clear();
     retryTimer_.stop();
