@@ -20,9 +20,9 @@ namespace kavo {
 class SendAbort;
 
 // The device directories a message is sealed for, one copy per device; opaque to the messaging engine.
-class DeliveryPlan {
+class RelayPlan {
 public:
-    virtual ~DeliveryPlan() = default;
+    virtual ~RelayPlan() = default;
 };
 
 struct RelayTextSend final {
@@ -40,9 +40,9 @@ class DeliveryRelay {
 public:
     virtual ~DeliveryRelay() = default;
     // None on a session whose token carries no device claims (the direct road).
-    virtual QCoro::Task<std::shared_ptr<const DeliveryPlan>> deliveryPlan(QString peerId) = 0;
+    virtual QCoro::Task<std::shared_ptr<const RelayPlan>> deliveryPlan(QString peerId) = 0;
     // Posts the sealed copies; the server's reply object with "message_id" and "sent_at".
-    virtual QCoro::Task<Json> send(RelayTextSend request, std::shared_ptr<const DeliveryPlan> plan) = 0;
+    virtual QCoro::Task<Json> send(RelayTextSend request, std::shared_ptr<const RelayPlan> plan) = 0;
 };
 
 class ContactKeyGate {

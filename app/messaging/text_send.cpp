@@ -43,7 +43,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
     try {
         if (!operation->accepted) {
             const ApiClient client = services_.sessionApi(binding.token);
-            const std::shared_ptr<const DeliveryPlan> plan = co_await services_.relay->deliveryPlan(contact.id);
+            const std::shared_ptr<const RelayPlan> plan = co_await services_.relay->deliveryPlan(contact.id);
             check();
             Json reply;
             if (!plan) {

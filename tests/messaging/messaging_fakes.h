@@ -71,7 +71,7 @@ private:
     std::function<ApiClient()> api_;
 };
 
-class FakePlan final : public DeliveryPlan {};
+class FakePlan final : public RelayPlan {};
 
 // No relay on a token without device claims; on a linked computer one copy per device, the primary's
 // from the send's own envelope.
@@ -81,12 +81,12 @@ public:
         : token_(std::move(token)), api_(std::move(api))
     {
     }
-    QCoro::Task<std::shared_ptr<const DeliveryPlan>> deliveryPlan(QString) override
+    QCoro::Task<std::shared_ptr<const RelayPlan>> deliveryPlan(QString) override
     {
-        if (!LinkedDeviceClaims::of(token_())) co_return std::shared_ptr<const DeliveryPlan>();
-        co_return std::shared_ptr<const DeliveryPlan>(std::make_shared<FakePlan>());
+        if (!LinkedDeviceClaims::of(token_())) co_return std::shared_ptr<const RelayPlan>();
+        co_return std::shared_ptr<const RelayPlan>(std::make_shared<FakePlan>());
     }
-    QCoro::Task<Json> send(RelayTextSend request, std::shared_ptr<const DeliveryPlan>) override
+    QCoro::Task<Json> send(RelayTextSend request, std::shared_ptr<const RelayPlan>) override
     {
         const QString primary = co_await request.primaryCopy();
         Json envelopes = Json::array();
