@@ -113,14 +113,16 @@ TEST(GdPlays, FullHousePair)
         {"jokers before two wilds", cards("9 9 9 SJ SJ *2 *2"), 16},
     };
     for (const auto& c : cases) {
-        const GdPlay* house = find(gdPlays(c.hand, std::nullopt, 2), "full_house:9:5:");
+        const std::vector<GdPlay> plays = gdPlays(c.hand, std::nullopt, 2); // kept: `house` points into it
+        const GdPlay* house = find(plays, "full_house:9:5:");
         ASSERT_TRUE(house) << c.name;
         int ofRank = 0;
         for (const int id : house->cards)
             ofRank += gdRank(id) == c.pairRank && !gdIsWild(id, 2) ? 1 : 0;
         EXPECT_GE(ofRank, 1) << c.name;
     }
-    const GdPlay* wilds = find(gdPlays(cards("9 9 9 *2 *2"), std::nullopt, 2), "full_house:9:5:");
+    const std::vector<GdPlay> wildPlays = gdPlays(cards("9 9 9 *2 *2"), std::nullopt, 2);
+    const GdPlay* wilds = find(wildPlays, "full_house:9:5:");
     ASSERT_TRUE(wilds);
     EXPECT_EQ(std::count_if(wilds->cards.begin(), wilds->cards.end(), [](int id) { return gdIsWild(id, 2); }), 2);
 }
