@@ -2,6 +2,7 @@
 #include "messaging/send_errors.h"
 
 #include "base/api_exception.h"
+#include "net/http_exchange.h"
 
 #include <array>
 #include <string_view>
@@ -42,14 +43,9 @@ bool permanent(std::string_view message)
 bool mediaSendErrorIsRetryable(const std::exception_ptr& error)
 {
     if (!error) return false;
+    if (isTransportFailure(error)) return true;
     try {
         std::rethrow_exception(error);
-    } catch (const TimeoutError&) {
-        return true;
-    } catch (const SocketError&) {
-        return true;
-    } catch (const HttpClientError&) {
-        return true;
     } catch (const ApiException& refusal) {
         const std::string& message = refusal.message();
         const std::optional<int> status = refusal.statusCode();

@@ -18,7 +18,7 @@
 using namespace kavo;
 using namespace kavo::store;
 using kavo::store::test::HistoryTest;
-using kavo::store::test::spec;
+using kavo::store::test::stored;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(MediaEntryNames, AnIdADotAndOneExtensionExactly)
 
 class MessageDeletionTest : public HistoryTest {
 protected:
-    void save(const kavo::store::test::MessageSpec& message) { runSync(store_->saveMessage(message.message())); }
+    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->saveMessage(message.message())); }
     static QString folderOf(const QString& root, const char* name)
     {
         const QString path = QDir(root).filePath(QString::fromLatin1(name));
@@ -91,10 +91,10 @@ protected:
 
 TEST_F(MessageDeletionTest, AMessageTakesItsOwnFilesAndNoOtherMessagesCopies)
 {
-    const QString stored = touch(encrypted(), QStringLiteral("abc.kavo"));
-    save(spec(QStringLiteral("abc")).kind(MessageKind::image).mediaPath(stored));
-    save(spec(QStringLiteral("abc.def")).kind(MessageKind::image));
-    save(spec(QStringLiteral("gone")).kind(MessageKind::file).mediaPath(QDir(encrypted()).filePath(QStringLiteral("gone.kavo"))));
+    const QString storedFile = touch(encrypted(), QStringLiteral("abc.kavo"));
+    save(stored(QStringLiteral("abc")).kind(MessageKind::image).mediaPath(storedFile));
+    save(stored(QStringLiteral("abc.def")).kind(MessageKind::image));
+    save(stored(QStringLiteral("gone")).kind(MessageKind::file).mediaPath(QDir(encrypted()).filePath(QStringLiteral("gone.kavo"))));
     const QStringList removed = {touch(prepared(), QStringLiteral("abc.jpg")), touch(prepared(), QStringLiteral("abc.jpg.preparing")),
                                  touch(decrypted(), QStringLiteral("abc.png")), touch(prepared(), QStringLiteral("gone.pdf"))};
     const QStringList kept = {touch(prepared(), QStringLiteral("abc.def.jpg")), touch(prepared(), QStringLiteral("abcdef.jpg")),
@@ -104,7 +104,7 @@ TEST_F(MessageDeletionTest, AMessageTakesItsOwnFilesAndNoOtherMessagesCopies)
 
     // The first stored file is missing: the others go all the same.
     runSync(store_->deleteMessages({QStringLiteral("gone"), QStringLiteral("abc"), QStringLiteral("abc"), QString()}));
-    EXPECT_FALSE(QFile::exists(stored));
+    EXPECT_FALSE(QFile::exists(storedFile));
     for (const auto& path : removed) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     for (const auto& path : kept) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     ASSERT_EQ(invalidated_.size(), 1u);
@@ -129,10 +129,10 @@ TEST_F(MessageDeletionTest, AStoredPathOutsideTheMediaFoldersIsKeptAndReported)
     QStringList messages;
     for (int index = 0; index < outside.size(); ++index) {
         const QString id = QStringLiteral("m%1").arg(index);
-        save(spec(id).kind(MessageKind::image).mediaPath(outside[index]));
+        save(stored(id).kind(MessageKind::image).mediaPath(outside[index]));
         messages << id;
     }
-    save(spec(QStringLiteral("mine")).kind(MessageKind::image).mediaPath(inside));
+    save(stored(QStringLiteral("mine")).kind(MessageKind::image).mediaPath(inside));
     messages << QStringLiteral("mine");
     runSync(store_->deleteMessages(messages));
     EXPECT_TRUE(QFile::exists(original));
@@ -143,12 +143,12 @@ TEST_F(MessageDeletionTest, AStoredPathOutsideTheMediaFoldersIsKeptAndReported)
 
 TEST_F(MessageDeletionTest, ReceiptsStayReadyAndPinsAndDeadlinesGo)
 {
-    save(spec(QStringLiteral("text")));
+    save(stored(QStringLiteral("text")));
     exec(QStringLiteral("DELETE FROM unread_badge_receipts WHERE message_id = 'text'"));
     exec(QStringLiteral("UPDATE messages SET transport_acked = 1 WHERE id = 'text'"));
-    save(spec(QStringLiteral("picture")).kind(MessageKind::image).readOnce()); // its receipt waits, not ready
-    save(spec(QStringLiteral("outgoing")).outgoing());
-    save(spec(QStringLiteral("call")).kind(MessageKind::call));
+    save(stored(QStringLiteral("picture")).kind(MessageKind::image).readOnce()); // its receipt waits, not ready
+    save(stored(QStringLiteral("outgoing")).outgoing());
+    save(stored(QStringLiteral("call")).kind(MessageKind::call));
     exec(QStringLiteral("INSERT INTO conversation_pins (owner_id, peer_id, message_id) VALUES ('alice', 'bob', 'picture')"));
     exec(QStringLiteral("INSERT INTO read_delete_deadlines (message_id, delete_at) VALUES ('picture', '2030-01-01T00:00:00.000Z')"));
     ASSERT_EQ(receipt(QStringLiteral("picture")), QStringLiteral("0/0"));
@@ -178,8 +178,8 @@ TEST_F(MessageDeletionTest, NothingToDeleteTouchesNoDatabase)
 
 TEST_F(MessageDeletionTest, ASwitchWaitsForTheDeletionInFlightAndADeletionDuringASwitchDoesNothing)
 {
-    save(spec(QStringLiteral("m1")));
-    save(spec(QStringLiteral("m2")));
+    save(stored(QStringLiteral("m1")));
+    save(stored(QStringLiteral("m2")));
     const QString aliceFile = store_->databasePath();
     kavo::test::Gate release;
     auto holding = holdDatabase(release); // the deletion's transaction queues behind this one

@@ -14,7 +14,7 @@
 using namespace kavo;
 using namespace kavo::store;
 using kavo::store::test::HistoryTest;
-using kavo::store::test::spec;
+using kavo::store::test::stored;
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST_F(ReadOnceScenarioTest, AConversationFromSavedToGone)
     const QStringList copies = {touch(StandardFolders::applicationSupport(), "media_prepared", QStringLiteral("pic.jpg")),
                                 touch(StandardFolders::temporary(), "media_clear", QStringLiteral("pic.png"))};
     for (const auto& message :
-         {spec(QStringLiteral("text")).readOnce(), spec(QStringLiteral("pic")).readOnce().kind(MessageKind::image).mediaPath(encrypted),
-          spec(QStringLiteral("plain")), spec(QStringLiteral("unseen")).readOnce().created(t0.plusMillis(-3'600'000))})
+         {stored(QStringLiteral("text")).readOnce(), stored(QStringLiteral("pic")).readOnce().kind(MessageKind::image).mediaPath(encrypted),
+          stored(QStringLiteral("plain")), stored(QStringLiteral("unseen")).readOnce().created(t0.plusMillis(-3'600'000))})
         runSync(store_->saveMessage(message.message()));
     exec(QStringLiteral("INSERT INTO conversation_pins (owner_id, peer_id, message_id) VALUES ('alice', 'bob', 'pic')"));
     exec(QStringLiteral("INSERT INTO shared_pin_versions (owner_id, peer_id, revision, desired_message_id) "

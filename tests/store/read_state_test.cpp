@@ -11,8 +11,8 @@
 using namespace kavo;
 using namespace kavo::store;
 using kavo::store::test::HistoryTest;
-using kavo::store::test::MessageSpec;
-using kavo::store::test::spec;
+using kavo::store::test::StoredMessage;
+using kavo::store::test::stored;
 using kavo::store::test::recordOf;
 
 namespace {
@@ -21,9 +21,9 @@ constexpr std::int64_t kSecond = 1'000'000;
 
 class ReadStateTest : public HistoryTest {
 protected:
-    MessageRecord save(const MessageSpec& spec)
+    MessageRecord save(const StoredMessage& draft)
     {
-        auto record = recordOf(spec);
+        auto record = recordOf(draft);
         runSync(store_->saveMessage(*record));
         return record;
     }
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(ReadStateTest, MarksWithNothingToWriteTouchNoDatabase)
 {
-    auto recalled = save(spec(QStringLiteral("r1")).status(QStringLiteral("recalled")));
-    auto read = save(spec(QStringLiteral("m1")));
+    auto recalled = save(stored(QStringLiteral("r1")).status(QStringLiteral("recalled")));
+    auto read = save(stored(QStringLiteral("m1")));
     runSync(store_->markMessagesRead({read}));
     ASSERT_TRUE(readAt(QStringLiteral("m1")));
     int statements = 0;
@@ -75,15 +75,15 @@ TEST_F(ReadStateTest, MarksWithNothingToWriteTouchNoDatabase)
     const std::vector<MessageList> nothingToWrite = {{}, {recalled}, {read}, {nullptr}};
     for (const auto& messages : nothingToWrite) runSync(store_->markMessagesRead(messages));
     EXPECT_TRUE(runSync(store_->markIncomingReadForPeers({QString()})).isEmpty());
-    runSync(store_->markMessagesRead({recordOf(spec(QStringLiteral("m2")))}, [] { return false; }));
+    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("m2")))}, [] { return false; }));
     EXPECT_EQ(statements, 0);
 }
 
 TEST_F(ReadStateTest, ASecondMarkWaitsForTheRunningOneAndWritesOnlyWhatIsStillUnread)
 {
-    auto a = save(spec(QStringLiteral("a")));
-    auto b = save(spec(QStringLiteral("b")));
-    auto c = save(spec(QStringLiteral("c")).outgoing()); // outgoing messages are marked too
+    auto a = save(stored(QStringLiteral("a")));
+    auto b = save(stored(QStringLiteral("b")));
+    auto c = save(stored(QStringLiteral("c")).outgoing()); // outgoing messages are marked too
     QStringList updates;
     runSync(store_->database())->setStatementHook([&](const QString& sql) {
         if (!sql.startsWith(u"UPDATE messages SET read_at")) return;
@@ -105,8 +105,8 @@ TEST_F(ReadStateTest, ASecondMarkWaitsForTheRunningOneAndWritesOnlyWhatIsStillUn
 
 TEST_F(ReadStateTest, AWaiterHearsTheFailureOfTheRunningMark)
 {
-    auto a = save(spec(QStringLiteral("a")));
-    auto b = save(spec(QStringLiteral("b")));
+    auto a = save(stored(QStringLiteral("a")));
+    auto b = save(stored(QStringLiteral("b")));
     interruptAt(QStringLiteral("UPDATE messages SET read_at"), [] { throw DatabaseError("disk I/O error", 10); });
     kavo::test::Gate release;
     auto holding = holdDatabase(release);
@@ -158,8 +158,8 @@ TEST_F(ReadStateTest, WorkStoppedMidTransactionLeavesTheRowsAsTheyWere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString first = QStringLiteral("t%1").arg(++round);
-        const MessageList shown = {save(spec(first).readOnce()),
-                                   save(spec(first + QStringLiteral("b")).readOnce())};
+        const MessageList shown = {save(stored(first).readOnce()),
+                                   save(stored(first + QStringLiteral("b")).readOnce())};
         bool stop = false;
         interruptAt(c.interruptBefore, [&] {
             if (c.suspendCache)
@@ -178,10 +178,10 @@ TEST_F(ReadStateTest, WorkStoppedMidTransactionLeavesTheRowsAsTheyWere)
 TEST_F(ReadStateTest, CountdownsStartOnceForShownTextsAndOpenedMedia)
 {
     const Timestamp t0 = start();
-    auto text = save(spec(QStringLiteral("t")).readOnce());
-    auto outgoing = save(spec(QStringLiteral("o")).outgoing().readOnce());
-    auto picture = save(spec(QStringLiteral("p")).readOnce().kind(MessageKind::image));
-    auto plain = save(spec(QStringLiteral("n")));
+    auto text = save(stored(QStringLiteral("t")).readOnce());
+    auto outgoing = save(stored(QStringLiteral("o")).outgoing().readOnce());
+    auto picture = save(stored(QStringLiteral("p")).readOnce().kind(MessageKind::image));
+    auto plain = save(stored(QStringLiteral("n")));
     const MessageList shown = {text, outgoing, picture, plain};
 
     auto first = runSync(store_->ensureReadDeleteDeadlines(shown, 30));
@@ -205,7 +205,7 @@ TEST_F(ReadStateTest, CountdownsStartOnceForShownTextsAndOpenedMedia)
 
 TEST_F(ReadStateTest, OpenedCountdownRefusals)
 {
-    const auto readOnce = save(spec(QStringLiteral("t")).readOnce());
+    const auto readOnce = save(stored(QStringLiteral("t")).readOnce());
     struct Case {
         const char* name;
         ChatMessage message;
@@ -214,11 +214,11 @@ TEST_F(ReadStateTest, OpenedCountdownRefusals)
     };
     const std::vector<Case> cases = {
         {"suspended cache", *readOnce, true, "StateError: Message cache is suspended"},
-        {"not read-once", spec(QStringLiteral("n")).message(), false,
+        {"not read-once", stored(QStringLiteral("n")).message(), false,
          "ArgumentError: Only read-once messages can have a delete deadline"},
-        {"recalled", spec(QStringLiteral("t")).readOnce().status(QStringLiteral("recalled")).message(), false,
+        {"recalled", stored(QStringLiteral("t")).readOnce().status(QStringLiteral("recalled")).message(), false,
          "ArgumentError: Only read-once messages can have a delete deadline"},
-        {"deleted meanwhile", spec(QStringLiteral("gone")).readOnce().message(), false,
+        {"deleted meanwhile", stored(QStringLiteral("gone")).readOnce().message(), false,
          "StateError: Message no longer exists"},
     };
     for (const auto& c : cases) {
@@ -232,11 +232,11 @@ TEST_F(ReadStateTest, OpenedCountdownRefusals)
 
 TEST_F(ReadStateTest, IncomingOfTheGivenConversationsIsMarkedRead)
 {
-    save(spec(QStringLiteral("i1")));
-    save(spec(QStringLiteral("i2")).readOnce());
-    save(spec(QStringLiteral("o1")).outgoing());
-    save(spec(QStringLiteral("c1")).peer(QStringLiteral("carol")));
-    save(spec(QStringLiteral("d1")).peer(QStringLiteral("dave")));
+    save(stored(QStringLiteral("i1")));
+    save(stored(QStringLiteral("i2")).readOnce());
+    save(stored(QStringLiteral("o1")).outgoing());
+    save(stored(QStringLiteral("c1")).peer(QStringLiteral("carol")));
+    save(stored(QStringLiteral("d1")).peer(QStringLiteral("dave")));
     QStringList marked = runSync(store_->markIncomingReadForPeers({QStringLiteral("bob"), QStringLiteral("carol"), QString()}));
     std::sort(marked.begin(), marked.end());
     EXPECT_EQ(marked, QStringList({QStringLiteral("c1"), QStringLiteral("i1"), QStringLiteral("i2")}));

@@ -12,18 +12,18 @@
 namespace kavo::store::test {
 
 // A message described by what differs from an incoming, plain, sent text to "bob":
-//   spec("t1").readOnce().kind(MessageKind::image)
-class MessageSpec final {
+//   stored("t1").readOnce().kind(MessageKind::image)
+class StoredMessage final {
 public:
-    explicit MessageSpec(QString id) : id_(std::move(id)) {}
-    MessageSpec& peer(QString peer) { peer_ = std::move(peer); return *this; }
-    MessageSpec& outgoing() { fromMe_ = true; return *this; }
-    MessageSpec& readOnce() { readOnce_ = true; return *this; }
-    MessageSpec& kind(MessageKind kind) { kind_ = kind; return *this; }
-    MessageSpec& created(Timestamp at) { createdAt_ = at; return *this; }
-    MessageSpec& status(QString status) { status_ = std::move(status); return *this; }
+    explicit StoredMessage(QString id) : id_(std::move(id)) {}
+    StoredMessage& peer(QString peer) { peer_ = std::move(peer); return *this; }
+    StoredMessage& outgoing() { fromMe_ = true; return *this; }
+    StoredMessage& readOnce() { readOnce_ = true; return *this; }
+    StoredMessage& kind(MessageKind kind) { kind_ = kind; return *this; }
+    StoredMessage& created(Timestamp at) { createdAt_ = at; return *this; }
+    StoredMessage& status(QString status) { status_ = std::move(status); return *this; }
     // The encrypted file a media message names.
-    MessageSpec& mediaPath(QString path) { mediaPath_ = std::move(path); return *this; }
+    StoredMessage& mediaPath(QString path) { mediaPath_ = std::move(path); return *this; }
 
     [[nodiscard]] ChatMessage message() const
     {
@@ -55,8 +55,8 @@ private:
     QString mediaPath_;
 };
 
-[[nodiscard]] inline MessageSpec spec(QString id) { return MessageSpec(std::move(id)); }
+[[nodiscard]] inline StoredMessage stored(QString id) { return StoredMessage(std::move(id)); }
 
-inline MessageRecord recordOf(const MessageSpec& spec) { return std::make_shared<const ChatMessage>(spec.message()); }
+inline MessageRecord recordOf(const StoredMessage& draft) { return std::make_shared<const ChatMessage>(draft.message()); }
 
 } // namespace kavo::store::test

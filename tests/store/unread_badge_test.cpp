@@ -14,13 +14,13 @@ using namespace kavo;
 using namespace kavo::store;
 using kavo::store::test::HistoryTest;
 using kavo::store::test::recordOf;
-using kavo::store::test::spec;
+using kavo::store::test::stored;
 
 namespace {
 
 class UnreadBadgeTest : public HistoryTest {
 protected:
-    void save(const kavo::store::test::MessageSpec& message) { runSync(store_->saveMessage(message.message())); }
+    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->saveMessage(message.message())); }
     // "ready/acked" of a message's receipt, or "none".
     QString receipt(const QString& id)
     {
@@ -41,13 +41,13 @@ protected:
 
 TEST_F(UnreadBadgeTest, QueuedReceiptsOnlyForIncomingMessagesThatStillNeedOne)
 {
-    save(spec(QStringLiteral("picture")).kind(MessageKind::image));
-    save(spec(QStringLiteral("outgoing")).outgoing());
-    save(spec(QStringLiteral("call")).kind(MessageKind::call));
-    save(spec(QStringLiteral("acked")));
+    save(stored(QStringLiteral("picture")).kind(MessageKind::image));
+    save(stored(QStringLiteral("outgoing")).outgoing());
+    save(stored(QStringLiteral("call")).kind(MessageKind::call));
+    save(stored(QStringLiteral("acked")));
     exec(QStringLiteral("DELETE FROM unread_badge_receipts WHERE message_id = 'acked'"));
     exec(QStringLiteral("UPDATE messages SET transport_acked = 1 WHERE id = 'acked'"));
-    save(spec(QStringLiteral("text")));
+    save(stored(QStringLiteral("text")));
     exec(QStringLiteral("DELETE FROM unread_badge_receipts WHERE message_id = 'text'"));
 
     runSync(store_->queueUnreadBadgeReceipts({QStringLiteral("unknown"), QStringLiteral("picture"), QStringLiteral("outgoing"),
@@ -87,7 +87,7 @@ TEST_F(UnreadBadgeTest, AMediumCountsOnlyWithItsReadyFileAndTheIdsAfterItStillCo
     readyFile.write("x");
     readyFile.close();
     for (const QString& id : {QStringLiteral("a-video"), QStringLiteral("b-video")}) {
-        save(spec(id).kind(MessageKind::video));
+        save(stored(id).kind(MessageKind::video));
         const QString path = id == u"a-video" ? file(QStringLiteral("a-video.mp4")) : ready;
         exec(QStringLiteral("UPDATE messages SET transport_ready_path = ? WHERE id = ?"), {path, id});
         exec(QStringLiteral("UPDATE unread_badge_receipts SET ready = 1 WHERE message_id = ?"), {id});
@@ -101,14 +101,14 @@ TEST_F(UnreadBadgeTest, AMediumCountsOnlyWithItsReadyFileAndTheIdsAfterItStillCo
 
 TEST_F(UnreadBadgeTest, ResolvedAndDismissibleIds)
 {
-    save(spec(QStringLiteral("unread")));
-    save(spec(QStringLiteral("read")));
-    save(spec(QStringLiteral("deleted")));
-    save(spec(QStringLiteral("counting")).readOnce());
-    save(spec(QStringLiteral("mine")).outgoing());
-    save(spec(QStringLiteral("recalled")).status(QStringLiteral("recalled")));
-    runSync(store_->markMessagesRead({recordOf(spec(QStringLiteral("read")))}));
-    runSync(store_->ensureReadDeleteDeadlines({recordOf(spec(QStringLiteral("counting")).readOnce())}, 30));
+    save(stored(QStringLiteral("unread")));
+    save(stored(QStringLiteral("read")));
+    save(stored(QStringLiteral("deleted")));
+    save(stored(QStringLiteral("counting")).readOnce());
+    save(stored(QStringLiteral("mine")).outgoing());
+    save(stored(QStringLiteral("recalled")).status(QStringLiteral("recalled")));
+    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("read")))}));
+    runSync(store_->ensureReadDeleteDeadlines({recordOf(stored(QStringLiteral("counting")).readOnce())}, 30));
     runSync(store_->deleteMessage(QStringLiteral("deleted")));
     exec(QStringLiteral("INSERT INTO unread_badge_receipts (message_id, ready, acked) VALUES ('notyet', 0, 0)"));
 
@@ -124,7 +124,7 @@ TEST_F(UnreadBadgeTest, ResolvedAndDismissibleIds)
               asSet({QStringLiteral("read"), QStringLiteral("deleted"), QStringLiteral("counting"), QStringLiteral("recalled")}));
     EXPECT_TRUE(runSync(store_->pendingUnreadBadgeReceipts()).contains(QStringLiteral("deleted")));
 
-    runSync(store_->markMessagesRead({recordOf(spec(QStringLiteral("unread")))}));
+    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("unread")))}));
     EXPECT_TRUE(runSync(store_->dismissibleMessageNotificationIds({QStringLiteral("unread")})).contains(QStringLiteral("unread")));
 }
 
