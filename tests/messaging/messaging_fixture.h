@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 
 #include <deque>
+#include <optional>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -165,7 +166,7 @@ protected:
     {
         ++textAttempts;
         tryTimes.push_back(clock.now());
-        if (!scripted.empty()) {
+        if (!scripted.empty() && (!scriptedFor || *scriptedFor == contact.id)) {
             std::exception_ptr next = scripted.front();
             scripted.pop_front();
             SendFunction fail = [next](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
@@ -259,6 +260,8 @@ protected:
     std::shared_ptr<ContactTextSend> textSend;
     std::shared_ptr<ChatOutbox> outbox;
     std::deque<std::exception_ptr> scripted;
+    // When set, only sends to this contact take the scripted failures (conversations drain in any order).
+    std::optional<QString> scriptedFor;
     int textAttempts = 0;
     // The virtual time of every text try, in order.
     std::vector<Timestamp> tryTimes;

@@ -131,6 +131,7 @@ TEST_F(OutboxWatchTest, ListViewsAndManualRetry)
 
     // A refused first message stands for the conversation, blocks nothing, and goes out on a manual retry.
     scripted.push_back(std::make_exception_ptr(ApiException("Message is blocked", 400)));
+    scriptedFor = QStringLiteral("bob");
     unlock();
     waitFor([&] { return outbox->entries().size() == 1; });
     EXPECT_EQ(outbox->shownFor(QStringLiteral("bob")), a);
