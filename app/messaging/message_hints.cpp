@@ -299,6 +299,15 @@ void MessageHints::noteStoreChanged()
     fireAndForget(refreshLocalUnreadHints(), "message hint refresh");
 }
 
+QCoro::Task<void> MessageHints::settle()
+{
+    const auto watch = life_.watch();
+    while (watch.alive() && refresh_.isValid() && !refresh_.isDone()) {
+        const SharedTask<void> running = refresh_;
+        co_await running.join(); // never fails: a pass ignores its failures
+    }
+}
+
 QCoro::Task<void> MessageHints::runRefresh(std::uint64_t run, SessionKey key)
 {
     const auto watch = life_.watch();

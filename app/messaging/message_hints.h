@@ -84,6 +84,8 @@ public:
     QCoro::Task<void> refreshLocalUnreadHints();
     // The same without waiting.
     void noteStoreChanged();
+    // Completes when no refresh runs any more; the owner awaits it before the store closes.
+    QCoro::Task<void> settle();
 
     // The badge step that ends every refresh pass (set once at assembly).
     void setBadgeStep(std::function<QCoro::Task<void>()> step) { services_.syncBadge = std::move(step); }

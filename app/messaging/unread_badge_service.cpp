@@ -111,7 +111,18 @@ void UnreadBadgeService::queueUnreadState(QStringList consumeIds)
                                                     + SendDiagnostics::describe(error));
         }
     };
-    fireAndForget(run(this, life_.watch(), std::move(consumeIds)), "unread badge sync");
+    std::erase_if(background_, [](const SharedTask<void>& task) { return task.isDone(); });
+    background_.emplace_back(run(this, life_.watch(), std::move(consumeIds)));
+}
+
+QCoro::Task<void> UnreadBadgeService::settle()
+{
+    const auto watch = life_.watch();
+    while (watch.alive() && !background_.empty()) {
+        const SharedTask<void> next = background_.front();
+        co_await next.join(); // never fails: the run catches its own failures
+        if (watch.alive() && !background_.empty() && background_.front() == next) background_.erase(background_.begin());
+    }
 }
 
 QCoro::Task<void> UnreadBadgeService::syncMessageNotificationBadge(QStringList readMessageIds, bool reconcileDelivered)

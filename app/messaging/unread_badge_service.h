@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -65,6 +66,9 @@ public:
     QCoro::Task<void> applyMessageNotificationBadge();
     // For the session's clear, the disposal and the wipe: every running check fails.
     void cancelSession();
+    // Completes when the synchronisations started without waiting have ended; the owner awaits it
+    // before the store closes.
+    QCoro::Task<void> settle();
 
     [[nodiscard]] UnreadBadgeSync& badgeSync() { return *sync_; }
 
@@ -81,6 +85,7 @@ private:
     std::uint64_t runNumber_ = 0;
     bool rerun_ = false;
     SharedTask<void> badgeChain_;
+    std::vector<SharedTask<void>> background_;
     LifeGuard life_;
 };
 

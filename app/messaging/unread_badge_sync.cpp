@@ -19,19 +19,7 @@ const QString kLocalUnreadPath = QStringLiteral("/push/local-unread");
 const QString kConsumePath = QStringLiteral("/messages/consume");
 constexpr std::int64_t kMaxRecoveryCount = 2'147'483'647;
 
-// The durable intent did not get the acknowledgement it asked for.
-class AckMismatch final : public KavoError {
-public:
-    AckMismatch() : KavoError("Unread ACK does not match durable intent") {}
-    [[nodiscard]] const char* typeName() const noexcept override { return "StateError"; }
-};
-
-// The server's revision went below the one it acknowledged to this session.
-class RevisionReset final : public KavoError {
-public:
-    RevisionReset() : KavoError("Unread revision reset without a new session") {}
-    [[nodiscard]] const char* typeName() const noexcept override { return "StateError"; }
-};
+const std::string kAckMismatch = "Unread ACK does not match durable intent";
 
 std::int64_t replyInteger(const Json& reply, const char* key)
 {
@@ -306,7 +294,7 @@ QCoro::Task<void> UnreadBadgeSync::verify(Job& job)
     if (!settled) {
         // The server forgot revisions it acknowledged to this very session. Adopting its snapshot once
         // lets consumption go on; refusing for good would leave every later run stuck on the same error.
-        if (job.recovered) throw RevisionReset();
+        if (job.recovered) throw StateError("Unread revision reset without a new session");
         job.recovered = true;
         const std::int64_t count = replyInteger(reply, "count");
         requireRecoverySnapshot(revision, count);
@@ -401,11 +389,11 @@ QCoro::Task<void> UnreadBadgeSync::send(Job& job, Intent intent)
         badge->check();
         if (error.statusCode() != 409 || job.recovered) throw;
         conflict = true;
-    } catch (const AckMismatch&) {
+    } catch (const StateError& error) {
         badge->check();
         // The server counts differently from the request it acknowledged: its snapshot is adopted once,
         // like a revision conflict, instead of resending a request it will never match.
-        if (job.recovered) throw;
+        if (error.message() != kAckMismatch || job.recovered) throw;
         conflict = true;
     }
     if (!conflict) co_return;
@@ -428,7 +416,7 @@ QCoro::Task<void> UnreadBadgeSync::sendOnce(Job& job, Intent intent)
     if (!sent) sent = jsonMember(payload, "local_unread_count");
     const std::optional<std::int64_t> sentCount = sent ? jsonInt64(*sent) : std::nullopt;
     if (replyInteger(reply, "revision") != intent.revision || !sentCount || replyInteger(reply, "count") != *sentCount)
-        throw AckMismatch();
+        throw StateError(kAckMismatch);
     QStringList consumed;
     if (const Json* ids = jsonMember(payload, "message_ids"); ids && ids->is_array())
         for (const auto& id : *ids)

@@ -36,17 +36,6 @@ public:
     QStringList calls;
 };
 
-// "Type: message" of the task's failure, or empty when it succeeded.
-inline QCoro::Task<QString> failureOf(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const KavoError& error) {
-        co_return QString::fromStdString(error.describe());
-    }
-    co_return QString();
-}
-
 class MessageNoticesTest : public MessagingTest {
 protected:
     void SetUp() override
@@ -57,6 +46,8 @@ protected:
 
     void TearDown() override
     {
+        if (notices.hints) runSync(notices.hints->settle());
+        if (notices.badge) runSync(notices.badge->settle());
         notices = {};
         MessagingTest::TearDown();
     }

@@ -16,7 +16,7 @@ class UnreadBadgeTest : public MessageNoticesTest {
 protected:
     UnreadBadgeService& badge() { return *notices.badge; }
     void sync() { runSync(badge().synchronizeUnreadState({})); }
-    QString syncFailure() { return runSync(failureOf(badge().synchronizeUnreadState({}))); }
+    std::string syncFailure() { return failureOf(badge().synchronizeUnreadState({})); }
 
     // Stores incoming messages the server already took as consumed, so they count as unread here.
     void storeAcknowledged(const QStringList& ids)
@@ -118,7 +118,7 @@ TEST_F(UnreadBadgeTest, AMismatchedAcknowledgementAdoptsTheServerSnapshotOnce)
     storeAcknowledged({QStringLiteral("m1")});
     push.scriptedPublishReplies.push_back(FakeReply::json(R"({"revision":8,"count":3})"));
 
-    EXPECT_EQ(syncFailure(), QString());
+    EXPECT_EQ(syncFailure(), "no failure");
     EXPECT_EQ(posted(kPublish),
               (QList<QByteArray>{R"({"count":1,"revision":8})", R"({"count":2,"revision":8})"}));
     const auto row = stateRow();
@@ -141,7 +141,7 @@ TEST_F(UnreadBadgeTest, ASecondDisagreementInOneRunFailsAndTheNextRunResendsTheS
     push.scriptedPublishReplies.push_back(FakeReply::json(R"({"revision":1,"count":3})"));
     push.scriptedPublishReplies.push_back(FakeReply::json(R"({"revision":1,"count":3})"));
 
-    EXPECT_EQ(syncFailure(), QStringLiteral("StateError: Unread ACK does not match durable intent"));
+    EXPECT_EQ(syncFailure(), "StateError: Unread ACK does not match durable intent");
     const auto intent = storedIntent();
     ASSERT_TRUE(intent);
     EXPECT_EQ(posted(kPublish).last(), intent->toUtf8());
@@ -149,6 +149,18 @@ TEST_F(UnreadBadgeTest, ASecondDisagreementInOneRunFailsAndTheNextRunResendsTheS
     sync();
     EXPECT_EQ(posted(kPublish).at(2), intent->toUtf8());
     EXPECT_FALSE(storedIntent());
+}
+
+TEST_F(UnreadBadgeTest, AFailedBackgroundSynchronisationIsLoggedAndNotRetriedUntilTheNextChange)
+{
+    runSync(diagnostics.enable(std::nullopt));
+    storeAcknowledged({QStringLiteral("m1")});
+    push.scriptedPublishReplies.push_back(FakeReply::json(R"({"revision":1,"count":3})"));
+    push.scriptedPublishReplies.push_back(FakeReply::json(R"({"revision":1,"count":3})"));
+    badge().queueUnreadState();
+    waitFor([&] { return diagnostics.text().contains(QStringLiteral("unread badge sync failed")); });
+    EXPECT_TRUE(diagnostics.text().contains(QStringLiteral("Unread ACK does not match durable intent")));
+    EXPECT_EQ(posted(kPublish).size(), 2);
 }
 
 TEST_F(UnreadBadgeTest, AConflictIsRecoveredOnceAndASecondConflictInTheSameRunPropagates)
@@ -164,7 +176,7 @@ TEST_F(UnreadBadgeTest, AConflictIsRecoveredOnceAndASecondConflictInTheSameRunPr
     completeInboxPass();
     push.scriptedPublishReplies.push_back(FakeReply::json(R"({"detail":"conflict"})", 409));
     push.scriptedPublishReplies.push_back(FakeReply::json(R"({"detail":"conflict"})", 409));
-    EXPECT_EQ(syncFailure(), QStringLiteral("ApiException: conflict"));
+    EXPECT_EQ(syncFailure(), "ApiException: conflict");
     EXPECT_TRUE(storedIntent());
 }
 
@@ -174,7 +186,7 @@ TEST_F(UnreadBadgeTest, AStopBetweenTheRequestAndItsAcknowledgementResendsItWith
     sync();
     completeInboxPass();
     server.hold("POST", kConsume);
-    auto interrupted = SharedTask<QString>(failureOf(badge().synchronizeUnreadState({})));
+    auto interrupted = SharedTask<void>(badge().synchronizeUnreadState({}));
     waitFor([&] { return server.openHeld() == 1; });
 
     // The program stops; the server takes the request all the same.
@@ -182,7 +194,7 @@ TEST_F(UnreadBadgeTest, AStopBetweenTheRequestAndItsAcknowledgementResendsItWith
     install();
     server.unhold("POST", kConsume);
     server.releaseHeld();
-    EXPECT_EQ(runSync(interrupted.join()), QStringLiteral("UnreadBadgeSessionChanged: "));
+    EXPECT_EQ(failureOf(interrupted.join()), "UnreadBadgeSessionChanged: ");
     const auto intent = storedIntent();
     ASSERT_TRUE(intent);
 
@@ -226,7 +238,7 @@ TEST_F(UnreadBadgeTest, TheLastRevisionCannotBeExceeded)
     sql(QStringLiteral("INSERT INTO unread_badge_state (id, session_key, revision, published_count, server_verified) "
                        "VALUES (1, ?, ?, 0, 1)"), {key(), store::sqlInt(UnreadBadgeSync::maxRevision)});
     push.revision = UnreadBadgeSync::maxRevision;
-    EXPECT_EQ(syncFailure(), QStringLiteral("StateError: Unread revision exhausted"));
+    EXPECT_EQ(syncFailure(), "StateError: Unread revision exhausted");
     EXPECT_TRUE(posted(kPublish).isEmpty());
 }
 
@@ -255,7 +267,7 @@ TEST_F(UnreadBadgeTest, AnEmptyTokenIsRefusedAndALinkedComputerTouchesNothing)
     const auto run = [&](QString token) {
         return badge().badgeSync().sync(lifecycle->api(), std::move(token), [] { return true; });
     };
-    EXPECT_EQ(runSync(failureOf(run(QString()))), QStringLiteral("ArgumentError: Invalid argument (fixedToken): must not be empty"));
+    EXPECT_EQ(failureOf(run(QString())), "ArgumentError: Invalid argument (fixedToken): must not be empty");
 
     const QByteArray claims = R"({"scope":"device-auth-v2","sub":"u1","sid":"0f8fad5b-d9cb-469f-a165-70867728950e","did":"inst-7","exp":1767225600})";
     signIn(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
