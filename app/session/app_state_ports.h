@@ -58,6 +58,9 @@ class LinkedDeviceController;
 class KavoCallController;
 class DesktopShellBridge;
 class DesktopUpdateChecker;
+class MessageHints;
+class UnreadBadgeService;
+class PushRegistration;
 
 struct FeatureServices {
     std::shared_ptr<ChatOutbox> outbox;
@@ -65,6 +68,9 @@ struct FeatureServices {
     std::shared_ptr<KavoCallController> calls;
     std::shared_ptr<DesktopShellBridge> desktopShell;
     std::shared_ptr<DesktopUpdateChecker> desktopUpdates;
+    std::shared_ptr<MessageHints> messageHints;
+    std::shared_ptr<UnreadBadgeService> unreadBadge;
+    std::shared_ptr<PushRegistration> pushRegistration;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),
