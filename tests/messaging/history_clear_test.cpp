@@ -1,6 +1,8 @@
 // Local deletions and the history clear against the fake server: the primary and linked-computer roads,
 // a refused clear, and a send that was running when its conversation was cleared.
+#include "messaging/history_window.h"
 #include "messaging/send_operations.h"
+#include "model/chat_message.h"
 #include "tests/messaging/message_change_fixture.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,26 @@ TEST_F(HistoryClearTest, ADeletionForAnAccountThatWentMeanwhileDoesNothing)
     state_->session().user.reset();
     runSync(history->deleteLocalMessage(QStringLiteral("b1")));
     EXPECT_EQ(savedMessageIds().size(), 3u);
+}
+
+TEST_F(HistoryClearTest, AWindowIsLoadedAfterThePurgeAndIsEmptyOnceTheAccountWent)
+{
+    storeConversations();
+    bool purged = false;
+    std::function<void()> duringPurge;
+    HistoryWindow windows(*state_, *localStore, [&]() -> QCoro::Task<void> {
+        purged = true;
+        if (duringPurge) duringPurge();
+        co_return;
+    });
+    const store::ChatHistoryQuery query;
+    const store::MessageWindow window = runSync(windows.loadMessages(contact(QStringLiteral("bob")), query));
+    EXPECT_TRUE(purged);
+    ASSERT_EQ(window->size(), 2u);
+    EXPECT_EQ(window->front()->id, QStringLiteral("b1"));
+
+    duringPurge = [&] { state_->sessionGeneration().advance(); };
+    EXPECT_TRUE(runSync(windows.loadMessages(contact(QStringLiteral("bob")), query))->empty());
 }
 
 } // namespace
