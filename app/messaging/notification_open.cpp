@@ -75,24 +75,19 @@ bool NotificationOpening::resolveColdNotificationTarget()
     const QString userId = in ? state_.session().user->id : QString();
     bool produced = false;
 
-    if (pending_.groupInvitation) {
-        if (!valid(*pending_.groupInvitation)) {
-            pending_.groupInvitation.reset();
+    // An invitation or request target opens its list for whoever is signed in under its binding.
+    const auto resolveList = [&](std::optional<NotificationBinding>& target, std::optional<QString>& request) {
+        if (!target) return;
+        if (!valid(*target)) {
+            target.reset();
         } else if (in) {
-            pending_.groupInvitation.reset();
-            requests_.groupInvitationsFor = userId;
+            target.reset();
+            request = userId;
             produced = true;
         }
-    }
-    if (pending_.contactRequest) {
-        if (!valid(*pending_.contactRequest)) {
-            pending_.contactRequest.reset();
-        } else if (in) {
-            pending_.contactRequest.reset();
-            requests_.contactRequestsFor = userId;
-            produced = true;
-        }
-    }
+    };
+    resolveList(pending_.groupInvitation, requests_.groupInvitationsFor);
+    resolveList(pending_.contactRequest, requests_.contactRequestsFor);
     if (pending_.task && in) {
         const PendingTaskOpen task = *pending_.task;
         pending_.task.reset();

@@ -1,17 +1,9 @@
 // The fake server's edit, recall, conversation delete and notification cancellation routes.
 #include "tests/support/fake_edit_routes.h"
 
+#include <optional>
+
 namespace kavo::test {
-namespace {
-
-FakeReply refusal(int status, const QByteArray& detail)
-{
-    Json body = Json::object();
-    body["detail"] = detail.toStdString();
-    return FakeReply::json(dumpJson(body), status);
-}
-
-} // namespace
 
 FakeEditRoutes::FakeEditRoutes(FakeServer& server) : server_(server)
 {
@@ -42,12 +34,14 @@ FakeReply FakeEditRoutes::answer(const QString& path, const FakeRequest& request
     bodies_[path].push_back(body);
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
-    if (!sessions_.contains(token)) return refusal(401, "Invalid token");
-    if (auto& queued = refusals_[path]; !queued.empty()) {
-        const auto [status, detail] = queued.front();
+    std::optional<std::pair<int, QByteArray>> refused;
+    if (!sessions_.contains(token)) {
+        refused.emplace(401, "Invalid token");
+    } else if (auto& queued = refusals_[path]; !queued.empty()) {
+        refused = queued.front();
         queued.pop_front();
-        return refusal(status, detail);
     }
+    if (refused) return FakeReply::json(dumpJson(Json{{"detail", refused->second.toStdString()}}), refused->first);
     Json reply = Json::object();
     if (path == editPath || path == relayEditPath) {
         const QString id = jsonString(body.value("message_id", Json())).value_or(QString());
