@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "linked/linked_device_controller.h"
+#include "model/chat_message.h"
 
 namespace kavo {
 namespace {
@@ -41,6 +42,21 @@ QCoro::Task<Json> LinkedDeliveryRelay::send(RelayTextSend request, std::shared_p
     DeliveryPlan devices = linked->plan;
     Json reply = co_await controller_.send(std::move(message), std::move(request.primaryCopy), std::move(devices));
     co_return reply;
+}
+
+QCoro::Task<Json> LinkedDeliveryRelay::edit(RelayEdit request, std::shared_ptr<const RelayPlan> plan)
+{
+    const auto* linked = dynamic_cast<const LinkedRelayPlan*>(plan.get());
+    if (!linked) throw StateError("Relay plan is not a linked-computer plan");
+    DeliveryPlan devices = linked->plan;
+    Json reply = co_await controller_.edit(std::move(request.newText), std::move(request.message),
+                                           std::move(request.primaryCopy), std::move(devices));
+    co_return reply;
+}
+
+QCoro::Task<void> LinkedDeliveryRelay::recall(ChatMessage message)
+{
+    co_await controller_.recall(std::move(message));
 }
 
 } // namespace kavo

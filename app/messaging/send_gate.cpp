@@ -45,6 +45,17 @@ void SendGate::noteHistoryCleared(const QString& conversationId)
     ++clearedHistory_[conversationId];
 }
 
+std::uint64_t SendGate::historyGeneration(const QString& conversationId) const
+{
+    const auto cleared = clearedHistory_.find(conversationId);
+    return cleared == clearedHistory_.end() ? 0 : cleared->second;
+}
+
+void SendGate::checkHistory(const QString& conversationId, std::uint64_t captured) const
+{
+    if (historyGeneration(conversationId) != captured) throw StateError("History cleared");
+}
+
 QCoro::Task<ChatMessage> SendGate::serializeSend(QString conversationId, std::shared_ptr<SendOperation> operation,
                                                  SendFunction send)
 {
@@ -56,19 +67,17 @@ QCoro::Task<ChatMessage> SendGate::serializeSend(QString conversationId, std::sh
         throw StateError("Send belongs to another conversation");
 
     const std::uint64_t lockGeneration = state_.lockGeneration().current();
-    const auto cleared = clearedHistory_.find(conversationId);
-    const std::uint64_t historyGeneration = cleared == clearedHistory_.end() ? 0 : cleared->second;
+    const std::uint64_t history = historyGeneration(conversationId);
     std::optional<std::chrono::microseconds> stallLimit;
     if (dynamic_cast<const TextSendOperation*>(operation.get())) stallLimit = textSendStallLimit;
 
     // Checked when the send's turn comes, after every send queued before it.
-    SendFunction guarded = [this, binding, lockGeneration, historyGeneration, conversationId,
+    SendFunction guarded = [this, binding, lockGeneration, history, conversationId,
                             send = std::move(send)](std::shared_ptr<const SendAbort> abort) {
         checkSendSession(binding);
         if (state_.disposed() || !state_.lockGeneration().is(lockGeneration) || state_.locked())
             throw StateError("Queued send is no longer active");
-        const auto now = clearedHistory_.find(conversationId);
-        if ((now == clearedHistory_.end() ? 0 : now->second) != historyGeneration) throw StateError("History cleared");
+        checkHistory(conversationId, history);
         return send(std::move(abort));
     };
     QCoro::Task<ChatMessage> queued = queue_.run(conversationId, operation.get(), std::move(guarded), stallLimit);

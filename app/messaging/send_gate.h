@@ -45,6 +45,11 @@ public:
 
     // The conversation's history was cleared: its queued sends fail with "History cleared" at their turn.
     void noteHistoryCleared(const QString& conversationId);
+    // How often the conversation's history was cleared; a send captures it and checks it again before
+    // it stores its message, so a clear during the send leaves nothing behind.
+    [[nodiscard]] std::uint64_t historyGeneration(const QString& conversationId) const;
+    // Throws the state error "History cleared" once the history was cleared after the capture.
+    void checkHistory(const QString& conversationId, std::uint64_t captured) const;
 
     [[nodiscard]] ConversationSendQueue& queue() { return queue_; }
 

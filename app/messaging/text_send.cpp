@@ -35,6 +35,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
                                                          std::shared_ptr<const SendAbort> abort)
 {
     const SessionBinding binding = gate_.bindSendSession(operation);
+    const std::uint64_t history = gate_.historyGeneration(contact.id);
     const auto check = [&] {
         gate_.checkSendSession(binding);
         if (abort) abort->check();
@@ -93,6 +94,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
         ChatMessage message(operation->accepted->messageId, operation->receiverId.value_or(contact.id), true,
                             operation->body, sentTime.value_or(state_.clock().now()), QStringLiteral("sent"),
                             operation->burnAfterRead, operation->replyToId);
+        gate_.checkHistory(contact.id, history);
         co_await services_.store->saveMessage(message);
         if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
         check();

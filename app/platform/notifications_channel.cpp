@@ -8,7 +8,7 @@ namespace {
 
 class MissingNotificationsChannel final : public NotificationsChannel {
 public:
-    QCoro::Task<QVariant> invoke(QString method, QVariantMap) override
+    QCoro::Task<QVariant> invoke(QString method, QVariant) override
     {
         throw MissingPluginError("No implementation found for method " + method.toStdString() + " on channel "
                                  + channelName);

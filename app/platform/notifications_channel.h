@@ -26,7 +26,7 @@ public:
     virtual ~NotificationsChannel() = default;
     // Invokes a method with the standard codec's values; MissingPluginError when there is no native side,
     // PlatformChannelError when the native side refused.
-    virtual QCoro::Task<QVariant> invoke(QString method, QVariantMap arguments) = 0;
+    virtual QCoro::Task<QVariant> invoke(QString method, QVariant arguments) = 0;
 };
 
 // The channel of a build without a native side: every method fails with MissingPluginError.

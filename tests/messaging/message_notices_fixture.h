@@ -22,10 +22,10 @@ namespace kavo::test {
 // Answers the methods it was given; any other fails as a channel without a native side does.
 class ScriptedNotifications final : public NotificationsChannel {
 public:
-    QCoro::Task<QVariant> invoke(QString method, QVariantMap arguments) override
+    QCoro::Task<QVariant> invoke(QString method, QVariant arguments) override
     {
         calls << method;
-        lastArguments[method] = arguments;
+        lastArguments[method] = arguments.toMap();
         const auto answer = answers.find(method);
         if (answer == answers.end()) throw MissingPluginError("No implementation found for method " + method.toStdString());
         co_return QVariant(answer->second);

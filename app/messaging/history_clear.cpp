@@ -1,0 +1,89 @@
+// Local deletions and the history clear: the store first, then the pins, caches, hints and badge of what
+// went, each only while the account that asked is still the signed-in one.
+#include "messaging/history_clear.h"
+
+#include "base/async.h"
+#include "base/json.h"
+#include "messaging/chat_account_scope.h"
+#include "messaging/send_gate.h"
+#include "net/api_client.h"
+#include "net/linked_device_claims.h"
+#include "session/app_state.h"
+#include "store/local_store.h"
+#include "texts/local_text.h"
+
+#include <QSet>
+
+namespace kavo {
+
+HistoryClear::HistoryClear(AppState& state, MessageChangeServices services)
+    : state_(state), services_(std::move(services))
+{
+}
+
+QCoro::Task<void> HistoryClear::deleteLocalMessages(QStringList messageIds)
+{
+    QStringList ids;
+    for (const QString& id : messageIds)
+        if (!id.isEmpty() && !ids.contains(id)) ids << id;
+    const ChatAccountScope scope(state_, *services_.store);
+    if (ids.isEmpty() || !scope.owned()) co_return;
+
+    services_.effects->invalidateMedia(ids);
+    co_await services_.store->deleteMessages(ids);
+    if (!scope.owned()) co_return;
+    fireAndForget(clearPinForDeleted(ids), "pin clean-up after delete");
+    services_.effects->forgetReadDeadlines(ids);
+    co_await services_.effects->reloadHints();
+    if (!scope.owned()) co_return;
+    services_.effects->syncBadge(ids);
+    state_.notifyFeatureChange();
+}
+
+QCoro::Task<void> HistoryClear::deleteLocalMessage(QString messageId)
+{
+    const QStringList ids{messageId};
+    co_await deleteLocalMessages(ids);
+}
+
+QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
+{
+    const std::optional<QString> token = state_.session().token;
+    if (!LinkedDeviceClaims::of(token)) {
+        Json body = Json::object();
+        body["peer_id"] = contact.id;
+        const ApiClient client = services_.sessionApi(token);
+        co_await client.post(QStringLiteral("/messages/delete-peer"), std::move(body));
+    }
+    const auto stale = [&] { return state_.disposed() || state_.session().token != token; };
+    if (stale()) co_return;
+
+    // Sends queued or running for the conversation see the new generation and store nothing.
+    services_.gate->noteHistoryCleared(contact.id);
+    if (services_.discardConversation) fireAndForget(services_.discardConversation(contact.id), "outbox discard");
+    services_.effects->invalidateQueuedMedia(contact.id);
+    const QStringList ids = co_await services_.store->deleteMessagesForPeer(contact.id);
+    if (stale()) co_return;
+
+    fireAndForget(clearPinForDeleted(ids), "pin clean-up after history clear");
+    services_.effects->invalidateMedia(ids);
+    services_.effects->forgetReadDeadlines(ids);
+    co_await services_.effects->reloadHints();
+    services_.effects->syncBadge(ids);
+    state_.setStatusText(state_.t().call(QStringLiteral("chatHistoryDeleted")));
+    state_.notifyFeatureChange();
+}
+
+QCoro::Task<void> HistoryClear::clearPinForDeleted(QStringList messageIds, bool cancelShared)
+{
+    const ChatAccountScope scope(state_, *services_.store);
+    if (!scope.owned()) co_return;
+    const QSet<QString> ids(messageIds.cbegin(), messageIds.cend());
+    co_await services_.store->clearConversationPinsForMessages(ids);
+    if (!scope.owned()) co_return;
+    services_.pins->forgetPinsOn(ids);
+    if (!ids.isEmpty()) state_.notifyFeatureChange();
+    if (cancelShared) services_.pins->flushSharedPinCleanup();
+}
+
+} // namespace kavo
