@@ -54,8 +54,10 @@ SessionLifecycle::~SessionLifecycle() = default;
 
 void SessionLifecycle::attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox,
                                         std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
-                                        std::function<QCoro::Task<bool>(bool silent)> refreshContacts)
+                                        std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
+                                        std::function<void(const UserAccount&)> noteOwnServerKey)
 {
+    if (noteOwnServerKey) ports_.noteOwnServerKey = std::move(noteOwnServerKey);
     if (outbox) ports_.outbox = std::move(outbox);
     if (linkedDevices) ports_.linkedDevices = std::move(linkedDevices);
     if (refreshContacts) ports_.refreshContacts = std::move(refreshContacts);
@@ -324,6 +326,7 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
             account.notificationPreferences = current ? current->notificationPreferences : NotificationPreferences{};
         }
         state_.session().user = account;
+        if (ports_.noteOwnServerKey) ports_.noteOwnServerKey(account);
         co_await cacheUser();
         if (tokenChanged()) co_return false;
         bool contactsRefreshed = true;
