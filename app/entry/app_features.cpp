@@ -119,7 +119,9 @@ void AppFeatures::stateChanged()
     // Starts the receive loop whenever a linked computer's session is up and unlocked (after a start, an
     // unlock or a sign-in); a running loop is left alone.
     linkedDevices_->ensureDesktopLoop();
-    if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && state_.preferences()) {
+    // Only after a successful init: a retried init would open the preferences anew.
+    if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && !state_.startup().failed
+        && state_.preferences()) {
         // The checker goes before the bridge, with these features.
         DesktopShellBridge* bridge = desktopShell_.get();
         auto installedBuild = [bridge] { return installedDesktopBuild(*bridge, applicationPackageInfo); };
