@@ -3,6 +3,7 @@
 
 #include "engine/app_host.h"
 #include "entry/kavo_private_chat_app.h"
+#include "session/native_password_kdf.h"
 
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ void startApp(engine::AppHost& host)
     layout->setContentsMargins(0, 0, 0, 0);
     KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup();
     setup.messenger = &host.messenger();
+    // Where the runner does not serve the derivation, it answers "not implemented" and a worker derives.
+    setup.passwordKdf = std::make_shared<NativePasswordKdf>(host.messenger());
     auto* root = new KavoPrivateChatApp(std::move(setup), &view);
     layout->addWidget(root);
 }

@@ -8,10 +8,12 @@
 #include "entry/global_notice_frame.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
+#include "platform/folders.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
 #include "session/app_state.h"
+#include "session/desktop_shell_bridge.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "verad/verad_frames.h"
@@ -22,6 +24,7 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStackedLayout>
@@ -54,13 +57,24 @@ protected:
 
 KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
 {
+    return productionSetup(systemClock());
+}
+
+KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
+{
     Setup setup;
-    auto services = std::make_shared<AppServices>(systemClock());
-    setup.clock = &systemClock();
+    auto services = std::make_shared<AppServices>(clock);
+    setup.clock = &clock;
     setup.darkPreference = systemDarkPreference();
     setup.keepAlive = services;
     setup.sessionPorts = services->sessionPorts();
     setup.loadStoredContacts = [store = &services->localStore()] { return store->loadContacts(); };
+    AppFeatureStores stores;
+    stores.store = &services->localStore();
+    stores.crypto = &services->crypto();
+    stores.diagnostics = &services->sendDiagnostics();
+    stores.shareFolder = QDir(StandardFolders::temporary()).filePath(QStringLiteral("kavos-external-share"));
+    setup.features = stores;
     // The frames are asked for on the active window; a missing one runs the callback at the next turn.
     setup.services = services->ports([](std::function<void()> callback) {
         if (QWidget* window = QApplication::activeWindow(); window) {
@@ -92,6 +106,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
     // Locks when the program leaves the front, through the state's lifecycle listeners.
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
+    if (setup.features) {
+        features_ = std::make_unique<AppFeatures>(*state_, *session_, clock_, setup.messenger, *setup.features);
+        if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
+    }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
     systemDark_ = darkPreference_ && darkPreference_->prefersDark();
     retrySessionRestore_ = [this] {
@@ -157,7 +175,10 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
     disconnect(state_.get(), nullptr, this, nullptr);
     // The screens read the state: they go before it.
     delete crossfade_;
-    if (accountRestore_) accountRestore_->attach(nullptr, nullptr);
+    if (accountRestore_) {
+        accountRestore_->attach(nullptr, nullptr);
+        accountRestore_->setSessionStarted({});
+    }
     state_->dispose();
 }
 
@@ -348,6 +369,9 @@ void KavoPrivateChatApp::applyTheme()
 
 void KavoPrivateChatApp::handleSessionChanged()
 {
+    // The runner's tray labels and close-to-tray follow the session.
+    if (const std::shared_ptr<DesktopShellBridge> bridge = state_->features().desktopShell)
+        fireAndForget(bridge->sync(), "the desktop shell sync");
     if (!state_->lock().foreground || appLocked()) crossfade_->discard();
     refreshCover();
     const SessionSlice& session = state_->session();

@@ -4,6 +4,7 @@
 // inside the global notice frame, the privacy cover and the overlay host.
 #pragma once
 
+#include "entry/app_features.h"
 #include "entry/app_lifecycle_mapping.h"
 #include "session/app_state_ports.h"
 #include "session/device_resource_monitor.h"
@@ -55,10 +56,15 @@ public:
         engine::BinaryMessenger* messenger = nullptr;
         // What the services are made from; kept as long as the root.
         std::shared_ptr<void> keepAlive;
+        // The stores the account's features work on (kept alive by keepAlive); none: no features are
+        // made (the root's own tests).
+        std::optional<AppFeatureStores> features;
         bool startInit = true;
     };
     // The stores of the standard folders and the system's dark preference; the caller adds the messenger.
     [[nodiscard]] static Setup productionSetup();
+    // The same on another clock (tests of the whole composition).
+    [[nodiscard]] static Setup productionSetup(Clock& clock);
 
     explicit KavoPrivateChatApp(Setup setup, QWidget* parent = nullptr);
     ~KavoPrivateChatApp() override;
@@ -66,6 +72,8 @@ public:
     [[nodiscard]] AppState& state() const { return *state_; }
     [[nodiscard]] SessionLifecycle& sessionLifecycle() const { return *session_; }
     [[nodiscard]] AppLock& appLock() const { return *appLock_; }
+    // None when the setup named no stores.
+    [[nodiscard]] AppFeatures* features() const { return features_.get(); }
     [[nodiscard]] AppLifecycleState lifecycle() const { return lifecycle_; }
     [[nodiscard]] bool privacyShieldVisible() const { return privacyShieldVisible_; }
     [[nodiscard]] bool darkShown() const;
@@ -112,6 +120,7 @@ private:
     // After the state, so both go before it.
     std::unique_ptr<SessionLifecycle> session_;
     std::unique_ptr<AppLock> appLock_;
+    std::unique_ptr<AppFeatures> features_;
     std::shared_ptr<SessionAccountRestore> accountRestore_;
     std::shared_ptr<DarkPreference> darkPreference_;
     DeviceResourceMonitor* resourceMonitor_ = nullptr;

@@ -143,6 +143,14 @@ QCoro::Task<void> SendDiagnostics::flush()
     co_await pending;
 }
 
+QCoro::Task<void> SendDiagnostics::clear()
+{
+    lines_.clear();
+    if (!file_) co_return;
+    QFuture<void> removal = QtConcurrent::run(&writes_, [path = *file_] { QFile::remove(path); });
+    co_await removal;
+}
+
 void SendDiagnostics::trim()
 {
     if (lines_.size() > maxLines) lines_.remove(0, lines_.size() - maxLines);

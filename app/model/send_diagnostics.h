@@ -43,6 +43,8 @@ public:
     [[nodiscard]] QString text() const;
     // Completes once every file write queued so far has run (orderly shut-down and tests).
     QCoro::Task<void> flush();
+    // Forgets every line and deletes the log file behind the writes queued before; recording goes on.
+    QCoro::Task<void> clear();
 
     // One line about an error: "ApiException(404: Not found)", "StateError(App locked)", "SocketError(-)",
     // or the type name alone.

@@ -236,7 +236,10 @@ void AppLock::onLifecycle(AppLifecycleState lifecycle)
         if (!lock.foreground) lock.unlocked = false;
         return;
     }
-    if (isBackgroundLifecycle(lifecycle)) lockApp();
+    if (!isBackgroundLifecycle(lifecycle)) return;
+    lockApp();
+    // Also without an app password: decrypted media stays on disk only while the program is in front.
+    fireAndForget(state_.clearDecryptedMediaCacheAfterLoads(), "the decrypted media cache clear");
 }
 
 QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
@@ -250,6 +253,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     LockSlice& lock = state_.lock();
     lock.appPasswordHash.reset();
     state_.sessionGeneration().advance();
+    state_.forgetPreparedLocalSession();
     state_.lockGeneration().advance();
     session_.clearUnlockedCaches();
     state_.session().boundAccountId.reset();

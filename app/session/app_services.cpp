@@ -26,6 +26,7 @@ public:
     [[nodiscard]] bool anyDatabaseExists() const override { return anyAccountDatabaseIn(StandardFolders::documents()); }
     void clearMemoryCache(bool suspend) override { store_->clearMemoryCache(suspend); }
     void resumeMemoryCache() override { store_->resumeMemoryCache(); }
+    QCoro::Task<void> clearDecryptedMediaCache() override { return store_->clearDecryptedMediaCache(); }
 
 private:
     std::shared_ptr<store::LocalStore> store_;
@@ -40,6 +41,11 @@ public:
 private:
     std::shared_ptr<crypto::CryptoService> crypto_;
 };
+
+QCoro::Task<void> clearSendLog(std::shared_ptr<SendDiagnostics> diagnostics)
+{
+    if (diagnostics) co_await diagnostics->clear();
+}
 
 } // namespace
 
@@ -61,9 +67,13 @@ AppServices::AppServices(Clock& clock)
     store::LocalStore::Services services;
     services.crypto = crypto_.get();
     services.cipher = crypto_.get();
-    services.recordDiagnostic = [log = std::weak_ptr<SendDiagnostics>(sendDiagnostics_)](const QString& line) {
+    const std::weak_ptr<SendDiagnostics> log = sendDiagnostics_;
+    services.recordDiagnostic = [log](const QString& line) {
         if (const auto diagnostics = log.lock()) diagnostics->record(line);
     };
+    services.wipeSendLog = [log] { return clearSendLog(log.lock()); };
+    // No media cache holds decrypted copies by message yet; the hook stays for the media code.
+    services.invalidateMedia = [](const QSet<QString>&) {};
     localStore_ = std::make_shared<store::LocalStore>(std::move(services), clock);
 }
 

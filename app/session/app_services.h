@@ -39,6 +39,7 @@ public:
     [[nodiscard]] SessionLifecyclePorts sessionPorts() const;
     [[nodiscard]] store::LocalStore& localStore() const { return *localStore_; }
     [[nodiscard]] crypto::CryptoService& crypto() const { return *crypto_; }
+    [[nodiscard]] SendDiagnostics& sendDiagnostics() const { return *sendDiagnostics_; }
 
 private:
     std::shared_ptr<SecretStore> secureStore_;

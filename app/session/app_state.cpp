@@ -146,8 +146,9 @@ QCoro::Task<void> AppState::runInit()
     clearUnlockedCaches();
 
     if (lock_.appLockEnabled) {
-        // The lock screen shows; the session is read only after the password is verified.
+        // The lock screen shows; the session is only read ahead, once the first frame is up.
         emit changed();
+        afterVisibleFrame([this] { fireAndForget(prepareLocalSessionForUnlock(), "the session read-ahead"); });
         co_return;
     }
     lock_.unlocked = true;
@@ -275,9 +276,19 @@ QCoro::Task<void> AppState::startUnlockedServices()
     const GenerationGuard lockGuard(lockGeneration_);
     auto stillCurrent = [&] { return self && !disposed_ && lockGuard.current() && lock_.unlocked; };
 
-    const std::optional<QString> token = services_.secureStorage->read(secure_keys::token);
+    // What was read ahead while locked stands in for the reads, as long as it is of this session.
+    std::optional<PreparedLocalSession> prepared;
+    if (preparedLocalSession_ && sessionGeneration_.is(preparedLocalSession_->sessionGeneration))
+        prepared = preparedLocalSession_;
+    std::optional<QString> token;
     std::optional<UserAccount> user;
-    if (token) user = co_await services_.account->loadCachedUser();
+    if (prepared) {
+        token = prepared->token;
+        user = prepared->user;
+    } else {
+        token = services_.secureStorage->read(secure_keys::token);
+        if (token) user = co_await services_.account->loadCachedUser();
+    }
     if (!stillCurrent()) co_return;
     session_.token = token;
     session_.user = user;
@@ -286,7 +297,8 @@ QCoro::Task<void> AppState::startUnlockedServices()
         if (user) co_await services_.account->bindLocalAccount(*user);
         if (!stillCurrent()) co_return;
         QList<Contact> contacts;
-        if (user) contacts = co_await services_.account->loadContacts();
+        if (user && prepared) contacts = prepared->contacts;
+        else if (user) contacts = co_await services_.account->loadContacts();
         if (!stillCurrent()) co_return;
         contacts_.contacts = contacts;
         contacts_.contactsKnown = !contacts.isEmpty();
@@ -336,6 +348,88 @@ void AppState::afterVisibleFrame(std::function<void()> callback)
         if (!self || self->disposed_ || !self->lock_.foreground || !self->lockGeneration_.is(lockAtRequest)) return;
         callback();
     });
+}
+
+QCoro::Task<void> AppState::prepareLocalSessionForUnlock()
+{
+    if (session_.localSessionStarted || disposed_ || !services_.account)
+        return []() -> QCoro::Task<void> { co_return; }();
+    if (!localSessionPreparation_.isValid()) localSessionPreparation_ = SharedTask<void>(runLocalSessionPreparation());
+    return localSessionPreparation_.join();
+}
+
+QCoro::Task<void> AppState::runLocalSessionPreparation()
+{
+    QPointer<AppState> self(this);
+    const GenerationGuard session(sessionGeneration_);
+    const std::uint64_t generation = sessionGeneration_.current();
+    const auto stale = [&] { return !self || disposed_ || !session.current(); };
+    try {
+        const std::optional<QString> token = services_.secureStorage->read(secure_keys::token);
+        std::optional<UserAccount> user;
+        if (token) user = co_await services_.account->loadCachedUser();
+        if (stale()) co_return;
+        if (user) co_await services_.account->bindLocalAccount(*user);
+        if (stale()) co_return;
+        QList<Contact> contacts;
+        if (token && user) contacts = co_await services_.account->loadContacts();
+        if (stale() || lock_.unlocked) co_return;
+        PreparedLocalSession prepared;
+        prepared.contacts = contacts;
+        prepared.sessionGeneration = generation;
+        prepared.token = token;
+        prepared.user = user;
+        preparedLocalSession_ = std::move(prepared);
+    } catch (const std::exception&) {
+        // Only a head start: the unlock reads the session itself and reports what fails then.
+    }
+}
+
+void AppState::forgetPreparedLocalSession()
+{
+    preparedLocalSession_.reset();
+    localSessionPreparation_ = SharedTask<void>();
+}
+
+void AppState::trackMediaLoad(const QString& messageId, SharedTask<QString> load)
+{
+    std::erase_if(mediaLoads_, [](const auto& entry) { return entry.second.isDone(); });
+    mediaLoads_[messageId] = std::move(load);
+}
+
+std::vector<SharedTask<QString>> AppState::mediaLoadsInFlight() const
+{
+    std::vector<SharedTask<QString>> loads;
+    for (const auto& [id, load] : mediaLoads_)
+        if (!load.isDone()) loads.push_back(load);
+    return loads;
+}
+
+QCoro::Task<void> AppState::clearDecryptedMediaCacheAfterLoads()
+{
+    const SharedTask<void> previous = mediaCacheClear_;
+    mediaCacheClear_ = SharedTask<void>(runMediaCacheClear(QPointer<AppState>(this), previous, mediaLoadsInFlight()));
+    return mediaCacheClear_.join();
+}
+
+QCoro::Task<void> AppState::runMediaCacheClear(QPointer<AppState> self, SharedTask<void> previous,
+                                               std::vector<SharedTask<QString>> loads)
+{
+    if (previous.isValid()) co_await previous.join(); // never fails
+    for (const SharedTask<QString>& load : loads) {
+        try {
+            (void)co_await load.join();
+        } catch (const std::exception&) {
+            // A failed decryption left nothing to wait for.
+        }
+    }
+    if (!self || !self->services_.localData) co_return;
+    const std::shared_ptr<LocalDataPort> data = self->services_.localData;
+    try {
+        co_await data->clearDecryptedMediaCache();
+    } catch (const std::exception&) {
+        // The next trip to the background tries again.
+    }
 }
 
 void AppState::dispose()

@@ -12,9 +12,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,6 +108,22 @@ public:
     // Runs the callback after the next drawn frame, unless disposed, in the background or relocked by then.
     void afterVisibleFrame(std::function<void()> callback);
 
+    // While locked: reads the stored session (token, cached user, contacts) and binds the local store ahead
+    // of the unlock, which then takes it over; nothing of it is shown before. Joins a running read-ahead;
+    // done at once once the session has started. Never fails.
+    QCoro::Task<void> prepareLocalSessionForUnlock();
+    // A session clear or wipe: the read-ahead's record and task are dropped.
+    void forgetPreparedLocalSession();
+    [[nodiscard]] bool hasPreparedLocalSession() const { return preparedLocalSession_.has_value(); }
+
+    // Media decryptions in flight by message id (each gives the decrypted file's path); a move to the
+    // background empties the decrypted media cache only after those running then have ended.
+    void trackMediaLoad(const QString& messageId, SharedTask<QString> load);
+    [[nodiscard]] std::vector<SharedTask<QString>> mediaLoadsInFlight() const;
+    // Chains one clear of the decrypted media cache behind the earlier clears and the decryptions in
+    // flight now; the returned task ends with this clear.
+    QCoro::Task<void> clearDecryptedMediaCacheAfterLoads();
+
     // Plain notification, for the feature facades.
     void notifyFeatureChange() { emit changed(); }
     // Ends everything; sets disposed first, so every running continuation drops its result.
@@ -128,6 +146,16 @@ private:
     QCoro::Task<void> restartAfter(SharedTask<void> running);
     QCoro::Task<void> startUnlockedServices();
     void noteStartFailure(const std::exception_ptr& failure);
+    QCoro::Task<void> runLocalSessionPreparation();
+    static QCoro::Task<void> runMediaCacheClear(QPointer<AppState> self, SharedTask<void> previous,
+                                                std::vector<SharedTask<QString>> loads);
+
+    struct PreparedLocalSession {
+        QList<Contact> contacts;
+        std::uint64_t sessionGeneration = 0;
+        std::optional<QString> token;
+        std::optional<UserAccount> user;
+    };
 
     AppStateServices services_;
     Clock& clock_;
@@ -159,6 +187,10 @@ private:
     Generation sessionGeneration_;
     SharedTask<void> unlockedStart_;
     std::uint64_t unlockedStartLock_ = 0;
+    std::optional<PreparedLocalSession> preparedLocalSession_;
+    SharedTask<void> localSessionPreparation_;
+    std::map<QString, SharedTask<QString>> mediaLoads_;
+    SharedTask<void> mediaCacheClear_;
 };
 
 } // namespace kavo

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] virtual bool anyDatabaseExists() const = 0;
     virtual void clearMemoryCache(bool suspend) = 0;
     virtual void resumeMemoryCache() = 0;
+    // Empties the folder of decrypted media; never fails.
+    virtual QCoro::Task<void> clearDecryptedMediaCache() { co_return; }
 };
 
 // The decrypted-session cache of the crypto service.

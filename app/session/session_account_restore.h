@@ -24,12 +24,18 @@ public:
     QCoro::Task<void> bindLocalAccount(UserAccount user) override;
     QCoro::Task<QList<Contact>> loadContacts() override;
     QCoro::Task<std::optional<UserAccount>> refreshAccount() override;
-    void sessionStarted() override {}
+    void sessionStarted() override
+    {
+        if (sessionStarted_) sessionStarted_();
+    }
+    // What runs once a restored session is up (the background refreshes of the features).
+    void setSessionStarted(std::function<void()> started) { sessionStarted_ = std::move(started); }
 
 private:
     AppState* state_ = nullptr;
     SessionLifecycle* lifecycle_ = nullptr;
     LoadContacts loadContacts_;
+    std::function<void()> sessionStarted_;
 };
 
 } // namespace kavo

@@ -52,6 +52,17 @@ SessionLifecycle::SessionLifecycle(AppState& state, SessionLifecyclePorts ports)
 
 SessionLifecycle::~SessionLifecycle() = default;
 
+void SessionLifecycle::attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox,
+                                        std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
+                                        std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
+                                        std::function<void(const UserAccount&)> noteOwnServerKey)
+{
+    if (noteOwnServerKey) ports_.noteOwnServerKey = std::move(noteOwnServerKey);
+    if (outbox) ports_.outbox = std::move(outbox);
+    if (linkedDevices) ports_.linkedDevices = std::move(linkedDevices);
+    if (refreshContacts) ports_.refreshContacts = std::move(refreshContacts);
+}
+
 bool SessionLifecycle::alive(const LifeGuard::Watch& watch) const
 {
     return watch.alive() && !state_.disposed();
@@ -172,6 +183,7 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
         if (!alive(watch)) co_return;
         state_.keyNotices() = KeyNoticeSlice{};
         state_.sessionGeneration().advance();
+        state_.forgetPreparedLocalSession();
         state_.lockGeneration().advance();
         // The session's secrets go first: a sign-out that is stopped from here on leaves no token behind.
         SecretStore& secrets = *state_.services().secureStorage;
@@ -294,6 +306,7 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
     accountRefreshSerial_.advance();
+    const int notificationPrefsRevision = state_.profile().notificationPrefsRevision;
     const auto tokenChanged = [&] { return !alive(watch) || state_.session().token != token; };
     std::exception_ptr failure;
     bool refreshed = false;
@@ -306,7 +319,14 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
         UserAccount account = UserAccount::fromJson(*found);
         co_await bindLocalAccount(account);
         if (tokenChanged()) co_return false;
+        // A notification choice saved meanwhile is newer than what the server answered.
+        const ProfileSlice& profile = state_.profile();
+        if (profile.notificationPrefsBusy || profile.notificationPrefsRevision != notificationPrefsRevision) {
+            const std::optional<UserAccount>& current = state_.session().user;
+            account.notificationPreferences = current ? current->notificationPreferences : NotificationPreferences{};
+        }
         state_.session().user = account;
+        if (ports_.noteOwnServerKey) ports_.noteOwnServerKey(account);
         co_await cacheUser();
         if (tokenChanged()) co_return false;
         bool contactsRefreshed = true;

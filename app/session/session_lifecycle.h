@@ -68,6 +68,10 @@ public:
     QCoro::Task<void> deleteAccount();
 
     [[nodiscard]] const SessionLifecyclePorts& ports() const { return ports_; }
+    // The neighbours that are made after the lifecycle (they work through it) join it here.
+    void attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox, std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
+                          std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
+                          std::function<void(const UserAccount&)> noteOwnServerKey = {});
 
 private:
     struct Capture;

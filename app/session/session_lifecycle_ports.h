@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 
 namespace kavo {
 
+struct UserAccount;
 class RepeatedJsonAnswers;
 class ServerAvailabilityMonitor;
 namespace store {
@@ -76,6 +77,8 @@ struct SessionLifecyclePorts {
     std::shared_ptr<ServerAvailabilityMonitor> serverMonitor;
     // Refreshes the contacts after the account; true when they were refreshed.
     std::function<QCoro::Task<bool>(bool silent)> refreshContacts;
+    // Compares the server's copy of the own key with the device's, for every account the server sent.
+    std::function<void(const UserAccount& account)> noteOwnServerKey;
 };
 
 } // namespace kavo

@@ -1,5 +1,6 @@
 // The app lock: unlocking, the stored failure count across restarts, the wipe after the last wrong
 // password and its order, locking on hide, and set-up, change and turn-off.
+#include "base/async.h"
 #include "base/bytes.h"
 #include "crypto/crypto_primitives.h"
 #include "platform/preferences.h"
@@ -10,6 +11,8 @@
 #include "texts/local_text.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace kavo::test {
 namespace {
@@ -234,6 +237,72 @@ TEST_F(AppLockTest, SetUpWhileGoingToTheBackgroundLeavesTheAppLocked)
     finish(std::move(setup));
     EXPECT_TRUE(secrets->containsKey(kHashKey));
     EXPECT_TRUE(state.locked());
+}
+
+TEST_F(AppLockTest, ALockedStartReadsTheSessionAheadAndTheUnlockTakesItOver)
+{
+    AppState& state = start();
+    secrets->write(kHashKey, storedHash(kPassword));
+    secrets->write(QStringLiteral("token"), QStringLiteral("tok-1"));
+    account->cachedUser = user(QStringLiteral("u1"));
+    state.session().localSessionStarted = false; // as in a new run: the start without a password above is gone
+    account->calls.clear();
+    frames.clear();
+    runSync(state.init());
+    EXPECT_FALSE(state.hasPreparedLocalSession()) << "nothing is read before the first frame";
+    for (const auto& frame : std::exchange(frames, {})) frame();
+    ASSERT_TRUE(pumpUntil([&] { return state.hasPreparedLocalSession(); }));
+    EXPECT_EQ(account->calls, (QStringList{QStringLiteral("loadCachedUser"), QStringLiteral("bind u1"),
+                                          QStringLiteral("loadContacts")}));
+    EXPECT_FALSE(state.signedIn()) << "nothing of the session shows before the unlock";
+
+    ASSERT_TRUE(unlock(kPassword));
+    ASSERT_TRUE(pumpUntil([&] { return state.session().localSessionStarted; }));
+    EXPECT_TRUE(state.signedIn());
+    EXPECT_EQ(account->calls.count(QStringLiteral("loadCachedUser")), 1);
+    EXPECT_EQ(account->calls.count(QStringLiteral("loadContacts")), 1);
+}
+
+TEST_F(AppLockTest, ASessionClearDropsTheReadAheadSoTheUnlockReadsAgain)
+{
+    AppState& state = start();
+    secrets->write(kHashKey, storedHash(kPassword));
+    secrets->write(QStringLiteral("token"), QStringLiteral("tok-1"));
+    account->cachedUser = user(QStringLiteral("u1"));
+    state.session().localSessionStarted = false;
+    runSync(state.init());
+    runSync(state.prepareLocalSessionForUnlock());
+    ASSERT_TRUE(state.hasPreparedLocalSession());
+    runSync(lifecycle->clearSession(QString()));
+    EXPECT_FALSE(state.hasPreparedLocalSession());
+    ASSERT_TRUE(unlock(kPassword));
+    ASSERT_TRUE(pumpUntil([&] { return state.session().localSessionStarted; }));
+    EXPECT_FALSE(state.signedIn()) << "the cleared session's token is gone";
+}
+
+TEST_F(AppLockTest, HidingClearsTheDecryptedMediaAfterTheRunningDecryptionsAlsoWithoutAPassword)
+{
+    AppState& state = start();
+    Gate decrypting;
+    auto decryption = [](Gate& gate) -> QCoro::Task<QString> {
+        co_await gate.wait();
+        co_return QStringLiteral("/clear/m1.jpg");
+    };
+    state.trackMediaLoad(QStringLiteral("m1"), SharedTask<QString>(decryption(decrypting)));
+    state.updateLifecycleState(AppLifecycleState::hidden);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(localData->mediaClears, 0) << "the decryption still writes its clear copy";
+    // A second trip to the background queues behind the first clear.
+    state.updateLifecycleState(AppLifecycleState::resumed);
+    state.updateLifecycleState(AppLifecycleState::paused);
+    EXPECT_EQ(localData->mediaClears, 0);
+    decrypting.open();
+    EXPECT_TRUE(pumpUntil([&] { return localData->mediaClears == 2; }));
+
+    state.updateLifecycleState(AppLifecycleState::resumed);
+    state.updateLifecycleState(AppLifecycleState::inactive);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(localData->mediaClears, 2) << "inactive keeps the cache";
 }
 
 TEST(AppLockTexts, FailureStatusSwitchesAtTheLastAttempt)

@@ -56,6 +56,12 @@ struct FakeLocalData final : LocalDataPort {
     [[nodiscard]] bool anyDatabaseExists() const override { return databaseExists; }
     void clearMemoryCache(bool suspend) override { suspend ? ++suspends : ++clears; }
     void resumeMemoryCache() override { ++resumes; }
+    int mediaClears = 0;
+    QCoro::Task<void> clearDecryptedMediaCache() override
+    {
+        ++mediaClears;
+        co_return;
+    }
 };
 
 struct FakeSessionCache final : SessionCachePort {

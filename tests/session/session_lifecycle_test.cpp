@@ -190,6 +190,40 @@ TEST_F(SessionTest, RefreshBindsTheAccountAndCachesTheUser)
     EXPECT_EQ(cached->username, QStringLiteral("ann"));
 }
 
+TEST_F(SessionTest, RefreshKeepsNotificationChoicesSavedMeanwhileAndOtherwiseTakesTheServers)
+{
+    struct Case {
+        const char* name;
+        bool saveRunning;
+        bool saveEndedMeanwhile;
+        bool serverStands;
+    };
+    const Case cases[] = {
+        {"no save", false, false, true},
+        {"a save still running", true, false, false},
+        {"a save that ended during the refresh", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = start();
+        signIn();
+        UserAccount local = user(QStringLiteral("u1"));
+        local.notificationPreferences.videoCalls = false;
+        state.session().user = local;
+        state.profile().notificationPrefsBusy = c.saveRunning;
+        server.route("GET", QStringLiteral("/users/me"), [&](const FakeRequest&) {
+            if (c.saveEndedMeanwhile) ++state.profile().notificationPrefsRevision;
+            return FakeReply::json(R"({"user":{"id":"u1","username":"ann","notification_preferences":)"
+                                   R"({"group_messages":false,"audio_calls":true,"video_calls":true,"showcase_updates":true}}})");
+        });
+        EXPECT_TRUE(finish(lifecycle->refreshAll()));
+        const NotificationPreferences& now = state.session().user->notificationPreferences;
+        EXPECT_EQ(state.session().user->username, QStringLiteral("ann"));
+        EXPECT_EQ(now.groupMessages, !c.serverStands);
+        EXPECT_EQ(now.videoCalls, c.serverStands);
+    }
+}
+
 TEST_F(SessionTest, BindingRecordsTheLegacyOwnerOnceAndFailsWhenSuperseded)
 {
     AppState& state = start();

@@ -1,0 +1,134 @@
+// The account's features, made and joined for one AppState.
+#include "entry/app_features.h"
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "crypto/crypto_service.h"
+#include "linked/linked_delivery_relay.h"
+#include "linked/linked_device_controller.h"
+#include "linked/linked_key_directory.h"
+#include "messaging/fresh_contact_key_gate.h"
+#include "messaging/messaging_setup.h"
+#include "model/chat_message.h"
+#include "model/send_diagnostics.h"
+#include "platform/package_info.h"
+#include "session/app_state.h"
+#include "session/appearance_settings.h"
+#include "session/contact_book.h"
+#include "session/contact_key_pins.h"
+#include "session/contact_names.h"
+#include "session/desktop_shell_bridge.h"
+#include "session/desktop_update.h"
+#include "session/external_share.h"
+#include "session/fresh_key_gate.h"
+#include "session/profile_settings.h"
+#include "session/session_lifecycle.h"
+#include "store/local_store.h"
+
+#include <QSysInfo>
+
+namespace kavo {
+
+namespace {
+
+// Until personalisation brings its style table, "accent" is the one style there is, and no conversation
+// has a style of its own.
+class AccentBubbleStyles final : public BubbleStylePort {
+public:
+    [[nodiscard]] QString namedStyle(const QString&) const override { return QStringLiteral("accent"); }
+    [[nodiscard]] std::optional<QString> conversationStyle(const QString&, bool) const override { return std::nullopt; }
+};
+
+} // namespace
+
+AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& clock, engine::BinaryMessenger* messenger,
+                         AppFeatureStores stores)
+    : state_(state), session_(session), clock_(clock)
+{
+    store::LocalStore& store = *stores.store;
+    crypto::CryptoService& crypto = *stores.crypto;
+
+    // The controller's hooks reach neighbours made after it; they are all in place before any round runs.
+    LinkedDeviceHooks hooks;
+    hooks.messageArrived = [this](const ChatMessage& message) {
+        if (desktopShell_) fireAndForget(desktopShell_->messageArrived(message), "the desktop notification");
+    };
+    hooks.noteContactKeyChange = [this](const QString& userId, const QString& pinned, const QString& presented) {
+        const auto reported = std::make_shared<SendSession>(state_);
+        fireAndForget(keyPins_->noteContactKeyChange(userId, pinned, presented, [reported] { return reported->current(); }),
+                      "the reported key change");
+    };
+    hooks.removeRecalled = [&store](ChatMessage message) { return store.deleteMessage(message.id); };
+    hooks.displayContactName = [&state](const Contact& contact) { return displayContactName(state, contact); };
+    hooks.hostName = [] { return QSysInfo::machineHostName(); };
+    if (SendDiagnostics* diagnostics = stores.diagnostics)
+        hooks.recordDiagnostic = [diagnostics](const QString& line) { diagnostics->record(line); };
+    linkedDevices_ = std::make_shared<LinkedDeviceController>(state, session, crypto, store, std::move(hooks));
+
+    ContactKeyPins::Ports pinPorts;
+    pinPorts.linked = std::make_shared<LinkedKeyDirectory>(*linkedDevices_);
+    pinPorts.identityPublicKey = [&crypto] { return crypto.ensurePublicKey(); };
+    keyPins_ = std::make_unique<ContactKeyPins>(state, session, store, std::move(pinPorts));
+    contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, ContactBook::Ports{});
+    freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
+
+    MessagingServices messaging;
+    messaging.store = &store;
+    messaging.crypto = &crypto;
+    messaging.diagnostics = stores.diagnostics;
+    messaging.session = &session;
+    messaging.relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
+    messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    messaging_ = std::make_unique<Messaging>(installMessaging(state, std::move(messaging)));
+
+    ContactBook* book = contactBook_.get();
+    ContactKeyPins* pins = keyPins_.get();
+    session.attachNeighbours(messaging_->sessionPort, linkedDevices_,
+                             [book](bool silent) { return book->refreshContacts(true, silent); },
+                             [pins](const UserAccount& account) { pins->noteOwnServerKey(account); });
+    state.features().linkedDevices = linkedDevices_;
+
+    profile_ = std::make_unique<ProfileSettings>(state, session, nullptr,
+                                                 [pins](const UserAccount& account) { pins->noteOwnServerKey(account); });
+    appearance_ = std::make_unique<AppearanceSettings>(state, std::make_shared<AccentBubbleStyles>());
+
+    if (messenger) {
+        DesktopShellPorts shellPorts;
+        shellPorts.displayContactName = [&state](const Contact& contact) { return displayContactName(state, contact); };
+        desktopShell_ = std::make_shared<DesktopShellBridge>(state, *messenger, clock, std::move(shellPorts));
+        state.features().desktopShell = desktopShell_;
+        externalShare_ = std::make_unique<ExternalShareIntake>(state, *messenger, stores.shareFolder, ExternalSharePorts{});
+        externalShare_->configure();
+    }
+
+    connect(&state, &AppState::changed, this, [this] { stateChanged(); });
+}
+
+AppFeatures::~AppFeatures() = default;
+
+void AppFeatures::sessionStarted()
+{
+    if (state_.disposed()) return;
+    fireAndForget(session_.refreshAll(true), "the account refresh after the start");
+    fireAndForget(keyPins_->refreshLocalIdentityKey(), "the local identity key");
+}
+
+void AppFeatures::stateChanged()
+{
+    if (state_.disposed()) return;
+    // Starts the receive loop whenever a linked computer's session is up and unlocked (after a start, an
+    // unlock or a sign-in); a running loop is left alone.
+    linkedDevices_->ensureDesktopLoop();
+    // Only after a successful init: a retried init would open the preferences anew.
+    if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && !state_.startup().failed
+        && state_.preferences()) {
+        // The checker goes before the bridge, with these features.
+        DesktopShellBridge* bridge = desktopShell_.get();
+        auto installedBuild = [bridge] { return installedDesktopBuild(*bridge, applicationPackageInfo); };
+        desktopUpdates_ = std::make_shared<DesktopUpdateChecker>(clock_, DesktopUpdateSettings::builtIn(), installedBuild,
+                                                                 state_.preferences());
+        state_.features().desktopUpdates = desktopUpdates_;
+    }
+}
+
+} // namespace kavo

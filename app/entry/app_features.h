@@ -1,0 +1,90 @@
+// The account's features around one AppState and its session lifecycle: the linked-computer controller,
+// contacts with their key pins and fresh-key gate, the messaging engine, the profile and appearance
+// settings, the desktop shell bridge, the update checker and the share intake, joined to each other and
+// to the session's tear-down.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace kavo {
+namespace engine {
+class BinaryMessenger;
+}
+namespace crypto {
+class CryptoService;
+}
+namespace store {
+class LocalStore;
+}
+
+class AppState;
+class AppearanceSettings;
+class Clock;
+class ContactBook;
+class ContactKeyPins;
+class DesktopShellBridge;
+class DesktopUpdateChecker;
+class ExternalShareIntake;
+class FreshKeyGate;
+class LinkedDeviceController;
+class ProfileSettings;
+class SendDiagnostics;
+class SessionLifecycle;
+struct Messaging;
+
+// The stores the features work on; owned by the caller for the whole run.
+struct AppFeatureStores {
+    store::LocalStore* store = nullptr;
+    crypto::CryptoService* crypto = nullptr;
+    SendDiagnostics* diagnostics = nullptr;
+    // The program's own folder for copies of shared files.
+    QString shareFolder;
+};
+
+class AppFeatures final : public QObject {
+    Q_OBJECT
+public:
+    // Without a messenger there is no desktop bridge and no share intake. Must go before the state and
+    // the lifecycle; the state's dispose ends the services it holds.
+    AppFeatures(AppState& state, SessionLifecycle& session, Clock& clock, engine::BinaryMessenger* messenger,
+                AppFeatureStores stores);
+    ~AppFeatures() override;
+
+    [[nodiscard]] LinkedDeviceController& linkedDevices() const { return *linkedDevices_; }
+    [[nodiscard]] ContactKeyPins& keyPins() const { return *keyPins_; }
+    [[nodiscard]] ContactBook& contactBook() const { return *contactBook_; }
+    [[nodiscard]] FreshKeyGate& freshKeys() const { return *freshKeys_; }
+    [[nodiscard]] const Messaging& messaging() const { return *messaging_; }
+    [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
+    [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
+    // None without a messenger.
+    [[nodiscard]] DesktopShellBridge* desktopShell() const { return desktopShell_.get(); }
+    [[nodiscard]] ExternalShareIntake* externalShare() const { return externalShare_.get(); }
+    // Made once init has opened the preferences, which carry its spacing across restarts; none before.
+    [[nodiscard]] DesktopUpdateChecker* desktopUpdates() const { return desktopUpdates_.get(); }
+
+    // The restored session is up: the account and the device's own key are refreshed in the background.
+    void sessionStarted();
+
+private:
+    void stateChanged();
+
+    AppState& state_;
+    SessionLifecycle& session_;
+    Clock& clock_;
+    std::shared_ptr<LinkedDeviceController> linkedDevices_;
+    std::unique_ptr<ContactKeyPins> keyPins_;
+    std::unique_ptr<ContactBook> contactBook_;
+    std::unique_ptr<FreshKeyGate> freshKeys_;
+    std::unique_ptr<Messaging> messaging_;
+    std::unique_ptr<ProfileSettings> profile_;
+    std::unique_ptr<AppearanceSettings> appearance_;
+    std::shared_ptr<DesktopShellBridge> desktopShell_;
+    std::shared_ptr<DesktopUpdateChecker> desktopUpdates_;
+    std::unique_ptr<ExternalShareIntake> externalShare_;
+};
+
+} // namespace kavo
