@@ -14,7 +14,8 @@ namespace kavo {
 AppLockCover::AppLockCover(AppState& state, std::shared_ptr<AppLockPort> lock, QWidget* parent)
     : QWidget(parent), state_(state), lock_(std::move(lock))
 {
-    setObjectName(QStringLiteral("app-lock-cover"));
+    // Under the key the root's cover has always had.
+    setObjectName(QStringLiteral("app-lock-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&state_, &AppState::changed, this, [this] { refresh(); });

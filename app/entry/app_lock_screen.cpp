@@ -29,7 +29,7 @@ namespace kavo {
 AppLockScreen::AppLockScreen(AppState& state, std::shared_ptr<AppLockPort> lock, QWidget* parent)
     : QWidget(parent), state_(state), lock_(std::move(lock))
 {
-    setObjectName(QStringLiteral("app-lock-screen"));
+    setObjectName(QStringLiteral("app-lock-page"));
     auto* layout = new EntryLayout(false, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
