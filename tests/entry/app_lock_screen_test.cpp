@@ -3,11 +3,14 @@
 // cover's fresh screen for every lock.
 #include "entry/app_lock_cover.h"
 #include "entry/app_lock_screen.h"
+#include "entry/entry_layout.h"
 #include "tests/entry/screen_fixture.h"
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
+
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,24 @@ TEST_F(AppLockScreenTest, ADialogAboveKeepsTheFocusWhereItIs)
     EXPECT_NE(focused(), field());
     dialog->dismiss();
     QCoreApplication::processEvents();
+}
+
+TEST_F(AppLockScreenTest, AShortWindowScrollsAndAWideOneKeepsTheColumnAtTheTopCentre)
+{
+    AppLockScreen& screen = makeScreen();
+    auto* layout = screen.findChild<EntryLayout*>();
+    screen.window()->resize(420, 160);
+    screen.resize(420, 160);
+    QCoreApplication::processEvents();
+    EXPECT_GT(layout->verticalScrollBar()->maximum(), 0);
+    screen.window()->resize(1200, 900);
+    screen.resize(1200, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layout->verticalScrollBar()->maximum(), 0);
+    const QRect column(layout->box()->mapTo(&screen, QPoint()), layout->box()->size());
+    EXPECT_EQ(column.width(), EntryLayout::kMaxWidth);
+    EXPECT_EQ(column.left(), (1200 - EntryLayout::kMaxWidth) / 2);
+    EXPECT_LT(field()->mapTo(&screen, QPoint()).y(), 200);
 }
 
 class AppLockCoverTest : public AppLockScreenTest {

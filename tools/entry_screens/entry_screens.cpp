@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -150,6 +151,14 @@ int main(int argc, char** argv)
     const std::vector<Sample> samples{
         {"loading", [](AppState&, Clock& c) { return makeLoadingScreen(c); }},
         {"sign-in", [](AppState& s, Clock&) { return signInScreen(s, std::nullopt); }},
+        {"sign-in-error", [](AppState& s, Clock&) {
+             s.setStatusText(QStringLiteral("Too many failed attempts. Local private data was erased on this device."));
+             QWidget* screen = signInScreen(s, std::nullopt);
+             screen->findChild<QLineEdit*>(QStringLiteral("desktop-login-password"))->clear();
+             screen->findChild<QPushButton*>(QStringLiteral("desktop-login-submit"))->click();
+             s.setStatusText(QString());
+             return screen;
+         }},
         {"pairing-waiting", [](AppState& s, Clock&) { return signInScreen(s, samplePairing(DesktopPairingStatus::waiting)); }},
         {"pairing-ended", [](AppState& s, Clock&) { return signInScreen(s, samplePairing(DesktopPairingStatus::rejected)); }},
         {"lock", [](AppState& s, Clock&) {
