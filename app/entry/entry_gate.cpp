@@ -1,6 +1,8 @@
 // The entry gate's widget.
 #include "entry/entry_gate.h"
 
+#include "entry/desktop_login_screen.h"
+#include "entry/desktop_pairing_port.h"
 #include "entry/entry_screens.h"
 #include "texts/app_language.h"
 #include "session/app_state.h"
@@ -13,6 +15,7 @@ AppEntryGate::AppEntryGate(AppState& state, Clock& clock, Actions actions, QWidg
     : QWidget(parent), state_(state), clock_(clock), actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("entry-gate"));
+    if (!actions_.pairing) actions_.pairing = linkedDesktopPairing(state_);
     connect(&state_, &AppState::changed, this, [this] { refresh(); });
     refresh();
 }
@@ -21,7 +24,9 @@ void AppEntryGate::refresh()
 {
     const EntryScreen screen = entryScreenFor(state_);
     // What the screen shows besides its kind: the language and the texts of the error screens.
-    const QString shownFor = entryScreenKey(screen) + QLatin1Char('|') + appLanguageName(state_.config().language()) + QLatin1Char('|')
+    // The sign-in screen follows the language itself and keeps what was typed.
+    const QString language = screen == EntryScreen::signIn ? QString() : appLanguageName(state_.config().language());
+    const QString shownFor = entryScreenKey(screen) + QLatin1Char('|') + language + QLatin1Char('|')
                              + state_.startup().errorText + (state_.session().localDataTooNew ? QStringLiteral("|new") : QStringLiteral("|"));
     if (widget_ && shownFor == shownFor_) return;
     const bool hadFocus = widget_ && widget_->isAncestorOf(QApplication::focusWidget());
@@ -43,8 +48,8 @@ QWidget* AppEntryGate::build(EntryScreen screen)
         return makeStartupErrorScreen(state_, [this] { if (actions_.retryInit) actions_.retryInit(); });
     case EntryScreen::offline:
         return makeOfflineScreen(state_, [this] { if (actions_.retrySessionRestore) actions_.retrySessionRestore(); });
+    case EntryScreen::signIn: return new DesktopLoginScreen(state_, actions_.pairing);
     case EntryScreen::lockCover:
-    case EntryScreen::signIn:
     case EntryScreen::passwordIntroduction:
     case EntryScreen::home: return makePlaceholder(screen, state_);
     }

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kavo {
 
 class AppState;
 class Clock;
+class DesktopPairingPort;
 
 class AppEntryGate final : public QWidget {
     Q_OBJECT
@@ -19,6 +21,8 @@ public:
     struct Actions {
         std::function<void()> retrySessionRestore; // the offline screen's retry
         std::function<void()> retryInit;           // the start-up error's retry
+        // What the sign-in screen pairs through; none: the state's linked-device controller.
+        std::shared_ptr<DesktopPairingPort> pairing;
     };
 
     AppEntryGate(AppState& state, Clock& clock, Actions actions, QWidget* parent = nullptr);

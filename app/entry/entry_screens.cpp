@@ -35,16 +35,10 @@ QWidget* makeStartupErrorScreen(const AppState& state, std::function<void()> ret
     return page;
 }
 
-QWidget* makeLockPlaceholder(const AppState& state)
-{
-    return new EntryPage(QStringLiteral("app-lock-screen"), {}, {});
-}
-
 QWidget* makePlaceholder(EntryScreen screen, const AppState& state)
 {
     const LocalText t = state.t();
     QString title;
-    if (screen == EntryScreen::signIn) title = t.call(QStringLiteral("login"));
     if (screen == EntryScreen::home) title = t.call(QStringLiteral("chats"));
     if (screen == EntryScreen::lockCover) {
         // An empty box: the privacy cover above it shows the lock screen.

@@ -1,5 +1,5 @@
 // The screens of the entry gate: loading, offline, the start-up error and the placeholders of the
-// screens that come with their own features (sign-in, password introduction, home, lock).
+// screens that come with their own features (password introduction, home).
 #pragma once
 
 #include "entry/entry_screen.h"
@@ -19,8 +19,6 @@ class Clock;
 [[nodiscard]] QWidget* makeOfflineScreen(const AppState& state, std::function<void()> retry);
 // "startupFailed" with the error's text and "retry".
 [[nodiscard]] QWidget* makeStartupErrorScreen(const AppState& state, std::function<void()> retry);
-// The lock screen shown by the privacy cover.
-[[nodiscard]] QWidget* makeLockPlaceholder(const AppState& state);
 // The page of a screen that has no view of its own yet, under the screen's stable key.
 [[nodiscard]] QWidget* makePlaceholder(EntryScreen screen, const AppState& state);
 

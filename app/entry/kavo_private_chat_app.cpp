@@ -3,6 +3,8 @@
 
 #include "base/async.h"
 #include "base/clock.h"
+#include "entry/app_lock_cover.h"
+#include "entry/app_lock_port.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
@@ -137,7 +139,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     coverStack_->addWidget(new GlobalNoticeFrame(*state_, navigatorSlot_));
     shield_ = new CanvasCover(QStringLiteral("privacy-shield"));
     coverStack_->addWidget(shield_);
-    lockScreen_ = makeLockPlaceholder(*state_);
+    lockScreen_ = new AppLockCover(*state_, appLockPortOf(*appLock_));
     coverStack_->addWidget(lockScreen_);
     crossfade_ = new VeradThemeCrossfade(shell_, [this] { update(); }, kThemeFade, this);
     rebuildNavigator();

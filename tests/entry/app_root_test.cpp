@@ -1,6 +1,8 @@
 // The application root: the screens it opens with, lifecycle states from Qt events, memory pressure and
 // the background release, the theme cross-fade and its rebuilds, and a new stack per account.
 #include "base/async.h"
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
 #include "entry/entry_gate.h"
 #include "entry/global_notice_frame.h"
 #include "session/app_resource_policy.h"
@@ -14,6 +16,7 @@
 #include "verad/verad_theme_crossfade.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -26,7 +29,7 @@ QString shownScreen(KavoPrivateChatApp& root)
     return gate && gate->screenWidget() ? gate->screenWidget()->objectName() : QString();
 }
 
-TEST_F(RootTest, AFreshStartShowsTheSignInPlaceholderUnderTheGate)
+TEST_F(RootTest, AFreshStartShowsTheSignInScreenUnderTheGate)
 {
     KavoPrivateChatApp& root = makeRoot();
     EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
@@ -238,6 +241,57 @@ TEST_F(RootTest, WithAnAppPasswordHidingLocksAndTheReturnShowsTheLockScreen)
     ASSERT_NE(root.visibleCover(), nullptr);
     EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
     EXPECT_EQ(shownScreen(root), QStringLiteral("home-screen")) << "the signed-in screen stays under the cover";
+}
+
+// The lock screen over the root's own app lock, with a 1000-iteration hash of "open sesame" stored.
+class RootLockTest : public RootTest {
+protected:
+    KavoPrivateChatApp& makeLockedRoot()
+    {
+        markInstalled();
+        const QByteArray salt(16, '\x05');
+        secrets->write(QStringLiteral("app_lock_password_hash"),
+                       QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
+                           + toBase64(crypto::pbkdf2HmacSha256(QByteArrayLiteral("open sesame"), salt, 1000, 32)));
+        KavoPrivateChatApp& root = makeRoot();
+        root.activateWindow();
+        return root;
+    }
+    // Types the password on the lock screen, submits it with Enter and waits for the answer.
+    void unlockWith(KavoPrivateChatApp& root, const QString& password)
+    {
+        auto* field = root.findChild<QLineEdit*>(QStringLiteral("local-password-input"));
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, password);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(pumpUntil([&] {
+            auto* now = root.findChild<QLineEdit*>(QStringLiteral("local-password-input"));
+            return !now || (!now->isReadOnly() && now->text().isEmpty());
+        }));
+    }
+    static QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
+};
+
+TEST_F(RootLockTest, AWrongPasswordSaysSoOnTheLockScreenAndTheRightOneTakesTheCoverAway)
+{
+    KavoPrivateChatApp& root = makeLockedRoot();
+    ASSERT_NE(root.visibleCover(), nullptr);
+    unlockWith(root, QStringLiteral("guess"));
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("app-lock-message"))->text(), en("appPasswordWrong"));
+    unlockWith(root, QStringLiteral("open sesame"));
+    EXPECT_EQ(root.visibleCover(), nullptr);
+    EXPECT_EQ(root.findChild<QLineEdit*>(QStringLiteral("local-password-input")), nullptr);
+}
+
+TEST_F(RootLockTest, TheThirdWrongPasswordErasesTheDataAndTheSignInScreenSaysWhy)
+{
+    KavoPrivateChatApp& root = makeLockedRoot();
+    for (const char* guess : {"one", "two", "three"}) unlockWith(root, QString::fromLatin1(guess));
+    EXPECT_TRUE(pumpUntil([&] { return root.visibleCover() == nullptr; }));
+    EXPECT_FALSE(root.state().lock().appLockEnabled);
+    EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("desktop-login-status"))->text(),
+              en("appDataWipedAfterFailedUnlocks"));
 }
 
 TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)

@@ -4,6 +4,8 @@
 #include "session/secure_store_keys.h"
 #include "tests/linked/linked_fixture.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
@@ -76,6 +78,24 @@ TEST_F(LinkedPairing, TheWholeRoadFromLoginToSelfRevocation)
     EXPECT_EQ(routes.revoked, QStringList{kSession});
     EXPECT_FALSE(state_->session().token.has_value());
     EXPECT_FALSE(secrets->read(secure_keys::token).has_value());
+}
+
+TEST_F(LinkedPairing, SignInsOfOneInstallationSendOneDeviceIdUntilTheStoreIsEmptied)
+{
+    const auto sentDeviceId = [&] {
+        runSync(controller->startDesktopLogin(QStringLiteral("mia"), QStringLiteral("secret"), QStringLiteral("desk")));
+        return QString::fromStdString((*routes.loginBody)["device_id"].get<std::string>());
+    };
+    const QString first = sentDeviceId();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^device-%1-\\d+$").arg(clock.now().millis())).match(first).hasMatch()) << first.toStdString();
+    EXPECT_EQ(secrets->read(QStringLiteral("device_id")), first);
+    EXPECT_EQ(sentDeviceId(), first);
+    // The wipe empties the secure store; the next sign-in makes a new id.
+    secrets->removeAll();
+    clock.advance(std::chrono::seconds(1));
+    const QString next = sentDeviceId();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(secrets->read(QStringLiteral("device_id")), next);
 }
 
 TEST_F(LinkedPairing, AnApprovalForAnotherUserEndsAsFailedAndInstallsNothing)

@@ -1,0 +1,27 @@
+// What the lock screen and the app password sheet ask of the app lock.
+#pragma once
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace kavo {
+
+class AppLock;
+
+class AppLockPort {
+public:
+    virtual ~AppLockPort() = default;
+    // False for a wrong password (counted by the lock) or while another attempt runs.
+    virtual QCoro::Task<bool> unlockApp(QString password) = 0;
+    virtual QCoro::Task<void> setupAppPassword(QString password) = 0;
+    // False when the current password is wrong.
+    virtual QCoro::Task<bool> changeAppPassword(QString currentPassword, QString newPassword) = 0;
+};
+
+// The port over the root's app lock, which must outlive it.
+[[nodiscard]] std::shared_ptr<AppLockPort> appLockPortOf(AppLock& lock);
+
+} // namespace kavo

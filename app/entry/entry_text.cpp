@@ -1,0 +1,47 @@
+// The entry screens' text lines.
+#include "entry/entry_text.h"
+
+#include "verad/verad_app_theme.h"
+
+#include <QLabel>
+
+namespace kavo {
+
+QLabel* entryLabel(const QString& key, Qt::Alignment alignment, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(key);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+void setEntryText(QLabel* label, const QString& text)
+{
+    if (label->text() != text) label->setText(text);
+    label->setAccessibleName(text);
+    label->setVisible(!text.isEmpty());
+}
+
+QRgb entryToneColor(const VeradAppTheme& theme, EntryTone tone)
+{
+    switch (tone) {
+    case EntryTone::ink: return theme.tokens.ink;
+    case EntryTone::muted: return theme.tokens.inkSecondary;
+    case EntryTone::error: return theme.tokens.danger;
+    case EntryTone::accent: return theme.tokens.accent;
+    }
+    return theme.tokens.ink;
+}
+
+void styleEntryLabel(QLabel* label, const VeradAppTheme& theme, VeradTextRole role, EntryTone tone)
+{
+    label->setFont(theme.textTheme[role].font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(entryToneColor(theme, tone)));
+    label->setPalette(palette);
+}
+
+} // namespace kavo
