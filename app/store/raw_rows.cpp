@@ -27,7 +27,7 @@ public:
     void give(RawRows rows)
     {
         // A rare huge result does not stay behind.
-        constexpr std::size_t kKeptBytes = std::size_t{32} << 20;
+        constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
         if (rows.cells.allocatedBytes() + rows.bytes.allocatedBytes() > kKeptBytes) return;
         rows.names.clear();
         rows.cells.clear();
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 2;
+    static constexpr std::size_t kKept = 1;
     std::mutex mutex_;
     std::vector<RawRows> spare_;
 };
@@ -58,7 +58,8 @@ const char* ByteBlocks::store(const char* data, std::size_t size)
         used_ = 0;
     }
     if (current_ == blocks_.size()) {
-        const std::size_t capacity = std::max(kBlock, size);
+        const std::size_t grown = kFirstBlock << std::min<std::size_t>(blocks_.size(), 4);
+        const std::size_t capacity = std::max(std::min(grown, kLargestBlock), size);
         blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity});
     }
     char* out = blocks_[current_].bytes.get() + used_;

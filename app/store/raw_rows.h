@@ -21,7 +21,7 @@ namespace kavo::store {
 template <typename T>
 class BlockArray final {
     static_assert(std::is_trivially_copyable_v<T>);
-    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kBlock = 1024;
 
 public:
     [[nodiscard]] std::size_t size() const { return size_; }
@@ -43,7 +43,9 @@ private:
 
 // Bytes kept in large blocks that never move, so a stored text keeps its address.
 class ByteBlocks final {
-    static constexpr std::size_t kBlock = std::size_t{1} << 18;
+    // Blocks grow from the first to the largest size, so a small result takes little.
+    static constexpr std::size_t kFirstBlock = std::size_t{1} << 14;
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 18;
 
 public:
     // A stable copy of the bytes.

@@ -184,10 +184,14 @@ SqliteDatabase::SqliteDatabase(QString path) : path_(std::move(path)), impl_(std
 SqliteDatabase::~SqliteDatabase()
 {
     // Close on the worker's thread if a caller forgot to; waiting here keeps the connection's last use ordered.
-    Connection* connection = &impl_->connection;
-    impl_->worker.start([connection] {
-        if (connection->db) (void)connection->close();
-    });
+    if (!impl_->closed) {
+        // The thread leaves as soon as its last job ends instead of waiting to be woken for it.
+        impl_->worker.setExpiryTimeout(0);
+        Connection* connection = &impl_->connection;
+        impl_->worker.start([connection] {
+            if (connection->db) (void)connection->close();
+        });
+    }
     impl_->worker.waitForDone();
 }
 
