@@ -73,7 +73,8 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(Generation
     Clock* clock = &clock_;
     options.onCreate = [clock](SqlExecutor& db) { return createLocalStoreSchema(db, *clock); };
     options.onUpgrade = [clock](SqlExecutor& db, int old) { return upgradeLocalStoreSchema(db, old, *clock); };
-    options.onOpen = [](SqlExecutor& db) { return ensureReadOnceIndex(db); };
+    options.probe = readOnceIndexProbe();
+    options.onProbe = [](SqlExecutor& db, SqlRows probe) { return ensureReadOnceIndex(db, std::move(probe)); };
 
     std::shared_ptr<SqliteDatabase> db;
     try {

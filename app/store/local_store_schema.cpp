@@ -92,12 +92,32 @@ QCoro::Task<void> createKeyPinTables(SqlExecutor& db)
 
 QCoro::Task<void> createConversationPinsTable(SqlExecutor& db) { co_await db.execute(kConversationPins); }
 
+namespace {
+
+const QString kReadOnceIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS messages_burn ON messages (burn_after_read) WHERE burn_after_read = 1");
+
+} // namespace
+
 QCoro::Task<void> ensureReadOnceIndex(SqlExecutor& db)
 {
     const bool hasBurn = co_await hasColumn(db, QStringLiteral("messages"), QStringLiteral("burn_after_read"));
-    if (hasBurn)
-        co_await db.execute(QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS messages_burn ON messages (burn_after_read) WHERE burn_after_read = 1"));
+    if (hasBurn) co_await db.execute(kReadOnceIndex);
+}
+
+SqlStatement readOnceIndexProbe()
+{
+    return {QStringLiteral("SELECT "
+                           "(SELECT COUNT(*) FROM pragma_table_info('messages') WHERE name = 'burn_after_read') AS has_column, "
+                           "(SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'messages_burn') AS has_index"),
+            {}};
+}
+
+QCoro::Task<void> ensureReadOnceIndex(SqlExecutor& db, SqlRows probe)
+{
+    const bool hasColumn = !probe.empty() && probe.front().integer(u"has_column").value_or(0) > 0;
+    const bool hasIndex = !probe.empty() && probe.front().integer(u"has_index").value_or(0) > 0;
+    if (hasColumn && !hasIndex) co_await db.execute(kReadOnceIndex);
 }
 
 QCoro::Task<void> createLocalStoreSchema(SqlExecutor& db, Clock& clock)

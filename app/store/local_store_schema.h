@@ -1,6 +1,8 @@
 // The account database's schema of version 19 and every step that brings an older file to it.
 #pragma once
 
+#include "store/sql_value.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -18,8 +20,11 @@ inline constexpr int kLocalStoreVersion = 19;
 QCoro::Task<void> createLocalStoreSchema(SqlExecutor& db, Clock& clock);
 // An older file of the given version, inside the version transaction.
 QCoro::Task<void> upgradeLocalStoreSchema(SqlExecutor& db, int oldVersion, Clock& clock);
-// Runs on every open.
+// Creates the read-once index where the read-once column exists.
 QCoro::Task<void> ensureReadOnceIndex(SqlExecutor& db);
+// Every open: the probe, read with the file's version, tells whether the read-once column lacks its index.
+[[nodiscard]] SqlStatement readOnceIndexProbe();
+QCoro::Task<void> ensureReadOnceIndex(SqlExecutor& db, SqlRows probe);
 
 // Runs the ALTER TABLE statement when the table exists and lacks the column; a missing table is left alone.
 QCoro::Task<void> addColumnIfMissing(SqlExecutor& db, QString column, QString alterStatement, QString table);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -25,24 +26,38 @@ using SqlParams = std::vector<SqlValue>;
     return text ? SqlValue(*text) : SqlValue(std::monostate{});
 }
 
-// One result row; columns are shared by every row of a result.
+// The values of one result, row after row, with the column names every row of it shares.
+struct SqlTable {
+    QStringList columns;
+    std::vector<SqlValue> values;
+};
+
+// One result row: a view into its result's table, which every copy of a row keeps alive.
 class SqlRow final {
 public:
-    SqlRow(std::shared_ptr<const QStringList> columns, std::vector<SqlValue> values)
-        : columns_(std::move(columns)), values_(std::move(values))
+    // A row of its own.
+    SqlRow(std::shared_ptr<const QStringList> columns, std::vector<SqlValue> values);
+    // The row at this index of a table holding whole rows.
+    SqlRow(std::shared_ptr<const SqlTable> table, std::size_t row)
+        : table_(std::move(table)), first_(table_->values.data() + row * static_cast<std::size_t>(table_->columns.size()))
     {
     }
 
-    [[nodiscard]] const QStringList& columns() const { return *columns_; }
-    [[nodiscard]] const std::vector<SqlValue>& values() const { return values_; }
+    [[nodiscard]] const QStringList& columns() const { return table_->columns; }
+    [[nodiscard]] std::span<const SqlValue> cells() const
+    {
+        return {first_, static_cast<std::size_t>(table_->columns.size())};
+    }
+    // A copy of the row's values; cells() reads them in place.
+    [[nodiscard]] std::vector<SqlValue> values() const { return {cells().begin(), cells().end()}; }
     // The value of a column, or null for an unknown column.
     [[nodiscard]] const SqlValue& value(QStringView column) const;
     [[nodiscard]] std::optional<QString> text(QStringView column) const;
     [[nodiscard]] std::optional<std::int64_t> integer(QStringView column) const;
 
 private:
-    std::shared_ptr<const QStringList> columns_;
-    std::vector<SqlValue> values_;
+    std::shared_ptr<const SqlTable> table_;
+    const SqlValue* first_;
 };
 
 using SqlRows = std::vector<SqlRow>;

@@ -2,6 +2,7 @@
 #include "store/sqlite_database.h"
 
 #include "base/workers.h"
+#include "store/raw_rows.h"
 #include "store/statement_cache.h"
 
 #include <QFile>
@@ -11,16 +12,25 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
 #include <string>
 
 namespace kavo::store {
 
+SqlRow::SqlRow(std::shared_ptr<const QStringList> columns, std::vector<SqlValue> values)
+{
+    auto table = std::make_shared<SqlTable>();
+    table->columns = *columns;
+    table->values = std::move(values);
+    table->values.resize(static_cast<std::size_t>(table->columns.size()));
+    first_ = table->values.data();
+    table_ = std::move(table);
+}
+
 const SqlValue& SqlRow::value(QStringView column) const
 {
     static const SqlValue null;
-    const auto index = columns_->indexOf(column);
-    return index < 0 ? null : values_[static_cast<std::size_t>(index)];
+    const auto index = table_->columns.indexOf(column);
+    return index < 0 ? null : first_[index];
 }
 
 std::optional<QString> SqlRow::text(QStringView column) const
@@ -114,83 +124,28 @@ void bind(Connection& connection, sqlite3_stmt* stmt, const SqlParams& params, c
     }
 }
 
-// The texts of a result, column by column: a value equal to the column's previous one shares its string, as
-// repeated peers, states and times do, instead of a conversion and a copy of its own.
-class TextColumns final {
-public:
-    explicit TextColumns(int count) : recent_(static_cast<std::size_t>(count)) {}
-
-    QString text(int column, const unsigned char* data, int size)
-    {
-        Recent& recent = recent_[static_cast<std::size_t>(column)];
-        const auto* chars = reinterpret_cast<const char*>(data);
-        const auto length = static_cast<std::size_t>(size);
-        if (recent.known && chars && recent.utf8.size() == length
-            && (length == 0 || std::memcmp(recent.utf8.data(), chars, length) == 0))
-            return recent.text;
-        recent.text = QString::fromUtf8(chars, size);
-        recent.known = chars != nullptr;
-        if (chars) recent.utf8.assign(chars, length);
-        return recent.text;
-    }
-
-private:
-    struct Recent {
-        std::string utf8;
-        QString text;
-        bool known = false;
-    };
-    std::vector<Recent> recent_;
-};
-
-SqlValue column(sqlite3_stmt* stmt, int i, TextColumns& texts)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-    case SQLITE_TEXT: {
-        const unsigned char* data = sqlite3_column_text(stmt, i);
-        return texts.text(i, data, sqlite3_column_bytes(stmt, i));
-    }
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(stmt, i);
-        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i));
-    }
-    default: return std::monostate{};
-    }
-}
-
-// Binds and steps one statement (prepared once per text); rows are collected when it gives any.
-SqlRows step(Connection& connection, const QString& sql, const SqlParams& params)
+// Binds and steps one statement (prepared once per text); its rows go to out when given.
+void step(Connection& connection, const QString& sql, const SqlParams& params, RawRows* out = nullptr)
 {
     if (!connection.db) throw StateError("Database is closed");
     sqlite3_stmt* stmt = nullptr;
     int rc = connection.statements.acquire(connection.db, sql, stmt);
     if (rc != SQLITE_OK) fail(connection.db, rc, sql);
-    if (!stmt) return {}; // empty statement
+    if (!stmt) return; // empty statement
     const StatementRun run(stmt);
     bind(connection, stmt, params, sql);
-    SqlRows rows;
     // The shape is read at the first row: a statement prepared before a schema change is prepared anew there.
-    int count = 0;
-    std::shared_ptr<const QStringList> names;
-    TextColumns texts(0);
+    int count = -1;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!names) {
+        if (!out) continue;
+        if (count < 0) {
             count = sqlite3_column_count(stmt);
-            texts = TextColumns(count);
-            auto list = std::make_shared<QStringList>();
-            list->reserve(count);
-            for (int i = 0; i < count; ++i) list->append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-            names = std::move(list);
+            out->names.reserve(count);
+            for (int i = 0; i < count; ++i) out->names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
         }
-        std::vector<SqlValue> values;
-        values.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) values.push_back(column(stmt, i, texts));
-        rows.emplace_back(names, std::move(values));
+        readRow(stmt, *out, count);
     }
     if (rc != SQLITE_DONE) fail(connection.db, rc, sql);
-    return rows;
 }
 
 const QString& checkedIdentifier(const QString& name)
@@ -229,10 +184,14 @@ SqliteDatabase::SqliteDatabase(QString path) : path_(std::move(path)), impl_(std
 SqliteDatabase::~SqliteDatabase()
 {
     // Close on the worker's thread if a caller forgot to; waiting here keeps the connection's last use ordered.
-    Connection* connection = &impl_->connection;
-    impl_->worker.start([connection] {
-        if (connection->db) (void)connection->close();
-    });
+    if (!impl_->closed) {
+        // The thread leaves as soon as its last job ends instead of waiting to be woken for it.
+        impl_->worker.setExpiryTimeout(0);
+        Connection* connection = &impl_->connection;
+        impl_->worker.start([connection] {
+            if (connection->db) (void)connection->close();
+        });
+    }
     impl_->worker.waitForDone();
 }
 
@@ -247,9 +206,15 @@ QCoro::Task<AsyncMutex::Lock> SqliteDatabase::lease() { return impl_->lease.lock
 QCoro::Task<SqlRows> SqliteDatabase::run(QString sql, SqlParams params)
 {
     Impl* impl = impl_.get();
-    auto job = [impl, sql, params = std::move(params)] { return step(impl->connection, sql, params); };
+    auto job = [impl, sql, params = std::move(params)] {
+        RawRows raw = RawRows::reuse();
+        step(impl->connection, sql, params, &raw);
+        return raw;
+    };
     auto task = impl->hop(sql, std::move(job));
-    SqlRows rows = co_await std::move(task);
+    RawRows raw = co_await std::move(task);
+    SqlRows rows = toRows(raw);
+    RawRows::recycle(std::move(raw));
     co_return rows;
 }
 
@@ -407,13 +372,32 @@ QCoro::Task<void> SqliteDatabase::close()
     impl->closed = true;
 }
 
+namespace {
+
+int versionOf(Connection& connection)
+{
+    RawRows raw;
+    step(connection, QStringLiteral("PRAGMA user_version"), {}, &raw);
+    return raw.cells.size() == 0 ? 0 : static_cast<int>(raw.cells[0].integer);
+}
+
+// What the opening job read besides opening the file.
+struct Opened {
+    int version = 0;
+    RawRows probe;
+};
+
+} // namespace
+
 QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, OpenOptions options)
 {
     std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(path));
     Impl* impl = database->impl_.get();
     std::exception_ptr failure;
     try {
-        auto openJob = [impl, path] {
+        const bool readVersion = options.version.has_value();
+        std::optional<SqlStatement> probe = options.probe;
+        auto openJob = [impl, path, readVersion, probe] {
             sqlite3* db = nullptr;
             const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -425,9 +409,15 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, 
             }
             sqlite3_busy_timeout(db, 5000);
             impl->connection.db = db;
+            Opened opened;
+            if (readVersion) opened.version = versionOf(impl->connection);
+            if (probe) step(impl->connection, probe->sql, probe->params, &opened.probe);
+            return opened;
         };
         auto opening = runOnWorker(impl->worker, std::move(openJob));
-        co_await std::move(opening);
+        Opened opened = co_await std::move(opening);
+        SqlRows probeRows = toRows(opened.probe);
+        bool stepsRan = false;
 
         const int wanted = options.version.value_or(0);
         auto refuseNewer = [&](int found) {
@@ -436,25 +426,31 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, 
                                  + ", newer than this program's " + std::to_string(wanted)
                                  + "; it is left untouched");
         };
-        int found = 0;
-        if (options.version) found = co_await database->userVersion();
+        const int found = opened.version;
         if (options.version) refuseNewer(found);
         if (options.version && found != wanted) {
+            stepsRan = true;
             auto held = co_await database->lease();
-            co_await database->begin("BEGIN EXCLUSIVE");
+            // The lock and the version it protects are read in one hop.
+            auto beginJob = [impl] {
+                step(impl->connection, QStringLiteral("BEGIN EXCLUSIVE"), {});
+                return versionOf(impl->connection);
+            };
+            auto beginning = impl->hop(QStringLiteral("BEGIN EXCLUSIVE"), std::move(beginJob));
+            const int current = co_await std::move(beginning);
             Transaction tx(*database);
             std::exception_ptr stepFailure;
             try {
-                const auto rows = co_await tx.query(QStringLiteral("PRAGMA user_version"));
-                const int current = rows.empty() ? 0 : static_cast<int>(rows.front().integer(u"user_version").value_or(0));
                 refuseNewer(current);
                 if (current == 0 && options.onCreate)
                     co_await options.onCreate(tx);
                 else if (current < wanted && options.onUpgrade)
                     co_await options.onUpgrade(tx, current);
-                // A pragma takes no bound parameter; the number is our own constant.
-                co_await tx.execute(QStringLiteral("PRAGMA user_version = %1").arg(wanted));
-                co_await database->finish(true);
+                // A pragma takes no bound parameter; the number is our own constant. It is stamped and
+                // committed in one hop.
+                std::vector<SqlStatement> stamp{{QStringLiteral("PRAGMA user_version = %1").arg(wanted), {}},
+                                                {QStringLiteral("COMMIT"), {}}};
+                co_await database->runBatch(std::move(stamp));
             } catch (...) {
                 stepFailure = std::current_exception();
             }
@@ -467,7 +463,14 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabase::open(QString path, 
                 std::rethrow_exception(stepFailure);
             }
         }
-        if (options.onOpen) co_await options.onOpen(*database);
+        if (options.onOpen) {
+            stepsRan = true;
+            co_await options.onOpen(*database);
+        }
+        if (options.probe && options.onProbe) {
+            if (stepsRan) probeRows = co_await database->query(options.probe->sql, options.probe->params);
+            co_await options.onProbe(*database, std::move(probeRows));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -59,6 +59,10 @@ public:
         Step onCreate;         // version 0 → version
         UpgradeStep onUpgrade; // older version → version
         Step onOpen;           // every open, after the version steps
+        // Read in the job that opens the file, with its version, and handed to onProbe after onOpen: a check
+        // every open makes costs no hop of its own. Read again when a version step or onOpen ran.
+        std::optional<SqlStatement> probe;
+        std::function<QCoro::Task<void>(SqlExecutor&, SqlRows probeRows)> onProbe;
     };
 
     // Opens (creating when absent) the file. When its user_version differs from the wanted one, one exclusive

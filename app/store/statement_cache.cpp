@@ -8,6 +8,11 @@ namespace kavo::store {
 int StatementCache::acquire(sqlite3* db, const QString& sql, sqlite3_stmt*& statement)
 {
     statement = nullptr;
+    // A batch repeats one text row after row: the most recent statement needs no lookup.
+    if (!order_.empty() && order_.front().sql == sql) {
+        statement = order_.front().statement;
+        return SQLITE_OK;
+    }
     if (const auto found = index_.find(sql); found != index_.end()) {
         order_.splice(order_.begin(), order_, found->second);
         statement = found->second->statement;

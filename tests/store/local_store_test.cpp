@@ -100,6 +100,21 @@ TEST_F(StoreTest, ANewFileHasEveryTableAndIndexAtVersion19)
     EXPECT_TRUE(QFile::exists(documentsFile(kAliceFile)));
 }
 
+TEST_F(StoreTest, AnOpenRestoresAMissingReadOnceIndex)
+{
+    const auto indexes = [](SqlExecutor& db) { return describe(db).at(QStringLiteral("#indexes")); };
+    {
+        LocalStore store({}, clock_);
+        runSync(store.selectAccount(QStringLiteral("alice"), false));
+        auto db = runSync(store.database());
+        runSync(db->execute(QStringLiteral("DROP INDEX messages_burn")));
+        EXPECT_FALSE(indexes(*db).count(QStringLiteral("messages_burn")));
+    }
+    LocalStore store({}, clock_);
+    runSync(store.selectAccount(QStringLiteral("alice"), false));
+    EXPECT_TRUE(indexes(*runSync(store.database())).count(QStringLiteral("messages_burn")));
+}
+
 TEST_F(StoreTest, EveryOlderVersionUpgradesToTheSameSchemaWithItsRowsIntact)
 {
     std::map<QString, std::set<QString>> fresh;

@@ -237,3 +237,81 @@ TEST_F(SqliteDatabaseTest, RepeatedStatementsSeeSchemaChangesAndRecoverFromFailu
     runSync(SqliteDatabase::deleteDatabase(file("t.sqlite3")));
     EXPECT_FALSE(QFile::exists(file("t.sqlite3")));
 }
+
+TEST_F(SqliteDatabaseTest, LargeResultsKeepEveryValueOfEveryType)
+{
+    auto db = openPlain();
+    // Enough rows and bytes to fill several blocks, a text larger than a block, and a column whose neighbours
+    // repeat bytes under another type.
+    const QString huge(300'000, QLatin1Char('h'));
+    std::vector<SqlStatement> statements;
+    constexpr int kRows = 6000;
+    for (int i = 0; i < kRows; ++i) {
+        SqlValue blob;
+        switch (i % 5) {
+        case 0: blob = sqlText(QStringLiteral("same")); break;
+        case 1: blob = QByteArray("same"); break;
+        case 2: blob = i == 2002 ? sqlText(huge) : sqlText(QStringLiteral("row %1 \u00e9").arg(i)); break;
+        case 3: blob = QByteArray(); break;
+        default: blob = sqlNull(); break;
+        }
+        statements.push_back({QStringLiteral("INSERT INTO items (id, n, blob) VALUES (?, ?, ?)"),
+                              {QString::number(i), i % 2 ? sqlInt(i) : SqlValue(i + 0.5), blob}});
+    }
+    runSync(db->batch(std::move(statements)));
+    const auto rows = runSync(db->query(QStringLiteral("SELECT id, n, blob FROM items ORDER BY CAST(id AS INTEGER)")));
+    ASSERT_EQ(rows.size(), std::size_t{kRows});
+    for (int i = 0; i < kRows; ++i) {
+        const SqlRow& row = rows[static_cast<std::size_t>(i)];
+        ASSERT_EQ(row.text(u"id"), QString::number(i));
+        if (i % 2) {
+            EXPECT_EQ(row.integer(u"n"), i);
+        } else {
+            EXPECT_EQ(std::get<double>(row.value(u"n")), i + 0.5);
+        }
+        const SqlValue& blob = row.value(u"blob");
+        switch (i % 5) {
+        case 0: EXPECT_EQ(std::get<QString>(blob), QStringLiteral("same")) << i; break;
+        case 1: EXPECT_EQ(std::get<QByteArray>(blob), QByteArray("same")) << i; break;
+        case 2: EXPECT_EQ(std::get<QString>(blob), i == 2002 ? huge : QStringLiteral("row %1 \u00e9").arg(i)) << i; break;
+        case 3: EXPECT_TRUE(std::get<QByteArray>(blob).isEmpty()) << i; break;
+        default: EXPECT_TRUE(std::holds_alternative<std::monostate>(blob)) << i; break;
+        }
+    }
+    EXPECT_EQ(rows.back().cells().size(), 3u);
+    EXPECT_EQ(rows.back().values().size(), 3u);
+    // A second result reuses the first one's buffers and still reads its own values.
+    const auto again = runSync(db->query(QStringLiteral("SELECT id FROM items WHERE n = 7")));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text(u"id"), QStringLiteral("7"));
+    EXPECT_EQ(rows[7].text(u"id"), QStringLiteral("7"));
+    runSync(db->close());
+}
+
+TEST_F(SqliteDatabaseTest, TheProbeIsReadWithTheVersionAndAgainAfterTheSteps)
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) AS tables FROM sqlite_master WHERE type = 'table'");
+    std::vector<std::int64_t> seen;
+    auto open = [&](int version) {
+        SqliteDatabase::OpenOptions options;
+        options.version = version;
+        options.onCreate = [](SqlExecutor& db) -> QCoro::Task<void> {
+            co_await db.execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
+        };
+        options.onUpgrade = [](SqlExecutor& db, int) -> QCoro::Task<void> {
+            co_await db.execute(QStringLiteral("CREATE TABLE u (a TEXT)"));
+        };
+        options.probe = SqlStatement{count, {}};
+        options.onProbe = [&](SqlExecutor&, SqlRows rows) -> QCoro::Task<void> {
+            seen.push_back(rows.at(0).integer(u"tables").value_or(-1));
+            co_return;
+        };
+        return runSync(SqliteDatabase::open(file("p.sqlite3"), options));
+    };
+    for (int version : {1, 1, 2}) {
+        auto db = open(version);
+        runSync(db->close());
+    }
+    // The create and upgrade steps' tables are seen: the probe is read again after them.
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 1, 2}));
+}
