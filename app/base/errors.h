@@ -44,6 +44,8 @@ KAVO_ERROR_KIND(SocketError, final)
 KAVO_ERROR_KIND(HttpClientError, final)
 // A platform service this build does not provide; callers catch it and carry on without the feature.
 KAVO_ERROR_KIND(MissingPluginError, final)
+// A native side answered a channel call with an error of its own (its code and message in the text).
+KAVO_ERROR_KIND(PlatformChannelError, final)
 
 #undef KAVO_ERROR_KIND
 

@@ -12,13 +12,6 @@
 
 namespace kavo {
 
-// The native side answered a method with an error of its own.
-class PlatformChannelError final : public KavoError {
-public:
-    using KavoError::KavoError;
-    [[nodiscard]] const char* typeName() const noexcept override { return "PlatformChannelError"; }
-};
-
 class NotificationsChannel {
 public:
     static constexpr const char* channelName = "com.kavo.privatechat/notifications";

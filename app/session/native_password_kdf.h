@@ -10,13 +10,6 @@ namespace engine {
 class BinaryMessenger;
 }
 
-// The native side answered the derivation with an error (its code and message in the text).
-class PlatformChannelError final : public KavoError {
-public:
-    using KavoError::KavoError;
-    [[nodiscard]] const char* typeName() const noexcept override { return "PlatformChannelError"; }
-};
-
 class NativePasswordKdf final : public PasswordKdfChannel {
 public:
     // The messenger must outlive every derivation.
