@@ -58,6 +58,8 @@ class LinkedDeviceController;
 class KavoCallController;
 class DesktopShellBridge;
 class DesktopUpdateChecker;
+class InboxSync;
+class MessageReadState;
 
 struct FeatureServices {
     std::shared_ptr<ChatOutbox> outbox;
@@ -65,6 +67,9 @@ struct FeatureServices {
     std::shared_ptr<KavoCallController> calls;
     std::shared_ptr<DesktopShellBridge> desktopShell;
     std::shared_ptr<DesktopUpdateChecker> desktopUpdates;
+    // The inbox synchronisation loop and the read state of displayed messages.
+    std::shared_ptr<InboxSync> inboxSync;
+    std::shared_ptr<MessageReadState> messageReadState;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

@@ -8,6 +8,7 @@
 #include "messaging/inbox_ports.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_read_state.h"
+#include "messaging/messaging_setup.h"
 #include "net/api_client.h"
 #include "platform/memory_secret_store.h"
 #include "session/contact_key_pins.h"
@@ -195,19 +196,27 @@ protected:
         ports_.groups = groups;
         ports_.calls = calls;
         ports_.refresh = refresh;
-        readState = std::make_unique<MessageReadState>(state, *localStore, ports_, lifecycle.get());
-        InboxReceive::Services services;
+        install();
+    }
+
+    // The read state and the loop as the application root installs them, over the current ports.
+    void install()
+    {
+        InboxServices services;
         services.store = localStore.get();
         services.crypto = &ownCrypto;
         services.session = lifecycle.get();
         services.keyPins = keyPins.get();
-        services.readState = readState.get();
         services.ports = ports_;
-        sync = std::make_unique<InboxSync>(state, std::move(services));
+        Inbox inbox = installInbox(*state_, std::move(services));
+        readState = std::move(inbox.readState);
+        sync = std::move(inbox.sync);
     }
 
     void TearDown() override
     {
+        state_->features().inboxSync.reset();
+        state_->features().messageReadState.reset();
         sync.reset();
         readState.reset();
         keyPins.reset();
@@ -293,8 +302,8 @@ protected:
     std::shared_ptr<FakeInboxCalls> calls = std::make_shared<FakeInboxCalls>();
     std::shared_ptr<FakeInboxRefresh> refresh;
     InboxPorts ports_;
-    std::unique_ptr<MessageReadState> readState;
-    std::unique_ptr<InboxSync> sync;
+    std::shared_ptr<MessageReadState> readState;
+    std::shared_ptr<InboxSync> sync;
     AppState* state_ = nullptr;
 };
 

@@ -153,14 +153,7 @@ TEST_F(InboxSyncTest, ALinkedComputerOnlyKeepsTheRelayLoopAndRefreshesContactsSp
 {
     auto linked = std::make_shared<FakeInboxLinked>();
     ports_.linked = linked;
-    InboxReceive::Services services;
-    services.store = localStore.get();
-    services.crypto = &ownCrypto;
-    services.session = lifecycle.get();
-    services.keyPins = keyPins.get();
-    services.readState = readState.get();
-    services.ports = ports_;
-    sync = std::make_unique<InboxSync>(state(), std::move(services));
+    install();
     state().session().token =
         linkedTestToken(QStringLiteral("u1"), QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab"), 4'000'000'000);
 
