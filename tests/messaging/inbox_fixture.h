@@ -9,6 +9,7 @@
 #include "messaging/inbox_sync.h"
 #include "messaging/message_read_state.h"
 #include "messaging/messaging_setup.h"
+#include "model/media_attachment.h"
 #include "net/api_client.h"
 #include "platform/memory_secret_store.h"
 #include "session/contact_key_pins.h"
@@ -239,6 +240,19 @@ protected:
         item["burn_after_read"] = false;
         item["sent_at"] = sentAt.toIso();
         return item;
+    }
+
+    // The manifest of a small picture, as a sender seals it.
+    static MediaAttachment pictureManifest(const QString& mediaId)
+    {
+        return MediaAttachment{.mediaId = mediaId,
+                               .kind = MessageKind::image,
+                               .mimeType = QStringLiteral("image/png"),
+                               .key = QStringLiteral("AAAA"),
+                               .noncePrefix = QStringLiteral("AAAA"),
+                               .plaintextSize = 10,
+                               .encryptedSize = 40,
+                               .encryptedSha256 = QString(64, u'0')};
     }
 
     // Pins a contact's key as the contact list does.

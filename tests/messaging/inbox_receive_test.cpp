@@ -112,6 +112,35 @@ TEST_F(InboxReceiveTest, AStoredTextIsConsumedAgainWithoutAWrite)
     EXPECT_EQ(routes.consumed(), QStringList{QStringLiteral("d1")});
 }
 
+TEST_F(InboxReceiveTest, MediaDeliveriesWaitForTheirFileBeforeTheyAreConsumed)
+{
+    const auto imageItem = [&](const QString& id, const QString& deliveredMediaId) {
+        const MediaAttachment manifest = pictureManifest(QStringLiteral("media-") + id);
+        Json item = fromBob(id, QString());
+        item["ciphertext"] = runSync(bobCrypto.encryptFor(dumpJsonText(manifest.toJson()), ownKey));
+        item["message_type"] = "image";
+        item["media_id"] = deliveredMediaId;
+        return item;
+    };
+    routes.queue(imageItem(QStringLiteral("i1"), QStringLiteral("media-i1")));
+    routes.queue(imageItem(QStringLiteral("i2"), QStringLiteral("media-someone-else")));
+
+    syncNow();
+    ASSERT_TRUE(stored(QStringLiteral("i1")));
+    EXPECT_EQ(stored(QStringLiteral("i1"))->media->mediaId, QStringLiteral("media-i1"));
+    EXPECT_TRUE(stored(QStringLiteral("i1"))->body().isEmpty());
+    EXPECT_FALSE(stored(QStringLiteral("i2")));
+    EXPECT_EQ(sync->receive().heldReason(QStringLiteral("i2")), HeldInboxReason::mismatch);
+    EXPECT_EQ(media->prefetch, QStringList{QStringLiteral("i1")});
+    EXPECT_TRUE(routes.consumed().isEmpty());
+    EXPECT_EQ(badge->passes, std::vector<bool>{true});
+
+    // Still on the server: the stored image only goes back to the prefetch.
+    syncNow();
+    EXPECT_EQ(media->prefetch, (QStringList{QStringLiteral("i1"), QStringLiteral("i1")}));
+    EXPECT_TRUE(routes.consumed().isEmpty());
+}
+
 TEST_F(InboxReceiveTest, AnUnreadableSendTimeFailsThePassButLaterItemsAreStored)
 {
     Json broken = fromBob(QStringLiteral("t1"), QStringLiteral("when?"));

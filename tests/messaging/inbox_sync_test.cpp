@@ -129,7 +129,7 @@ TEST_F(InboxSyncTest, BackgroundingMidPassStopsCleanlyAndComingBackResumes)
     state().updateLifecycleState(AppLifecycleState::resumed);
     EXPECT_TRUE(sync->timerArmed());
     runFrames(); // the refresh on becoming active runs after the next drawn frame
-    ASSERT_TRUE(pumpUntil([&] { return !storedIds().isEmpty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return routes.consumed().size() == 1 && !sync->syncRunning(); }));
     EXPECT_EQ(storedIds(), QStringList{QStringLiteral("m1")});
     EXPECT_EQ(badge->localHintRefreshes, 1);
 }

@@ -1,7 +1,6 @@
 // Read marks and read-once deadlines: from the screens to the store, the hints and the badge, and the
 // deletion of read-once messages at their deadline on the virtual clock.
 #include "model/chat_message.h"
-#include "model/media_attachment.h"
 #include "tests/messaging/inbox_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +15,8 @@ protected:
         ChatMessage message(id, QStringLiteral("bob"), false, kind == MessageKind::text ? QStringLiteral("hi") : QString(),
                             clock.now(), QStringLiteral("received"), readOnce);
         if (kind != MessageKind::text) {
-            MediaAttachment media;
-            media.mediaId = QStringLiteral("media-") + id;
-            media.kind = kind;
-            media.mimeType = QStringLiteral("image/png");
-            media.key = QStringLiteral("AAAA");
-            media.noncePrefix = QStringLiteral("AAAA");
-            media.plaintextSize = 10;
-            media.encryptedSize = 40;
-            media.encryptedSha256 = QString(64, u'0');
             message.kind = kind;
-            message.media = media;
+            message.media = pictureManifest(QStringLiteral("media-") + id);
         }
         runSync(localStore->saveMessage(message));
         return stored(id);
