@@ -252,7 +252,11 @@ protected:
                                .noncePrefix = QStringLiteral("AAAA"),
                                .plaintextSize = 10,
                                .encryptedSize = 40,
-                               .encryptedSha256 = QString(64, u'0')};
+                               .encryptedSha256 = QString(64, u'0'),
+                               .durationMs = std::nullopt,
+                               .encryptedLocalPath = std::nullopt,
+                               .groupEnvelope = nullptr,
+                               .aspect = std::nullopt};
     }
 
     // Pins a contact's key as the contact list does.
