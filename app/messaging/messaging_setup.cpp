@@ -3,6 +3,8 @@
 
 #include "crypto/crypto_service.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/inbox_sync.h"
+#include "messaging/message_read_state.h"
 #include "messaging/send_gate.h"
 #include "messaging/text_send.h"
 #include "net/api_client.h"
@@ -83,6 +85,27 @@ Messaging installMessaging(AppState& state, MessagingServices services)
         if (const auto outbox = weakOutbox.lock()) outbox->dispose();
     });
     return messaging;
+}
+
+Inbox installInbox(AppState& state, InboxServices services)
+{
+    Inbox inbox;
+    inbox.readState = std::make_shared<MessageReadState>(state, *services.store, services.ports, services.session);
+    InboxReceive::Services receive;
+    receive.store = services.store;
+    receive.crypto = services.crypto;
+    receive.session = services.session;
+    receive.keyPins = services.keyPins;
+    receive.readState = inbox.readState.get();
+    receive.ports = std::move(services.ports);
+    inbox.sync = std::make_shared<InboxSync>(state, std::move(receive));
+    state.features().inboxSync = inbox.sync;
+    state.features().messageReadState = inbox.readState;
+    const std::weak_ptr<InboxSync> weakSync = inbox.sync;
+    state.addDisposer([weakSync] {
+        if (const auto sync = weakSync.lock()) sync->stop();
+    });
+    return inbox;
 }
 
 } // namespace kavo

@@ -1,6 +1,9 @@
 // The messaging engine's assembly: the send gate, the text send and the outbox made for one AppState,
-// the outbox put into AppState's feature services, and the outbox's end of a session for its tear-down.
+// the outbox put into AppState's feature services, the outbox's end of a session for its tear-down, and
+// the inbox (read state and synchronisation loop).
 #pragma once
+
+#include "messaging/inbox_ports.h"
 
 #include <QString>
 
@@ -13,6 +16,9 @@ namespace kavo {
 class AppState;
 class ChatOutbox;
 class ContactKeyGate;
+class ContactKeyPins;
+class InboxSync;
+class MessageReadState;
 class ContactTextSend;
 class DeliveryRelay;
 class GroupSendPort;
@@ -58,6 +64,24 @@ struct Messaging {
 
 // Makes the engine, registers the outbox as AppState's outbox and disposes of it with AppState.
 [[nodiscard]] Messaging installMessaging(AppState& state, MessagingServices services);
+
+struct InboxServices {
+    store::LocalStore* store = nullptr;
+    crypto::CryptoService* crypto = nullptr;
+    // Must outlive the inbox, like the key pins.
+    SessionLifecycle* session = nullptr;
+    ContactKeyPins* keyPins = nullptr;
+    InboxPorts ports;
+};
+
+struct Inbox {
+    std::shared_ptr<MessageReadState> readState;
+    std::shared_ptr<InboxSync> sync;
+};
+
+// Makes the read state and the synchronisation loop, puts both into AppState's feature services and
+// stops the loop's timer when AppState is disposed.
+[[nodiscard]] Inbox installInbox(AppState& state, InboxServices services);
 
 // The outbox's end of a session (sign-out, session errors; the wipe keeps the table for itself).
 [[nodiscard]] std::shared_ptr<OutboxSessionPort> outboxSessionPort(std::shared_ptr<ChatOutbox> outbox);

@@ -63,6 +63,8 @@ class DesktopUpdateChecker;
 class MessageHints;
 class UnreadBadgeService;
 class PushRegistration;
+class InboxSync;
+class MessageReadState;
 
 struct FeatureServices {
     std::shared_ptr<ChatOutbox> outbox;
@@ -73,6 +75,9 @@ struct FeatureServices {
     std::shared_ptr<MessageHints> messageHints;
     std::shared_ptr<UnreadBadgeService> unreadBadge;
     std::shared_ptr<PushRegistration> pushRegistration;
+    // The inbox synchronisation loop and the read state of displayed messages.
+    std::shared_ptr<InboxSync> inboxSync;
+    std::shared_ptr<MessageReadState> messageReadState;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),
