@@ -183,14 +183,20 @@ TEST_F(MessageHintsTest, TheRefreshReadsDeliveredNotificationsAndEndsWithTheBadg
 TEST_F(MessageHintsTest, WithoutANativeSideTheRefreshStillReloadsAndCallsDuringItFoldIntoOneRerun)
 {
     storeIncoming(QStringLiteral("m1"), QStringLiteral("alice"), clock.now());
+    // The refresh the stored message started runs to its end first, so the calls below start a pass of their own.
+    runSync(hints().settle());
+    const auto asked = channel->calls.count(QStringLiteral("getMessageNotificationHints"));
     auto first = SharedTask<void>(hints().refreshLocalUnreadHints());
+    // With nothing new to read, the first pass may already have ended; the later calls then make a pass of
+    // their own instead of a rerun.
+    const bool firstRunning = !first.isDone();
     auto second = SharedTask<void>(hints().refreshLocalUnreadHints());
     auto third = SharedTask<void>(hints().refreshLocalUnreadHints());
     runSync(third.join());
     EXPECT_TRUE(first.isDone() && second.isDone());
     EXPECT_EQ(unreadOf(QStringLiteral("alice")), 1);
     // The first pass and the one rerun the two later calls folded into.
-    EXPECT_EQ(channel->calls.count(QStringLiteral("getMessageNotificationHints")), 2);
+    EXPECT_EQ(channel->calls.count(QStringLiteral("getMessageNotificationHints")) - asked, firstRunning ? 2 : 3);
 }
 
 TEST_F(MessageHintsTest, TheRefreshWaitsForNothingWhileLockedOrInTheBackground)
