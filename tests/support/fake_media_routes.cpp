@@ -123,7 +123,7 @@ FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
     ++partPuts_[part];
     if (failPart.value(part) > 0) {
         --failPart[part];
-        return refusal("Part storage is busy", 500);
+        return refusal("Part storage is busy", failPartStatus);
     }
     const QString uploadId = QUrlQuery(request.query).queryItemValue(QStringLiteral("upload_id"), QUrl::FullyDecoded);
     if (upload.uploadId.isEmpty() || uploadId != upload.uploadId) return refusal("Unknown upload", 404);

@@ -41,8 +41,9 @@ public:
     std::optional<QString> prepareStatus;
     // The next multipart start hands out a new upload id even when one is open.
     bool newUploadIdNext = false;
-    // The PUT of part n fails with 500 this many times.
+    // The PUT of part n fails with failPartStatus this many times.
     QMap<int, int> failPart;
+    int failPartStatus = 500;
     // The next multipart completion answers this status.
     std::optional<int> failComplete;
 
