@@ -115,7 +115,7 @@ TEST_F(MediaSendTest, ARestartMidUploadResumesFromThePartsTheServerAcknowledged)
         QStringLiteral("bob"), {operation(MessageKind::video, source, {}, QStringLiteral("video/mp4"))},
         contact(QStringLiteral("bob"))));
     waitFor([&] { return settled(entries.front()); });
-    ASSERT_EQ(entries.front()->failure, OutboxFailure::refused);
+    ASSERT_EQ(entries.front()->failure, OutboxFailure::refused) << SendDiagnostics::describe(entries.front()->error).toStdString();
     EXPECT_EQ(mediaRoutes.partPuts(1), 1);
     EXPECT_EQ(mediaRoutes.partPuts(3), 1);
     const QString draft = entries.front()->media->draft->path;
@@ -126,8 +126,8 @@ TEST_F(MediaSendTest, ARestartMidUploadResumesFromThePartsTheServerAcknowledged)
     ASSERT_TRUE(reloaded);
     EXPECT_FALSE(reloaded->media->progress) << "nothing of the upload is held in memory after a restart";
     outbox->retry(reloaded->key());
-    waitFor([&] { return routes.messages().size() == 1; });
-
+    waitFor([&] { return !outbox->entry(reloaded->key()); });
+    EXPECT_EQ(routes.messages().size(), 1u);
     EXPECT_EQ(mediaRoutes.partPuts(1), 1) << "acknowledged parts are not sent again";
     EXPECT_EQ(mediaRoutes.partPuts(2), 1);
     EXPECT_EQ(mediaRoutes.partPuts(3), 2);
