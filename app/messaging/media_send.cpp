@@ -43,12 +43,6 @@ bool isVoice(const MediaSendOperation& media)
     return media.kind == MessageKind::file && media.mime == QStringLiteral("audio/mp4");
 }
 
-// The acknowledged parts of the upload, kept beside the encrypted file so a restart resumes them.
-QString progressFile(const QString& draftPath)
-{
-    return draftPath + QStringLiteral(".upload");
-}
-
 } // namespace
 
 ContactMediaSend::ContactMediaSend(AppState& state, SendGate& gate, MediaSendServices services)
@@ -234,14 +228,15 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
 QCoro::Task<void> ContactMediaSend::encryptDraft(std::shared_ptr<MediaSendOperation> media, std::uint64_t generation,
                                                  std::optional<QString> token)
 {
+    const auto sessionChanged = [&] {
+        return state_.sessionGeneration().current() != generation || state_.session().token != token;
+    };
     co_await measureMediaSend(media);
+    if (sessionChanged()) throw StateError(sessionGone);
     if (!isSafeMediaId(media->clientMediaId)) throw ArgumentError("clientMediaId cannot name a file");
     const QDir folder(QDir(documentsFolder()).filePath(QStringLiteral("media_encrypted")));
     if (!QDir().mkpath(folder.path())) throw StateError("Cannot create the encrypted media folder");
     const QString target = folder.filePath(media->clientMediaId + QStringLiteral(".kavo"));
-    const auto sessionChanged = [&] {
-        return state_.sessionGeneration().current() != generation || state_.session().token != token;
-    };
     crypto::EncryptedFileDraft encrypted;
     std::exception_ptr failure;
     try {
@@ -271,7 +266,7 @@ QCoro::Task<void> ContactMediaSend::encryptDraft(std::shared_ptr<MediaSendOperat
 QCoro::Task<void> ContactMediaSend::upload(ApiClient client, std::shared_ptr<MediaSendOperation> media, QString mediaId,
                                            Json prepareReply)
 {
-    const QString sidecar = progressFile(media->draft->path);
+    const QString sidecar = uploadProgressFile(media->draft->path);
     if (!media->progress) {
         std::optional<MediaUploadProgress> kept = readUploadProgress(sidecar);
         media->progress = std::make_shared<MediaUploadProgress>(kept.value_or(MediaUploadProgress{}));
@@ -301,13 +296,13 @@ ChatMessage ContactMediaSend::sentMessageOf(const MediaSendOperation& media, con
 
 QCoro::Task<void> ContactMediaSend::completeMediaSend(std::shared_ptr<MediaSendOperation> media)
 {
-    if (media && media->draft) QFile::remove(progressFile(media->draft->path));
+    if (media && media->draft) QFile::remove(uploadProgressFile(media->draft->path));
     if (completion_) co_await completion_->completeMediaSend(std::move(media));
 }
 
 QCoro::Task<void> ContactMediaSend::discardMediaSend(std::shared_ptr<MediaSendOperation> media)
 {
-    if (media && media->draft) QFile::remove(progressFile(media->draft->path));
+    if (media && media->draft) QFile::remove(uploadProgressFile(media->draft->path));
     if (completion_) co_await completion_->discardMediaSend(std::move(media));
 }
 

@@ -72,6 +72,11 @@ QCoro::Task<void> uploadPreparedMedia(ApiClient client, QString mediaPath, QStri
     if (changed) changed(*progress);
 }
 
+QString uploadProgressFile(const QString& encryptedFile)
+{
+    return encryptedFile + QStringLiteral(".upload");
+}
+
 std::optional<MediaUploadProgress> readUploadProgress(const QString& path)
 {
     QFile file(path);

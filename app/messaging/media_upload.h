@@ -38,6 +38,9 @@ QCoro::Task<void> uploadPreparedMedia(ApiClient client, QString mediaPath, QStri
                                       std::shared_ptr<MediaUploadProgress> progress,
                                       UploadProgressChanged changed = {});
 
+// Where the progress of an encrypted file's upload is kept: beside it, with ".upload" added.
+[[nodiscard]] QString uploadProgressFile(const QString& encryptedFile);
+
 // The progress kept beside an encrypted file, so an upload resumes after a restart; none when the file is
 // missing or unreadable. Writing replaces the file in one step; an empty progress removes it.
 [[nodiscard]] std::optional<MediaUploadProgress> readUploadProgress(const QString& path);

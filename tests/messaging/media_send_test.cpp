@@ -2,6 +2,10 @@
 // send that is only stored, the limits and refusals, and the abandon of a given-up upload.
 #include "tests/messaging/media_fixture.h"
 
+#include "base/resource_work.h"
+
+#include <QSemaphore>
+
 namespace kavo::test {
 namespace {
 
@@ -134,6 +138,24 @@ TEST_F(MediaSendTest, ARestartMidUploadResumesFromThePartsTheServerAcknowledged)
     EXPECT_EQ(contents(draft), encrypted) << "the draft is not encrypted again";
     EXPECT_EQ(mediaSteps.filter(QStringLiteral("encrypted")).size(), 1);
     EXPECT_EQ(mediaRoutes.object(FakeMediaRoutes::mediaIdFor(QStringLiteral("media-1"))), encrypted);
+}
+
+TEST_F(MediaSendTest, ASignOutDuringTheEncryptionDeletesTheTarget)
+{
+    // Both media workers are busy, so the encryption waits for its turn while the session ends.
+    QSemaphore release;
+    for (int i = 0; i < mediaResourceWork().concurrency(); ++i)
+        fireAndForget(runMediaWorker([&release] { release.acquire(); }), "busy media worker");
+    const auto media = operation(MessageKind::file, picked(QStringLiteral("a.pdf"), 300'000));
+    const auto outcome = started(mediaSend->sendMediaNow(contact(QStringLiteral("bob")), media, nullptr));
+    waitFor([&] { return mediaResourceWork().waiting() == 1; });
+    state_->sessionGeneration().advance();
+    release.release(mediaResourceWork().concurrency());
+    waitFor([&] { return outcome->done; });
+    EXPECT_EQ(outcome->error, "StateError: Send session is no longer active");
+    EXPECT_FALSE(media->draft);
+    EXPECT_TRUE(entries(encryptedFolder()).isEmpty());
+    EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), 0);
 }
 
 TEST_F(MediaSendTest, AnUploadedPrepareSkipsTheUpload)

@@ -48,7 +48,7 @@ QByteArray readFile(const QString& path)
 FakeMediaRoutes::FakeMediaRoutes(FakeServer& server, QString storageFolder) : folder_(std::move(storageFolder))
 {
     QDir().mkpath(folder_);
-    for (const QString base : {QStringLiteral("/media/"), QStringLiteral("/devices/media/")}) {
+    for (const QString& base : {QStringLiteral("/media/"), QStringLiteral("/devices/media/")}) {
         server.route("POST", base + QStringLiteral("prepare"), [this](const FakeRequest& r) { return prepare(r); });
         server.routePrefix("PUT", base, [this, base](const FakeRequest& r) { return put(r, base); });
         server.routePrefix("POST", base, [this, base](const FakeRequest& r) { return post(r, base); });
@@ -106,13 +106,21 @@ FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
     return answer(reply);
 }
 
+FakeMediaRoutes::Target FakeMediaRoutes::target(const FakeRequest& request, const QString& base)
+{
+    Target target;
+    target.rest = request.path.mid(base.size()).split(u'/');
+    target.mediaId = QUrl::fromPercentEncoding(target.rest.value(0).toUtf8());
+    const auto found = uploads_.find(target.mediaId);
+    if (found != uploads_.end()) target.upload = &found->second;
+    return target;
+}
+
 FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
 {
-    const QStringList rest = request.path.mid(base.size()).split(u'/');
-    const QString mediaId = QUrl::fromPercentEncoding(rest.value(0).toUtf8());
-    const auto found = uploads_.find(mediaId);
-    if (found == uploads_.end()) return refusal("Media not prepared", 404);
-    Upload& upload = found->second;
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (!prepared) return refusal("Media not prepared", 404);
+    Upload& upload = *prepared;
     if (rest.size() == 1) {
         if (!writeFile(objectFile(mediaId), request.body)) return refusal("storage failed", 500);
         upload.uploaded = true;
@@ -138,11 +146,9 @@ FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
 
 FakeReply FakeMediaRoutes::post(const FakeRequest& request, const QString& base)
 {
-    const QStringList rest = request.path.mid(base.size()).split(u'/');
-    const QString mediaId = QUrl::fromPercentEncoding(rest.value(0).toUtf8());
-    const auto found = uploads_.find(mediaId);
-    if (found == uploads_.end()) return refusal("Media not prepared", 404);
-    Upload& upload = found->second;
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (!prepared) return refusal("Media not prepared", 404);
+    Upload& upload = *prepared;
     if (rest.size() == 2 && rest[1] == QStringLiteral("multipart")) {
         Json reply = Json::object();
         if (upload.uploaded) {
@@ -194,16 +200,13 @@ FakeReply FakeMediaRoutes::post(const FakeRequest& request, const QString& base)
 
 FakeReply FakeMediaRoutes::remove(const FakeRequest& request, const QString& base)
 {
-    const QStringList rest = request.path.mid(base.size()).split(u'/');
-    const QString mediaId = QUrl::fromPercentEncoding(rest.value(0).toUtf8());
-    const auto found = uploads_.find(mediaId);
-    if (rest.size() != 2 || rest[1] != QStringLiteral("multipart") || found == uploads_.end())
-        return refusal("Not Found", 404);
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (rest.size() != 2 || rest[1] != QStringLiteral("multipart") || !prepared) return refusal("Not Found", 404);
     ++abandoned_;
-    for (auto it = found->second.partEtags.cbegin(); it != found->second.partEtags.cend(); ++it)
+    for (auto it = prepared->partEtags.cbegin(); it != prepared->partEtags.cend(); ++it)
         QFile::remove(partFile(mediaId, it.key()));
-    found->second.uploadId.clear();
-    found->second.partEtags.clear();
+    prepared->uploadId.clear();
+    prepared->partEtags.clear();
     return answer(Json::object());
 }
 

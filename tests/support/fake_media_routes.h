@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -62,6 +63,13 @@ public:
     [[nodiscard]] QByteArray lastCompleteBody() const { return lastCompleteBody_; }
 
 private:
+    // The path below the family's prefix: its segments, the decoded media id and its upload, if prepared.
+    struct Target {
+        QStringList rest;
+        QString mediaId;
+        Upload* upload = nullptr;
+    };
+    Target target(const FakeRequest& request, const QString& base);
     FakeReply prepare(const FakeRequest& request);
     FakeReply put(const FakeRequest& request, const QString& base);
     FakeReply post(const FakeRequest& request, const QString& base);
