@@ -39,6 +39,8 @@ QCoro::Task<Json> LinkedDeliveryRelay::send(RelayTextSend request, std::shared_p
     message.messageType = std::move(request.messageType);
     message.receiverId = std::move(request.receiverId);
     message.replyTo = std::move(request.replyTo);
+    message.mediaId = std::move(request.mediaId);
+    message.isVoice = request.isVoice;
     DeliveryPlan devices = linked->plan;
     Json reply = co_await controller_.send(std::move(message), std::move(request.primaryCopy), std::move(devices));
     co_return reply;

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "messaging/bounded_wait.h"
+#include "messaging/media_upload.h"
 #include "messaging/messaging_ports.h"
 #include "messaging/outbox_storage.h"
 #include "messaging/send_gate.h"
@@ -212,7 +213,10 @@ QCoro::Task<void> ChatOutbox::cleanUp(std::vector<std::shared_ptr<OutboxEntry>> 
 QCoro::Task<void> ChatOutbox::deleteFiles(std::shared_ptr<MediaSendOperation> media)
 {
     // Each deletion ignores its error: a file already gone is what we want.
-    if (media->draft) QFile::remove(media->draft->path);
+    if (media->draft) {
+        QFile::remove(media->draft->path);
+        QFile::remove(uploadProgressFile(media->draft->path));
+    }
     if (media->deleteSourceWhenDone) QFile::remove(media->source);
     if (media->shown && media->shownOwned) QFile::remove(*media->shown);
     co_return;

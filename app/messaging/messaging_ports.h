@@ -29,11 +29,14 @@ struct RelayTextSend final {
     QString body;
     bool burnAfterRead = false;
     QString clientMessageId;
-    QString messageType; // "text"
+    QString messageType; // "text", or the media kind's name
     QString receiverId;
     std::optional<QString> replyTo;
     // The copy for the receiver's primary device: the one-to-one envelope for the confirmed key.
     std::function<QCoro::Task<QString>()> primaryCopy;
+    // A media message: the server's media id, and whether it is a voice message.
+    std::optional<QString> mediaId;
+    bool isVoice = false;
 };
 
 class DeliveryRelay {

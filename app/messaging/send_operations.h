@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace kavo {
 
 class Clock;
+struct MediaUploadProgress;
 
 // The prefix, "-", the time in microseconds, "-" and a secure random number below 2^32.
 [[nodiscard]] QString newClientId(const QString& prefix, const Clock& clock);
@@ -89,6 +91,8 @@ public:
     std::optional<EncryptedMediaDraft> draft;
     std::optional<QString> preparedMediaId;
     std::optional<QString> preparedToken;
+    // The acknowledged parts of the multipart upload in flight; made by the first multipart attempt.
+    std::shared_ptr<MediaUploadProgress> progress;
     std::optional<ChatMessage> sentMessage;
     bool savedLocally = false;
 };

@@ -99,7 +99,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
         if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
         check();
         state_.notifyFeatureChange();
-        playSentFeedback(*operation);
+        playSentFeedback(state_, *operation, services_.sounds.get(), services_.callActive);
         co_return message;
     } catch (...) {
         failure = std::current_exception();
@@ -109,14 +109,15 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
     std::rethrow_exception(failure);
 }
 
-void ContactTextSend::playSentFeedback(TextSendOperation& operation)
+void playSentFeedback(AppState& state, SendOperation& operation, SoundsPort* sounds,
+                      const std::function<bool()>& callActive)
 {
-    if (operation.feedbackPlayed || !services_.sounds) return;
-    if (state_.disposed() || !state_.signedIn() || !state_.lock().foreground || state_.locked()) return;
-    if (services_.callActive && services_.callActive()) return;
+    if (operation.feedbackPlayed || !sounds) return;
+    if (state.disposed() || !state.signedIn() || !state.lock().foreground || state.locked()) return;
+    if (callActive && callActive()) return;
     operation.feedbackPlayed = true;
     try {
-        services_.sounds->playMessageSent();
+        sounds->playMessageSent();
     } catch (const std::exception&) {
         // The sound is a courtesy; a channel without a native side changes nothing about the send.
     }

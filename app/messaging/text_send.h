@@ -50,6 +50,10 @@ struct TextSendServices {
     std::function<void(std::string_view step, const QString& clientMessageId)> checkpoint;
 };
 
+// Plays the sent sound once per operation, only for a signed-in, unlocked app in front and outside calls.
+void playSentFeedback(AppState& state, SendOperation& operation, SoundsPort* sounds,
+                      const std::function<bool()>& callActive);
+
 class ContactTextSend final {
 public:
     ContactTextSend(AppState& state, SendGate& gate, TextSendServices services);
@@ -66,8 +70,6 @@ public:
     [[nodiscard]] TextSendServices& services() { return services_; }
 
 private:
-    void playSentFeedback(TextSendOperation& operation);
-
     AppState& state_;
     SendGate& gate_;
     TextSendServices services_;

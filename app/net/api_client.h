@@ -93,8 +93,10 @@ public:
     // renames it over the target only when the whole body arrived. A body larger than expectedSize (the
     // manifest's encrypted size) is aborted and fails with a FormatError. On any failure the ".part" file
     // is deleted and the target is left as it was.
+    // received, when given, is told the bytes written so far after every piece.
     [[nodiscard]] QCoro::Task<void> downloadEncryptedFile(QString path, QString targetFile,
-                                                          std::optional<qint64> expectedSize = std::nullopt) const;
+                                                          std::optional<qint64> expectedSize = std::nullopt,
+                                                          std::function<void(qint64)> received = {}) const;
     // PUTs bytes [start, end) of the file (end: the file's length when none) as "application/octet-stream";
     // 60 s without progress aborts it. Answers the reply's JSON object. The path may carry a query.
     [[nodiscard]] QCoro::Task<Json> uploadEncryptedRange(QString pathAndQuery, QString sourceFile, qint64 start = 0,

@@ -93,7 +93,7 @@ QCoro::Task<QByteArray> readMediaReply(const Shared& d, QNetworkReply& reply, in
 QString refusalText(const QByteArray& body) { return utf8Text(body); }
 
 QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QString target,
-                              std::optional<qint64> expectedSize)
+                              std::optional<qint64> expectedSize, std::function<void(qint64)> progress)
 {
     const QUrl url = d->uriWithQueryText(path);
     d->requireRoute("GET", url);
@@ -141,6 +141,7 @@ QCoro::Task<void> runDownload(std::shared_ptr<const Shared> d, QString path, QSt
                 if (expectedSize && received > *expectedSize) throw tooLarge();
                 if (part.write(chunk) != chunk.size()) throwFileError("Cannot write", partPath, part.errorString());
                 deadline.restart(ApiClient::mediaIdleTimeout);
+                if (progress) progress(received);
                 continue;
             }
             if (reply->isFinished()) break;
@@ -223,9 +224,10 @@ QCoro::Task<Json> runUpload(std::shared_ptr<const Shared> d, QString pathAndQuer
 } // namespace
 
 QCoro::Task<void> ApiClient::downloadEncryptedFile(QString path, QString targetFile,
-                                                   std::optional<qint64> expectedSize) const
+                                                   std::optional<qint64> expectedSize,
+                                                   std::function<void(qint64)> received) const
 {
-    return runDownload(d_, std::move(path), std::move(targetFile), expectedSize);
+    return runDownload(d_, std::move(path), std::move(targetFile), expectedSize, std::move(received));
 }
 
 QCoro::Task<Json> ApiClient::uploadEncryptedRange(QString pathAndQuery, QString sourceFile, qint64 start,

@@ -4,6 +4,7 @@
 
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_codec.h"
+#include "raw_media_cipher_rate.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -51,30 +52,11 @@ Workspace& workspace()
     return instance;
 }
 
-// Seal every 256 KiB chunk and hash each record, all in memory: the ceiling of the file format.
+// The ceiling of the file format, over the same chunking in memory.
 double rawMegabytesPerSecond()
 {
-    static const double rate = [] {
-        const QByteArray data = sourceBytes();
-        AesGcm cipher(QByteArray(32, 'k'));
-        QByteArray record(4 + mediaChunkSize + 16, Qt::Uninitialized);
-        const auto started = std::chrono::steady_clock::now();
-        int rounds = 0;
-        do {
-            Sha256 hash;
-            for (qint64 offset = 0; offset < kFileBytes; offset += mediaChunkSize) {
-                cipher.sealInto(mediaChunkNonce(QByteArray(8, 'p'), static_cast<std::uint32_t>(offset / mediaChunkSize)),
-                                QByteArrayView(data.constData() + offset, mediaChunkSize),
-                                reinterpret_cast<unsigned char*>(record.data() + 4));
-                hash.update(record);
-            }
-            benchmark::DoNotOptimize(hash.finish());
-            ++rounds;
-        } while (std::chrono::steady_clock::now() - started < std::chrono::seconds(1));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return rounds * (kFileBytes / 1e6) / seconds;
-    }();
-    return rate;
+    static const QByteArray data = sourceBytes();
+    return kavo::bench::rawMediaCipherMegabytesPerSecond(data);
 }
 
 void report(benchmark::State& state, double seconds)

@@ -154,12 +154,18 @@ protected:
         };
         services.groups = groups;
         services.checkpoint = [this](std::string_view step, const QString& key) { steps << QString::fromLatin1(step) + u' ' + key; };
+        configureOutbox(services);
         outbox = std::make_shared<ChatOutbox>(*state_, std::move(services));
         const std::weak_ptr<ChatOutbox> weak = outbox;
         textSend->services().accepted = [weak](const std::shared_ptr<SendOperation>& operation) {
             if (const auto live = weak.lock()) live->noteProgress(operation);
         };
+        outboxMade();
     }
+
+    // A derived fixture adds its own services to every outbox made (also after a restart).
+    virtual void configureOutbox(OutboxServices&) {}
+    virtual void outboxMade() {}
 
     // A scripted failure is thrown at the send's turn in the queue; with none left the real road runs.
     QCoro::Task<ChatMessage> scriptedOrReal(Contact contact, std::shared_ptr<TextSendOperation> operation)

@@ -110,6 +110,11 @@ void FakeServer::route(const QByteArray& method, const QString& path, FakeReply 
     route(method, path, [reply](const FakeRequest&) { return reply; });
 }
 
+void FakeServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler)
+{
+    prefixRoutes_.push_back({method, prefix, std::move(handler), false});
+}
+
 void FakeServer::hold(const QByteArray& method, const QString& path)
 {
     if (Route* existing = findRoute(method, path)) existing->held = true;
@@ -153,6 +158,8 @@ FakeServer::Route* FakeServer::findRoute(const QByteArray& method, const QString
 {
     for (auto& r : routes_)
         if (r.method == method && r.path == path) return &r;
+    for (auto& r : prefixRoutes_)
+        if (r.method == method && path.startsWith(r.path)) return &r;
     return nullptr;
 }
 

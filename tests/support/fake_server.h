@@ -74,6 +74,8 @@ public:
     // Routes match the method and the exact path (no query). A later route for the same pair replaces it.
     void route(const QByteArray& method, const QString& path, Handler handler);
     void route(const QByteArray& method, const QString& path, FakeReply reply);
+    // Answers every path under the prefix that no exact route takes (a family of ids).
+    void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
     // Requests to a route marked held get no reply until releaseHeld() answers them.
     void hold(const QByteArray& method, const QString& path);
     // Later requests to the route are answered again; requests already held stay held.
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<Server> server_;
     quint16 port_ = 0;
     std::vector<Route> routes_;
+    std::vector<Route> prefixRoutes_;
     std::vector<FakeRequest> requests_;
     std::vector<std::unique_ptr<Held>> held_;
 };

@@ -1,0 +1,229 @@
+// The fake media routes over the loopback server.
+#include "tests/support/fake_media_routes.h"
+
+#include "base/json.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace kavo::test {
+namespace {
+
+FakeReply answer(const Json& json, int status = 200)
+{
+    return FakeReply::json(dumpJson(json), status);
+}
+
+FakeReply refusal(const char* detail, int status)
+{
+    Json body = Json::object();
+    body["detail"] = detail;
+    return answer(body, status);
+}
+
+QString textOf(const Json& json, const char* key)
+{
+    const Json* member = jsonMember(json, key);
+    const std::optional<QString> text = member ? jsonString(*member) : std::nullopt;
+    return text.value_or(QString());
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+FakeMediaRoutes::FakeMediaRoutes(FakeServer& server, QString storageFolder) : folder_(std::move(storageFolder))
+{
+    QDir().mkpath(folder_);
+    for (const QString& base : {QStringLiteral("/media/"), QStringLiteral("/devices/media/")}) {
+        server.route("POST", base + QStringLiteral("prepare"), [this](const FakeRequest& r) { return prepare(r); });
+        server.routePrefix("PUT", base, [this, base](const FakeRequest& r) { return put(r, base); });
+        server.routePrefix("POST", base, [this, base](const FakeRequest& r) { return post(r, base); });
+        server.routePrefix("DELETE", base, [this, base](const FakeRequest& r) { return remove(r, base); });
+        server.routePrefix("GET", base, [this, base](const FakeRequest& r) { return get(r, base); });
+    }
+}
+
+QString FakeMediaRoutes::mediaIdFor(const QString& clientMediaId)
+{
+    return QStringLiteral("srv-") + clientMediaId;
+}
+
+void FakeMediaRoutes::putObject(const QString& mediaId, const QByteArray& bytes)
+{
+    writeFile(objectFile(mediaId), bytes);
+    uploads_[mediaId].mediaId = mediaId;
+    uploads_[mediaId].uploaded = true;
+}
+
+QByteArray FakeMediaRoutes::object(const QString& mediaId) const
+{
+    return readFile(objectFile(mediaId));
+}
+
+QString FakeMediaRoutes::objectFile(const QString& mediaId) const
+{
+    return QDir(folder_).filePath(QString::fromLatin1(mediaId.toUtf8().toHex()) + QStringLiteral(".bin"));
+}
+
+QString FakeMediaRoutes::partFile(const QString& mediaId, int part) const
+{
+    return objectFile(mediaId) + QStringLiteral(".part") + QString::number(part);
+}
+
+FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
+{
+    const Json body = parseJson(request.body);
+    const QString clientMediaId = textOf(body, "client_media_id");
+    if (clientMediaId.isEmpty()) return refusal("client_media_id is required", 422);
+    const QString mediaId = mediaIdFor(clientMediaId);
+    Upload& upload = uploads_[mediaId];
+    upload.mediaId = mediaId;
+    upload.clientMediaId = clientMediaId;
+    upload.receiverId = textOf(body, "receiver_id");
+    upload.mediaType = textOf(body, "media_type");
+    upload.isVoice = body.value("is_voice", false);
+    upload.encryptedSize = body.value("encrypted_size", qint64(0));
+    upload.encryptedSha256 = textOf(body, "encrypted_sha256");
+    ++upload.prepares;
+    Json reply = Json::object();
+    reply["media_id"] = mediaId;
+    reply["status"] = prepareStatus.value_or(upload.uploaded ? QStringLiteral("uploaded") : QStringLiteral("prepared"));
+    if (multipart) reply["upload_mode"] = "multipart";
+    return answer(reply);
+}
+
+FakeMediaRoutes::Target FakeMediaRoutes::target(const FakeRequest& request, const QString& base)
+{
+    Target target;
+    target.rest = request.path.mid(base.size()).split(u'/');
+    target.mediaId = QUrl::fromPercentEncoding(target.rest.value(0).toUtf8());
+    const auto found = uploads_.find(target.mediaId);
+    if (found != uploads_.end()) target.upload = &found->second;
+    return target;
+}
+
+FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
+{
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (!prepared) return refusal("Media not prepared", 404);
+    Upload& upload = *prepared;
+    if (rest.size() == 1) {
+        if (!writeFile(objectFile(mediaId), request.body)) return refusal("storage failed", 500);
+        upload.uploaded = true;
+        return answer(Json::object());
+    }
+    if (rest.size() != 3 || rest[1] != QStringLiteral("parts")) return refusal("Not Found", 404);
+    const int part = rest[2].toInt();
+    ++partPuts_[part];
+    if (failPart.value(part) > 0) {
+        --failPart[part];
+        return refusal("Part storage is busy", failPartStatus);
+    }
+    const QString uploadId = QUrlQuery(request.query).queryItemValue(QStringLiteral("upload_id"), QUrl::FullyDecoded);
+    if (upload.uploadId.isEmpty() || uploadId != upload.uploadId) return refusal("Unknown upload", 404);
+    if (!writeFile(partFile(mediaId, part), request.body)) return refusal("storage failed", 500);
+    const QString etag = QString::fromLatin1(QCryptographicHash::hash(request.body, QCryptographicHash::Md5).toHex());
+    upload.partEtags[part] = etag;
+    Json reply = Json::object();
+    reply["partNumber"] = part;
+    reply["etag"] = etag;
+    return answer(reply);
+}
+
+FakeReply FakeMediaRoutes::post(const FakeRequest& request, const QString& base)
+{
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (!prepared) return refusal("Media not prepared", 404);
+    Upload& upload = *prepared;
+    if (rest.size() == 2 && rest[1] == QStringLiteral("multipart")) {
+        Json reply = Json::object();
+        if (upload.uploaded) {
+            reply["status"] = "uploaded";
+            return answer(reply);
+        }
+        if (upload.uploadId.isEmpty() || newUploadIdNext || upload.partBytes != partBytes) {
+            newUploadIdNext = false;
+            upload.uploadId = QStringLiteral("up-%1").arg(++uploadSerial_);
+            upload.partBytes = partBytes;
+            upload.partEtags.clear();
+        }
+        reply["upload_id"] = upload.uploadId;
+        reply["part_bytes"] = upload.partBytes;
+        return answer(reply);
+    }
+    if (rest.size() == 3 && rest[1] == QStringLiteral("multipart") && rest[2] == QStringLiteral("complete")) {
+        lastCompleteBody_ = request.body;
+        if (failComplete) {
+            const int status = *failComplete;
+            failComplete.reset();
+            return refusal("Completion failed", status);
+        }
+        const Json body = parseJson(request.body);
+        if (textOf(body, "upload_id") != upload.uploadId || upload.uploadId.isEmpty())
+            return refusal("Unknown upload", 404);
+        const Json* parts = jsonMember(body, "parts");
+        if (!parts || !parts->is_array() || qsizetype(parts->size()) != upload.partEtags.size())
+            return refusal("Parts are missing", 409);
+        QFile out(objectFile(mediaId));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return refusal("storage failed", 500);
+        int expected = 1;
+        for (const Json& part : *parts) {
+            const int number = part.value("partNumber", 0);
+            if (number != expected || textOf(part, "etag") != upload.partEtags.value(number))
+                return refusal("Parts do not match", 409);
+            out.write(readFile(partFile(mediaId, number)));
+            QFile::remove(partFile(mediaId, number));
+            ++expected;
+        }
+        out.close();
+        upload.uploaded = true;
+        upload.uploadId.clear();
+        upload.partEtags.clear();
+        return answer(Json::object());
+    }
+    return refusal("Not Found", 404);
+}
+
+FakeReply FakeMediaRoutes::remove(const FakeRequest& request, const QString& base)
+{
+    const auto [rest, mediaId, prepared] = target(request, base);
+    if (rest.size() != 2 || rest[1] != QStringLiteral("multipart") || !prepared) return refusal("Not Found", 404);
+    ++abandoned_;
+    for (auto it = prepared->partEtags.cbegin(); it != prepared->partEtags.cend(); ++it)
+        QFile::remove(partFile(mediaId, it.key()));
+    prepared->uploadId.clear();
+    prepared->partEtags.clear();
+    return answer(Json::object());
+}
+
+FakeReply FakeMediaRoutes::get(const FakeRequest& request, const QString& base)
+{
+    const QString mediaId = QUrl::fromPercentEncoding(request.path.mid(base.size()).toUtf8());
+    ++downloads_;
+    const auto found = uploads_.find(mediaId);
+    if (found == uploads_.end() || !found->second.uploaded) return refusal("Media not found", 404);
+    FakeReply reply = FakeReply::withType(object(mediaId), "application/octet-stream");
+    if (nextDownloadReply) {
+        FakeReply shaped = *nextDownloadReply;
+        nextDownloadReply.reset();
+        if (shaped.body.isEmpty()) shaped.body = reply.body;
+        return shaped;
+    }
+    return reply;
+}
+
+} // namespace kavo::test

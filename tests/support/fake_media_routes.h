@@ -1,0 +1,90 @@
+// The media routes of the fake server: prepare, the single PUT, the multipart upload (start, parts,
+// complete, abandon) and the download, under "/media/" and "/devices/media/". Uploaded bytes go to files
+// in a folder of the test, so large transfers do not sit in the fake's memory between requests.
+#pragma once
+
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+
+namespace kavo::test {
+
+class FakeMediaRoutes final {
+public:
+    struct Upload {
+        QString mediaId;
+        QString clientMediaId;
+        QString receiverId;
+        QString mediaType;
+        bool isVoice = false;
+        qint64 encryptedSize = 0;
+        QString encryptedSha256;
+        QString uploadId;   // the open multipart upload, empty when none
+        qint64 partBytes = 0;
+        QMap<int, QString> partEtags;
+        bool uploaded = false;
+        int prepares = 0;
+    };
+
+    // storageFolder holds the uploaded objects and parts.
+    FakeMediaRoutes(FakeServer& server, QString storageFolder);
+
+    // Prepare answers "upload_mode" "multipart" with this part size; otherwise a single PUT.
+    bool multipart = false;
+    qint64 partBytes = 5'242'880;
+    // Overrides the prepare reply's "status" (e.g. "uploaded").
+    std::optional<QString> prepareStatus;
+    // The next multipart start hands out a new upload id even when one is open.
+    bool newUploadIdNext = false;
+    // The PUT of part n fails with failPartStatus this many times.
+    QMap<int, int> failPart;
+    int failPartStatus = 500;
+    // The next multipart completion answers this status.
+    std::optional<int> failComplete;
+
+    // The media id the fake gives a client media id.
+    [[nodiscard]] static QString mediaIdFor(const QString& clientMediaId);
+    // A stored object for the download routes; the reply may be shaped (cut off, stalled, refused).
+    void putObject(const QString& mediaId, const QByteArray& bytes);
+    std::optional<FakeReply> nextDownloadReply;
+
+    [[nodiscard]] const std::map<QString, Upload>& uploads() const { return uploads_; }
+    // The object as the server holds it after a single PUT or a completed multipart upload.
+    [[nodiscard]] QByteArray object(const QString& mediaId) const;
+    [[nodiscard]] int partPuts(int partNumber) const { return partPuts_.value(partNumber); }
+    [[nodiscard]] int abandoned() const { return abandoned_; }
+    [[nodiscard]] int downloads() const { return downloads_; }
+    [[nodiscard]] QByteArray lastCompleteBody() const { return lastCompleteBody_; }
+
+private:
+    // The path below the family's prefix: its segments, the decoded media id and its upload, if prepared.
+    struct Target {
+        QStringList rest;
+        QString mediaId;
+        Upload* upload = nullptr;
+    };
+    Target target(const FakeRequest& request, const QString& base);
+    FakeReply prepare(const FakeRequest& request);
+    FakeReply put(const FakeRequest& request, const QString& base);
+    FakeReply post(const FakeRequest& request, const QString& base);
+    FakeReply remove(const FakeRequest& request, const QString& base);
+    FakeReply get(const FakeRequest& request, const QString& base);
+    [[nodiscard]] QString objectFile(const QString& mediaId) const;
+    [[nodiscard]] QString partFile(const QString& mediaId, int part) const;
+
+    QString folder_;
+    std::map<QString, Upload> uploads_;
+    QMap<int, int> partPuts_;
+    int abandoned_ = 0;
+    int downloads_ = 0;
+    int uploadSerial_ = 0;
+    QByteArray lastCompleteBody_;
+};
+
+} // namespace kavo::test
