@@ -1,6 +1,7 @@
 // Message hints: push hint parsing and pending hints, the merge with stored messages, shared reloads,
 // reloads while the store changes, the refresh with delivered notifications, and the label.
 #include "tests/messaging/message_notices_fixture.h"
+#include "tests/support/gate.h"
 
 #include <gtest/gtest.h>
 
@@ -88,16 +89,30 @@ TEST_F(MessageHintsTest, ReloadsWithoutAChangeShareOneReadAndTheSecondCanAskItTo
     storeIncoming(QStringLiteral("m1"), QStringLiteral("alice"), clock.now());
     int notified = 0;
     QObject::connect(state_, &AppState::changed, [&] { ++notified; });
+    // The load waits at a gate, so the second reload surely comes while the first read runs.
+    Gate loading;
+    int loads = 0;
+    MessageHintServices services;
+    services.store = localStore.get();
+    services.notifications = channel;
+    services.loadHints = [this, &loading, &loads]() -> QCoro::Task<store::ConversationHintSnapshot> {
+        ++loads;
+        co_await loading.wait();
+        co_return co_await localStore->loadContactMessageHints();
+    };
+    MessageHints watched(*state_, std::move(services));
 
-    auto first = SharedTask<bool>(hints().reloadMessageHints(false));
-    auto second = SharedTask<bool>(hints().reloadMessageHints(true));
+    auto first = SharedTask<bool>(watched.reloadMessageHints(false));
+    auto second = SharedTask<bool>(watched.reloadMessageHints(true));
+    loading.open();
     EXPECT_TRUE(runSync(first.join()));
     EXPECT_TRUE(runSync(second.join()));
+    EXPECT_EQ(loads, 1);
     EXPECT_EQ(notified, 1);
-    EXPECT_EQ(unreadOf(QStringLiteral("alice")), 1);
+    EXPECT_EQ(watched.hints().at(QStringLiteral("alice")).unreadCount, 1);
 
     // Nothing changed since: a new read answers false and notifies nobody.
-    EXPECT_FALSE(runSync(hints().reloadMessageHints()));
+    EXPECT_FALSE(runSync(watched.reloadMessageHints()));
     EXPECT_EQ(notified, 1);
 }
 
