@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -56,7 +57,11 @@ AppLockScreen::AppLockScreen(AppState& state, std::shared_ptr<AppLockPort> lock,
     layout->addWidget(button_);
     setTabOrder(field_, button_);
 
-    connect(field_, &QLineEdit::returnPressed, this, [this] { fireAndForget(unlock(), "the unlock"); });
+    // From the event loop, not inside the key press: an answer that comes at once can take this screen
+    // (and the field still handling its key) away.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        QTimer::singleShot(0, this, [this] { fireAndForget(unlock(), "the unlock"); });
+    });
     connect(button_, &QPushButton::clicked, this, [this] { fireAndForget(unlock(), "the unlock"); });
     connect(&state_, &AppState::changed, this, [this] { refresh(); });
     veradWatchScopes(this, [this] { applyTheme(); });

@@ -10,6 +10,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST_F(AppLockScreenTest, SpacesAreSubmittedAsTypedAndAWrongPasswordLeavesNothin
     answerWrong();
     type("local-password-input", QStringLiteral("   "));
     QTest::keyClick(field(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // Enter submits from the event loop
     ASSERT_EQ(lock->unlocks, QStringList{QStringLiteral("   ")});
     EXPECT_EQ(haptics, std::vector<KavoHaptic>{KavoHaptic::error});
     EXPECT_TRUE(field()->text().isEmpty());
@@ -90,6 +92,7 @@ TEST_F(AppLockScreenTest, AFailingAttemptAsksForARetryAndKeepsThePassword)
     lock->answers.push_back(FakeAppLock::Answer::fail);
     type("local-password-input", QStringLiteral("secret"));
     QTest::keyClick(field(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(message(), en("retry"));
     EXPECT_EQ(field()->text(), QStringLiteral("secret"));
     EXPECT_TRUE(haptics.empty());
