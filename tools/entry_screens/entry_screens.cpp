@@ -19,6 +19,7 @@
 #include "verad/verad_app_theme.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
+#include "tools/support/elapsed_clock.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -39,21 +40,7 @@ namespace {
 
 constexpr QSize kScreen(400, 720);
 
-// Timers fire at once: the loading spinner is past its delay.
-class ElapsedClock final : public Clock {
-public:
-    Timestamp now() const override { return systemClock().now(); }
-    std::int64_t monotonicMicros() const override { return 0; }
-    TimerId schedule(std::chrono::microseconds, std::function<void()> fn) override
-    {
-        fn();
-        return ++lastId_;
-    }
-    void cancel(TimerId) override {}
-
-private:
-    TimerId lastId_ = 0;
-};
+using tools::ElapsedClock;
 
 // A pairing that stays as the sample sets it.
 class StillPairing final : public DesktopPairingPort {

@@ -30,6 +30,7 @@
 #include "verad/verad_tile_icon.h"
 #include "verad/verad_transitions.h"
 #include "verad/verad_view_scope.h"
+#include "tools/support/elapsed_clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,21 +53,7 @@ namespace {
 
 constexpr int kPanelWidth = 760;
 
-// Timers fire at once: the spinner of the sheet is past its delay.
-class ElapsedClock final : public Clock {
-public:
-    Timestamp now() const override { return systemClock().now(); }
-    std::int64_t monotonicMicros() const override { return 0; }
-    TimerId schedule(std::chrono::microseconds, std::function<void()> fn) override
-    {
-        fn();
-        return ++lastId_;
-    }
-    void cancel(TimerId) override {}
-
-private:
-    TimerId lastId_ = 0;
-};
+using tools::ElapsedClock;
 
 // Timers never fire: the snack bar of the sheet stays up.
 class HeldClock final : public Clock {
