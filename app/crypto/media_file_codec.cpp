@@ -162,6 +162,15 @@ public:
         if (got != count) throw FormatError("Truncated encrypted media");
     }
 
+    // Reads without hashing: the caller hands these bytes to the hash itself, in file order, before any
+    // later read of this reader is hashed.
+    void readExactUnhashed(char* out, qint64 count)
+    {
+        if (readUpTo(file_, out, count) != count) throw FormatError("Truncated encrypted media");
+    }
+
+    [[nodiscard]] qint64 position() const { return file_.pos(); }
+
     // Hashes whatever is left, up to the end of the file.
     void hashRest()
     {
@@ -243,9 +252,11 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     ChunkSource chunks(source, std::move(plan));
     AesGcm cipher(key);
     ChunkNonces nonces(noncePrefix);
-    // Block n is sealed here while the stage hashes and writes block n - 1 from the other buffer.
+    // Block n is sealed here while one stage hashes and another writes block n - 1 from the other buffer:
+    // hashing costs about as much as sealing, so neither waits on the other.
     std::array<QByteArray, 2> records;
     for (QByteArray& block : records) block = QByteArray(kBlockChunks * (mediaChunkSize + kRecordOverhead), Qt::Uninitialized);
+    MediaCodecStage hashing;
     MediaCodecStage writing;
     std::size_t current = 0;
     std::uint64_t index = 0;
@@ -263,11 +274,10 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
             plaintextSize += chunk.size();
         }
         encryptedSize += filled;
-        writing.start([&target, &hash, out, filled] {
-            hash.update(QByteArrayView(out, filled));
-            writeBlock(target, out, filled);
-        });
+        hashing.start([&hash, out, filled] { hash.update(QByteArrayView(out, filled)); });
+        writing.start([&target, out, filled] { writeBlock(target, out, filled); });
     }
+    hashing.finish();
     writing.finish();
     source.close();
     if (plaintextSize == 0) {
@@ -287,8 +297,8 @@ EncryptedFileDraft encryptMediaFileNow(const QString& kind, const QString& sourc
     return draft;
 }
 
-// One pass: every byte read is hashed here while the stage opens the block read before into a temporary
-// file beside the target. A failure is held back until the whole file has been hashed, so a file that
+// One pass: while this thread reads block n + 1, one stage hashes block n and another opens it into a
+// temporary file beside the target. A failure is held back until the whole file has been hashed, so a file that
 // differs from its manifest still reports the hash mismatch first, and only a complete file whose hash
 // checks out is renamed into place.
 void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encryptedPath, const QString& targetPath)
@@ -317,19 +327,36 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
     const qint64 fullRecord = mediaChunkSize + kRecordOverhead;
     std::array<QByteArray, 2> blocks;
     for (QByteArray& block : blocks) block = QByteArray(kBlockChunks * fullRecord, Qt::Uninitialized);
+    MediaCodecStage hashing;
     MediaCodecStage opening;
     std::size_t current = 0;
     qint64 filled = 0;
+    // File offset of the current block's first byte; records start after the magic, which the reader hashes.
+    qint64 blockStart = static_cast<qint64>(sizeof mediaFileMagic);
     std::uint64_t index = 0;
     std::uint64_t blockIndex = 0;
     qint64 total = 0;
+    qint64 hashedEnd = 0; // bytes of the current block already handed to the hash
+    auto hashUpTo = [&](qint64 end) {
+        if (end <= hashedEnd) return;
+        const char* bytes = blocks[current].constData() + hashedEnd;
+        const qint64 count = end - hashedEnd;
+        hashing.start([&hash, bytes, count] { hash.update(QByteArrayView(bytes, count)); });
+        hashedEnd = end;
+    };
     auto handOff = [&] {
         if (filled == 0) return;
+        hashUpTo(filled);
         const char* records = blocks[current].constData();
-        opening.start([&opener, records, filled, blockIndex] { opener->open(records, filled, blockIndex); });
+        const qint64 count = filled;
+        const std::uint64_t first = blockIndex;
         current ^= 1;
+        blockStart += filled;
         filled = 0;
+        hashedEnd = 0;
         blockIndex = index;
+        // Rethrows an earlier block's failure; the state above is already that of the next block.
+        opening.start([&opener, records, count, first] { opener->open(records, count, first); });
     };
     if (!failure) {
         try {
@@ -340,13 +367,13 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
             qint64 position = static_cast<qint64>(sizeof magic);
             while (position < size) {
                 char* record = blocks[current].data() + filled;
-                reader.readExact(record, mediaLengthFieldBytes);
+                reader.readExactUnhashed(record, mediaLengthFieldBytes);
                 position += mediaLengthFieldBytes;
                 const qint64 length = bigEndian32(record);
                 if (length == 0 || length > facts.chunkSize || length > mediaChunkSize
                     || length + gcmTagBytes > size - position)
                     throw FormatError("Invalid encrypted media chunk");
-                reader.readExact(record + mediaLengthFieldBytes, length + gcmTagBytes);
+                reader.readExactUnhashed(record + mediaLengthFieldBytes, length + gcmTagBytes);
                 position += length + gcmTagBytes;
                 if (index > mediaMaxChunkIndex) throw FormatError("Media has too many chunks");
                 ++index;
@@ -359,11 +386,14 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
         }
         // Whole records before a failure are still opened: a bad chunk earlier in the file is the one to report.
         try {
+            hashUpTo(reader.position() - blockStart); // with a record read only in part
             handOff();
         } catch (const KavoError&) {
             failure = std::current_exception();
         }
     }
+    // The stages only ever fail with the opener's errors; the hash stage cannot fail.
+    hashing.finish();
     reader.hashRest();
     std::exception_ptr opened;
     try {
