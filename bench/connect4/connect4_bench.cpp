@@ -75,6 +75,8 @@ BENCHMARK(centreSolve)->Arg(6)->ArgName("centre_discs")->Iterations(1)->Repetiti
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 // About a minute a run: once.
 BENCHMARK(centreSolve)->Arg(5)->ArgName("centre_discs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The aim itself: the value after the first centre disc, once (far beyond the aim without a book).
+BENCHMARK(centreSolve)->Arg(1)->ArgName("centre_discs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Median and maximum time of one move per level over fixed six-row positions, each with a fixed seed.
 void timePerMove(benchmark::State& state)
