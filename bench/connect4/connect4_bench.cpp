@@ -54,7 +54,8 @@ void exactSolve(benchmark::State& state)
 BENCHMARK(exactSolve)->DenseRange(0, 8)->ArgName("position")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Exact values after centre discs on six rows, the opening's hardest family; the aim for the first
-// centre disc alone is two minutes on one core.
+// centre disc alone is two minutes on one core. The shipped table of opening values answers from the
+// eighth disc on, so these measure the search above it.
 void centreSolve(benchmark::State& state)
 {
     const std::string discs(static_cast<std::size_t>(state.range(0)), '4');
@@ -71,12 +72,8 @@ void centreSolve(benchmark::State& state)
     state.counters["score"] = value.score;
     state.counters["distance"] = value.distance;
 }
-BENCHMARK(centreSolve)->Arg(6)->ArgName("centre_discs")->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-// About a minute a run: once.
-BENCHMARK(centreSolve)->Arg(5)->ArgName("centre_discs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The aim itself: the value after the first centre disc, once (far beyond the aim without a book).
-BENCHMARK(centreSolve)->Arg(1)->ArgName("centre_discs")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(centreSolve)->DenseRange(1, 6)->ArgName("centre_discs")->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Median and maximum time of one move per level over fixed six-row positions, each with a fixed seed.
 void timePerMove(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "games/connect4/connect4_opening_book.h"
 #include "games/connect4/connect4_position.h"
 #include "games/connect4/connect4_search.h"
 
@@ -41,13 +42,6 @@ std::optional<Connect4Bitboard> replay(const std::vector<int>& moves, int rows, 
     return board;
 }
 
-// Deep solves need a large table; short ones would spend more time clearing it than searching.
-std::size_t solveTableSize(const Connect4Bitboard& board)
-{
-    const int empty = board.cellCount() - board.moves;
-    return std::size_t{1} << std::clamp(empty - 12, 12, 22);
-}
-
 } // namespace
 
 Connect4AiLevel Connect4AiLevel::of(int n) noexcept { return kLevels[std::clamp(n, 1, 6) - 1]; }
@@ -57,7 +51,8 @@ std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, 
 {
     const std::optional<Connect4Bitboard> board = replay(moves, rows, nullptr);
     if (!board) return std::nullopt;
-    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board, std::move(now));
+    Connect4Search search(Connect4AiLevel::of(level), static_cast<std::uint64_t>(seed), *board, std::move(now),
+                          Connect4Search::kLevelTableSize, &connect4ShippedBook());
     return search.bestMove();
 }
 
@@ -66,7 +61,8 @@ Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
     std::string why;
     const std::optional<Connect4Bitboard> board = replay(moves, rows, &why);
     if (!board) throw ArgumentError("cannot solve this connect four position: " + why);
-    Connect4Search search(Connect4AiLevel::of(6), 0, *board, games::monotonicNowMs(), solveTableSize(*board));
+    Connect4Search search(Connect4AiLevel::of(6), 0, *board, games::monotonicNowMs(), Connect4Search::solveTableSize(*board),
+                          &connect4ShippedBook());
     Connect4Value value;
     value.score = search.solve();
     if (value.score > kConnect4Decided) {

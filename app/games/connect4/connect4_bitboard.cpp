@@ -1,6 +1,7 @@
 // Builds the fixed masks of the connect four bitboard for one row count.
 #include "games/connect4/connect4_bitboard.h"
 
+#include <bit>
 #include <string>
 
 #include "base/errors.h"
@@ -32,6 +33,20 @@ Connect4Bitboard::Connect4Bitboard(int rows) : rows_(rows), stride_(rows + 1)
             }
         }
     }
+}
+
+Connect4Bitboard Connect4Bitboard::fromKey(int rows, Connect4Bits key)
+{
+    Connect4Bitboard board(rows);
+    const Connect4Bits column = (Connect4Bits{1} << board.stride_) - 1;
+    for (int col = 0; col < kConnect4Columns; ++col) {
+        const Connect4Bits bits = (key >> (col * board.stride_)) & column;
+        const int height = std::bit_width(bits + 1) - 1;
+        board.mask |= ((Connect4Bits{1} << height) - 1) << (col * board.stride_);
+    }
+    board.current = key - board.mask;
+    board.moves = std::popcount(board.mask);
+    return board;
 }
 
 } // namespace kavo::connect4

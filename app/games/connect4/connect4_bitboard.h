@@ -20,6 +20,9 @@ class Connect4Bitboard final {
 public:
     // ArgumentError unless rows lies in 4..8.
     explicit Connect4Bitboard(int rows);
+    // The position whose key (current + mask) is key. A column of h discs adds 2^h - 1 and its owner's
+    // discs to the key, a value from 2^h - 1 to 2^(h + 1) - 2, so the key gives back the column's height.
+    [[nodiscard]] static Connect4Bitboard fromKey(int rows, Connect4Bits key);
 
     void play(int col) noexcept
     {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "games/connect4/connect4_evaluation.h"
+#include "games/connect4/connect4_opening_book.h"
 
 namespace kavo::connect4 {
 namespace {
@@ -71,9 +72,16 @@ struct Connect4Search::Bounds {
 };
 
 Connect4Search::Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
-                               games::NowMs now, std::size_t tableSize)
-    : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(tableSize)
+                               games::NowMs now, std::size_t tableSize, const Connect4OpeningBook* book)
+    : level_(level), board_(board), random_(seed), stopper_(std::nullopt, std::move(now)), table_(tableSize),
+      book_(book != nullptr && book->rows() == board.rows() ? book : nullptr)
 {
+}
+
+std::size_t Connect4Search::solveTableSize(const Connect4Bitboard& board) noexcept
+{
+    const int empty = board.cellCount() - board.moves;
+    return std::size_t{1} << std::clamp(empty - 12, 12, 22);
 }
 
 Connect4Search::Bounds Connect4Search::boundsOf(const Table::Entry& entry) noexcept
@@ -164,6 +172,9 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     const Connect4Bits own = current + mask;
     const Connect4Bits image = board_.mirrored(own);
     const bool mirror = image < own;
+    if (book_ != nullptr && moves == book_->discs()) {
+        if (const std::optional<int> known = book_->score(mirror ? image : own)) return *known;
+    }
     const std::uint64_t key = tableKey(mirror ? image : own);
     auto oriented = [mirror](int col) { return mirror && col >= 0 ? kConnect4Columns - 1 - col : col; };
     int hint = -1;

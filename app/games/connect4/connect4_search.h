@@ -15,6 +15,8 @@
 
 namespace kavo::connect4 {
 
+class Connect4OpeningBook;
+
 inline constexpr int kConnect4WinScore = 1'000'000;
 // Scores further than this from 0 are decided results.
 inline constexpr int kConnect4Decided = 499'999;
@@ -25,11 +27,18 @@ public:
     // Table entries of the levels' searches.
     static constexpr std::size_t kLevelTableSize = std::size_t{1} << 20;
 
+    // A book answers for the positions with its number of discs when its rows are the board's; it must
+    // outlive the search.
     Connect4Search(const Connect4AiLevel& level, std::uint64_t seed, const Connect4Bitboard& board,
-                   games::NowMs now = games::monotonicNowMs(), std::size_t tableSize = kLevelTableSize);
+                   games::NowMs now = games::monotonicNowMs(), std::size_t tableSize = kLevelTableSize,
+                   const Connect4OpeningBook* book = nullptr);
     ~Connect4Search();
     Connect4Search(const Connect4Search&) = delete;
     Connect4Search& operator=(const Connect4Search&) = delete;
+
+    // The table size of an exact solve of board: deep solves need a large table, short ones would spend
+    // more time clearing it than searching.
+    [[nodiscard]] static std::size_t solveTableSize(const Connect4Bitboard& board) noexcept;
 
     // The column to play, or nothing when every column is full.
     [[nodiscard]] std::optional<int> bestMove();
@@ -64,6 +73,7 @@ private:
     SeededRandom random_;
     games::SearchStopper stopper_; // timed only while the iterative search runs
     Table table_;
+    const Connect4OpeningBook* book_;
 };
 
 } // namespace kavo::connect4

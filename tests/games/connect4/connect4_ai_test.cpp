@@ -285,9 +285,10 @@ TEST(Connect4AiTest, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
     for (int level : {5, 6}) {
         const int budget = Connect4AiLevel::of(level).timeMs;
         const std::vector<int> moves = columns(level == 5 ? "44" : "4");
-        // Ten milliseconds per clock read keeps the node count, and so the test, small.
+        // Ten milliseconds per clock read keeps the node count, and so the test, small. Seven rows: on
+        // six, the shipped opening values settle these positions long before the budget.
         games::testing::FakeNow now(10);
-        const auto col = connect4AiMoveSync(level, moves, 6, 1, now.clock());
+        const auto col = connect4AiMoveSync(level, moves, 7, 1, now.clock());
         ASSERT_TRUE(col.has_value());
         EXPECT_GE(*col, 0);
         EXPECT_LT(*col, kConnect4Columns);
