@@ -25,8 +25,9 @@ namespace kavo::crypto {
 namespace {
 
 constexpr qint64 kRecordOverhead = mediaLengthFieldBytes + gcmTagBytes;
-// Chunks read, sealed or opened, and written per block: large reads and writes, few hand-overs.
-constexpr qint64 kBlockChunks = 4;
+// Chunks read, sealed or opened, and written per block: large reads and writes, yet small enough that
+// the disk starts on the first block while the stages are still busy with the next.
+constexpr qint64 kBlockChunks = 2;
 
 [[noreturn]] void fileFailure(const char* what, const QString& path, const QFileDevice& file)
 {
