@@ -53,9 +53,9 @@ void exactSolve(benchmark::State& state)
 }
 BENCHMARK(exactSolve)->DenseRange(0, 8)->ArgName("position")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Exact values from the start and after centre discs on six rows, the opening's hardest family; the aim for the first
-// centre disc alone is two minutes on one core. The shipped table of opening values answers from the
-// eighth disc on, so these measure the search above it.
+// Exact values from the start and after centre discs on six rows, the opening's hardest family; the aim
+// for the first centre disc alone is two minutes on one core. The shipped table of opening values answers
+// from the eighth disc on, so these measure the search above it.
 void centreSolve(benchmark::State& state)
 {
     const std::string discs(static_cast<std::size_t>(state.range(0)), '4');
