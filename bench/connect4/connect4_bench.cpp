@@ -53,9 +53,9 @@ void exactSolve(benchmark::State& state)
 }
 BENCHMARK(exactSolve)->DenseRange(0, 8)->ArgName("position")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Exact values after centre discs on six rows, the opening's hardest family; the aim for the first
-// centre disc alone is two minutes on one core. The shipped table of opening values answers from the
-// eighth disc on, so these measure the search above it.
+// Exact values from the start and after centre discs on six rows, the opening's hardest family; the aim
+// for the first centre disc alone is two minutes on one core. The shipped table of opening values answers
+// from the eighth disc on, so these measure the search above it.
 void centreSolve(benchmark::State& state)
 {
     const std::string discs(static_cast<std::size_t>(state.range(0)), '4');
@@ -72,7 +72,7 @@ void centreSolve(benchmark::State& state)
     state.counters["score"] = value.score;
     state.counters["distance"] = value.distance;
 }
-BENCHMARK(centreSolve)->DenseRange(1, 6)->ArgName("centre_discs")->Iterations(1)->Repetitions(3)
+BENCHMARK(centreSolve)->DenseRange(0, 6)->ArgName("centre_discs")->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Median and maximum time of one move per level over fixed six-row positions, each with a fixed seed.

@@ -162,6 +162,9 @@ int main(int argc, char** argv)
             break;
         }
         solveAll({missing.begin(), missing.end()}, threads, book.known());
+        // Every round leaves a usable table behind: a long run can be stopped, its table built in, and a
+        // later run goes on from there.
+        write(argv[3], discs, book.known());
     }
     write(argv[3], discs, book.known());
     return 0;

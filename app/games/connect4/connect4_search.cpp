@@ -165,6 +165,11 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
         if (floor >= beta) return floor;
         alpha = floor;
     }
+    // The exact value, where the book has it, is better than any evaluation at the horizon.
+    if (book_ != nullptr && moves == book_->discs()) {
+        const Connect4Bits own = current + mask;
+        if (const std::optional<int> known = book_->score(std::min(own, board_.mirrored(own)))) return *known;
+    }
     if (depth < 1) return connect4Evaluate(board_, current, mask, moves);
 
     // A position and its mirror image share one entry, stored under the smaller key; the stored column
@@ -172,9 +177,6 @@ int Connect4Search::negamax(Connect4Bits current, Connect4Bits mask, int moves, 
     const Connect4Bits own = current + mask;
     const Connect4Bits image = board_.mirrored(own);
     const bool mirror = image < own;
-    if (book_ != nullptr && moves == book_->discs()) {
-        if (const std::optional<int> known = book_->score(mirror ? image : own)) return *known;
-    }
     const std::uint64_t key = tableKey(mirror ? image : own);
     auto oriented = [mirror](int col) { return mirror && col >= 0 ? kConnect4Columns - 1 - col : col; };
     int hint = -1;

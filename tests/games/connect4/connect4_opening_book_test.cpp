@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "games/connect4/connect4_ai.h"
@@ -70,11 +71,15 @@ TEST(Connect4BookTest, ShippedValuesAgreeWithASearchWithoutTheTable)
     }
 }
 
-TEST(Connect4BookTest, RedWinsWithTheLastDiscButOneAfterTheFirstCentreDisc)
+TEST(Connect4BookTest, RedWinsWithTheLastDiscButOneFromTheStartAndAfterTheFirstCentreDisc)
 {
-    const Connect4Value value = connect4Solve(columns("4"), 6);
-    EXPECT_EQ(value.outcome, Connect4Outcome::loss);
-    EXPECT_EQ(value.distance, 40); // red's 21st disc, the 41st of the game
+    // Red's 21st disc, the 41st of the game.
+    for (const auto& [text, outcome, distance] : {std::tuple{"", Connect4Outcome::win, 41},
+                                                  std::tuple{"4", Connect4Outcome::loss, 40}}) {
+        const Connect4Value value = connect4Solve(columns(text), 6);
+        EXPECT_EQ(value.outcome, outcome) << text;
+        EXPECT_EQ(value.distance, distance) << text;
+    }
 }
 
 } // namespace
