@@ -4,11 +4,16 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
+#include "entry/contact_messaging_link.h"
+#include "entry/messaging_session_ends.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
 #include "linked/linked_key_directory.h"
 #include "messaging/fresh_contact_key_gate.h"
+#include "messaging/message_hints.h"
+#include "messaging/message_notices_setup.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/push_registration.h"
 #include "model/chat_message.h"
 #include "model/send_diagnostics.h"
 #include "platform/package_info.h"
@@ -69,7 +74,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     pinPorts.linked = std::make_shared<LinkedKeyDirectory>(*linkedDevices_);
     pinPorts.identityPublicKey = [&crypto] { return crypto.ensurePublicKey(); };
     keyPins_ = std::make_unique<ContactKeyPins>(state, session, store, std::move(pinPorts));
-    contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, ContactBook::Ports{});
+    contactMessaging_ = std::make_shared<ContactMessagingLink>(store);
+    ContactBook::Ports bookPorts;
+    bookPorts.messaging = contactMessaging_;
+    contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, std::move(bookPorts));
     freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
 
     MessagingServices messaging;
@@ -81,11 +89,20 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
     messaging_ = std::make_unique<Messaging>(installMessaging(state, std::move(messaging)));
 
+    MessageNoticeServices noticeServices;
+    noticeServices.store = &store;
+    noticeServices.session = &session;
+    noticeServices.diagnostics = stores.diagnostics;
+    notices_ = std::make_unique<MessageNotices>(installMessageNotices(state, std::move(noticeServices)));
+    contactMessaging_->joinNotices(notices_->hints, notices_->badge);
+    session.addSessionEnd(noticesSessionEnd(*notices_));
+
     ContactBook* book = contactBook_.get();
     ContactKeyPins* pins = keyPins_.get();
     session.attachNeighbours(messaging_->sessionPort, linkedDevices_,
                              [book](bool silent) { return book->refreshContacts(true, silent); },
-                             [pins](const UserAccount& account) { pins->noteOwnServerKey(account); });
+                             [pins](const UserAccount& account) { pins->noteOwnServerKey(account); },
+                             notices_->sessionPort);
     state.features().linkedDevices = linkedDevices_;
 
     profile_ = std::make_unique<ProfileSettings>(state, session, nullptr,
@@ -111,6 +128,8 @@ void AppFeatures::sessionStarted()
     if (state_.disposed()) return;
     fireAndForget(session_.refreshAll(true), "the account refresh after the start");
     fireAndForget(keyPins_->refreshLocalIdentityKey(), "the local identity key");
+    notices_->hints->noteStoreChanged();
+    fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
 }
 
 void AppFeatures::stateChanged()

@@ -1,7 +1,7 @@
 // The account's features around one AppState and its session lifecycle: the linked-computer controller,
-// contacts with their key pins and fresh-key gate, the messaging engine, the profile and appearance
-// settings, the desktop shell bridge, the update checker and the share intake, joined to each other and
-// to the session's tear-down.
+// contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge and push
+// registration, the profile and appearance settings, the desktop shell bridge, the update checker and the
+// share intake, joined to each other and to the session's tear-down.
 #pragma once
 
 #include <QObject>
@@ -25,6 +25,7 @@ class AppearanceSettings;
 class Clock;
 class ContactBook;
 class ContactKeyPins;
+class ContactMessagingLink;
 class DesktopShellBridge;
 class DesktopUpdateChecker;
 class ExternalShareIntake;
@@ -34,6 +35,7 @@ class ProfileSettings;
 class SendDiagnostics;
 class SessionLifecycle;
 struct Messaging;
+struct MessageNotices;
 
 // The stores the features work on; owned by the caller for the whole run.
 struct AppFeatureStores {
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] ContactBook& contactBook() const { return *contactBook_; }
     [[nodiscard]] FreshKeyGate& freshKeys() const { return *freshKeys_; }
     [[nodiscard]] const Messaging& messaging() const { return *messaging_; }
+    // The message hints, the unread badge and push registration.
+    [[nodiscard]] const MessageNotices& notices() const { return *notices_; }
     [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
     [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
     // None without a messenger.
@@ -77,9 +81,11 @@ private:
     Clock& clock_;
     std::shared_ptr<LinkedDeviceController> linkedDevices_;
     std::unique_ptr<ContactKeyPins> keyPins_;
+    std::shared_ptr<ContactMessagingLink> contactMessaging_;
     std::unique_ptr<ContactBook> contactBook_;
     std::unique_ptr<FreshKeyGate> freshKeys_;
     std::unique_ptr<Messaging> messaging_;
+    std::unique_ptr<MessageNotices> notices_;
     std::unique_ptr<ProfileSettings> profile_;
     std::unique_ptr<AppearanceSettings> appearance_;
     std::shared_ptr<DesktopShellBridge> desktopShell_;

@@ -1,15 +1,21 @@
 // The root over the production services: the account's features are built and joined to AppState and the
-// session lifecycle, a linked computer's session start reaches the receive loop, the contacts and the
-// desktop bridge, and the session's clear reaches them again.
+// session lifecycle, a session start reaches the receive loop, the contacts, the desktop bridge and the
+// messaging services, and the session's clear reaches them again.
 #include "entry/app_features.h"
 #include "linked/linked_device_controller.h"
+#include "base/async.h"
+#include "messaging/message_hints.h"
+#include "messaging/message_notices_setup.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/unread_badge_service.h"
+#include "messaging/unread_badge_sync.h"
 #include "net/app_config.h"
 #include "session/app_state.h"
 #include "session/session_lifecycle.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_linked_routes.h"
+#include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
 
@@ -48,6 +54,41 @@ protected:
         return *root_;
     }
 
+    // A primary session (its token carries no device claims) of "me", bound to the store and started.
+    UserAccount startPrimarySession(KavoPrivateChatApp& root)
+    {
+        AppState& state = root.state();
+        const UserAccount me = user(QStringLiteral("me"));
+        state.session().token = QStringLiteral("primary-token");
+        state.session().user = me;
+        runSync(root.sessionLifecycle().bindLocalAccount(me));
+        state.session().localSessionStarted = true;
+        state.notifyFeatureChange();
+        return me;
+    }
+
+    [[nodiscard]] static QVariant pushHint(const QString& conversation, const QString& message)
+    {
+        return QVariantMap{{QStringLiteral("type"), QStringLiteral("encrypted_message")},
+                           {QStringLiteral("conversation_id"), conversation},
+                           {QStringLiteral("message_id"), message}};
+    }
+
+    // Holds every request of the unread-state synchronisation.
+    void holdBadgeRoutes()
+    {
+        server.hold("GET", QStringLiteral("/push/local-unread"));
+        server.hold("POST", QStringLiteral("/push/local-unread"));
+        server.hold("POST", QStringLiteral("/messages/consume"));
+    }
+    void releaseBadgeRoutes()
+    {
+        server.unhold("GET", QStringLiteral("/push/local-unread"));
+        server.unhold("POST", QStringLiteral("/push/local-unread"));
+        server.unhold("POST", QStringLiteral("/messages/consume"));
+        server.releaseHeld();
+    }
+
     // The last value the runner got for close-to-tray, or none.
     [[nodiscard]] std::optional<bool> closeToTray() const
     {
@@ -60,6 +101,7 @@ protected:
     FakeServer server;
     FakeLinkedRoutes linked{server};
     FakeContactRoutes contactRoutes{server};
+    FakePushRoutes pushRoutes{server};
     RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
     std::unique_ptr<KavoPrivateChatApp> root_;
 };
@@ -76,11 +118,60 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     // The update checker keeps its spacing in the preferences, which init has opened by now.
     EXPECT_NE(features.desktopUpdates, nullptr);
 
+    const MessageNotices& notices = root.features()->notices();
+    EXPECT_EQ(features.messageHints, notices.hints);
+    EXPECT_EQ(features.unreadBadge, notices.badge);
+    EXPECT_EQ(features.pushRegistration, notices.push);
+
     const SessionLifecyclePorts& ports = root.sessionLifecycle().ports();
     EXPECT_EQ(ports.outbox, root.features()->messaging().sessionPort);
     EXPECT_EQ(ports.linkedDevices.get(), &root.features()->linkedDevices());
+    EXPECT_EQ(ports.push, notices.sessionPort);
     EXPECT_TRUE(ports.refreshContacts);
     EXPECT_TRUE(ports.noteOwnServerKey);
+}
+
+TEST_F(ProductionRootTest, AClearEndsTheHintsSessionAndFailsTheBadgeSynchronisationInFlight)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    const MessageNotices& notices = root.features()->notices();
+    notices.hints->rememberMessagePushHint(pushHint(QStringLiteral("peer"), QStringLiteral("m1")));
+    ASSERT_EQ(notices.hints->pendingPushHints().size(), 1);
+    const std::uint64_t epoch = notices.hints->hintEpoch();
+
+    holdBadgeRoutes();
+    SharedTask<void> running(notices.badge->synchronizeUnreadState({}));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    runSync(root.sessionLifecycle().clearSession(QStringLiteral("Signed out")));
+    EXPECT_TRUE(notices.hints->pendingPushHints().isEmpty());
+    EXPECT_GT(notices.hints->hintEpoch(), epoch);
+
+    const int published = server.count("POST", QStringLiteral("/push/local-unread"));
+    releaseBadgeRoutes();
+    ASSERT_TRUE(pumpUntil([&] { return running.isDone(); }));
+    EXPECT_THROW(runSync(running.join()), UnreadBadgeSessionChanged);
+    EXPECT_EQ(server.count("POST", QStringLiteral("/push/local-unread")), published);
+}
+
+TEST_F(ProductionRootTest, AnAccountSwitchWaitsForTheBadgeWorkStillRunningOnTheStore)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    holdBadgeRoutes();
+    root.features()->notices().badge->queueUnreadState();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    SharedTask<void> binding(root.sessionLifecycle().bindLocalAccount(user(QStringLiteral("other"))));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(binding.isDone());
+    EXPECT_FALSE(root.state().session().boundAccountId);
+
+    releaseBadgeRoutes();
+    ASSERT_TRUE(pumpUntil([&] { return binding.isDone(); }));
+    runSync(binding.join());
+    EXPECT_EQ(root.state().session().boundAccountId, std::optional<QString>(QStringLiteral("other")));
 }
 
 TEST_F(ProductionRootTest, ALinkedSessionReachesTheLoopTheContactsAndTheRunnerAndItsClearEndsThem)

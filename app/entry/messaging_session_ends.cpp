@@ -1,0 +1,49 @@
+// The messaging services' steps at the end of a session.
+#include "entry/messaging_session_ends.h"
+
+#include "messaging/message_hints.h"
+#include "messaging/message_notices_setup.h"
+#include "messaging/unread_badge_service.h"
+#include "session/session_end_port.h"
+
+namespace kavo {
+namespace {
+
+class NoticesSessionEnd final : public SessionEndPort {
+public:
+    explicit NoticesSessionEnd(const MessageNotices& notices) : hints_(notices.hints), badge_(notices.badge) {}
+
+    void sessionInvalidated() override
+    {
+        if (const auto badge = badge_.lock()) badge->cancelSession();
+    }
+    void sessionForgotten() override
+    {
+        if (const auto hints = hints_.lock()) hints->endSession();
+    }
+    QCoro::Task<void> settle() override
+    {
+        // The hints' refreshes end with a badge step, so they go first.
+        if (const auto hints = hints_.lock()) {
+            auto settling = hints->settle();
+            co_await std::move(settling);
+        }
+        if (const auto badge = badge_.lock()) {
+            auto settling = badge->settle();
+            co_await std::move(settling);
+        }
+    }
+
+private:
+    std::weak_ptr<MessageHints> hints_;
+    std::weak_ptr<UnreadBadgeService> badge_;
+};
+
+} // namespace
+
+std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices)
+{
+    return std::make_shared<NoticesSessionEnd>(notices);
+}
+
+} // namespace kavo

@@ -1,0 +1,16 @@
+// How the end of a session reaches the messaging services: each gets a session-end port of its own that
+// the root joins to the session lifecycle.
+#pragma once
+
+#include <memory>
+
+namespace kavo {
+
+class SessionEndPort;
+struct MessageNotices;
+
+// The badge cancels its session once the generation moved, the hints forget theirs with the session;
+// both settle (hints first) before the store closes.
+[[nodiscard]] std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices);
+
+} // namespace kavo
