@@ -5,18 +5,23 @@
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
 #include "entry/contact_messaging_link.h"
+#include "entry/inbox_links.h"
 #include "entry/messaging_session_ends.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
+#include "linked/linked_inbox_loop.h"
 #include "linked/linked_key_directory.h"
 #include "messaging/fresh_contact_key_gate.h"
+#include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_notices_setup.h"
+#include "messaging/message_read_state.h"
 #include "messaging/messaging_setup.h"
 #include "messaging/push_registration.h"
 #include "model/chat_message.h"
 #include "model/send_diagnostics.h"
 #include "platform/package_info.h"
+#include "platform/preferences.h"
 #include "session/app_state.h"
 #include "session/appearance_settings.h"
 #include "session/contact_book.h"
@@ -30,11 +35,15 @@
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 
+#include <QPointer>
 #include <QSysInfo>
 
 namespace kavo {
 
 namespace {
+
+// Set once the placeholders older versions stored for undecryptable messages have been deleted.
+const QString kPlaceholderCleanupDone = QStringLiteral("legacyPlaceholderCleanupV63");
 
 // Until personalisation brings its style table, "accent" is the one style there is, and no conversation
 // has a style of its own.
@@ -73,6 +82,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     ContactKeyPins::Ports pinPorts;
     pinPorts.linked = std::make_shared<LinkedKeyDirectory>(*linkedDevices_);
     pinPorts.identityPublicKey = [&crypto] { return crypto.ensurePublicKey(); };
+    // Messages left unopened under a key that is now confirmed are fetched again.
+    pinPorts.syncMessagesSilently = [this] {
+        if (inbox_) fireAndForget(inbox_->sync->syncMessages(true), "the silent message sync");
+    };
     keyPins_ = std::make_unique<ContactKeyPins>(state, session, store, std::move(pinPorts));
     contactMessaging_ = std::make_shared<ContactMessagingLink>(store);
     ContactBook::Ports bookPorts;
@@ -96,6 +109,18 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     notices_ = std::make_unique<MessageNotices>(installMessageNotices(state, std::move(noticeServices)));
     contactMessaging_->joinNotices(notices_->hints, notices_->badge);
     session.addSessionEnd(noticesSessionEnd(*notices_));
+
+    InboxServices inbox;
+    inbox.store = &store;
+    inbox.crypto = &crypto;
+    inbox.session = &session;
+    inbox.keyPins = keyPins_.get();
+    inbox.ports.badge = inboxNoticesPort(*notices_);
+    inbox.ports.refresh = inboxRefreshPort(*contactBook_, session, *notices_);
+    inbox.ports.linked = std::make_shared<LinkedInboxLoop>(*linkedDevices_);
+    inbox_ = std::make_unique<Inbox>(installInbox(state, std::move(inbox)));
+    contactMessaging_->joinInbox(inbox_->sync);
+    session.addSessionEnd(inboxSessionEnd(*inbox_));
 
     ContactBook* book = contactBook_.get();
     ContactKeyPins* pins = keyPins_.get();
@@ -130,14 +155,41 @@ void AppFeatures::sessionStarted()
     fireAndForget(keyPins_->refreshLocalIdentityKey(), "the local identity key");
     notices_->hints->noteStoreChanged();
     fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
+    fireAndForget(session_.registerDocumentCapability(), "the document capability");
+    inbox_->sync->updateSyncTimer();
+    fireAndForget(finishInboxStart(), "the inbox's start-up work");
+}
+
+QCoro::Task<void> AppFeatures::finishInboxStart()
+{
+    // Without a signed-in account there is nothing of it to clean up (the sign-in screen's start).
+    if (!state_.signedIn()) co_return;
+    const QPointer<AppFeatures> self(this);
+    const GenerationGuard session(state_.sessionGeneration());
+    const std::shared_ptr<InboxSync> sync = inbox_->sync;
+    const auto stale = [&] { return !self || self->state_.disposed() || !session.current(); };
+    try {
+        auto purging = inbox_->readState->purgeExpiredReadDeleteMessages();
+        co_await std::move(purging);
+        if (stale()) co_return;
+        if (sync->loop().inboxRefreshPending) fireAndForget(sync->syncMessagesAfterPush(), "the sync after a push");
+        Preferences* preferences = state_.preferences();
+        if (!preferences || preferences->getBool(kPlaceholderCleanupDone).value_or(false)) co_return;
+        auto cleaning = sync->receive().purgeUndisplayableMessagePlaceholders();
+        co_await std::move(cleaning);
+        if (stale()) co_return;
+        if (Preferences* now = self->state_.preferences()) now->setBool(kPlaceholderCleanupDone, true);
+    } catch (const std::exception&) {
+        // Each of these runs again at the next start.
+    }
 }
 
 void AppFeatures::stateChanged()
 {
     if (state_.disposed()) return;
-    // Starts the receive loop whenever a linked computer's session is up and unlocked (after a start, an
-    // unlock or a sign-in); a running loop is left alone.
-    linkedDevices_->ensureDesktopLoop();
+    // Arms or drops the foreground sync timer and starts the receive loop whenever a linked computer's
+    // session is up and unlocked (after a start, an unlock or a sign-in); a running loop is left alone.
+    inbox_->sync->updateSyncTimer();
     // Only after a successful init: a retried init would open the preferences anew.
     if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && !state_.startup().failed
         && state_.preferences()) {

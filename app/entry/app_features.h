@@ -1,9 +1,10 @@
 // The account's features around one AppState and its session lifecycle: the linked-computer controller,
-// contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge and push
-// registration, the profile and appearance settings, the desktop shell bridge, the update checker and the
+// contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge, push
+// registration and inbox, the profile and appearance settings, the desktop shell bridge, the update checker and the
 // share intake, joined to each other and to the session's tear-down.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -34,6 +35,7 @@ class LinkedDeviceController;
 class ProfileSettings;
 class SendDiagnostics;
 class SessionLifecycle;
+struct Inbox;
 struct Messaging;
 struct MessageNotices;
 
@@ -62,6 +64,8 @@ public:
     [[nodiscard]] const Messaging& messaging() const { return *messaging_; }
     // The message hints, the unread badge and push registration.
     [[nodiscard]] const MessageNotices& notices() const { return *notices_; }
+    // The inbox synchronisation loop and the read state.
+    [[nodiscard]] const Inbox& inbox() const { return *inbox_; }
     [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
     [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
     // None without a messenger.
@@ -70,11 +74,13 @@ public:
     // Made once init has opened the preferences, which carry its spacing across restarts; none before.
     [[nodiscard]] DesktopUpdateChecker* desktopUpdates() const { return desktopUpdates_.get(); }
 
-    // The restored session is up: the account and the device's own key are refreshed in the background.
+    // The restored session is up: the account, the device's own key, the hints, push registration and the
+    // inbox's start-up work run in the background.
     void sessionStarted();
 
 private:
     void stateChanged();
+    QCoro::Task<void> finishInboxStart();
 
     AppState& state_;
     SessionLifecycle& session_;
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<FreshKeyGate> freshKeys_;
     std::unique_ptr<Messaging> messaging_;
     std::unique_ptr<MessageNotices> notices_;
+    std::unique_ptr<Inbox> inbox_;
     std::unique_ptr<ProfileSettings> profile_;
     std::unique_ptr<AppearanceSettings> appearance_;
     std::shared_ptr<DesktopShellBridge> desktopShell_;

@@ -1,8 +1,11 @@
 // The messaging services' steps at the end of a session.
 #include "entry/messaging_session_ends.h"
 
+#include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_notices_setup.h"
+#include "messaging/message_read_state.h"
+#include "messaging/messaging_setup.h"
 #include "messaging/unread_badge_service.h"
 #include "session/session_end_port.h"
 
@@ -39,11 +42,35 @@ private:
     std::weak_ptr<UnreadBadgeService> badge_;
 };
 
+class InboxSessionEnd final : public SessionEndPort {
+public:
+    explicit InboxSessionEnd(const Inbox& inbox) : readState_(inbox.readState), sync_(inbox.sync) {}
+
+    void sessionForgotten() override
+    {
+        if (const auto readState = readState_.lock()) readState->clearReadDeleteDeadlines();
+        if (const auto sync = sync_.lock()) sync->loop().inboxRefreshPending = false;
+    }
+    void wiped() override
+    {
+        if (const auto sync = sync_.lock()) sync->stop(true);
+    }
+
+private:
+    std::weak_ptr<MessageReadState> readState_;
+    std::weak_ptr<InboxSync> sync_;
+};
+
 } // namespace
 
 std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices)
 {
     return std::make_shared<NoticesSessionEnd>(notices);
+}
+
+std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox)
+{
+    return std::make_shared<InboxSessionEnd>(inbox);
 }
 
 } // namespace kavo

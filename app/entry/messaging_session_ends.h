@@ -7,10 +7,14 @@
 namespace kavo {
 
 class SessionEndPort;
+struct Inbox;
 struct MessageNotices;
 
 // The badge cancels its session once the generation moved, the hints forget theirs with the session;
 // both settle (hints first) before the store closes.
 [[nodiscard]] std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices);
+// The read-once deadlines and the pending sync after a push go with the session; the wipe stops the loop
+// and forgets its runner.
+[[nodiscard]] std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox);
 
 } // namespace kavo

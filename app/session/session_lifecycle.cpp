@@ -384,6 +384,42 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
     co_return false;
 }
 
+QCoro::Task<void> SessionLifecycle::refreshLinkedDeviceProfile()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<QString> token = state_.session().token;
+    const auto tokenChanged = [&] { return !alive(watch) || state_.session().token != token; };
+    try {
+        const ApiClient client = sessionApi(token);
+        const Json answer = co_await client.get(QStringLiteral("/users/me"));
+        const std::optional<UserAccount>& current = state_.session().user;
+        if (tokenChanged() || !current) co_return;
+        const auto found = answer.find("user");
+        if (found == answer.end() || !found->is_object()) co_return;
+        UserAccount account = UserAccount::fromJson(*found);
+        account.notificationPreferences = current->notificationPreferences;
+        if (account.id != current->id || dumpJsonText(account.toJson()) == dumpJsonText(current->toJson())) co_return;
+        state_.session().user = account;
+        co_await cacheUser();
+        if (!tokenChanged()) state_.notifyFeatureChange();
+    } catch (const std::exception&) {
+        // The profile is asked for again with the next refresh.
+    }
+}
+
+QCoro::Task<void> SessionLifecycle::registerDocumentCapability()
+{
+    const std::optional<QString> token = state_.session().token;
+    if (!token || !state_.session().user || LinkedDeviceClaims::of(token)) co_return;
+    try {
+        const ApiClient client = sessionApi(token);
+        const Json capabilities{{"documents", true}, {"voice", true}, {"group_media", true}};
+        co_await client.post(QStringLiteral("/users/capabilities"), capabilities);
+    } catch (const std::exception&) {
+        // Asked again at the next start; the peers meanwhile keep what they knew.
+    }
+}
+
 QCoro::Task<void> SessionLifecycle::logout()
 {
     endSessionServices(&SessionEndPort::sessionEnding);

@@ -64,6 +64,13 @@ public:
     // The account from the server, the local binding and the contacts; true when refreshed.
     QCoro::Task<bool> refreshAll(bool silent = false);
 
+    // A linked computer's signed-in user as the server has it now, with the local notification choices;
+    // every failure is ignored.
+    QCoro::Task<void> refreshLinkedDeviceProfile();
+    // A primary session tells the server this device takes documents, voice and group media; every
+    // failure is ignored, and a linked computer sends nothing.
+    QCoro::Task<void> registerDocumentCapability();
+
     QCoro::Task<void> logout();
     QCoro::Task<void> deleteAccount();
 

@@ -4,16 +4,27 @@
 #include "entry/app_features.h"
 #include "linked/linked_device_controller.h"
 #include "base/async.h"
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
+#include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
+#include "messaging/message_read_state.h"
 #include "messaging/message_notices_setup.h"
 #include "messaging/messaging_setup.h"
 #include "messaging/unread_badge_service.h"
 #include "messaging/unread_badge_sync.h"
+#include "model/chat_message.h"
 #include "net/app_config.h"
+#include "session/app_lock.h"
 #include "session/app_state.h"
+#include "session/contact_key_pins.h"
 #include "session/session_lifecycle.h"
+#include "platform/preferences.h"
+#include "store/local_store.h"
+#include "texts/local_text.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/fake_contact_routes.h"
+#include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
@@ -74,6 +85,27 @@ protected:
                            {QStringLiteral("message_id"), message}};
     }
 
+    // An incoming read-once text from "peer", stored in the bound account's database.
+    store::MessageRecord storeReadOnce(KavoPrivateChatApp& root, const QString& id)
+    {
+        store::LocalStore& store = root.features()->keyPins().store();
+        runSync(store.saveMessage(ChatMessage(id, QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
+                                              QStringLiteral("received"), true)));
+        return runSync(store.loadMessageById(id));
+    }
+
+    // Three wrong app passwords in a row, against a cheap hash of another one: the third wipes.
+    void wipeAfterWrongPasswords(KavoPrivateChatApp& root)
+    {
+        const QByteArray salt(16, '\x05');
+        LockSlice& lock = root.state().lock();
+        lock.appPasswordHash = QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
+                               + toBase64(crypto::pbkdf2HmacSha256(QByteArrayLiteral("open sesame"), salt, 1000, 32));
+        lock.appLockEnabled = true;
+        for (const char* guess : {"one", "two", "three"}) EXPECT_FALSE(runSync(root.appLock().unlockApp(QString::fromLatin1(guess))));
+        ASSERT_FALSE(root.state().signedIn());
+    }
+
     // Holds every request of the unread-state synchronisation.
     void holdBadgeRoutes()
     {
@@ -102,6 +134,7 @@ protected:
     FakeLinkedRoutes linked{server};
     FakeContactRoutes contactRoutes{server};
     FakePushRoutes pushRoutes{server};
+    FakeInboxRoutes inboxRoutes{server};
     RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
     std::unique_ptr<KavoPrivateChatApp> root_;
 };
@@ -122,6 +155,8 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     EXPECT_EQ(features.messageHints, notices.hints);
     EXPECT_EQ(features.unreadBadge, notices.badge);
     EXPECT_EQ(features.pushRegistration, notices.push);
+    EXPECT_EQ(features.inboxSync, root.features()->inbox().sync);
+    EXPECT_EQ(features.messageReadState, root.features()->inbox().readState);
 
     const SessionLifecyclePorts& ports = root.sessionLifecycle().ports();
     EXPECT_EQ(ports.outbox, root.features()->messaging().sessionPort);
@@ -207,6 +242,80 @@ TEST_F(ProductionRootTest, ALinkedSessionReachesTheLoopTheContactsAndTheRunnerAn
     clock.advance(std::chrono::seconds(2));
     EXPECT_TRUE(pumpUntil([&] { return !controller.loopRunning(); }));
     EXPECT_TRUE(pumpUntil([&] { return closeToTray() == std::optional<bool>(false); }));
+}
+
+TEST_F(ProductionRootTest, AStartedSessionSyncsTheInboxOnTheTimerAndItsClearStopsIt)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    InboxSync& sync = *root.features()->inbox().sync;
+    EXPECT_FALSE(sync.timerArmed());
+    inboxRoutes.setToken("primary-token");
+    startPrimarySession(root);
+    EXPECT_TRUE(sync.timerArmed());
+    clock.advance(sync.foregroundSyncDelay());
+    ASSERT_TRUE(pumpUntil([&] { return inboxRoutes.syncRequests() == 1 && !sync.syncRunning(); }));
+
+    runSync(root.sessionLifecycle().clearSession(QStringLiteral("Signed out")));
+    EXPECT_FALSE(sync.timerArmed());
+    clock.advance(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inboxRoutes.syncRequests(), 1);
+}
+
+TEST_F(ProductionRootTest, AClearForgetsTheReadOnceDeadlines)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    MessageReadState& readState = *root.features()->inbox().readState;
+    runSync(readState.startReadDeleteCountdowns({storeReadOnce(root, QStringLiteral("r1"))}));
+    ASSERT_TRUE(readState.readDeleteDeadlineFor(QStringLiteral("r1")));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    EXPECT_FALSE(readState.readDeleteDeadlineFor(QStringLiteral("r1")));
+}
+
+TEST_F(ProductionRootTest, TheWipeStopsTheInboxLoopAndForgetsTheSyncInFlight)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    InboxSync& sync = *root.features()->inbox().sync;
+    startPrimarySession(root);
+    server.hold("GET", QStringLiteral("/messages/sync"));
+    clock.advance(sync.foregroundSyncDelay());
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    ASSERT_TRUE(sync.syncRunning());
+
+    wipeAfterWrongPasswords(root);
+    EXPECT_FALSE(sync.syncRunning());
+    EXPECT_FALSE(sync.timerArmed());
+    server.unhold("GET", QStringLiteral("/messages/sync"));
+    server.releaseHeld();
+    clock.advance(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sync.timerArmed());
+    EXPECT_EQ(server.count("GET", QStringLiteral("/messages/sync")), 1);
+}
+
+TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlaceholdersOnce)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    store::LocalStore& store = root.features()->keyPins().store();
+    const QString placeholder = LocalText(AppLanguage::en).call(QStringLiteral("decryptFailed"));
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("old"), QStringLiteral("peer"), false, placeholder,
+                                          clock.now(), QStringLiteral("received"), false)));
+    const QString cleanedKey = QStringLiteral("legacyPlaceholderCleanupV63");
+
+    root.features()->sessionStarted();
+    ASSERT_TRUE(pumpUntil([&] { return root.state().preferences()->getBool(cleanedKey) == std::optional<bool>(true); }));
+    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("old"))));
+    EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 1; }));
+
+    // Once done, a later start keeps what is stored under that text now.
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("new"), QStringLiteral("peer"), false, placeholder,
+                                          clock.now(), QStringLiteral("received"), false)));
+    root.features()->sessionStarted();
+    EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 2; }));
+    EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("new"))));
 }
 
 } // namespace
