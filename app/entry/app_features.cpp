@@ -4,20 +4,30 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
+#include "crypto/media_file_cipher.h"
 #include "entry/contact_messaging_link.h"
 #include "entry/inbox_links.h"
+#include "entry/media_links.h"
 #include "entry/messaging_session_ends.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
 #include "linked/linked_inbox_loop.h"
+#include "linked/linked_media_road.h"
 #include "linked/linked_key_directory.h"
 #include "messaging/fresh_contact_key_gate.h"
+#include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_completion.h"
+#include "messaging/media_prefetch.h"
+#include "messaging/media_send.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_notices_setup.h"
 #include "messaging/message_read_state.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/outbox_image_preparation.h"
 #include "messaging/push_registration.h"
+#include "messaging/send_gate.h"
 #include "model/chat_message.h"
 #include "model/send_diagnostics.h"
 #include "platform/package_info.h"
@@ -65,6 +75,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     // The controller's hooks reach neighbours made after it; they are all in place before any round runs.
     LinkedDeviceHooks hooks;
     hooks.messageArrived = [this](const ChatMessage& message) {
+        if (mediaPrefetch_) {
+            mediaPrefetch_->queueMediaPrefetch(message);
+            mediaPrefetch_->startMediaPrefetch();
+        }
         if (desktopShell_) fireAndForget(desktopShell_->messageArrived(message), "the desktop notification");
     };
     hooks.noteContactKeyChange = [this](const QString& userId, const QString& pinned, const QString& presented) {
@@ -93,14 +107,37 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, std::move(bookPorts));
     freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
 
+    const auto sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+    const auto road = std::make_shared<LinkedMediaRoad>(*linkedDevices_);
     MessagingServices messaging;
     messaging.store = &store;
     messaging.crypto = &crypto;
     messaging.diagnostics = stores.diagnostics;
     messaging.session = &session;
+    messaging.gate = std::make_shared<SendGate>(state);
     messaging.relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
     messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+
+    // The media send shares the engine's gate and relay; its completion joins once received media exist.
+    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>();
+    MediaSendServices send;
+    send.relay = messaging.relay;
+    send.keys = messaging.keys;
+    send.road = road;
+    send.crypto = &crypto;
+    send.cipher = mediaCipher_.get();
+    send.store = &store;
+    send.sessionApi = sessionApi;
+    send.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
+        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+    mediaSend_ = std::make_shared<ContactMediaSend>(state, *messaging.gate, std::move(send));
+    messaging.media = mediaSend_;
     messaging_ = std::make_unique<Messaging>(installMessaging(state, std::move(messaging)));
+    const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;
+    mediaSend_->services().noteProgress = [outbox](const std::shared_ptr<SendOperation>& operation) {
+        if (const auto live = outbox.lock()) live->noteProgress(operation);
+    };
 
     MessageNoticeServices noticeServices;
     noticeServices.store = &store;
@@ -110,12 +147,36 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     contactMessaging_->joinNotices(notices_->hints, notices_->badge);
     session.addSessionEnd(noticesSessionEnd(*notices_));
 
+    MediaAvailabilityServices available;
+    available.store = &store;
+    available.cipher = mediaCipher_.get();
+    available.road = road;
+    available.consumed = consumedMediaPort(*notices_);
+    available.sessionApi = sessionApi;
+    mediaAvailability_ = std::make_shared<MediaAvailability>(state, std::move(available));
+    mediaPrefetch_ = std::make_shared<MediaPrefetch>(state, *mediaAvailability_, nullptr);
+    MediaCompletionServices completion;
+    completion.road = road;
+    completion.sessionApi = sessionApi;
+    mediaCompletion_ = std::make_shared<MediaSendCompletion>(state, *mediaAvailability_, std::move(completion));
+    imagePreparation_ = std::make_shared<OutboxImagePreparation>(state, nullptr, nullptr);
+    imagePreparation_->setOutbox(messaging_->outbox);
+    mediaSend_->setCompletion(mediaCompletion_);
+    mediaSend_->setImagePreparation(imagePreparation_);
+    // The store names the messages whose media it is about to delete.
+    const std::weak_ptr<MediaAvailability> availability = mediaAvailability_;
+    store.setMediaInvalidation([availability](const QSet<QString>& ids) {
+        if (const auto live = availability.lock()) live->invalidateMedia(QStringList(ids.begin(), ids.end()));
+    });
+    session.addSessionEnd(mediaSessionEnd(mediaAvailability_));
+
     InboxServices inbox;
     inbox.store = &store;
     inbox.crypto = &crypto;
     inbox.session = &session;
     inbox.keyPins = keyPins_.get();
     inbox.ports.badge = inboxNoticesPort(*notices_);
+    inbox.ports.media = inboxMediaPort(mediaAvailability_, mediaPrefetch_);
     inbox.ports.refresh = inboxRefreshPort(*contactBook_, session, *notices_);
     inbox.ports.linked = std::make_shared<LinkedInboxLoop>(*linkedDevices_);
     inbox_ = std::make_unique<Inbox>(installInbox(state, std::move(inbox)));

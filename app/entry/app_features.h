@@ -1,6 +1,6 @@
 // The account's features around one AppState and its session lifecycle: the linked-computer controller,
 // contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge, push
-// registration and inbox, the profile and appearance settings, the desktop shell bridge, the update checker and the
+// registration and inbox, the media send and received media, the profile and appearance settings, the desktop shell bridge, the update checker and the
 // share intake, joined to each other and to the session's tear-down.
 #pragma once
 
@@ -16,6 +16,7 @@ class BinaryMessenger;
 }
 namespace crypto {
 class CryptoService;
+class MediaFileCipher;
 }
 namespace store {
 class LocalStore;
@@ -26,12 +27,17 @@ class AppearanceSettings;
 class Clock;
 class ContactBook;
 class ContactKeyPins;
+class ContactMediaSend;
 class ContactMessagingLink;
 class DesktopShellBridge;
 class DesktopUpdateChecker;
 class ExternalShareIntake;
 class FreshKeyGate;
 class LinkedDeviceController;
+class MediaAvailability;
+class MediaPrefetch;
+class MediaSendCompletion;
+class OutboxImagePreparation;
 class ProfileSettings;
 class SendDiagnostics;
 class SessionLifecycle;
@@ -66,6 +72,10 @@ public:
     [[nodiscard]] const MessageNotices& notices() const { return *notices_; }
     // The inbox synchronisation loop and the read state.
     [[nodiscard]] const Inbox& inbox() const { return *inbox_; }
+    // The outbox's media send, the ready copies of received media and their background prefetch.
+    [[nodiscard]] ContactMediaSend& mediaSend() const { return *mediaSend_; }
+    [[nodiscard]] MediaAvailability& mediaAvailability() const { return *mediaAvailability_; }
+    [[nodiscard]] MediaPrefetch& mediaPrefetch() const { return *mediaPrefetch_; }
     [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
     [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
     // None without a messenger.
@@ -90,8 +100,14 @@ private:
     std::shared_ptr<ContactMessagingLink> contactMessaging_;
     std::unique_ptr<ContactBook> contactBook_;
     std::unique_ptr<FreshKeyGate> freshKeys_;
+    std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;
+    std::shared_ptr<ContactMediaSend> mediaSend_;
     std::unique_ptr<Messaging> messaging_;
     std::unique_ptr<MessageNotices> notices_;
+    std::shared_ptr<MediaAvailability> mediaAvailability_;
+    std::shared_ptr<MediaPrefetch> mediaPrefetch_;
+    std::shared_ptr<MediaSendCompletion> mediaCompletion_;
+    std::shared_ptr<OutboxImagePreparation> imagePreparation_;
     std::unique_ptr<Inbox> inbox_;
     std::unique_ptr<ProfileSettings> profile_;
     std::unique_ptr<AppearanceSettings> appearance_;

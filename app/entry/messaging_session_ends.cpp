@@ -2,6 +2,7 @@
 #include "entry/messaging_session_ends.h"
 
 #include "messaging/inbox_sync.h"
+#include "messaging/media_availability.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_notices_setup.h"
 #include "messaging/message_read_state.h"
@@ -61,6 +62,19 @@ private:
     std::weak_ptr<InboxSync> sync_;
 };
 
+class MediaSessionEnd final : public SessionEndPort {
+public:
+    explicit MediaSessionEnd(std::weak_ptr<MediaAvailability> availability) : availability_(std::move(availability)) {}
+
+    void sessionForgotten() override
+    {
+        if (const auto availability = availability_.lock()) availability->clearConsumed();
+    }
+
+private:
+    std::weak_ptr<MediaAvailability> availability_;
+};
+
 } // namespace
 
 std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices)
@@ -71,6 +85,11 @@ std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices)
 std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox)
 {
     return std::make_shared<InboxSessionEnd>(inbox);
+}
+
+std::shared_ptr<SessionEndPort> mediaSessionEnd(std::weak_ptr<MediaAvailability> availability)
+{
+    return std::make_shared<MediaSessionEnd>(std::move(availability));
 }
 
 } // namespace kavo

@@ -6,6 +6,7 @@
 
 namespace kavo {
 
+class MediaAvailability;
 class SessionEndPort;
 struct Inbox;
 struct MessageNotices;
@@ -16,5 +17,7 @@ struct MessageNotices;
 // The read-once deadlines and the pending sync after a push go with the session; the wipe stops the loop
 // and forgets its runner.
 [[nodiscard]] std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox);
+// The media consumed in a session are reported anew in the next one.
+[[nodiscard]] std::shared_ptr<SessionEndPort> mediaSessionEnd(std::weak_ptr<MediaAvailability> availability);
 
 } // namespace kavo

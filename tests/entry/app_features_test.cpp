@@ -6,7 +6,12 @@
 #include "base/async.h"
 #include "base/bytes.h"
 #include "crypto/crypto_primitives.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
+#include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_send.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
 #include "messaging/message_notices_setup.h"
@@ -26,6 +31,7 @@
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
+#include "tests/support/fake_media_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
@@ -94,6 +100,33 @@ protected:
         return runSync(store.loadMessageById(id));
     }
 
+    // An incoming picture from "peer" whose encrypted file the server holds, stored in the bound account.
+    ChatMessage storeReceivedPicture(KavoPrivateChatApp& root, const QString& id, const QByteArray& bytes)
+    {
+        const QString source = file(id + QStringLiteral(".src"));
+        QFile out(source);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const QString sealed = file(id + QStringLiteral(".sealed"));
+        const crypto::EncryptedFileDraft draft = runSync(cipher.encryptFile(toWire(MessageKind::image), source, sealed));
+        crypto::MediaDescription description;
+        description.kind = MessageKind::image;
+        description.mimeType = QStringLiteral("image/png");
+        description.originalName = QStringLiteral("a.png");
+        MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
+        manifest.mediaId = QStringLiteral("srv-") + id;
+        manifest.encryptedLocalPath.reset();
+        QFile sealedFile(sealed);
+        EXPECT_TRUE(sealedFile.open(QIODevice::ReadOnly));
+        mediaRoutes.putObject(manifest.mediaId, sealedFile.readAll());
+        ChatMessage message(id, QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("received"), false);
+        message.kind = MessageKind::image;
+        message.media = manifest;
+        runSync(root.features()->keyPins().store().saveMessage(message));
+        return message;
+    }
+
     // Three wrong app passwords in a row, against a cheap hash of another one: the third wipes.
     void wipeAfterWrongPasswords(KavoPrivateChatApp& root)
     {
@@ -135,6 +168,8 @@ protected:
     FakeContactRoutes contactRoutes{server};
     FakePushRoutes pushRoutes{server};
     FakeInboxRoutes inboxRoutes{server};
+    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    crypto::MediaFileCipher cipher;
     RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
     std::unique_ptr<KavoPrivateChatApp> root_;
 };
@@ -316,6 +351,29 @@ TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlac
     root.features()->sessionStarted();
     EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 2; }));
     EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("new"))));
+}
+
+TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsIt)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    holdBadgeRoutes();
+    const QByteArray bytes(4096, 'p');
+    const ChatMessage message = storeReceivedPicture(root, QStringLiteral("m1"), bytes);
+    MediaAvailability& media = root.features()->mediaAvailability();
+
+    const QString ready = runSync(media.ensureMediaAvailable(message));
+    QFile copy(ready);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_EQ(server.count("GET", QStringLiteral("/media/srv-m1")), 1);
+    // Held locally now: the unread-state synchronisation is told.
+    store::LocalStore& store = root.features()->keyPins().store();
+    EXPECT_TRUE(pumpUntil([&] { return runSync(store.pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
+
+    runSync(store.deleteMessage(QStringLiteral("m1")));
+    EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
+    releaseBadgeRoutes();
 }
 
 } // namespace
