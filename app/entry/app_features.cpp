@@ -8,6 +8,7 @@
 #include "entry/contact_messaging_link.h"
 #include "entry/inbox_links.h"
 #include "entry/media_links.h"
+#include "entry/message_change_links.h"
 #include "entry/messaging_session_ends.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
@@ -16,22 +17,31 @@
 #include "linked/linked_key_directory.h"
 #include "messaging/fresh_contact_key_gate.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/history_clear.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_completion.h"
 #include "messaging/media_prefetch.h"
 #include "messaging/media_send.h"
+#include "messaging/message_change_ports.h"
+#include "messaging/message_edits.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_notices_setup.h"
 #include "messaging/message_read_state.h"
+#include "messaging/message_recall.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/module_notification_cleanup.h"
+#include "messaging/notification_method_channel.h"
+#include "messaging/notification_open.h"
 #include "messaging/outbox_image_preparation.h"
 #include "messaging/push_registration.h"
 #include "messaging/send_gate.h"
 #include "model/chat_message.h"
 #include "model/send_diagnostics.h"
+#include "platform/notifications_channel.h"
 #include "platform/package_info.h"
 #include "platform/preferences.h"
+#include "platform/secret_store.h"
 #include "session/app_state.h"
 #include "session/appearance_settings.h"
 #include "session/contact_book.h"
@@ -42,6 +52,7 @@
 #include "session/external_share.h"
 #include "session/fresh_key_gate.h"
 #include "session/profile_settings.h"
+#include "session/secure_store_keys.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 
@@ -71,6 +82,12 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
 {
     store::LocalStore& store = *stores.store;
     crypto::CryptoService& crypto = *stores.crypto;
+    if (messenger) {
+        notificationChannel_ = std::make_shared<NotificationMethodChannel>(*messenger);
+        notifications_ = notificationChannel_;
+    } else {
+        notifications_ = missingNotificationsChannel();
+    }
 
     // The controller's hooks reach neighbours made after it; they are all in place before any round runs.
     LinkedDeviceHooks hooks;
@@ -115,7 +132,8 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     messaging.diagnostics = stores.diagnostics;
     messaging.session = &session;
     messaging.gate = std::make_shared<SendGate>(state);
-    messaging.relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
+    const auto relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
+    messaging.relay = relay;
     messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
 
     // The media send shares the engine's gate and relay; its completion joins once received media exist.
@@ -143,6 +161,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     noticeServices.store = &store;
     noticeServices.session = &session;
     noticeServices.diagnostics = stores.diagnostics;
+    noticeServices.notifications = notifications_;
     notices_ = std::make_unique<MessageNotices>(installMessageNotices(state, std::move(noticeServices)));
     contactMessaging_->joinNotices(notices_->hints, notices_->badge);
     session.addSessionEnd(noticesSessionEnd(*notices_));
@@ -182,6 +201,8 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     inbox_ = std::make_unique<Inbox>(installInbox(state, std::move(inbox)));
     contactMessaging_->joinInbox(inbox_->sync);
     session.addSessionEnd(inboxSessionEnd(*inbox_));
+    makeMessageChanges(store, crypto, relay);
+    makeNotificationOpening();
 
     ContactBook* book = contactBook_.get();
     ContactKeyPins* pins = keyPins_.get();
@@ -198,6 +219,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     if (messenger) {
         DesktopShellPorts shellPorts;
         shellPorts.displayContactName = [&state](const Contact& contact) { return displayContactName(state, contact); };
+        NotificationOpening* opening = notificationOpening_.get();
+        shellPorts.openConversation = [opening](const QString& conversationId, const QString& messageId) {
+            opening->openConversationFromDesktopNotification(conversationId, messageId);
+        };
         desktopShell_ = std::make_shared<DesktopShellBridge>(state, *messenger, clock, std::move(shellPorts));
         state.features().desktopShell = desktopShell_;
         externalShare_ = std::make_unique<ExternalShareIntake>(state, *messenger, stores.shareFolder, ExternalSharePorts{});
@@ -205,6 +230,123 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     }
 
     connect(&state, &AppState::changed, this, [this] { stateChanged(); });
+    // Listeners live as long as the state, which the root ends before these features.
+    const QPointer<AppFeatures> self(this);
+    state.addLifecycleListener([self](AppLifecycleState) {
+        if (self) self->lifecycleChanged();
+    });
+}
+
+void AppFeatures::makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
+                                     std::shared_ptr<LinkedDeliveryRelay> relay)
+{
+    SessionLifecycle& session = session_;
+    MessageChangeServices changes;
+    changes.relay = relay;
+    changes.changes = relay;
+    changes.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    changes.crypto = &crypto;
+    changes.store = &store;
+    changes.gate = messaging_->gate;
+    changes.sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+    changes.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
+        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+    changes.effects = messageChangeEffects({mediaAvailability_, mediaPrefetch_, inbox_->readState}, *notices_);
+    changes.pins = noSharedPins();
+    const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;
+    changes.discardConversation = [outbox](QString conversationId) -> QCoro::Task<void> {
+        if (const auto live = outbox.lock()) {
+            auto discarding = live->discardConversation(std::move(conversationId));
+            co_await std::move(discarding);
+        }
+    };
+    FeatureServices& features = state_.features();
+    features.historyClear = std::make_shared<HistoryClear>(state_, changes);
+    features.messageEdits = std::make_shared<MessageEdits>(state_, changes);
+    features.messageRecall = std::make_shared<MessageRecall>(state_, std::move(changes), *features.historyClear);
+}
+
+void AppFeatures::makeNotificationOpening()
+{
+    ContactBook* book = contactBook_.get();
+    Clock* clock = &clock_;
+    // Each port holds its service weakly: the opening lives in the state's feature services as they do.
+    const std::weak_ptr<MessageHints> weakHints = notices_->hints;
+    const std::weak_ptr<InboxSync> weakSync = inbox_->sync;
+    const std::weak_ptr<PushRegistration> weakPush = notices_->push;
+    const QPointer<AppFeatures> self(this);
+    NotificationOpenPorts ports;
+    ports.channel = notifications_;
+    ports.parseHint = [clock](const QVariant& payload) { return MessagePushHint::parse(payload, clock->now()); };
+    ports.rememberHint = [weakHints](const QVariant& payload) {
+        if (const auto live = weakHints.lock()) live->rememberMessagePushHint(payload);
+    };
+    ports.markInboxRefreshPending = [weakSync] {
+        if (const auto live = weakSync.lock()) live->loop().inboxRefreshPending = true;
+    };
+    ports.resetSyncBackoff = [weakSync] {
+        if (const auto live = weakSync.lock()) live->resetSyncBackoff();
+    };
+    ports.refreshLocalUnreadHints = [weakHints] {
+        if (const auto live = weakHints.lock()) live->noteStoreChanged();
+    };
+    ports.syncMessagesAfterPush = [weakSync] {
+        if (const auto live = weakSync.lock()) fireAndForget(live->syncMessagesAfterPush(), "the sync after a push");
+    };
+    ports.refreshContacts = [book] { fireAndForget(book->refreshContacts(false, true), "the contacts after a push"); };
+    ports.refreshPushRegistration = [weakPush] {
+        if (const auto live = weakPush.lock()) fireAndForget(live->refreshPushRegistration(), "the push registration");
+    };
+    ports.reconcileModuleNotifications = [self] {
+        if (self && self->notificationCleanup_)
+            fireAndForget(self->notificationCleanup_->refresh(), "the notification clean-up");
+    };
+    notificationOpening_ = std::make_shared<NotificationOpening>(state_, std::move(ports));
+    state_.features().notificationOpening = notificationOpening_;
+
+    ModuleNotificationCleanupPorts cleanup;
+    cleanup.channel = notifications_;
+    AppState* state = &state_;
+    QNetworkAccessManager* http = session_.ports().apiTransport;
+    cleanup.cleanupApi = [state, http](QString token) { return notificationCleanupApi(*state, http, std::move(token)); };
+    cleanup.storedToken = [state] { return state->services().secureStorage->read(secure_keys::token); };
+    const std::weak_ptr<NotificationOpening> opening = notificationOpening_;
+    cleanup.discardResolved = [opening](const QString& eventId) {
+        if (const auto live = opening.lock()) live->discardResolvedSocialNotification(eventId);
+    };
+    notificationCleanup_ = std::make_shared<ForegroundModuleNotificationCleanup>(state_, std::move(cleanup));
+    const std::weak_ptr<ForegroundModuleNotificationCleanup> weakCleanup = notificationCleanup_;
+    if (notificationChannel_) {
+        notificationChannel_->setCallHandler([opening](const QString& method, const QVariant& arguments) {
+            if (const auto live = opening.lock())
+                fireAndForget(live->handleNotificationBridgeCall(method, arguments), "a notification call");
+        });
+    }
+    state_.addDisposer([opening, weakCleanup] {
+        if (const auto cleanupLive = weakCleanup.lock()) cleanupLive->boundary();
+        if (const auto live = opening.lock()) live->clearPendingNotificationTargets();
+    });
+    session_.addSessionEnd(notificationSessionEnd(notificationOpening_, notificationCleanup_));
+}
+
+void AppFeatures::takeNotificationsAfterFrame()
+{
+    const std::weak_ptr<NotificationOpening> opening = notificationOpening_;
+    const std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup = notificationCleanup_;
+    state_.afterVisibleFrame([opening, cleanup] {
+        if (const auto live = opening.lock()) fireAndForget(live->takePendingNotificationOpen(), "the opening notification");
+        if (const auto live = cleanup.lock()) fireAndForget(live->refresh(), "the notification clean-up");
+    });
+}
+
+void AppFeatures::lifecycleChanged()
+{
+    const bool foreground = state_.lock().foreground;
+    if (foreground == wasForeground_) return;
+    wasForeground_ = foreground;
+    notificationCleanup_->boundary();
+    if (foreground) takeNotificationsAfterFrame();
 }
 
 AppFeatures::~AppFeatures() = default;
@@ -218,6 +360,7 @@ void AppFeatures::sessionStarted()
     fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
     fireAndForget(session_.registerDocumentCapability(), "the document capability");
     inbox_->sync->updateSyncTimer();
+    notificationOpening_->resolveColdNotificationTarget();
     fireAndForget(finishInboxStart(), "the inbox's start-up work");
 }
 
@@ -251,6 +394,11 @@ void AppFeatures::stateChanged()
     // Arms or drops the foreground sync timer and starts the receive loop whenever a linked computer's
     // session is up and unlocked (after a start, an unlock or a sign-in); a running loop is left alone.
     inbox_->sync->updateSyncTimer();
+    // Once init has run: the notification that opened the program is taken after the first frame.
+    if (!initSeen_ && state_.startup().finished && !state_.startup().failed) {
+        initSeen_ = true;
+        takeNotificationsAfterFrame();
+    }
     // Only after a successful init: a retried init would open the preferences anew.
     if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && !state_.startup().failed
         && state_.preferences()) {

@@ -1,6 +1,7 @@
 // The account's features around one AppState and its session lifecycle: the linked-computer controller,
 // contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge, push
-// registration and inbox, the media send and received media, the profile and appearance settings, the desktop shell bridge, the update checker and the
+// registration and inbox, the media send and received media, edits, recalls and deletions, the opening
+// of notifications, the profile and appearance settings, the desktop shell bridge, the update checker and the
 // share intake, joined to each other and to the session's tear-down.
 #pragma once
 
@@ -28,6 +29,14 @@ class Clock;
 class ContactBook;
 class ContactKeyPins;
 class ContactMediaSend;
+class ForegroundModuleNotificationCleanup;
+class HistoryClear;
+class LinkedDeliveryRelay;
+class MessageEdits;
+class MessageRecall;
+class NotificationMethodChannel;
+class NotificationOpening;
+class NotificationsChannel;
 class ContactMessagingLink;
 class DesktopShellBridge;
 class DesktopUpdateChecker;
@@ -76,6 +85,8 @@ public:
     [[nodiscard]] ContactMediaSend& mediaSend() const { return *mediaSend_; }
     [[nodiscard]] MediaAvailability& mediaAvailability() const { return *mediaAvailability_; }
     [[nodiscard]] MediaPrefetch& mediaPrefetch() const { return *mediaPrefetch_; }
+    [[nodiscard]] NotificationOpening& notificationOpening() const { return *notificationOpening_; }
+    [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const { return *notificationCleanup_; }
     [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
     [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
     // None without a messenger.
@@ -90,7 +101,13 @@ public:
 
 private:
     void stateChanged();
+    void lifecycleChanged();
     QCoro::Task<void> finishInboxStart();
+    void makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
+                            std::shared_ptr<LinkedDeliveryRelay> relay);
+    void makeNotificationOpening();
+    // The notification that opened the program, and the clean-up of notifications dealt with elsewhere.
+    void takeNotificationsAfterFrame();
 
     AppState& state_;
     SessionLifecycle& session_;
@@ -100,6 +117,9 @@ private:
     std::shared_ptr<ContactMessagingLink> contactMessaging_;
     std::unique_ptr<ContactBook> contactBook_;
     std::unique_ptr<FreshKeyGate> freshKeys_;
+    // The notifications channel over the messenger; the one without a native side when there is none.
+    std::shared_ptr<NotificationsChannel> notifications_;
+    std::shared_ptr<NotificationMethodChannel> notificationChannel_;
     std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;
     std::shared_ptr<ContactMediaSend> mediaSend_;
     std::unique_ptr<Messaging> messaging_;
@@ -109,6 +129,10 @@ private:
     std::shared_ptr<MediaSendCompletion> mediaCompletion_;
     std::shared_ptr<OutboxImagePreparation> imagePreparation_;
     std::unique_ptr<Inbox> inbox_;
+    std::shared_ptr<NotificationOpening> notificationOpening_;
+    std::shared_ptr<ForegroundModuleNotificationCleanup> notificationCleanup_;
+    bool wasForeground_ = true;
+    bool initSeen_ = false;
     std::unique_ptr<ProfileSettings> profile_;
     std::unique_ptr<AppearanceSettings> appearance_;
     std::shared_ptr<DesktopShellBridge> desktopShell_;

@@ -7,6 +7,8 @@
 #include "messaging/message_notices_setup.h"
 #include "messaging/message_read_state.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/module_notification_cleanup.h"
+#include "messaging/notification_open.h"
 #include "messaging/unread_badge_service.h"
 #include "session/session_end_port.h"
 
@@ -75,6 +77,32 @@ private:
     std::weak_ptr<MediaAvailability> availability_;
 };
 
+class NotificationSessionEnd final : public SessionEndPort {
+public:
+    NotificationSessionEnd(std::weak_ptr<NotificationOpening> opening,
+                           std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup)
+        : opening_(std::move(opening)), cleanup_(std::move(cleanup))
+    {
+    }
+
+    void sessionEnding() override
+    {
+        forgetTargets();
+        if (const auto cleanup = cleanup_.lock()) cleanup->boundary();
+    }
+    // Targets taken while the clear ran go as well.
+    void sessionForgotten() override { forgetTargets(); }
+
+private:
+    void forgetTargets()
+    {
+        if (const auto opening = opening_.lock()) opening->clearPendingNotificationTargets();
+    }
+
+    std::weak_ptr<NotificationOpening> opening_;
+    std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup_;
+};
+
 } // namespace
 
 std::shared_ptr<SessionEndPort> noticesSessionEnd(const MessageNotices& notices)
@@ -90,6 +118,12 @@ std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox)
 std::shared_ptr<SessionEndPort> mediaSessionEnd(std::weak_ptr<MediaAvailability> availability)
 {
     return std::make_shared<MediaSessionEnd>(std::move(availability));
+}
+
+std::shared_ptr<SessionEndPort> notificationSessionEnd(std::weak_ptr<NotificationOpening> opening,
+                                                       std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup)
+{
+    return std::make_shared<NotificationSessionEnd>(std::move(opening), std::move(cleanup));
 }
 
 } // namespace kavo

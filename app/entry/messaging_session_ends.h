@@ -6,7 +6,9 @@
 
 namespace kavo {
 
+class ForegroundModuleNotificationCleanup;
 class MediaAvailability;
+class NotificationOpening;
 class SessionEndPort;
 struct Inbox;
 struct MessageNotices;
@@ -19,5 +21,9 @@ struct MessageNotices;
 [[nodiscard]] std::shared_ptr<SessionEndPort> inboxSessionEnd(const Inbox& inbox);
 // The media consumed in a session are reported anew in the next one.
 [[nodiscard]] std::shared_ptr<SessionEndPort> mediaSessionEnd(std::weak_ptr<MediaAvailability> availability);
+// No notification opens the ended session: its targets go, and a running clean-up of shown notifications
+// ends at its next check.
+[[nodiscard]] std::shared_ptr<SessionEndPort> notificationSessionEnd(std::weak_ptr<NotificationOpening> opening,
+                                                                     std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup);
 
 } // namespace kavo

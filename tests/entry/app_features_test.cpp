@@ -3,8 +3,10 @@
 // messaging services, and the session's clear reaches them again.
 #include "entry/app_features.h"
 #include "linked/linked_device_controller.h"
+#include "session/desktop_shell_bridge.h"
 #include "base/async.h"
 #include "base/bytes.h"
+#include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
@@ -16,6 +18,8 @@
 #include "messaging/message_read_state.h"
 #include "messaging/message_notices_setup.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/notification_open.h"
+#include "messaging/push_registration.h"
 #include "messaging/unread_badge_service.h"
 #include "messaging/unread_badge_sync.h"
 #include "model/chat_message.h"
@@ -50,6 +54,14 @@ protected:
             runSync(root_->sessionLifecycle().clearSession(QString()));
             clock.advance(std::chrono::seconds(60));
             QCoreApplication::processEvents();
+            // As before the store closes: the work the messaging services run on it ends first.
+            runSync(root_->sessionLifecycle().settleSessionServices());
+            // And the store's own switch or opening in flight.
+            try {
+                (void)runSync(root_->features()->keyPins().store().database());
+            } catch (const std::exception&) {
+                // No account is selected: nothing is open.
+            }
         }
         root_.reset();
         RootTest::TearDown();
@@ -139,6 +151,27 @@ protected:
         ASSERT_FALSE(root.state().signedIn());
     }
 
+    // A linked computer's session of "me", bound to the store and started.
+    void startLinkedSession(KavoPrivateChatApp& root)
+    {
+        AppState& state = root.state();
+        const UserAccount me = user(QStringLiteral("me"));
+        linked.computerEndpoint = QStringLiteral("d:") + kSession;
+        state.session().token = linkedTestToken(QStringLiteral("me"), kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+        state.session().user = me;
+        runSync(root.sessionLifecycle().bindLocalAccount(me));
+        state.session().localSessionStarted = true;
+        state.notifyFeatureChange();
+    }
+
+    [[nodiscard]] QByteArray lastBody(const QByteArray& method, const QString& path) const
+    {
+        QByteArray body;
+        for (const FakeRequest& request : server.requests())
+            if (request.method == method && request.path == path) body = request.body;
+        return body;
+    }
+
     // Holds every request of the unread-state synchronisation.
     void holdBadgeRoutes()
     {
@@ -192,6 +225,10 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     EXPECT_EQ(features.pushRegistration, notices.push);
     EXPECT_EQ(features.inboxSync, root.features()->inbox().sync);
     EXPECT_EQ(features.messageReadState, root.features()->inbox().readState);
+    EXPECT_EQ(features.notificationOpening.get(), &root.features()->notificationOpening());
+    EXPECT_NE(features.messageEdits, nullptr);
+    EXPECT_NE(features.messageRecall, nullptr);
+    EXPECT_NE(features.historyClear, nullptr);
 
     const SessionLifecyclePorts& ports = root.sessionLifecycle().ports();
     EXPECT_EQ(ports.outbox, root.features()->messaging().sessionPort);
@@ -374,6 +411,60 @@ TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsu
     runSync(store.deleteMessage(QStringLiteral("m1")));
     EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
     releaseBadgeRoutes();
+}
+
+TEST_F(ProductionRootTest, ThePushTokenOfTheNativeSideIsRegisteredAndSignOutUnregistersIt)
+{
+    RecordingNativeSide notifications{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/notifications")};
+    notifications.answers.insert(QStringLiteral("getPushToken"), engine::MethodResult::success(QStringLiteral("push-1")));
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}"));
+
+    EXPECT_TRUE(runSync(root.features()->notices().push->refreshPushRegistration(true)));
+    ASSERT_EQ(server.count("POST", QStringLiteral("/push/register-token")), 1);
+    EXPECT_EQ(parseJson(lastBody("POST", QStringLiteral("/push/register-token"))).value("token", ""), "push-1");
+
+    runSync(root.sessionLifecycle().logout());
+    EXPECT_FALSE(root.state().signedIn());
+    ASSERT_GE(server.count("POST", QStringLiteral("/push/unregister-token")), 1);
+    EXPECT_EQ(parseJson(lastBody("POST", QStringLiteral("/push/unregister-token"))).value("token", ""), "push-1");
+}
+
+TEST_F(ProductionRootTest, APushFromTheNativeSideLeavesItsHintAndAsksForTheInbox)
+{
+    RecordingNativeSide notifications{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/notifications")};
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    const MessageHints& hints = *root.features()->notices().hints;
+
+    QVariantMap push = pushHint(QStringLiteral("peer"), QStringLiteral("m7")).toMap();
+    notifications.send(QStringLiteral("pushReceived"), push);
+    ASSERT_TRUE(pumpUntil([&] { return hints.pendingPushHints().size() == 1; }));
+    EXPECT_EQ(hints.pendingPushHints().front().messageId, QStringLiteral("m7"));
+    EXPECT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/messages/sync")) >= 1; }));
+}
+
+TEST_F(ProductionRootTest, AClickOnTheDesktopNotificationOpensItsConversationUntilTheSessionEnds)
+{
+    desktop.answers.insert(QStringLiteral("isForeground"), engine::MethodResult::success(false));
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startLinkedSession(root);
+    ChatMessage message(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
+                        QStringLiteral("received"), false);
+    runSync(root.features()->desktopShell()->messageArrived(message));
+    ASSERT_TRUE(pumpUntil([&] { return desktop.methods().contains(QStringLiteral("notify")); }));
+
+    const NotificationOpening& opening = root.features()->notificationOpening();
+    desktop.send(QStringLiteral("notificationClicked"), QVariantMap{{QStringLiteral("conversation_id"), QStringLiteral("peer")},
+                                                                    {QStringLiteral("message_id"), QStringLiteral("m1")}});
+    ASSERT_TRUE(pumpUntil([&] { return opening.requests().conversationId.has_value(); }));
+    EXPECT_EQ(opening.requests().conversationId, std::optional<QString>(QStringLiteral("peer")));
+    EXPECT_EQ(opening.requests().conversationOwner, std::optional<QString>(QStringLiteral("me")));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    EXPECT_FALSE(opening.requests().conversationId);
+    EXPECT_FALSE(opening.pending().message);
 }
 
 } // namespace
