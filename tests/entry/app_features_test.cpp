@@ -8,7 +8,6 @@
 #include "base/bytes.h"
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
-#include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
@@ -32,6 +31,7 @@
 #include "store/local_store.h"
 #include "texts/local_text.h"
 #include "tests/entry/root_fixture.h"
+#include "tests/messaging/received_media.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
@@ -120,18 +120,9 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
-        const QString sealed = file(id + QStringLiteral(".sealed"));
-        const crypto::EncryptedFileDraft draft = runSync(cipher.encryptFile(toWire(MessageKind::image), source, sealed));
-        crypto::MediaDescription description;
-        description.kind = MessageKind::image;
-        description.mimeType = QStringLiteral("image/png");
-        description.originalName = QStringLiteral("a.png");
-        MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
-        manifest.mediaId = QStringLiteral("srv-") + id;
-        manifest.encryptedLocalPath.reset();
-        QFile sealedFile(sealed);
-        EXPECT_TRUE(sealedFile.open(QIODevice::ReadOnly));
-        mediaRoutes.putObject(manifest.mediaId, sealedFile.readAll());
+        const MediaAttachment manifest =
+            sealReceivedMedia(cipher, mediaRoutes, source, file(id + QStringLiteral(".sealed")), QStringLiteral("srv-") + id,
+                              MessageKind::image, QStringLiteral("image/png"), QStringLiteral("a.png"));
         ChatMessage message(id, QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("received"), false);
         message.kind = MessageKind::image;
         message.media = manifest;
