@@ -230,7 +230,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     }
 
     connect(&state, &AppState::changed, this, [this] { stateChanged(); });
-    // Listeners live as long as the state, which the root ends before these features.
+    // The state's listeners outlive these features (the root destroys them first): the pointer drops the call.
     const QPointer<AppFeatures> self(this);
     state.addLifecycleListener([self](AppLifecycleState) {
         if (self) self->lifecycleChanged();
