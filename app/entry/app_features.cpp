@@ -4,14 +4,44 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
+#include "crypto/media_file_cipher.h"
+#include "entry/contact_messaging_link.h"
+#include "entry/inbox_links.h"
+#include "entry/media_links.h"
+#include "entry/message_change_links.h"
+#include "entry/messaging_session_ends.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
+#include "linked/linked_inbox_loop.h"
+#include "linked/linked_media_road.h"
 #include "linked/linked_key_directory.h"
 #include "messaging/fresh_contact_key_gate.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/history_clear.h"
+#include "messaging/inbox_sync.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_completion.h"
+#include "messaging/media_prefetch.h"
+#include "messaging/media_send.h"
+#include "messaging/message_change_ports.h"
+#include "messaging/message_edits.h"
+#include "messaging/message_hints.h"
+#include "messaging/message_notices_setup.h"
+#include "messaging/message_read_state.h"
+#include "messaging/message_recall.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/module_notification_cleanup.h"
+#include "messaging/notification_method_channel.h"
+#include "messaging/notification_open.h"
+#include "messaging/outbox_image_preparation.h"
+#include "messaging/push_registration.h"
+#include "messaging/send_gate.h"
 #include "model/chat_message.h"
 #include "model/send_diagnostics.h"
+#include "platform/notifications_channel.h"
 #include "platform/package_info.h"
+#include "platform/preferences.h"
+#include "platform/secret_store.h"
 #include "session/app_state.h"
 #include "session/appearance_settings.h"
 #include "session/contact_book.h"
@@ -22,14 +52,19 @@
 #include "session/external_share.h"
 #include "session/fresh_key_gate.h"
 #include "session/profile_settings.h"
+#include "session/secure_store_keys.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 
+#include <QPointer>
 #include <QSysInfo>
 
 namespace kavo {
 
 namespace {
+
+// Set once the placeholders older versions stored for undecryptable messages have been deleted.
+const QString kPlaceholderCleanupDone = QStringLiteral("legacyPlaceholderCleanupV63");
 
 // Until personalisation brings its style table, "accent" is the one style there is, and no conversation
 // has a style of its own.
@@ -47,10 +82,20 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
 {
     store::LocalStore& store = *stores.store;
     crypto::CryptoService& crypto = *stores.crypto;
+    if (messenger) {
+        notificationChannel_ = std::make_shared<NotificationMethodChannel>(*messenger);
+        notifications_ = notificationChannel_;
+    } else {
+        notifications_ = missingNotificationsChannel();
+    }
 
     // The controller's hooks reach neighbours made after it; they are all in place before any round runs.
     LinkedDeviceHooks hooks;
     hooks.messageArrived = [this](const ChatMessage& message) {
+        if (mediaPrefetch_) {
+            mediaPrefetch_->queueMediaPrefetch(message);
+            mediaPrefetch_->startMediaPrefetch();
+        }
         if (desktopShell_) fireAndForget(desktopShell_->messageArrived(message), "the desktop notification");
     };
     hooks.noteContactKeyChange = [this](const QString& userId, const QString& pinned, const QString& presented) {
@@ -68,24 +113,103 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     ContactKeyPins::Ports pinPorts;
     pinPorts.linked = std::make_shared<LinkedKeyDirectory>(*linkedDevices_);
     pinPorts.identityPublicKey = [&crypto] { return crypto.ensurePublicKey(); };
+    // Messages left unopened under a key that is now confirmed are fetched again.
+    pinPorts.syncMessagesSilently = [this] {
+        if (inbox_) fireAndForget(inbox_->sync->syncMessages(true), "the silent message sync");
+    };
     keyPins_ = std::make_unique<ContactKeyPins>(state, session, store, std::move(pinPorts));
-    contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, ContactBook::Ports{});
+    contactMessaging_ = std::make_shared<ContactMessagingLink>(store);
+    ContactBook::Ports bookPorts;
+    bookPorts.messaging = contactMessaging_;
+    contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, std::move(bookPorts));
     freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
 
+    const auto sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+    const auto road = std::make_shared<LinkedMediaRoad>(*linkedDevices_);
     MessagingServices messaging;
     messaging.store = &store;
     messaging.crypto = &crypto;
     messaging.diagnostics = stores.diagnostics;
     messaging.session = &session;
-    messaging.relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
+    messaging.gate = std::make_shared<SendGate>(state);
+    const auto relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
+    messaging.relay = relay;
     messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+
+    // The media send shares the engine's gate and relay; its completion joins once received media exist.
+    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>();
+    MediaSendServices send;
+    send.relay = messaging.relay;
+    send.keys = messaging.keys;
+    send.road = road;
+    send.crypto = &crypto;
+    send.cipher = mediaCipher_.get();
+    send.store = &store;
+    send.sessionApi = sessionApi;
+    send.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
+        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+    mediaSend_ = std::make_shared<ContactMediaSend>(state, *messaging.gate, std::move(send));
+    messaging.media = mediaSend_;
     messaging_ = std::make_unique<Messaging>(installMessaging(state, std::move(messaging)));
+    const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;
+    mediaSend_->services().noteProgress = [outbox](const std::shared_ptr<SendOperation>& operation) {
+        if (const auto live = outbox.lock()) live->noteProgress(operation);
+    };
+
+    MessageNoticeServices noticeServices;
+    noticeServices.store = &store;
+    noticeServices.session = &session;
+    noticeServices.diagnostics = stores.diagnostics;
+    noticeServices.notifications = notifications_;
+    notices_ = std::make_unique<MessageNotices>(installMessageNotices(state, std::move(noticeServices)));
+    contactMessaging_->joinNotices(notices_->hints, notices_->badge);
+    session.addSessionEnd(noticesSessionEnd(*notices_));
+
+    MediaAvailabilityServices available;
+    available.store = &store;
+    available.cipher = mediaCipher_.get();
+    available.road = road;
+    available.consumed = consumedMediaPort(*notices_);
+    available.sessionApi = sessionApi;
+    mediaAvailability_ = std::make_shared<MediaAvailability>(state, std::move(available));
+    mediaPrefetch_ = std::make_shared<MediaPrefetch>(state, *mediaAvailability_, nullptr);
+    MediaCompletionServices completion;
+    completion.road = road;
+    completion.sessionApi = sessionApi;
+    mediaCompletion_ = std::make_shared<MediaSendCompletion>(state, *mediaAvailability_, std::move(completion));
+    imagePreparation_ = std::make_shared<OutboxImagePreparation>(state, nullptr, nullptr);
+    imagePreparation_->setOutbox(messaging_->outbox);
+    mediaSend_->setCompletion(mediaCompletion_);
+    mediaSend_->setImagePreparation(imagePreparation_);
+    // The store names the messages whose media it is about to delete.
+    const std::weak_ptr<MediaAvailability> availability = mediaAvailability_;
+    store.setMediaInvalidation([availability](const QSet<QString>& ids) {
+        if (const auto live = availability.lock()) live->invalidateMedia(QStringList(ids.begin(), ids.end()));
+    });
+    session.addSessionEnd(mediaSessionEnd(mediaAvailability_));
+
+    InboxServices inbox;
+    inbox.store = &store;
+    inbox.crypto = &crypto;
+    inbox.session = &session;
+    inbox.keyPins = keyPins_.get();
+    inbox.ports.badge = inboxNoticesPort(*notices_);
+    inbox.ports.media = inboxMediaPort(mediaAvailability_, mediaPrefetch_);
+    inbox.ports.refresh = inboxRefreshPort(*contactBook_, session, *notices_);
+    inbox.ports.linked = std::make_shared<LinkedInboxLoop>(*linkedDevices_);
+    inbox_ = std::make_unique<Inbox>(installInbox(state, std::move(inbox)));
+    contactMessaging_->joinInbox(inbox_->sync);
+    session.addSessionEnd(inboxSessionEnd(*inbox_));
+    makeMessageChanges(store, crypto, relay);
+    makeNotificationOpening();
 
     ContactBook* book = contactBook_.get();
     ContactKeyPins* pins = keyPins_.get();
     session.attachNeighbours(messaging_->sessionPort, linkedDevices_,
                              [book](bool silent) { return book->refreshContacts(true, silent); },
-                             [pins](const UserAccount& account) { pins->noteOwnServerKey(account); });
+                             [pins](const UserAccount& account) { pins->noteOwnServerKey(account); },
+                             notices_->sessionPort);
     state.features().linkedDevices = linkedDevices_;
 
     profile_ = std::make_unique<ProfileSettings>(state, session, nullptr,
@@ -95,6 +219,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     if (messenger) {
         DesktopShellPorts shellPorts;
         shellPorts.displayContactName = [&state](const Contact& contact) { return displayContactName(state, contact); };
+        NotificationOpening* opening = notificationOpening_.get();
+        shellPorts.openConversation = [opening](const QString& conversationId, const QString& messageId) {
+            opening->openConversationFromDesktopNotification(conversationId, messageId);
+        };
         desktopShell_ = std::make_shared<DesktopShellBridge>(state, *messenger, clock, std::move(shellPorts));
         state.features().desktopShell = desktopShell_;
         externalShare_ = std::make_unique<ExternalShareIntake>(state, *messenger, stores.shareFolder, ExternalSharePorts{});
@@ -102,6 +230,123 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     }
 
     connect(&state, &AppState::changed, this, [this] { stateChanged(); });
+    // The state's listeners outlive these features (the root destroys them first): the pointer drops the call.
+    const QPointer<AppFeatures> self(this);
+    state.addLifecycleListener([self](AppLifecycleState) {
+        if (self) self->lifecycleChanged();
+    });
+}
+
+void AppFeatures::makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
+                                     std::shared_ptr<LinkedDeliveryRelay> relay)
+{
+    SessionLifecycle& session = session_;
+    MessageChangeServices changes;
+    changes.relay = relay;
+    changes.changes = relay;
+    changes.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    changes.crypto = &crypto;
+    changes.store = &store;
+    changes.gate = messaging_->gate;
+    changes.sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+    changes.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
+        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+    changes.effects = messageChangeEffects({mediaAvailability_, mediaPrefetch_, inbox_->readState}, *notices_);
+    changes.pins = noSharedPins();
+    const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;
+    changes.discardConversation = [outbox](QString conversationId) -> QCoro::Task<void> {
+        if (const auto live = outbox.lock()) {
+            auto discarding = live->discardConversation(std::move(conversationId));
+            co_await std::move(discarding);
+        }
+    };
+    FeatureServices& features = state_.features();
+    features.historyClear = std::make_shared<HistoryClear>(state_, changes);
+    features.messageEdits = std::make_shared<MessageEdits>(state_, changes);
+    features.messageRecall = std::make_shared<MessageRecall>(state_, std::move(changes), *features.historyClear);
+}
+
+void AppFeatures::makeNotificationOpening()
+{
+    ContactBook* book = contactBook_.get();
+    Clock* clock = &clock_;
+    // Each port holds its service weakly: the opening lives in the state's feature services as they do.
+    const std::weak_ptr<MessageHints> weakHints = notices_->hints;
+    const std::weak_ptr<InboxSync> weakSync = inbox_->sync;
+    const std::weak_ptr<PushRegistration> weakPush = notices_->push;
+    const QPointer<AppFeatures> self(this);
+    NotificationOpenPorts ports;
+    ports.channel = notifications_;
+    ports.parseHint = [clock](const QVariant& payload) { return MessagePushHint::parse(payload, clock->now()); };
+    ports.rememberHint = [weakHints](const QVariant& payload) {
+        if (const auto live = weakHints.lock()) live->rememberMessagePushHint(payload);
+    };
+    ports.markInboxRefreshPending = [weakSync] {
+        if (const auto live = weakSync.lock()) live->loop().inboxRefreshPending = true;
+    };
+    ports.resetSyncBackoff = [weakSync] {
+        if (const auto live = weakSync.lock()) live->resetSyncBackoff();
+    };
+    ports.refreshLocalUnreadHints = [weakHints] {
+        if (const auto live = weakHints.lock()) live->noteStoreChanged();
+    };
+    ports.syncMessagesAfterPush = [weakSync] {
+        if (const auto live = weakSync.lock()) fireAndForget(live->syncMessagesAfterPush(), "the sync after a push");
+    };
+    ports.refreshContacts = [book] { fireAndForget(book->refreshContacts(false, true), "the contacts after a push"); };
+    ports.refreshPushRegistration = [weakPush] {
+        if (const auto live = weakPush.lock()) fireAndForget(live->refreshPushRegistration(), "the push registration");
+    };
+    ports.reconcileModuleNotifications = [self] {
+        if (self && self->notificationCleanup_)
+            fireAndForget(self->notificationCleanup_->refresh(), "the notification clean-up");
+    };
+    notificationOpening_ = std::make_shared<NotificationOpening>(state_, std::move(ports));
+    state_.features().notificationOpening = notificationOpening_;
+
+    ModuleNotificationCleanupPorts cleanup;
+    cleanup.channel = notifications_;
+    AppState* state = &state_;
+    QNetworkAccessManager* http = session_.ports().apiTransport;
+    cleanup.cleanupApi = [state, http](QString token) { return notificationCleanupApi(*state, http, std::move(token)); };
+    cleanup.storedToken = [state] { return state->services().secureStorage->read(secure_keys::token); };
+    const std::weak_ptr<NotificationOpening> opening = notificationOpening_;
+    cleanup.discardResolved = [opening](const QString& eventId) {
+        if (const auto live = opening.lock()) live->discardResolvedSocialNotification(eventId);
+    };
+    notificationCleanup_ = std::make_shared<ForegroundModuleNotificationCleanup>(state_, std::move(cleanup));
+    const std::weak_ptr<ForegroundModuleNotificationCleanup> weakCleanup = notificationCleanup_;
+    if (notificationChannel_) {
+        notificationChannel_->setCallHandler([opening](const QString& method, const QVariant& arguments) {
+            if (const auto live = opening.lock())
+                fireAndForget(live->handleNotificationBridgeCall(method, arguments), "a notification call");
+        });
+    }
+    state_.addDisposer([opening, weakCleanup] {
+        if (const auto cleanupLive = weakCleanup.lock()) cleanupLive->boundary();
+        if (const auto live = opening.lock()) live->clearPendingNotificationTargets();
+    });
+    session_.addSessionEnd(notificationSessionEnd(notificationOpening_, notificationCleanup_));
+}
+
+void AppFeatures::takeNotificationsAfterFrame()
+{
+    const std::weak_ptr<NotificationOpening> opening = notificationOpening_;
+    const std::weak_ptr<ForegroundModuleNotificationCleanup> cleanup = notificationCleanup_;
+    state_.afterVisibleFrame([opening, cleanup] {
+        if (const auto live = opening.lock()) fireAndForget(live->takePendingNotificationOpen(), "the opening notification");
+        if (const auto live = cleanup.lock()) fireAndForget(live->refresh(), "the notification clean-up");
+    });
+}
+
+void AppFeatures::lifecycleChanged()
+{
+    const bool foreground = state_.lock().foreground;
+    if (foreground == wasForeground_) return;
+    wasForeground_ = foreground;
+    notificationCleanup_->boundary();
+    if (foreground) takeNotificationsAfterFrame();
 }
 
 AppFeatures::~AppFeatures() = default;
@@ -111,14 +356,49 @@ void AppFeatures::sessionStarted()
     if (state_.disposed()) return;
     fireAndForget(session_.refreshAll(true), "the account refresh after the start");
     fireAndForget(keyPins_->refreshLocalIdentityKey(), "the local identity key");
+    notices_->hints->noteStoreChanged();
+    fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
+    fireAndForget(session_.registerDocumentCapability(), "the document capability");
+    inbox_->sync->updateSyncTimer();
+    notificationOpening_->resolveColdNotificationTarget();
+    fireAndForget(finishInboxStart(), "the inbox's start-up work");
+}
+
+QCoro::Task<void> AppFeatures::finishInboxStart()
+{
+    // Without a signed-in account there is nothing of it to clean up (the sign-in screen's start).
+    if (!state_.signedIn()) co_return;
+    const QPointer<AppFeatures> self(this);
+    const GenerationGuard session(state_.sessionGeneration());
+    const std::shared_ptr<InboxSync> sync = inbox_->sync;
+    const auto stale = [&] { return !self || self->state_.disposed() || !session.current(); };
+    try {
+        auto purging = inbox_->readState->purgeExpiredReadDeleteMessages();
+        co_await std::move(purging);
+        if (stale()) co_return;
+        if (sync->loop().inboxRefreshPending) fireAndForget(sync->syncMessagesAfterPush(), "the sync after a push");
+        Preferences* preferences = state_.preferences();
+        if (!preferences || preferences->getBool(kPlaceholderCleanupDone).value_or(false)) co_return;
+        auto cleaning = sync->receive().purgeUndisplayableMessagePlaceholders();
+        co_await std::move(cleaning);
+        if (stale()) co_return;
+        if (Preferences* now = self->state_.preferences()) now->setBool(kPlaceholderCleanupDone, true);
+    } catch (const std::exception&) {
+        // Each of these runs again at the next start.
+    }
 }
 
 void AppFeatures::stateChanged()
 {
     if (state_.disposed()) return;
-    // Starts the receive loop whenever a linked computer's session is up and unlocked (after a start, an
-    // unlock or a sign-in); a running loop is left alone.
-    linkedDevices_->ensureDesktopLoop();
+    // Arms or drops the foreground sync timer and starts the receive loop whenever a linked computer's
+    // session is up and unlocked (after a start, an unlock or a sign-in); a running loop is left alone.
+    inbox_->sync->updateSyncTimer();
+    // Once init has run: the notification that opened the program is taken after the first frame.
+    if (!initSeen_ && state_.startup().finished && !state_.startup().failed) {
+        initSeen_ = true;
+        takeNotificationsAfterFrame();
+    }
     // Only after a successful init: a retried init would open the preferences anew.
     if (!desktopUpdates_ && desktopShell_ && state_.startup().finished && !state_.startup().failed
         && state_.preferences()) {

@@ -33,6 +33,15 @@ qsizetype MediaPrefetch::queued()
     return qsizetype(queue_.size());
 }
 
+QStringList MediaPrefetch::queuedOf(const QString& conversationId)
+{
+    prune();
+    QStringList ids;
+    for (const ChatMessage& message : queue_)
+        if (message.peerId == conversationId) ids << message.id;
+    return ids;
+}
+
 void MediaPrefetch::queueMediaPrefetch(const ChatMessage& message)
 {
     if (!message.hasMediaAttachment() || !allowed() || availability_.isInvalidated(message.id)) return;

@@ -6,6 +6,7 @@
 #include "model/chat_message.h"
 
 #include <QCoro/QCoroTask>
+#include <QStringList>
 
 #include <cstdint>
 #include <deque>
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] bool running() const { return running_; }
     // The messages still waiting; the state's queue is the truth (the resource policy empties it).
     [[nodiscard]] qsizetype queued();
+    // The ids of the conversation's messages still waiting.
+    [[nodiscard]] QStringList queuedOf(const QString& conversationId);
 
 private:
     QCoro::Task<void> run(std::uint64_t lockGeneration);

@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "base/life_guard.h"
 #include "base/timestamp.h"
+#include "messaging/message_push_hint.h"
 #include "store/conversation_preview.h"
 
 #include <QCoro/QCoroTask>
@@ -30,20 +31,6 @@ namespace store {
 class ConversationHintSnapshot;
 class LocalStore;
 }
-
-// A notice of a new encrypted message that arrived before the message itself.
-struct MessagePushHint final {
-    static constexpr qsizetype maxMessageIdLength = 256;
-    static constexpr qsizetype maxConversationIdLength = 128;
-
-    QString messageId;
-    QString conversationId; // a contact id, or "group:" and a group id
-    Timestamp receivedAt;   // the local clock when it was read
-
-    // The hint of a notification's data ({"type": "encrypted_message", "message_id", "conversation_id"}),
-    // or none for any other shape.
-    [[nodiscard]] static std::optional<MessagePushHint> parse(const QVariant& value, Timestamp now);
-};
 
 struct MessageHintServices {
     store::LocalStore* store = nullptr;

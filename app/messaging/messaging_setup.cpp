@@ -43,7 +43,7 @@ std::shared_ptr<OutboxSessionPort> outboxSessionPort(std::shared_ptr<ChatOutbox>
 Messaging installMessaging(AppState& state, MessagingServices services)
 {
     Messaging messaging;
-    messaging.gate = std::make_shared<SendGate>(state);
+    messaging.gate = services.gate ? services.gate : std::make_shared<SendGate>(state);
 
     TextSendServices text;
     text.relay = services.relay;

@@ -42,6 +42,8 @@ struct MessagingServices {
     SendDiagnostics* diagnostics = nullptr;
     // The session's clients and its clear after session errors; must outlive the messaging engine.
     SessionLifecycle* session = nullptr;
+    // The send gate, when the media send made before the engine shares it; made here when none.
+    std::shared_ptr<SendGate> gate;
     std::shared_ptr<DeliveryRelay> relay;
     std::shared_ptr<ContactKeyGate> keys;
     std::shared_ptr<GroupSendPort> groups;

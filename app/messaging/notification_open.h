@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "messaging/message_push_hint.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,12 +20,6 @@ namespace kavo {
 
 class AppState;
 class NotificationsChannel;
-
-// The message a notification was about (the hint of a message push).
-struct MessagePushHint final {
-    QString messageId;
-    QString conversationId;
-};
 
 // The sign-in, session and server a notification was taken under.
 struct NotificationBinding final {

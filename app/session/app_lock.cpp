@@ -13,6 +13,7 @@
 #include "session/app_password.h"
 #include "session/app_state.h"
 #include "session/secure_store_keys.h"
+#include "session/session_end_port.h"
 #include "session/session_lifecycle.h"
 #include "texts/local_text.h"
 
@@ -250,10 +251,12 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     const AppConfig config = state_.config();
     const SessionLifecyclePorts& ports = session_.ports();
 
+    session_.endSessionServices(&SessionEndPort::sessionEnding);
     LockSlice& lock = state_.lock();
     lock.appPasswordHash.reset();
     state_.sessionGeneration().advance();
     state_.forgetPreparedLocalSession();
+    session_.endSessionServices(&SessionEndPort::sessionInvalidated);
     state_.lockGeneration().advance();
     session_.clearUnlockedCaches();
     state_.session().boundAccountId.reset();
@@ -270,6 +273,8 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     std::exception_ptr failure;
     try {
         if (ports.outbox) co_await ports.outbox->endSessionKeepingStorage();
+        session_.endSessionServices(&SessionEndPort::wiped);
+        co_await session_.settleSessionServices();
         if (ports.accountStore) co_await ports.accountStore->destroyAllLocalData();
     } catch (...) {
         failure = std::current_exception();
@@ -286,6 +291,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     session.localSessionStarted = false;
     state_.contacts() = ContactsSlice{};
     state_.keyNotices() = KeyNoticeSlice{};
+    session_.endSessionServices(&SessionEndPort::sessionForgotten);
     state_.onboarding().readOnceSeconds = 7;
     state_.onboarding().notificationPermissionGranted = false;
     AppearanceSlice& appearance = state_.appearance();

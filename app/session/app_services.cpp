@@ -72,7 +72,7 @@ AppServices::AppServices(Clock& clock)
         if (const auto diagnostics = log.lock()) diagnostics->record(line);
     };
     services.wipeSendLog = [log] { return clearSendLog(log.lock()); };
-    // No media cache holds decrypted copies by message yet; the hook stays for the media code.
+    // The root's media code takes the invalidation over once it is made (setMediaInvalidation).
     services.invalidateMedia = [](const QSet<QString>&) {};
     localStore_ = std::make_shared<store::LocalStore>(std::move(services), clock);
 }

@@ -65,6 +65,10 @@ class UnreadBadgeService;
 class PushRegistration;
 class InboxSync;
 class MessageReadState;
+class MessageEdits;
+class MessageRecall;
+class HistoryClear;
+class NotificationOpening;
 
 struct FeatureServices {
     std::shared_ptr<ChatOutbox> outbox;
@@ -78,6 +82,11 @@ struct FeatureServices {
     // The inbox synchronisation loop and the read state of displayed messages.
     std::shared_ptr<InboxSync> inboxSync;
     std::shared_ptr<MessageReadState> messageReadState;
+    // Edits, recalls and deletions of stored messages, and the opening of clicked notifications.
+    std::shared_ptr<MessageEdits> messageEdits;
+    std::shared_ptr<MessageRecall> messageRecall;
+    std::shared_ptr<HistoryClear> historyClear;
+    std::shared_ptr<NotificationOpening> notificationOpening;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

@@ -13,6 +13,7 @@
 #include "session/chat_backgrounds.h"
 #include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
+#include "session/session_end_port.h"
 #include "texts/local_text.h"
 
 #include <QUrl>
@@ -55,12 +56,35 @@ SessionLifecycle::~SessionLifecycle() = default;
 void SessionLifecycle::attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox,
                                         std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
                                         std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
-                                        std::function<void(const UserAccount&)> noteOwnServerKey)
+                                        std::function<void(const UserAccount&)> noteOwnServerKey,
+                                        std::shared_ptr<PushRegistrationPort> push)
 {
+    if (push) ports_.push = std::move(push);
     if (noteOwnServerKey) ports_.noteOwnServerKey = std::move(noteOwnServerKey);
     if (outbox) ports_.outbox = std::move(outbox);
     if (linkedDevices) ports_.linkedDevices = std::move(linkedDevices);
     if (refreshContacts) ports_.refreshContacts = std::move(refreshContacts);
+}
+
+void SessionLifecycle::addSessionEnd(std::shared_ptr<SessionEndPort> port)
+{
+    if (port) ports_.sessionEnds.push_back(std::move(port));
+}
+
+void SessionLifecycle::endSessionServices(void (SessionEndPort::*step)())
+{
+    // A copy: a service may join another while it hears of the end.
+    const std::vector<std::shared_ptr<SessionEndPort>> ends = ports_.sessionEnds;
+    for (const auto& end : ends) ((*end).*step)();
+}
+
+QCoro::Task<void> SessionLifecycle::settleSessionServices()
+{
+    const std::vector<std::shared_ptr<SessionEndPort>> ends = ports_.sessionEnds;
+    for (const auto& end : ends) {
+        auto settling = end->settle();
+        co_await std::move(settling);
+    }
 }
 
 bool SessionLifecycle::alive(const LifeGuard::Watch& watch) const
@@ -165,6 +189,7 @@ bool SessionLifecycle::isSessionError(const std::exception_ptr& error) const
 
 QCoro::Task<void> SessionLifecycle::clearSession(QString reason)
 {
+    endSessionServices(&SessionEndPort::sessionEnding);
     if (clearing()) return sessionClear_.join();
     ++state_.session().authentication;
     sessionClear_ = SharedTask<void>(finishSessionClear(std::move(reason)));
@@ -184,6 +209,7 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
         state_.keyNotices() = KeyNoticeSlice{};
         state_.sessionGeneration().advance();
         state_.forgetPreparedLocalSession();
+        endSessionServices(&SessionEndPort::sessionInvalidated);
         state_.lockGeneration().advance();
         // The session's secrets go first: a sign-out that is stopped from here on leaves no token behind.
         SecretStore& secrets = *state_.services().secureStorage;
@@ -209,6 +235,7 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
         state_.contacts() = ContactsSlice{};
         state_.onboarding().readOnceEnabled = false;
         state_.onboarding().readOnceSeconds = 7;
+        endSessionServices(&SessionEndPort::sessionForgotten);
         clearChatBackgroundPaths(state_);
         accountRefreshSerial_.advance();
         state_.setStatusText(reason);
@@ -251,6 +278,10 @@ QCoro::Task<void> SessionLifecycle::bindLocalAccount(UserAccount account, bool r
         owner = restoring ? account.id : kUnassigned;
         secrets.write(secure_keys::legacyDatabaseOwner, *owner);
     }
+    // A switch closes the store under the services still working on it.
+    co_await settleSessionServices();
+    if (!alive(watch)) co_return;
+    session.check("Local account binding superseded");
     if (ports_.accountStore) co_await ports_.accountStore->selectAccount(account.id, *owner == account.id);
     if (!alive(watch)) co_return;
     session.check("Local account binding superseded");
@@ -353,8 +384,45 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
     co_return false;
 }
 
+QCoro::Task<void> SessionLifecycle::refreshLinkedDeviceProfile()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<QString> token = state_.session().token;
+    const auto tokenChanged = [&] { return !alive(watch) || state_.session().token != token; };
+    try {
+        const ApiClient client = sessionApi(token);
+        const Json answer = co_await client.get(QStringLiteral("/users/me"));
+        const std::optional<UserAccount>& current = state_.session().user;
+        if (tokenChanged() || !current) co_return;
+        const auto found = answer.find("user");
+        if (found == answer.end() || !found->is_object()) co_return;
+        UserAccount account = UserAccount::fromJson(*found);
+        account.notificationPreferences = current->notificationPreferences;
+        if (account.id != current->id || dumpJsonText(account.toJson()) == dumpJsonText(current->toJson())) co_return;
+        state_.session().user = account;
+        co_await cacheUser();
+        if (!tokenChanged()) state_.notifyFeatureChange();
+    } catch (const std::exception&) {
+        // The profile is asked for again with the next refresh.
+    }
+}
+
+QCoro::Task<void> SessionLifecycle::registerDocumentCapability()
+{
+    const std::optional<QString> token = state_.session().token;
+    if (!token || !state_.session().user || LinkedDeviceClaims::of(token)) co_return;
+    try {
+        const ApiClient client = sessionApi(token);
+        const Json capabilities{{"documents", true}, {"voice", true}, {"group_media", true}};
+        co_await client.post(QStringLiteral("/users/capabilities"), capabilities);
+    } catch (const std::exception&) {
+        // Asked again at the next start; the peers meanwhile keep what they knew.
+    }
+}
+
 QCoro::Task<void> SessionLifecycle::logout()
 {
+    endSessionServices(&SessionEndPort::sessionEnding);
     if (clearing()) return sessionClear_.join();
     ++state_.session().authentication;
     sessionClear_ = SharedTask<void>(logoutSession(state_.session().token));

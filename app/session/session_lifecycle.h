@@ -64,6 +64,13 @@ public:
     // The account from the server, the local binding and the contacts; true when refreshed.
     QCoro::Task<bool> refreshAll(bool silent = false);
 
+    // A linked computer's signed-in user as the server has it now, with the local notification choices;
+    // every failure is ignored.
+    QCoro::Task<void> refreshLinkedDeviceProfile();
+    // A primary session tells the server this device takes documents, voice and group media; every
+    // failure is ignored, and a linked computer sends nothing.
+    QCoro::Task<void> registerDocumentCapability();
+
     QCoro::Task<void> logout();
     QCoro::Task<void> deleteAccount();
 
@@ -71,7 +78,14 @@ public:
     // The neighbours that are made after the lifecycle (they work through it) join it here.
     void attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox, std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
                           std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
-                          std::function<void(const UserAccount&)> noteOwnServerKey = {});
+                          std::function<void(const UserAccount&)> noteOwnServerKey = {},
+                          std::shared_ptr<PushRegistrationPort> push = nullptr);
+    // A service made after the lifecycle that must hear of every session end (clear, sign-out, wipe).
+    void addSessionEnd(std::shared_ptr<SessionEndPort> port);
+    // Runs one step of the session's end on every joined service, in the order they joined.
+    void endSessionServices(void (SessionEndPort::*step)());
+    // Completes when every joined service has settled its work on the local store.
+    QCoro::Task<void> settleSessionServices();
 
 private:
     struct Capture;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -15,6 +16,7 @@ namespace kavo {
 
 struct UserAccount;
 class RepeatedJsonAnswers;
+class SessionEndPort;
 class ServerAvailabilityMonitor;
 namespace store {
 class LocalStore;
@@ -79,6 +81,8 @@ struct SessionLifecyclePorts {
     std::function<QCoro::Task<bool>(bool silent)> refreshContacts;
     // Compares the server's copy of the own key with the device's, for every account the server sent.
     std::function<void(const UserAccount& account)> noteOwnServerKey;
+    // The services told of a session's end, in the order they joined.
+    std::vector<std::shared_ptr<SessionEndPort>> sessionEnds;
 };
 
 } // namespace kavo

@@ -169,6 +169,11 @@ void LocalStore::trackTaskInFlight(SharedTask<void> task)
     tasksInFlight_.push_back(std::move(task));
 }
 
+void LocalStore::setMediaInvalidation(std::function<void(const QSet<QString>&)> invalidateMedia)
+{
+    services_.invalidateMedia = std::move(invalidateMedia);
+}
+
 QCoro::Task<void> LocalStore::destroyAllLocalData()
 {
     if (!wipeInFlight_.isValid()) {

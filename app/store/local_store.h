@@ -75,6 +75,8 @@ public:
     QCoro::Task<void> selectAccount(QString owner, bool legacyFile);
     void clearMemoryCache(bool suspend = false);
     void resumeMemoryCache();
+    // Sets the media invalidation of the services once the media code exists (it is made after the store).
+    void setMediaInvalidation(std::function<void(const QSet<QString>&)> invalidateMedia);
     // At most one wipe at a time: a call during a wipe joins it.
     QCoro::Task<void> destroyAllLocalData();
 

@@ -1,15 +1,42 @@
 // The root over the production services: the account's features are built and joined to AppState and the
-// session lifecycle, a linked computer's session start reaches the receive loop, the contacts and the
-// desktop bridge, and the session's clear reaches them again.
+// session lifecycle, a session start reaches the receive loop, the contacts, the desktop bridge and the
+// messaging services, and the session's clear reaches them again.
 #include "entry/app_features.h"
 #include "linked/linked_device_controller.h"
+#include "session/desktop_shell_bridge.h"
+#include "base/async.h"
+#include "base/bytes.h"
+#include "base/json.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/media_file_cipher.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/inbox_sync.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_send.h"
+#include "messaging/message_hints.h"
+#include "messaging/message_read_state.h"
+#include "messaging/message_notices_setup.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/notification_open.h"
+#include "messaging/push_registration.h"
+#include "messaging/unread_badge_service.h"
+#include "messaging/unread_badge_sync.h"
+#include "model/chat_message.h"
 #include "net/app_config.h"
+#include "session/app_lock.h"
 #include "session/app_state.h"
+#include "session/contact_key_pins.h"
 #include "session/session_lifecycle.h"
+#include "platform/preferences.h"
+#include "store/local_store.h"
+#include "texts/local_text.h"
 #include "tests/entry/root_fixture.h"
+#include "tests/messaging/received_media.h"
 #include "tests/support/fake_contact_routes.h"
+#include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
+#include "tests/support/fake_media_routes.h"
+#include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
 
@@ -27,6 +54,14 @@ protected:
             runSync(root_->sessionLifecycle().clearSession(QString()));
             clock.advance(std::chrono::seconds(60));
             QCoreApplication::processEvents();
+            // As before the store closes: the work the messaging services run on it ends first.
+            runSync(root_->sessionLifecycle().settleSessionServices());
+            // And the store's own switch or opening in flight.
+            try {
+                (void)runSync(root_->features()->keyPins().store().database());
+            } catch (const std::exception&) {
+                // No account is selected: nothing is open.
+            }
         }
         root_.reset();
         RootTest::TearDown();
@@ -48,6 +83,101 @@ protected:
         return *root_;
     }
 
+    // A primary session (its token carries no device claims) of "me", bound to the store and started.
+    UserAccount startPrimarySession(KavoPrivateChatApp& root)
+    {
+        AppState& state = root.state();
+        const UserAccount me = user(QStringLiteral("me"));
+        state.session().token = QStringLiteral("primary-token");
+        state.session().user = me;
+        runSync(root.sessionLifecycle().bindLocalAccount(me));
+        state.session().localSessionStarted = true;
+        state.notifyFeatureChange();
+        return me;
+    }
+
+    [[nodiscard]] static QVariant pushHint(const QString& conversation, const QString& message)
+    {
+        return QVariantMap{{QStringLiteral("type"), QStringLiteral("encrypted_message")},
+                           {QStringLiteral("conversation_id"), conversation},
+                           {QStringLiteral("message_id"), message}};
+    }
+
+    // An incoming read-once text from "peer", stored in the bound account's database.
+    store::MessageRecord storeReadOnce(KavoPrivateChatApp& root, const QString& id)
+    {
+        store::LocalStore& store = root.features()->keyPins().store();
+        runSync(store.saveMessage(ChatMessage(id, QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
+                                              QStringLiteral("received"), true)));
+        return runSync(store.loadMessageById(id));
+    }
+
+    // An incoming picture from "peer" whose encrypted file the server holds, stored in the bound account.
+    ChatMessage storeReceivedPicture(KavoPrivateChatApp& root, const QString& id, const QByteArray& bytes)
+    {
+        const QString source = file(id + QStringLiteral(".src"));
+        QFile out(source);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const MediaAttachment manifest =
+            sealReceivedMedia(cipher, mediaRoutes, source, file(id + QStringLiteral(".sealed")), QStringLiteral("srv-") + id,
+                              MessageKind::image, QStringLiteral("image/png"), QStringLiteral("a.png"));
+        ChatMessage message(id, QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("received"), false);
+        message.kind = MessageKind::image;
+        message.media = manifest;
+        runSync(root.features()->keyPins().store().saveMessage(message));
+        return message;
+    }
+
+    // Three wrong app passwords in a row, against a cheap hash of another one: the third wipes.
+    void wipeAfterWrongPasswords(KavoPrivateChatApp& root)
+    {
+        const QByteArray salt(16, '\x05');
+        LockSlice& lock = root.state().lock();
+        lock.appPasswordHash = QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
+                               + toBase64(crypto::pbkdf2HmacSha256(QByteArrayLiteral("open sesame"), salt, 1000, 32));
+        lock.appLockEnabled = true;
+        for (const char* guess : {"one", "two", "three"}) EXPECT_FALSE(runSync(root.appLock().unlockApp(QString::fromLatin1(guess))));
+        ASSERT_FALSE(root.state().signedIn());
+    }
+
+    // A linked computer's session of "me", bound to the store and started.
+    void startLinkedSession(KavoPrivateChatApp& root)
+    {
+        AppState& state = root.state();
+        const UserAccount me = user(QStringLiteral("me"));
+        linked.computerEndpoint = QStringLiteral("d:") + kSession;
+        state.session().token = linkedTestToken(QStringLiteral("me"), kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+        state.session().user = me;
+        runSync(root.sessionLifecycle().bindLocalAccount(me));
+        state.session().localSessionStarted = true;
+        state.notifyFeatureChange();
+    }
+
+    [[nodiscard]] QByteArray lastBody(const QByteArray& method, const QString& path) const
+    {
+        QByteArray body;
+        for (const FakeRequest& request : server.requests())
+            if (request.method == method && request.path == path) body = request.body;
+        return body;
+    }
+
+    // Holds every request of the unread-state synchronisation.
+    void holdBadgeRoutes()
+    {
+        server.hold("GET", QStringLiteral("/push/local-unread"));
+        server.hold("POST", QStringLiteral("/push/local-unread"));
+        server.hold("POST", QStringLiteral("/messages/consume"));
+    }
+    void releaseBadgeRoutes()
+    {
+        server.unhold("GET", QStringLiteral("/push/local-unread"));
+        server.unhold("POST", QStringLiteral("/push/local-unread"));
+        server.unhold("POST", QStringLiteral("/messages/consume"));
+        server.releaseHeld();
+    }
+
     // The last value the runner got for close-to-tray, or none.
     [[nodiscard]] std::optional<bool> closeToTray() const
     {
@@ -60,6 +190,10 @@ protected:
     FakeServer server;
     FakeLinkedRoutes linked{server};
     FakeContactRoutes contactRoutes{server};
+    FakePushRoutes pushRoutes{server};
+    FakeInboxRoutes inboxRoutes{server};
+    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    crypto::MediaFileCipher cipher;
     RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
     std::unique_ptr<KavoPrivateChatApp> root_;
 };
@@ -76,11 +210,66 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     // The update checker keeps its spacing in the preferences, which init has opened by now.
     EXPECT_NE(features.desktopUpdates, nullptr);
 
+    const MessageNotices& notices = root.features()->notices();
+    EXPECT_EQ(features.messageHints, notices.hints);
+    EXPECT_EQ(features.unreadBadge, notices.badge);
+    EXPECT_EQ(features.pushRegistration, notices.push);
+    EXPECT_EQ(features.inboxSync, root.features()->inbox().sync);
+    EXPECT_EQ(features.messageReadState, root.features()->inbox().readState);
+    EXPECT_EQ(features.notificationOpening.get(), &root.features()->notificationOpening());
+    EXPECT_NE(features.messageEdits, nullptr);
+    EXPECT_NE(features.messageRecall, nullptr);
+    EXPECT_NE(features.historyClear, nullptr);
+
     const SessionLifecyclePorts& ports = root.sessionLifecycle().ports();
     EXPECT_EQ(ports.outbox, root.features()->messaging().sessionPort);
     EXPECT_EQ(ports.linkedDevices.get(), &root.features()->linkedDevices());
+    EXPECT_EQ(ports.push, notices.sessionPort);
     EXPECT_TRUE(ports.refreshContacts);
     EXPECT_TRUE(ports.noteOwnServerKey);
+}
+
+TEST_F(ProductionRootTest, AClearEndsTheHintsSessionAndFailsTheBadgeSynchronisationInFlight)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    const MessageNotices& notices = root.features()->notices();
+    notices.hints->rememberMessagePushHint(pushHint(QStringLiteral("peer"), QStringLiteral("m1")));
+    ASSERT_EQ(notices.hints->pendingPushHints().size(), 1);
+    const std::uint64_t epoch = notices.hints->hintEpoch();
+
+    holdBadgeRoutes();
+    SharedTask<void> running(notices.badge->synchronizeUnreadState({}));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    runSync(root.sessionLifecycle().clearSession(QStringLiteral("Signed out")));
+    EXPECT_TRUE(notices.hints->pendingPushHints().isEmpty());
+    EXPECT_GT(notices.hints->hintEpoch(), epoch);
+
+    const int published = server.count("POST", QStringLiteral("/push/local-unread"));
+    releaseBadgeRoutes();
+    ASSERT_TRUE(pumpUntil([&] { return running.isDone(); }));
+    EXPECT_THROW(runSync(running.join()), UnreadBadgeSessionChanged);
+    EXPECT_EQ(server.count("POST", QStringLiteral("/push/local-unread")), published);
+}
+
+TEST_F(ProductionRootTest, AnAccountSwitchWaitsForTheBadgeWorkStillRunningOnTheStore)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    holdBadgeRoutes();
+    root.features()->notices().badge->queueUnreadState();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    SharedTask<void> binding(root.sessionLifecycle().bindLocalAccount(user(QStringLiteral("other"))));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(binding.isDone());
+    EXPECT_FALSE(root.state().session().boundAccountId);
+
+    releaseBadgeRoutes();
+    ASSERT_TRUE(pumpUntil([&] { return binding.isDone(); }));
+    runSync(binding.join());
+    EXPECT_EQ(root.state().session().boundAccountId, std::optional<QString>(QStringLiteral("other")));
 }
 
 TEST_F(ProductionRootTest, ALinkedSessionReachesTheLoopTheContactsAndTheRunnerAndItsClearEndsThem)
@@ -116,6 +305,157 @@ TEST_F(ProductionRootTest, ALinkedSessionReachesTheLoopTheContactsAndTheRunnerAn
     clock.advance(std::chrono::seconds(2));
     EXPECT_TRUE(pumpUntil([&] { return !controller.loopRunning(); }));
     EXPECT_TRUE(pumpUntil([&] { return closeToTray() == std::optional<bool>(false); }));
+}
+
+TEST_F(ProductionRootTest, AStartedSessionSyncsTheInboxOnTheTimerAndItsClearStopsIt)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    InboxSync& sync = *root.features()->inbox().sync;
+    EXPECT_FALSE(sync.timerArmed());
+    inboxRoutes.setToken("primary-token");
+    startPrimarySession(root);
+    EXPECT_TRUE(sync.timerArmed());
+    clock.advance(sync.foregroundSyncDelay());
+    ASSERT_TRUE(pumpUntil([&] { return inboxRoutes.syncRequests() == 1 && !sync.syncRunning(); }));
+
+    runSync(root.sessionLifecycle().clearSession(QStringLiteral("Signed out")));
+    EXPECT_FALSE(sync.timerArmed());
+    clock.advance(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inboxRoutes.syncRequests(), 1);
+}
+
+TEST_F(ProductionRootTest, AClearForgetsTheReadOnceDeadlines)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    MessageReadState& readState = *root.features()->inbox().readState;
+    runSync(readState.startReadDeleteCountdowns({storeReadOnce(root, QStringLiteral("r1"))}));
+    ASSERT_TRUE(readState.readDeleteDeadlineFor(QStringLiteral("r1")));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    EXPECT_FALSE(readState.readDeleteDeadlineFor(QStringLiteral("r1")));
+}
+
+TEST_F(ProductionRootTest, TheWipeStopsTheInboxLoopAndForgetsTheSyncInFlight)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    InboxSync& sync = *root.features()->inbox().sync;
+    startPrimarySession(root);
+    server.hold("GET", QStringLiteral("/messages/sync"));
+    clock.advance(sync.foregroundSyncDelay());
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    ASSERT_TRUE(sync.syncRunning());
+
+    wipeAfterWrongPasswords(root);
+    EXPECT_FALSE(sync.syncRunning());
+    EXPECT_FALSE(sync.timerArmed());
+    server.unhold("GET", QStringLiteral("/messages/sync"));
+    server.releaseHeld();
+    clock.advance(std::chrono::seconds(30));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sync.timerArmed());
+    EXPECT_EQ(server.count("GET", QStringLiteral("/messages/sync")), 1);
+}
+
+TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlaceholdersOnce)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    store::LocalStore& store = root.features()->keyPins().store();
+    const QString placeholder = LocalText(AppLanguage::en).call(QStringLiteral("decryptFailed"));
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("old"), QStringLiteral("peer"), false, placeholder,
+                                          clock.now(), QStringLiteral("received"), false)));
+    const QString cleanedKey = QStringLiteral("legacyPlaceholderCleanupV63");
+
+    root.features()->sessionStarted();
+    ASSERT_TRUE(pumpUntil([&] { return root.state().preferences()->getBool(cleanedKey) == std::optional<bool>(true); }));
+    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("old"))));
+    EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 1; }));
+
+    // Once done, a later start keeps what is stored under that text now.
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("new"), QStringLiteral("peer"), false, placeholder,
+                                          clock.now(), QStringLiteral("received"), false)));
+    root.features()->sessionStarted();
+    EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 2; }));
+    EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("new"))));
+}
+
+TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsIt)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    holdBadgeRoutes();
+    const QByteArray bytes(4096, 'p');
+    const ChatMessage message = storeReceivedPicture(root, QStringLiteral("m1"), bytes);
+    MediaAvailability& media = root.features()->mediaAvailability();
+
+    const QString ready = runSync(media.ensureMediaAvailable(message));
+    QFile copy(ready);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_EQ(server.count("GET", QStringLiteral("/media/srv-m1")), 1);
+    // Held locally now: the unread-state synchronisation is told.
+    store::LocalStore& store = root.features()->keyPins().store();
+    EXPECT_TRUE(pumpUntil([&] { return runSync(store.pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
+
+    runSync(store.deleteMessage(QStringLiteral("m1")));
+    EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
+    releaseBadgeRoutes();
+}
+
+TEST_F(ProductionRootTest, ThePushTokenOfTheNativeSideIsRegisteredAndSignOutUnregistersIt)
+{
+    RecordingNativeSide notifications{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/notifications")};
+    notifications.answers.insert(QStringLiteral("getPushToken"), engine::MethodResult::success(QStringLiteral("push-1")));
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    server.route("POST", QStringLiteral("/auth/logout"), FakeReply::json("{}"));
+
+    EXPECT_TRUE(runSync(root.features()->notices().push->refreshPushRegistration(true)));
+    ASSERT_EQ(server.count("POST", QStringLiteral("/push/register-token")), 1);
+    EXPECT_EQ(parseJson(lastBody("POST", QStringLiteral("/push/register-token"))).value("token", ""), "push-1");
+
+    runSync(root.sessionLifecycle().logout());
+    EXPECT_FALSE(root.state().signedIn());
+    ASSERT_GE(server.count("POST", QStringLiteral("/push/unregister-token")), 1);
+    EXPECT_EQ(parseJson(lastBody("POST", QStringLiteral("/push/unregister-token"))).value("token", ""), "push-1");
+}
+
+TEST_F(ProductionRootTest, APushFromTheNativeSideLeavesItsHintAndAsksForTheInbox)
+{
+    RecordingNativeSide notifications{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/notifications")};
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    const MessageHints& hints = *root.features()->notices().hints;
+
+    QVariantMap push = pushHint(QStringLiteral("peer"), QStringLiteral("m7")).toMap();
+    notifications.send(QStringLiteral("pushReceived"), push);
+    ASSERT_TRUE(pumpUntil([&] { return hints.pendingPushHints().size() == 1; }));
+    EXPECT_EQ(hints.pendingPushHints().front().messageId, QStringLiteral("m7"));
+    EXPECT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/messages/sync")) >= 1; }));
+}
+
+TEST_F(ProductionRootTest, AClickOnTheDesktopNotificationOpensItsConversationUntilTheSessionEnds)
+{
+    desktop.answers.insert(QStringLiteral("isForeground"), engine::MethodResult::success(false));
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startLinkedSession(root);
+    ChatMessage message(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
+                        QStringLiteral("received"), false);
+    runSync(root.features()->desktopShell()->messageArrived(message));
+    ASSERT_TRUE(pumpUntil([&] { return desktop.methods().contains(QStringLiteral("notify")); }));
+
+    const NotificationOpening& opening = root.features()->notificationOpening();
+    desktop.send(QStringLiteral("notificationClicked"), QVariantMap{{QStringLiteral("conversation_id"), QStringLiteral("peer")},
+                                                                    {QStringLiteral("message_id"), QStringLiteral("m1")}});
+    ASSERT_TRUE(pumpUntil([&] { return opening.requests().conversationId.has_value(); }));
+    EXPECT_EQ(opening.requests().conversationId, std::optional<QString>(QStringLiteral("peer")));
+    EXPECT_EQ(opening.requests().conversationOwner, std::optional<QString>(QStringLiteral("me")));
+
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    EXPECT_FALSE(opening.requests().conversationId);
+    EXPECT_FALSE(opening.pending().message);
 }
 
 } // namespace

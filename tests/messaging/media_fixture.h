@@ -17,6 +17,7 @@
 #include "net/api_path.h"
 #include "platform/folders.h"
 #include "tests/messaging/messaging_fixture.h"
+#include "tests/messaging/received_media.h"
 #include "tests/support/fake_media_routes.h"
 #include "tests/support/gate.h"
 
@@ -291,18 +292,8 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(plaintext);
         out.close();
-        const QString sealed = file(id + QStringLiteral(".sealed"));
-        const crypto::EncryptedFileDraft draft = runSync(mediaCipher.encryptFile(toWire(kind), source, sealed));
-        crypto::MediaDescription description;
-        description.kind = kind;
-        description.mimeType = mime;
-        description.originalName = name;
-        MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
-        manifest.mediaId = QStringLiteral("srv-") + id;
-        manifest.encryptedLocalPath.reset();
-        QFile sealedFile(sealed);
-        EXPECT_TRUE(sealedFile.open(QIODevice::ReadOnly));
-        mediaRoutes.putObject(manifest.mediaId, sealedFile.readAll());
+        const MediaAttachment manifest = sealReceivedMedia(mediaCipher, mediaRoutes, source, file(id + QStringLiteral(".sealed")),
+                                                           QStringLiteral("srv-") + id, kind, mime, name);
         ChatMessage message(id, QStringLiteral("bob"), false, QString(), clock.now(), QStringLiteral("sent"), false);
         message.kind = kind;
         message.media = manifest;

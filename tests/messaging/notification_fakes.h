@@ -52,7 +52,7 @@ inline std::optional<MessagePushHint> parseTestHint(const QVariant& payload)
     const QVariant conversation = map.value(QStringLiteral("conversation_id"));
     if (message.typeId() != QMetaType::QString || conversation.typeId() != QMetaType::QString) return std::nullopt;
     if (!rule.match(message.toString()).hasMatch() || !rule.match(conversation.toString()).hasMatch()) return std::nullopt;
-    return MessagePushHint{message.toString(), conversation.toString()};
+    return MessagePushHint{message.toString(), conversation.toString(), Timestamp()};
 }
 
 } // namespace kavo::test

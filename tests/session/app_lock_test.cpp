@@ -155,6 +155,24 @@ TEST_F(AppLockTest, WipeDestroysEverySecretBeforeItsFirstNetworkCall)
     EXPECT_EQ(recorder->steps.back(), QStringLiteral("calls.endCall"));
 }
 
+TEST_F(AppLockTest, TheWipeTellsTheJoinedServicesAndSettlesThemBeforeTheStoreGoes)
+{
+    AppState& state = startLocked();
+    lifecycle->addSessionEnd(std::make_shared<RecordingSessionEnd>(recorder));
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    EXPECT_FALSE(unlock(QStringLiteral("last guess")));
+
+    const QStringList& steps = recorder->steps;
+    const auto at = [&](const char* step) { return steps.indexOf(QString::fromLatin1(step)); };
+    ASSERT_EQ(steps.value(0), QStringLiteral("end.ending"));
+    EXPECT_LT(at("end.invalidated"), at("delete all secrets"));
+    EXPECT_LT(at("outbox.endSession"), at("end.wiped"));
+    EXPECT_LT(at("end.wiped"), at("end.settle"));
+    EXPECT_EQ(at("end.settle") + 1, at("store.destroyAll"));
+    EXPECT_LT(at("store.destroyAll"), at("end.forgotten"));
+    EXPECT_EQ(state.status(), wipedText());
+}
+
 TEST_F(AppLockTest, WipeCompletesWithTheServerUnreachable)
 {
     AppState& state = startLocked();

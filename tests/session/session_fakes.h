@@ -4,6 +4,7 @@
 
 #include "net/app_config.h"
 #include "session/app_lock.h"
+#include "session/session_end_port.h"
 #include "session/session_lifecycle.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/fake_server.h"
@@ -61,6 +62,21 @@ struct FakeLinkedDevices final : LinkedDeviceSessionPort {
     QCoro::Task<void> endSession() override { return neighbours->step(QStringLiteral("linked.endSession")); }
     QCoro::Task<void> revokeThisComputer() override { return neighbours->revokeThisComputer(); }
     std::shared_ptr<FakeNeighbours> neighbours;
+};
+
+// A service that hears of the session's end, each step recorded among the tear-down's.
+struct RecordingSessionEnd final : SessionEndPort {
+    explicit RecordingSessionEnd(std::shared_ptr<TeardownRecorder> recorder) : recorder(std::move(recorder)) {}
+    void sessionEnding() override { recorder->steps << QStringLiteral("end.ending"); }
+    void sessionInvalidated() override { recorder->steps << QStringLiteral("end.invalidated"); }
+    void sessionForgotten() override { recorder->steps << QStringLiteral("end.forgotten"); }
+    void wiped() override { recorder->steps << QStringLiteral("end.wiped"); }
+    QCoro::Task<void> settle() override
+    {
+        recorder->steps << QStringLiteral("end.settle");
+        co_return;
+    }
+    std::shared_ptr<TeardownRecorder> recorder;
 };
 
 class SessionTest : public AppStateTest {

@@ -4,6 +4,7 @@
 #include "base/api_exception.h"
 #include "base/bytes.h"
 #include "base/errors.h"
+#include "base/json.h"
 #include "net/api_client.h"
 #include "tests/session/session_fakes.h"
 #include "texts/local_text.h"
@@ -61,6 +62,68 @@ TEST_F(SessionTest, SessionErrorRepliesClearTheSessionOnceInOrder)
             EXPECT_TRUE(recorder->steps.isEmpty()) << recorder->steps.join(QStringLiteral(", ")).toStdString();
         }
     }
+}
+
+TEST_F(SessionTest, JoinedServicesHearOfTheEndBetweenTheTearDownStepsAndSettleBeforeASwitch)
+{
+    AppState& state = start();
+    lifecycle->addSessionEnd(std::make_shared<RecordingSessionEnd>(recorder));
+    signIn();
+    runSync(lifecycle->clearSession(QString()));
+    const QStringList cleared{
+        QStringLiteral("end.ending"),  QStringLiteral("outbox.endSession"), QStringLiteral("linked.endSession"),
+        QStringLiteral("end.invalidated"), QStringLiteral("delete token"), QStringLiteral("delete cached_user"),
+        QStringLiteral("delete linked_device_session"), QStringLiteral("calls.endCall"), QStringLiteral("end.forgotten"),
+    };
+    EXPECT_EQ(recorder->steps, cleared);
+
+    recorder->steps.clear();
+    runSync(lifecycle->bindLocalAccount(user(QStringLiteral("u2"))));
+    EXPECT_EQ(recorder->steps, (QStringList{QStringLiteral("end.settle"), QStringLiteral("store.select u2")}));
+    EXPECT_EQ(state.session().boundAccountId, std::optional<QString>(QStringLiteral("u2")));
+}
+
+TEST_F(SessionTest, ALinkedProfileRefreshTakesAChangedUserAndKeepsTheLocalNotificationChoices)
+{
+    AppState& state = start();
+    signIn(linkedToken());
+    state.session().user->notificationPreferences.audioCalls = false;
+    server.route("GET", QStringLiteral("/users/me"),
+                 FakeReply::json(R"({"user":{"id":"u1","username":"renamed"}})"));
+    int notified = 0;
+    QObject::connect(&state, &AppState::changed, [&] { ++notified; });
+
+    runSync(lifecycle->refreshLinkedDeviceProfile());
+    EXPECT_EQ(state.session().user->username, QStringLiteral("renamed"));
+    EXPECT_FALSE(state.session().user->notificationPreferences.audioCalls);
+    EXPECT_TRUE(secrets->read(QStringLiteral("cached_user"))->contains(QStringLiteral("renamed")));
+    EXPECT_EQ(notified, 1);
+
+    // The same profile again changes nothing; another account's or a failed answer is ignored.
+    runSync(lifecycle->refreshLinkedDeviceProfile());
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(R"({"user":{"id":"u9","username":"other"}})"));
+    runSync(lifecycle->refreshLinkedDeviceProfile());
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(refusal("Whatever"), 500));
+    runSync(lifecycle->refreshLinkedDeviceProfile());
+    EXPECT_EQ(state.session().user->id, QStringLiteral("u1"));
+    EXPECT_EQ(state.session().user->username, QStringLiteral("renamed"));
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(state.signedIn());
+}
+
+TEST_F(SessionTest, OnlyAPrimarySessionRegistersItsDocumentCapability)
+{
+    start();
+    server.route("POST", QStringLiteral("/users/capabilities"), FakeReply::json("{}", 500));
+    signIn();
+    runSync(lifecycle->registerDocumentCapability());
+    ASSERT_EQ(server.count("POST", QStringLiteral("/users/capabilities")), 1);
+    EXPECT_EQ(parseJson(server.requests().back().body),
+              (Json{{"documents", true}, {"voice", true}, {"group_media", true}}));
+
+    signIn(linkedToken());
+    runSync(lifecycle->registerDocumentCapability());
+    EXPECT_EQ(server.count("POST", QStringLiteral("/users/capabilities")), 1);
 }
 
 TEST_F(SessionTest, FeatureFailurePathClearsThenRethrows)
