@@ -59,8 +59,15 @@ std::optional<int> connect4AiMoveSync(int level, const std::vector<int>& moves, 
 Connect4Value connect4Solve(const std::vector<int>& moves, int rows)
 {
     std::string why;
-    const std::optional<Connect4Bitboard> board = replay(moves, rows, &why);
+    std::optional<Connect4Bitboard> board = replay(moves, rows, &why);
     if (!board) throw ArgumentError("cannot solve this connect four position: " + why);
+    // A position and its mirror image have one value. The search orders columns from the centre to the
+    // left first, so the two meet different positions; the opening table was computed from the image
+    // with the smaller key, and that is the one solved.
+    if (const Connect4Bits own = board->current + board->mask; board->mirrored(own) < own) {
+        board->current = board->mirrored(board->current);
+        board->mask = board->mirrored(board->mask);
+    }
     Connect4Search search(Connect4AiLevel::of(6), 0, *board, games::monotonicNowMs(), Connect4Search::solveTableSize(*board),
                           &connect4ShippedBook());
     Connect4Value value;

@@ -71,11 +71,15 @@ TEST(Connect4BookTest, ShippedValuesAgreeWithASearchWithoutTheTable)
     }
 }
 
-TEST(Connect4BookTest, RedWinsWithTheLastDiscButOneFromTheStartAndAfterTheFirstCentreDisc)
+TEST(Connect4BookTest, TheValuesOfTheStartAndOfEveryFirstDisc)
 {
-    // Red's 21st disc, the 41st of the game.
-    for (const auto& [text, outcome, distance] : {std::tuple{"", Connect4Outcome::win, 41},
-                                                  std::tuple{"4", Connect4Outcome::loss, 40}}) {
+    // Red wins from the start only in the centre, with its 21st disc; a first disc in the columns
+    // beside it draws, further out yellow wins. Mirror images are solved through the same table.
+    for (const auto& [text, outcome, distance] :
+         {std::tuple{"", Connect4Outcome::win, 41}, std::tuple{"4", Connect4Outcome::loss, 40},
+          std::tuple{"3", Connect4Outcome::draw, 41}, std::tuple{"5", Connect4Outcome::draw, 41},
+          std::tuple{"2", Connect4Outcome::win, 41}, std::tuple{"6", Connect4Outcome::win, 41},
+          std::tuple{"1", Connect4Outcome::win, 39}, std::tuple{"7", Connect4Outcome::win, 39}}) {
         const Connect4Value value = connect4Solve(columns(text), 6);
         EXPECT_EQ(value.outcome, outcome) << text;
         EXPECT_EQ(value.distance, distance) << text;
