@@ -74,6 +74,19 @@ public:
     [[nodiscard]] std::optional<QString> conversationStyle(const QString&, bool) const override { return std::nullopt; }
 };
 
+// The session's API client and its rethrow after a clear, as the send and change services take them.
+auto sessionApiOf(SessionLifecycle& session)
+{
+    return [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+}
+
+auto rethrowAfterClearOf(SessionLifecycle& session)
+{
+    return [&session](std::exception_ptr error, std::optional<QString> token) {
+        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
+    };
+}
+
 } // namespace
 
 AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& clock, engine::BinaryMessenger* messenger,
@@ -124,7 +137,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     contactBook_ = std::make_unique<ContactBook>(state, session, store, *keyPins_, std::move(bookPorts));
     freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
 
-    const auto sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
+    const auto sessionApi = sessionApiOf(session);
     const auto road = std::make_shared<LinkedMediaRoad>(*linkedDevices_);
     MessagingServices messaging;
     messaging.store = &store;
@@ -134,7 +147,8 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     messaging.gate = std::make_shared<SendGate>(state);
     const auto relay = std::make_shared<LinkedDeliveryRelay>(*linkedDevices_);
     messaging.relay = relay;
-    messaging.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    const std::shared_ptr<ContactKeyGate> keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    messaging.keys = keys;
 
     // The media send shares the engine's gate and relay; its completion joins once received media exist.
     mediaCipher_ = std::make_unique<crypto::MediaFileCipher>();
@@ -146,9 +160,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     send.cipher = mediaCipher_.get();
     send.store = &store;
     send.sessionApi = sessionApi;
-    send.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
-        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
-    };
+    send.rethrowAfterSessionClear = rethrowAfterClearOf(session);
     mediaSend_ = std::make_shared<ContactMediaSend>(state, *messaging.gate, std::move(send));
     messaging.media = mediaSend_;
     messaging_ = std::make_unique<Messaging>(installMessaging(state, std::move(messaging)));
@@ -201,7 +213,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     inbox_ = std::make_unique<Inbox>(installInbox(state, std::move(inbox)));
     contactMessaging_->joinInbox(inbox_->sync);
     session.addSessionEnd(inboxSessionEnd(*inbox_));
-    makeMessageChanges(store, crypto, relay);
+    makeMessageChanges(store, crypto, relay, keys);
     makeNotificationOpening();
 
     ContactBook* book = contactBook_.get();
@@ -238,20 +250,17 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
 }
 
 void AppFeatures::makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
-                                     std::shared_ptr<LinkedDeliveryRelay> relay)
+                                     std::shared_ptr<LinkedDeliveryRelay> relay, std::shared_ptr<ContactKeyGate> keys)
 {
-    SessionLifecycle& session = session_;
     MessageChangeServices changes;
     changes.relay = relay;
     changes.changes = relay;
-    changes.keys = std::make_shared<FreshContactKeyGate>(*freshKeys_);
+    changes.keys = std::move(keys);
     changes.crypto = &crypto;
     changes.store = &store;
     changes.gate = messaging_->gate;
-    changes.sessionApi = [&session](std::optional<QString> token) { return session.sessionApi(std::move(token)); };
-    changes.rethrowAfterSessionClear = [&session](std::exception_ptr error, std::optional<QString> token) {
-        return session.rethrowAfterSessionClear(std::move(error), std::move(token));
-    };
+    changes.sessionApi = sessionApiOf(session_);
+    changes.rethrowAfterSessionClear = rethrowAfterClearOf(session_);
     changes.effects = messageChangeEffects({mediaAvailability_, mediaPrefetch_, inbox_->readState}, *notices_);
     changes.pins = noSharedPins();
     const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;

@@ -27,6 +27,7 @@ class AppState;
 class AppearanceSettings;
 class Clock;
 class ContactBook;
+class ContactKeyGate;
 class ContactKeyPins;
 class ContactMediaSend;
 class ForegroundModuleNotificationCleanup;
@@ -104,7 +105,7 @@ private:
     void lifecycleChanged();
     QCoro::Task<void> finishInboxStart();
     void makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
-                            std::shared_ptr<LinkedDeliveryRelay> relay);
+                            std::shared_ptr<LinkedDeliveryRelay> relay, std::shared_ptr<ContactKeyGate> keys);
     void makeNotificationOpening();
     // The notification that opened the program, and the clean-up of notifications dealt with elsewhere.
     void takeNotificationsAfterFrame();
