@@ -5,9 +5,12 @@
 #include "base/clock.h"
 #include "entry/app_lock_cover.h"
 #include "entry/app_lock_port.h"
+#include "entry/app_theme_controller.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
+#include "entry/privacy_cover.h"
+#include "entry/window_lifecycle_observer.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
@@ -23,37 +26,17 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_theme_crossfade.h"
-#include "verad/verad_theme_scope.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QPixmapCache>
-#include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QWindowStateChangeEvent>
 
 namespace kavo {
 
 namespace {
 
 const QString kGateRoute = QStringLiteral("/");
-
-// A plain surface on the theme's canvas: what the shield shows in place of the content.
-class CanvasCover final : public QWidget {
-public:
-    explicit CanvasCover(const QString& key)
-    {
-        setObjectName(key);
-        veradWatchScopes(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
-    }
-};
 
 } // namespace
 
@@ -94,9 +77,7 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
 }
 
 KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
-    : QWidget(parent), keepAlive_(std::move(setup.keepAlive)),
-      darkPreference_(std::move(setup.darkPreference)),
-      clock_(setup.clock ? *setup.clock : systemClock())
+    : QWidget(parent), keepAlive_(std::move(setup.keepAlive)), clock_(setup.clock ? *setup.clock : systemClock())
 {
     setObjectName(QStringLiteral("kavo-private-chat-app"));
     if (!setup.services.account) {
@@ -113,7 +94,6 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
-    systemDark_ = darkPreference_ && darkPreference_->prefersDark();
     retrySessionRestore_ = [this] {
         // The restore runs again and shows loading meanwhile; a locked app restores after its unlock.
         if (!state_->lock().unlocked) return;
@@ -124,24 +104,15 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         fireAndForget(state_->startUnlockedServicesSafely(), "the retried session restore");
     };
 
-    themes_.update(appVisualThemeFromName(state_->appearance().visualThemeName),
-                   state_->appearance().interfaceFontFamily, state_->appearance().interfaceFontScale);
-    themeScope_ = new VeradThemeScope(this, themes_.forBrightness(darkShown()));
-
-    shell_ = new QWidget;
-    shell_->setObjectName(QStringLiteral("app-shell"));
-    coverStack_ = new QStackedLayout(shell_);
-    coverStack_->setStackingMode(QStackedLayout::StackOne);
+    themes_ = new AppThemeController(*state_, std::move(setup.darkPreference), this, kThemeFade,
+                                      [this] { return !cover_->shieldVisible() && !cover_->appLocked(); });
     navigatorSlot_ = new QWidget;
     navigatorSlot_->setObjectName(QStringLiteral("navigator-slot"));
     navigatorLayout_ = new QVBoxLayout(navigatorSlot_);
     navigatorLayout_->setContentsMargins(0, 0, 0, 0);
-    coverStack_->addWidget(new GlobalNoticeFrame(*state_, navigatorSlot_));
-    shield_ = new CanvasCover(QStringLiteral("privacy-shield"));
-    coverStack_->addWidget(shield_);
-    lockScreen_ = new AppLockCover(*state_, appLockPortOf(*appLock_));
-    coverStack_->addWidget(lockScreen_);
-    crossfade_ = new VeradThemeCrossfade(shell_, [this] { update(); }, kThemeFade, this);
+    cover_ = new PrivacyCover(*state_, new GlobalNoticeFrame(*state_, navigatorSlot_),
+                              new AppLockCover(*state_, appLockPortOf(*appLock_)));
+    themes_->wrap(cover_);
     rebuildNavigator();
 
     // initState, in its order: the image budget, the monitor, the state's listener, then init.
@@ -154,29 +125,25 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");
     }
     connect(state_.get(), &AppState::changed, this, [this] { handleSessionChanged(); });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState application) {
-        system_.application = application;
-        systemChanged();
-    });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        system_.closing = true;
-        systemChanged();
-    });
+    windowObserver_ = new WindowLifecycleObserver(this);
+    connect(windowObserver_, &WindowLifecycleObserver::windowSystemChanged, this,
+            [this](AppLifecycleState mapped) { windowSystemChanged(mapped); });
+    connect(windowObserver_, &WindowLifecycleObserver::themeChanged, this, [this] { didChangePlatformBrightness(); });
     handleSessionChanged();
     if (setup.startInit) fireAndForget(state_->init(), "AppState.init");
 }
 
 KavoPrivateChatApp::~KavoPrivateChatApp()
 {
-    if (observedWindow_) observedWindow_->removeEventFilter(this);
-    disconnect(qApp, nullptr, this, nullptr);
+    // The window system's reports stop first: they would reach a root that is half gone.
+    delete windowObserver_;
     if (resourceMonitor_) {
         disconnect(resourceMonitor_, nullptr, this, nullptr);
         resourceMonitor_->dispose();
     }
     disconnect(state_.get(), nullptr, this, nullptr);
     // The screens read the state: they go before it.
-    delete crossfade_;
+    delete themes_;
     if (accountRestore_) {
         accountRestore_->attach(nullptr, nullptr);
         accountRestore_->setSessionStarted({});
@@ -186,12 +153,22 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
 
 bool KavoPrivateChatApp::darkShown() const
 {
-    switch (state_->appearance().appearanceMode) {
-    case AppearanceMode::light: return false;
-    case AppearanceMode::dark: return true;
-    case AppearanceMode::system: return systemDark_;
-    }
-    return false;
+    return themes_->darkShown();
+}
+
+const VeradAppThemes& KavoPrivateChatApp::themes() const
+{
+    return themes_->themes();
+}
+
+VeradThemeCrossfade& KavoPrivateChatApp::crossfade() const
+{
+    return themes_->crossfade();
+}
+
+bool KavoPrivateChatApp::privacyShieldVisible() const
+{
+    return cover_->shieldVisible();
 }
 
 AppEntryGate* KavoPrivateChatApp::gate() const
@@ -206,8 +183,7 @@ VeradOverlayHost* KavoPrivateChatApp::overlayHost() const
 
 QWidget* KavoPrivateChatApp::visibleCover() const
 {
-    QWidget* current = coverStack_->currentWidget();
-    return current == shield_ || current == lockScreen_ ? current : nullptr;
+    return cover_->visibleCover();
 }
 
 void KavoPrivateChatApp::setRetrySessionRestore(std::function<void()> retry)
@@ -234,57 +210,18 @@ void KavoPrivateChatApp::rebuildNavigator()
 void KavoPrivateChatApp::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    observeWindow();
+    windowObserver_->observe(window());
     if (!overlayHost_) overlayHost_ = VeradOverlayHost::of(this);
 }
 
 void KavoPrivateChatApp::resizeEvent(QResizeEvent*)
 {
-    crossfade_->setGeometry(rect());
+    themes_->crossfade().setGeometry(rect());
 }
 
-void KavoPrivateChatApp::observeWindow()
+void KavoPrivateChatApp::windowSystemChanged(AppLifecycleState mapped)
 {
-    QWidget* top = window();
-    if (observedWindow_ == top) return;
-    if (observedWindow_) observedWindow_->removeEventFilter(this);
-    observedWindow_ = top;
-    top->installEventFilter(this);
-    system_.windowShown = top->isVisible();
-    system_.windowMinimized = top->isMinimized();
-    systemChanged();
-}
-
-bool KavoPrivateChatApp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == observedWindow_) {
-        switch (event->type()) {
-        case QEvent::Show:
-            system_.windowShown = true;
-            systemChanged();
-            break;
-        case QEvent::Hide:
-            system_.windowShown = false;
-            systemChanged();
-            break;
-        case QEvent::WindowStateChange:
-            system_.windowMinimized = observedWindow_->isMinimized();
-            systemChanged();
-            break;
-        case QEvent::ThemeChange:
-            didChangePlatformBrightness();
-            break;
-        default: break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void KavoPrivateChatApp::systemChanged()
-{
-    const AppLifecycleState lifecycle = lifecycleFor(system_);
-    if (lifecycle == lifecycle_) return;
-    didChangeAppLifecycleState(lifecycle);
+    if (mapped != lifecycle_) didChangeAppLifecycleState(mapped);
 }
 
 void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
@@ -294,14 +231,14 @@ void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
     switch (lifecycle) {
     case AppLifecycleState::resumed:
         if (resourceMonitor_) fireAndForget(resourceMonitor_->refresh(), "the device resource read");
-        setPrivacyShieldVisible(false);
+        cover_->setShieldVisible(false);
         break;
-    case AppLifecycleState::inactive: setPrivacyShieldVisible(false); break;
+    case AppLifecycleState::inactive: cover_->setShieldVisible(false); break;
     case AppLifecycleState::hidden:
     case AppLifecycleState::paused:
     case AppLifecycleState::detached:
-        crossfade_->discard();
-        setPrivacyShieldVisible(true);
+        themes_->discardFade();
+        cover_->setShieldVisible(true);
         break;
     }
     emit lifecycleChanged(lifecycle);
@@ -314,12 +251,7 @@ void KavoPrivateChatApp::didHaveMemoryPressure()
 
 void KavoPrivateChatApp::didChangePlatformBrightness()
 {
-    const bool dark = darkPreference_ && darkPreference_->prefersDark();
-    if (dark == systemDark_) return;
-    const bool followsSystem = state_->appearance().appearanceMode == AppearanceMode::system;
-    if (followsSystem) crossfadeTheme();
-    systemDark_ = dark;
-    if (followsSystem) applyTheme();
+    themes_->platformBrightnessChanged();
 }
 
 void KavoPrivateChatApp::resourcesChanged()
@@ -327,69 +259,19 @@ void KavoPrivateChatApp::resourcesChanged()
     state_->resourcePolicy().applyEnergyPolicy(resourceMonitor_->latest());
 }
 
-bool KavoPrivateChatApp::appLocked() const
-{
-    const LockSlice& lock = state_->lock();
-    return lock.appLockEnabled && !lock.unlocked;
-}
-
-bool KavoPrivateChatApp::reduceMotion() const
-{
-    return state_->resources().conserveEnergy;
-}
-
-void KavoPrivateChatApp::setPrivacyShieldVisible(bool visible)
-{
-    if (visible == privacyShieldVisible_) return;
-    privacyShieldVisible_ = visible;
-    refreshCover();
-}
-
-void KavoPrivateChatApp::refreshCover()
-{
-    QWidget* shown = coverStack_->widget(0);
-    if (privacyShieldVisible_) shown = shield_;
-    else if (appLocked() && !state_->lock().mediaHandoffRunning) shown = lockScreen_;
-    if (coverStack_->currentWidget() != shown) coverStack_->setCurrentWidget(shown);
-}
-
-void KavoPrivateChatApp::crossfadeTheme()
-{
-    if (!themesBuilt_ || !state_->signedIn() || !state_->lock().foreground || privacyShieldVisible_ || appLocked())
-        return;
-    crossfade_->capture(reduceMotion());
-}
-
-void KavoPrivateChatApp::applyTheme()
-{
-    const AppearanceSlice& appearance = state_->appearance();
-    themes_.update(appVisualThemeFromName(appearance.visualThemeName), appearance.interfaceFontFamily,
-                   appearance.interfaceFontScale);
-    themeScope_->setTheme(themes_.forBrightness(darkShown()));
-    themesBuilt_ = true;
-}
-
 void KavoPrivateChatApp::handleSessionChanged()
 {
     // The runner's tray labels and close-to-tray follow the session.
     if (const std::shared_ptr<DesktopShellBridge> bridge = state_->features().desktopShell)
         fireAndForget(bridge->sync(), "the desktop shell sync");
-    if (!state_->lock().foreground || appLocked()) crossfade_->discard();
-    refreshCover();
+    if (!state_->lock().foreground || cover_->appLocked()) themes_->discardFade();
+    cover_->refresh();
     const SessionSlice& session = state_->session();
     const std::optional<QString> account =
         session.signedIn() ? std::optional<QString>(session.user->id) : std::optional<QString>();
-    const AppearanceSlice& appearance = state_->appearance();
-    const QString applied = appearance.interfaceFontFamily + QLatin1Char('|') + QString::number(appearance.interfaceFontScale)
-                            + QLatin1Char('|') + QString::number(int(appearance.appearanceMode)) + QLatin1Char('|')
-                            + appearance.visualThemeName;
-    const bool appearanceChanged = applied != appliedAppearance_;
-    if (account == accountId_ && !appearanceChanged) return;
-    // An account change never cross-fades.
-    if (appearanceChanged && account == accountId_) crossfadeTheme();
-    appliedAppearance_ = applied;
-    applyTheme();
-    if (account != accountId_) {
+    const bool accountChanged = account != accountId_;
+    themes_->follow(accountChanged);
+    if (accountChanged) {
         accountId_ = account;
         rebuildNavigator();
     }

@@ -1,7 +1,6 @@
-// The application root: owns AppState and the device resource monitor for the whole run, maps the window
-// system's states to lifecycle states, handles memory pressure and brightness changes, builds the light
-// and dark app themes and cross-fades between them, and hosts the navigator (the entry gate as its home)
-// inside the global notice frame, the privacy cover and the overlay host.
+// The application root: owns AppState and the device resource monitor for the whole run, turns the window
+// system's states into lifecycle states, handles memory pressure, and hosts the navigator (the entry gate
+// as its home) inside the global notice frame, the privacy cover, the app theme and the overlay host.
 #pragma once
 
 #include "entry/app_features.h"
@@ -10,7 +9,6 @@
 #include "session/device_resource_monitor.h"
 #include "session/session_account_restore.h"
 #include "session/session_lifecycle_ports.h"
-#include "verad/verad_app_theme.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace kavo {
@@ -29,14 +26,17 @@ namespace kavo {
 class AppEntryGate;
 class AppLock;
 class AppState;
+class AppThemeController;
 class Clock;
 class DarkPreference;
 class PasswordKdfChannel;
+class PrivacyCover;
 class SessionLifecycle;
 class VeradNavigator;
 class VeradOverlayHost;
+class VeradAppThemes;
 class VeradThemeCrossfade;
-class VeradThemeScope;
+class WindowLifecycleObserver;
 
 class KavoPrivateChatApp final : public QWidget {
     Q_OBJECT
@@ -75,10 +75,10 @@ public:
     // None when the setup named no stores.
     [[nodiscard]] AppFeatures* features() const { return features_.get(); }
     [[nodiscard]] AppLifecycleState lifecycle() const { return lifecycle_; }
-    [[nodiscard]] bool privacyShieldVisible() const { return privacyShieldVisible_; }
+    [[nodiscard]] bool privacyShieldVisible() const;
     [[nodiscard]] bool darkShown() const;
-    [[nodiscard]] const VeradAppThemes& themes() const { return themes_; }
-    [[nodiscard]] VeradThemeCrossfade& crossfade() const { return *crossfade_; }
+    [[nodiscard]] const VeradAppThemes& themes() const;
+    [[nodiscard]] VeradThemeCrossfade& crossfade() const;
     [[nodiscard]] VeradNavigator* navigator() const { return navigator_; }
     [[nodiscard]] AppEntryGate* gate() const;
     [[nodiscard]] VeradOverlayHost* overlayHost() const;
@@ -98,22 +98,14 @@ signals:
     void lifecycleChanged(kavo::AppLifecycleState lifecycle);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void handleSessionChanged();
     void resourcesChanged();
-    void applyTheme();
-    void crossfadeTheme();
-    void setPrivacyShieldVisible(bool visible);
-    void refreshCover();
     void rebuildNavigator();
-    void observeWindow();
-    void systemChanged();
-    [[nodiscard]] bool appLocked() const;
-    [[nodiscard]] bool reduceMotion() const;
+    void windowSystemChanged(AppLifecycleState mapped);
 
     std::shared_ptr<void> keepAlive_;
     std::unique_ptr<AppState> state_;
@@ -122,32 +114,20 @@ private:
     std::unique_ptr<AppLock> appLock_;
     std::unique_ptr<AppFeatures> features_;
     std::shared_ptr<SessionAccountRestore> accountRestore_;
-    std::shared_ptr<DarkPreference> darkPreference_;
     DeviceResourceMonitor* resourceMonitor_ = nullptr;
     Clock& clock_;
     std::function<void()> retrySessionRestore_;
 
-    VeradThemeScope* themeScope_;
-    VeradThemeCrossfade* crossfade_;
-    QWidget* shell_;
-    QStackedLayout* coverStack_;
+    AppThemeController* themes_;
+    PrivacyCover* cover_;
+    WindowLifecycleObserver* windowObserver_;
     QWidget* navigatorSlot_;
     QVBoxLayout* navigatorLayout_;
     VeradNavigator* navigator_ = nullptr;
-    QWidget* shield_;
-    QWidget* lockScreen_;
     QPointer<VeradOverlayHost> overlayHost_;
-    QPointer<QWidget> observedWindow_;
 
-    WindowSystemState system_;
     AppLifecycleState lifecycle_ = AppLifecycleState::resumed;
-    bool privacyShieldVisible_ = false;
-    bool systemDark_ = false;
-    VeradAppThemes themes_;
-    bool themesBuilt_ = false;
     std::optional<QString> accountId_;
-    // The appearance last applied: interface font family and scale, appearance mode, visual theme.
-    QString appliedAppearance_;
 };
 
 } // namespace kavo

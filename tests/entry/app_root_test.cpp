@@ -11,6 +11,7 @@
 #include "tests/support/run_sync.h"
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
+#include "verad/verad_app_theme.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_theme_crossfade.h"
