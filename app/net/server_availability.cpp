@@ -132,7 +132,8 @@ QCoro::Task<bool> confirmReachability(Clock& clock, QPointer<QNetworkAccessManag
 {
     for (int attempt = 0; attempt < 2 && !cancel->fired(); ++attempt) {
         auto attemptTask = checkOnce(clock, transport, uri, cancel);
-        if (const auto answer = co_await std::move(attemptTask)) co_return *answer;
+        const std::optional<bool> answer = co_await std::move(attemptTask);
+        if (answer) co_return *answer;
         if (attempt == 0) {
             auto pausing = pause(clock, ServerAvailabilityMonitor::retryPause, cancel);
             co_await std::move(pausing);
