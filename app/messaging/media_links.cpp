@@ -1,5 +1,5 @@
 // The inbox's calls into the received media, and the media's reports to the unread badge.
-#include "entry/media_links.h"
+#include "messaging/media_links.h"
 
 #include "messaging/inbox_ports.h"
 #include "messaging/media_availability.h"

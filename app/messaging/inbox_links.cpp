@@ -1,5 +1,5 @@
 // The inbox's calls into the hints, the badge, the contact book, the session and push registration.
-#include "entry/inbox_links.h"
+#include "messaging/inbox_links.h"
 
 #include "base/async.h"
 #include "messaging/inbox_ports.h"

@@ -1,5 +1,5 @@
 // The effects of removed messages on the root's services, and the pins port without shared pins.
-#include "entry/message_change_links.h"
+#include "messaging/message_change_links.h"
 
 #include "base/async.h"
 #include "base/errors.h"

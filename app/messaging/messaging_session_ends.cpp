@@ -1,5 +1,5 @@
 // The messaging services' steps at the end of a session.
-#include "entry/messaging_session_ends.h"
+#include "messaging/messaging_session_ends.h"
 
 #include "messaging/inbox_sync.h"
 #include "messaging/media_availability.h"

@@ -1,5 +1,5 @@
 // The contact list's calls into the messaging services that exist.
-#include "entry/contact_messaging_link.h"
+#include "messaging/contact_messaging_link.h"
 
 #include "base/async.h"
 #include "messaging/inbox_sync.h"
