@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::doudizhu {
 namespace {
@@ -132,7 +132,7 @@ private:
                 candidates.push_back(r);
         }
         const auto cost = [&](int r) { return weight[static_cast<std::size_t>(counts_[r])] * 20 + r + (r > 14 ? 60 : 0); };
-        ddzStableSort(candidates, [&](int a, int b) {
+        cards::ddzStableSort(candidates, [&](int a, int b) {
             const int byCost = cost(a) - cost(b);
             return byCost != 0 ? byCost : a - b;
         });
@@ -221,7 +221,7 @@ int ddzHintOrder(const DdzPlay& a, const DdzPlay& b)
 
 std::vector<DdzPlay> ddzSortedForHints(std::vector<DdzPlay> plays)
 {
-    ddzStableSort(plays, ddzHintOrder);
+    cards::ddzStableSort(plays, ddzHintOrder);
     return plays;
 }
 

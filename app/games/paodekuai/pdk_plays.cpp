@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::paodekuai {
 namespace {
@@ -123,7 +123,7 @@ private:
         static constexpr std::array<int, 5> weight{0, 0, 1, 3, 4};
         std::vector<int> candidates = candidatesBesides(used);
         const auto cost = [&](int r) { return weight[static_cast<std::size_t>(counts_[r])] * 20 + (r > 13 ? 40 : 0) + r; };
-        doudizhu::ddzStableSort(candidates, [&](int a, int b) { return cost(a) - cost(b); });
+        cards::ddzStableSort(candidates, [&](int a, int b) { return cost(a) - cost(b); });
         std::vector<int> pool;
         for (const int r : candidates)
             pool.insert(pool.end(), byRank_[r].begin(), byRank_[r].end());

@@ -1,7 +1,7 @@
 // Rank labels of the card kit.
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
-namespace kavo::doudizhu {
+namespace kavo::cards {
 
 std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards)
 {
@@ -25,4 +25,4 @@ std::string ddzRankLabel(int rank)
     }
 }
 
-} // namespace kavo::doudizhu
+} // namespace kavo::cards

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kavo::doudizhu {
+namespace kavo::cards {
 
 // Sorts in place with a bottom-up merge sort; compare(a, b) < 0 puts a first. An item of the later run
 // goes first only when compare(later, earlier) < 0, so items that compare equal keep their order.
@@ -46,4 +46,4 @@ void ddzStableSort(std::vector<T>& list, Compare compare)
 // 11 "J", 12 "Q", 13 "K", 14 "A", 15 "2"; any other rank its decimal number.
 [[nodiscard]] std::string ddzRankLabel(int rank);
 
-} // namespace kavo::doudizhu
+} // namespace kavo::cards
