@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/errors.h"
+
 #include "games/cards/card_kit.h"
 #include "games/doudizhu/ddz_hints.h"
 #include "games/cards/card_reader.h"
@@ -98,6 +100,8 @@ DdzView DdzView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = ddzSortForDisplay(cardsOf(member(p, "hand")));
+    if (!cards::isDealtHand(v.hand, kDdzMostCards))
+        throw FormatError("doudizhu room state holds a hand the game cannot deal");
     v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{17, 17, 17});
     v.landlord = intOf(member(p, "landlord"));
     v.bottom = cardsOf(member(p, "bottom"));

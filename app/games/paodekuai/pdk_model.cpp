@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/errors.h"
+
 #include "games/cards/card_kit.h"
 #include "games/cards/card_reader.h"
 #include "games/paodekuai/pdk_hints.h"
@@ -58,6 +60,8 @@ PdkView PdkView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = pdkSortForDisplay(cardsOf(member(p, "hand")));
+    if (!cards::isDealtHand(v.hand, kPdkMostCards))
+        throw FormatError("paodekuai room state holds a hand the game cannot deal");
     v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{16, 16, 16});
     v.spade3Seat = intOf(member(p, "spade3"));
     v.firstPlay = isTrue(member(p, "first_play"));
