@@ -2,8 +2,7 @@
 // boards, gomoku, reversi, connect four, hex, draughts in four variants, Chinese checkers) and, for Chinese
 // checkers, the viewer's seat; the rest is the room state as JSON. A reader either refuses the state with a
 // house error or reads it, and every question the online view asks of the reading then answers or refuses.
-#include "base/json.h"
-#include "fuzz/fuzz_harness.h"
+#include "fuzz/room_input.h"
 #include "games/chinese_checkers/cc_server_view.h"
 #include "games/connect4/connect4_server_view.h"
 #include "games/draughts/draughts_server_view.h"
@@ -143,34 +142,29 @@ const std::array<Reader, 13>& readers()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    Json state;
-    try {
-        state = parseJson(fuzz::bytesOf(data + 1, size - 1));
-    } catch (const KavoError&) {
-        return 0;
-    }
-    const std::size_t choice = data[0] % readers().size();
-    const int viewerSeat = static_cast<int>(data[0] / readers().size()) % 8 - 1;
-    fuzz::refusesCleanly([&] { readers()[choice](state, viewerSeat); });
+    const auto input = fuzz::roomInputOf(data, size);
+    if (!input) return 0;
+    const std::size_t choice = input->choice % readers().size();
+    const int viewerSeat = static_cast<int>(input->choice / readers().size()) % 8 - 1;
+    fuzz::refusesCleanly([&] { readers()[choice](input->state, viewerSeat); });
     return 0;
 }
 
 std::vector<QByteArray> kavoFuzzSeeds()
 {
-    const auto seed = [](std::size_t reader, const char* state) -> QByteArray { return QByteArray(1, static_cast<char>(reader)) + state; };
+    using fuzz::roomSeed;
     return {
-        seed(0, R"({"moves":["h2e2","h9g7"],"last":{"from":"h9","to":"g7"},"status":"playing","turn":0})"),
-        seed(1, R"({"board":["b",0,"w"],"last":{"stone":"w","row":0,"col":2,"captured":[{"row":1,"col":2},10]},)"
+        roomSeed(0, R"({"moves":["h2e2","h9g7"],"last":{"from":"h9","to":"g7"},"status":"playing","turn":0})"),
+        roomSeed(1, R"({"board":["b",0,"w"],"last":{"stone":"w","row":0,"col":2,"captured":[{"row":1,"col":2},10]},)"
                 R"("choices":[4,{"row":3,"col":3}],"move_count":3,"status":"playing","scoring":{"dead":[0],"accepted":[true,false]}})"),
-        seed(3, R"({"white_seat":1,"komi":7.5,"captures":{"black":2},"clock":{"server_now":5}})"),
-        seed(4, R"({"cells":[1,2,1],"last":{"row":7,"col":7},"choices":[112],"status":"playing","turn":0,"winning_line":[0,1]})"),
-        seed(5, R"({"board":[0,1,2],"last":19,"choices":[{"row":2,"col":3}],"status":"playing","turn":1})"),
-        seed(6, R"({"rows":6,"cols":7,"cells":[1,2],"last":{"row":5,"col":0},"choices":[0,1],"status":"won","winner":0})"),
-        seed(7, R"({"size":11,"cells":[1,2],"last":60,"swapped":true,"status":"playing","winning_line":[]})"),
-        seed(8, R"({"board":[1,5,2,6],"last":{"from":31,"to":26,"captured":[]},"move_targets":[{"from":31,"to":[26,27]}],"status":"playing"})"),
-        seed(9, R"({"board":[1,2],"white_seat":1,"status":"playing","turn":1})"),
-        seed(12, R"([{"v":3,"players":3,"board":[0,-1,1],"turn":1,"last":{"seat":0,"from":1,"to":2}},{"v":3,"players":3,"board":[0,1,-1]}])"),
-        seed(12 + 13, R"({"players":2,"board":[0,1],"status":"playing","turn":0,"move_targets":{"12":{"13":[13]}}})"),
+        roomSeed(3, R"({"white_seat":1,"komi":7.5,"captures":{"black":2},"clock":{"server_now":5}})"),
+        roomSeed(4, R"({"cells":[1,2,1],"last":{"row":7,"col":7},"choices":[112],"status":"playing","turn":0,"winning_line":[0,1]})"),
+        roomSeed(5, R"({"board":[0,1,2],"last":19,"choices":[{"row":2,"col":3}],"status":"playing","turn":1})"),
+        roomSeed(6, R"({"rows":6,"cols":7,"cells":[1,2],"last":{"row":5,"col":0},"choices":[0,1],"status":"won","winner":0})"),
+        roomSeed(7, R"({"size":11,"cells":[1,2],"last":60,"swapped":true,"status":"playing","winning_line":[]})"),
+        roomSeed(8, R"({"board":[1,5,2,6],"last":{"from":31,"to":26,"captured":[]},"move_targets":[{"from":31,"to":[26,27]}],"status":"playing"})"),
+        roomSeed(9, R"({"board":[1,2],"white_seat":1,"status":"playing","turn":1})"),
+        roomSeed(12, R"([{"v":3,"players":3,"board":[0,-1,1],"turn":1,"last":{"seat":0,"from":1,"to":2}},{"v":3,"players":3,"board":[0,1,-1]}])"),
+        roomSeed(12 + 13, R"({"players":2,"board":[0,1],"status":"playing","turn":0,"move_targets":{"12":{"13":[13]}}})"),
     };
 }

@@ -2,8 +2,7 @@
 // is the position as JSON. A view either refuses the position with a house error or reads it; then, for every
 // seat, as given and again as that seat's turn without the server's hints, the hints, the hint table, the
 // selection check and the smart swipe of the own hand answer or refuse cleanly.
-#include "base/json.h"
-#include "fuzz/fuzz_harness.h"
+#include "fuzz/room_input.h"
 #include "games/doudizhu/ddz_model.h"
 #include "games/doudizhu/ddz_selection.h"
 #include "games/guandan/gd_model.h"
@@ -115,30 +114,25 @@ const std::array<std::function<void(const Json&)>, 3>& readers()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    Json position;
-    try {
-        position = parseJson(fuzz::bytesOf(data + 1, size - 1));
-    } catch (const KavoError&) {
-        return 0;
-    }
-    fuzz::refusesCleanly([&] { readers()[data[0] % readers().size()](position); });
+    const auto input = fuzz::roomInputOf(data, size);
+    if (!input) return 0;
+    fuzz::refusesCleanly([&] { readers()[input->choice % readers().size()](input->state); });
     return 0;
 }
 
 std::vector<QByteArray> kavoFuzzSeeds()
 {
-    const auto seed = [](std::size_t game, const char* position) -> QByteArray { return QByteArray(1, static_cast<char>(game)) + position; };
+    using fuzz::roomSeed;
     return {
-        seed(0, R"({"v":2,"phase":"playing","turn":0,"landlord":0,"hand":[8,9,10,12,13,14,16,20,24,28,32,36,52,53],)"
+        roomSeed(0, R"({"v":2,"phase":"playing","turn":0,"landlord":0,"hand":[8,9,10,12,13,14,16,20,24,28,32,36,52,53],)"
                 R"("hand_counts":[14,17,17],"last":{"seat":2,"cards":[44,45],"type":"DUI_ZI"},"trick":[{"seat":2,"cards":[44,45]},{"seat":1}]})"),
-        seed(0, R"({"phase":"bidding","bid_stage":"call","bid_history":[{"seat":0,"action":"call"}],"bids":[1,null,0],)"
+        roomSeed(0, R"({"phase":"bidding","bid_stage":"call","bid_history":[{"seat":0,"action":"call"}],"bids":[1,null,0],)"
                 R"("hand":[0,1,2,3],"revealed":[[1],[2],[3]],"multiplier":{"total":4,"doubles":[1,2,1]}})"),
-        seed(1, R"({"turn":0,"first_play":true,"hand":[8,9,10,12,13,14,16,17,18,32,33,34,36,37,38,4],)"
+        roomSeed(1, R"({"turn":0,"first_play":true,"hand":[8,9,10,12,13,14,16,17,18,32,33,34,36,37,38,4],)"
                 R"("hand_counts":[16,16,1],"played":[[],[11],[]]})"),
-        seed(1, R"({"turn":1,"hand":[8,12,16,20,24],"last":{"seat":0,"cards":[9,13,17,21,25]},"status":"won","winner":0,"scores":[3,-1,-2]})"),
-        seed(2, R"({"v":2,"phase":"playing","turn":0,"level":5,"hand":[0,1,54,55,12,13,66,67,100,101,102,103],)"
+        roomSeed(1, R"({"turn":1,"hand":[8,12,16,20,24],"last":{"seat":0,"cards":[9,13,17,21,25]},"status":"won","winner":0,"scores":[3,-1,-2]})"),
+        roomSeed(2, R"({"v":2,"phase":"playing","turn":0,"level":5,"hand":[0,1,54,55,12,13,66,67,100,101,102,103],)"
                 R"("card_counts":[12,27,27,27],"last":{"seat":3,"combo":{"type":"pair","rank":3,"len":2}}})"),
-        seed(2, R"({"v":2,"phase":"tribute","hand":[0,1,2,52,53],"tribute":{"kind":"single","payers":[0],"receivers":[1],"options":[52,53]}})"),
+        roomSeed(2, R"({"v":2,"phase":"tribute","hand":[0,1,2,52,53],"tribute":{"kind":"single","payers":[0],"receivers":[1],"options":[52,53]}})"),
     };
 }

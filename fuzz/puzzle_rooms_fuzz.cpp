@@ -3,8 +3,7 @@
 // byte chooses the reader, the rest is its input (JSON, or the stored text and pack bytes as they are). A
 // reader refuses with a house error or reads, and what it reads writes a form that reads back the same.
 #include "base/clock.h"
-#include "base/json.h"
-#include "fuzz/fuzz_harness.h"
+#include "fuzz/room_input.h"
 #include "games/jigsaw/jigsaw_online_model.h"
 #include "games/jigsaw/jigsaw_solo_record.h"
 #include "games/jigsaw/jigsaw_source.h"
@@ -113,18 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 std::vector<QByteArray> kavoFuzzSeeds()
 {
-    const auto seed = [](int reader, const QByteArray& input) -> QByteArray { return QByteArray(1, static_cast<char>(reader)) + input; };
+    using fuzz::roomSeed;
     const jigsaw::JigsawSource art = jigsaw::JigsawSource::fromJson(Json::parse(R"({"type":"art","art_id":"sky_night","art_seed":3})")).value();
     const jigsaw::JigsawSoloRecord record(16, true, art, 7);
     return {
-        seed(0, R"({"status":"playing","level":3,"seed":42,"deadline_at":9000,"server_now":1000,)"
+        roomSeed(0, R"({"status":"playing","level":3,"seed":42,"deadline_at":9000,"server_now":1000,)"
                 R"("entries":[{"submitted":true,"final_score":1200,"stars":2},null,{"stopped":true}],"winners":[0]})"),
-        seed(1, R"({"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"score","target":3000},{"type":"collect","color":2,"count":12}],)"
+        roomSeed(1, R"({"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"score","target":3000},{"type":"collect","color":2,"count":12}],)"
                 R"("layout":["########","#..##..#"]})"),
-        seed(2, R"({"cleared":4,"tutorial":true,"best":{"1":900,"2":1200},"stars":{"1":3,"2":2}})"),
-        seed(3, R"({"format":"match3-v2","levels":[{"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"jelly"}]}]})"),
-        seed(4, dumpJson(art.toJson())),
-        seed(5, dumpJson(record.toJson(1700000000000))),
-        seed(6, R"({"family":"jigsaw","v":1,"rows":4,"cols":4,"seed":1,"mode":"race","players":[{"placed":0},null],"server_now":5})"),
+        roomSeed(2, R"({"cleared":4,"tutorial":true,"best":{"1":900,"2":1200},"stars":{"1":3,"2":2}})"),
+        roomSeed(3, R"({"format":"match3-v2","levels":[{"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"jelly"}]}]})"),
+        roomSeed(4, dumpJson(art.toJson())),
+        roomSeed(5, dumpJson(record.toJson(1700000000000))),
+        roomSeed(6, R"({"family":"jigsaw","v":1,"rows":4,"cols":4,"seed":1,"mode":"race","players":[{"placed":0},null],"server_now":5})"),
     };
 }

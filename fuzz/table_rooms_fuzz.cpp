@@ -2,8 +2,7 @@
 // chosen by the first byte, which also names the riichi viewer; the rest is the state as JSON. A reader
 // either refuses the state with a house error or reads it, and the questions its screens ask then answer or
 // refuse cleanly for every seat.
-#include "base/json.h"
-#include "fuzz/fuzz_harness.h"
+#include "fuzz/room_input.h"
 #include "games/ludo/ludo_model.h"
 #include "games/riichi/riichi_model.h"
 #include "games/tacit_quiz/tacit_quiz_model.h"
@@ -76,15 +75,11 @@ void readTacit(const Json& state)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    Json state;
-    try {
-        state = parseJson(fuzz::bytesOf(data + 1, size - 1));
-    } catch (const KavoError&) {
-        return 0;
-    }
-    switch (data[0] % 3) {
-    case 0: fuzz::refusesCleanly([&] { readRiichi(state, data[0] / 3 % 6 - 1); }); break;
+    const auto input = fuzz::roomInputOf(data, size);
+    if (!input) return 0;
+    const Json& state = input->state;
+    switch (input->choice % 3) {
+    case 0: fuzz::refusesCleanly([&] { readRiichi(state, input->choice / 3 % 6 - 1); }); break;
     case 1: fuzz::refusesCleanly([&] { readLudo(state); }); break;
     default: fuzz::refusesCleanly([&] { readTacit(state); }); break;
     }
@@ -93,16 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 std::vector<QByteArray> kavoFuzzSeeds()
 {
-    const auto seed = [](int reader, const char* state) -> QByteArray { return QByteArray(1, static_cast<char>(reader)) + state; };
+    using fuzz::roomSeed;
     return {
-        seed(3, R"({"status":"playing","stage":"play","turn":0,"hand":["1m","2m","3m","4p","5p","6p","7s","8s","9s","E","E","5m","5m"],)"
+        roomSeed(3, R"({"status":"playing","stage":"play","turn":0,"hand":["1m","2m","3m","4p","5p","6p","7s","8s","9s","E","E","5m","5m"],)"
                 R"("drawn":"6m","choices":[{"type":"discard","tile":"6m_"},{"type":"riichi","tile":"5m"}],"dora":["1p"]})"),
-        seed(6, R"({"v":2,"stage":"result","result":{"wins":[{"seat":1,"han":3,"fu":30,"yaku":[{"name":"riichi","han":1}]}]}})"),
-        seed(1, R"({"v":2,"players":4,"status":"playing","turn":1,"die":6,"pieces":[{"seat":0,"piece":0,"zone":"track","index":5}],)"
+        roomSeed(6, R"({"v":2,"stage":"result","result":{"wins":[{"seat":1,"han":3,"fu":30,"yaku":[{"name":"riichi","han":1}]}]}})"),
+        roomSeed(1, R"({"v":2,"players":4,"status":"playing","turn":1,"die":6,"pieces":[{"seat":0,"piece":0,"zone":"track","index":5}],)"
                 R"("choices":[{"piece":0,"to":{"zone":"track","index":11}}],"colours":["red","green","yellow","blue"]})"),
-        seed(1, R"({"players":2,"status":"won","winner":0,"ranking":[{"seat":0,"rank":1}],"last":{"type":"roll"}})"),
-        seed(2, R"({"mode":"guess","status":"playing","phase":"reveal","count":3,"q_index":1,"present":[true,true,false],)"
+        roomSeed(1, R"({"players":2,"status":"won","winner":0,"ranking":[{"seat":0,"rank":1}],"last":{"type":"roll"}})"),
+        roomSeed(2, R"({"mode":"guess","status":"playing","phase":"reveal","count":3,"q_index":1,"present":[true,true,false],)"
                 R"("question":{"q":1,"text":"Tea or coffee?","options":["tea","coffee"]},"reveal":{"answers":{"0":1,"1":0}}})"),
-        seed(2, R"({"error":"unavailable"})"),
+        roomSeed(2, R"({"error":"unavailable"})"),
     };
 }
