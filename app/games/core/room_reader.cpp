@@ -143,11 +143,14 @@ int discOf(const Json& value)
     return 0;
 }
 
-std::optional<int> pointOf(const Json& value, int rows, int columns)
+std::optional<int> pointOf(const Json& value, int rows, int columns, BadPoint bad)
 {
     if (value.is_object()) {
-        const std::optional<std::int64_t> row = roomNumber(value, "row");
-        const std::optional<std::int64_t> col = roomNumber(value, "col");
+        const auto coordinate = [&](std::string_view key) {
+            return bad == BadPoint::drop ? roomNumberOrNone(value, key) : roomNumber(value, key);
+        };
+        const std::optional<std::int64_t> row = coordinate("row");
+        const std::optional<std::int64_t> col = coordinate("col");
         if (!row || !col || *row < 0 || *row >= rows || *col < 0 || *col >= columns) return std::nullopt;
         return static_cast<int>(*row * columns + *col);
     }
@@ -165,25 +168,26 @@ std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, 
     return value == nullptr ? std::nullopt : pointOf(*value, rows, columns);
 }
 
-std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns)
+std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns, BadPoint bad)
 {
     std::vector<int> points;
     if (const Json* list = roomList(state, key)) {
         for (const Json& entry : *list) {
-            if (const std::optional<int> point = pointOf(entry, rows, columns)) points.push_back(*point);
+            if (const std::optional<int> point = pointOf(entry, rows, columns, bad)) points.push_back(*point);
         }
     }
     return points;
 }
 
-std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows, int columns)
+std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows, int columns,
+                                             BadPoint bad)
 {
     const Json* list = roomList(state, key);
     if (list == nullptr) return std::nullopt;
     std::vector<int> points;
     std::vector<bool> seen(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), false);
     for (const Json& entry : *list) {
-        const std::optional<int> point = pointOf(entry, rows, columns);
+        const std::optional<int> point = pointOf(entry, rows, columns, bad);
         if (!point || seen[static_cast<std::size_t>(*point)]) continue;
         seen[static_cast<std::size_t>(*point)] = true;
         points.push_back(*point);

@@ -54,19 +54,26 @@ namespace kavo::games {
 // number 2 is 2; every other value is 0, empty.
 [[nodiscard]] int discOf(const Json& value);
 
+// What a point map whose "row" or "col" holds no number means. Most boards (gomoku, reversi, connect four,
+// hex) take it as a malformed state and refuse the whole reading; go drops it as no point, as it drops every
+// unreadable point entry, so one bad entry in a list keeps the others.
+enum class BadPoint { refuse, drop };
+
 // A point on a board of rows x columns as a cell index (row * columns + col, row 0 at the top): a map of
 // the numbers "row" and "col" inside the board, or a number that is itself a cell index (its integer
-// part). Anything else is nothing; a "row" or "col" that is not a number is a FormatError.
-[[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns);
+// part). Anything else is nothing; a "row" or "col" that is not a number is a FormatError unless `bad`
+// drops it.
+[[nodiscard]] std::optional<int> pointOf(const Json& value, int rows, int columns, BadPoint bad = BadPoint::refuse);
 // The point under key; nothing when absent or unreadable.
 [[nodiscard]] std::optional<int> roomPoint(const Json& state, std::string_view key, int rows, int columns);
 // The readable points of the list under key, in order; empty without a list.
-[[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns);
+[[nodiscard]] std::vector<int> roomPoints(const Json& state, std::string_view key, int rows, int columns,
+                                          BadPoint bad = BadPoint::refuse);
 
 // The readable points of the list under key as a set kept in list order (first occurrence wins); nothing
 // when the key holds no list, which is not the same as an empty set.
 [[nodiscard]] std::optional<std::vector<int>> roomPointSet(const Json& state, std::string_view key, int rows,
-                                                           int columns);
+                                                           int columns, BadPoint bad = BadPoint::refuse);
 
 // A board of `count` cells from the stone list under key, in cell order: entries beyond count are ignored,
 // cells beyond the list stay 0, and no list gives an empty board.

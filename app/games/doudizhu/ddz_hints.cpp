@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/doudizhu/ddz_plays.h"
 
 namespace kavo::doudizhu {
@@ -83,7 +83,7 @@ bool sameCards(const std::vector<int>& a, const std::vector<int>& b)
 
 std::vector<const DdzPlay*> byRank(std::vector<const DdzPlay*> plays)
 {
-    ddzStableSort(plays, [](const DdzPlay* a, const DdzPlay* b) { return a->kind.rank - b->kind.rank; });
+    cards::ddzStableSort(plays, [](const DdzPlay* a, const DdzPlay* b) { return a->kind.rank - b->kind.rank; });
     return plays;
 }
 
@@ -197,7 +197,7 @@ std::optional<std::vector<int>> follow(const DdzHintTable& table, const DdzCount
     std::vector<Candidate> candidates;
     for (const DdzPlay* play : normal)
         candidates.push_back({play, detail::ddzPlan(without(counts, play->cards), memo)});
-    ddzStableSort(candidates, [](const Candidate& a, const Candidate& b) {
+    cards::ddzStableSort(candidates, [](const Candidate& a, const Candidate& b) {
         return a.rest.hands != b.rest.hands ? a.rest.hands - b.rest.hands : a.play->kind.rank - b.play->kind.rank;
     });
     const auto better = std::find_if(candidates.begin(), candidates.end(),

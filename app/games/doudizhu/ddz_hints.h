@@ -36,7 +36,8 @@ using DdzPlanMemo = std::unordered_map<std::uint64_t, DdzHandPlan>;
 // Leading: the computer play first, then the other plays in hint order, at most 20; following: every
 // beating play in hint order.
 [[nodiscard]] std::vector<std::vector<int>> ddzHints(const DdzHintTable& table);
-// The play a computer seat would make; none means pass. An ArgumentError for an id outside 0..53.
+// The play a computer seat would make; none means pass. An ArgumentError for an id outside 0..53, a card
+// named twice or a hand of more than 20 cards.
 [[nodiscard]] std::optional<std::vector<int>> ddzBotPlay(const DdzHintTable& table);
 
 namespace detail {

@@ -5,14 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "base/errors.h"
+
+#include "games/cards/card_kit.h"
 #include "games/doudizhu/ddz_hints.h"
-#include "games/doudizhu/ddz_reader.h"
+#include "games/cards/card_reader.h"
 
 namespace kavo::doudizhu {
 namespace {
 
-using namespace reader;
+using namespace cards::reader;
 
 DdzIds cardsOf(const Json& value)
 {
@@ -34,23 +36,12 @@ std::optional<DdzLast> lastOf(const Json& value)
     return last;
 }
 
-std::vector<DdzTrickEntry> trickListOf(const Json& value, const std::optional<DdzLast>& last)
+std::vector<DdzTrickEntry> roundOf(const Json& value, const std::optional<DdzLast>& last)
 {
-    std::vector<DdzTrickEntry> trick;
-    if (!value.is_array()) {
-        if (last)
-            trick.push_back({last->seat, last->cards, last->type});
-        return trick;
-    }
-    for (const auto& item : value) {
-        const auto seat = intOf(member(item, "seat"));
-        if (!item.is_object() || !seat)
-            continue;
-        const Json& cards = member(item, "cards");
-        trick.push_back({*seat, cards.is_array() ? std::optional<DdzIds>(cardsOf(cards)) : std::nullopt,
-                         textOf(member(item, "type"))});
-    }
-    return trick;
+    std::optional<DdzTrickEntry> fromLast;
+    if (last)
+        fromLast = DdzTrickEntry{last->seat, last->cards, last->type};
+    return trickListOf(value, kDdzBigJoker, fromLast, [](const Json& item) { return textOf(member(item, "type")); });
 }
 
 std::optional<DdzMultiplier> multiplierOf(const Json& value)
@@ -90,7 +81,7 @@ std::vector<DdzBidEvent> bidHistoryOf(const Json& value, const std::array<std::o
 
 std::string DdzTrickEntry::key() const
 {
-    return ddzTrickKey(seat, cards);
+    return cards::ddzTrickKey(seat, cards);
 }
 
 DdzView DdzView::parse(const Json& p)
@@ -109,6 +100,8 @@ DdzView DdzView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = ddzSortForDisplay(cardsOf(member(p, "hand")));
+    if (!cards::isDealtHand(v.hand, kDdzMostCards))
+        throw FormatError("doudizhu room state holds a hand the game cannot deal");
     v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{17, 17, 17});
     v.landlord = intOf(member(p, "landlord"));
     v.bottom = cardsOf(member(p, "bottom"));
@@ -121,7 +114,7 @@ DdzView DdzView::parse(const Json& p)
         if (const Json& d = element(member(p, "doubles"), s); d.is_boolean())
             v.doubles[s] = d.get<bool>();
     v.last = lastOf(member(p, "last"));
-    v.trick = trickListOf(member(p, "trick"), v.last);
+    v.trick = roundOf(member(p, "trick"), v.last);
     for (std::size_t s = 0; s < 3; ++s)
         v.played[s] = cardsOf(element(member(p, "played"), s));
     if (const Json& hints = member(p, "hints"); hints.is_array()) {

@@ -88,8 +88,9 @@ struct DdzView {
     std::array<bool, 3> rematch{};
     std::optional<std::array<DdzIds, 3>> revealed;
 
-    // Never fails: missing keys and values of another kind take the defaults, card ids outside 0..53 are
-    // dropped from every list (a server hint holding one is dropped whole).
+    // Missing keys and values of another kind take the defaults, card ids outside 0..53 are dropped from
+    // every list (a server hint holding one is dropped whole). A hand the game cannot deal (over 20 cards, or
+    // a card named twice) is a FormatError: the position is malformed and the table keeps the last good one.
     [[nodiscard]] static DdzView parse(const Json& position);
 
     [[nodiscard]] bool bidding() const { return phase == "bidding"; }

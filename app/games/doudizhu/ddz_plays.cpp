@@ -7,7 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "base/errors.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::doudizhu {
 namespace {
@@ -68,6 +69,12 @@ public:
 private:
     [[nodiscard]] bool allows(std::string_view type) const { return !wanted_ || *wanted_ == type; }
 
+    // A rank's count as an index of the per-count weights (0..4).
+    [[nodiscard]] std::size_t countIndex(int rank) const
+    {
+        return static_cast<std::size_t>(std::clamp(counts_[rank], 0, 4));
+    }
+
     void runs()
     {
         struct Form {
@@ -118,9 +125,14 @@ private:
     }
 
     // Loose cards for a triple, plane or four: lone low cards (or true pairs) first, distinct ranks before a
-    // rank is used twice, twos and jokers last, and never both jokers as singles.
-    std::optional<Parts> kickers(const std::vector<int>& used, int n, bool pairs) const
+    // rank is used twice, twos and jokers last, and never both jokers as singles. A plane's single wings may
+    // also be the spare cards of its own ranks (the fourth card of 4444 in 333 4444 5); they come after every
+    // other card, so they serve only when nothing else does.
+    std::optional<Parts> kickers(const Parts& core, int n, bool pairs) const
     {
+        std::vector<int> used;
+        for (const auto& part : core)
+            used.push_back(part.first);
         static constexpr std::array<int, 5> singleWeight{0, 0, 2, 3, 5};
         static constexpr std::array<int, 5> pairWeight{0, 0, 0, 2, 4};
         const auto& weight = pairs ? pairWeight : singleWeight;
@@ -131,8 +143,8 @@ private:
             if (pairs ? (r < 16 && counts_[r] >= 2) : counts_[r] >= 1)
                 candidates.push_back(r);
         }
-        const auto cost = [&](int r) { return weight[static_cast<std::size_t>(counts_[r])] * 20 + r + (r > 14 ? 60 : 0); };
-        ddzStableSort(candidates, [&](int a, int b) {
+        const auto cost = [&](int r) { return weight[countIndex(r)] * 20 + r + (r > 14 ? 60 : 0); };
+        cards::ddzStableSort(candidates, [&](int a, int b) {
             const int byCost = cost(a) - cost(b);
             return byCost != 0 ? byCost : a - b;
         });
@@ -142,6 +154,10 @@ private:
             for (int i = 1; i < units; ++i)
                 expanded.push_back(r);
         }
+        if (!pairs && core.size() > 1)
+            for (const auto& [rank, taken] : core)
+                for (int spare = counts_[rank] - taken; spare > 0; --spare)
+                    expanded.push_back(rank);
         if (static_cast<int>(expanded.size()) < n)
             return std::nullopt;
         std::vector<int> taken(expanded.begin(), expanded.begin() + n);
@@ -159,12 +175,9 @@ private:
 
     void withKickers(const Parts& parts, int n)
     {
-        std::vector<int> used;
-        for (const auto& part : parts)
-            used.push_back(part.first);
         const int core = 3 * static_cast<int>(parts.size());
-        const auto singles = kickers(used, n, false);
-        const auto pairs = kickers(used, n, true);
+        const auto singles = kickers(parts, n, false);
+        const auto pairs = kickers(parts, n, true);
         if (singles && core + n <= 20) {
             Parts all = parts;
             all.insert(all.end(), singles->begin(), singles->end());
@@ -193,6 +206,8 @@ namespace detail {
 
 DdzCounts handCounts(const std::vector<int>& hand)
 {
+    if (!cards::isDealtHand(hand, kDdzMostCards))
+        throw ArgumentError("a doudizhu hand holds at most 20 cards, none of them twice");
     DdzCounts counts{};
     for (const int id : hand)
         ++counts[static_cast<std::size_t>(ddzRank(id))];
@@ -221,7 +236,7 @@ int ddzHintOrder(const DdzPlay& a, const DdzPlay& b)
 
 std::vector<DdzPlay> ddzSortedForHints(std::vector<DdzPlay> plays)
 {
-    ddzStableSort(plays, ddzHintOrder);
+    cards::ddzStableSort(plays, ddzHintOrder);
     return plays;
 }
 

@@ -13,7 +13,8 @@ struct DdzPlay {
 };
 
 // Every distinct play of the hand (one per reading type, rank and length, the first built kept); with a
-// play to beat only those that beat it. An ArgumentError for an id outside 0..53.
+// play to beat only those that beat it. An ArgumentError for an id outside 0..53, a card named twice or
+// more than 20 cards.
 [[nodiscard]] std::vector<DdzPlay> ddzPlays(const std::vector<int>& hand, const DdzToBeat& toBeat);
 // Hint order: non-bombs first, the rocket last, then lower rank, then more cards.
 [[nodiscard]] int ddzHintOrder(const DdzPlay& a, const DdzPlay& b);
@@ -22,7 +23,8 @@ struct DdzPlay {
 
 namespace detail {
 
-// The hand's counts per rank; an ArgumentError for an id outside 0..53.
+// The hand's counts per rank; an ArgumentError for an id outside 0..53, a card named twice or more than
+// 20 cards.
 [[nodiscard]] DdzCounts handCounts(const std::vector<int>& hand);
 
 } // namespace detail

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::doudizhu {
 namespace {
@@ -198,7 +198,7 @@ std::vector<DdzKind> classifyCounts(const DdzCounts& counts, int n, bool lenient
                 result.push_back(kindOf("SI_TIAO_DAI_SHAUNG_DUI", r));
         }
     }
-    ddzStableSort(result, stronger);
+    cards::ddzStableSort(result, stronger);
     return result;
 }
 
@@ -285,7 +285,7 @@ int ddzDisplayCompare(int a, int b)
 std::vector<int> ddzSortForDisplay(const std::vector<int>& ids)
 {
     std::vector<int> sorted = ids;
-    ddzStableSort(sorted, ddzDisplayCompare);
+    cards::ddzStableSort(sorted, ddzDisplayCompare);
     return sorted;
 }
 
@@ -295,7 +295,7 @@ std::vector<int> ddzSortPlayed(const std::vector<int>& ids)
     for (const int id : ids)
         ++counts[static_cast<std::size_t>(ddzRank(id))];
     std::vector<int> sorted = ids;
-    ddzStableSort(sorted, [&](int a, int b) {
+    cards::ddzStableSort(sorted, [&](int a, int b) {
         const int byGroup = counts[ddzRank(b)] - counts[ddzRank(a)];
         if (byGroup != 0)
             return byGroup;

@@ -17,6 +17,8 @@ namespace kavo::doudizhu {
 // diamond); 52 the small joker, 53 the big joker.
 inline constexpr int kDdzSmallJoker = 52;
 inline constexpr int kDdzBigJoker = 53;
+// The most cards a seat holds: the landlord's 17 and the three bottom cards.
+inline constexpr std::size_t kDdzMostCards = 20;
 
 // Count of cards per rank, indexed by rank 0..17 (0..2 stay 0).
 using DdzCounts = std::array<int, 18>;

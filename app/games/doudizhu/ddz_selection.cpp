@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/doudizhu/ddz_plays.h"
 
 namespace kavo::doudizhu {
@@ -52,7 +52,7 @@ std::optional<std::vector<int>> ddzSmartSwipe(const std::vector<int>& swiped, co
     }
     if (runs.empty())
         return std::nullopt;
-    ddzStableSort(runs, [](const DdzPlay& a, const DdzPlay& b) {
+    cards::ddzStableSort(runs, [](const DdzPlay& a, const DdzPlay& b) {
         const int bySize = static_cast<int>(b.cards.size()) - static_cast<int>(a.cards.size());
         return bySize != 0 ? bySize : b.kind.rank - a.kind.rank;
     });

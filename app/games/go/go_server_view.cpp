@@ -13,6 +13,8 @@ namespace kavo::go {
 namespace {
 
 constexpr double kDefaultKomi = 6.5;
+// A point entry that does not read is no point and is dropped, whatever its coordinates hold.
+constexpr games::BadPoint kDrop = games::BadPoint::drop;
 
 // The map under key, or nullptr when the key holds anything else.
 const Json* mapAt(const Json& state, const char* key)
@@ -42,12 +44,12 @@ GoServerView GoServerView::parse(const Json& state, int size)
         } else if (row < size && col < size) {
             view.lastPoint_ = static_cast<int>(row * size + col);
         }
-        view.lastCaptured_ = games::roomPoints(*last, "captured", size, size);
+        view.lastCaptured_ = games::roomPoints(*last, "captured", size, size, kDrop);
     }
 
     const bool placeChoices = !hasKey(state, "choice_kind") || state["choice_kind"].is_null() ||
                               games::roomTextIs(state, "choice_kind", "place");
-    if (placeChoices) view.choices_ = games::roomPointSet(state, "choices", size, size);
+    if (placeChoices) view.choices_ = games::roomPointSet(state, "choices", size, size, kDrop);
 
     if (const Json* scores = mapAt(state, "scores")) {
         const auto komi = scores->find("komi");
@@ -70,7 +72,7 @@ GoServerView GoServerView::parse(const Json& state, int size)
     view.scoringRule_ = hasKey(state, "scoring");
     if (const Json* scoring = mapAt(state, "scoring")) {
         view.scoringOpen_ = true;
-        view.dead_ = games::roomPointSet(*scoring, "dead", size, size).value_or(std::vector<int>{});
+        view.dead_ = games::roomPointSet(*scoring, "dead", size, size, kDrop).value_or(std::vector<int>{});
         if (const Json* accepted = games::roomList(*scoring, "accepted"); accepted && accepted->size() == 2) {
             view.accepted_ = {games::flagOf((*accepted)[0]), games::flagOf((*accepted)[1])};
         }
@@ -81,7 +83,7 @@ GoServerView GoServerView::parse(const Json& state, int size)
     return view;
 }
 
-std::optional<int> GoServerView::pointOf(const Json& value) const { return games::pointOf(value, size_, size_); }
+std::optional<int> GoServerView::pointOf(const Json& value) const { return games::pointOf(value, size_, size_, kDrop); }
 
 bool GoServerView::inScoring() const { return playing() && scoringOpen_; }
 

@@ -20,8 +20,9 @@ struct GoServerCaptures {
 
 // Built anew for every room state and never changed; holds the state by reference, so the state must
 // outlive it. A number or text key holding a value of another kind makes parse fail with FormatError (no
-// partial reading); the common getters fail the same way on their own keys. The size comes from the
-// room's game id, not from the state.
+// partial reading); the common getters fail the same way on their own keys. A point entry that does not
+// read (in "captured", "choices" or the dead stones, whatever its coordinates hold) is no point and is
+// dropped. The size comes from the room's game id, not from the state.
 class GoServerView final : public games::RoomStateView {
 public:
     // ArgumentError for a size outside 2..19.

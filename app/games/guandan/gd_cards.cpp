@@ -1,7 +1,7 @@
 // Guandan card numbering, level power and hand order.
 #include "games/guandan/gd_cards.h"
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::guandan {
 namespace {
@@ -69,7 +69,7 @@ int gdHandCompare(int a, int b, int level)
 std::vector<int> gdSortHand(const std::vector<int>& ids, int level)
 {
     std::vector<int> sorted = ids;
-    doudizhu::ddzStableSort(sorted, [level](int a, int b) { return gdHandCompare(a, b, level); });
+    cards::ddzStableSort(sorted, [level](int a, int b) { return gdHandCompare(a, b, level); });
     return sorted;
 }
 
@@ -78,7 +78,7 @@ std::string gdRankLabel(int rank)
     if (rank == kGdSmallJoker || rank == kGdBigJoker)
         return "";
     // The card kit labels 15 as the doudizhu two; here 15 is only ever the level power.
-    return rank == kGdLevelPower ? "15" : doudizhu::ddzRankLabel(rank);
+    return rank == kGdLevelPower ? "15" : cards::ddzRankLabel(rank);
 }
 
 } // namespace kavo::guandan

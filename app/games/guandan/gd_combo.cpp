@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "games/doudizhu/ddz_reader.h"
+#include "games/cards/card_reader.h"
 
 namespace kavo::guandan {
 namespace {
@@ -37,7 +37,7 @@ Json GdCombo::toJson() const
 
 std::optional<GdCombo> GdCombo::fromJson(const Json& value)
 {
-    using namespace doudizhu::reader;
+    using namespace cards::reader;
     const auto type = textOf(member(value, "type"));
     const auto rank = intOf(member(value, "rank"));
     if (!value.is_object() || !type || !rank)

@@ -2,7 +2,7 @@
 #include "games/guandan/gd_hints.h"
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/guandan/gd_pick.h"
 
 namespace kavo::guandan {
@@ -13,7 +13,7 @@ std::vector<GdPlay> gdHints(const GdHintTable& table)
     std::vector<GdPlay> plays = gdPlays(table.hand, table.toBeat, level);
     const auto order = [level](const GdPlay& a, const GdPlay& b) { return gdHintOrder(a, b, level); };
     if (table.toBeat) {
-        doudizhu::ddzStableSort(plays, order);
+        cards::ddzStableSort(plays, order);
         return plays;
     }
     const GdPlay* pick = gdBotPick(table, plays);
@@ -25,7 +25,7 @@ std::vector<GdPlay> gdHints(const GdHintTable& table)
     for (std::size_t i = 0; i < plays.size(); ++i)
         if (static_cast<std::ptrdiff_t>(i) != picked)
             rest.push_back(plays[i]);
-    doudizhu::ddzStableSort(rest, order);
+    cards::ddzStableSort(rest, order);
     hints.insert(hints.end(), rest.begin(), rest.end());
     return hints;
 }

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_reader.h"
+#include "games/cards/card_reader.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_hints.h"
 #include "games/guandan/gd_readings.h"
@@ -16,7 +16,7 @@
 namespace kavo::guandan {
 namespace {
 
-using namespace doudizhu::reader;
+using namespace cards::reader;
 
 constexpr int kSeats = 4;
 constexpr int kV1Level = 14;

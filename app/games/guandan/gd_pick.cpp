@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/guandan/gd_plan.h"
 
 namespace kavo::guandan {
@@ -20,7 +20,7 @@ std::vector<const GdPlay*> byStrength(const std::vector<GdPlay>& plays, int leve
     for (const auto& play : plays)
         if (filter(play))
             sorted.push_back(&play);
-    doudizhu::ddzStableSort(sorted, [level](const GdPlay* a, const GdPlay* b) {
+    cards::ddzStableSort(sorted, [level](const GdPlay* a, const GdPlay* b) {
         return gdStrength(a->combo, level) - gdStrength(b->combo, level);
     });
     return sorted;

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/guandan/gd_cards.h"
 
 namespace kavo::guandan {
@@ -316,7 +316,7 @@ int gdHintOrder(const GdPlay& a, const GdPlay& b, int level)
 std::vector<GdPlay> gdSortedPlays(const std::vector<int>& hand, const std::optional<GdCombo>& toBeat, int level)
 {
     std::vector<GdPlay> plays = gdPlays(hand, toBeat, level);
-    doudizhu::ddzStableSort(plays, [level](const GdPlay& a, const GdPlay& b) { return gdHintOrder(a, b, level); });
+    cards::ddzStableSort(plays, [level](const GdPlay& a, const GdPlay& b) { return gdHintOrder(a, b, level); });
     return plays;
 }
 

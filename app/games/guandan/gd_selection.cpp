@@ -1,7 +1,7 @@
 // Judging a guandan selection and turning a swipe into a play.
 #include "games/guandan/gd_selection.h"
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/guandan/gd_plays.h"
 #include "games/guandan/gd_readings.h"
 
@@ -41,7 +41,7 @@ GdSelectionCheck gdCheckSelection(const std::vector<int>& selected, int level, c
     for (const auto& reading : playable)
         if (!chosen || !(reading == *chosen))
             alternatives.push_back(reading);
-    doudizhu::ddzStableSort(alternatives, [level](const GdCombo& a, const GdCombo& b) {
+    cards::ddzStableSort(alternatives, [level](const GdCombo& a, const GdCombo& b) {
         const int sa = gdReadingSize(a, level);
         const int sb = gdReadingSize(b, level);
         return sa == sb ? 0 : sa > sb ? -1 : 1;
@@ -71,7 +71,7 @@ std::optional<GdPlay> gdSmartSwipe(const std::vector<int>& swiped, int level, co
     }
     if (runs.empty())
         return std::nullopt;
-    doudizhu::ddzStableSort(runs, [level](const GdPlay& a, const GdPlay& b) {
+    cards::ddzStableSort(runs, [level](const GdPlay& a, const GdPlay& b) {
         if (a.cards.size() != b.cards.size())
             return a.cards.size() > b.cards.size() ? -1 : 1;
         const bool flushA = a.combo.type == "straight_flush";

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_plan.h"
 #include "games/guandan/gd_plays.h"
@@ -23,7 +23,7 @@ std::optional<int> gdBotGive(const std::vector<int>& hand, const std::vector<int
         return found == order.end() ? -1 : static_cast<int>(found - order.begin());
     };
     std::vector<int> candidates = allowed;
-    doudizhu::ddzStableSort(candidates, [&](int a, int b) { return position(a) - position(b); });
+    cards::ddzStableSort(candidates, [&](int a, int b) { return position(a) - position(b); });
 
     GdPlanMemo memo;
     std::set<int> tried;

@@ -1,7 +1,7 @@
 // Paodekuai hints.
 #include "games/paodekuai/pdk_hints.h"
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 #include "games/paodekuai/pdk_pick.h"
 
 namespace kavo::paodekuai {
@@ -21,7 +21,7 @@ std::vector<std::vector<int>> pdkHints(const PdkTable& table)
     for (const auto& play : legal)
         if (&play != pick)
             rest.push_back(&play);
-    doudizhu::ddzStableSort(rest, [](const PdkPlay* a, const PdkPlay* b) { return pdkHintOrder(*a, *b); });
+    cards::ddzStableSort(rest, [](const PdkPlay* a, const PdkPlay* b) { return pdkHintOrder(*a, *b); });
     for (const PdkPlay* play : rest) {
         if (pick && hints.size() >= 20)
             break;

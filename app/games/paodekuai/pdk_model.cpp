@@ -5,14 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "games/doudizhu/ddz_card_kit.h"
-#include "games/doudizhu/ddz_reader.h"
+#include "base/errors.h"
+
+#include "games/cards/card_kit.h"
+#include "games/cards/card_reader.h"
 #include "games/paodekuai/pdk_hints.h"
 
 namespace kavo::paodekuai {
 namespace {
 
-using namespace doudizhu::reader;
+using namespace cards::reader;
 
 PdkIds cardsOf(const Json& value)
 {
@@ -33,30 +35,19 @@ std::optional<PdkLast> lastOf(const Json& value)
     return PdkLast{*seat, std::move(cards), std::move(*combo)};
 }
 
-std::vector<PdkTrickEntry> trickListOf(const Json& value, const std::optional<PdkLast>& last)
+std::vector<PdkTrickEntry> roundOf(const Json& value, const std::optional<PdkLast>& last)
 {
-    std::vector<PdkTrickEntry> trick;
-    if (!value.is_array()) {
-        if (last)
-            trick.push_back({last->seat, last->cards, last->combo});
-        return trick;
-    }
-    for (const auto& item : value) {
-        const auto seat = intOf(member(item, "seat"));
-        if (!item.is_object() || !seat)
-            continue;
-        const Json& cards = member(item, "cards");
-        trick.push_back({*seat, cards.is_array() ? std::optional<PdkIds>(cardsOf(cards)) : std::nullopt,
-                         PdkCombo::fromJson(member(item, "combo"))});
-    }
-    return trick;
+    std::optional<PdkTrickEntry> fromLast;
+    if (last)
+        fromLast = PdkTrickEntry{last->seat, last->cards, last->combo};
+    return trickListOf(value, 51, fromLast, [](const Json& item) { return PdkCombo::fromJson(member(item, "combo")); });
 }
 
 } // namespace
 
 std::string PdkTrickEntry::key() const
 {
-    return doudizhu::ddzTrickKey(seat, cards);
+    return cards::ddzTrickKey(seat, cards);
 }
 
 PdkView PdkView::parse(const Json& p)
@@ -69,12 +60,14 @@ PdkView PdkView::parse(const Json& p)
     v.deadlineAt = int64Of(member(p, "deadline_at"));
     v.serverNow = int64Of(member(p, "server_now"));
     v.hand = pdkSortForDisplay(cardsOf(member(p, "hand")));
+    if (!cards::isDealtHand(v.hand, kPdkMostCards))
+        throw FormatError("paodekuai room state holds a hand the game cannot deal");
     v.handCounts = ints3Of(member(p, "hand_counts")).value_or(std::array<int, 3>{16, 16, 16});
     v.spade3Seat = intOf(member(p, "spade3"));
     v.firstPlay = isTrue(member(p, "first_play"));
     v.mustTopFlag = isTrue(member(p, "must_top"));
     v.last = lastOf(member(p, "last"));
-    v.trick = trickListOf(member(p, "trick"), v.last);
+    v.trick = roundOf(member(p, "trick"), v.last);
     for (std::size_t s = 0; s < 3; ++s)
         v.played[s] = cardsOf(element(member(p, "played"), s));
     if (const Json& hints = member(p, "hints"); hints.is_array()) {

@@ -62,8 +62,9 @@ struct PdkView {
     std::array<bool, 3> rematch{};
     std::optional<std::array<PdkIds, 3>> revealed;
 
-    // Never fails: missing or malformed keys take the defaults; card ids outside 0..51 are dropped, and a
-    // server hint holding one is dropped whole.
+    // Missing or malformed keys take the defaults; card ids outside 0..51 are dropped, and a server hint
+    // holding one is dropped whole. A hand the game cannot deal (over 16 cards, or a card named twice) is a
+    // FormatError: the position is malformed and the table keeps the last good one.
     [[nodiscard]] static PdkView parse(const Json& position);
 
     [[nodiscard]] bool finished() const { return phase == "finished" && !unavailable; }

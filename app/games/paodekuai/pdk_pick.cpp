@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::paodekuai {
 namespace {
@@ -66,7 +66,7 @@ PdkPlan planFrom(PdkCounts& counts, int rank, int singles, int pairs, int slots,
 
 std::vector<const PdkPlay*> byRank(std::vector<const PdkPlay*> plays)
 {
-    doudizhu::ddzStableSort(plays, [](const PdkPlay* a, const PdkPlay* b) { return a->combo.rank - b->combo.rank; });
+    cards::ddzStableSort(plays, [](const PdkPlay* a, const PdkPlay* b) { return a->combo.rank - b->combo.rank; });
     return plays;
 }
 

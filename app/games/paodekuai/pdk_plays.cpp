@@ -8,10 +8,17 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::paodekuai {
 namespace {
+
+const std::vector<int>& checkedHand(const std::vector<int>& hand)
+{
+    if (!cards::isDealtHand(hand, kPdkMostCards))
+        throw ArgumentError("a paodekuai hand holds at most 16 cards, none of them twice");
+    return hand;
+}
 
 using Part = std::pair<int, int>;
 using Parts = std::vector<Part>;
@@ -21,7 +28,8 @@ constexpr int kCarrySearchSteps = 4000;
 class PlayBuilder {
 public:
     PlayBuilder(const std::vector<int>& hand, const std::optional<PdkCombo>& toBeat, bool firstPlay)
-        : hand_(hand), toBeat_(toBeat), firstPlay_(firstPlay), counts_(pdkCounts(hand)), byRank_(pdkByRank(hand))
+        : hand_(checkedHand(hand)), toBeat_(toBeat), firstPlay_(firstPlay), counts_(pdkCounts(hand)),
+          byRank_(pdkByRank(hand))
     {
     }
 
@@ -122,8 +130,10 @@ private:
     {
         static constexpr std::array<int, 5> weight{0, 0, 1, 3, 4};
         std::vector<int> candidates = candidatesBesides(used);
-        const auto cost = [&](int r) { return weight[static_cast<std::size_t>(counts_[r])] * 20 + (r > 13 ? 40 : 0) + r; };
-        doudizhu::ddzStableSort(candidates, [&](int a, int b) { return cost(a) - cost(b); });
+        const auto cost = [&](int r) {
+            return weight[static_cast<std::size_t>(std::clamp(counts_[r], 0, 4))] * 20 + (r > 13 ? 40 : 0) + r;
+        };
+        cards::ddzStableSort(candidates, [&](int a, int b) { return cost(a) - cost(b); });
         std::vector<int> pool;
         for (const int r : candidates)
             pool.insert(pool.end(), byRank_[r].begin(), byRank_[r].end());
@@ -210,6 +220,7 @@ PdkTable::PdkTable(bool first, std::vector<int> ownHand, std::array<int, 3> hand
 {
     if (seat < 0 || seat > 2)
         throw ArgumentError("invalid paodekuai seat: " + std::to_string(seat));
+    checkedHand(hand);
     counts[static_cast<std::size_t>(seat)] = static_cast<int>(hand.size());
     outside = outsideOf(hand, played);
 }

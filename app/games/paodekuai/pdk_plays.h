@@ -11,7 +11,8 @@ namespace kavo::paodekuai {
 
 // What the play generator knows of the table for one seat.
 struct PdkTable {
-    // An ArgumentError for a seat outside 0..2; the seat's own count is the hand's size.
+    // An ArgumentError for a seat outside 0..2 or a hand of more than 16 cards or with a card named twice;
+    // the seat's own count is the hand's size.
     PdkTable(bool firstPlay, std::vector<int> hand, std::array<int, 3> handCounts, std::optional<PdkCombo> toBeat,
              const std::array<std::vector<int>, 3>& played, int seat);
 
@@ -36,7 +37,7 @@ struct PdkPlay {
 };
 
 // Every distinct legal play (one per combo key, the first built kept); the first play of a hand must hold
-// the three of spades.
+// the three of spades. An ArgumentError for more than 16 cards or a card named twice.
 [[nodiscard]] std::vector<PdkPlay> pdkPlays(const std::vector<int>& hand, const std::optional<PdkCombo>& toBeat,
                                             bool firstPlay);
 // The table's plays without the singles the must-top rule forbids while the next seat holds one card.

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/errors.h"
-#include "games/doudizhu/ddz_card_kit.h"
-#include "games/doudizhu/ddz_reader.h"
+#include "games/cards/card_kit.h"
+#include "games/cards/card_reader.h"
 
 namespace kavo::paodekuai {
 namespace {
@@ -30,7 +30,7 @@ Json PdkCombo::toJson() const
 
 std::optional<PdkCombo> PdkCombo::fromJson(const Json& value)
 {
-    using namespace doudizhu::reader;
+    using namespace cards::reader;
     const auto type = textOf(member(value, "type"));
     if (!type || std::find(kKinds.begin(), kKinds.end(), *type) == kKinds.end())
         return std::nullopt;
@@ -207,7 +207,7 @@ int pdkDisplayCompare(int a, int b)
 std::vector<int> pdkSortForDisplay(const std::vector<int>& ids)
 {
     std::vector<int> sorted = ids;
-    doudizhu::ddzStableSort(sorted, pdkDisplayCompare);
+    cards::ddzStableSort(sorted, pdkDisplayCompare);
     return sorted;
 }
 
@@ -215,7 +215,7 @@ std::vector<int> pdkSortPlayed(const std::vector<int>& ids)
 {
     const PdkCounts counts = pdkCounts(ids);
     std::vector<int> sorted = ids;
-    doudizhu::ddzStableSort(sorted, [&](int a, int b) {
+    cards::ddzStableSort(sorted, [&](int a, int b) {
         const int byGroup = counts[pdkRank(b)] - counts[pdkRank(a)];
         return byGroup != 0 ? byGroup : pdkDisplayCompare(a, b);
     });

@@ -13,6 +13,8 @@ namespace kavo::paodekuai {
 
 // Ids 0..51 as the card kit numbers them: face id / 4 (0 ace, 1 two, 2..12 the faces 3..K), suit id % 4.
 inline constexpr int kPdkSpade3 = 8;
+// The cards each seat is dealt, the most it ever holds.
+inline constexpr std::size_t kPdkMostCards = 16;
 
 // Count per rank, indexed by rank 0..15 (0..2 stay 0).
 using PdkCounts = std::array<int, 16>;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 namespace kavo::paodekuai {
 
@@ -54,9 +54,9 @@ std::optional<std::vector<int>> pdkSmartSwipe(const PdkTable& table, const std::
     if (candidates.empty())
         return std::nullopt;
     if (table.toBeat) {
-        doudizhu::ddzStableSort(candidates, pdkHintOrder);
+        cards::ddzStableSort(candidates, pdkHintOrder);
     } else {
-        doudizhu::ddzStableSort(candidates, [](const PdkPlay& a, const PdkPlay& b) {
+        cards::ddzStableSort(candidates, [](const PdkPlay& a, const PdkPlay& b) {
             const int bySize = static_cast<int>(b.cards.size()) - static_cast<int>(a.cards.size());
             return bySize != 0 ? bySize : b.combo.rank - a.combo.rank;
         });

@@ -15,15 +15,29 @@
 #include "games/chess/chess_ai.h"
 #include "games/chess/chess_ai_async.h"
 #include "games/chess/chess_notation.h"
+#include "games/chinese_checkers/cc_ai.h"
+#include "games/chinese_checkers/cc_ai_async.h"
 #include "games/connect4/connect4_ai.h"
 #include "games/connect4/connect4_ai_async.h"
 #include "games/core/ai_worker.h"
+#include "games/draughts/draughts_ai.h"
+#include "games/draughts/draughts_ai_async.h"
+#include "games/draughts/draughts_movegen.h"
+#include "games/go/go_ai.h"
+#include "games/go/go_ai_async.h"
+#include "games/go/go_position.h"
+#include "games/gomoku/gomoku_ai.h"
+#include "games/gomoku/gomoku_ai_async.h"
+#include "games/hex/hex_ai.h"
+#include "games/hex/hex_ai_async.h"
+#include "games/hex/hex_position.h"
 #include "games/reversi/reversi_ai.h"
 #include "games/reversi/reversi_ai_async.h"
 #include "games/reversi/reversi_position.h"
 #include "games/xiangqi/xiangqi_ai.h"
 #include "games/xiangqi/xiangqi_ai_async.h"
 #include "games/xiangqi/xiangqi_notation.h"
+#include "tests/games/gomoku/gomoku_test_boards.h"
 
 namespace kavo::games {
 namespace {
@@ -75,29 +89,78 @@ using Answer = std::optional<std::string>;
 
 Answer text(const std::optional<int>& point) { return point ? Answer(std::to_string(*point)) : std::nullopt; }
 Answer text(const std::optional<std::string>& move) { return move; }
+Answer text(const std::optional<draughts::DraughtsMove>& move)
+{
+    if (!move) return std::nullopt;
+    std::string path = std::to_string(move->from);
+    for (const int square : move->path) path += "-" + std::to_string(square);
+    return path;
+}
+Answer text(const std::optional<chinese_checkers::CcMove>& move)
+{
+    if (!move) return std::nullopt;
+    std::string path = std::to_string(move->from);
+    for (const int hole : move->path) path += "-" + std::to_string(hole);
+    return path;
+}
+// A go answer is its move with the playouts that chose it; an estimate its ownership map.
+Answer text(const go::GoAiReply& reply) { return std::to_string(reply.move) + "/" + std::to_string(reply.playouts); }
+Answer text(const go::GoEstimate& estimate)
+{
+    std::string owners;
+    for (const auto owner : estimate.ownership) owners += std::to_string(owner) + ",";
+    return owners;
+}
+Answer points(const go::GoEstimate& estimate) { return std::to_string(estimate.ownership.size()); }
+
+// The error a refused request fails with, by its type name; the task carries it unchanged.
+std::string errorOf(const std::function<Answer()>& request)
+{
+    try {
+        (void)request();
+    } catch (const kavo::KavoError& error) {
+        return error.typeName();
+    }
+    return "no error";
+}
 
 struct GameEntry {
     const char* game;
     std::function<Answer()> onWorker;      // a seeded request through the worker entry
     std::function<Answer()> onCaller;      // the same request to the synchronous choice
     std::function<Answer()> withoutSeed;   // a request without a seed still answers
-    std::function<Answer()> noMove;        // a finished game answers nothing
-    std::function<Answer()> badRequest;    // fails with an ArgumentError
+    std::function<Answer()> noMove;        // a finished game answers nothing (unset: the game always answers)
+    std::function<Answer()> badRequest;    // fails with the error named next
+    const char* badRequestError = "ArgumentError";
 };
 
 const std::vector<std::string> kChessMoves{"e2e4", "c7c5", "g1f3"};
 const std::vector<std::string> kXiangqiPastTheBook{"h2e2", "h9g7", "h0g2", "i9h9", "i0h0",
                                                    "b9c7", "c3c4", "g6g5", "b0c2", "a9a8"};
+const std::vector<int> kGomokuMoves{112, 113, 98, 126};
+const std::vector<int> kGomokuWon{105, 0, 106, 2, 107, 4, 108, 6, 109};
 
 std::vector<GameEntry> gameEntries()
 {
     using chess::chessAiMove;
+    using chinese_checkers::ccAiMove;
     using connect4::connect4AiMove;
+    using draughts::draughtsAiMove;
+    using go::goAiMove;
+    using gomoku::gomokuAiMove;
+    using gomoku::GomokuRule;
+    using hex::hexAiMove;
     using reversi::reversiAiMove;
     using xiangqi::xiangqiAiMove;
     const reversi::ReversiBoard start = reversi::reversiStartBoard();
     reversi::ReversiBoard wiped{};
     wiped[0] = reversi::kReversiBlack;
+    const draughts::DraughtsBoard brazilian = draughts::draughtsStartBoard(draughts::DraughtsVariant::brazilian);
+    draughts::DraughtsBoard lone(64, 0);
+    lone[10] = draughts::kWhite;
+    const chinese_checkers::CcGame three(3, {false, true, true}, 1);
+    chinese_checkers::CcGame retired(2, {false, true}, 0);
+    retired.retire();
     return {
         {"chess", [] { return text(kavo::runSync(chessAiMove(std::string(chess::kChessStartFen), 4, kChessMoves, 77))); },
          [] { return text(chess::chessAiMoveSync(chess::kChessStartFen, 4, kChessMoves, 77)); },
@@ -121,6 +184,54 @@ std::vector<GameEntry> gameEntries()
          [] { return text(kavo::runSync(xiangqiAiMove(std::string(xiangqi::kXiangqiStartFen), 2, kXiangqiPastTheBook))); },
          [] { return text(kavo::runSync(xiangqiAiMove("5k3/R8/4R4/9/9/9/9/9/9/3K5 b - - 0 1", 8))); },
          [] { return text(kavo::runSync(xiangqiAiMove(std::string(xiangqi::kXiangqiStartFen), 3, {"h2e3"}))); }},
+        {"gomoku", [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::renju, kGomokuMoves, 3, 77))); },
+         [] { return text(gomoku::gomokuAiMoveSync(3, kGomokuMoves, GomokuRule::renju, 77)); },
+         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::freestyle, {}, 8))); },
+         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::freestyle, kGomokuWon, 2, 1))); },
+         [] { return text(kavo::runSync(gomokuAiMove(GomokuRule::renju, {112, 112}, 1, 1))); }},
+        // The worker answers with the caller's own legal move for the engine's answer.
+        {"draughts",
+         [brazilian] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::brazilian, brazilian, draughts::kWhite, 3, 77}))); },
+         [brazilian] {
+             return text(draughts::draughtsMoveForAnswer(
+                 draughts::DraughtsVariant::brazilian, brazilian, draughts::kWhite,
+                 draughts::draughtsAiMoveSync(brazilian, 3, 77, draughts::kWhite, draughts::DraughtsVariant::brazilian)));
+         },
+         [] {
+             return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english,
+                                                      draughts::draughtsStartBoard(draughts::DraughtsVariant::english),
+                                                      draughts::kBlack, 2, std::nullopt})));
+         },
+         [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, draughts::kBlack, 6, 1}))); },
+         [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, 0, 6, 1}))); }},
+        // Go always answers (a pass or a resignation is a move); a stone on a taken point is a state error.
+        {"go", [] { return text(kavo::runSync(goAiMove(9, {40, 30}, 1, 0, std::nullopt, 5))); },
+         [] { return text(go::goAiMoveSync(9, {40, 30}, 0, std::nullopt, 1, 5, false)); },
+         [] { return Answer(text(kavo::runSync(goAiMove(9, {40, 30}, 1)))); },
+         nullptr,
+         [] { return text(kavo::runSync(goAiMove(9, {40, 40}, 1))); }, "StateError"},
+        {"go estimate", [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 200, 3))); },
+         [] { return text(go::goEstimateSync(9, {40}, 0, std::nullopt, 200, 3)); },
+         [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 200))); },
+         nullptr,
+         [] { return text(kavo::runSync(go::goEstimate(9, {40, 40}, 0, std::nullopt, 200, 3))); }, "StateError"},
+        // The estimate of a bare board draws its own seed: only its size can be compared.
+        {"go board estimate", [] { return points(kavo::runSync(go::goEstimateBoard(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
+         [] { return points(go::goEstimateBoardSync(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5, 0)); },
+         [] { return points(kavo::runSync(go::goEstimateBoard(go::GoCells(25, 0), -1, 5, go::kGoBlack, 0.5))); },
+         nullptr,
+         [] { return text(kavo::runSync(go::goEstimateBoard(go::GoCells(24, 0), -1, 5, go::kGoBlack, 0.5))); }},
+        // Hex shortcuts do not depend on the clock, so these answers equal the synchronous ones.
+        {"hex", [] { return text(kavo::runSync(hexAiMove(11, {}, 1, true, 5))); },
+         [] { return text(hex::hexAiChoose(hex::HexPosition(11), 1, 5)->cell); },
+         [] { return text(kavo::runSync(hexAiMove(9, {40}, 4))); },
+         [] { return text(kavo::runSync(hexAiMove(3, {1, 0, 4, 2, 7}, 3, true, 1))); },
+         [] { return text(kavo::runSync(hexAiMove(11, {5, 5}, 3, true, 1))); }},
+        {"chinese checkers", [three] { return text(kavo::runSync(ccAiMove(three.copy(), 1, 2, 42))); },
+         [three] { return text(ccWithPath(three, 1, chinese_checkers::ccAiPick(2, {}, three.pieces(), 3, 1, 42))); },
+         [three] { return text(kavo::runSync(ccAiMove(three.copy(), 1, 2))); },
+         [retired] { return text(kavo::runSync(ccAiMove(retired.copy(), 0, 4))); },
+         [three] { return text(kavo::runSync(ccAiMove(three.copy(), 7, 2, 42))); }},
     };
 }
 
@@ -128,6 +239,8 @@ std::vector<GameEntry> gameEntries()
 static_assert(std::is_convertible_v<decltype(&connect4::connect4AiMove), connect4::Connect4AiMoveFunction>);
 static_assert(std::is_convertible_v<decltype(&reversi::reversiAiMove), reversi::ReversiAiMoveFunction>);
 static_assert(std::is_convertible_v<decltype(&xiangqi::xiangqiAiMove), xiangqi::XiangqiAiMoveFunction>);
+static_assert(std::is_convertible_v<decltype(&gomoku::gomokuAiMove), gomoku::GomokuAiMoveFunction>);
+static_assert(std::is_convertible_v<decltype(&draughts::draughtsAiMove), draughts::DraughtsAiMoveFunction>);
 
 TEST(GameAiEntryTest, EachGameHandsItsRequestToItsSynchronousChoice)
 {
@@ -136,9 +249,64 @@ TEST(GameAiEntryTest, EachGameHandsItsRequestToItsSynchronousChoice)
         ASSERT_TRUE(answer.has_value()) << entry.game;
         EXPECT_EQ(answer, entry.onCaller()) << entry.game;
         EXPECT_TRUE(entry.withoutSeed().has_value()) << entry.game;
-        EXPECT_EQ(entry.noMove(), std::nullopt) << entry.game;
-        EXPECT_THROW(entry.badRequest(), kavo::ArgumentError) << entry.game;
+        if (entry.noMove) EXPECT_EQ(entry.noMove(), std::nullopt) << entry.game;
+        EXPECT_EQ(errorOf(entry.badRequest), entry.badRequestError) << entry.game;
     }
+}
+
+TEST(GameAiEntryTest, TheAnswersOfEachGameComeBackUnchanged)
+{
+    using gomoku::GomokuRule;
+    // Every gomoku level, the default seed's opening, and the pass of a side left with only forbidden points.
+    for (int level = 1; level <= 4; ++level) {
+        EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::renju, kGomokuMoves, level, 77)),
+                  gomoku::gomokuAiMoveSync(level, kGomokuMoves, GomokuRule::renju, 77)) << level;
+    }
+    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::freestyle, {}, 8)), 112);
+    const std::vector<int> mustPass =
+        gomoku::testing::movesFor(gomoku::testing::boardFromRows(gomoku::testing::onlyOverlineLeftRows()));
+    EXPECT_EQ(kavo::runSync(gomoku::gomokuAiMove(GomokuRule::renju, mustPass, 1, 1)), gomoku::kGomokuPass);
+
+    // Hex: the winning cell, the centre opening without the swap rule, and the swap of a first stone.
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(3, {1, 3, 7, 5}, 2, true, 11)), 4);
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(11, {}, 1, false, 11)), 60);
+    EXPECT_EQ(kavo::runSync(hex::hexAiMove(9, {40}, 4)), hex::kHexSwap);
+    EXPECT_THROW(kavo::runSync(hex::hexAiMove(30, {}, 3, true, 1)), kavo::ArgumentError);
+
+    // A go answer is a legal point or a pass.
+    const go::GoAiReply reply = kavo::runSync(go::goAiMove(9, {40, 30}, 1, 0, std::nullopt, 5));
+    EXPECT_TRUE(go::GoPosition::fromMoves(9, {40, 30}).isLegal(reply.move) || reply.move == go::kGoPass);
+
+    // A seedless draughts answer is legal, and the seed drawn for it stays below 2^30.
+    const draughts::DraughtsBoard english = draughts::draughtsStartBoard(draughts::DraughtsVariant::english);
+    const auto move = kavo::runSync(draughts::draughtsAiMove({draughts::DraughtsVariant::english, english, draughts::kBlack, 2, std::nullopt}));
+    ASSERT_TRUE(move.has_value());
+    draughts::DraughtsBoard copy = english;
+    const auto legal = draughts::DraughtsMoveGen::of(draughts::DraughtsVariant::english).generate(copy, draughts::kBlack);
+    EXPECT_NE(std::find(legal.begin(), legal.end(), *move), legal.end());
+    const std::int64_t seed = draughts::draughtsDefaultSeed();
+    EXPECT_GE(seed, 0);
+    EXPECT_LT(seed, std::int64_t{1} << 30);
+
+    // The Chinese checkers answer carries its path, which ends on the target hole.
+    const chinese_checkers::CcGame game(3, {false, true, true}, 1);
+    const auto cc = kavo::runSync(chinese_checkers::ccAiMove(game.copy(), 1, 2, 42));
+    ASSERT_TRUE(cc.has_value());
+    EXPECT_FALSE(cc->path.empty());
+    EXPECT_EQ(cc->path.back(), cc->to);
+}
+
+TEST(GameAiEntryTest, AStaleChineseCheckersPickFallsBackToTheFirstLegalMove)
+{
+    using chinese_checkers::ccWithPath;
+    chinese_checkers::CcGame game(2, {false, true}, 0);
+    EXPECT_EQ(ccWithPath(game, 0, std::pair{12, 13}), game.movesOf(0).front());
+    EXPECT_EQ(ccWithPath(game, 0, std::nullopt), game.movesOf(0).front());
+    const auto hop = ccWithPath(game, 0, std::pair{44, 76});
+    ASSERT_TRUE(hop.has_value());
+    EXPECT_EQ(hop->path, std::vector<int>{76});
+    game.retire();
+    EXPECT_EQ(ccWithPath(game, 0, std::nullopt), std::nullopt);
 }
 
 } // namespace

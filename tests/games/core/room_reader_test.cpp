@@ -122,6 +122,18 @@ TEST(RoomReaderTest, PointMapWithANonNumberIsMalformed)
 {
     EXPECT_THROW((void)pointOf(parsed(R"({"row": "1", "col": 0})"), 6, 7), FormatError);
     EXPECT_THROW((void)pointOf(parsed(R"({"row": 1, "col": true})"), 6, 7), FormatError);
+    const Json state = parsed(R"({"list": [{"row": "1", "col": 0}, 3, {"row": 1, "col": [2]}, {"row": 1, "col": 2}]})");
+    EXPECT_THROW((void)roomPoints(state, "list", 6, 7), FormatError);
+    EXPECT_THROW((void)roomPointSet(state, "list", 6, 7), FormatError);
+}
+
+TEST(RoomReaderTest, ADroppingReaderTakesAPointMapWithANonNumberAsNoPoint)
+{
+    EXPECT_EQ(pointOf(parsed(R"({"row": "1", "col": 0})"), 6, 7, BadPoint::drop), std::nullopt);
+    EXPECT_EQ(pointOf(parsed(R"({"row": 1, "col": 2})"), 6, 7, BadPoint::drop), 9);
+    const Json state = parsed(R"({"list": [{"row": "1", "col": 0}, 3, {"row": 1, "col": [2]}, {"row": 1, "col": 2}]})");
+    EXPECT_EQ(roomPoints(state, "list", 6, 7, BadPoint::drop), (std::vector<int>{3, 9}));
+    EXPECT_EQ(roomPointSet(state, "list", 6, 7, BadPoint::drop), (std::vector<int>{3, 9}));
 }
 
 TEST(RoomReaderTest, PointListsKeepTheReadableOnesInOrder)

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/errors.h"
 #include "ddz_test_cards.h"
+#include "games/doudizhu/ddz_hints.h"
+#include "games/doudizhu/ddz_plays.h"
 
 using namespace kavo::doudizhu;
 using kavo::doudizhu::testing::cards;
@@ -124,6 +127,24 @@ TEST(DdzModel, IdsOutsideTheDeckAreDropped)
     EXPECT_EQ((*v.revealed)[0], (std::vector<int>{53, 8}));
     EXPECT_EQ(v.hints, (std::vector<std::vector<int>>{{8}, {}}));
     EXPECT_FALSE(viewOf(R"({"revealed": [[8], [9]]})").revealed);
+}
+
+TEST(DdzModel, AHandTheGameCannotDealIsRefused)
+{
+    // The two of spades named five times, and 21 distinct cards.
+    EXPECT_THROW((void)viewOf(R"({"phase":"playing","turn":0,"landlord":0,"hand":[0,1,2,8,4,4,4,4,4]})"), kavo::FormatError);
+    std::vector<int> many(21);
+    std::iota(many.begin(), many.end(), 8);
+    kavo::Json state = kavo::Json::parse(R"({"phase":"playing","turn":0,"landlord":0})");
+    state["hand"] = many;
+    EXPECT_THROW((void)DdzView::parse(state), kavo::FormatError);
+    many.pop_back();
+    state["hand"] = many;
+    EXPECT_EQ(DdzView::parse(state).hand.size(), 20u);
+    // The hint search refuses such hands itself as well.
+    EXPECT_THROW((void)ddzPlays({0, 1, 2, 8, 4, 4}, std::monostate{}), kavo::ArgumentError);
+    EXPECT_THROW((void)ddzHints(DdzHintTable{{4, 4, 4, 4, 4}, 0, 0, {5, 17, 17}, std::monostate{}, std::nullopt}),
+                 kavo::ArgumentError);
 }
 
 TEST(DdzModel, HintsForASeat)

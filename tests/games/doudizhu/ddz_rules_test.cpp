@@ -1,4 +1,4 @@
-// Doudizhu card ids, readings, the beat test, display orders and the card kit.
+// Doudizhu card ids, readings, the beat test and display orders.
 #include "games/doudizhu/ddz_rules.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "base/errors.h"
 #include "ddz_test_cards.h"
-#include "games/doudizhu/ddz_card_kit.h"
+#include "games/cards/card_kit.h"
 
 using namespace kavo::doudizhu;
 using kavo::doudizhu::testing::cards;
@@ -31,11 +31,11 @@ TEST(DdzRules, RanksAndLabels)
         EXPECT_EQ(e.message(), "invalid doudizhu card id: 54");
     }
     EXPECT_THROW((void)ddzRank(-1), kavo::ArgumentError);
-    EXPECT_EQ(ddzRankLabel(3), "3");
-    EXPECT_EQ(ddzRankLabel(10), "10");
-    EXPECT_EQ(ddzRankLabel(11), "J");
-    EXPECT_EQ(ddzRankLabel(14), "A");
-    EXPECT_EQ(ddzRankLabel(15), "2");
+    EXPECT_EQ(kavo::cards::ddzRankLabel(3), "3");
+    EXPECT_EQ(kavo::cards::ddzRankLabel(10), "10");
+    EXPECT_EQ(kavo::cards::ddzRankLabel(11), "J");
+    EXPECT_EQ(kavo::cards::ddzRankLabel(14), "A");
+    EXPECT_EQ(kavo::cards::ddzRankLabel(15), "2");
 }
 
 TEST(DdzRules, ClassifyTable)
@@ -149,19 +149,6 @@ TEST(DdzRules, DisplayAndPlayedOrders)
     // A triple with its kicker shows the triple first, the fours before their extras.
     EXPECT_EQ(ddzSortPlayed(cards("4 5 5 K 5")), (std::vector<int>{16, 17, 18, 48, 12}));
     EXPECT_THROW((void)ddzSortPlayed({8, 60}), kavo::ArgumentError);
-}
-
-TEST(DdzCardKit, StableSortKeepsEqualItemsInOrder)
-{
-    std::vector<std::pair<int, char>> items{{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {0, 'e'}, {2, 'f'}, {1, 'g'}};
-    ddzStableSort(items, [](const auto& a, const auto& b) { return a.first - b.first; });
-    std::string order;
-    for (const auto& item : items)
-        order += item.second;
-    EXPECT_EQ(order, "ebdgacf");
-    std::vector<int> one{7};
-    ddzStableSort(one, [](int, int) { return -1; });
-    EXPECT_EQ(one, std::vector<int>{7});
 }
 
 } // namespace

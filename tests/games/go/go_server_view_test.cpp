@@ -141,11 +141,26 @@ TEST(GoServerViewTest, WrongKindsRefuseTheWholeReading)
     for (const Json& state : {Json{{"white_seat", "1"}}, Json{{"last", {{"row", "1"}}}}, Json{{"scores", {{"komi", "6"}}}},
                               Json{{"move_count", "3"}}, Json{{"handicap", true}}, Json{{"captures", {{"white", "2"}}}},
                               Json{{"scoring", {{"deadline_at", "now"}}}}, Json{{"scoring", {{"result", 1}}}},
-                              Json{{"clock", {{"server_now", "1"}}}}, Json{{"choices", {{{"row", 0}, {"col", "0"}}}}}}) {
+                              Json{{"clock", {{"server_now", "1"}}}}}) {
         EXPECT_THROW((void)GoServerView::parse(state, 9), FormatError) << state.dump();
     }
     const Json state{{"reason", 3}, {"status", "won"}};
     EXPECT_THROW((void)GoServerView::parse(state, 9).counted(), FormatError);
+}
+
+TEST(GoServerViewTest, APointEntryThatDoesNotReadIsDroppedAndTheOthersKept)
+{
+    const Json bad{{"row", "x"}, {"col", 2}};
+    const Json state{{"status", "playing"},
+                     {"last", {{"stone", "w"}, {"row", 1}, {"col", 1}, {"captured", {bad, {{"row", 0}, {"col", 1}}}}}},
+                     {"choices", {4, bad, {{"row", 2}, {"col", true}}, {{"row", 1}, {"col", 0}}}},
+                     {"scoring", {{"dead", {bad, 80, {{"row", nullptr}, {"col", 1}}}}}}};
+    const auto view = GoServerView::parse(state, 9);
+    EXPECT_EQ(view.lastCaptured(), std::vector<int>{1});
+    EXPECT_EQ(view.choices(), (std::vector<int>{4, 9}));
+    EXPECT_EQ(view.dead(), std::vector<int>{80});
+    EXPECT_EQ(view.lastPoint(), 10);
+    EXPECT_EQ(view.pointOf(bad), std::nullopt);
 }
 
 // On 9 x 9: white captured a black stone at 10 by playing at 11, where it stands alone with one liberty

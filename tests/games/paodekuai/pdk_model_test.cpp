@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/errors.h"
+#include "games/paodekuai/pdk_hints.h"
 #include "games/paodekuai/pdk_settle.h"
 #include "pdk_test_cards.h"
 
@@ -77,6 +79,22 @@ TEST(PdkModel, CardsAndPlays)
     EXPECT_EQ(trick.played[0], std::vector<int>{8});
     EXPECT_EQ((*trick.revealed)[0], (std::vector<int>{4, 9}));
     EXPECT_EQ(trick.hints, (std::vector<std::vector<int>>{{8}, {}})) << "a hint naming id 52 is dropped";
+}
+
+TEST(PdkModel, AHandTheGameCannotDealIsRefused)
+{
+    // The twos 4 and 7 named twice each, and 17 distinct cards.
+    EXPECT_THROW((void)viewOf(R"({"turn":0,"hand":[0,4,7,3,4,5,7,9,3]})"), kavo::FormatError);
+    std::vector<int> many(17);
+    std::iota(many.begin(), many.end(), 8);
+    kavo::Json state{{"turn", 0}, {"hand", many}};
+    EXPECT_THROW((void)PdkView::parse(state), kavo::FormatError);
+    many.pop_back();
+    state["hand"] = many;
+    EXPECT_FALSE(PdkView::parse(state).hintsFor(0).empty());
+    // The play generator and the table refuse such hands themselves as well.
+    EXPECT_THROW((void)pdkPlays({4, 4, 8}, std::nullopt, false), kavo::ArgumentError);
+    EXPECT_THROW((void)PdkTable(false, {3, 3}, {16, 16, 16}, std::nullopt, {}, 0), kavo::ArgumentError);
 }
 
 TEST(PdkModel, SeatsOutsideTheTableReadAsNone)

@@ -1,7 +1,9 @@
-// Rank labels of the card kit.
-#include "games/doudizhu/ddz_card_kit.h"
+// Round keys, the dealt-hand test and rank labels of the card kit.
+#include "games/cards/card_kit.h"
 
-namespace kavo::doudizhu {
+#include <unordered_set>
+
+namespace kavo::cards {
 
 std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards)
 {
@@ -11,6 +13,14 @@ std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards)
     for (std::size_t i = 0; i < cards->size(); ++i)
         text += (i ? "," : "") + std::to_string((*cards)[i]);
     return text;
+}
+
+bool isDealtHand(const std::vector<int>& ids, std::size_t most)
+{
+    if (ids.size() > most)
+        return false;
+    const std::unordered_set<int> distinct(ids.begin(), ids.end());
+    return distinct.size() == ids.size();
 }
 
 std::string ddzRankLabel(int rank)
@@ -25,4 +35,4 @@ std::string ddzRankLabel(int rank)
     }
 }
 
-} // namespace kavo::doudizhu
+} // namespace kavo::cards

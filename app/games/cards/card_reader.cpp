@@ -1,5 +1,5 @@
 // Lenient readers of card-table room positions.
-#include "games/doudizhu/ddz_reader.h"
+#include "games/cards/card_reader.h"
 
 #include <climits>
 
@@ -7,7 +7,7 @@
 
 #include "games/core/room_reader.h"
 
-namespace kavo::doudizhu::reader {
+namespace kavo::cards::reader {
 
 const Json& member(const Json& map, std::string_view key) { return games::memberOrNull(map, key); }
 
@@ -83,4 +83,20 @@ std::vector<int> idsOf(const Json& value, int last)
     return ids;
 }
 
-} // namespace kavo::doudizhu::reader
+std::optional<std::vector<TrickItem>> trickItemsOf(const Json& value, int lastId)
+{
+    if (!value.is_array())
+        return std::nullopt;
+    std::vector<TrickItem> items;
+    for (const auto& item : value) {
+        const auto seat = intOf(member(item, "seat"));
+        if (!item.is_object() || !seat)
+            continue;
+        const Json& cards = member(item, "cards");
+        items.push_back({*seat, cards.is_array() ? std::optional<std::vector<int>>(idsOf(cards, lastId)) : std::nullopt,
+                         &item});
+    }
+    return items;
+}
+
+} // namespace kavo::cards::reader

@@ -10,7 +10,7 @@
 
 #include "base/json_fwd.h"
 
-namespace kavo::doudizhu::reader {
+namespace kavo::cards::reader {
 
 // The member of a map, or null when the value is no map or lacks it.
 [[nodiscard]] const Json& member(const Json& map, std::string_view key);
@@ -42,6 +42,35 @@ template <std::size_t N>
 // The ids of the list within first..last, order kept.
 [[nodiscard]] std::vector<int> idsOf(const Json& value, int last);
 
+// One item of a round list as every table reads it: its seat, its cards (none for a pass, ids within
+// 0..lastId) and the item itself for the game's own reading of the play.
+struct TrickItem {
+    int seat = 0;
+    std::optional<std::vector<int>> cards;
+    const Json* item = nullptr;
+};
+
+// The items of the list that are maps with a number "seat", in order; none when the value is no list.
+[[nodiscard]] std::optional<std::vector<TrickItem>> trickItemsOf(const Json& value, int lastId);
+
+// The round's entries {seat, cards, play}: one per item of the list, the play read by playOf(item); without
+// a list, the entry of the last play alone (none gives an empty round).
+template <class Entry, class PlayOf>
+[[nodiscard]] std::vector<Entry> trickListOf(const Json& value, int lastId, const std::optional<Entry>& fromLast,
+                                             PlayOf playOf)
+{
+    std::vector<Entry> trick;
+    const auto items = trickItemsOf(value, lastId);
+    if (!items) {
+        if (fromLast)
+            trick.push_back(*fromLast);
+        return trick;
+    }
+    for (const TrickItem& item : *items)
+        trick.push_back(Entry{item.seat, item.cards, playOf(*item.item)});
+    return trick;
+}
+
 template <std::size_t N>
 std::array<bool, N> boolsOf(const Json& value)
 {
@@ -51,4 +80,4 @@ std::array<bool, N> boolsOf(const Json& value)
     return out;
 }
 
-} // namespace kavo::doudizhu::reader
+} // namespace kavo::cards::reader

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kavo::doudizhu {
+namespace kavo::cards {
 
 // Sorts in place with a bottom-up merge sort; compare(a, b) < 0 puts a first. An item of the later run
 // goes first only when compare(later, earlier) < 0, so items that compare equal keep their order.
@@ -43,7 +43,12 @@ void ddzStableSort(std::vector<T>& list, Compare compare)
 // The key a table recognises a new round entry by: "1:8,9" for a play, "2:-" for a pass.
 [[nodiscard]] std::string ddzTrickKey(int seat, const std::optional<std::vector<int>>& cards);
 
+// Whether the ids can be one seat's hand: at most `most` cards and none named twice. A hand beyond that is
+// malformed: the candidate searches index per-rank tables by counts of at most four and grow far faster
+// than the hand.
+[[nodiscard]] bool isDealtHand(const std::vector<int>& ids, std::size_t most);
+
 // 11 "J", 12 "Q", 13 "K", 14 "A", 15 "2"; any other rank its decimal number.
 [[nodiscard]] std::string ddzRankLabel(int rank);
 
-} // namespace kavo::doudizhu
+} // namespace kavo::cards
