@@ -87,6 +87,20 @@ auto rethrowAfterClearOf(SessionLifecycle& session)
     };
 }
 
+// After a refreshed contact list: the hints are read again (the refresh notifies once at its end), then
+// the inbox syncs silently.
+QCoro::Task<void> reloadHintsAndSync(std::weak_ptr<MessageHints> hints, std::weak_ptr<InboxSync> sync)
+{
+    if (const std::shared_ptr<MessageHints> live = hints.lock()) {
+        auto reloading = live->reloadMessageHints(false);
+        (void)co_await std::move(reloading);
+    }
+    if (const std::shared_ptr<InboxSync> live = sync.lock()) {
+        auto syncing = live->syncMessages(true);
+        co_await std::move(syncing);
+    }
+}
+
 } // namespace
 
 AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& clock, engine::BinaryMessenger* messenger,
@@ -218,10 +232,12 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
 
     ContactBook* book = contactBook_.get();
     ContactKeyPins* pins = keyPins_.get();
+    const std::weak_ptr<MessageHints> hints = notices_->hints;
+    const std::weak_ptr<InboxSync> sync = inbox_->sync;
     session.attachNeighbours(messaging_->sessionPort, linkedDevices_,
                              [book](bool silent) { return book->refreshContacts(true, silent); },
                              [pins](const UserAccount& account) { pins->noteOwnServerKey(account); },
-                             notices_->sessionPort);
+                             notices_->sessionPort, [hints, sync] { return reloadHintsAndSync(hints, sync); });
     state.features().linkedDevices = linkedDevices_;
 
     profile_ = std::make_unique<ProfileSettings>(state, session, nullptr,
@@ -237,8 +253,9 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
         };
         desktopShell_ = std::make_shared<DesktopShellBridge>(state, *messenger, clock, std::move(shellPorts));
         state.features().desktopShell = desktopShell_;
-        externalShare_ = std::make_unique<ExternalShareIntake>(state, *messenger, stores.shareFolder, ExternalSharePorts{});
+        externalShare_ = std::make_shared<ExternalShareIntake>(state, *messenger, stores.shareFolder, ExternalSharePorts{});
         externalShare_->configure();
+        session.addSessionEnd(externalShareSessionEnd(externalShare_));
     }
 
     connect(&state, &AppState::changed, this, [this] { stateChanged(); });
@@ -363,11 +380,18 @@ AppFeatures::~AppFeatures() = default;
 void AppFeatures::sessionStarted()
 {
     if (state_.disposed()) return;
-    fireAndForget(session_.refreshAll(true), "the account refresh after the start");
+    // Without a stored session nothing is asked of the server (the sign-in screen's start).
+    const bool signedIn = state_.signedIn();
+    if (signedIn) {
+        fireAndForget(keyPins_->loadStoredKeyWarnings(), "the stored key warnings");
+        fireAndForget(session_.refreshAll(true), "the account refresh after the start");
+    }
     fireAndForget(keyPins_->refreshLocalIdentityKey(), "the local identity key");
     notices_->hints->noteStoreChanged();
-    fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
-    fireAndForget(session_.registerDocumentCapability(), "the document capability");
+    if (signedIn) {
+        fireAndForget(notices_->push->refreshPushRegistration(true), "the push registration after the start");
+        fireAndForget(session_.registerDocumentCapability(), "the document capability");
+    }
     inbox_->sync->updateSyncTimer();
     notificationOpening_->resolveColdNotificationTarget();
     fireAndForget(finishInboxStart(), "the inbox's start-up work");
@@ -403,6 +427,11 @@ void AppFeatures::stateChanged()
     // Arms or drops the foreground sync timer and starts the receive loop whenever a linked computer's
     // session is up and unlocked (after a start, an unlock or a sign-in); a running loop is left alone.
     inbox_->sync->updateSyncTimer();
+    // As init starts: the installed version, from the runner or else the package.
+    if (!versionAsked_ && desktopShell_ && state_.startup().running) {
+        versionAsked_ = true;
+        fireAndForget(loadInstalledVersion(state_, *desktopShell_, applicationPackageInfo), "the installed version");
+    }
     // Once init has run: the notification that opened the program is taken after the first frame.
     if (!initSeen_ && state_.startup().finished && !state_.startup().failed) {
         initSeen_ = true;

@@ -138,7 +138,8 @@ private:
     std::unique_ptr<AppearanceSettings> appearance_;
     std::shared_ptr<DesktopShellBridge> desktopShell_;
     std::shared_ptr<DesktopUpdateChecker> desktopUpdates_;
-    std::unique_ptr<ExternalShareIntake> externalShare_;
+    std::shared_ptr<ExternalShareIntake> externalShare_;
+    bool versionAsked_ = false;
 };
 
 } // namespace kavo

@@ -100,18 +100,17 @@ QCoro::Task<void> LinkedDeviceController::endSession()
     co_await tokenWrites_.run(settle);
 }
 
-QCoro::Task<void> LinkedDeviceController::revokeThisComputer()
-{
-    co_await revokeSelf();
-}
-
 QCoro::Task<bool> LinkedDeviceController::revokeSelf()
 {
-    const std::optional<QString> token = state_.session().token;
+    return revokeThisComputer(state_.session().token.value_or(QString()), state_.config());
+}
+
+QCoro::Task<bool> LinkedDeviceController::revokeThisComputer(QString token, AppConfig config)
+{
     const std::optional<LinkedDeviceClaims> claims = LinkedDeviceClaims::of(token);
     if (!claims) co_return false;
     try {
-        const ApiClient client = api(token);
+        const ApiClient client = lifecycle_.sessionApi(token, config);
         const QString path = apiPath({QStringLiteral("devices"), claims->sessionId, QStringLiteral("revoke")});
         co_await client.post(path, Json::object());
         co_return true;

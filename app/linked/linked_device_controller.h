@@ -110,7 +110,7 @@ public:
     // Resets the session state at once; the running loop ends by itself.
     void resetSession();
     QCoro::Task<void> endSession() override;
-    QCoro::Task<void> revokeThisComputer() override;
+    QCoro::Task<bool> revokeThisComputer(QString token, AppConfig config) override;
 
     // Sign-in by pairing.
     QCoro::Task<void> startDesktopLogin(QString userName, QString password, QString computerName);

@@ -5,8 +5,10 @@
 #include "base/async.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "model/send_diagnostics.h"
 #include "net/api_client.h"
 #include "net/app_config.h"
+#include "net/linked_device_claims.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
@@ -259,7 +261,12 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     session_.endSessionServices(&SessionEndPort::sessionInvalidated);
     state_.lockGeneration().advance();
     session_.clearUnlockedCaches();
-    state_.session().boundAccountId.reset();
+    // The session is forgotten before anything waits: a refresh or a token renewal still running for it
+    // finds another session when its reply lands, and writes nothing of it back.
+    SessionSlice& session = state_.session();
+    session.token.reset();
+    session.user.reset();
+    session.boundAccountId.reset();
 
     // Everything that lets the data be read goes before anything that waits: a program stopped during
     // the wipe keeps no secret and no password to guess at.
@@ -272,6 +279,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
 
     std::exception_ptr failure;
     try {
+        if (ports.linkedDevices) co_await ports.linkedDevices->endSession();
         if (ports.outbox) co_await ports.outbox->endSessionKeepingStorage();
         session_.endSessionServices(&SessionEndPort::wiped);
         co_await session_.settleSessionServices();
@@ -282,10 +290,6 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     if (!watch.alive() || state_.disposed()) co_return;
 
     state_.saveConfig(AppConfig(AppConfig::defaultApiBase(), AppLanguage::en));
-    SessionSlice& session = state_.session();
-    session.token.reset();
-    session.user.reset();
-    session.boundAccountId.reset();
     session.restoringSession = false;
     session.sessionRestoreFailed = false;
     session.localSessionStarted = false;
@@ -312,7 +316,10 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
         } catch (const std::exception&) {
             // Nothing of the call is left to keep: the data is gone already.
         }
+        if (!watch.alive()) co_return;
     }
+    // Whatever was still running for the session when the wipe began has written its last by now.
+    state_.services().secureStorage->removeAll();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -320,6 +327,15 @@ QCoro::Task<void> AppLock::revokeServerSession(std::optional<QString> token, App
 {
     if (!token) co_return;
     const SessionLifecyclePorts& ports = session_.ports();
+    if (LinkedDeviceClaims::of(token)) {
+        // A linked computer's token may not sign out like a phone's: the computer revokes itself.
+        bool revoked = false;
+        if (ports.linkedDevices) revoked = co_await ports.linkedDevices->revokeThisComputer(*token, config);
+        const std::shared_ptr<SendDiagnostics> log = state_.services().sendDiagnostics;
+        if (!revoked && log)
+            log->record(QStringLiteral("wipe: this computer's revoke failed; the server may keep its session"));
+        co_return;
+    }
     try {
         if (ports.push) co_await ports.push->unregisterPushToken();
         const ApiClient client = session_.sessionApi(token, config);

@@ -9,6 +9,7 @@
 #include "platform/preferences.h"
 #include "platform/secure_store.h"
 #include "store/local_store.h"
+#include "store/sqlite_database.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -47,6 +48,27 @@ QCoro::Task<void> clearSendLog(std::shared_ptr<SendDiagnostics> diagnostics)
     if (diagnostics) co_await diagnostics->clear();
 }
 
+QCoro::Task<bool> sealedHistoryOf(std::weak_ptr<store::LocalStore> weak)
+{
+    const std::shared_ptr<store::LocalStore> store = weak.lock();
+    if (!store) co_return false;
+    auto asking = sealedHistoryIn(*store);
+    co_return co_await std::move(asking);
+}
+
+// The crypto service reports a replaced local history key to the send log when the store, made after
+// it, holds rows the lost key sealed.
+crypto::CryptoServiceOptions cryptoOptions(std::shared_ptr<std::weak_ptr<store::LocalStore>> store,
+                                           std::weak_ptr<SendDiagnostics> log)
+{
+    crypto::CryptoServiceOptions options;
+    options.sealedHistoryExists = [store] { return sealedHistoryOf(*store); };
+    options.recordDiagnostic = [log](const QString& line) {
+        if (const auto diagnostics = log.lock()) diagnostics->record(line);
+    };
+    return options;
+}
+
 } // namespace
 
 bool anyAccountDatabaseIn(const QString& documentsFolder)
@@ -57,9 +79,28 @@ bool anyAccountDatabaseIn(const QString& documentsFolder)
                        [](const QString& name) { return databaseFile.match(name).hasMatch(); });
 }
 
+QCoro::Task<bool> sealedHistoryIn(store::LocalStore& store)
+{
+    try {
+        const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
+        const store::SqlRows messages = co_await db->query(QStringLiteral("SELECT 1 FROM messages LIMIT 1"));
+        if (!messages.empty()) co_return true;
+        // The outbox makes its table on first use.
+        const store::SqlRows outbox = co_await db->query(
+            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'chat_outbox'"));
+        if (outbox.empty()) co_return false;
+        const store::SqlRows queued = co_await db->query(QStringLiteral("SELECT 1 FROM chat_outbox LIMIT 1"));
+        co_return !queued.empty();
+    } catch (const std::exception&) {
+        // No account is open, or its file cannot be read: nothing of it counts.
+    }
+    co_return false;
+}
+
 AppServices::AppServices(Clock& clock)
     : secureStore_(std::make_shared<SecureStore>()), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
-      crypto_(std::make_shared<crypto::CryptoService>(*secureStore_)),
+      storeSlot_(std::make_shared<std::weak_ptr<store::LocalStore>>()),
+      crypto_(std::make_shared<crypto::CryptoService>(*secureStore_, cryptoOptions(storeSlot_, sendDiagnostics_))),
       apiTransport_(std::make_unique<QNetworkAccessManager>()), mediaTransport_(std::make_unique<QNetworkAccessManager>()),
       repeatedAnswers_(std::make_shared<RepeatedJsonAnswers>()),
       serverMonitor_(std::make_shared<ServerAvailabilityMonitor>(clock))
@@ -75,6 +116,7 @@ AppServices::AppServices(Clock& clock)
     // The root's media code takes the invalidation over once it is made (setMediaInvalidation).
     services.invalidateMedia = [](const QSet<QString>&) {};
     localStore_ = std::make_shared<store::LocalStore>(std::move(services), clock);
+    *storeSlot_ = localStore_;
 }
 
 AppServices::~AppServices() = default;

@@ -5,6 +5,7 @@
 #include "session/app_state_ports.h"
 #include "session/session_lifecycle_ports.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,9 @@ class LocalStore;
 
 // Whether the documents folder holds an account database of this program (legacy or per account).
 [[nodiscard]] bool anyAccountDatabaseIn(const QString& documentsFolder);
+// Whether the selected account holds rows sealed under the local history key: stored messages or queued
+// sends. False when no account is open.
+[[nodiscard]] QCoro::Task<bool> sealedHistoryIn(store::LocalStore& store);
 
 // Owns the stores for the run and hands out the ports over them.
 class AppServices final {
@@ -44,6 +48,8 @@ public:
 private:
     std::shared_ptr<SecretStore> secureStore_;
     std::shared_ptr<SendDiagnostics> sendDiagnostics_;
+    // The store as the crypto service's questions reach it; filled once the store is made.
+    std::shared_ptr<std::weak_ptr<store::LocalStore>> storeSlot_;
     std::shared_ptr<crypto::CryptoService> crypto_;
     std::shared_ptr<store::LocalStore> localStore_;
     std::unique_ptr<QNetworkAccessManager> apiTransport_;

@@ -8,6 +8,7 @@
 #include "platform/secret_store.h"
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
+#include "session/appearance_settings.h"
 #include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
 #include "session/status_line.h"
@@ -196,13 +197,14 @@ void AppState::loadPreferences(Preferences& preferences)
     if (const auto seconds = preferences.getInt(QStringLiteral("readOnceDurationSeconds")))
         onboarding_.readOnceSeconds = normalizeReadOnceVisibleSeconds(*seconds);
     onboarding_.readOnceEnabled = preferences.getBool(QStringLiteral("readOnceEnabled")).value_or(false);
-    appearance_.chatFontFamily =
-        preferences.getString(QStringLiteral("chatFontFamily")).value_or(QStringLiteral("system"));
-    appearance_.chatFontScale = preferences.getDouble(QStringLiteral("chatFontScale")).value_or(1.0);
-    appearance_.interfaceFontFamily =
-        preferences.getString(QStringLiteral("interfaceFontFamily")).value_or(appearance_.chatFontFamily);
+    // A stored value an older or damaged file left outside the known fonts and scales is not used as is.
+    appearance_.chatFontFamily = normalizeChatFontFamily(
+        preferences.getString(QStringLiteral("chatFontFamily")).value_or(QStringLiteral("system")));
+    appearance_.chatFontScale = normalizedFontScale(preferences.getDouble(QStringLiteral("chatFontScale"))).value_or(1.0);
+    const std::optional<QString> interfaceFamily = preferences.getString(QStringLiteral("interfaceFontFamily"));
+    appearance_.interfaceFontFamily = interfaceFamily ? normalizeChatFontFamily(*interfaceFamily) : appearance_.chatFontFamily;
     appearance_.interfaceFontScale =
-        preferences.getDouble(QStringLiteral("interfaceFontScale")).value_or(appearance_.chatFontScale);
+        normalizedFontScale(preferences.getDouble(QStringLiteral("interfaceFontScale"))).value_or(appearance_.chatFontScale);
     appearance_.accountNamesVisible = preferences.getBool(QStringLiteral("accountNamesVisible")).value_or(true);
     onboarding_.pushNotificationsEnabled =
         preferences.getBool(QStringLiteral("push_notifications_enabled")).value_or(true);

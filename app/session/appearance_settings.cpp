@@ -19,13 +19,13 @@ namespace {
 constexpr double kMinFontScale = 0.85;
 constexpr double kMaxFontScale = 1.5;
 
-std::optional<double> normalizedScale(std::optional<double> scale)
+} // namespace
+
+std::optional<double> normalizedFontScale(std::optional<double> scale)
 {
     if (!scale || !std::isfinite(*scale)) return std::nullopt;
     return std::clamp(*scale, kMinFontScale, kMaxFontScale);
 }
-
-} // namespace
 
 QString normalizeChatFontFamily(const QString& family)
 {
@@ -69,7 +69,7 @@ void AppearanceSettings::setChatFontFamily(const QString& family)
 
 void AppearanceSettings::setChatFontScale(double scale)
 {
-    const std::optional<double> normalized = normalizedScale(scale);
+    const std::optional<double> normalized = normalizedFontScale(scale);
     if (!normalized) return;
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().chatFontScale = *normalized;
@@ -82,7 +82,7 @@ void AppearanceSettings::setInterfaceFont(std::optional<QString> family, std::op
     Preferences& preferences = state_.requirePreferences();
     AppearanceSlice& appearance = state_.appearance();
     if (family) appearance.interfaceFontFamily = normalizeChatFontFamily(*family);
-    if (const std::optional<double> normalized = normalizedScale(scale)) appearance.interfaceFontScale = *normalized;
+    if (const std::optional<double> normalized = normalizedFontScale(scale)) appearance.interfaceFontScale = *normalized;
     state_.notifyFeatureChange();
     preferences.setString(QStringLiteral("interfaceFontFamily"), appearance.interfaceFontFamily);
     preferences.setDouble(QStringLiteral("interfaceFontScale"), appearance.interfaceFontScale);

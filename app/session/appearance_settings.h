@@ -26,6 +26,8 @@ public:
 
 // A known chat font family key, else "system".
 [[nodiscard]] QString normalizeChatFontFamily(const QString& family);
+// A font scale within 0.85..1.5; none for a scale that is not finite.
+[[nodiscard]] std::optional<double> normalizedFontScale(std::optional<double> scale);
 // The stored name of an appearance mode: "system", "light" or "dark".
 [[nodiscard]] QString appearanceModeName(AppearanceMode mode);
 

@@ -291,4 +291,21 @@ QCoro::Task<void> ContactKeyPins::recheckKeyWarnings()
     }
 }
 
+QCoro::Task<void> ContactKeyPins::loadStoredKeyWarnings()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const SendSession session(state_);
+    std::map<QString, store::KeyWarning> warnings;
+    try {
+        warnings = co_await store_.loadKeyWarnings();
+    } catch (const std::exception&) {
+        // Unreadable warnings count as none; the next contact refresh reads them again.
+    }
+    if (!watch.alive() || !session.current()) co_return;
+    applyContactKeyWarnings(std::move(warnings));
+    state_.notifyFeatureChange();
+    if (state_.keyNotices().keyWarnings.empty()) co_return;
+    fireAndForget(recheckKeyWarnings(), "the recheck of the stored key warnings");
+}
+
 } // namespace kavo

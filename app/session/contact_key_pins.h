@@ -94,6 +94,9 @@ public:
     void noteOwnServerKey(const std::optional<UserAccount>& account, bool notify = true);
     // Asks the directory again for every stored warning: the pin again clears it, a third key replaces it.
     QCoro::Task<void> recheckKeyWarnings();
+    // At the start of a session: the stored warnings (none when they cannot be read) raise the notice at
+    // once, also offline, and are then checked against the directory in the background.
+    QCoro::Task<void> loadStoredKeyWarnings();
 
 private:
     [[nodiscard]] bool isContact(const QString& userId) const;

@@ -84,8 +84,12 @@ QCoro::Task<void> DeviceResourceMonitor::start()
     const LifeGuard::Watch watch = life_.watch();
     engine::MethodChannel(messenger_, kChannel)
         .setMethodCallHandler([this, watch](const engine::MethodCall& call, const engine::MethodChannel::Reply& reply) {
-            if (!watch.alive() || call.method != QLatin1String("changed")) return;
-            if (call.arguments.typeId() == QMetaType::QVariantMap) accept(call.arguments.toMap());
+            // Every call is answered, so the native side never waits on one.
+            if (call.method != QLatin1String("changed")) {
+                reply(engine::MethodResult::notImplemented());
+                return;
+            }
+            if (watch.alive() && call.arguments.typeId() == QMetaType::QVariantMap) accept(call.arguments.toMap());
             reply(engine::MethodResult::success());
         });
     co_await refresh();

@@ -8,6 +8,7 @@
 #include "engine/method_channel.h"
 #include "session/app_state.h"
 #include "session/external_shared_file.h"
+#include "session/session_end_port.h"
 #include "texts/local_text.h"
 
 #include <QCryptographicHash>
@@ -223,6 +224,16 @@ void ExternalShareIntake::clearPendingExternalShareFiles(bool deleteFiles)
     state_.notifyFeatureChange();
 }
 
+void ExternalShareIntake::dropPendingContent()
+{
+    // A copy still running belongs to the session that ended.
+    fileShares_.advance();
+    ExternalShareSlice& pending = state_.externalShare();
+    pending.pendingText.reset();
+    pending.pendingContactCard.reset();
+    clearPendingExternalShareFiles();
+}
+
 void ExternalShareIntake::deleteCopies(const QStringList& paths)
 {
     QStringList ours;
@@ -234,6 +245,27 @@ void ExternalShareIntake::deleteCopies(const QStringList& paths)
         for (const QString& path : ours) QFile::remove(path);
     };
     fireAndForget(runOnWorker(workerPool("files"), std::move(remove)), "deleting shared copies");
+}
+
+namespace {
+
+class ExternalShareSessionEnd final : public SessionEndPort {
+public:
+    explicit ExternalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake) : intake_(std::move(intake)) {}
+    void sessionForgotten() override
+    {
+        if (const std::shared_ptr<ExternalShareIntake> live = intake_.lock()) live->dropPendingContent();
+    }
+
+private:
+    std::weak_ptr<ExternalShareIntake> intake_;
+};
+
+} // namespace
+
+std::shared_ptr<SessionEndPort> externalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake)
+{
+    return std::make_shared<ExternalShareSessionEnd>(std::move(intake));
 }
 
 } // namespace kavo

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kavo {
@@ -21,6 +22,7 @@ class BinaryMessenger;
 }
 
 class AppState;
+class SessionEndPort;
 
 // Trimmed lines without blank ones, joined by line feeds, at most 4096 characters; none when nothing is left.
 [[nodiscard]] std::optional<QString> normalizeExternalShareText(const QVariant& value);
@@ -54,6 +56,9 @@ public:
     // Discards the pending files; with `deleteFiles` their copies are deleted (never anything outside the
     // share folder). The conversation screen passes false once it has taken the files for sending.
     void clearPendingExternalShareFiles(bool deleteFiles = true);
+    // Drops the pending files (their copies deleted), text and contact card, and a file share still being
+    // copied: nothing shared into one session is offered to the next.
+    void dropPendingContent();
 
     [[nodiscard]] const QString& shareFolder() const { return shareFolder_; }
 
@@ -70,5 +75,9 @@ private:
     Generation fileShares_;
     LifeGuard life_;
 };
+
+// The intake's part in the end of a session (a clear, a sign-out, the wipe): the pending content goes
+// once the session is forgotten.
+[[nodiscard]] std::shared_ptr<SessionEndPort> externalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake);
 
 } // namespace kavo

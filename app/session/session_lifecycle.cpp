@@ -57,8 +57,10 @@ void SessionLifecycle::attachNeighbours(std::shared_ptr<OutboxSessionPort> outbo
                                         std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
                                         std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
                                         std::function<void(const UserAccount&)> noteOwnServerKey,
-                                        std::shared_ptr<PushRegistrationPort> push)
+                                        std::shared_ptr<PushRegistrationPort> push,
+                                        std::function<QCoro::Task<void>()> refreshMessaging)
 {
+    if (refreshMessaging) ports_.refreshMessaging = std::move(refreshMessaging);
     if (push) ports_.push = std::move(push);
     if (noteOwnServerKey) ports_.noteOwnServerKey = std::move(noteOwnServerKey);
     if (outbox) ports_.outbox = std::move(outbox);
@@ -336,6 +338,8 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
+    // Without a session there is no account to ask for, and no refusal of it to show.
+    if (!token) co_return false;
     accountRefreshSerial_.advance();
     const int notificationPrefsRevision = state_.profile().notificationPrefsRevision;
     const auto tokenChanged = [&] { return !alive(watch) || state_.session().token != token; };
@@ -363,6 +367,10 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
         bool contactsRefreshed = true;
         if (ports_.refreshContacts) contactsRefreshed = co_await ports_.refreshContacts(silent);
         if (tokenChanged()) co_return false;
+        if (contactsRefreshed && ports_.refreshMessaging) {
+            co_await ports_.refreshMessaging();
+            if (tokenChanged()) co_return false;
+        }
         if (contactsRefreshed && !silent) state_.setStatusText(QString());
         refreshed = contactsRefreshed;
     } catch (...) {
@@ -434,7 +442,7 @@ QCoro::Task<void> SessionLifecycle::logoutSession(std::optional<QString> token)
     const LifeGuard::Watch watch = life_.watch();
     const auto stillSession = [&] { return alive(watch) && state_.session().token == token; };
     if (LinkedDeviceClaims::of(token)) {
-        if (ports_.linkedDevices) co_await ports_.linkedDevices->revokeThisComputer();
+        if (ports_.linkedDevices) (void)co_await ports_.linkedDevices->revokeThisComputer(*token, state_.config());
     } else {
         try {
             if (ports_.push) co_await ports_.push->unregisterPushToken();

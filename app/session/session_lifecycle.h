@@ -79,7 +79,8 @@ public:
     void attachNeighbours(std::shared_ptr<OutboxSessionPort> outbox, std::shared_ptr<LinkedDeviceSessionPort> linkedDevices,
                           std::function<QCoro::Task<bool>(bool silent)> refreshContacts,
                           std::function<void(const UserAccount&)> noteOwnServerKey = {},
-                          std::shared_ptr<PushRegistrationPort> push = nullptr);
+                          std::shared_ptr<PushRegistrationPort> push = nullptr,
+                          std::function<QCoro::Task<void>()> refreshMessaging = {});
     // A service made after the lifecycle that must hear of every session end (clear, sign-out, wipe).
     void addSessionEnd(std::shared_ptr<SessionEndPort> port);
     // Runs one step of the session's end on every joined service, in the order they joined.

@@ -2,6 +2,8 @@
 // outbox, the linked-device relay, push registration, the calls and the local store fill in.
 #pragma once
 
+#include "net/app_config.h"
+
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -32,12 +34,14 @@ public:
 };
 
 // The linked-device relay: its receive loop ends with the session; a linked computer signs out by
-// revoking itself (which never fails).
+// revoking itself.
 class LinkedDeviceSessionPort {
 public:
     virtual ~LinkedDeviceSessionPort() = default;
     virtual QCoro::Task<void> endSession() = 0;
-    virtual QCoro::Task<void> revokeThisComputer() = 0;
+    // Revokes the computer whose session the token carries, at the configuration's origin; true when the
+    // server keeps no session of it any more (also one it had ended already). Never fails.
+    virtual QCoro::Task<bool> revokeThisComputer(QString token, AppConfig config) = 0;
 };
 
 class PushRegistrationPort {
@@ -79,6 +83,8 @@ struct SessionLifecyclePorts {
     std::shared_ptr<ServerAvailabilityMonitor> serverMonitor;
     // Refreshes the contacts after the account; true when they were refreshed.
     std::function<QCoro::Task<bool>(bool silent)> refreshContacts;
+    // After a refreshed contact list: reloads the message hints and syncs the inbox silently.
+    std::function<QCoro::Task<void>()> refreshMessaging;
     // Compares the server's copy of the own key with the device's, for every account the server sent.
     std::function<void(const UserAccount& account)> noteOwnServerKey;
     // The services told of a session's end, in the order they joined.

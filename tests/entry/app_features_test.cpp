@@ -2,6 +2,7 @@
 // session lifecycle, a session start reaches the receive loop, the contacts, the desktop bridge and the
 // messaging services, and the session's clear reaches them again.
 #include "entry/app_features.h"
+#include "crypto/crypto_service.h"
 #include "linked/linked_device_controller.h"
 #include "session/desktop_shell_bridge.h"
 #include "base/async.h"
@@ -13,6 +14,7 @@
 #include "messaging/inbox_sync.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_send.h"
+#include "messaging/outbox_storage.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
 #include "messaging/message_notices_setup.h"
@@ -24,10 +26,15 @@
 #include "model/chat_message.h"
 #include "net/app_config.h"
 #include "session/app_lock.h"
+#include "session/app_services.h"
 #include "session/app_state.h"
+#include "session/contact_book.h"
 #include "session/contact_key_pins.h"
+#include "session/external_share.h"
 #include "session/session_lifecycle.h"
+#include "platform/folders.h"
 #include "platform/preferences.h"
+#include "platform/secret_store.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
 #include "tests/entry/root_fixture.h"
@@ -38,10 +45,32 @@
 #include "tests/support/fake_media_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/gate.h"
 #include "tests/support/run_sync.h"
+
+#include <QLabel>
 
 namespace kavo::test {
 namespace {
+
+// The store's accounts of the production root, with the wipe held at a gate once the store's own wipe is
+// done: replies held before it land while the wipe still runs.
+struct HeldWipeAccounts final : AccountStorePort {
+    explicit HeldWipeAccounts(std::shared_ptr<AccountStorePort> inner) : inner(std::move(inner)) {}
+    QCoro::Task<void> selectAccount(QString accountId, bool ownsLegacyData) override
+    {
+        return inner->selectAccount(std::move(accountId), ownsLegacyData);
+    }
+    QCoro::Task<void> destroyAllLocalData() override
+    {
+        co_await inner->destroyAllLocalData();
+        destroyed = true;
+        co_await gate.wait();
+    }
+    std::shared_ptr<AccountStorePort> inner;
+    Gate gate;
+    bool destroyed = false;
+};
 
 class ProductionRootTest : public RootTest {
 protected:
@@ -67,10 +96,12 @@ protected:
         RootTest::TearDown();
     }
 
-    // The root over the stores of the (temporary) standard folders, past init, talking to the fake server.
-    KavoPrivateChatApp& makeProductionRoot()
+    // The root over the stores of the (temporary) standard folders, past init, talking to the fake server;
+    // `adjust` sees the setup first.
+    KavoPrivateChatApp& makeProductionRoot(const std::function<void(KavoPrivateChatApp::Setup&)>& adjust = {})
     {
         KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        if (adjust) adjust(setup);
         setup.darkPreference = dark;
         setup.messenger = &messengers.appSide();
         setup.startInit = false;
@@ -130,25 +161,34 @@ protected:
         return message;
     }
 
-    // Three wrong app passwords in a row, against a cheap hash of another one: the third wipes.
-    void wipeAfterWrongPasswords(KavoPrivateChatApp& root)
+    // An app password with a cheap hash.
+    static void armAppPassword(KavoPrivateChatApp& root)
     {
         const QByteArray salt(16, '\x05');
         LockSlice& lock = root.state().lock();
         lock.appPasswordHash = QStringLiteral("pbkdf2-sha256:1000:") + toBase64(salt) + QLatin1Char(':')
                                + toBase64(crypto::pbkdf2HmacSha256(QByteArrayLiteral("open sesame"), salt, 1000, 32));
         lock.appLockEnabled = true;
+    }
+
+    // Three wrong app passwords in a row: the third wipes.
+    void wipeAfterWrongPasswords(KavoPrivateChatApp& root)
+    {
+        armAppPassword(root);
         for (const char* guess : {"one", "two", "three"}) EXPECT_FALSE(runSync(root.appLock().unlockApp(QString::fromLatin1(guess))));
         ASSERT_FALSE(root.state().signedIn());
     }
 
-    // A linked computer's session of "me", bound to the store and started.
-    void startLinkedSession(KavoPrivateChatApp& root)
+    [[nodiscard]] std::int64_t nowSeconds() const { return clock.now().micros() / 1'000'000; }
+
+    // A linked computer's session of "me", bound to the store and started; its token lasts 30 days unless
+    // another expiry is given.
+    void startLinkedSession(KavoPrivateChatApp& root, std::optional<std::int64_t> expirySeconds = std::nullopt)
     {
         AppState& state = root.state();
         const UserAccount me = user(QStringLiteral("me"));
         linked.computerEndpoint = QStringLiteral("d:") + kSession;
-        state.session().token = linkedTestToken(QStringLiteral("me"), kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+        state.session().token = linkedTestToken(QStringLiteral("me"), kSession, expirySeconds.value_or(nowSeconds() + 30 * 86400));
         state.session().user = me;
         runSync(root.sessionLifecycle().bindLocalAccount(me));
         state.session().localSessionStarted = true;
@@ -456,6 +496,228 @@ TEST_F(ProductionRootTest, AClickOnTheDesktopNotificationOpensItsConversationUnt
     runSync(root.sessionLifecycle().clearSession(QString()));
     EXPECT_FALSE(opening.requests().conversationId);
     EXPECT_FALSE(opening.pending().message);
+}
+
+TEST_F(ProductionRootTest, RepliesThatLandDuringTheWipeLeaveNothingOfTheSessionBehind)
+{
+    std::shared_ptr<HeldWipeAccounts> accounts;
+    KavoPrivateChatApp& root = makeProductionRoot([&accounts](KavoPrivateChatApp::Setup& setup) {
+        accounts = std::make_shared<HeldWipeAccounts>(setup.sessionPorts.accountStore);
+        setup.sessionPorts.accountStore = accounts;
+    });
+    AppState& state = root.state();
+    linked.me = Json{{"id", "me"}, {"username", "me"}};
+    linked.renewedToken = linkedTestToken(QStringLiteral("me"), kSession, nowSeconds() + 30 * 86400);
+    contactRoutes.contacts = Json::array({FakeContactRoutes::contact(QStringLiteral("peer"), QStringLiteral("K1"))});
+    // The token runs out within the week: the receive loop renews it first.
+    server.hold("POST", QStringLiteral("/auth/devices/refresh"));
+    startLinkedSession(root, nowSeconds() + 3 * 86400);
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    server.hold("GET", QStringLiteral("/users/me"));
+    server.hold("GET", QStringLiteral("/contacts"));
+    SharedTask<bool> refresh(root.sessionLifecycle().refreshAll(true));
+    SharedTask<bool> contacts(root.features()->contactBook().refreshContacts(true, true));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 3; }));
+
+    armAppPassword(root);
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    SharedTask<bool> attempt(root.appLock().unlockApp(QStringLiteral("wrong")));
+    ASSERT_TRUE(pumpUntil([&] { return accounts->destroyed; }));
+    for (const auto& [method, path] : {std::pair<QByteArray, QString>{"POST", QStringLiteral("/auth/devices/refresh")},
+                                       {"GET", QStringLiteral("/users/me")}, {"GET", QStringLiteral("/contacts")}})
+        server.unhold(method, path);
+    server.releaseHeld();
+    LinkedDeviceController& controller = root.features()->linkedDevices();
+    ASSERT_TRUE(pumpUntil([&] { return refresh.isDone() && contacts.isDone() && !controller.loopRunning(); }));
+    accounts->gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return attempt.isDone(); }));
+    EXPECT_FALSE(runSync(attempt.join()));
+
+    EXPECT_FALSE(state.signedIn());
+    const QMap<QString, QString> left = state.services().secureStorage->readAll();
+    EXPECT_TRUE(left.isEmpty()) << QStringList(left.keys()).join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(anyAccountDatabaseIn(StandardFolders::documents()));
+}
+
+TEST_F(ProductionRootTest, TheWipeOnALinkedComputerRevokesItAndLogsWhenTheServerRefuses)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    SendDiagnostics& log = *root.state().services().sendDiagnostics;
+    ASSERT_TRUE(pumpUntil([&] { return log.isEnabled(); }));
+    const QString revoke = QStringLiteral("/devices/") + kSession + QStringLiteral("/revoke");
+    server.route("POST", revoke, FakeReply::json(R"({"detail":"unavailable"})", 503));
+    startLinkedSession(root);
+
+    wipeAfterWrongPasswords(root);
+    ASSERT_EQ(server.count("POST", revoke), 1);
+    EXPECT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 0);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("wipe: this computer's revoke failed")).size(), 1) << log.text().toStdString();
+}
+
+TEST_F(ProductionRootTest, AStartWithoutAStoredSessionAsksNothingAndShowsNoStatus)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    AppState& state = root.state();
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(R"({"detail":"Missing bearer token"})", 401));
+    ASSERT_FALSE(state.services().secureStorage->read(QStringLiteral("token")));
+    // The start as a new run makes it, now against the fake server.
+    state.session().localSessionStarted = false;
+    state.session().restoringSession = true;
+    runSync(state.startUnlockedServicesSafely());
+    clock.advance(std::chrono::seconds(60));
+    QCoreApplication::processEvents();
+
+    QStringList asked;
+    for (const FakeRequest& request : server.requests()) asked << QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(state.status(), QString());
+    EXPECT_FALSE(state.session().networkUnavailable);
+    const QLabel* status = root.findChild<QLabel*>(QStringLiteral("desktop-login-status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().isEmpty()) << status->text().toStdString();
+    EXPECT_FALSE(root.findChild<QWidget*>(QStringLiteral("global-notice-area"))->isVisible());
+
+    // A request the user waits for that does not reach the server still raises the network notice.
+    state.session().token = QStringLiteral("primary-token");
+    state.session().user = user(QStringLiteral("me"));
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::cutOff(R"({"user":{}})", 4));
+    EXPECT_FALSE(runSync(root.sessionLifecycle().refreshAll()));
+    EXPECT_TRUE(pumpUntil([&] { return state.session().networkUnavailable; }));
+}
+
+TEST_F(ProductionRootTest, StoredKeyWarningsShowAtTheStartWhileTheServerIsOut)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    AppState& state = root.state();
+    const UserAccount me = user(QStringLiteral("me"));
+    // What an earlier run left: the session, a pinned contact and a key change of it not yet reviewed.
+    runSync(root.sessionLifecycle().bindLocalAccount(me, true));
+    store::LocalStore& store = root.features()->keyPins().store();
+    const Contact peer = Contact::fromJson(FakeContactRoutes::contact(QStringLiteral("peer"), QStringLiteral("K1")));
+    runSync(store.replaceContacts({peer}));
+    ASSERT_TRUE(runSync(store.recordKeyWarning(QStringLiteral("peer"), QStringLiteral("K2"), QStringLiteral("K1"))));
+    SecretStore& secrets = *state.services().secureStorage;
+    secrets.write(QStringLiteral("token"), QStringLiteral("primary-token"));
+    secrets.write(QStringLiteral("cached_user"), dumpJsonText(me.toJson()));
+    // Offline: no request gets an answer.
+    for (const char* path : {"/users/me", "/contacts", "/keys/peer", "/push/local-unread", "/messages/sync"})
+        server.hold("GET", QString::fromLatin1(path));
+
+    state.session().localSessionStarted = false;
+    state.session().restoringSession = true;
+    runSync(state.startUnlockedServicesSafely());
+    ASSERT_TRUE(state.signedIn());
+    EXPECT_TRUE(pumpUntil([&] { return state.keyNotices().contactKeyChanged; }));
+    const std::optional<SafetyKeyChangedException> change = root.features()->keyPins().pendingKeyChange(peer);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->newKey(), QStringLiteral("K2"));
+}
+
+TEST_F(ProductionRootTest, ARefreshedAccountReloadsTheHintsAndSyncsTheInboxAfterTheContacts)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    inboxRoutes.setToken("primary-token");
+    startPrimarySession(root);
+    linked.me = Json{{"id", "me"}, {"username", "me"}};
+    contactRoutes.contacts = Json::array({FakeContactRoutes::contact(QStringLiteral("peer"))});
+    store::LocalStore& store = root.features()->keyPins().store();
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
+                                          clock.now(), QStringLiteral("received"), false)));
+    const MessageHints& hints = *root.features()->notices().hints;
+    ASSERT_EQ(hints.hints().count(QStringLiteral("peer")), 0u);
+    const int syncs = inboxRoutes.syncRequests();
+
+    EXPECT_TRUE(runSync(root.sessionLifecycle().refreshAll(true))) << root.state().status().toStdString();
+    EXPECT_EQ(hints.hints().count(QStringLiteral("peer")), 1u);
+    EXPECT_GT(inboxRoutes.syncRequests(), syncs);
+}
+
+TEST_F(ProductionRootTest, InitReadsTheInstalledVersionFromTheRunner)
+{
+    desktop.answers.insert(QStringLiteral("version"),
+                           engine::MethodResult::success(QVariantMap{{QStringLiteral("name"), QStringLiteral("2.12.5+127")},
+                                                                     {QStringLiteral("build"), 127}}));
+    KavoPrivateChatApp& root = makeProductionRoot();
+    EXPECT_TRUE(pumpUntil([&] { return installedVersionLabel(root.state()) == QStringLiteral("2.12.5 (127)"); }))
+        << installedVersionLabel(root.state()).toStdString();
+}
+
+TEST_F(ProductionRootTest, PendingSharedContentIsDroppedWhenTheSessionEndsAndAtTheWipe)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    AppState& state = root.state();
+    ExternalShareIntake& intake = *root.features()->externalShare();
+    const QString source = file(QStringLiteral("shared.txt"));
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    original.write("shared");
+    original.close();
+    const auto share = [&](const QString& id) {
+        const QVariantMap shared{{QStringLiteral("path"), source}, {QStringLiteral("name"), QStringLiteral("shared.txt")}};
+        runSync(intake.acceptExternalShare(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("files"), QVariantList{shared}}}));
+        runSync(intake.acceptExternalShare(QString(QStringLiteral("a shared line ") + id)));
+        state.externalShare().pendingContactCard = QStringLiteral("card-") + id;
+        EXPECT_EQ(state.externalShare().pendingFiles.size(), 1);
+        return state.externalShare().pendingFiles.value(0).path;
+    };
+    const auto dropped = [&state] {
+        const ExternalShareSlice& pending = state.externalShare();
+        return pending.pendingFiles.isEmpty() && !pending.pendingShareId && !pending.pendingText && !pending.pendingContactCard;
+    };
+
+    startPrimarySession(root);
+    const QString firstCopy = share(QStringLiteral("s1"));
+    ASSERT_TRUE(QFile::exists(firstCopy));
+    runSync(root.sessionLifecycle().clearSession(QString()));
+    EXPECT_TRUE(dropped());
+    EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(firstCopy); }));
+
+    startPrimarySession(root);
+    const QString secondCopy = share(QStringLiteral("s2"));
+    ASSERT_TRUE(QFile::exists(secondCopy));
+    wipeAfterWrongPasswords(root);
+    EXPECT_TRUE(dropped());
+    EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(secondCopy); }));
+    EXPECT_TRUE(QFile::exists(source));
+}
+
+TEST_F(ProductionRootTest, SealedRowsAreStoredMessagesOrQueuedSends)
+{
+    crypto::CryptoService* cryptoService = nullptr;
+    KavoPrivateChatApp& root = makeProductionRoot(
+        [&cryptoService](KavoPrivateChatApp::Setup& setup) { cryptoService = setup.features->crypto; });
+    store::LocalStore& store = root.features()->keyPins().store();
+    const auto always = [] { return true; };
+
+    runSync(root.sessionLifecycle().bindLocalAccount(user(QStringLiteral("queued"))));
+    EXPECT_FALSE(runSync(sealedHistoryIn(store)));
+    runSync(saveOutboxEntry(store, *cryptoService, QStringLiteral("{}"), QStringLiteral("o1"), QStringLiteral("peer"), 1, always));
+    EXPECT_TRUE(runSync(sealedHistoryIn(store)));
+
+    runSync(root.sessionLifecycle().bindLocalAccount(user(QStringLiteral("stored"))));
+    EXPECT_FALSE(runSync(sealedHistoryIn(store)));
+    runSync(store.saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
+                                          clock.now(), QStringLiteral("received"), false)));
+    EXPECT_TRUE(runSync(sealedHistoryIn(store)));
+}
+
+TEST_F(ProductionRootTest, AReplacedHistoryKeyIsReportedWhenSealedRowsExist)
+{
+    crypto::CryptoService* cryptoService = nullptr;
+    KavoPrivateChatApp& root = makeProductionRoot(
+        [&cryptoService](KavoPrivateChatApp::Setup& setup) { cryptoService = setup.features->crypto; });
+    AppState& state = root.state();
+    SendDiagnostics& log = *state.services().sendDiagnostics;
+    startPrimarySession(root);
+    runSync(root.features()->keyPins().store().saveMessage(ChatMessage(
+        QStringLiteral("m1"), QStringLiteral("peer"), true, QStringLiteral("hi"), clock.now(), QStringLiteral("sent"), false)));
+
+    // The key is lost (a damaged secure store): the next seal makes a new one.
+    state.services().secureStorage->remove(QStringLiteral("local_history_key"));
+    state.services().crypto->clearSessionCache(false);
+    (void)runSync(cryptoService->encryptLocal(QStringLiteral("probe")));
+    EXPECT_TRUE(pumpUntil([&] { return !log.lines().filter(QStringLiteral("local history key missing")).isEmpty(); }))
+        << log.text().toStdString();
 }
 
 } // namespace

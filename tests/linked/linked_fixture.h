@@ -36,7 +36,10 @@ struct TestDevice {
 struct ControllerPort final : LinkedDeviceSessionPort {
     LinkedDeviceController* controller = nullptr;
     QCoro::Task<void> endSession() override { return controller->endSession(); }
-    QCoro::Task<void> revokeThisComputer() override { return controller->revokeThisComputer(); }
+    QCoro::Task<bool> revokeThisComputer(QString token, AppConfig config) override
+    {
+        return controller->revokeThisComputer(std::move(token), std::move(config));
+    }
 };
 
 class LinkedTest : public AppStateTest {

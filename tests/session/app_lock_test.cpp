@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/bytes.h"
 #include "crypto/crypto_primitives.h"
+#include "model/send_diagnostics.h"
 #include "platform/preferences.h"
 #include "session/password_kdf.h"
 #include "tests/session/session_fakes.h"
@@ -152,7 +153,60 @@ TEST_F(AppLockTest, WipeDestroysEverySecretBeforeItsFirstNetworkCall)
     EXPECT_EQ(server.requests().back().header("Authorization"), QByteArray("Bearer tok-1"));
     server.releaseHeld();
     EXPECT_FALSE(finish(std::move(attempt)));
-    EXPECT_EQ(recorder->steps.back(), QStringLiteral("calls.endCall"));
+    // The call is the last neighbour; the secrets are deleted once more behind everything still running.
+    EXPECT_EQ(recorder->steps.mid(recorder->steps.size() - 2),
+              (QStringList{QStringLiteral("calls.endCall"), QStringLiteral("delete all secrets")}));
+}
+
+TEST_F(AppLockTest, AnAccountRefreshThatLandsDuringTheWipeWritesNothingBack)
+{
+    AppState& state = startLocked();
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(R"({"user":{"id":"u1","username":"ann"}})"));
+    server.hold("GET", QStringLiteral("/users/me"));
+    SharedTask<bool> refresh(lifecycle->refreshAll(true));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+
+    neighbours->heldStep = QStringLiteral("store.destroyAll");
+    QCoro::Task<bool> attempt = appLock->unlockApp(QStringLiteral("last guess"));
+    ASSERT_TRUE(pumpUntil([&] { return recorder->steps.contains(QStringLiteral("store.destroyAll")); }));
+    // The session is forgotten before the wipe's first wait.
+    EXPECT_FALSE(state.session().token);
+    EXPECT_FALSE(state.session().user);
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return refresh.isDone(); }));
+    EXPECT_FALSE(runSync(refresh.join()));
+    neighbours->gate.open();
+    EXPECT_FALSE(finish(std::move(attempt)));
+
+    EXPECT_TRUE(secrets->readAll().isEmpty()) << secrets->readAll().keys().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(recorder->steps.contains(QStringLiteral("store.select u1")));
+    EXPECT_FALSE(state.signedIn());
+}
+
+TEST_F(AppLockTest, TheWipeOnALinkedComputerRevokesItAndLogsARefusedRevoke)
+{
+    for (const bool revoked : {true, false}) {
+        SCOPED_TRACE(revoked ? "revoked" : "not revoked");
+        sendLog = std::make_shared<SendDiagnostics>(clock);
+        AppState& state = startLocked();
+        ASSERT_TRUE(pumpUntil([&] { return sendLog->isEnabled(); }));
+        const QString origin = state.config().origin();
+        state.session().token = linkedToken();
+        neighbours->revokeAnswer = revoked;
+        state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+
+        EXPECT_FALSE(unlock(QStringLiteral("last guess")));
+        EXPECT_TRUE(recorder->steps.contains(QStringLiteral("linked.revokeThisComputer")));
+        EXPECT_EQ(neighbours->revokedToken, linkedToken());
+        // Asked where the session lived, not at the origin the wipe went back to.
+        EXPECT_EQ(neighbours->revokedAt, origin);
+        EXPECT_FALSE(recorder->steps.contains(QStringLiteral("push.unregister")));
+        EXPECT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 0);
+        const QStringList failures = sendLog->lines().filter(QStringLiteral("wipe: this computer's revoke failed"));
+        EXPECT_EQ(failures.size(), revoked ? 0 : 1) << sendLog->text().toStdString();
+        EXPECT_EQ(state.status(), wipedText());
+    }
 }
 
 TEST_F(AppLockTest, TheWipeTellsTheJoinedServicesAndSettlesThemBeforeTheStoreGoes)

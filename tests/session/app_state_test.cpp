@@ -6,6 +6,8 @@
 #include "tests/support/run_sync.h"
 #include "texts/local_text.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
@@ -98,6 +100,39 @@ TEST_F(AppStateTest, ExistingInstallationLoadsItsPreferences)
     EXPECT_EQ(state.appearance().interfaceFontFamily, QStringLiteral("serif"));
     EXPECT_DOUBLE_EQ(state.appearance().interfaceFontScale, 1.2);
     EXPECT_TRUE(state.onboarding().readOnceEnabled);
+}
+
+TEST_F(AppStateTest, StoredFontsOutsideTheirRangeAreNormalised)
+{
+    struct Case {
+        const char* name;
+        QByteArray stored; // the preference members after the install defaults
+        const char* chatFamily;
+        double chatScale;
+        const char* interfaceFamily;
+        double interfaceScale;
+    };
+    const Case cases[] = {
+        {"too large and unknown", R"("chatFontFamily":"comic","chatFontScale":3.0)", "system", 1.5, "system", 1.5},
+        {"too small, own interface font", R"("chatFontScale":0.2,"interfaceFontFamily":"lora","interfaceFontScale":9.5)",
+         "system", 0.85, "lora", 1.5},
+        {"unknown interface family", R"("chatFontFamily":"serif","interfaceFontFamily":"wingdings")", "serif", 1.0,
+         "system", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile stored(preferencesFile());
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(R"({"install_defaults_v71":true,)" + c.stored + "}");
+        stored.close();
+        AppState& state = makeState();
+        runSync(state.init());
+        const AppearanceSlice& appearance = state.appearance();
+        EXPECT_EQ(appearance.chatFontFamily, QString::fromLatin1(c.chatFamily));
+        EXPECT_DOUBLE_EQ(appearance.chatFontScale, c.chatScale);
+        EXPECT_EQ(appearance.interfaceFontFamily, QString::fromLatin1(c.interfaceFamily));
+        EXPECT_DOUBLE_EQ(appearance.interfaceFontScale, c.interfaceScale);
+    }
 }
 
 TEST_F(AppStateTest, BubbleThemesThatAreNotAnObjectOfTextsAreIgnored)

@@ -106,6 +106,22 @@ TEST_F(MonitorTest, OnlyTheVerdictAndTheHeatAreHeard)
     EXPECT_EQ(notified, 2);
 }
 
+TEST_F(MonitorTest, EveryCallFromTheNativeSideIsAnswered)
+{
+    runSync(monitor.start());
+    engine::MethodChannel host(messengers.hostSide(), kResources);
+    QMap<QString, bool> answeredAsImplemented;
+    for (const QString& method : {QStringLiteral("changed"), QStringLiteral("somethingElse")}) {
+        host.invokeMethod(method, power(60, true), [&answeredAsImplemented, method](const engine::MethodResult& result) {
+            answeredAsImplemented.insert(method, result.isSuccess());
+        });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return answeredAsImplemented.size() == 2; }));
+    EXPECT_TRUE(answeredAsImplemented.value(QStringLiteral("changed")));
+    EXPECT_FALSE(answeredAsImplemented.value(QStringLiteral("somethingElse")));
+    EXPECT_EQ(monitor.latest().batteryPercent, 60);
+}
+
 TEST_F(MonitorTest, ReadWithoutAnswerEndsAfterTwoSecondsWithoutChange)
 {
     runSync(monitor.start());

@@ -33,7 +33,13 @@ struct FakeNeighbours final : OutboxSessionPort,
     explicit FakeNeighbours(std::shared_ptr<TeardownRecorder> recorder) : recorder(std::move(recorder)) {}
 
     QCoro::Task<void> endSession() override { return step(QStringLiteral("outbox.endSession")); }
-    QCoro::Task<void> revokeThisComputer() { return step(QStringLiteral("linked.revokeThisComputer")); }
+    QCoro::Task<bool> revokeThisComputer(QString token, AppConfig config)
+    {
+        revokedToken = token;
+        revokedAt = config.origin();
+        co_await step(QStringLiteral("linked.revokeThisComputer"));
+        co_return revokeAnswer;
+    }
     QCoro::Task<void> unregisterPushToken() override { return step(QStringLiteral("push.unregister")); }
     QCoro::Task<void> endCall(bool notifyPeer) override
     {
@@ -54,13 +60,20 @@ struct FakeNeighbours final : OutboxSessionPort,
     std::shared_ptr<TeardownRecorder> recorder;
     QString heldStep;
     Gate gate;
+    // What the revoke of this computer was asked with, and what it answers.
+    QString revokedToken;
+    QString revokedAt;
+    bool revokeAnswer = true;
 };
 
 // The linked-device relay's end of the session, recorded apart from the outbox's.
 struct FakeLinkedDevices final : LinkedDeviceSessionPort {
     explicit FakeLinkedDevices(std::shared_ptr<FakeNeighbours> neighbours) : neighbours(std::move(neighbours)) {}
     QCoro::Task<void> endSession() override { return neighbours->step(QStringLiteral("linked.endSession")); }
-    QCoro::Task<void> revokeThisComputer() override { return neighbours->revokeThisComputer(); }
+    QCoro::Task<bool> revokeThisComputer(QString token, AppConfig config) override
+    {
+        return neighbours->revokeThisComputer(std::move(token), std::move(config));
+    }
     std::shared_ptr<FakeNeighbours> neighbours;
 };
 

@@ -253,6 +253,46 @@ TEST_F(SessionTest, RefreshBindsTheAccountAndCachesTheUser)
     EXPECT_EQ(cached->username, QStringLiteral("ann"));
 }
 
+TEST_F(SessionTest, WithoutATokenARefreshAsksNothingAndShowsNoStatus)
+{
+    AppState& state = start();
+    server.route("GET", QStringLiteral("/users/me"), FakeReply::json(refusal("Missing bearer token"), 401));
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "shown");
+        EXPECT_FALSE(finish(lifecycle->refreshAll(silent)));
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(state.status(), QString());
+    EXPECT_EQ(state.session().failedRequests, 0);
+    EXPECT_TRUE(recorder->steps.isEmpty()) << recorder->steps.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(SessionTest, ARefreshedContactListIsFollowedByTheHintsAndASilentSync)
+{
+    for (const bool contactsRefreshed : {true, false}) {
+        SCOPED_TRACE(contactsRefreshed ? "contacts refreshed" : "contacts not refreshed");
+        start();
+        signIn();
+        server.route("GET", QStringLiteral("/users/me"), FakeReply::json(R"({"user":{"id":"u1","username":"ann"}})"));
+        QStringList order;
+        lifecycle->attachNeighbours(
+            nullptr, nullptr,
+            [&order, contactsRefreshed](bool) -> QCoro::Task<bool> {
+                order << QStringLiteral("contacts");
+                co_return contactsRefreshed;
+            },
+            {}, nullptr,
+            [&order]() -> QCoro::Task<void> {
+                order << QStringLiteral("messaging");
+                co_return;
+            });
+        EXPECT_EQ(finish(lifecycle->refreshAll()), contactsRefreshed);
+        const QStringList expected = contactsRefreshed ? QStringList{QStringLiteral("contacts"), QStringLiteral("messaging")}
+                                                       : QStringList{QStringLiteral("contacts")};
+        EXPECT_EQ(order, expected);
+    }
+}
+
 TEST_F(SessionTest, RefreshKeepsNotificationChoicesSavedMeanwhileAndOtherwiseTakesTheServers)
 {
     struct Case {
