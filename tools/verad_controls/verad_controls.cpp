@@ -597,13 +597,23 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     column->addWidget(caption(QStringLiteral("Transitions: entering, growing, tab"), panel));
     column->addWidget(new TransitionStrip);
 
+    // Three scenes to a row: five side by side would need more than the panel's width.
     QHBoxLayout* scenes = row(column, QStringLiteral("Page push at 40 %, dialog, sheet, long-press menu, snack bar"), panel);
     scenes->setSpacing(8);
+    int inRow = 0;
     for (const Scene kind : {Scene::transition, Scene::dialog, Scene::sheet, Scene::menu, Scene::snack}) {
+        if (inRow == 3) {
+            scenes->addStretch();
+            scenes = new QHBoxLayout;
+            scenes->setSpacing(8);
+            column->addLayout(scenes);
+            inRow = 0;
+        }
         auto* shot = new QLabel(panel);
         shot->setPixmap(renderScene(kind, theme, direction, ratio));
         shot->setFixedSize(kScene);
         scenes->addWidget(shot);
+        ++inRow;
     }
     scenes->addStretch();
     panel->setFixedWidth(kPanelWidth);
