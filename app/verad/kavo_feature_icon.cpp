@@ -20,6 +20,36 @@ constexpr double kBadgeShare = 0.45;
 const char* const kFeatureNames[] = {"profile",  "chat", "channel",  "community", "notification", "privacy",
                                      "appearance", "sound", "help", "language", "settings", "games"};
 
+// The icons of each feature, as plain static data: rows holding std::initializer_list members would point
+// at arrays that end with the statement that made them, and be read after that.
+struct IconFeature {
+    const char* icon;
+    KavoFeature feature;
+};
+
+using F = KavoFeature;
+constexpr IconFeature kIconFeatures[] = {
+    {"account_circle_outlined", F::profile}, {"person_outline", F::profile}, {"badge_outlined", F::profile},
+    {"manage_accounts_outlined", F::profile}, {"edit_note_outlined", F::profile},
+    {"chat_bubble_outline", F::chat}, {"chat_bubble", F::chat}, {"forum_outlined", F::chat},
+    {"text_fields", F::chat}, {"manage_search", F::chat},
+    {"campaign_outlined", F::channel}, {"campaign", F::channel},
+    {"groups_outlined", F::community}, {"diversity_3", F::community}, {"diversity_3_outlined", F::community},
+    {"notifications_none", F::notification}, {"notifications_outlined", F::notification},
+    {"notifications_active_outlined", F::notification}, {"notifications_off_outlined", F::notification},
+    {"shield_outlined", F::privacy}, {"lock_outline", F::privacy}, {"lock_open_outlined", F::privacy},
+    {"lock_person_outlined", F::privacy}, {"security", F::privacy}, {"visibility_outlined", F::privacy},
+    {"visibility_off_outlined", F::privacy}, {"block", F::privacy}, {"hourglass_empty", F::privacy},
+    {"delete_outline", F::privacy}, {"delete_sweep_outlined", F::privacy},
+    {"palette_outlined", F::appearance}, {"brightness_auto_outlined", F::appearance},
+    {"now_wallpaper_outlined", F::appearance}, {"photo_library_outlined", F::appearance},
+    {"image_outlined", F::appearance},
+    {"music_note_outlined", F::sound}, {"volume_up_outlined", F::sound}, {"phone_outlined", F::sound},
+    {"videocam_outlined", F::sound},
+    {"help_outline", F::help}, {"info_outline", F::help},
+    {"language", F::language},
+};
+
 GemIconData gemOf(const QString& iconName) { return GemIconData::fromGlyph(veradGlyphFor(iconName)); }
 
 } // namespace
@@ -31,33 +61,13 @@ QString kavoFeatureText(KavoFeature feature)
 
 KavoFeature kavoFeatureFor(const QString& iconName)
 {
-    using F = KavoFeature;
     static const QHash<QString, KavoFeature> table = [] {
-        const std::pair<F, std::initializer_list<const char*>> rows[] = {
-            {F::profile, {"account_circle_outlined", "person_outline", "badge_outlined", "manage_accounts_outlined",
-                          "edit_note_outlined"}},
-            {F::chat, {"chat_bubble_outline", "chat_bubble", "forum_outlined", "text_fields", "manage_search"}},
-            {F::channel, {"campaign_outlined", "campaign"}},
-            {F::community, {"groups_outlined", "diversity_3", "diversity_3_outlined"}},
-            {F::notification, {"notifications_none", "notifications_outlined", "notifications_active_outlined",
-                               "notifications_off_outlined"}},
-            {F::privacy, {"shield_outlined", "lock_outline", "lock_open_outlined", "lock_person_outlined", "security",
-                          "visibility_outlined", "visibility_off_outlined", "block", "hourglass_empty",
-                          "delete_outline", "delete_sweep_outlined"}},
-            {F::appearance, {"palette_outlined", "brightness_auto_outlined", "now_wallpaper_outlined",
-                             "photo_library_outlined", "image_outlined"}},
-            {F::sound, {"music_note_outlined", "volume_up_outlined", "phone_outlined", "videocam_outlined"}},
-            {F::help, {"help_outline", "info_outline"}},
-            {F::language, {"language"}},
-        };
         QHash<QString, KavoFeature> byName;
-        for (const auto& [feature, names] : rows) {
-            for (const char* name : names)
-                byName.insert(QLatin1String(name), feature); // no name stands in two rows
-        }
+        for (const IconFeature& row : kIconFeatures)
+            byName.insert(QLatin1String(row.icon), row.feature); // no icon stands in two rows
         return byName;
     }();
-    return table.value(iconName, F::settings);
+    return table.value(iconName, KavoFeature::settings);
 }
 
 KavoFeatureCell kavoFeatureCell(KavoFeature feature)

@@ -2,7 +2,9 @@
 #include "verad/primary_action.h"
 
 #include "verad/verad_animation.h"
+#include "verad/verad_button_keys.h"
 #include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_theme_scope.h"
@@ -19,6 +21,8 @@ constexpr double kIconSize = 21;
 constexpr double kPaddingX = 20;
 constexpr double kPaddingY = 14;
 constexpr double kGap = 8;
+// Around the button, inside the widget: the room of the focus ring.
+constexpr double kRoom = kVeradFocusRingRoom;
 
 QFont labelFont(const VeradAppTheme& theme)
 {
@@ -36,6 +40,7 @@ PrimaryAction::PrimaryAction(GemIconData icon, const QString& label, QWidget* pa
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
+    VeradButtonKeys::install();
 }
 
 double PrimaryAction::pressScale() const { return scale_->value(); }
@@ -43,12 +48,12 @@ double PrimaryAction::pressScale() const { return scale_->value(); }
 QSize PrimaryAction::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont(VeradThemeScope::of(this)));
-    const double width = 2 * kPaddingX + kIconSize + kGap + metrics.horizontalAdvance(text());
-    const double height = 2 * kPaddingY + std::max(kIconSize, metrics.height());
+    const double width = 2 * kPaddingX + kIconSize + kGap + metrics.horizontalAdvance(text()) + 2 * kRoom;
+    const double height = 2 * kPaddingY + std::max(kIconSize, metrics.height()) + 2 * kRoom;
     return QSize(int(std::ceil(width)), int(std::ceil(height))).expandedTo(minimumSizeHint());
 }
 
-QSize PrimaryAction::minimumSizeHint() const { return {48, 54}; }
+QSize PrimaryAction::minimumSizeHint() const { return {int(48 + 2 * kRoom), int(54 + 2 * kRoom)}; }
 
 void PrimaryAction::paintEvent(QPaintEvent*)
 {
@@ -60,7 +65,7 @@ void PrimaryAction::paintEvent(QPaintEvent*)
     painter.scale(pressScale(), pressScale());
     painter.translate(-width() / 2.0, -height() / 2.0);
 
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF box = QRectF(rect()).adjusted(kRoom, kRoom, -kRoom, -kRoom);
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     const bool enabled = isEnabled();
@@ -68,10 +73,8 @@ void PrimaryAction::paintEvent(QPaintEvent*)
     const QRgb fill = enabled ? veradOver(veradWithAlpha(t.onAccent, wash), t.accentFill) : veradWithAlpha(t.ink, 0.12);
     const QRgb ink = enabled ? t.onAccent : veradWithAlpha(t.ink, 0.38);
     painter.fillPath(shape, QColor::fromRgba(fill));
-    if (hasFocus()) {
-        painter.setPen(QPen(QColor::fromRgba(veradWithAlpha(t.accent, 0.7)), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(-1, -1, 1, 1), height() / 2.0 + 2, height() / 2.0 + 2);
-    }
+    if (hasFocus())
+        veradPaintFocusRing(painter, veradFocusStadium(QRectF(rect())), t);
 
     const QFont font = labelFont(theme);
     const QFontMetricsF metrics(font);

@@ -1,5 +1,5 @@
 // The large filled button of the lock and sign-in screens: a gem icon and a label on the accent, at least
-// 54 high, easing to 0.985 while pressed.
+// 54 high (and the room of its focus ring around that), easing to 0.985 while pressed.
 #pragma once
 
 #include "verad/gem_icon.h"

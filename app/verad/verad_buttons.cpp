@@ -3,13 +3,14 @@
 
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_press_scale.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_shadow_paint.h"
+#include "verad/verad_shadow_under.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QEasingCurve>
@@ -22,7 +23,8 @@
 namespace kavo {
 
 VeradRoundButton::VeradRoundButton(VeradGlyph glyph, const QString& label, VeradRoundLook look, QWidget* parent)
-    : VeradPaintedButton(parent), glyph_(glyph), look_(std::move(look))
+    : VeradPaintedButton(parent), glyph_(glyph), look_(std::move(look)),
+      shadow_(new VeradShadowUnder(this, [this] { return VeradShadowLook{circle(), look_.diameter / 2, look_.shadows}; }))
 {
     setAccessibleName(label);
     setToolTip(label);
@@ -46,6 +48,7 @@ void VeradRoundButton::setLook(VeradRoundLook look)
     look_ = std::move(look);
     const int side = int(std::ceil(std::max(kVeradTapTarget, look_.diameter)));
     setFixedSize(side, side);
+    shadow_->refresh();
     update();
 }
 
@@ -75,9 +78,15 @@ void VeradRoundButton::syncPressScale() { pressScale().setEnabled(isEnabled() ||
 void VeradRoundButton::paintButton(QPainter& painter)
 {
     const QRectF c = circle();
-    veradPaintBoxShadows(painter, c, c.width() / 2, look_.shadows);
+    // The focus ring keeps to the button's box; where the circle reaches into the ring's room, the fill
+    // gives way to the ring's gap.
+    const QRectF ringBox = QRectF(rect()).intersected(c.adjusted(-kVeradFocusRingRoom, -kVeradFocusRingRoom,
+                                                                  kVeradFocusRingRoom, kVeradFocusRingRoom));
+    const double side = std::min(ringBox.width(), ringBox.height());
+    const QRectF outer(ringBox.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const double room = hasFocus() ? std::max(0.0, (c.width() - side) / 2 + kVeradFocusRingRoom) : 0.0;
     QPainterPath shape;
-    shape.addEllipse(c);
+    shape.addEllipse(c.adjusted(room, room, -room, -room));
     painter.fillPath(shape, QColor::fromRgba(look_.fill));
     if (isDown() && isEnabled())
         painter.fillPath(shape, QColor::fromRgba(look_.pressHighlight));
@@ -90,11 +99,7 @@ void VeradRoundButton::paintButton(QPainter& painter)
         painter.setOpacity(0.45);
     paintVeradGlyph(painter, glyph_, QSizeF(g, g), look_.glyphColor, veradPixelRatio(painter));
     painter.restore();
-    paintFocusRing(painter, [&] {
-        QPainterPath ring;
-        ring.addEllipse(c.adjusted(-2, -2, 2, 2));
-        return ring;
-    }());
+    paintFocusRing(painter, veradFocusStadium(outer));
 }
 
 VeradCircleButton::VeradCircleButton(VeradGlyph glyph, const QString& label, Kind kind, QWidget* parent)

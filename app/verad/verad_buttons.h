@@ -14,6 +14,7 @@
 namespace kavo {
 
 class VeradAnimation;
+class VeradShadowUnder;
 
 inline constexpr double kVeradTapTarget = 48;
 
@@ -57,6 +58,7 @@ private:
     VeradGlyph glyph_;
     VeradRoundLook look_;
     bool scalesWhenDisabled_ = false;
+    VeradShadowUnder* shadow_; // the look's shadows reach past the tap target
 };
 
 // The 44 px circle button: filled (accent), quiet (transparent) or plain (surface), with an optional

@@ -21,11 +21,36 @@ namespace {
 
 using Panel = VeradDialogPanel;
 
+// A wrapped label lays its lines out in the direction of their own script; the texts of a panel start at
+// the panel's start edge instead, so a Latin title in a right-to-left panel sits at the right like the rest.
+class PanelText final : public QLabel {
+public:
+    PanelText(const QString& value, QWidget* parent) : QLabel(value, parent)
+    {
+        setWordWrap(true);
+        alignToStart();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            alignToStart();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    void alignToStart()
+    {
+        setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                     (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    }
+};
+
 QLabel* text(const QString& value, const VeradTextStyle& style, QRgb color, QWidget* parent)
 {
-    auto* label = new QLabel(value, parent);
+    auto* label = new PanelText(value, parent);
     label->setFont(style.font());
-    label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
     label->setPalette(palette);
@@ -160,18 +185,20 @@ public:
         const VeradAppTheme& theme = VeradThemeScope::of(context);
         setObjectName(QStringLiteral("verad-snack-bar"));
         panel = new Panel(this, theme.looks.snackFill, theme.looks.snackRadius, theme.looks.snackRadius);
-        auto* line = new QHBoxLayout(panel);
-        line->setContentsMargins(16, 6, 8, 6);
-        line->addWidget(text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.looks.snackText, panel), 1);
+        line_ = new QBoxLayout(QBoxLayout::LeftToRight, panel);
+        line_->setContentsMargins(16, 6, 8, 6);
+        line_->setSpacing(4);
+        message_ = text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.looks.snackText, panel);
+        line_->addWidget(message_, 1);
         if (!actionLabel.isEmpty()) {
-            auto* action = new QPushButton(actionLabel, panel);
-            action->setObjectName(QStringLiteral("verad-snack-action"));
-            action->setFlat(true);
-            QPalette palette = action->palette();
+            action_ = new QPushButton(actionLabel, panel);
+            action_->setObjectName(QStringLiteral("verad-snack-action"));
+            action_->setFlat(true);
+            QPalette palette = action_->palette();
             palette.setColor(QPalette::ButtonText, QColor::fromRgba(theme.looks.snackAction));
-            action->setPalette(palette);
-            QObject::connect(action, &QPushButton::clicked, this, [this] { dismiss(true); });
-            line->addWidget(action);
+            action_->setPalette(palette);
+            QObject::connect(action_, &QPushButton::clicked, this, [this] { dismiss(true); });
+            line_->addWidget(action_, 0, Qt::AlignTrailing | Qt::AlignVCenter);
         }
         panel->setMinimumHeight(48);
         timer_.start(duration, [this] { dismiss(false); });
@@ -179,13 +206,24 @@ public:
 
     QRect placement(QSize host) const override
     {
-        const int width = std::min(host.width() - 24, 560);
-        const int h = panel->sizeHint().height();
+        const int width = std::max(0, std::min(host.width() - 24, 560));
+        // The action keeps its whole label: beside the message when both fit on one line, else under it.
+        if (action_ != nullptr) {
+            const QMargins m = line_->contentsMargins();
+            const int oneLine = m.left() + message_->fontMetrics().horizontalAdvance(message_->text()) +
+                                line_->spacing() + action_->sizeHint().width() + m.right();
+            line_->setDirection(oneLine > width ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        }
+        const int wanted = line_->hasHeightForWidth() ? line_->totalHeightForWidth(width) : panel->sizeHint().height();
+        const int h = std::max(panel->minimumHeight(), wanted);
         return {(host.width() - width) / 2, host.height() - h - 16, width, h};
     }
     void layoutPanel() override { panel->setGeometry(rect()); }
 
 private:
+    QBoxLayout* line_ = nullptr;
+    QLabel* message_ = nullptr;
+    QPushButton* action_ = nullptr;
     ClockTimer timer_;
 };
 

@@ -8,7 +8,7 @@
 #include "verad/verad_motion.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_shadow_paint.h"
+#include "verad/verad_shadow_under.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
@@ -379,29 +379,6 @@ void VeradNavRail::paintEvent(QPaintEvent*)
 
 void VeradNavRail::resizeEvent(QResizeEvent*) { arrange(); }
 
-// The float shadow under the bar, a sibling below it that lets every click through.
-class NavBarShadow final : public QWidget {
-public:
-    NavBarShadow(QWidget* parent, VeradFloatingNavBar* bar) : QWidget(parent), bar_(bar)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
-        veradHideFromAccessibility(this);
-    }
-    static constexpr int kBleed = 40;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        veradPaintBoxShadows(painter, QRectF(kBleed, kBleed, bar_->width(), bar_->height()),
-                             VeradFloatingNavBar::kRadius, VeradThemeScope::tokensOf(bar_).floating());
-    }
-
-private:
-    VeradFloatingNavBar* bar_;
-};
-
 VeradFloatingNavBar::VeradFloatingNavBar(std::vector<VeradNavItem> items, int selectedIndex, QWidget* parent)
     : QWidget(parent), selected_(selectedIndex), pill_(this)
 {
@@ -411,6 +388,8 @@ VeradFloatingNavBar::VeradFloatingNavBar(std::vector<VeradNavItem> items, int se
     veradWatchScopes(this, [this] {
         arrange();
         update();
+        if (shadow_ != nullptr)
+            shadow_->refresh();
     });
     setItems(std::move(items));
 }
@@ -431,11 +410,12 @@ void VeradFloatingNavBar::attachTo(QWidget* pane)
         pane_->removeEventFilter(this);
     pane_ = pane;
     setParent(pane);
-    delete shadow_;
-    shadow_ = new NavBarShadow(pane, this);
+    if (shadow_ == nullptr)
+        shadow_ = new VeradShadowUnder(this, [this] {
+            return VeradShadowLook{QRectF(rect()), kRadius, VeradThemeScope::tokensOf(this).floating()};
+        });
     pane->installEventFilter(this);
     place();
-    shadow_->show();
     show();
 }
 
@@ -446,11 +426,6 @@ void VeradFloatingNavBar::place()
     const int h = sizeHint().height();
     const QRect bar(20, pane_->height() - 24 - h, std::max(0, pane_->width() - 40), h);
     setGeometry(bar);
-    if (shadow_) {
-        const int b = NavBarShadow::kBleed;
-        shadow_->setGeometry(bar.adjusted(-b, -b, b, b));
-        shadow_->raise();
-    }
     raise();
 }
 

@@ -19,6 +19,7 @@ class QScrollArea;
 namespace kavo {
 
 class VeradAnimation;
+class VeradShadowUnder;
 
 struct VeradNavItem {
     QString icon;         // toolkit icon name, shown when there is no glyph
@@ -166,7 +167,7 @@ private:
     VeradSlidingPill pill_;
     std::vector<VeradNavDestination*> buttons_;
     QPointer<QWidget> pane_;
-    QWidget* shadow_ = nullptr;
+    VeradShadowUnder* shadow_ = nullptr; // the float shadows reach past the bar
 };
 
 } // namespace kavo

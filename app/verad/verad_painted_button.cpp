@@ -1,7 +1,7 @@
 // Input, focus ring and accessibility of the painted buttons.
 #include "verad/verad_painted_button.h"
 
-#include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_press_scale.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
@@ -119,13 +119,7 @@ void VeradPaintedButton::paintFocusRing(QPainter& painter, const QPainterPath& s
 {
     if (!hasFocus())
         return;
-    const VeradTokens& t = VeradThemeScope::tokensOf(this);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor::fromRgba(veradWithAlpha(t.accent, 0.8)), 2));
-    painter.drawPath(shape);
-    painter.restore();
+    veradPaintFocusRing(painter, shape, VeradThemeScope::tokensOf(this));
 }
 
 void VeradPaintedButton::paintEvent(QPaintEvent*)

@@ -8,20 +8,28 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavo {
+
+double veradShadowBleed(const VeradShadowList& shadows)
+{
+    double bleed = 0;
+    for (const VeradShadow& s : shadows)
+        bleed = std::max(bleed, s.blur + std::max(std::abs(s.dx), std::abs(s.dy)) + s.spread);
+    return bleed;
+}
 
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows)
 {
     if (shadows.empty() || box.isEmpty())
         return;
     const double r = std::min(radius, std::min(box.width(), box.height()) / 2);
-    double bleed = 0;
+    const double bleed = veradShadowBleed(shadows);
     QString key = QStringLiteral("box-shadow|%1|%2|%3")
                       .arg(VeradRasterCache::keyNumber(box.width()), VeradRasterCache::keyNumber(box.height()),
                            VeradRasterCache::keyNumber(r));
     for (const VeradShadow& s : shadows) {
-        bleed = std::max(bleed, s.blur + std::max(std::abs(s.dx), std::abs(s.dy)) + s.spread);
         key += QStringLiteral("|%1,%2,%3,%4").arg(s.color, 0, 16).arg(s.dx).arg(s.dy).arg(s.blur);
     }
     painter.save();

@@ -1,7 +1,9 @@
 // Painting of the standard buttons and text fields in the app theme's looks.
 #include "verad/verad_style.h"
 
+#include "verad/verad_button_keys.h"
 #include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QLineEdit>
@@ -35,20 +37,12 @@ QPainterPath stadium(const QRectF& rect)
     return path;
 }
 
-// The keyboard focus ring, two pixels outside the shape.
-void paintFocusRing(QPainter& painter, const QPainterPath& shape, QRgb accent)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(2);
-    painter.fillPath(stroker.createStroke(shape), qcolor(veradWithAlpha(accent, 0.7)));
-}
-
 constexpr double kDisabledOpacity = 0.45;
 constexpr int kLabelPadding = 16; // clear of the stadium's round ends
 
 } // namespace
 
-VeradStyle::VeradStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+VeradStyle::VeradStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { VeradButtonKeys::install(); }
 
 void VeradStyle::polish(QWidget* widget)
 {
@@ -134,7 +128,9 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
     if (!enabled)
         painter->setOpacity(kDisabledOpacity);
     if (element == CE_PushButtonBevel) {
-        const QPainterPath shape = stadium(QRectF(option->rect).adjusted(2, 2, -2, -2));
+        // The stadium keeps the room of the focus ring around it inside the button's box.
+        const double room = kVeradFocusRingRoom;
+        const QPainterPath shape = stadium(QRectF(option->rect).adjusted(room, room, -room, -room));
         // Hover and press darken or lighten by a wash of the foreground.
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
@@ -146,7 +142,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
             if (wash > 0)
                 painter->fillPath(shape, qcolor(veradWithAlpha(t.ink, wash * 0.6)));
             painter->setPen(QPen(qcolor(theme.looks.outlinedLine), 1));
-            painter->drawPath(stadium(QRectF(option->rect).adjusted(2.5, 2.5, -2.5, -2.5)));
+            painter->drawPath(stadium(QRectF(option->rect).adjusted(room + 0.5, room + 0.5, -room - 0.5, -room - 0.5)));
             break;
         case ButtonKind::text:
             if (wash > 0)
@@ -154,7 +150,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
             break;
         }
         if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange)
-            paintFocusRing(*painter, stadium(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5)), t.accent);
+            veradPaintFocusRing(*painter, veradFocusStadium(QRectF(option->rect)), t);
         painter->restore();
         return;
     }

@@ -1,6 +1,8 @@
 // The theme scope and the default theme outside every scope.
 #include "verad/verad_theme_scope.h"
 
+#include "verad/verad_button_keys.h"
+
 #include <QWidget>
 
 namespace kavo {
@@ -8,6 +10,8 @@ namespace kavo {
 VeradThemeScope::VeradThemeScope(QWidget* host, std::shared_ptr<const VeradAppTheme> theme)
     : VeradScope(host), theme_(std::move(theme))
 {
+    // Every screen sits under a theme scope, so each gets Enter on its buttons.
+    VeradButtonKeys::install();
     apply();
 }
 

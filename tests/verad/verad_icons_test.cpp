@@ -65,6 +65,28 @@ TEST(KavoFeatureIcon, IconsToFeaturesAndCells)
     EXPECT_EQ(kavoFeatureText(KavoFeature::games), QStringLiteral("KavoFeature.games"));
 }
 
+// The first and the last icon of every row of the table, read after the table was built.
+TEST(KavoFeatureIcon, EveryRowOfTheIconTableGivesItsFeature)
+{
+    const struct {
+        const char* icon;
+        KavoFeature feature;
+    } rows[] = {
+        {"account_circle_outlined", KavoFeature::profile}, {"edit_note_outlined", KavoFeature::profile},
+        {"chat_bubble_outline", KavoFeature::chat}, {"manage_search", KavoFeature::chat},
+        {"campaign_outlined", KavoFeature::channel}, {"campaign", KavoFeature::channel},
+        {"groups_outlined", KavoFeature::community}, {"diversity_3_outlined", KavoFeature::community},
+        {"notifications_none", KavoFeature::notification}, {"notifications_off_outlined", KavoFeature::notification},
+        {"shield_outlined", KavoFeature::privacy}, {"delete_sweep_outlined", KavoFeature::privacy},
+        {"palette_outlined", KavoFeature::appearance}, {"image_outlined", KavoFeature::appearance},
+        {"music_note_outlined", KavoFeature::sound}, {"videocam_outlined", KavoFeature::sound},
+        {"help_outline", KavoFeature::help}, {"info_outline", KavoFeature::help},
+        {"language", KavoFeature::language},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(kavoFeatureFor(QLatin1String(row.icon)), row.feature) << row.icon;
+}
+
 TEST(KavoFeatureIcon, TheEmbeddedAtlasIsDecodedAt768AndShowsExactlyTheCell)
 {
     const QImage& atlas = kavoFeatureAtlas();

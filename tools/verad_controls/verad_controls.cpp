@@ -33,6 +33,7 @@
 #include "tools/support/elapsed_clock.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -46,6 +47,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <functional>
 
 using namespace kavo;
 
@@ -266,6 +268,31 @@ QPixmap renderScene(Scene kind, std::shared_ptr<const VeradAppTheme> theme, Qt::
     return shot;
 }
 
+// One control holding the keyboard focus, shown in a window of its own (a window has one focus widget).
+QPixmap renderFocused(QWidget* control, std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirection direction,
+                      double ratio)
+{
+    QWidget window;
+    window.setLayoutDirection(direction);
+    window.setAutoFillBackground(true);
+    new VeradThemeScope(&window, std::move(theme));
+    auto* line = new QHBoxLayout(&window);
+    line->setContentsMargins(20, 20, 20, 20); // room for the shadows
+    control->setParent(&window);
+    line->addWidget(control);
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    window.setAttribute(Qt::WA_KeyboardFocusChange); // as after a Tab: the style shows the ring only then
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QPixmap shot(window.size() * ratio);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::transparent);
+    window.render(&shot);
+    return shot;
+}
+
 // The inset outline field of search and composer, with its notch for a floating label.
 class InsetField final : public QWidget {
 public:
@@ -293,6 +320,7 @@ protected:
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setWordWrap(true); // a caption longer than the panel goes on to a second line
     QFont font = label->font();
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
@@ -352,8 +380,7 @@ std::vector<VeradNavItem> navItems()
 // the reflow grid and the page header.
 void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t)
 {
-    QHBoxLayout* danger = row(column, QStringLiteral("Buttons: destructive, disabled, long label; round: back, "
-                                                     "filled, quiet, plain, badges 7 and 120, no action; ticks"), panel);
+    QHBoxLayout* danger = row(column, QStringLiteral("Buttons: destructive, disabled, long label"), panel);
     auto* destructive = new QPushButton(QStringLiteral("Delete"), panel);
     destructive->setDefault(true);
     destructive->setProperty(VeradStyle::kDestructiveProperty, true);
@@ -365,21 +392,26 @@ void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t
     auto* longLabel = new QPushButton(QStringLiteral("Remove everyone from this group"), panel);
     longLabel->setFixedWidth(130);
     danger->addWidget(longLabel);
-    danger->addWidget(veradBackButton(panel));
-    danger->addWidget(new VeradCircleButton(VeradGlyph::send, QStringLiteral("Send"), VeradCircleButton::Kind::filled, panel));
-    danger->addWidget(new VeradCircleButton(VeradGlyph::mic, QStringLiteral("Record"), VeradCircleButton::Kind::quiet, panel));
+    danger->addStretch();
+
+    // Round buttons in a row of their own: beside the push buttons the row would need more than the panel.
+    QHBoxLayout* round = row(column, QStringLiteral("Round: back, filled, quiet, plain, badges 7 and 120, no action; ticks"),
+                             panel);
+    round->addWidget(veradBackButton(panel));
+    round->addWidget(new VeradCircleButton(VeradGlyph::send, QStringLiteral("Send"), VeradCircleButton::Kind::filled, panel));
+    round->addWidget(new VeradCircleButton(VeradGlyph::mic, QStringLiteral("Record"), VeradCircleButton::Kind::quiet, panel));
     auto* seven = new VeradCircleButton(VeradGlyph::bell, QStringLiteral("Alerts"), VeradCircleButton::Kind::plain, panel);
     seven->setBadgeCount(7);
-    danger->addWidget(seven);
+    round->addWidget(seven);
     auto* many = new VeradCircleButton(VeradGlyph::chat, QStringLiteral("Chats"), VeradCircleButton::Kind::plain, panel);
     many->setBadgeCount(120);
-    danger->addWidget(many);
+    round->addWidget(many);
     auto* idle = new VeradCircleButton(VeradGlyph::video, QStringLiteral("Video"), VeradCircleButton::Kind::plain, panel);
     idle->setEnabled(false);
-    danger->addWidget(idle);
-    danger->addWidget(new VeradSelectionCheck(true, 22, true, panel), 0, Qt::AlignVCenter);
-    danger->addWidget(new VeradSelectionCheck(true, 22, false, panel), 0, Qt::AlignVCenter);
-    danger->addStretch();
+    round->addWidget(idle);
+    round->addWidget(new VeradSelectionCheck(true, 22, true, panel), 0, Qt::AlignVCenter);
+    round->addWidget(new VeradSelectionCheck(true, 22, false, panel), 0, Qt::AlignVCenter);
+    round->addStretch();
 
     QHBoxLayout* insets = row(column, QStringLiteral("Inset outline fields: empty, filled, with error, disabled"), panel);
     insets->addWidget(new VeradTextField(QStringLiteral("Search chats"), panel));
@@ -496,6 +528,27 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     buttons->addWidget(disabled);
     buttons->addStretch();
 
+    QHBoxLayout* focused = row(column, QStringLiteral("Keyboard focus: filled, outlined, primary action, filled circle, "
+                                                      "the globe"), panel);
+    focused->setSpacing(0);
+    const std::function<QWidget*()> focusSamples[] = {
+        [] {
+            auto* button = new QPushButton(QStringLiteral("Send"));
+            button->setDefault(true);
+            return button;
+        },
+        [] { return new QPushButton(QStringLiteral("Cancel")); },
+        [] { return new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::key), QStringLiteral("Sign in")); },
+        [] { return new VeradCircleButton(VeradGlyph::send, QStringLiteral("Send"), VeradCircleButton::Kind::filled); },
+        [] { return new VeradCircleButton(VeradGlyph::globe, QStringLiteral("Language"), VeradCircleButton::Kind::quiet); },
+    };
+    for (const auto& sample : focusSamples) {
+        auto* shot = new QLabel(panel);
+        shot->setPixmap(renderFocused(sample(), theme, direction, ratio));
+        focused->addWidget(shot);
+    }
+    focused->addStretch();
+
     addDesignControls(column, panel, t);
 
     QHBoxLayout* fields = row(column, QStringLiteral("Fields: filled, with error, inset outline"), panel);
@@ -544,16 +597,28 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     column->addWidget(caption(QStringLiteral("Transitions: entering, growing, tab"), panel));
     column->addWidget(new TransitionStrip);
 
+    // Three scenes to a row: five side by side would need more than the panel's width.
     QHBoxLayout* scenes = row(column, QStringLiteral("Page push at 40 %, dialog, sheet, long-press menu, snack bar"), panel);
     scenes->setSpacing(8);
+    int inRow = 0;
     for (const Scene kind : {Scene::transition, Scene::dialog, Scene::sheet, Scene::menu, Scene::snack}) {
+        if (inRow == 3) {
+            scenes->addStretch();
+            scenes = new QHBoxLayout;
+            scenes->setSpacing(8);
+            column->addLayout(scenes);
+            inRow = 0;
+        }
         auto* shot = new QLabel(panel);
         shot->setPixmap(renderScene(kind, theme, direction, ratio));
         shot->setFixedSize(kScene);
         scenes->addWidget(shot);
+        ++inRow;
     }
     scenes->addStretch();
     panel->setFixedWidth(kPanelWidth);
+    // Wrapped texts make the column's height depend on its width; a window is only kept at its minimum.
+    panel->setMinimumHeight(panel->layout()->totalHeightForWidth(kPanelWidth));
     panel->adjustSize();
     panel->show();
     QCoreApplication::processEvents();
@@ -596,6 +661,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(new VeradStyle);
+    QCursor::setPos(-100, -100); // nothing hovered
     const QStringList args = app.arguments();
     const QDir folder(args.size() > 1 ? args[1] : QStringLiteral("."));
     if (!folder.exists() && !QDir().mkpath(folder.path())) {

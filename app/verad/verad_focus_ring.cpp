@@ -1,0 +1,33 @@
+// Painting of the focus ring.
+#include "verad/verad_focus_ring.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace kavo {
+
+void veradPaintFocusRing(QPainter& painter, const QPainterPath& line, const VeradTokens& tokens)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(tokens.accent), kVeradFocusRingWidth));
+    painter.drawPath(line);
+    painter.restore();
+}
+
+QPainterPath veradFocusStadium(const QRectF& box)
+{
+    const double half = kVeradFocusRingWidth / 2;
+    const QRectF line = box.adjusted(half, half, -half, -half);
+    QPainterPath path;
+    if (line.isEmpty())
+        return path;
+    const double r = std::min(line.width(), line.height()) / 2;
+    path.addRoundedRect(line, r, r);
+    return path;
+}
+
+} // namespace kavo
