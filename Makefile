@@ -37,7 +37,8 @@ fuzz:
 		[ -f "$$f" ] && [ -x "$$f" ] || continue; \
 		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_TIME) s)"; \
-		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) -artifact_prefix=$$corpus/ \
+		maxlen=; [ -f "$$f.max_len" ] && maxlen=-max_len=$$(cat "$$f.max_len"); \
+		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen -artifact_prefix=$$corpus/ \
 			$$corpus fuzz/corpus/$$name || exit 1; \
 	done
 

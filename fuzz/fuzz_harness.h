@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,23 @@ void refusesCleanly(Parse parse)
 inline void check(bool holds, const char* what)
 {
     if (!holds) finding(what);
+}
+
+// Valid JSON nested depth levels deep, arrays and objects in turn: a seed for every JSON reader, whose
+// copies and dumps would recurse that deep if the parser let it through. 100,000 levels take 400,000
+// bytes, which is why the JSON harnesses run with a -max_len of a MiB.
+inline QByteArray deepJson(int depth)
+{
+    QByteArray open;
+    QByteArray close;
+    open.reserve(depth * 5);
+    close.reserve(depth);
+    for (int i = 0; i < depth; ++i) {
+        open += i % 2 ? "{\"a\":" : "[";
+        close += i % 2 ? '}' : ']';
+    }
+    std::reverse(close.begin(), close.end());
+    return open + close;
 }
 
 } // namespace kavo::fuzz

@@ -75,5 +75,9 @@ std::vector<QByteArray> kavoFuzzSeeds()
     Json textEnvelope = envelope;
     textEnvelope.erase("type");
     textEnvelope.erase("attachment");
-    return {input(direct, attachment(MessageKind::image).toJson()), input(group, envelope), input(text, textEnvelope)};
+    // A valid group envelope with a pad nested far too deep beside its attachment.
+    QByteArray padded = dumpJson(envelope);
+    padded.chop(1);
+    return {input(direct, attachment(MessageKind::image).toJson()), input(group, envelope), input(text, textEnvelope),
+            dumpJson(group) + '\0' + padded + ",\"pad\":" + fuzz::deepJson(100'000) + '}'};
 }

@@ -8,9 +8,39 @@
 #include <limits>
 
 namespace kavo {
+namespace {
+
+// The position of the first bracket that opens a level beyond the limit, or -1. Brackets inside strings
+// do not count; for valid JSON the count is exact, and invalid JSON fails the parse anyway.
+qsizetype firstTooDeep(const QByteArray& utf8)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return -1;
+}
+
+} // namespace
 
 Json parseJson(const QByteArray& utf8)
 {
+    if (const qsizetype at = firstTooDeep(utf8); at >= 0)
+        throw FormatError("Invalid JSON: nested deeper than " + std::to_string(maxJsonDepth) + " levels at byte " +
+                          std::to_string(at));
     try {
         return Json::parse(utf8.constBegin(), utf8.constEnd());
     } catch (const Json::exception& e) {

@@ -20,7 +20,12 @@ struct adl_serializer<QString> {
 
 namespace kavo {
 
-// Parses UTF-8 JSON text; malformed text is a FormatError naming the position.
+// The deepest nesting of arrays and objects parseJson accepts: far above any format read here, far below
+// what copying, dumping and comparing a value (all recursive) can survive on a thread's stack.
+inline constexpr int maxJsonDepth = 64;
+
+// Parses UTF-8 JSON text; malformed text, and text nested deeper than maxJsonDepth, is a FormatError
+// naming the position. Every value read from outside goes through here.
 [[nodiscard]] Json parseJson(const QByteArray& utf8);
 [[nodiscard]] Json parseJson(const QString& text);
 

@@ -73,12 +73,26 @@ QCoro::Task<Json> runJsonRequest(std::shared_ptr<const Shared> d, QByteArray met
         ReplyHandle reply(send(d->transport(false), method, request, payload, body.has_value()));
         ReplyDeadline deadline(*d->clock, *reply);
         deadline.restart(limit);
-        co_await replyFinished(*reply);
+        QByteArray received;
+        for (;;) {
+            received += reply->readAll();
+            if (received.size() > ApiClient::maxJsonReplyBytes || reply->isFinished()) break;
+            co_await replyActivity(*reply);
+        }
         deadline.stop();
         const auto status = replyStatus(*reply);
+        const bool tooLarge = received.size() > ApiClient::maxJsonReplyBytes;
+        if (tooLarge) reply->abort();
         if (!status) throwTransportFailure(*reply, deadline.expired(), limit);
         d->observeHttpResponse(*status);
-        auto decoding = decodeReply(d, *status, reply->readAll(), replyHeader(*reply, "Content-Type"), key);
+        if (tooLarge) {
+            if (*status >= 200 && *status <= 299)
+                throw FormatError("The server's answer is larger than " + std::to_string(ApiClient::maxJsonReplyBytes) +
+                                  " bytes");
+            // A refusal stays a refusal: its status counts, its text is what fits.
+            received.truncate(ApiClient::maxJsonReplyBytes);
+        }
+        auto decoding = decodeReply(d, *status, std::move(received), replyHeader(*reply, "Content-Type"), key);
         co_return co_await std::move(decoding);
     } catch (...) {
         d->observeTransportFailure(std::current_exception());

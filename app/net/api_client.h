@@ -59,6 +59,8 @@ public:
     static constexpr std::chrono::seconds mediaIdleTimeout{30};
     static constexpr std::chrono::seconds uploadIdleTimeout{60};
     static constexpr qsizetype maxMediaReplyBytes = 65536;
+    // The largest JSON answer read; media comes through the transfer calls, never as JSON.
+    static constexpr qsizetype maxJsonReplyBytes = 8 * 1024 * 1024;
 
     explicit ApiClient(Options options);
 

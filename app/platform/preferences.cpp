@@ -2,6 +2,7 @@
 #include "platform/preferences.h"
 
 #include "base/errors.h"
+#include "base/json.h"
 #include "platform/folders.h"
 
 #include <QDateTime>
@@ -63,9 +64,13 @@ void Preferences::load()
     if (readFailed)
         throw StateError("Cannot read the preferences file " + utf8(filePath_) + ": " + utf8(file.errorString()));
 
-    Json parsed = Json::parse(bytes.cbegin(), bytes.cend(), nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        values_->object = std::move(parsed);
+    std::optional<Json> parsed;
+    try {
+        parsed = parseJson(bytes);
+    } catch (const FormatError&) {
+    }
+    if (parsed && parsed->is_object()) {
+        values_->object = std::move(*parsed);
         return;
     }
 

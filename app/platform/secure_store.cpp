@@ -3,6 +3,7 @@
 #include "platform/secure_store.h"
 
 #include "base/errors.h"
+#include "base/json.h"
 #include "platform/folders.h"
 #include "platform/secure_store_cipher.h"
 
@@ -53,9 +54,13 @@ QByteArray readStoreFile(const QString& path)
 
 QMap<QString, QString> decodeEntries(QByteArray& plaintext, const QString& path)
 {
-    Json parsed = Json::parse(plaintext.cbegin(), plaintext.cend(), nullptr, /*allow_exceptions=*/false);
+    Json parsed;
+    try {
+        parsed = parseJson(plaintext);
+    } catch (const FormatError&) {
+    }
     cleanse(plaintext);
-    if (parsed.is_discarded() || !parsed.is_object())
+    if (!parsed.is_object())
         throw FormatError("The secure store " + utf8(path) + " holds no object of entries");
     QMap<QString, QString> entries;
     for (auto& item : parsed.items()) {

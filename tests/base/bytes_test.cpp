@@ -56,6 +56,31 @@ TEST(Json, NumbersAreRangeCheckedBeforeAnyCast)
     EXPECT_EQ(kavo::jsonString(Json(QStringLiteral("\u00fc"))), QStringLiteral("\u00fc"));
 }
 
+TEST(Json, ParsingRefusesNestingDeeperThanTheBound)
+{
+    const auto nested = [](int depth, const QByteArray& inner = QByteArray()) -> QByteArray {
+        return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+    };
+    const int bound = kavo::maxJsonDepth;
+    // Brackets inside texts, escaped quotes among them, are no nesting.
+    const QByteArray brackets = R"("[[{\"[[)" + QByteArray(200, '[') + '"';
+    const std::pair<QByteArray, bool> cases[] = {
+        {nested(bound), true},
+        {nested(bound + 1), false},
+        {nested(bound - 1, "{\"a\":1}"), true},
+        {nested(bound - 1, "{\"a\":[]}"), false},
+        {nested(bound, brackets), true},
+        {"[" + nested(bound - 1) + "," + nested(bound - 1) + "]", true},
+        {nested(100'000), false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        if (accepted)
+            EXPECT_NO_THROW((void)kavo::parseJson(text)) << text.left(80).toStdString();
+        else
+            EXPECT_THROW((void)kavo::parseJson(text), kavo::FormatError) << text.left(80).toStdString();
+    }
+}
+
 TEST(Utf8Text, KeepsEveryCharacterIncludingALeadingByteOrderMark)
 {
     for (const QString& text : {QStringLiteral("\uFEFFhi"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("\uFEFF"),

@@ -2,6 +2,7 @@
 // and a headless Kavos signs in, receives the copy and signs out.
 #include "platform/secret_store.h"
 #include "session/secure_store_keys.h"
+#include "texts/local_text.h"
 #include "tests/linked/linked_fixture.h"
 
 #include <QProcess>
@@ -39,17 +40,24 @@ protected:
 
     void tell(const QString& line) { devServer.write((line + QLatin1Char('\n')).toUtf8()); }
 
+    // Starts the server with the password "secret" and points the state at it.
+    void startDevServer()
+    {
+        devServer.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("secret")});
+        ASSERT_TRUE(devServer.waitForStarted());
+        const QString origin = awaitLine(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
+        ASSERT_FALSE(origin.isEmpty());
+        state_->saveConfig(AppConfig(origin, AppLanguage::en));
+    }
+
     QProcess devServer;
     QByteArray output;
 };
 
 TEST_F(LinkedDevServer, SignsInAHeadlessKavosThatReceivesFromThePhoneAndSignsOut)
 {
-    devServer.start(QStringLiteral(KAVOS_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(devServer.waitForStarted());
-    const QString origin = awaitLine(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+)"));
-    ASSERT_FALSE(origin.isEmpty());
-    state_->saveConfig(AppConfig(origin, AppLanguage::en));
+    startDevServer();
 
     runSync(controller->startDesktopLogin(QStringLiteral("mia"), QStringLiteral("secret"), QStringLiteral("Desk")));
     ASSERT_TRUE(controller->pairing().has_value());
@@ -78,6 +86,18 @@ TEST_F(LinkedDevServer, SignsInAHeadlessKavosThatReceivesFromThePhoneAndSignsOut
     runSync(lifecycle->logout());
     awaitLine(QStringLiteral("(signed out)"));
     EXPECT_FALSE(state_->session().token.has_value());
+}
+
+TEST_F(LinkedDevServer, AWrongPasswordShowsTheSignInText)
+{
+    startDevServer();
+    try {
+        runSync(controller->startDesktopLogin(QStringLiteral("mia"), QStringLiteral("guess"), QStringLiteral("Desk")));
+        ADD_FAILURE() << "signed in with a wrong password";
+    } catch (const std::exception& failure) {
+        EXPECT_EQ(LocalText(AppLanguage::en).error(failure), QStringLiteral("Invalid username or password."));
+    }
+    EXPECT_FALSE(controller->pairing().has_value());
 }
 
 } // namespace

@@ -22,6 +22,31 @@ protected:
         runSync(localStore->saveMessage(message));
     }
 
+    // What bob seals for u1 in group g1: the envelope binding the group message to this copy.
+    static Json groupEnvelope(const QString& groupMessageId)
+    {
+        return Json{{"v", 1},           {"group_id", "g1"},   {"message_id", groupMessageId.toStdString()},
+                    {"revision", 3},    {"sender_id", "bob"}, {"recipient_id", "u1"},
+                    {"burn_after_read", false}, {"body", "hello group"}};
+    }
+
+    Json groupDelivery(const QString& groupMessageId, const QString& plaintext, const char* messageType)
+    {
+        Json item = Json::object();
+        item["id"] = QString(groupMessageId + QStringLiteral(":u1"));
+        item["group_id"] = "g1";
+        item["group_message_id"] = groupMessageId;
+        item["group_revision"] = 3;
+        item["receiver_id"] = "u1";
+        item["sender_id"] = "bob";
+        item["sender_public_key"] = bobKey;
+        item["ciphertext"] = runSync(bobCrypto.encryptFor(plaintext, ownKey));
+        item["message_type"] = messageType;
+        item["burn_after_read"] = false;
+        item["sent_at"] = "2026-01-01T00:00:00Z";
+        return item;
+    }
+
     static Json recall(const QString& id, const QString& sender)
     {
         return Json{{"id", id.toStdString()}, {"sender_id", sender.toStdString()}, {"ciphertext", "  "},
@@ -196,22 +221,7 @@ TEST_F(InboxReceiveTest, UnopenedItemsStayOnTheServerAndAreCounted)
 TEST_F(InboxReceiveTest, AGroupDeliveryOpensOnlyWithTheMembersPinnedKey)
 {
     const auto groupItem = [&](const QString& groupMessageId) {
-        Json envelope{{"v", 1},           {"group_id", "g1"},           {"message_id", groupMessageId.toStdString()},
-                      {"revision", 3},    {"sender_id", "bob"},         {"recipient_id", "u1"},
-                      {"burn_after_read", false}, {"body", "hello group"}};
-        Json item = Json::object();
-        item["id"] = QString(groupMessageId + QStringLiteral(":u1"));
-        item["group_id"] = "g1";
-        item["group_message_id"] = groupMessageId;
-        item["group_revision"] = 3;
-        item["receiver_id"] = "u1";
-        item["sender_id"] = "bob";
-        item["sender_public_key"] = bobKey;
-        item["ciphertext"] = runSync(bobCrypto.encryptFor(dumpJsonText(envelope), ownKey));
-        item["message_type"] = "text";
-        item["burn_after_read"] = false;
-        item["sent_at"] = "2026-01-01T00:00:00Z";
-        return item;
+        return groupDelivery(groupMessageId, dumpJsonText(groupEnvelope(groupMessageId)), "text");
     };
     groups->memberKeys[{QStringLiteral("g1"), QStringLiteral("bob")}] = QStringLiteral("bob's pinned member key");
     routes.queue(groupItem(QStringLiteral("gm1")));
@@ -224,6 +234,29 @@ TEST_F(InboxReceiveTest, AGroupDeliveryOpensOnlyWithTheMembersPinnedKey)
     ASSERT_TRUE(stored(QStringLiteral("gm1:u1")));
     EXPECT_EQ(stored(QStringLiteral("gm1:u1"))->peerId, QStringLiteral("group:g1"));
     EXPECT_EQ(sync->receive().heldItemCount(), 0);
+}
+
+TEST_F(InboxReceiveTest, AGroupMediaEnvelopeNestedTooDeepIsRefusedAndTheNextItemIsStored)
+{
+    groups->memberKeys[{QStringLiteral("g1"), QStringLiteral("bob")}] = bobKey;
+    Json envelope = groupEnvelope(QStringLiteral("gm1"));
+    envelope["type"] = "image";
+    envelope["attachment"] = pictureManifest(QStringLiteral("media-gm1")).toJson();
+    // Valid JSON a member may seal: a pad 30,000 levels deep beside the attachment. Written as text, since
+    // building the value here would recurse as deep.
+    QString plaintext = dumpJsonText(envelope);
+    plaintext.chop(1);
+    plaintext += QStringLiteral(",\"pad\":") + QString(30'000, u'[') + QString(30'000, u']') + u'}';
+    Json deep = groupDelivery(QStringLiteral("gm1"), plaintext, "image");
+    deep["media_id"] = "media-gm1";
+    routes.queue(deep);
+    routes.queue(fromBob(QStringLiteral("after"), QStringLiteral("still here")));
+
+    syncNow();
+
+    EXPECT_FALSE(stored(QStringLiteral("gm1:u1")));
+    ASSERT_TRUE(stored(QStringLiteral("after")));
+    EXPECT_EQ(stored(QStringLiteral("after"))->body(), QStringLiteral("still here"));
 }
 
 TEST_F(InboxReceiveTest, EditsAreAppliedAndAcknowledgedByTheirRules)

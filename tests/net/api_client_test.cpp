@@ -155,6 +155,8 @@ TEST_F(ApiClientTest, SuccessReplies)
         FakeReply reply;
         std::optional<Json> value; // none: a FormatError
     };
+    // The object and its nested lists: as deep as JSON from outside may go.
+    const QByteArray deepest = "{\"a\":" + QByteArray(maxJsonDepth - 1, '[') + QByteArray(maxJsonDepth - 1, ']') + "}";
     const Case cases[] = {
         {FakeReply::json(R"({"a":[1,"é"]})"), Json::parse(R"({"a":[1,"é"]})")},
         {FakeReply::withType("{\"a\":\"\xE9\"}", "application/json; charset=iso-8859-1"), Json{{"a", "é"}}},
@@ -163,6 +165,8 @@ TEST_F(ApiClientTest, SuccessReplies)
         {FakeReply::json(""), std::nullopt},
         {FakeReply::withType("<html>ok</html>", "text/html"), std::nullopt},
         {FakeReply::json("{\"a\":\"\xC3\x28\"}"), std::nullopt},
+        {FakeReply::json(deepest), Json::parse(deepest.toStdString())},
+        {FakeReply::json("{\"a\":" + QByteArray(maxJsonDepth, '[') + QByteArray(maxJsonDepth, ']') + "}"), std::nullopt},
     };
     const ApiClient api = client();
     int n = 0;
@@ -314,6 +318,27 @@ TEST_F(ApiClientTest, DecodeOf65535BytesRunsInPlaceAndOf65536OnAWorker)
     blocker.unblock();
     ASSERT_TRUE(pumpUntil([&] { return large.done(); }));
     EXPECT_EQ(large.get()["a"].get<std::string>().size(), 65536u - 8);
+}
+
+TEST_F(ApiClientTest, AnswersBeyondTheSizeCapAreRefusedButRefusalsKeepTheirStatus)
+{
+    const auto bodyOf = [](qsizetype size) -> QByteArray {
+        QByteArray body = R"({"detail":")";
+        body += QByteArray(size - body.size() - 2, 'x');
+        return body + "\"}";
+    };
+    server.route("GET", "/at-cap", FakeReply::json(bodyOf(ApiClient::maxJsonReplyBytes)));
+    server.route("GET", "/over-cap", FakeReply::json(bodyOf(ApiClient::maxJsonReplyBytes + 1)));
+    server.route("GET", "/refused-over-cap", FakeReply::json(bodyOf(ApiClient::maxJsonReplyBytes + 1), 401));
+    const ApiClient api = client();
+
+    EXPECT_EQ(finish(api.get("/at-cap"))["detail"].get_ref<const std::string&>().size(),
+              std::size_t(ApiClient::maxJsonReplyBytes) - 13);
+    EXPECT_THROW((void)finish(api.get("/over-cap")), FormatError);
+    const ApiException refused = refusal([&] { (void)finish(api.get("/refused-over-cap")); });
+    EXPECT_EQ(refused.statusCode(), 401);
+    // Every one was an answer: the server is reachable.
+    EXPECT_EQ(reachability, std::vector<bool>(3, true));
 }
 
 TEST_F(ApiClientTest, RepeatedLargeAnswersAreRememberedPerRequest)

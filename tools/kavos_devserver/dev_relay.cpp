@@ -2,6 +2,7 @@
 #include "dev_relay.h"
 
 #include "base/bytes.h"
+#include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/device_envelope_cipher.h"
 
@@ -52,8 +53,22 @@ Json endpointJson(const QString& name, const QString& key, const char* platform)
 
 } // namespace
 
-DevRelay::DevRelay(Log log, std::function<std::int64_t()> nowSeconds) : log_(std::move(log)), now_(std::move(nowSeconds))
+DevRelay::DevRelay(Log log, std::function<std::int64_t()> nowSeconds, QString password)
+    : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)),
+      probeKey_(crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32)))
 {
+}
+
+bool DevRelay::usableComputerKey(const QString& key) const
+{
+    try {
+        const QByteArray raw = fromBase64(key);
+        if (raw.size() != 32) return false;
+        (void)crypto::x25519SharedSecret(probeKey_, raw);
+        return true;
+    } catch (const KavoError&) {
+        return false;
+    }
 }
 
 QString DevRelay::isoTime(std::int64_t seconds) const
@@ -98,8 +113,10 @@ DevReply DevRelay::handle(const DevRequest& request)
 
 DevReply DevRelay::login(const Json& body)
 {
-    if (textOf(body, "username").isEmpty() || textOf(body, "password").isEmpty() || textOf(body, "public_key").isEmpty())
-        return refusal("Invalid credentials", 401);
+    if (textOf(body, "username").trimmed().isEmpty() || textOf(body, "password") != password_)
+        return refusal("Invalid username or password", 401);
+    // Copies are later sealed to this key: one that cannot agree on a secret is refused now.
+    if (!usableComputerKey(textOf(body, "public_key"))) return refusal("public_key is invalid", 400);
     userName_ = textOf(body, "username");
     Pairing pairing;
     pairing.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -260,6 +277,15 @@ void DevRelay::command(const QString& line)
 {
     const QStringList words = line.trimmed().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) return;
+    try {
+        runCommand(words);
+    } catch (const std::exception& error) {
+        log_(QStringLiteral("%1 failed: %2").arg(words.first(), QString::fromUtf8(error.what())));
+    }
+}
+
+void DevRelay::runCommand(const QStringList& words)
+{
     const QString verb = words.first();
     if ((verb == u"approve" || verb == u"reject") && words.size() == 2) {
         if (!pairing_ || pairing_->status != u"pending" || pairing_->code != words[1] || now_() > pairing_->expiresAt) {

@@ -34,10 +34,11 @@ class DevRelay final {
 public:
     // Lines for the operator (a pairing code to approve, what the computer sent).
     using Log = std::function<void(const QString&)>;
-    DevRelay(Log log, std::function<std::int64_t()> nowSeconds);
+    // Every account signs in with the one password.
+    DevRelay(Log log, std::function<std::int64_t()> nowSeconds, QString password);
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
-    // Runs one line of the standard input; the answer is logged.
+    // Runs one line of the standard input; the answer, or why the line failed, is logged.
     void command(const QString& line);
 
 private:
@@ -74,9 +75,14 @@ private:
     // the peer's phone writing to the user.
     void queueCopy(const QString& peerId, const QString& text, bool fromPeer);
     [[nodiscard]] QString phoneKeyOf(const QString& userId);
+    void runCommand(const QStringList& words);
+    // Base64 of 32 bytes that make a usable X25519 key agreement (no key of small order).
+    [[nodiscard]] bool usableComputerKey(const QString& key) const;
 
     Log log_;
     std::function<std::int64_t()> now_;
+    QString password_;
+    QByteArray probeKey_; // a private key that tries each computer key once
     QString userId_ = QStringLiteral("dev-user");
     QString userName_ = QStringLiteral("dev");
     QMap<QString, QByteArray> phoneKeys_; // private X25519 keys by user id

@@ -1,6 +1,10 @@
-// kavos_devserver: the linked-computer road of the server on loopback, for trying the sign-in and the
+// kavos_devserver [--port N] [--password P]: the linked-computer road of the server on loopback, for trying the sign-in and the
 // receive loop of Kavos by hand. Commands arrive on the standard input, one a line.
+#include "dev_options.h"
 #include "dev_relay.h"
+
+#include "base/bytes.h"
+#include "base/errors.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -69,23 +73,23 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    quint16 port = 8787;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == u"--port" && i + 1 < args.size()) {
-            port = quint16(args[++i].toUShort());
-        } else {
-            say(QStringLiteral("usage: kavos_devserver [--port N]   (0: any free port)"));
-            return 2;
-        }
+    kavo::devserver::DevOptions options;
+    try {
+        options = kavo::devserver::parseDevOptions(app.arguments().mid(1));
+    } catch (const kavo::ArgumentError& error) {
+        std::cerr << error.message() << "\n" << kavo::devserver::devUsage << std::endl;
+        return 2;
     }
-    DevRelay relay(say, [] { return QDateTime::currentSecsSinceEpoch(); });
+    // Known to the person at the keyboard only: printed here, or the one they chose.
+    const QString password = options.password.value_or(kavo::toHex(kavo::secureRandomBytes(6)));
+    DevRelay relay(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password);
     Server server(relay);
-    const quint16 bound = server.listen(QHostAddress::LocalHost, port);
+    const quint16 bound = server.listen(QHostAddress::LocalHost, options.port);
     if (bound == 0) {
-        say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
+        say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port));
         return 1;
     }
+    say(QStringLiteral("password for every account: %1").arg(password));
     say(QStringLiteral("listening on http://127.0.0.1:%1").arg(bound));
 
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);

@@ -1,0 +1,59 @@
+// The command line of the development server, parsed and as the program answers it.
+#include "tools/kavos_devserver/dev_options.h"
+
+#include "base/errors.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+using devserver::DevOptions;
+using devserver::parseDevOptions;
+
+TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
+{
+    const DevOptions none = parseDevOptions({});
+    EXPECT_EQ(none.port, 8787);
+    EXPECT_FALSE(none.password);
+    const DevOptions both = parseDevOptions({QStringLiteral("--password"), QStringLiteral("pw"),
+                                             QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_EQ(both.port, 0);
+    EXPECT_EQ(both.password, QStringLiteral("pw"));
+    EXPECT_EQ(parseDevOptions({QStringLiteral("--port"), QStringLiteral("65535")}).port, 65535);
+
+    const QStringList refused[] = {
+        {QStringLiteral("--port"), QStringLiteral("abc")}, {QStringLiteral("--port"), QStringLiteral("65536")},
+        {QStringLiteral("--port"), QStringLiteral("-1")},  {QStringLiteral("--port"), QStringLiteral("+80")},
+        {QStringLiteral("--port"), QStringLiteral(" 80")}, {QStringLiteral("--port"), QString()},
+        {QStringLiteral("--port")},                        {QStringLiteral("--password"), QString()},
+        {QStringLiteral("--verbose")},
+    };
+    for (const QStringList& args : refused)
+        EXPECT_THROW((void)parseDevOptions(args), ArgumentError) << args.join(u' ').toStdString();
+}
+
+TEST(DevServerOptions, TheProgramRefusesABadPortAndPrintsThePasswordItTakes)
+{
+    QProcess bad;
+    bad.start(QStringLiteral(KAVOS_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("80x")});
+    ASSERT_TRUE(bad.waitForFinished(10000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("--port needs a number from 0 to 65535"));
+
+    QProcess good;
+    good.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
+               {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("pw 1")});
+    ASSERT_TRUE(good.waitForStarted());
+    QByteArray printed;
+    while (!printed.contains("listening on") && good.waitForReadyRead(10000)) printed += good.readAllStandardOutput();
+    EXPECT_TRUE(printed.contains("password for every account: pw 1")) << printed.toStdString();
+    good.closeWriteChannel(); // the end of its input ends the server
+    ASSERT_TRUE(good.waitForFinished(10000));
+    EXPECT_EQ(good.exitCode(), 0);
+}
+
+} // namespace
+} // namespace kavo::test

@@ -1,0 +1,104 @@
+// The relay of the development server driven directly: what the sign-in accepts, and operator commands
+// that fail without ending the server.
+#include "tools/kavos_devserver/dev_relay.h"
+
+#include "base/bytes.h"
+#include "base/json.h"
+#include "crypto/crypto_primitives.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+using devserver::DevRelay;
+using devserver::DevReply;
+using devserver::DevRequest;
+
+const QString kPassword = QStringLiteral("open sesame");
+
+class DevRelayTest : public ::testing::Test {
+protected:
+    DevReply login(const Json& body)
+    {
+        return relay.handle(DevRequest{"POST", QStringLiteral("/auth/devices/login"), {}, {}, dumpJson(body)});
+    }
+
+    static Json loginBody(const QString& user, const QString& password, const QString& key)
+    {
+        return Json{{"username", user.toStdString()}, {"password", password.toStdString()},
+                    {"device_id", "device-1"}, {"platform", "windows"}, {"device_name", "Desk"},
+                    {"public_key", key.toStdString()}};
+    }
+
+    // The last pairing code the operator was shown.
+    QString shownCode() const
+    {
+        const QRegularExpression code(QStringLiteral("pairing code (\\d{6})"));
+        for (auto it = log.crbegin(); it != log.crend(); ++it)
+            if (const auto match = code.match(*it); match.hasMatch()) return match.captured(1);
+        return {};
+    }
+
+    QStringList log;
+    std::int64_t now = 1'800'000'000;
+    DevRelay relay{[this](const QString& line) { log.append(line); }, [this] { return now; }, kPassword};
+    QString goodKey = toBase64(crypto::x25519PublicKey(crypto::x25519ClampPrivateKey(QByteArray(32, '\x07'))));
+};
+
+TEST_F(DevRelayTest, SignInNeedsTheKnownPasswordAndAUsableComputerKey)
+{
+    QByteArray order1(32, '\0');
+    order1[0] = 1; // the point of order one: every secret with it is zero
+    struct Case {
+        QString user;
+        QString password;
+        QString key;
+        int status;
+        const char* detail; // none: a pairing
+    };
+    const Case cases[] = {
+        {QStringLiteral("mia"), kPassword, goodKey, 200, nullptr},
+        {QStringLiteral("mia"), QStringLiteral("open sesame "), goodKey, 401, "Invalid username or password"},
+        {QStringLiteral("mia"), QString(), goodKey, 401, "Invalid username or password"},
+        {QStringLiteral("  "), kPassword, goodKey, 401, "Invalid username or password"},
+        {QStringLiteral("mia"), kPassword, QString(), 400, "public_key is invalid"},
+        {QStringLiteral("mia"), kPassword, QStringLiteral("not base64!"), 400, "public_key is invalid"},
+        {QStringLiteral("mia"), kPassword, toBase64(QByteArray(31, '\x07')), 400, "public_key is invalid"},
+        {QStringLiteral("mia"), kPassword, toBase64(QByteArray(33, '\x07')), 400, "public_key is invalid"},
+        {QStringLiteral("mia"), kPassword, toBase64(QByteArray(32, '\0')), 400, "public_key is invalid"},
+        {QStringLiteral("mia"), kPassword, toBase64(order1), 400, "public_key is invalid"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const DevReply reply = login(loginBody(c.user, c.password, c.key));
+        const Json answer = parseJson(reply.body);
+        EXPECT_EQ(reply.status, c.status) << n;
+        if (c.detail)
+            EXPECT_EQ(answer.value("detail", std::string()), c.detail) << n;
+        else
+            EXPECT_TRUE(answer.contains("pairing_code")) << n;
+        ++n;
+    }
+    // Only the accepted sign-in showed a code.
+    EXPECT_EQ(log.filter(QStringLiteral("pairing code")).size(), 1);
+}
+
+TEST_F(DevRelayTest, ARefusedKeyLeavesNothingToApproveAndTheServerGoesOn)
+{
+    ASSERT_EQ(login(loginBody(QStringLiteral("mia"), kPassword, toBase64(QByteArray(32, '\0')))).status, 400);
+    relay.command(QStringLiteral("approve 123456"));
+    relay.command(QStringLiteral("send pat hello"));
+    EXPECT_EQ(log.last(), QStringLiteral("no computer is signed in"));
+
+    // A good sign-in after it still goes the whole way to a sealed copy.
+    ASSERT_EQ(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).status, 200);
+    relay.command(QStringLiteral("approve ") + shownCode());
+    relay.command(QStringLiteral("send pat hello"));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("queued dev-m"))) << log.last().toStdString();
+}
+
+} // namespace
+} // namespace kavo::test

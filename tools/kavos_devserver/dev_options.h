@@ -1,0 +1,22 @@
+// The command line of the development server.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kavo::devserver {
+
+struct DevOptions {
+    quint16 port = 8787; // 0: any free port
+    std::optional<QString> password;
+};
+
+// The options after the program name; anything unknown, missing or out of range is an ArgumentError
+// that says what is wrong.
+[[nodiscard]] DevOptions parseDevOptions(const QStringList& args);
+
+inline constexpr const char* devUsage = "usage: kavos_devserver [--port N] [--password P]   (port 0: any free port)";
+
+} // namespace kavo::devserver
