@@ -146,6 +146,9 @@ public:
 
     // Unread-badge receipts and notification ids (unread_badge_receipts.cpp).
     QCoro::Task<void> queueUnreadBadgeReceipts(QStringList messageIds);
+    // Whether the message was received here once: its receipt outlives the row (false when the account
+    // changed during the wait).
+    [[nodiscard]] QCoro::Task<bool> hasUnreadBadgeReceipt(QString messageId);
     // Runs badge jobs one at a time in call order; a failed job fails only its own caller.
     template <typename Job> auto serializeUnreadBadge(Job job) -> decltype(job())
     {
