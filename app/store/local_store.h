@@ -192,6 +192,8 @@ private:
     // Empties the open and opening slots, waits for the opening and closes the file.
     QCoro::Task<void> releaseDatabase();
     QCoro::Task<void> forget(SharedTask<void> task, SharedTask<void>* slot);
+    // Thrown into a task of the store that resumes after the store is gone.
+    static void throwIfGone(const LifeGuard::Watch& alive);
 
     void cacheMessage(const MessageRecord& record);
     // What messagesChanged and messagesChangedForPeers share: pending loads that match go, and the ids' memory.
@@ -240,6 +242,9 @@ private:
     std::unique_ptr<HistoryMemory> memory_;
     SharedTask<void> runningReadMark_;
     SerialChain unreadBadgeChain_;
+    // Last, so it goes first: the store's own tasks (switch, wipe, open, history loads, read marks,
+    // deletions and their bookkeeping) check it after each wait and end without touching a destroyed store.
+    LifeGuard life_;
 };
 
 } // namespace kavo::store
