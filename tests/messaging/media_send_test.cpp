@@ -278,6 +278,56 @@ TEST_F(MediaSendTest, DiscardingAnAcceptedSendKeepsItsEncryptedFile)
     EXPECT_EQ(mediaRoutes.abandoned(), 0);
 }
 
+TEST_F(MediaSendTest, TwoMediaSendsQueuedTogetherGoOutInOrderEachUnderItsOwnMediaId)
+{
+    const auto first = operation(MessageKind::file, picked(QStringLiteral("one.pdf"), 700));
+    const auto second = operation(MessageKind::file, picked(QStringLiteral("two.pdf"), 900));
+    const auto entries =
+        runSync(outbox->enqueueMedia(QStringLiteral("bob"), {first, second}, contact(QStringLiteral("bob"))));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_LT(entries[0]->seq, entries[1]->seq);
+    waitFor([&] { return outbox->entries().empty(); });
+
+    ASSERT_EQ(routes.messages().size(), 2u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, first->clientMessageId);
+    EXPECT_EQ(routes.messages()[1].clientMessageId, second->clientMessageId);
+    EXPECT_NE(*first->preparedMediaId, *second->preparedMediaId);
+    for (const auto& media : {first, second}) {
+        const store::MessageRecord saved = runSync(localStore->loadMessageById(media->accepted->messageId));
+        ASSERT_TRUE(saved && saved->media);
+        EXPECT_EQ(saved->media->mediaId, *media->preparedMediaId);
+        EXPECT_EQ(mediaRoutes.object(*media->preparedMediaId), contents(media->draft->path));
+    }
+    EXPECT_EQ(storedRows(), 0);
+}
+
+TEST_F(MediaSendTest, DiscardingAConversationDropsOnlyItsEntriesWithTheirRowsAndFiles)
+{
+    lock();
+    const QString owned = QDir(StandardFolders::temporary()).filePath(QStringLiteral("shared.pdf"));
+    QFile::copy(picked(QStringLiteral("s.pdf"), 400), owned);
+    const auto media = operation(MessageKind::file, owned, QStringLiteral("s.pdf"), QStringLiteral("application/pdf"), true);
+    const auto added = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
+    ASSERT_EQ(added.size(), 1u);
+    const QString adopted = added[0]->media->source;
+    queueText(QStringLiteral("to bob"));
+    const auto kept = queueText(QStringLiteral("to carol"), QStringLiteral("carol"));
+    runSync(outbox->writesSettled());
+    ASSERT_EQ(storedRows(), 3);
+
+    runSync(outbox->discardConversation(QStringLiteral("bob")));
+    runSync(outbox->writesSettled());
+
+    ASSERT_EQ(outbox->entries().size(), 1u);
+    EXPECT_EQ(outbox->entries()[0], kept);
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_FALSE(QFile::exists(adopted)) << "the outbox's own copy goes";
+    unlock();
+    waitFor([&] { return outbox->entries().empty(); });
+    ASSERT_EQ(routes.messages().size(), 1u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, kept->text->clientMessageId);
+}
+
 TEST_F(MediaSendTest, AVideoPreviewSlowerThanTwoSecondsLeavesNoAspectRatio)
 {
     Gate slow;
