@@ -343,6 +343,9 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
     bool lookAgain = false;
     std::exception_ptr failure;
     try {
+        // Stored rows of this session are older than anything queued meanwhile: nothing overtakes them.
+        co_await storedRowsLoaded();
+        if (!watch.alive() || mark() != started) co_return;
         for (;;) {
             if (!canSend()) {
                 lookAgain = true;
@@ -401,6 +404,13 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
                 break;
             }
     }
+}
+
+QCoro::Task<void> ChatOutbox::storedRowsLoaded()
+{
+    const SessionSlice& session = state_.session();
+    if (!session.user || session.boundAccountId != session.user->id) co_return;
+    co_await ensureLoaded(); // a load that fails is noted and tried again at the next change
 }
 
 void ChatOutbox::startImagePreparation(const std::shared_ptr<OutboxEntry>& entry)

@@ -166,6 +166,9 @@ private:
     QCoro::Task<void> unstoreJob(QString key, SessionMark mark);
     void drain(const QString& conversationId);
     QCoro::Task<void> drainConversation(QString conversationId, std::uint64_t serial);
+    // Completes once the stored rows of the current session are loaded (at once when the store is not
+    // the signed-in account's yet).
+    QCoro::Task<void> storedRowsLoaded();
     QCoro::Task<void> attempt(std::shared_ptr<OutboxEntry> entry);
     QCoro::Task<bool> ensureDurable(std::shared_ptr<OutboxEntry> entry);
     QCoro::Task<ChatMessage> sendOnce(std::shared_ptr<OutboxEntry> entry);
@@ -181,7 +184,8 @@ private:
     void appChanged();
     QCoro::Task<void> load(SessionMark mark);
     QCoro::Task<void> cleanUp(std::vector<std::shared_ptr<OutboxEntry>> entries, std::vector<SharedTask<bool>> writes,
-                              std::optional<QString> accountFolder, bool clearStorage);
+                              std::optional<QString> accountFolder, bool clearStorage,
+                              std::optional<std::uint64_t> storeAccount);
     static QCoro::Task<void> deleteFiles(std::shared_ptr<MediaSendOperation> media);
     void resolveFolders();
 

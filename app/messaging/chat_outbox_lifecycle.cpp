@@ -11,6 +11,7 @@
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "session/app_state.h"
+#include "store/local_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +77,9 @@ QCoro::Task<void> ChatOutbox::ensureLoaded()
         loadedFor_ = current;
         loading_ = SharedTask<void>(load(current));
     }
+    // Empty only while the load itself is starting (it drains what it loaded before it returns).
     const SharedTask<void> running = loading_;
-    co_await running.join();
+    if (running.isValid()) co_await running.join();
 }
 
 QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
@@ -122,7 +124,9 @@ QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
             continue;
         }
         if (entry(key) || departed_.contains(key)) continue;
-        if (item->flowBound) {
+        // The flow that waited for it ended with the earlier run; a message the server accepted is still
+        // completed (stored), never dropped.
+        if (item->flowBound && !item->operation()->accepted) {
             unstore(row.id);
             if (item->media) {
                 if (item->media->preparedMediaId) item->media->preparedToken = state_.session().token;
@@ -153,6 +157,10 @@ void ChatOutbox::endSession(bool clearStorage)
     std::vector<SharedTask<bool>> writes;
     for (const auto& [key, pending] : pendingWrites_) writes.push_back(pending.tail);
     const std::optional<QString> folder = accountFolder();
+    // The clean-up clears the table only while the store still holds the account this session used.
+    std::optional<std::uint64_t> storeAccount;
+    if (services_.store && state_.session().user && services_.store->accountOwner() == state_.session().user->id)
+        storeAccount = services_.store->accountGeneration().current();
     outboxEntry_.clear();
     departed_.clear();
     draining_.clear();
@@ -164,7 +172,7 @@ void ChatOutbox::endSession(bool clearStorage)
     loadedFor_.reset();
     loading_ = SharedTask<void>();
     if (!dropped.empty()) emit changed();
-    cleanUp_ = SharedTask<void>(cleanUp(std::move(dropped), std::move(writes), folder, clearStorage));
+    cleanUp_ = SharedTask<void>(cleanUp(std::move(dropped), std::move(writes), folder, clearStorage, storeAccount));
 }
 
 QCoro::Task<void> ChatOutbox::writesSettled() const
@@ -182,7 +190,7 @@ QCoro::Task<void> ChatOutbox::cleanUpFinished() const
 
 QCoro::Task<void> ChatOutbox::cleanUp(std::vector<std::shared_ptr<OutboxEntry>> dropped,
                                       std::vector<SharedTask<bool>> writes, std::optional<QString> folder,
-                                      bool clearStorage)
+                                      bool clearStorage, std::optional<std::uint64_t> storeAccount)
 {
     const LifeGuard::Watch watch = life_.watch();
     for (const auto& item : dropped)
@@ -196,9 +204,9 @@ QCoro::Task<void> ChatOutbox::cleanUp(std::vector<std::shared_ptr<OutboxEntry>> 
         (void)co_await endsWithin(timeSource, pending, std::chrono::microseconds(left));
         if (!watch.alive()) co_return;
     }
-    if (services_.store) {
+    if (services_.store && storeAccount) {
         try {
-            co_await clearOutbox(*services_.store);
+            co_await clearOutbox(*services_.store, *storeAccount);
         } catch (const std::exception&) {
             // A store that is gone or failing leaves nothing to clear here; the account's file goes with it.
         }

@@ -79,6 +79,12 @@ QByteArray fingerprintOf(const QString& ciphertext, const QString& key)
     return hash.result();
 }
 
+// The whole delivery as the server sent it: an item that failed to read is set aside until it changes.
+QByteArray itemFingerprint(const Json& item)
+{
+    return QCryptographicHash::hash(dumpJson(item), QCryptographicHash::Sha256);
+}
+
 bool isOfflineFailure(const std::exception_ptr& failure)
 {
     try {
@@ -214,7 +220,7 @@ QCoro::Task<void> InboxReceive::closingSteps(std::shared_ptr<Run> run)
                 hintsChanged = co_await std::move(reloading);
             }
         }
-    } catch (const KavoError&) {
+    } catch (const std::exception&) {
         // Hints and badge catch up with the next run; the run itself never fails.
     }
     if (!unchanged()) co_return;
@@ -260,7 +266,7 @@ QCoro::Task<void> InboxReceive::present(std::shared_ptr<Run> run)
         if (services_.ports.badge)
             fireAndForget(services_.ports.badge->syncMessageNotificationBadge({}, false), "inbox badge");
         state_.notifyFeatureChange();
-    } catch (const KavoError&) {
+    } catch (const std::exception&) {
         // A presentation that fails is only a late screen update; the closing steps publish again.
     }
 }
@@ -293,14 +299,26 @@ QCoro::Task<bool> InboxReceive::receiveInbox(std::shared_ptr<Run> run)
     bool ok = true;
     for (const Json& item : *messages) {
         if (!current(*run)) co_return false;
+        // A delivery that cannot be read fails the same way every time: it is set aside and counted, so
+        // that it does not keep the inbox incomplete (and nothing consumed) for ever.
+        bool unreadable = false;
         try {
             QCoro::Task<ItemEnd> receiving = receiveItem(run, item);
             const ItemEnd end = co_await std::move(receiving);
             if (!watch.alive() || end == ItemEnd::sessionLost) co_return false;
-        } catch (const KavoError&) {
+        } catch (const FormatError&) {
+            unreadable = true;
+        } catch (const Json::exception&) {
+            unreadable = true;
+        } catch (const std::exception&) {
             if (!watch.alive() || !current(*run)) co_return false;
-            ok = false; // neither stored nor consumed; the next run meets it again
+            ok = false; // a store or other passing failure: neither stored nor consumed, met again next run
+            continue;
         }
+        if (!unreadable) continue;
+        if (!watch.alive() || !current(*run)) co_return false;
+        const QString id = textMember(item, "id");
+        if (!id.isEmpty()) hold(id, itemFingerprint(item), HeldInboxReason::malformed);
     }
 
     QCoro::Task<bool> editing = receiveEdits(run, reply, knownIds);
@@ -342,6 +360,8 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveItem(std::shared_ptr<Run
 
     const QString id = textMember(item, "id");
     if (id.isEmpty()) co_return ItemEnd::handled;
+    if (heldReason(id) == HeldInboxReason::malformed && held_.at(id).fingerprint == itemFingerprint(item))
+        co_return ItemEnd::handled;
     const Json* cipherMember = jsonMember(item, "ciphertext");
     const std::optional<QString> ciphertext = cipherMember ? jsonString(*cipherMember) : std::nullopt;
     if (syncRecalledAt(item) || !ciphertext || ciphertext->trimmed().isEmpty()) {
@@ -363,6 +383,16 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveItem(std::shared_ptr<Run
         } else {
             run->consume << id;
         }
+        release(id);
+        co_return ItemEnd::handled;
+    }
+    // Stored once and deleted since (read-once, recalled, cleared): the receipt that outlived the row says
+    // so. It is only consumed again, never stored as new.
+    QCoro::Task<bool> asking = store.hasUnreadBadgeReceipt(id);
+    const bool received = co_await std::move(asking);
+    if (lost()) co_return ItemEnd::sessionLost;
+    if (received) {
+        run->consume << id;
         release(id);
         co_return ItemEnd::handled;
     }

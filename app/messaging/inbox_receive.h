@@ -1,7 +1,7 @@
 // One receive run of a primary session's inbox: fetch what the server holds, store new messages, apply
 // recalls and text edits, report what was durably taken, and bring hints, badge and screens up to date.
-// Items that cannot be opened stay on the server; the run remembers them (bounded) so that it does not
-// decrypt them again on every run, and counts them for the screens.
+// Items that cannot be opened or read stay on the server; the run remembers them (bounded) so that it does
+// not decrypt or read them again on every run, and counts them for the screens.
 #pragma once
 
 #include "base/life_guard.h"
@@ -40,8 +40,8 @@ struct InboxLoopState {
     bool inboxRefreshPending = false;
 };
 
-// Why an item stays unopened on the server.
-enum class HeldInboxReason { unconfirmedKey, undecryptable, mismatch };
+// Why an item stays unopened on the server; malformed: a member that does not read (as the send time).
+enum class HeldInboxReason { unconfirmedKey, undecryptable, mismatch, malformed };
 
 class InboxReceive final {
 public:

@@ -115,8 +115,9 @@ QCoro::Task<void> InboxSync::runForegroundActivity()
     try {
         QCoro::Task<void> activity = syncForegroundActivity();
         co_await std::move(activity);
-    } catch (const KavoError&) {
-        // Counted and shown by the receive run; the next tick tries again.
+    } catch (const std::exception&) {
+        // Counted and shown by the receive run; the next tick tries again. Any failure ends the activity,
+        // or no tick would start one again.
     }
     if (!watch.alive()) co_return;
     foregroundActivityRunning_ = false;
@@ -281,7 +282,7 @@ QCoro::Task<void> InboxSync::refreshActiveMessagingTail()
         }
         QCoro::Task<void> activity = syncForegroundActivity();
         co_await std::move(activity);
-    } catch (const KavoError&) {
+    } catch (const std::exception&) {
         // Dropped like every foreground activity failure; the next tick tries again.
     }
 }

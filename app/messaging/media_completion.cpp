@@ -95,7 +95,10 @@ void MediaSendCompletion::deleteUnlessShown(const QString& file)
 QCoro::Task<void> MediaSendCompletion::discardMediaSend(std::shared_ptr<MediaSendOperation> media)
 {
     if (!media) co_return;
-    if (!media->sentMessage && media->preparedMediaId && media->preparedToken
+    // Accepted (also in an earlier run, as the stored row says): the server has it and the draft may be
+    // the stored message's encrypted file.
+    const bool sent = media->sentMessage || media->accepted;
+    if (!sent && media->preparedMediaId && media->preparedToken
         && state_.session().token == media->preparedToken && services_.road && services_.sessionApi) {
         try {
             const ApiClient client = services_.sessionApi(media->preparedToken);
@@ -106,7 +109,7 @@ QCoro::Task<void> MediaSendCompletion::discardMediaSend(std::shared_ptr<MediaSen
         media->preparedMediaId.reset();
         if (media->progress) media->progress->parts.clear();
     }
-    if (!media->sentMessage && media->draft && !media->draft->path.isEmpty()) {
+    if (!sent && media->draft && !media->draft->path.isEmpty()) {
         removeOwnedFile(media->draft->path);
         media->draft.reset();
     }

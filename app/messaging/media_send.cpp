@@ -119,8 +119,10 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
     try {
         const ApiClient client = services_.sessionApi(binding.token);
         // Accepted in an earlier attempt (also before a restart): only stored, never sent again.
-        if (!media->sentMessage && media->accepted && media->draft && media->preparedMediaId)
+        if (!media->sentMessage && media->accepted) {
+            if (!media->draft || !media->preparedMediaId) throw StateError("Accepted media has no manifest");
             media->sentMessage = sentMessageOf(*media, contact.id);
+        }
         if (media->sentMessage) {
             if (!media->savedLocally) {
                 co_await services_.store->saveMessage(*media->sentMessage);

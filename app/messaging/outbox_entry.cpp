@@ -95,13 +95,17 @@ Json mediaJson(const MediaSendOperation& media)
     return out;
 }
 
-std::shared_ptr<MediaSendOperation> mediaFromRow(const Json& object)
+// An accepted row keeps its draft record and media id even when the file is gone: the message is only
+// stored, under the media id the recipient got, never encrypted and sent again.
+std::shared_ptr<MediaSendOperation> mediaFromRow(const Json& object, bool accepted)
 {
     const Json* draftJson = jsonMember(object, "draft");
     std::optional<QString> draftPath;
     if (draftJson && draftJson->is_object()) draftPath = optionalText(*draftJson, "path");
     const bool draftRecorded = draftJson && draftJson->is_object();
-    const bool draftUsable = draftPath && QFileInfo::exists(*draftPath);
+    const bool draftUsable = draftPath && (accepted || QFileInfo::exists(*draftPath));
+    if (accepted && (!draftUsable || !optionalText(object, "prepared")))
+        throw FormatError("Accepted outbox entry has no media manifest");
 
     std::optional<std::int64_t> duration;
     if (const Json* value = jsonMember(object, "duration_ms"); value && !value->is_null()) {
@@ -210,8 +214,10 @@ std::shared_ptr<OutboxEntry> OutboxEntry::fromJson(const Json& row)
     if (const Json* text = jsonMember(row, "text"); text && text->is_object())
         entry->text = std::make_shared<TextSendOperation>(requiredText(*text, "body"), flag(*text, "burn", true),
                                                           requiredText(*text, "cmid"), optionalText(*text, "reply_to"));
+    const Json* accepted = jsonMember(row, "accepted");
+    const bool wasAccepted = accepted && accepted->is_object();
     if (const Json* media = jsonMember(row, "media"); media && media->is_object() && !entry->text)
-        entry->media = mediaFromRow(*media);
+        entry->media = mediaFromRow(*media, wasAccepted);
     if (!entry->text && !entry->media) throw FormatError("Outbox entry carries neither text nor media");
 
     entry->peerId = requiredText(row, "peer");
@@ -230,7 +236,7 @@ std::shared_ptr<OutboxEntry> OutboxEntry::fromJson(const Json& row)
             entry->failed = exactlyTrue(row, "failed");
         }
     }
-    if (const Json* accepted = jsonMember(row, "accepted"); accepted && accepted->is_object()) {
+    if (wasAccepted) {
         entry->operation()->accepted =
             AcceptedSend{requiredText(*accepted, "message_id"), optionalText(*accepted, "sent_at")};
     }

@@ -111,10 +111,14 @@ QCoro::Task<LoadedOutbox> loadOutbox(store::LocalStore& store, store::LocalCiphe
     co_return loaded;
 }
 
-QCoro::Task<void> clearOutbox(store::LocalStore& store)
+QCoro::Task<void> clearOutbox(store::LocalStore& store, std::uint64_t accountGeneration)
 {
+    const auto sameAccount = [&] { return store.accountGeneration().is(accountGeneration); };
+    if (!sameAccount()) co_return;
     const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
+    if (!sameAccount()) co_return;
     co_await ensureOutboxTable(*db);
+    if (!sameAccount()) co_return;
     co_await db->remove(kTable);
 }
 

@@ -37,6 +37,8 @@ QCoro::Task<void> deleteOutboxEntry(store::LocalStore& store, QString id, StillV
 // Every row opened, by seq. When the rows do not open as one batch, each is opened alone and those that do
 // not open are left out (and stay stored). Empty when the store's epoch changed meanwhile.
 QCoro::Task<LoadedOutbox> loadOutbox(store::LocalStore& store, store::LocalCipher& cipher);
-QCoro::Task<void> clearOutbox(store::LocalStore& store);
+// Deletes every row, only while the store's account generation is still the given one (a later account's
+// table is never cleared).
+QCoro::Task<void> clearOutbox(store::LocalStore& store, std::uint64_t accountGeneration);
 
 } // namespace kavo

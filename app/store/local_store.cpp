@@ -44,26 +44,39 @@ QString LocalStore::databasePath() const
     return QDir(StandardFolders::documents()).filePath(databaseFileName(accountOwner_, legacyFile_));
 }
 
+void LocalStore::throwIfGone(const LifeGuard::Watch& alive)
+{
+    if (!alive.alive()) throw StateError("Local store is closed");
+}
+
 QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::database()
 {
+    const LifeGuard::Watch alive = life_.watch();
     if (pendingSwitch_.isValid() && !pendingSwitch_.isDone()) {
+        const SharedTask<void> switching = pendingSwitch_;
         try {
-            co_await pendingSwitch_.join();
+            co_await switching.join();
         } catch (const KavoError&) {
             // The switch's failure belongs to its caller; this call goes on with the account as it stands.
         }
+        throwIfGone(alive);
     }
     if (wipeInFlight_.isValid() && !wipeInFlight_.isDone()) {
+        const SharedTask<void> wiping = wipeInFlight_;
         try {
-            co_await wipeInFlight_.join();
+            co_await wiping.join();
         } catch (const KavoError&) {
             // As above: the wipe's caller hears of its failure.
         }
+        throwIfGone(alive);
     }
     if (!accountOwner_) throw StateError("No account is selected for the local database");
     if (open_) co_return std::shared_ptr<SqliteDatabase>(open_); // a copy: co_return would move the member out
     if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(GenerationGuard(accountGeneration_)));
-    co_return co_await opening_.join();
+    const SharedTask<std::shared_ptr<SqliteDatabase>> opening = opening_;
+    std::shared_ptr<SqliteDatabase> db = co_await opening.join();
+    throwIfGone(alive);
+    co_return db;
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(GenerationGuard<1> account)
@@ -76,12 +89,17 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(Generation
     options.probe = readOnceIndexProbe();
     options.onProbe = [](SqlExecutor& db, SqlRows probe) { return ensureReadOnceIndex(db, std::move(probe)); };
 
+    const LifeGuard::Watch alive = life_.watch();
     std::shared_ptr<SqliteDatabase> db;
     try {
         db = co_await SqliteDatabase::open(databasePath(), options);
     } catch (...) {
-        if (account.current()) opening_ = {};
+        if (alive.alive() && account.current()) opening_ = {};
         throw;
+    }
+    if (!alive.alive()) {
+        co_await db->close();
+        throwIfGone(alive);
     }
     if (account.current()) {
         open_ = db;
@@ -94,12 +112,13 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> LocalStore::openDatabase(Generation
 
 QCoro::Task<void> LocalStore::forget(SharedTask<void> task, SharedTask<void>* slot)
 {
+    const LifeGuard::Watch alive = life_.watch();
     try {
         co_await task.join();
     } catch (const KavoError&) {
         // Only the slot is cleared here; the task's caller receives the failure.
     }
-    if (*slot == task) *slot = {};
+    if (alive.alive() && *slot == task) *slot = {};
 }
 
 QCoro::Task<void> LocalStore::selectAccount(QString owner, bool legacyFile)
@@ -118,8 +137,9 @@ QCoro::Task<void> LocalStore::selectAccount(QString owner, bool legacyFile)
 QCoro::Task<void> LocalStore::runSwitch(SharedTask<void> earlier, std::vector<SharedTask<void>> inFlight, QString owner,
                                         bool legacyFile)
 {
+    const LifeGuard::Watch alive = life_.watch();
     if (earlier.isValid()) co_await earlier.join();
-    if (accountOwner_ == owner && legacyFile_ == legacyFile) co_return;
+    if (!alive.alive() || (accountOwner_ == owner && legacyFile_ == legacyFile)) co_return;
     for (auto& t : inFlight) {
         try {
             co_await t.join();
@@ -127,9 +147,11 @@ QCoro::Task<void> LocalStore::runSwitch(SharedTask<void> earlier, std::vector<Sh
             // A deletion that failed still ended; the switch only waits for it to stop touching the file.
         }
     }
+    if (!alive.alive()) co_return;
     clearMemoryCache();
     accountGeneration_.advance();
     co_await releaseDatabase();
+    if (!alive.alive()) co_return;
     accountOwner_ = owner;
     legacyFile_ = legacyFile;
 }
@@ -187,18 +209,24 @@ QCoro::Task<void> LocalStore::destroyAllLocalData()
 
 QCoro::Task<void> LocalStore::runWipe()
 {
+    const LifeGuard::Watch alive = life_.watch();
     if (pendingSwitch_.isValid()) {
+        const SharedTask<void> switching = pendingSwitch_;
         try {
-            co_await pendingSwitch_.join();
+            co_await switching.join();
         } catch (const KavoError&) {
             // A failed switch leaves the account as it was; the wipe removes every account's data anyway.
         }
     }
+    throwIfGone(alive);
     clearMemoryCache();
     if (services_.crypto) services_.crypto->clearSessionCache(false);
     accountGeneration_.advance();
+    // From here on only copies: the files go even when the store is destroyed meanwhile.
+    const QString path = databasePath();
+    const std::function<QCoro::Task<void>()> wipeSendLog = services_.wipeSendLog;
     co_await releaseDatabase();
-    co_await SqliteDatabase::deleteDatabase(databasePath());
+    co_await SqliteDatabase::deleteDatabase(path);
 
     const QString documents = StandardFolders::documents();
     static const QRegularExpression storeFile(
@@ -213,7 +241,7 @@ QCoro::Task<void> LocalStore::runWipe()
     const QString temporary = StandardFolders::temporary();
     const QString support = StandardFolders::applicationSupport();
     co_await wipeVoiceDrafts(temporary);
-    if (services_.wipeSendLog) co_await services_.wipeSendLog();
+    if (wipeSendLog) co_await wipeSendLog();
 
     const std::pair<const QString*, const char*> folders[] = {
         {&support, "media_prepared"},      {&support, "chat_outbox"},          {&documents, "media_encrypted"},

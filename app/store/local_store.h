@@ -146,6 +146,9 @@ public:
 
     // Unread-badge receipts and notification ids (unread_badge_receipts.cpp).
     QCoro::Task<void> queueUnreadBadgeReceipts(QStringList messageIds);
+    // Whether the message was received here once: its receipt outlives the row (false when the account
+    // changed during the wait).
+    [[nodiscard]] QCoro::Task<bool> hasUnreadBadgeReceipt(QString messageId);
     // Runs badge jobs one at a time in call order; a failed job fails only its own caller.
     template <typename Job> auto serializeUnreadBadge(Job job) -> decltype(job())
     {
@@ -189,6 +192,8 @@ private:
     // Empties the open and opening slots, waits for the opening and closes the file.
     QCoro::Task<void> releaseDatabase();
     QCoro::Task<void> forget(SharedTask<void> task, SharedTask<void>* slot);
+    // Thrown into a task of the store that resumes after the store is gone.
+    static void throwIfGone(const LifeGuard::Watch& alive);
 
     void cacheMessage(const MessageRecord& record);
     // What messagesChanged and messagesChangedForPeers share: pending loads that match go, and the ids' memory.
@@ -237,6 +242,9 @@ private:
     std::unique_ptr<HistoryMemory> memory_;
     SharedTask<void> runningReadMark_;
     SerialChain unreadBadgeChain_;
+    // Last, so it goes first: the store's own tasks (switch, wipe, open, history loads, read marks,
+    // deletions and their bookkeeping) check it after each wait and end without touching a destroyed store.
+    LifeGuard life_;
 };
 
 } // namespace kavo::store

@@ -106,11 +106,13 @@ SharedTask<MessageWindow> LocalStore::loadSelection(QString loadKey, std::option
 
 QCoro::Task<void> LocalStore::forgetPendingLoad(QString loadKey, SharedTask<MessageWindow> load)
 {
+    const LifeGuard::Watch alive = life_.watch();
     try {
         co_await load.join();
     } catch (const KavoError&) {
         // The load's callers receive its failure; here only its entry goes.
     }
+    if (!alive.alive()) co_return;
     auto at = memory_->pendingLoads.find(loadKey);
     if (at != memory_->pendingLoads.end() && at->second.load == load) memory_->pendingLoads.erase(at);
 }
@@ -119,6 +121,7 @@ QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::option
                                                     std::optional<QString> messageId, MessageWindow known,
                                                     std::optional<ChatHistoryQuery> query)
 {
+    const LifeGuard::Watch alive = life_.watch();
     const GenerationGuard account(accountGeneration_);
     MessageWindow result = emptyWindow();
     std::exception_ptr failure;
@@ -126,6 +129,7 @@ QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::option
         while (account.current()) {
             const std::uint64_t epoch = storeEpoch_.current();
             MessageWindow pass = co_await loadMessagesPass(conversationId, known, epoch, messageId, query);
+            throwIfGone(alive);
             if (!account.current()) break;
             if (storeEpoch_.is(epoch) || (!cacheEnabled_ && !messageId)) {
                 result = pass;
@@ -135,6 +139,7 @@ QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::option
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!alive.alive()) std::rethrow_exception(failure);
     if (!account.current()) result = emptyWindow();
     if (failure && account.current()) std::rethrow_exception(failure);
     co_return result;
@@ -144,6 +149,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
                                                         std::uint64_t epoch, std::optional<QString> messageId,
                                                         std::optional<ChatHistoryQuery> query)
 {
+    const LifeGuard::Watch alive = life_.watch();
     const bool byId = messageId.has_value();
     int restarts = 0;
     while (storeEpoch_.is(epoch) && (cacheEnabled_ || byId)) {
@@ -164,6 +170,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
 
         auto db = co_await database();
         const SqlRows rows = co_await db->query(sql, selection.args);
+        throwIfGone(alive);
         if (!storeEpoch_.is(epoch)) break;
         if (moved()) {
             ++restarts;
@@ -199,7 +206,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
 
         std::vector<std::optional<QString>> texts;
         bool restart = false;
-        const auto current = [this, epoch] { return storeEpoch_.is(epoch); };
+        const auto current = [this, epoch, alive] { return alive.alive() && storeEpoch_.is(epoch); };
         for (qsizetype start = 0; start < envelopes.size(); start += kOpenSlice) {
             if (!storeEpoch_.is(epoch)) co_return emptyWindow();
             if (moved()) {
@@ -209,12 +216,14 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
             const QStringList slice = envelopes.mid(start, kOpenSlice);
             std::function<void(qsizetype, const std::exception_ptr&)> onFailure =
                 [&](qsizetype index, const std::exception_ptr& error) {
+                    if (!alive.alive()) return;
                     reportRowFault(QStringLiteral("History row"),
                                    kept[toOpen[start + index]]->text(u"id").value_or(QString()), error);
                 };
             std::function<bool()> stillCurrent = current;
             auto opening = openRows(cipher(), slice, stillCurrent, onFailure);
             auto opened = co_await std::move(opening);
+            throwIfGone(alive);
             if (!opened) co_return emptyWindow();
             texts.insert(texts.end(), opened->begin(), opened->end());
         }
@@ -243,6 +252,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
             }
             if (++built % kBuildSlice == 0) {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                throwIfGone(alive);
                 if (!storeEpoch_.is(epoch)) co_return emptyWindow();
                 if (moved()) restart = true;
             }

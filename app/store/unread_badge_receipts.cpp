@@ -91,6 +91,18 @@ QCoro::Task<void> LocalStore::queueUnreadBadgeReceipts(QStringList messageIds)
     co_await std::move(work);
 }
 
+QCoro::Task<bool> LocalStore::hasUnreadBadgeReceipt(QString messageId)
+{
+    const GenerationGuard account(accountGeneration_);
+    auto db = co_await database();
+    if (!account.current()) co_return false;
+    const SqlParams key{messageId};
+    auto reading = queryForAccount(db, QStringLiteral("SELECT 1 FROM unread_badge_receipts WHERE message_id = ? LIMIT 1"),
+                                   key, account);
+    const auto rows = co_await std::move(reading);
+    co_return rows && !rows->empty();
+}
+
 QCoro::Task<QStringList> LocalStore::pendingUnreadBadgeReceipts()
 {
     const GenerationGuard account(accountGeneration_);

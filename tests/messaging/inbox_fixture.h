@@ -1,5 +1,6 @@
 // A signed-in primary session over the fake inbox routes with the account's store, the real crypto of
-// both sides, the read state and the synchronisation loop; the neighbours' ports are recording fakes.
+// both sides, the read state, the synchronisation loop and the real unread badge over the fake push
+// routes; the other neighbours' ports are recording fakes.
 #pragma once
 
 #include "base/async.h"
@@ -9,6 +10,7 @@
 #include "messaging/inbox_sync.h"
 #include "messaging/message_read_state.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/unread_badge_service.h"
 #include "model/media_attachment.h"
 #include "net/api_client.h"
 #include "platform/memory_secret_store.h"
@@ -19,6 +21,7 @@
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -30,10 +33,11 @@
 
 namespace kavo::test {
 
-// Hints and badge: consume reports reach the fake server as the badge service would send them.
+// Hints are counted here; consumptions and the inbox checkpoint go to the real unread badge, so the
+// server hears of a consumption only when the badge would report it.
 class FakeBadge final : public InboxBadgePort {
 public:
-    explicit FakeBadge(std::function<ApiClient()> api) : api_(std::move(api)) {}
+    explicit FakeBadge(UnreadBadgeService& badge) : badge_(badge) {}
     QCoro::Task<bool> reloadMessageHints(bool) override
     {
         ++hintReloads;
@@ -49,20 +53,14 @@ public:
     }
     QCoro::Task<void> queueUnreadState(QStringList consumeIds) override
     {
-        if (consumeIds.isEmpty()) co_return;
-        Json ids = Json::array();
-        for (const QString& id : consumeIds) ids.push_back(id.toStdString());
-        Json body = Json::object();
-        body["message_ids"] = std::move(ids);
-        const ApiClient client = api_();
-        QCoro::Task<Json> posting = client.post(QStringLiteral("/messages/consume"), std::move(body));
-        co_await std::move(posting);
+        badge_.queueUnreadState(std::move(consumeIds));
+        co_return;
     }
-    QCoro::Task<void> reconcileUnreadInbox(QString, std::function<QCoro::Task<bool>()> pass) override
+    QCoro::Task<void> reconcileUnreadInbox(QString token, std::function<QCoro::Task<bool>()> pass) override
     {
-        QCoro::Task<bool> running = pass();
-        const bool complete = co_await std::move(running);
-        passes.push_back(complete);
+        std::function<QCoro::Task<bool>()> recorded = [this, pass] { return recordPass(pass); };
+        QCoro::Task<void> reconciling = badge_.reconcileUnreadInbox(std::move(token), std::move(recorded));
+        co_await std::move(reconciling);
     }
     bool hintsChange = false;
     int hintReloads = 0;
@@ -72,7 +70,15 @@ public:
     std::vector<bool> passes;
 
 private:
-    std::function<ApiClient()> api_;
+    QCoro::Task<bool> recordPass(std::function<QCoro::Task<bool>()> pass)
+    {
+        QCoro::Task<bool> running = pass();
+        const bool complete = co_await std::move(running);
+        passes.push_back(complete);
+        co_return complete;
+    }
+
+    UnreadBadgeService& badge_;
 };
 
 class FakeInboxMedia final : public InboxMediaPort {
@@ -96,11 +102,14 @@ public:
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
                                                         std::function<bool()>) override
     {
+        if (plainFailure) throw std::logic_error("member list is broken");
         const auto pinned = memberKeys.find({groupId, senderId});
         if (pinned == memberKeys.end() || pinned->second != presentedKey) co_return std::optional<QString>();
         co_return std::optional<QString>(pinned->second);
     }
     bool destructive = false;
+    // Lookups fail with an exception that is no KavoError.
+    bool plainFailure = false;
     int refreshes = 0;
     std::map<std::pair<QString, QString>, QString> memberKeys;
 };
@@ -114,6 +123,10 @@ public:
     QCoro::Task<void> syncCallSignalsSafely() override
     {
         ++signalPolls;
+        if (plainFailures > 0) {
+            --plainFailures;
+            throw std::logic_error("call state is broken");
+        }
         co_return;
     }
     QCoro::Task<void> syncSignals() override
@@ -125,6 +138,8 @@ public:
     void refreshGroupVideo() override {}
     bool active = false;
     bool pending = false;
+    // The next polls fail with an exception that is no KavoError.
+    int plainFailures = 0;
     int signalPolls = 0;
 };
 
@@ -190,7 +205,18 @@ protected:
         ownKey = runSync(ownCrypto.ensurePublicKey());
         bobKey = runSync(bobCrypto.ensurePublicKey());
 
-        badge = std::make_shared<FakeBadge>([this] { return lifecycle->api(); });
+        UnreadBadgeServices badgeServices;
+        badgeServices.store = localStore.get();
+        badgeServices.session = lifecycle.get();
+        unreadBadge = std::make_unique<UnreadBadgeService>(state, std::move(badgeServices));
+        routes.answerConsumeWith([this](const FakeRequest& request) {
+            if (refusedConsumes > 0) {
+                --refusedConsumes;
+                return FakeReply::json(R"({"detail":"Service unavailable"})", 503);
+            }
+            return push.publish(request);
+        });
+        badge = std::make_shared<FakeBadge>(*unreadBadge);
         refresh = std::make_shared<FakeInboxRefresh>(state);
         ports_.badge = badge;
         ports_.media = media;
@@ -220,6 +246,9 @@ protected:
         state_->features().messageReadState.reset();
         sync.reset();
         readState.reset();
+        if (unreadBadge) runSync(unreadBadge->settle());
+        badge.reset();
+        unreadBadge.reset();
         keyPins.reset();
         lifecycle.reset();
         localStore.reset();
@@ -269,7 +298,12 @@ protected:
         runSync(localStore->replaceContacts({contact}));
     }
 
-    void syncNow(bool silent = false) { runSync(sync->syncMessages(silent)); }
+    // One run and the badge synchronisations it started.
+    void syncNow(bool silent = false)
+    {
+        runSync(sync->syncMessages(silent));
+        runSync(unreadBadge->settle());
+    }
 
     [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(localStore->loadMessageById(id)); }
 
@@ -302,7 +336,11 @@ protected:
     }
 
     FakeServer server;
+    FakePushRoutes push{server};
+    // Made after the push routes: its "/messages/consume" takes the items off the queue.
     FakeInboxRoutes routes{server};
+    // The next consumptions are refused with 503.
+    int refusedConsumes = 0;
     QNetworkAccessManager http;
     MemorySecretStore ownSecrets;
     MemorySecretStore bobSecrets;
@@ -314,6 +352,7 @@ protected:
     std::unique_ptr<store::LocalStore> localStore;
     std::unique_ptr<SessionLifecycle> lifecycle;
     std::unique_ptr<ContactKeyPins> keyPins;
+    std::unique_ptr<UnreadBadgeService> unreadBadge;
     std::shared_ptr<FakeBadge> badge;
     std::shared_ptr<FakeInboxMedia> media = std::make_shared<FakeInboxMedia>();
     std::shared_ptr<FakeInboxGroups> groups = std::make_shared<FakeInboxGroups>();

@@ -124,8 +124,10 @@ TEST_F(InboxReceiveTest, ARecallDeletesOnlyTheSendersOwnMessage)
     EXPECT_EQ(stored(QStringLiteral("r5"))->body(), QStringLiteral("still here"));
     EXPECT_TRUE(media->invalidated.contains(QStringLiteral("r1")));
     EXPECT_FALSE(media->invalidated.contains(QStringLiteral("r2")));
-    // Every recall leaves the server, the refused ones too.
-    EXPECT_TRUE(routes.queued().empty());
+    // Every recall leaves the server, the refused ones too, except one naming an own message: outgoing
+    // messages get no receipt, so the badge never reports it.
+    ASSERT_EQ(routes.queued().size(), 1u);
+    EXPECT_EQ(routes.queued()[0]["id"], "r3");
 }
 
 TEST_F(InboxReceiveTest, AStoredTextIsConsumedAgainWithoutAWrite)
@@ -166,7 +168,7 @@ TEST_F(InboxReceiveTest, MediaDeliveriesWaitForTheirFileBeforeTheyAreConsumed)
     EXPECT_TRUE(routes.consumed().isEmpty());
 }
 
-TEST_F(InboxReceiveTest, AnUnreadableSendTimeFailsThePassButLaterItemsAreStored)
+TEST_F(InboxReceiveTest, AnUnreadableSendTimeIsSetAsideAndTheLaterItemsAreConsumed)
 {
     Json broken = fromBob(QStringLiteral("t1"), QStringLiteral("when?"));
     broken["sent_at"] = "yesterday";
@@ -179,9 +181,70 @@ TEST_F(InboxReceiveTest, AnUnreadableSendTimeFailsThePassButLaterItemsAreStored)
     EXPECT_FALSE(stored(QStringLiteral("t1")));
     EXPECT_TRUE(stored(QStringLiteral("t2")));
     EXPECT_EQ(routes.consumed(), QStringList{QStringLiteral("t2")});
-    EXPECT_EQ(badge->passes, std::vector<bool>{false});
-    EXPECT_TRUE(sync->loop().inboxRefreshPending);
+    EXPECT_EQ(sync->receive().heldReason(QStringLiteral("t1")), HeldInboxReason::malformed);
+    EXPECT_EQ(sync->receive().heldItemCount(), 1);
+    EXPECT_EQ(badge->passes, std::vector<bool>{true});
+    EXPECT_FALSE(sync->loop().inboxRefreshPending);
     EXPECT_EQ(sync->loop().syncFailureCount, 0);
+
+    // It stays on the server, set aside: later deliveries keep being consumed.
+    routes.queue(fromBob(QStringLiteral("t3"), QStringLiteral("even later")));
+    syncNow();
+    EXPECT_EQ(routes.consumed(), (QStringList{QStringLiteral("t2"), QStringLiteral("t3")}));
+    EXPECT_EQ(badge->passes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(sync->receive().heldItemCount(), 1);
+}
+
+TEST_F(InboxReceiveTest, AReadOnceMessagePurgedAtItsDeadlineStaysGone)
+{
+    // Whether a bad item sits before it or its first consumption failed, the next passes must not
+    // store it again as new and unread.
+    for (const bool badItemFirst : {true, false}) {
+        SCOPED_TRACE(badItemFirst ? "after a bad item" : "after a failed consumption");
+        const QString id = badItemFirst ? QStringLiteral("once-a") : QStringLiteral("once-b");
+        if (badItemFirst) {
+            Json broken = fromBob(QStringLiteral("bad"), QStringLiteral("when?"));
+            broken["sent_at"] = "yesterday";
+            routes.queue(broken);
+        } else {
+            refusedConsumes = 10;
+        }
+        Json once = fromBob(id, QStringLiteral("read me once"), clock.now());
+        once["burn_after_read"] = true;
+        routes.queue(once);
+        syncNow();
+        const store::MessageRecord message = stored(id);
+        ASSERT_TRUE(message);
+
+        const auto deadlines = runSync(localStore->ensureReadDeleteDeadlines({message}, 10));
+        ASSERT_EQ(deadlines.size(), 1u);
+        clock.advance(std::chrono::seconds(11));
+        EXPECT_EQ(runSync(localStore->deleteExpiredReadDeleteMessages()), QStringList{id});
+        refusedConsumes = 0;
+
+        syncNow();
+        syncNow();
+        EXPECT_FALSE(stored(id)) << "purged, and stored again by a later pass";
+        EXPECT_TRUE(routes.consumed().contains(id));
+        EXPECT_FALSE(std::any_of(routes.queued().begin(), routes.queued().end(),
+                                 [&](const Json& item) { return item["id"] == id.toStdString(); }));
+    }
+}
+
+TEST_F(InboxReceiveTest, AnyFailureOfOneItemIsContainedAndTheOthersGoOn)
+{
+    Json groupItem = fromBob(QStringLiteral("gx:u1"), QStringLiteral("x"));
+    groupItem["group_id"] = "g1";
+    groups->plainFailure = true; // a fault of a neighbour that is no KavoError
+    routes.queue(groupItem);
+    routes.queue(fromBob(QStringLiteral("after"), QStringLiteral("still stored")));
+
+    syncNow();
+
+    EXPECT_FALSE(stored(QStringLiteral("gx:u1")));
+    EXPECT_TRUE(stored(QStringLiteral("after")));
+    EXPECT_EQ(sync->loop().syncFailureCount, 0);
+    EXPECT_EQ(badge->passes.size(), 1u);
 }
 
 TEST_F(InboxReceiveTest, UnopenedItemsStayOnTheServerAndAreCounted)

@@ -75,9 +75,22 @@ TEST_F(InboxSyncTest, TicksBackOffAfterFailuresAndASuccessReturnsToTheBaseDelay)
     // Each tick arms the next with the failures counted when it started; the success re-arms at 2 s.
     EXPECT_EQ(syncSeconds(), (std::vector<std::int64_t>{2, 4, 8, 16, 32, 62, 64}));
     EXPECT_EQ(sync->loop().syncFailureCount, 0);
+    runSync(unreadBadge->settle());
     EXPECT_EQ(routes.consumed(), QStringList{QStringLiteral("m1")});
     // A silent run keeps the status line.
     EXPECT_TRUE(state().status().isEmpty());
+}
+
+TEST_F(InboxSyncTest, AFailureOfAnyKindEndsTheForegroundActivityAndTheNextTickRunsItAgain)
+{
+    calls->plainFailures = 1;
+    sync->updateSyncTimer();
+    clock.advanceToNextTimer();
+    ASSERT_TRUE(pumpUntil([&] { return calls->signalPolls == 1 && sync->timerArmed(); }));
+    EXPECT_EQ(routes.syncRequests(), 0);
+    clock.advanceToNextTimer();
+    ASSERT_TRUE(pumpUntil([&] { return routes.syncRequests() == 1 && !sync->syncRunning(); }));
+    EXPECT_EQ(calls->signalPolls, 2);
 }
 
 TEST_F(InboxSyncTest, CallsDuringARunFoldIntoOneSilentRerun)

@@ -227,6 +227,107 @@ TEST_F(MediaSendTest, AnAcceptedSendIsOnlyStoredAgain)
     EXPECT_EQ(routes.messages().size(), 1u);
 }
 
+TEST_F(MediaSendTest, AnAcceptedEntryIsCompletedAfterARestartNeverDiscardedNorSentAgain)
+{
+    struct Case {
+        bool flowBound;
+        bool draftGone;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.flowBound ? "flow" : "queue") + (c.draftGone ? ", draft gone" : ""));
+        bool broken = true;
+        // The program dies after the acceptance and before the message is stored: only outbox rows seal.
+        cipher.failSeal = [&](const QString& text) { return broken && !text.startsWith(QStringLiteral(R"({"v":1)")); };
+        const auto media = operation(MessageKind::file, picked(QStringLiteral("a.pdf"), 1000));
+        const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob")),
+                                                          c.flowBound));
+        ASSERT_EQ(entries.size(), 1u);
+        waitFor([&] { return settled(entries[0]); });
+        ASSERT_TRUE(media->accepted);
+        runSync(outbox->writesSettled());
+        const QString draft = media->draft->path;
+        const QString mediaId = *media->preparedMediaId;
+        if (c.draftGone) QFile::remove(draft);
+        broken = false;
+        const int prepares = server.count("POST", QStringLiteral("/media/prepare"));
+        const int sends = routes.sendRequests();
+
+        restart();
+        waitFor([&] { return outbox->entries().empty(); });
+
+        EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), prepares) << "prepared again";
+        EXPECT_EQ(routes.sendRequests(), sends) << "sent again";
+        EXPECT_EQ(mediaRoutes.abandoned(), 0);
+        const store::MessageRecord saved = runSync(localStore->loadMessageById(media->accepted->messageId));
+        ASSERT_TRUE(saved) << "the accepted message was dropped";
+        ASSERT_TRUE(saved->media);
+        EXPECT_EQ(saved->media->mediaId, mediaId);
+        EXPECT_EQ(QFile::exists(draft), !c.draftGone) << "the stored message's encrypted file was deleted";
+        EXPECT_EQ(storedRows(), 0);
+    }
+}
+
+TEST_F(MediaSendTest, DiscardingAnAcceptedSendKeepsItsEncryptedFile)
+{
+    const auto document = operation(MessageKind::file, picked(QStringLiteral("k.pdf"), 500));
+    (void)sendNow(document);
+    const QString draft = document->draft->path;
+    document->sentMessage.reset(); // as its row brings it back after a restart
+    runSync(mediaSend->discardMediaSend(document));
+    EXPECT_TRUE(QFile::exists(draft));
+    EXPECT_EQ(mediaRoutes.abandoned(), 0);
+}
+
+TEST_F(MediaSendTest, TwoMediaSendsQueuedTogetherGoOutInOrderEachUnderItsOwnMediaId)
+{
+    const auto first = operation(MessageKind::file, picked(QStringLiteral("one.pdf"), 700));
+    const auto second = operation(MessageKind::file, picked(QStringLiteral("two.pdf"), 900));
+    const auto entries =
+        runSync(outbox->enqueueMedia(QStringLiteral("bob"), {first, second}, contact(QStringLiteral("bob"))));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_LT(entries[0]->seq, entries[1]->seq);
+    waitFor([&] { return outbox->entries().empty(); });
+
+    ASSERT_EQ(routes.messages().size(), 2u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, first->clientMessageId);
+    EXPECT_EQ(routes.messages()[1].clientMessageId, second->clientMessageId);
+    EXPECT_NE(*first->preparedMediaId, *second->preparedMediaId);
+    for (const auto& media : {first, second}) {
+        const store::MessageRecord saved = runSync(localStore->loadMessageById(media->accepted->messageId));
+        ASSERT_TRUE(saved && saved->media);
+        EXPECT_EQ(saved->media->mediaId, *media->preparedMediaId);
+        EXPECT_EQ(mediaRoutes.object(*media->preparedMediaId), contents(media->draft->path));
+    }
+    EXPECT_EQ(storedRows(), 0);
+}
+
+TEST_F(MediaSendTest, DiscardingAConversationDropsOnlyItsEntriesWithTheirRowsAndFiles)
+{
+    lock();
+    const QString owned = QDir(StandardFolders::temporary()).filePath(QStringLiteral("shared.pdf"));
+    QFile::copy(picked(QStringLiteral("s.pdf"), 400), owned);
+    const auto media = operation(MessageKind::file, owned, QStringLiteral("s.pdf"), QStringLiteral("application/pdf"), true);
+    const auto added = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
+    ASSERT_EQ(added.size(), 1u);
+    const QString adopted = added[0]->media->source;
+    queueText(QStringLiteral("to bob"));
+    const auto kept = queueText(QStringLiteral("to carol"), QStringLiteral("carol"));
+    runSync(outbox->writesSettled());
+    ASSERT_EQ(storedRows(), 3);
+
+    runSync(outbox->discardConversation(QStringLiteral("bob")));
+    runSync(outbox->writesSettled());
+
+    ASSERT_EQ(outbox->entries().size(), 1u);
+    EXPECT_EQ(outbox->entries()[0], kept);
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_FALSE(QFile::exists(adopted)) << "the outbox's own copy goes";
+    unlock();
+    waitFor([&] { return outbox->entries().empty(); });
+    ASSERT_EQ(routes.messages().size(), 1u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, kept->text->clientMessageId);
+}
+
 TEST_F(MediaSendTest, AVideoPreviewSlowerThanTwoSecondsLeavesNoAspectRatio)
 {
     Gate slow;
@@ -283,6 +384,7 @@ TEST_F(MediaSendTest, DiscardUnderAnotherTokenOrAfterTheSendSendsNoDelete)
         const QString draft = document->draft->path;
         if (!sent) {
             document->sentMessage.reset();
+            document->accepted.reset();
             document->preparedToken = QStringLiteral("tok-earlier");
         }
         runSync(mediaSend->discardMediaSend(document));

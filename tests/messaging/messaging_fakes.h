@@ -21,16 +21,18 @@
 namespace kavo::test {
 
 // Seals by prefixing. A text that `failSeal` matches fails to seal (a failing storage write); an envelope
-// starting with "broken" does not open.
+// starting with "broken" does not open. Seals and opens wait at their gates while these are set.
 class ScriptedCipher final : public store::LocalCipher {
 public:
     QCoro::Task<QString> encryptLocal(QString text) override
     {
+        if (holdSeal) co_await holdSeal->wait();
         if (failSeal && failSeal(text)) throw StateError("disk I/O error");
         co_return QStringLiteral("sealed:") + text;
     }
     QCoro::Task<QStringList> decryptLocalBatch(QStringList envelopes) override
     {
+        if (holdOpen) co_await holdOpen->wait();
         QStringList out;
         for (const QString& envelope : envelopes) {
             if (!envelope.startsWith(u"sealed:")) throw FormatError("Local envelope does not open");
@@ -39,6 +41,8 @@ public:
         co_return out;
     }
     std::function<bool(const QString&)> failSeal;
+    Gate* holdSeal = nullptr;
+    Gate* holdOpen = nullptr;
 };
 
 // Confirms keys with GET /keys/<id> and compares them with the pinned ones.

@@ -227,7 +227,7 @@ TEST_F(OutboxStorageTest, SavingTwiceKeepsOneRowAndRowsLoadBySeq)
     runSync(deleteOutboxEntry(*localStore, QStringLiteral("a"), keep));
     runSync(deleteOutboxEntry(*localStore, QStringLiteral("b"), [] { return false; }));
     EXPECT_EQ(storedRows(), 1);
-    runSync(clearOutbox(*localStore));
+    runSync(clearOutbox(*localStore, localStore->accountGeneration().current()));
     EXPECT_EQ(storedRows(), 0);
 }
 

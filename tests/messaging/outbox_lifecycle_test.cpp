@@ -131,6 +131,51 @@ TEST_F(OutboxLifecycleTest, SignOutClearsTheTableAfterTheWriteInFlightAndDeletes
     EXPECT_FALSE(QDir(folder).exists());
 }
 
+TEST_F(OutboxLifecycleTest, AfterARestartANewMessageWaitsForTheStoredOnesOfItsConversation)
+{
+    lock();
+    const auto stored = queueText(QStringLiteral("A"));
+    runSync(outbox->writesSettled());
+    Gate load;
+    cipher.holdOpen = &load;
+    outbox->dispose();
+    makeEngine();
+    unlock(); // the load of the stored rows starts and waits at the gate
+    clock.advance(1s);
+    const auto typed = queueText(QStringLiteral("B"));
+    runSync(outbox->writesSettled());
+    EXPECT_FALSE(typed->sending) << "sent while the stored rows were still loading";
+    EXPECT_EQ(routes.sendRequests(), 0);
+
+    cipher.holdOpen = nullptr;
+    load.open();
+    waitFor([&] { return outbox->entries().empty(); });
+    ASSERT_EQ(routes.messages().size(), 2u);
+    EXPECT_EQ(routes.messages()[0].clientMessageId, stored->text->clientMessageId);
+    EXPECT_EQ(routes.messages()[1].clientMessageId, typed->text->clientMessageId);
+}
+
+TEST_F(OutboxLifecycleTest, TheSignOutCleanUpClearsOnlyTheAccountItWasStartedFor)
+{
+    const auto keep = [] { return true; };
+    runSync(localStore->selectAccount(QStringLiteral("u2"), false));
+    runSync(saveOutboxEntry(*localStore, cipher, QStringLiteral(R"({"v":1})"), QStringLiteral("pending-u2"),
+                            QStringLiteral("carol"), 1, keep));
+    runSync(localStore->selectAccount(QStringLiteral("u1"), false));
+
+    lock();
+    Gate seal;
+    cipher.holdSeal = &seal;
+    queueText(QStringLiteral("one")); // its row write waits at the gate
+    outbox->endSession();
+    // The next account is selected while the clean-up still waits for that write.
+    runSync(localStore->selectAccount(QStringLiteral("u2"), false));
+    cipher.holdSeal = nullptr;
+    seal.open();
+    runSync(outbox->cleanUpFinished());
+    EXPECT_EQ(storedRows(), 1) << "the clean-up of u1 cleared u2's outbox";
+}
+
 TEST_F(OutboxLifecycleTest, TheWipeDropsEntriesAndFilesButLeavesTheTable)
 {
     lock();

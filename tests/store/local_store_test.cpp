@@ -4,6 +4,7 @@
 #include "store/session_cache_owner.h"
 #include "store/voice_drafts.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/pump_until.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -343,6 +344,22 @@ TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
     ASSERT_TRUE(change.has_value());
     runSync(std::move(*change));
     EXPECT_EQ(store.accountOwner(), QStringLiteral("b"));
+}
+
+TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
+{
+    auto store = std::make_unique<LocalStore>(LocalStore::Services{}, clock_);
+    runSync(store->selectAccount(QStringLiteral("a"), false));
+    runSync(insertMessage(*store, QStringLiteral("m")));
+    // A switch closing a's file, a wipe and a history load behind it, and a read mark: all in flight.
+    const SharedTask<void> switching(store->selectAccount(QStringLiteral("b"), false));
+    const SharedTask<void> wiping(store->destroyAllLocalData());
+    const SharedTask<MessageRecord> loading(store->loadMessageById(QStringLiteral("m")));
+    ASSERT_FALSE(switching.isDone());
+    store.reset();
+    EXPECT_TRUE(kavo::test::pumpUntil([&] { return switching.isDone() && wiping.isDone() && loading.isDone(); }));
+    // What the destroyed store's own bookkeeping had left to do comes after; it must find nothing to touch.
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
 }
 
 TEST_F(StoreTest, MemoryCacheSwitch)

@@ -65,6 +65,8 @@ FakeReply FakeInboxRoutes::sync(const FakeRequest& request)
 FakeReply FakeInboxRoutes::consume(const FakeRequest& request)
 {
     if (auto refused = refusal(request)) return *refused;
+    const FakeReply reply = consumeReply_ ? consumeReply_(request) : FakeReply::json("{}");
+    if (reply.status != 200) return reply;
     const Json body = parseJson(request.body);
     const Json* ids = jsonMember(body, "message_ids");
     QStringList taken;
@@ -72,7 +74,7 @@ FakeReply FakeInboxRoutes::consume(const FakeRequest& request)
         for (const Json& id : *ids) taken << jsonString(id).value_or(QString());
     consumed_ << taken;
     std::erase_if(items_, [&](const Json& item) { return taken.contains(textOf(item, "id")); });
-    return FakeReply::json("{}");
+    return reply;
 }
 
 FakeReply FakeInboxRoutes::acknowledge(const FakeRequest& request)

@@ -31,6 +31,9 @@ public:
     Json extra = Json::object();
     // The next syncs are refused with this status and detail.
     void refuseNext(int status, const QByteArray& detail, int times = 1);
+    // Consumptions are answered by this handler (the unread badge's revision); the ids leave the queue
+    // only when it answers 200. Without one every consumption is taken and answered "{}".
+    void answerConsumeWith(FakeServer::Handler reply) { consumeReply_ = std::move(reply); }
 
     [[nodiscard]] const std::vector<Json>& queued() const { return items_; }
     [[nodiscard]] const std::vector<Json>& queuedEdits() const { return edits_; }
@@ -46,6 +49,7 @@ private:
     FakeReply acknowledge(const FakeRequest& request);
 
     QByteArray token_;
+    FakeServer::Handler consumeReply_;
     std::vector<Json> items_;
     std::vector<Json> edits_;
     std::deque<std::pair<int, QByteArray>> refusals_;

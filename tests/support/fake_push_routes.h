@@ -31,9 +31,10 @@ public:
 
     [[nodiscard]] std::vector<QByteArray> bodies(const QString& path) const;
     [[nodiscard]] int gets() const;
+    // The answer to a publication or consumption, for a route that shares "/messages/consume".
+    FakeReply publish(const FakeRequest& request);
 
 private:
-    FakeReply publish(const FakeRequest& request);
     FakeReply snapshot() const;
 
     FakeServer& server_;
