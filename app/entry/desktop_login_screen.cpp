@@ -56,6 +56,16 @@ QIcon glyphIcon(VeradGlyph glyph, QRgb color)
     return QIcon(pixmap);
 }
 
+bool serverUnreachable(const std::optional<DesktopPairing>& pairing)
+{
+    return pairing && pairing->status == DesktopPairingStatus::waiting && pairing->unreachablePolls > 0;
+}
+
+void styleWaitingText(QLabel* label, const VeradAppTheme& theme, bool offline)
+{
+    styleEntryLabel(label, theme, VeradTextRole::bodyMedium, offline ? EntryTone::error : EntryTone::muted);
+}
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -238,7 +248,10 @@ void DesktopLoginScreen::refresh()
         setEntryText(attempts_, warn ? text(QStringLiteral("desktopTriesLeft"))
                                            .replace(QStringLiteral("{count}"), QString::number(*pairing->triesLeft))
                                      : QString());
-        setEntryText(waitingText_, text(QStringLiteral("desktopWaiting")));
+        // Polls that reach no server say so in place of the waiting line; the polls go on.
+        const bool offline = serverUnreachable(pairing);
+        setEntryText(waitingText_, text(offline ? QStringLiteral("desktopOffline") : QStringLiteral("desktopWaiting")));
+        styleWaitingText(waitingText_, VeradThemeScope::of(this), offline);
         waiting_->setAccessibleName(waitingText_->text());
         waiting_->setVisible(waiting);
         cancel_->setLabel(t.call(QStringLiteral("cancel")));
@@ -270,8 +283,8 @@ void DesktopLoginScreen::applyTheme()
     styleEntryLabel(expires_, theme, VeradTextRole::bodyMedium, EntryTone::ink);
     styleEntryLabel(hint_, theme, VeradTextRole::bodySmall, EntryTone::muted);
     styleEntryLabel(attempts_, theme, VeradTextRole::bodyMedium, EntryTone::error);
-    styleEntryLabel(waitingText_, theme, VeradTextRole::bodyMedium, EntryTone::muted);
     styleEntryLabel(ended_, theme, VeradTextRole::bodyMedium, EntryTone::error);
+    styleWaitingText(waitingText_, theme, serverUnreachable(pairing_->pairing()));
     reveal_->setIcon(glyphIcon(VeradGlyph::eye, entryFieldHidden(password_) ? theme.tokens.inkSecondary : theme.tokens.accent));
     QPalette palette = progress_->palette();
     palette.setColor(QPalette::Highlight, QColor::fromRgba(theme.tokens.accent));

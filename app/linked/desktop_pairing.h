@@ -18,6 +18,8 @@ struct DesktopPairing {
     Timestamp expiry;
     std::chrono::seconds pollInterval{2};
     std::optional<int> triesLeft;
+    // Status polls in a row that reached no server (a time-out or a network failure); 0 once one is answered.
+    int unreachablePolls = 0;
     DesktopPairingStatus status = DesktopPairingStatus::waiting;
     std::optional<QString> message; // why the pairing ended, in the interface language
 };

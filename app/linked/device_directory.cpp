@@ -127,15 +127,18 @@ const DeviceDirectory* DeviceDirectoryCache::find(const QString& userId) const
     return found == entries_.constEnd() ? nullptr : &found.value();
 }
 
-bool DeviceDirectoryCache::isFresh(const QString& userId, Timestamp now) const
+bool DeviceDirectoryCache::isFresh(const QString& userId, std::int64_t monotonicNow) const
 {
-    const DeviceDirectory* directory = find(userId);
-    return directory && now.microsSince(directory->fetchedAt) < freshMicros;
+    const auto stored = storedAt_.constFind(userId);
+    return stored != storedAt_.constEnd() && entries_.contains(userId) && monotonicNow - stored.value() < freshMicros;
 }
 
-void DeviceDirectoryCache::putAll(const QMap<QString, DeviceDirectory>& directories)
+void DeviceDirectoryCache::putAll(const QMap<QString, DeviceDirectory>& directories, std::int64_t monotonicNow)
 {
-    for (auto it = directories.begin(); it != directories.end(); ++it) entries_.insert(it.key(), it.value());
+    for (auto it = directories.begin(); it != directories.end(); ++it) {
+        entries_.insert(it.key(), it.value());
+        storedAt_.insert(it.key(), monotonicNow);
+    }
 }
 
 } // namespace kavo

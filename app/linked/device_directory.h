@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace kavo {
@@ -55,13 +56,24 @@ public:
     static constexpr std::int64_t freshMicros = 15'000'000;
 
     [[nodiscard]] const DeviceDirectory* find(const QString& userId) const;
-    [[nodiscard]] bool isFresh(const QString& userId, Timestamp now) const;
-    void putAll(const QMap<QString, DeviceDirectory>& directories);
-    void remove(const QString& userId) { entries_.remove(userId); }
-    void clear() { entries_.clear(); }
+    // Age is counted on the monotonic clock (microseconds), so a change of the system time neither keeps
+    // a directory fresh nor ages it.
+    [[nodiscard]] bool isFresh(const QString& userId, std::int64_t monotonicNow) const;
+    void putAll(const QMap<QString, DeviceDirectory>& directories, std::int64_t monotonicNow);
+    void remove(const QString& userId)
+    {
+        entries_.remove(userId);
+        storedAt_.remove(userId);
+    }
+    void clear()
+    {
+        entries_.clear();
+        storedAt_.clear();
+    }
 
 private:
     QMap<QString, DeviceDirectory> entries_;
+    QMap<QString, std::int64_t> storedAt_; // monotonic micros
 };
 
 } // namespace kavo

@@ -73,7 +73,7 @@ void LinkedDeviceController::notify()
 void LinkedDeviceController::resetSession()
 {
     sessionEpoch_.advance();
-    abandonLongPoll();
+    abandonWaits();
     pairingRequests_.clear();
     approvalRequest_.reset();
     handledRequestIds_.clear();

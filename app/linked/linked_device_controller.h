@@ -14,6 +14,7 @@
 #include "session/session_lifecycle_ports.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -133,6 +134,8 @@ public:
 
 private:
     enum class Outcome { saved, duplicate, held, rejected };
+    // The senders of one page whose directories were force-refreshed, and whether that refresh succeeded.
+    using PageRefreshes = QHash<QString, bool>;
 
     [[nodiscard]] bool live(const std::optional<QString>& token) const;
     [[nodiscard]] ApiClient api(const std::optional<QString>& token) const;
@@ -144,7 +147,7 @@ private:
     QCoro::Task<void> observeNotices(QString me, QList<DeviceDirectory> directories);
     QCoro::Task<void> loadNoticeState(QString me);
     QCoro::Task<std::optional<QString>> verifiedSenderKey(QString token, bool fromOther, QString senderId,
-                                                          QSet<QString>* refreshed, QString senderEndpoint,
+                                                          PageRefreshes* refreshed, QString senderEndpoint,
                                                           QString presentedKey);
 
     // Relay (linked_device_relay.cpp).
@@ -156,25 +159,29 @@ private:
     QCoro::Task<void> runLoop(QString token);
     QCoro::Task<void> desktopLoop(QString token);
     struct PollWait;
-    void abandonLongPoll();
+    // Ends the loop's long poll and pause at once.
+    void abandonWaits();
+    QCoro::Task<void> pause(std::chrono::microseconds duration);
     static QCoro::Task<void> runLongPoll(ApiClient client, QueryParameters query, std::chrono::seconds timeout,
                                          std::shared_ptr<PollWait> slot);
     QCoro::Task<Json> longPoll(QString token, QueryParameters query, std::chrono::seconds timeout);
     QCoro::Task<void> runRounds(QString token, int waitSeconds);
     QCoro::Task<void> syncRound(QString token, int waitSeconds);
     QCoro::Task<PageCounts> receivePage(QString token, Json page);
-    QCoro::Task<Outcome> receiveCopy(QString token, Json record, QSet<QString>* refreshed);
-    QCoro::Task<Outcome> receiveEdit(QString token, Json record, QSet<QString>* refreshed);
+    QCoro::Task<Outcome> receiveCopy(QString token, Json record, PageRefreshes* refreshed);
+    QCoro::Task<Outcome> receiveEdit(QString token, Json record, PageRefreshes* refreshed);
     QCoro::Task<bool> applyRecall(QString token, Json record);
     QCoro::Task<std::optional<QString>> downloadCopyMedia(QString token, QString messageId, MediaAttachment media);
     QCoro::Task<void> present();
     QCoro::Task<bool> renewIfNeeded(QString token);
-    QCoro::Task<void> storeRenewedToken(QString token, QString renewed);
+    QCoro::Task<void> storeRenewedToken(QString token, QString renewed, std::uint64_t epoch);
     [[nodiscard]] bool recallRemembered(const QString& messageId) const;
     void rememberRecall(const QString& messageId, const QString& conversation, const QString& senderId);
 
     // Pairing (linked_device_pairing.cpp).
     void setPairingDeadline(Timestamp expiry);
+    // Whether the current pairing's code is past its expiry by this computer's count.
+    [[nodiscard]] bool pairingExpiredLocally() const;
     void schedulePairingPoll(std::optional<std::chrono::microseconds> delay = std::nullopt);
     QCoro::Task<void> completeDesktopLogin(std::uint64_t pairingSerial, Json reply);
     void endPairing(std::uint64_t pairingSerial, DesktopPairingStatus status, const QString& textKey);
@@ -199,8 +206,9 @@ private:
     Generation sessionEpoch_;
     SharedTask<void> round_;
     std::uint64_t roundSerial_ = 0;
-    // The long poll in flight, which the end of a session abandons at once.
+    // The long poll in flight and the pause between rounds, which the end of a session abandons at once.
     std::shared_ptr<PollWait> poll_;
+    std::shared_ptr<PollWait> pause_;
     bool rerunRequested_ = false;
     bool longPollInFlight_ = false;
     std::optional<QString> since_;

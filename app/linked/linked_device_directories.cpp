@@ -57,7 +57,7 @@ QCoro::Task<void> LinkedDeviceController::ensureDirectories(QStringList userIds,
     for (const QString& id : userIds)
         if (!id.isEmpty()) due.insert(id);
     if (!force) {
-        const Timestamp now = state_.clock().now();
+        const std::int64_t now = state_.clock().monotonicMicros();
         for (auto it = due.begin(); it != due.end();)
             it = directories_.isFresh(*it, now) ? due.erase(it) : std::next(it);
     }
@@ -85,7 +85,7 @@ void LinkedDeviceController::storeDirectories(const QMap<QString, DeviceDirector
         const DeviceDirectory* cached = directories_.find(directory.userId);
         if (!cached || cached->safetyKeySummary() != directory.safetyKeySummary()) changed = true;
     }
-    directories_.putAll(directories);
+    directories_.putAll(directories, state_.clock().monotonicMicros());
     if (changed) notify();
     const std::optional<QString> me = signedInUserId();
     if (!me) return;
@@ -298,7 +298,7 @@ bool LinkedDeviceController::safetyCodePeerOutdated(const QString& peerId) const
 
 QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QString token, bool fromOther,
                                                                                QString senderId,
-                                                                               QSet<QString>* refreshed,
+                                                                               PageRefreshes* refreshed,
                                                                                QString senderEndpoint,
                                                                                QString presentedKey)
 {
@@ -319,7 +319,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QS
     };
     if (matches()) co_return std::optional<QString>(presentedKey);
     if (!refreshed->contains(senderId)) {
-        refreshed->insert(senderId);
+        refreshed->insert(senderId, false);
         try {
             QStringList others;
             if (senderId != signedInUserId()) others.append(senderId);
@@ -328,7 +328,10 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QS
             co_return std::optional<QString>();
         }
         if (!watch.alive()) co_return std::optional<QString>();
+        refreshed->insert(senderId, true);
     }
+    // The sender's refresh failed earlier in this page: a stale cache must not refuse the copy, it waits.
+    if (!refreshed->value(senderId)) co_return std::optional<QString>();
     if (!matches()) throw crypto::DeviceEnvelopeRejected(crypto::rejection::senderKey);
     co_return std::optional<QString>(presentedKey);
 }

@@ -10,6 +10,7 @@
 #include "linked/linked_device_strings.h"
 #include "model/user_account.h"
 #include "net/api_client.h"
+#include "net/http_exchange.h"
 #include "net/linked_device_claims.h"
 #include "platform/secret_store.h"
 #include "session/app_state.h"
@@ -22,11 +23,14 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kavo {
 namespace {
 
 constexpr std::int64_t kPairingGraceMicros = 5'000'000;
 constexpr std::int64_t kLongestPairingMicros = 3'600'000'000;
+constexpr std::chrono::seconds kLongestPollInterval{10};
 
 const QString kDeviceIdKey = QStringLiteral("device_id");
 
@@ -40,6 +44,16 @@ bool passwordMayGoTo(const QString& origin)
     if (host == QLatin1String("localhost")) return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+// The wait after polls in a row that reached no server: the poll interval, doubled per further one, up to
+// the longest interval a server may ask for.
+std::chrono::microseconds unreachableBackOff(std::chrono::seconds interval, int unreachablePolls)
+{
+    const std::chrono::seconds longest = std::max(interval, kLongestPollInterval);
+    std::chrono::seconds wait = interval;
+    for (int i = 1; i < unreachablePolls && wait < longest; ++i) wait *= 2;
+    return std::min(wait, longest);
 }
 
 std::optional<QString> textOf(const Json& json, const char* key)
@@ -96,7 +110,8 @@ QCoro::Task<void> LinkedDeviceController::startDesktopLogin(QString userName, QS
     pairing.expiry = *expiry;
     const Json* poll = jsonMember(reply, "poll_after_seconds");
     const std::optional<std::int64_t> pollSeconds = poll && poll->is_number_integer() ? jsonInt64(*poll) : std::nullopt;
-    pairing.pollInterval = std::chrono::seconds(pollSeconds && *pollSeconds >= 1 && *pollSeconds <= 10 ? *pollSeconds : 2);
+    const bool pollTaken = pollSeconds && *pollSeconds >= 1 && *pollSeconds <= kLongestPollInterval.count();
+    pairing.pollInterval = std::chrono::seconds(pollTaken ? *pollSeconds : 2);
     cancelDesktopLogin(false);
     pairing_ = pairing;
     ++pairingSerial_;
@@ -113,6 +128,12 @@ void LinkedDeviceController::setPairingDeadline(Timestamp expiry)
     const std::int64_t lifetime = expiry.microsSince(state_.clock().now());
     if (lifetime <= 0 || lifetime > kLongestPairingMicros) pairingDeadline_.reset();
     else pairingDeadline_ = state_.clock().monotonicMicros() + lifetime;
+}
+
+bool LinkedDeviceController::pairingExpiredLocally() const
+{
+    if (pairingDeadline_) return state_.clock().monotonicMicros() > *pairingDeadline_;
+    return pairing_ && state_.clock().now().micros() > pairing_->expiry.micros();
 }
 
 void LinkedDeviceController::schedulePairingPoll(std::optional<std::chrono::microseconds> delay)
@@ -187,7 +208,9 @@ QCoro::Task<void> LinkedDeviceController::pollPairing()
                 co_return;
             }
             if (status == 401 || status == 410) {
-                endPairing(serial, DesktopPairingStatus::expired, expired);
+                // The server no longer has the pending sign-in; only a code past its time reads as expired.
+                endPairing(serial, DesktopPairingStatus::expired,
+                           pairingExpiredLocally() ? expired : QStringLiteral("desktopRequestLost"));
                 co_return;
             }
             if (status == 409) {
@@ -199,11 +222,17 @@ QCoro::Task<void> LinkedDeviceController::pollPairing()
             endPairing(serial, DesktopPairingStatus::failed, expired);
             co_return;
         } catch (const std::exception&) {
-            // A time-out or a network failure: the next poll tries again.
+            // Anything else tries again with the next poll.
         }
+        // No server reached: the screen says so, and the polls go on further apart.
+        const bool unreachable = isTransportFailure(failure);
+        pairing_->unreachablePolls = unreachable ? pairing_->unreachablePolls + 1 : 0;
+        if (unreachable) next = unreachableBackOff(pairing_->pollInterval, pairing_->unreachablePolls);
+        notify();
         schedulePairingPoll(next);
         co_return;
     }
+    pairing_->unreachablePolls = 0;
     if (textOf(reply, "status") == QLatin1String("approved")) {
         std::exception_ptr completion;
         try {
@@ -264,15 +293,18 @@ QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t ser
         if (state_.services().localData) state_.services().localData->resumeMemoryCache();
         if (state_.services().crypto) state_.services().crypto->resumeSessionCache();
     }
-    co_await crypto_.ensurePublicKey();
+    const QString ownKey = co_await crypto_.ensurePublicKey();
     check();
     SecretStore& secrets = *state_.services().secureStorage;
+    std::optional<QString> previousOwnKey;
     std::exception_ptr failure;
     try {
         co_await lifecycle_.bindLocalAccount(*user);
         check();
         session.token = *token;
         session.user = *user;
+        // Safety codes need the own key from the first screen on.
+        previousOwnKey = std::exchange(state_.keyNotices().localIdentityKey, ownKey);
         Json linkedSession = Json::object();
         const Json* device = jsonMember(reply, "device");
         linkedSession["device"] = device ? *device : Json();
@@ -292,6 +324,7 @@ QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t ser
             session.token.reset();
             session.user.reset();
             session.boundAccountId.reset();
+            state_.keyNotices().localIdentityKey = previousOwnKey;
             secrets.remove(secure_keys::token);
             secrets.remove(secure_keys::linkedDeviceSession);
             secrets.remove(secure_keys::cachedUser);

@@ -43,7 +43,8 @@ struct LinkedDeviceController::PageCounts {
     int held = 0;
 };
 
-// The one long poll of a round: the loop waits here, and the end of a session wakes it without the reply.
+// A wait of the loop that the end of a session cuts short: the long poll of a round, whose reply it
+// carries, and the pause between rounds.
 struct LinkedDeviceController::PollWait {
     bool done = false;
     bool abandoned = false;
@@ -55,6 +56,14 @@ struct LinkedDeviceController::PollWait {
     {
         if (auto handle = std::exchange(waiter, nullptr)) handle.resume();
     }
+
+    // Suspends until the wait is done or abandoned.
+    struct Awaiter {
+        std::shared_ptr<PollWait> slot;
+        bool await_ready() const noexcept { return slot->done || slot->abandoned; }
+        void await_suspend(std::coroutine_handle<> handle) { slot->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
 };
 
 namespace {
@@ -127,13 +136,31 @@ QCoro::Task<void> LinkedDeviceController::runLongPoll(ApiClient client, QueryPar
     slot->wake();
 }
 
-void LinkedDeviceController::abandonLongPoll()
+void LinkedDeviceController::abandonWaits()
 {
-    // The long poll's reply belongs to the ended session: the loop stops waiting for it now.
-    if (std::shared_ptr<PollWait> poll = std::exchange(poll_, nullptr)) {
-        poll->abandoned = true;
-        poll->wake();
+    // The long poll's reply and the pause belong to the ended session: the loop stops waiting for them now.
+    const std::shared_ptr<PollWait> waits[] = {std::exchange(poll_, nullptr), std::exchange(pause_, nullptr)};
+    for (const std::shared_ptr<PollWait>& wait : waits) {
+        if (!wait) continue;
+        wait->abandoned = true;
+        wait->wake();
     }
+}
+
+QCoro::Task<void> LinkedDeviceController::pause(std::chrono::microseconds duration)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto wait = std::make_shared<PollWait>();
+    pause_ = wait;
+    Clock& clock = state_.clock();
+    const TimerId timer = clock.schedule(duration, [wait] {
+        wait->done = true;
+        wait->wake();
+    });
+    PollWait::Awaiter awaiter{wait};
+    co_await awaiter;
+    if (wait->abandoned) clock.cancel(timer);
+    if (watch.alive() && pause_ == wait) pause_.reset();
 }
 
 void LinkedDeviceController::ensureDesktopLoop()
@@ -176,7 +203,7 @@ QCoro::Task<void> LinkedDeviceController::desktopLoop(QString token)
             if (retryPause_) pause = std::chrono::microseconds(*retryPause_).count();
             else if (allHeld_) pause = 15'000'000;
             else pause = std::max<std::int64_t>(0, 1'000'000 - (clock.monotonicMicros() - started));
-            if (pause > 0) co_await clock.delay(std::chrono::microseconds(pause));
+            if (pause > 0) co_await this->pause(std::chrono::microseconds(pause));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -193,7 +220,7 @@ QCoro::Task<void> LinkedDeviceController::desktopLoop(QString token)
         ++failures_;
         const int exponent = std::min(failures_, 5);
         const std::int64_t backOff = std::min<std::int64_t>(std::int64_t(1) << exponent, 30);
-        co_await clock.delay(std::chrono::seconds(backOff));
+        co_await pause(std::chrono::seconds(backOff));
     }
 }
 
@@ -241,13 +268,7 @@ QCoro::Task<Json> LinkedDeviceController::longPoll(QString token, QueryParameter
     auto wait = std::make_shared<PollWait>();
     poll_ = wait;
     fireAndForget(runLongPoll(api(token), std::move(query), timeout, wait), "the relay long poll");
-    struct Awaiter {
-        std::shared_ptr<PollWait> slot;
-        bool await_ready() const noexcept { return slot->done || slot->abandoned; }
-        void await_suspend(std::coroutine_handle<> handle) { slot->waiter = handle; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter awaiter{wait};
+    PollWait::Awaiter awaiter{wait};
     co_await awaiter;
     if (poll_ == wait) poll_.reset();
     if (wait->abandoned) throw StateError("Session changed");
@@ -338,7 +359,7 @@ QCoro::Task<LinkedDeviceController::PageCounts> LinkedDeviceController::receiveP
     Json ackEdits = Json::array();
     QSet<QString> heldMessages;
     int heldEdits = 0;
-    QSet<QString> refreshed;
+    PageRefreshes refreshed;
 
     if (const Json* copies = jsonMember(page, "envelopes"); copies && copies->is_array()) {
         for (const Json& record : *copies) {
@@ -420,7 +441,7 @@ QCoro::Task<LinkedDeviceController::PageCounts> LinkedDeviceController::receiveP
 }
 
 QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy(QString token, Json record,
-                                                                                 QSet<QString>* refreshed)
+                                                                                 PageRefreshes* refreshed)
 {
     const std::optional<QString> me = signedInUserId();
     if (!me) co_return Outcome::held;
@@ -558,7 +579,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::downloadCopyMedia(QS
 }
 
 QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit(QString token, Json record,
-                                                                                 QSet<QString>* refreshed)
+                                                                                 PageRefreshes* refreshed)
 {
     const std::optional<QString> me = signedInUserId();
     if (!me) co_return Outcome::held;
@@ -658,25 +679,28 @@ QCoro::Task<bool> LinkedDeviceController::renewIfNeeded(QString token)
     if (lastRenewalAt_ && clock.monotonicMicros() - *lastRenewalAt_ < kHour) co_return false;
     lastRenewalAt_ = clock.monotonicMicros();
     const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t epoch = sessionEpoch_.current();
     const ApiClient client = api(token);
     const Json reply = co_await client.post(QStringLiteral("/auth/devices/refresh"), Json::object());
-    if (!watch.alive() || !live(token)) co_return false;
+    // An ended session takes no renewal, even while the clear that ends it has not dropped the token yet.
+    if (!watch.alive() || !live(token) || !sessionEpoch_.is(epoch)) co_return false;
     const std::optional<QString> renewed = textMember(reply, "token");
     const std::optional<LinkedDeviceClaims> next = LinkedDeviceClaims::of(renewed);
     if (!next || next->sessionId != claims->sessionId || next->subject != claims->subject) co_return false;
     if (next->expiry.micros() <= claims->expiry.micros()) co_return false;
-    auto write = [this, token, renewed = *renewed] { return storeRenewedToken(token, renewed); };
+    auto write = [this, token, renewed = *renewed, epoch] { return storeRenewedToken(token, renewed, epoch); };
     co_await tokenWrites_.run(write);
     co_return watch.alive() && state_.session().token == renewed;
 }
 
-QCoro::Task<void> LinkedDeviceController::storeRenewedToken(QString token, QString renewed)
+QCoro::Task<void> LinkedDeviceController::storeRenewedToken(QString token, QString renewed, std::uint64_t epoch)
 {
-    if (!live(token)) co_return;
+    const auto current = [&] { return live(token) && sessionEpoch_.is(epoch); };
+    if (!current()) co_return;
     SecretStore& secrets = *state_.services().secureStorage;
     secrets.write(secure_keys::token, renewed);
     // A sign-out that ran while the entry was written must not leave the renewed token behind.
-    if (!live(token)) {
+    if (!current()) {
         secrets.remove(secure_keys::token);
         co_return;
     }

@@ -208,6 +208,26 @@ TEST_F(DesktopLoginScreenTest, FewerThanFiveTriesLeftShowAWarning)
     EXPECT_EQ(shownText("desktop-pairing-attempts"), linked("desktopTriesLeft").replace(QStringLiteral("{count}"), QStringLiteral("4")));
 }
 
+TEST_F(DesktopLoginScreenTest, PollsThatReachNoServerShowTheOfflineLineUntilOneIsAnswered)
+{
+    makeScreen();
+    pairUp();
+    const auto waitingLine = [&] { return find<QLabel>("desktop-pairing-waiting-text"); };
+    const QColor muted = waitingLine()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(waitingLine()->text(), linked("desktopWaiting"));
+    pairing->update([](DesktopPairing& p) { p.unreachablePolls = 2; });
+    EXPECT_TRUE(shown(find("desktop-pairing-waiting")));
+    EXPECT_EQ(waitingLine()->text(), linked("desktopOffline"));
+    EXPECT_EQ(find("desktop-pairing-waiting")->accessibleName(), linked("desktopOffline"));
+    EXPECT_NE(waitingLine()->palette().color(QPalette::WindowText), muted);
+    // The code stays valid and shown, and so does the way out.
+    EXPECT_FALSE(shownText("desktop-pairing-expires").isEmpty());
+    EXPECT_TRUE(shown(find("desktop-pairing-cancel")));
+    pairing->update([](DesktopPairing& p) { p.unreachablePolls = 0; });
+    EXPECT_EQ(waitingLine()->text(), linked("desktopWaiting"));
+    EXPECT_EQ(waitingLine()->palette().color(QPalette::WindowText), muted);
+}
+
 TEST_F(DesktopLoginScreenTest, AnEndedPairingShowsWhyAndItsLoginButtonBringsBackTheForm)
 {
     const struct {
@@ -218,6 +238,7 @@ TEST_F(DesktopLoginScreenTest, AnEndedPairingShowsWhyAndItsLoginButtonBringsBack
         {DesktopPairingStatus::rejected, linked("desktopRejected"), linked("desktopRejected")},
         {DesktopPairingStatus::expired, std::nullopt, linked("desktopExpired")},
         {DesktopPairingStatus::failed, linked("desktopExpired"), linked("desktopExpired")},
+        {DesktopPairingStatus::expired, linked("desktopRequestLost"), linked("desktopRequestLost")},
     };
     for (const auto& c : cases) {
         DesktopLoginScreen& screen = makeScreen();

@@ -70,6 +70,7 @@ protected:
         hooks.messageArrived = [this](const ChatMessage& message) { arrived.append(message.id); };
         hooks.removeRecalled = [this](ChatMessage message) { return removeRow(message.id); };
         hooks.hostName = [] { return QStringLiteral("desk"); };
+        hooks.recordDiagnostic = [this](const QString& line) { diagnostics.append(line); };
         controller = std::make_unique<LinkedDeviceController>(state, *lifecycle, *cryptoService, *store, hooks);
         port->controller = controller.get();
         routes.computerEndpoint = QStringLiteral("d:") + kSession;
@@ -176,6 +177,14 @@ protected:
         return pumpUntil([&] { return changes > seen; });
     }
 
+    // Fires the next timer on the clock and answers how many seconds away it was.
+    [[nodiscard]] std::int64_t secondsToNextTimer()
+    {
+        const std::int64_t before = clock.monotonicMicros();
+        EXPECT_TRUE(clock.advanceToNextTimer());
+        return (clock.monotonicMicros() - before) / 1'000'000;
+    }
+
     [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(store->loadMessageById(id)); }
 
     FakeServer server;
@@ -191,6 +200,7 @@ protected:
     QString ownKey;
     TestDevice phone, peerPhone, peerComputer;
     QStringList arrived;
+    QStringList diagnostics; // the send log's lines
     int changes = 0;
 };
 

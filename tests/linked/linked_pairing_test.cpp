@@ -1,6 +1,9 @@
 // Sign-in by pairing: the login, the code, the phone's approval and the session it installs; revocation.
 #include "base/api_exception.h"
+#include "linked/linked_device_strings.h"
+#include "linked/linked_key_directory.h"
 #include "platform/secret_store.h"
+#include "session/contact_key_pins.h"
 #include "session/secure_store_keys.h"
 #include "tests/linked/linked_fixture.h"
 
@@ -11,9 +14,32 @@
 namespace kavo::test {
 namespace {
 
+QString linked(const char* key)
+{
+    return linkedDeviceTextFor(AppLanguage::en, QString::fromLatin1(key));
+}
+
 class LinkedPairing : public LinkedTest {
 protected:
     Json meJson() const { return Json{{"id", "me"}, {"username", "mia"}}; }
+    void startPairing()
+    {
+        runSync(controller->startDesktopLogin(QStringLiteral("mia"), QStringLiteral("secret"), QStringLiteral("Desk")));
+        ASSERT_TRUE(controller->pairing().has_value());
+    }
+    // Drops the pairing and waits until no request of it is out.
+    void cancelAndSettle()
+    {
+        controller->cancelDesktopLogin();
+        ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() == 0; }));
+    }
+    // Fires the next poll and waits until its answer (or its failure) was handled.
+    [[nodiscard]] bool pollOnce()
+    {
+        const int seen = changes;
+        if (!clock.advanceToNextTimer()) return false;
+        return pumpUntil([&] { return changes > seen; });
+    }
 };
 
 TEST_F(LinkedPairing, TheWholeRoadFromLoginToSelfRevocation)
@@ -130,6 +156,140 @@ TEST_F(LinkedPairing, ThePasswordIsNotSentToAPlainRemoteOrigin)
                  StateError);
     EXPECT_FALSE(routes.loginBody.has_value());
     EXPECT_FALSE(controller->pairing().has_value());
+}
+
+TEST_F(LinkedPairing, AComputerSignedInByPairingKnowsItsOwnKeyAndShowsSafetyCodes)
+{
+    startPairing();
+    const QString sessionToken = linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+    routes.me = meJson();
+    routes.approvePending(sessionToken, meJson());
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(pumpUntil([&] { return state_->session().token == sessionToken; }));
+
+    ownKey = runSync(cryptoService->ensurePublicKey());
+    EXPECT_EQ(state_->keyNotices().localIdentityKey, ownKey);
+    publishDirectories();
+    ContactKeyPins::Ports ports;
+    ports.linked = std::make_shared<LinkedKeyDirectory>(*controller);
+    ContactKeyPins pins(*state_, *lifecycle, *store, ports);
+    runSync(controller->refreshForSafetyCode(kPeer));
+    EXPECT_TRUE(pins.safetyCodeWith(peerPhone.publicKey(), kPeer).has_value());
+    runSync(controller->endSession());
+}
+
+TEST_F(LinkedPairing, ACompletionThatFailsAfterInstallingTheTokenLeavesNothingBehind)
+{
+    startPairing();
+    secrets->beforeWrite = [](const QString& key) {
+        if (key == secure_keys::linkedDeviceSession) throw StateError("The secure store refused the write");
+    };
+    routes.approvePending(linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + 30 * 86400), meJson());
+    ASSERT_TRUE(pollOnce());
+    ASSERT_TRUE(pumpUntil([&] { return controller->pairing()->status != DesktopPairingStatus::waiting; }));
+    EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::failed);
+    EXPECT_EQ(controller->pairing()->message, linked("desktopExpired"));
+    EXPECT_FALSE(state_->session().token.has_value());
+    EXPECT_FALSE(state_->session().user.has_value());
+    EXPECT_FALSE(state_->session().boundAccountId.has_value());
+    EXPECT_FALSE(state_->keyNotices().localIdentityKey.has_value());
+    for (const QString& key : {secure_keys::token, secure_keys::linkedDeviceSession, secure_keys::cachedUser})
+        EXPECT_FALSE(secrets->read(key).has_value()) << key.toStdString();
+    EXPECT_FALSE(controller->loopRunning());
+}
+
+TEST_F(LinkedPairing, TheLoginsPollIntervalIsTakenFromOneToTenSecondsElseTwo)
+{
+    const struct {
+        std::optional<Json> pollAfter;
+        std::int64_t seconds;
+    } cases[] = {
+        {Json(1), 1}, {Json(10), 10}, {Json(0), 2}, {Json(11), 2}, {Json(2.5), 2}, {Json("5"), 2}, {std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pollAfter ? c.pollAfter->dump() : std::string("missing"));
+        routes.pollAfter = c.pollAfter;
+        startPairing();
+        EXPECT_EQ(secondsToNextTimer(), c.seconds);
+        cancelAndSettle();
+    }
+}
+
+TEST_F(LinkedPairing, StatusRefusalsEndThePairingOrPollAgainAsTheirKindSays)
+{
+    const struct {
+        FakeReply reply;
+        DesktopPairingStatus status;
+        std::optional<QString> message;
+        std::int64_t nextPoll; // seconds; 0 when polling stopped
+    } cases[] = {
+        {FakeReply::json(R"({"detail":"device_pairing_rejected"})", 403), DesktopPairingStatus::rejected,
+         linked("desktopRejected"), 0},
+        {FakeReply::json(R"({"detail":"Invalid token"})", 401), DesktopPairingStatus::expired, linked("desktopRequestLost"), 0},
+        {FakeReply::json(R"({"detail":"Gone"})", 410), DesktopPairingStatus::expired, linked("desktopRequestLost"), 0},
+        {FakeReply::json(R"({"detail":"Conflict"})", 409), DesktopPairingStatus::failed, linked("desktopExpired"), 0},
+        {FakeReply::json(R"({"detail":"Too many requests"})", 429), DesktopPairingStatus::waiting, std::nullopt, 10},
+        {FakeReply::json(R"({"detail":"Forbidden"})", 403), DesktopPairingStatus::waiting, std::nullopt, 2},
+        {FakeReply::json(R"({"detail":"Server error"})", 500), DesktopPairingStatus::waiting, std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.status);
+        startPairing();
+        routes.answerStatus(c.reply);
+        ASSERT_TRUE(pollOnce());
+        EXPECT_EQ(controller->pairing()->status, c.status);
+        EXPECT_EQ(controller->pairing()->message, c.message);
+        // A server that answered is not offline.
+        EXPECT_EQ(controller->pairing()->unreachablePolls, 0);
+        if (c.nextPoll > 0) EXPECT_EQ(secondsToNextTimer(), c.nextPoll);
+        else EXPECT_EQ(clock.pendingTimers(), 0u);
+        cancelAndSettle();
+        routes.answerStatus(FakeReply::json(R"({"status":"pending"})"));
+    }
+}
+
+TEST_F(LinkedPairing, ASignInTheServerLostAfterTheCodeRanOutReadsAsExpired)
+{
+    // A code valid for three seconds: the second poll falls in the grace after it.
+    routes.expiresAt = clock.now().plusMicros(3'000'000).toIso();
+    startPairing();
+    ASSERT_TRUE(pollOnce());
+    routes.answerStatus(FakeReply::json(R"({"detail":"Gone"})", 410));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(server.count("GET", QStringLiteral("/auth/devices/status")), 2);
+    EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::expired);
+    EXPECT_EQ(controller->pairing()->message, linked("desktopExpired"));
+}
+
+TEST_F(LinkedPairing, AnUnreachableServerShowsOfflineAndIsPolledWithBackOffUntilItAnswers)
+{
+    startPairing();
+    server.hold("GET", QStringLiteral("/auth/devices/status"));
+    std::vector<std::int64_t> waits;
+    for (int failed = 1; failed <= 5; ++failed) {
+        waits.push_back(secondsToNextTimer());
+        ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+        // No answer within the request's time-out.
+        ASSERT_TRUE(pollOnce());
+        ASSERT_EQ(controller->pairing()->unreachablePolls, failed);
+        EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::waiting);
+        ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 0; }));
+    }
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{2, 2, 4, 8, 10}));
+
+    // The server is back: the next answer clears the notice.
+    server.unhold("GET", QStringLiteral("/auth/devices/status"));
+    EXPECT_EQ(secondsToNextTimer(), 10);
+    ASSERT_TRUE(pumpUntil([&] { return controller->pairing()->unreachablePolls == 0; }));
+    EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::waiting);
+
+    // It lost the pending sign-in while it was gone; the code itself is still valid here.
+    routes.pendingToken = QStringLiteral("another-pending-token");
+    ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() == 1 && server.openHeld() == 0; }));
+    ASSERT_TRUE(pollOnce());
+    EXPECT_EQ(controller->pairing()->status, DesktopPairingStatus::expired);
+    EXPECT_EQ(controller->pairing()->message, linked("desktopRequestLost"));
+    EXPECT_NE(linked("desktopRequestLost"), linked("desktopExpired"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The receive loop: copies opened, stored and acknowledged, edits and recalls, the long poll, renewal.
+#include "linked/linked_device_strings.h"
 #include "model/media_attachment.h"
 #include "platform/folders.h"
 #include "platform/secret_store.h"
 #include "session/secure_store_keys.h"
 #include "tests/linked/linked_fixture.h"
+
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,37 @@ namespace {
 const QString kRelay1 = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString kRelay2 = QStringLiteral("22222222-2222-4222-8222-222222222222");
 
-using LinkedReceive = LinkedTest;
+class LinkedReceive : public LinkedTest {
+protected:
+    // A copy of a file from the peer's phone whose manifest names "media-1" with this hash and size.
+    Json fileCopy(const QString& relayId, const QString& messageId, const QString& sha256, qint64 size)
+    {
+        Json copy = copyFrom(peerPhone, kPeer, QStringLiteral("p"), relayId, messageId, QString());
+        MediaAttachment media;
+        media.mediaId = QStringLiteral("media-1");
+        media.kind = MessageKind::file;
+        media.key = toBase64(QByteArray(32, 'k'));
+        media.noncePrefix = toBase64(QByteArray(8, 'n'));
+        media.plaintextSize = 10;
+        media.encryptedSize = size;
+        media.encryptedSha256 = sha256;
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = QStringLiteral("c-") + messageId;
+        binding.senderId = kPeer;
+        binding.senderEndpoint = QStringLiteral("p");
+        binding.recipientId = kMe;
+        binding.recipientEndpoint = QStringLiteral("d:") + kSession;
+        binding.peerId = kPeer;
+        binding.type = QStringLiteral("file");
+        copy["message_type"] = "file";
+        copy["media_id"] = "media-1";
+        copy["ciphertext"] = crypto::DeviceEnvelopeCipher::sealNow(peerPhone.secretWith(ownKey), binding,
+                                                                   dumpJsonText(media.toJson()), std::nullopt,
+                                                                   crypto::secureRandomSource())
+                                 .toStdString();
+        return copy;
+    }
+};
 
 Json editFrom(const TestDevice& device, const QString& ownKey, const QString& sessionEndpoint, const QString& messageId,
               const QString& text, int version)
@@ -93,37 +126,165 @@ TEST_F(LinkedReceive, ARecallTakesBackOnlyTheAuthorsMessageAndDropsALaterCopy)
 TEST_F(LinkedReceive, AWrongMediaHashIsRefusedAndTheFileDeleted)
 {
     signIn();
-    Json copy = copyFrom(peerPhone, kPeer, QStringLiteral("p"), kRelay1, QStringLiteral("m-1"), QString());
     const QByteArray bytes("encrypted bytes");
-    MediaAttachment media;
-    media.mediaId = QStringLiteral("media-1");
-    media.kind = MessageKind::file;
-    media.key = toBase64(QByteArray(32, 'k'));
-    media.noncePrefix = toBase64(QByteArray(8, 'n'));
-    media.plaintextSize = 10;
-    media.encryptedSize = bytes.size();
-    media.encryptedSha256 = QString(64, QLatin1Char('a'));
-    const Json manifest = media.toJson();
-    crypto::DeviceEnvelopeBinding binding;
-    binding.messageId = QStringLiteral("c-m-1");
-    binding.senderId = kPeer;
-    binding.senderEndpoint = QStringLiteral("p");
-    binding.recipientId = kMe;
-    binding.recipientEndpoint = QStringLiteral("d:") + kSession;
-    binding.peerId = kPeer;
-    binding.type = QStringLiteral("file");
-    copy["message_type"] = "file";
-    copy["media_id"] = "media-1";
-    copy["ciphertext"] = crypto::DeviceEnvelopeCipher::sealNow(peerPhone.secretWith(ownKey), binding,
-                                                               dumpJsonText(manifest), std::nullopt,
-                                                               crypto::secureRandomSource())
-                             .toStdString();
-    routes.copies.push_back(copy);
+    routes.copies.push_back(fileCopy(kRelay1, QStringLiteral("m-1"), QString(64, QLatin1Char('a')), bytes.size()));
     routes.addMedia(QStringLiteral("media-1"), bytes);
     runSync(controller->syncDevices());
     EXPECT_FALSE(stored(QStringLiteral("m-1")));
     ASSERT_EQ(routes.acks.size(), 1u); // rejected copies are acknowledged and dropped
     EXPECT_FALSE(QFile::exists(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted/m-1.kavo"))));
+}
+
+TEST_F(LinkedReceive, AReceivedFileIsKeptUnderASafeNameInsideTheMediaFolder)
+{
+    signIn();
+    const QByteArray bytes("encrypted bytes");
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    routes.addMedia(QStringLiteral("media-1"), bytes);
+    const QDir folder(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted")));
+    const auto hashed = [](const QString& id) {
+        return QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha256).toHex());
+    };
+    const struct {
+        QString messageId, stem;
+    } cases[] = {
+        {QStringLiteral("m-1"), QStringLiteral("m-1")},
+        {QStringLiteral("../../outside"), hashed(QStringLiteral("../../outside"))},
+        {QStringLiteral("a b/c"), hashed(QStringLiteral("a b/c"))},
+    };
+    int relay = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messageId.toStdString());
+        const QString relayId = QStringLiteral("%1-0000-4000-8000-000000000000").arg(++relay, 8, 10, QLatin1Char('0'));
+        routes.copies.push_back(fileCopy(relayId, c.messageId, sha, bytes.size()));
+        runSync(controller->syncDevices());
+        const store::MessageRecord message = stored(c.messageId);
+        ASSERT_TRUE(message);
+        ASSERT_TRUE(message->media.has_value());
+        EXPECT_EQ(message->media->encryptedLocalPath, folder.filePath(c.stem + QStringLiteral(".kavo")));
+        EXPECT_TRUE(QFile::exists(folder.filePath(c.stem + QStringLiteral(".kavo"))));
+    }
+    EXPECT_FALSE(QFile::exists(QDir(StandardFolders::documents()).filePath(QStringLiteral("../outside.kavo"))));
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(LinkedReceive, CopiesOfASenderWhoseDirectoryCouldNotBeFetchedWaitUnacknowledged)
+{
+    signIn();
+    // The cache is empty after the sign-in, and the directory request fails once.
+    routes.directoryFailures = 1;
+    for (const auto& [relayId, id] : {std::pair{kRelay1, QStringLiteral("m-1")}, std::pair{kRelay2, QStringLiteral("m-2")}})
+        routes.copies.push_back(copyFrom(phone, kMe, QStringLiteral("p"), relayId, id, QStringLiteral("from my phone"),
+                                         QStringLiteral("self")));
+    runSync(controller->syncDevices());
+    EXPECT_TRUE(routes.acks.empty());
+    EXPECT_EQ(routes.copies.size(), 2u);
+    EXPECT_FALSE(stored(QStringLiteral("m-1")));
+    EXPECT_FALSE(stored(QStringLiteral("m-2")));
+
+    runSync(controller->syncDevices());
+    ASSERT_TRUE(stored(QStringLiteral("m-1")));
+    ASSERT_TRUE(stored(QStringLiteral("m-2")));
+    EXPECT_TRUE(stored(QStringLiteral("m-2"))->fromMe);
+    EXPECT_TRUE(routes.copies.empty());
+}
+
+TEST_F(LinkedReceive, AcknowledgementsGoInChunksOfTwoHundredPerList)
+{
+    signIn();
+    // Records that are refused before anything is opened: every one is acknowledged.
+    for (int i = 0; i < 450; ++i)
+        routes.copies.push_back(Json{{"id", QStringLiteral("%1-0000-4000-8000-000000000000").arg(i, 8, 10, QLatin1Char('0')).toStdString()}});
+    for (int i = 0; i < 10; ++i) routes.edits.push_back(Json{{"message_id", "e-" + std::to_string(i)}, {"version", 1}});
+    runSync(controller->syncDevices());
+    ASSERT_EQ(routes.acks.size(), 3u);
+    const std::pair<std::size_t, std::size_t> sizes[] = {{200, 10}, {200, 0}, {50, 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(routes.acks[i]["ids"].size(), sizes[i].first) << i;
+        EXPECT_EQ(routes.acks[i]["edits"].size(), sizes[i].second) << i;
+    }
+    EXPECT_EQ(routes.acks[2]["ids"].back(), "00000449-0000-4000-8000-000000000000");
+    EXPECT_TRUE(routes.copies.empty());
+    EXPECT_TRUE(routes.edits.empty());
+}
+
+TEST_F(LinkedReceive, FailedRoundsBackOffTwoFourEightSixteenThenThirtySecondsAndASuccessStartsAgain)
+{
+    signIn();
+    routes.syncRefusal = FakeReply::json(R"({"detail":"Relay unavailable"})", 503);
+    controller->ensureDesktopLoop();
+    std::vector<std::int64_t> pauses;
+    for (int failures = 1; failures <= 6; ++failures) {
+        ASSERT_TRUE(pumpUntil([&] { return int(diagnostics.size()) == failures; }));
+        EXPECT_TRUE(diagnostics.back().startsWith(QStringLiteral("sync-error failures=%1 ").arg(failures)))
+            << diagnostics.back().toStdString();
+        // The sixth round is answered.
+        if (failures == 6) routes.syncRefusal.reset();
+        pauses.push_back(secondsToNextTimer());
+    }
+    EXPECT_EQ(pauses, (std::vector<std::int64_t>{2, 4, 8, 16, 30, 30}));
+
+    // After a good round the loop waits out its second; the next failure backs off from the start.
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.count("GET", QStringLiteral("/devices/sync")) == 7 && !controller->longPollInFlight()
+               && clock.pendingTimers() == 1;
+    }));
+    routes.syncRefusal = FakeReply::json(R"({"detail":"Relay unavailable"})", 503);
+    EXPECT_EQ(secondsToNextTimer(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return diagnostics.size() == 7; }));
+    EXPECT_TRUE(diagnostics.back().startsWith(QStringLiteral("sync-error failures=1 "))) << diagnostics.back().toStdString();
+    EXPECT_EQ(secondsToNextTimer(), 2);
+    runSync(controller->endSession());
+}
+
+TEST_F(LinkedReceive, A401FromTheRelayClearsTheSessionWithItsTextAndEndsTheLoop)
+{
+    signIn();
+    secrets->write(secure_keys::token, token);
+    routes.syncRefusal = FakeReply::json(R"({"detail":"Linked device signed out"})", 401);
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] { return !controller->loopRunning(); }));
+    EXPECT_FALSE(state_->session().token.has_value());
+    EXPECT_FALSE(secrets->read(secure_keys::token).has_value());
+    EXPECT_EQ(state_->status(), linkedDeviceTextFor(AppLanguage::en, QStringLiteral("desktopSignedOutRemote")));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 1);
+    EXPECT_EQ(diagnostics.size(), 1);
+}
+
+TEST_F(LinkedReceive, AfterASignOutAndANewSignInTheLoopStartsAtOnce)
+{
+    signIn();
+    routes.retryAfter = Json(300);
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] {
+        return server.count("GET", QStringLiteral("/devices/sync")) == 1 && !controller->longPollInFlight()
+               && clock.pendingTimers() == 1;
+    }));
+    // The loop sits in the server's pause when the user signs out and in again.
+    runSync(lifecycle->clearSession(QString()));
+    EXPECT_FALSE(controller->loopRunning());
+    routes.retryAfter.reset();
+    signIn(29 * 86400);
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] { return server.count("GET", QStringLiteral("/devices/sync")) == 2; }));
+    runSync(controller->endSession());
+}
+
+TEST_F(LinkedReceive, ARenewalAnsweredAfterTheSessionEndedWritesNothing)
+{
+    signIn(3 * 86400);
+    secrets->write(secure_keys::token, token);
+    routes.renewedToken = linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+    server.hold("POST", QStringLiteral("/auth/devices/refresh"));
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    // The session ends while the renewal is out; the clear that ends it has not dropped the token yet.
+    runSync(controller->endSession());
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return routes.refreshes == 1 && server.openHeld() == 0 && !controller->loopRunning(); }));
+    EXPECT_EQ(secrets->read(secure_keys::token), token);
+    EXPECT_EQ(state_->session().token, token);
+    EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 0);
 }
 
 TEST_F(LinkedReceive, AHeldLongPollEndsWithTheSessionWithoutWaitingForTheServer)

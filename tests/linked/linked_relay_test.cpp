@@ -122,5 +122,26 @@ TEST_F(LinkedRelay, AContactsNewComputerRaisesTheAddedNoticeAndARemovedOneTheRem
     EXPECT_FALSE(controller->deviceNoticeFor(peer).has_value());
 }
 
+TEST_F(LinkedRelay, ADirectoryIsFreshForFifteenSecondsOfElapsedTimeWhateverTheWallClockSays)
+{
+    signIn();
+    const auto asked = [&] { return server.count("GET", QStringLiteral("/devices/directory")); };
+    runSync(controller->ensureDirectories({kPeer}));
+    ASSERT_EQ(asked(), 1);
+    // The system time is set an hour ahead: the directory fetched a moment ago is still fresh.
+    clock.setWallTime(clock.now().plusMicros(3'600'000'000));
+    clock.advance(std::chrono::seconds(1));
+    runSync(controller->ensureDirectories({kPeer}));
+    EXPECT_EQ(asked(), 1);
+    // Set two hours back, it does not stay fresh once fifteen seconds have passed.
+    clock.setWallTime(clock.now().plusMicros(-7'200'000'000));
+    clock.advance(std::chrono::seconds(14));
+    runSync(controller->ensureDirectories({kPeer}));
+    EXPECT_EQ(asked(), 2);
+    // The fetch keeps the local time at which it was made.
+    ASSERT_TRUE(controller->directories().find(kPeer));
+    EXPECT_EQ(controller->directories().find(kPeer)->fetchedAt.micros(), clock.now().micros());
+}
+
 } // namespace
 } // namespace kavo::test

@@ -31,7 +31,11 @@ public:
     [[nodiscard]] std::optional<QString> read(const QString& key) const override { return store_.read(key); }
     [[nodiscard]] QMap<QString, QString> readAll() const override { return store_.readAll(); }
     [[nodiscard]] bool containsKey(const QString& key) const override { return store_.containsKey(key); }
-    void write(const QString& key, const QString& value) override { store_.write(key, value); }
+    void write(const QString& key, const QString& value) override
+    {
+        if (beforeWrite) beforeWrite(key);
+        store_.write(key, value);
+    }
     void remove(const QString& key) override
     {
         if (store_.containsKey(key)) recorder_->steps << QStringLiteral("delete ") + key;
@@ -42,6 +46,9 @@ public:
         recorder_->steps << QStringLiteral("delete all secrets");
         store_.removeAll();
     }
+
+    // Runs before every write, as a store that refuses it would (it may throw).
+    std::function<void(const QString& key)> beforeWrite;
 
 private:
     MemorySecretStore store_;

@@ -28,11 +28,12 @@ FakeLinkedRoutes::FakeLinkedRoutes(FakeServer& server) : server_(server)
 {
     server.route("POST", QStringLiteral("/auth/devices/login"), [this](const FakeRequest& request) {
         loginBody = bodyOf(request);
-        return reply(Json{{"request_id", "request-1"},
-                          {"pending_token", pendingToken.toStdString()},
-                          {"pairing_code", pairingCode.toStdString()},
-                          {"expires_at", expiresAt.toStdString()},
-                          {"poll_after_seconds", 2}});
+        Json login{{"request_id", "request-1"},
+                   {"pending_token", pendingToken.toStdString()},
+                   {"pairing_code", pairingCode.toStdString()},
+                   {"expires_at", expiresAt.toStdString()}};
+        if (pollAfter) login["poll_after_seconds"] = *pollAfter;
+        return reply(login);
     });
     server.route("GET", QStringLiteral("/auth/devices/status"), [this](const FakeRequest& request) {
         if (request.header("Authorization") != "Bearer " + pendingToken.toUtf8())
@@ -46,7 +47,11 @@ FakeLinkedRoutes::FakeLinkedRoutes(FakeServer& server) : server_(server)
     });
     server.route("GET", QStringLiteral("/users/me"), [this](const FakeRequest&) { return reply(Json{{"user", me}}); });
     server.route("GET", QStringLiteral("/devices"), [this](const FakeRequest&) { return reply(Json{{"devices", deviceList}}); });
-    server.route("GET", QStringLiteral("/devices/directory"), [this](const FakeRequest& request) {
+    server.route("GET", QStringLiteral("/devices/directory"), [this](const FakeRequest&) {
+        if (directoryFailures > 0) {
+            --directoryFailures;
+            return FakeReply::json(R"({"detail":"Directory unavailable"})", 500);
+        }
         Json listed = Json::object();
         for (auto it = directories.begin(); it != directories.end(); ++it) listed[it.key().toStdString()] = it.value();
         Json gone = Json::array();
@@ -101,6 +106,7 @@ FakeReply FakeLinkedRoutes::relayed(const FakeRequest& request, std::vector<Json
 
 FakeReply FakeLinkedRoutes::sync(const FakeRequest&)
 {
+    if (syncRefusal) return *syncRefusal;
     Json page = Json::object();
     page["endpoint"] = computerEndpoint.toStdString();
     page["envelopes"] = Json(copies);

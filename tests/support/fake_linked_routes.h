@@ -24,6 +24,8 @@ public:
     QMap<QString, Json> directories;
     // Ids the directory reply lists under "missing".
     QStringList missing;
+    // The next directory requests are answered with a server error while this is above 0.
+    int directoryFailures = 0;
     // The next sends and edits are refused with "directory_changed" while this is above 0.
     int directoryChangedLeft = 0;
     // Directories put into the body of a "directory_changed" refusal.
@@ -35,6 +37,8 @@ public:
     std::vector<Json> edits;
     std::vector<Json> recalls; // offered once
     std::optional<Json> retryAfter;
+    // While set, every sync request gets this answer instead of a page.
+    std::optional<FakeReply> syncRefusal;
     std::vector<Json> acks;
     std::vector<Json> sends;   // the bodies of accepted sends
     std::vector<Json> editPosts;
@@ -44,10 +48,14 @@ public:
     QString pairingCode = QStringLiteral("123456");
     QString pendingToken = QStringLiteral("pending-token");
     QString expiresAt;
+    // The login reply's "poll_after_seconds"; none leaves it out.
+    std::optional<Json> pollAfter = Json(2);
     std::optional<Json> loginBody; // the last login request
     // Answers the pending sign-in as the phone would: the next status poll is approved with this token.
     void approvePending(const QString& token, const Json& user);
-    void rejectPending() { statusReply_ = FakeReply::json(R"({"detail":"device_pairing_rejected"})", 403); }
+    void rejectPending() { answerStatus(FakeReply::json(R"({"detail":"device_pairing_rejected"})", 403)); }
+    // The answer of the next status polls (while the pending token matches).
+    void answerStatus(FakeReply reply) { statusReply_ = std::move(reply); }
 
     // The account of "/users/me".
     Json me = Json::object();
