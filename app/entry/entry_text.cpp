@@ -3,9 +3,26 @@
 
 #include "verad/verad_app_theme.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace kavo {
+
+namespace {
+
+constexpr const char* kReservedProperty = "entryLineReserved";
+
+bool reserved(const QLabel* label)
+{
+    return label->property(kReservedProperty).toBool();
+}
+
+void fitReservedRoom(QLabel* label)
+{
+    if (reserved(label)) label->setMinimumHeight(QFontMetrics(label->font()).height());
+}
+
+} // namespace
 
 QLabel* entryLabel(const QString& key, Qt::Alignment alignment, QWidget* parent)
 {
@@ -22,7 +39,14 @@ void setEntryText(QLabel* label, const QString& text)
 {
     if (label->text() != text) label->setText(text);
     label->setAccessibleName(text);
-    label->setVisible(!text.isEmpty());
+    label->setVisible(!text.isEmpty() || reserved(label));
+}
+
+void reserveEntryLine(QLabel* label)
+{
+    label->setProperty(kReservedProperty, true);
+    fitReservedRoom(label);
+    if (label->parentWidget()) label->show();
 }
 
 QRgb entryToneColor(const VeradAppTheme& theme, EntryTone tone)
@@ -39,6 +63,7 @@ QRgb entryToneColor(const VeradAppTheme& theme, EntryTone tone)
 void styleEntryLabel(QLabel* label, const VeradAppTheme& theme, VeradTextRole role, EntryTone tone)
 {
     label->setFont(theme.textTheme[role].font());
+    fitReservedRoom(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(entryToneColor(theme, tone)));
     label->setPalette(palette);

@@ -18,7 +18,6 @@ HostWindow::HostWindow(engine::EngineProject project, TrayIcon& tray) : project_
 {
     setWindowTitle(QStringLiteral("Kavos"));
     setObjectName(QStringLiteral("host_window"));
-    setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
 }
 
 HostWindow::~HostWindow()
@@ -31,6 +30,7 @@ HostWindow::~HostWindow()
 
 void HostWindow::start(const WindowPlacement& placement)
 {
+    setMinimumSize(placement.minimum.width, placement.minimum.height);
     move(placement.x, placement.y);
     resize(placement.width, placement.height);
     viewController_ = std::make_unique<engine::ViewController>(std::make_unique<engine::Engine>(project_), size());

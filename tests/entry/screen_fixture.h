@@ -51,8 +51,11 @@ public:
         co_return ok;
     }
 
+    [[nodiscard]] int attemptsLeft() const override { return left; }
+
     std::deque<Answer> answers;
     std::shared_ptr<Gate> hold;
+    int left = 3;
     // Runs as the answer is given (the real lock sets its status text then).
     std::function<void()> beforeAnswer;
     QStringList unlocks;
