@@ -3,7 +3,6 @@
 
 #include "verad/verad_app_theme.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 
 namespace kavo {
@@ -17,9 +16,14 @@ bool reserved(const QLabel* label)
     return label->property(kReservedProperty).toBool();
 }
 
+// One line of the label's font, measured as the label measures its own text.
 void fitReservedRoom(QLabel* label)
 {
-    if (reserved(label)) label->setMinimumHeight(QFontMetrics(label->font()).height());
+    if (!reserved(label)) return;
+    QLabel line(QStringLiteral("X"));
+    line.setFont(label->font());
+    line.setWordWrap(label->wordWrap());
+    label->setMinimumHeight(line.sizeHint().height());
 }
 
 } // namespace

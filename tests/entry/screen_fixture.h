@@ -139,6 +139,8 @@ protected:
         AppStateTest::TearDown();
     }
 
+    // Closes the window of the last screen, before a next state replaces the one it was built on.
+    void closeScreen() { window_.reset(); }
     // A window on the theme holding the screen, shown and active.
     QWidget& host(QWidget* screen, QSize size = {420, 720})
     {
