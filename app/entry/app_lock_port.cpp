@@ -3,6 +3,8 @@
 
 #include "session/app_lock.h"
 
+#include <algorithm>
+
 namespace kavo {
 
 namespace {
@@ -16,6 +18,10 @@ public:
     QCoro::Task<bool> changeAppPassword(QString currentPassword, QString newPassword) override
     {
         return lock_.changeAppPassword(std::move(currentPassword), std::move(newPassword));
+    }
+    [[nodiscard]] int attemptsLeft() const override
+    {
+        return std::max(appPasswordMaxFailures - lock_.failedAttempts(), 0);
     }
 
 private:

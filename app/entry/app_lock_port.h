@@ -19,6 +19,8 @@ public:
     virtual QCoro::Task<void> setupAppPassword(QString password) = 0;
     // False when the current password is wrong.
     virtual QCoro::Task<bool> changeAppPassword(QString currentPassword, QString newPassword) = 0;
+    // Wrong passwords the lock still takes before it erases the private data.
+    [[nodiscard]] virtual int attemptsLeft() const = 0;
 };
 
 // The port over the root's app lock, which must outlive it.

@@ -7,6 +7,7 @@
 #include "entry/entry_field.h"
 #include "entry/entry_layout.h"
 #include "entry/entry_text.h"
+#include "session/app_lock.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
@@ -31,7 +32,8 @@ AppLockScreen::AppLockScreen(AppState& state, std::shared_ptr<AppLockPort> lock,
     : QWidget(parent), state_(state), lock_(std::move(lock))
 {
     setObjectName(QStringLiteral("app-lock-page"));
-    auto* layout = new EntryLayout(false, this);
+    // Centred like the other entry screens; a short window scrolls.
+    auto* layout = new EntryLayout(true, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(layout);
@@ -40,18 +42,24 @@ AppLockScreen::AppLockScreen(AppState& state, std::shared_ptr<AppLockPort> lock,
     auto* brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(0, 0, 0, 0);
     brandRow->setSpacing(12);
+    brandRow->addStretch(1);
     brandRow->addWidget(new BrandMark(40, false, brand));
     brandName_ = entryLabel(QStringLiteral("app-lock-brand"), Qt::AlignLeft | Qt::AlignVCenter, brand);
+    brandName_->setWordWrap(false);
     setEntryText(brandName_, QStringLiteral("Kavos"));
-    brandRow->addWidget(brandName_, 1);
+    brandRow->addWidget(brandName_);
+    brandRow->addStretch(1);
     layout->addWidget(brand);
     layout->addSpacing(20);
-    title_ = entryLabel(QStringLiteral("app-lock-title"));
+    title_ = entryLabel(QStringLiteral("app-lock-title"), Qt::AlignHCenter);
     layout->addWidget(title_);
     field_ = makeEntryField(QStringLiteral("local-password-input"), VeradGlyph::lock, true);
     layout->addWidget(field_);
-    message_ = entryLabel(QStringLiteral("app-lock-message"));
+    message_ = entryLabel(QStringLiteral("app-lock-message"), Qt::AlignHCenter);
     layout->addWidget(message_);
+    reserveEntryLine(message_);
+    attempts_ = entryLabel(QStringLiteral("app-lock-attempts"), Qt::AlignHCenter);
+    layout->addWidget(attempts_);
     button_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::key), QString());
     button_->setObjectName(QStringLiteral("app-lock-unlock"));
     layout->addWidget(button_);
@@ -88,6 +96,11 @@ void AppLockScreen::refresh()
     if (messageKey_) message = t.call(*messageKey_);
     else message = state_.status();
     setEntryText(message_, message);
+    const int left = lock_->attemptsLeft();
+    setEntryText(attempts_, left <= 0 ? QString()
+                            : left == 1 ? t.call(QStringLiteral("appPasswordLastAttempt"))
+                                        : t.call(QStringLiteral("appPasswordAttemptsLeft")).replace(QStringLiteral("{count}"), QString::number(left)));
+    styleAttempts();
     field_->setReadOnly(busy_);
     if (busy_) field_->deselect();
     button_->setEnabled(!busy_);
@@ -99,7 +112,15 @@ void AppLockScreen::applyTheme()
     styleEntryLabel(brandName_, theme, VeradTextRole::titleMedium, EntryTone::ink);
     styleEntryLabel(title_, theme, VeradTextRole::headlineSmall, EntryTone::ink);
     styleEntryLabel(message_, theme, VeradTextRole::bodyMedium, EntryTone::error);
+    styleAttempts();
     update();
+}
+
+void AppLockScreen::styleAttempts()
+{
+    // Muted until a wrong password has been counted, then in the colour of the warning it is.
+    const bool warned = lock_->attemptsLeft() < appPasswordMaxFailures;
+    styleEntryLabel(attempts_, VeradThemeScope::of(this), VeradTextRole::bodySmall, warned ? EntryTone::error : EntryTone::muted);
 }
 
 QCoro::Task<void> AppLockScreen::unlock()
@@ -210,6 +231,9 @@ bool AppLockScreen::eventFilter(QObject* watched, QEvent* event)
 void AppLockScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The screen holds the keyboard itself until the field takes it, so no key reaches what lies under
+    // the lock and the window's activation does not hand the field the focus before its time.
+    if (!isAncestorOf(QApplication::focusWidget())) setFocus(Qt::OtherFocusReason);
     watchRoute();
 }
 

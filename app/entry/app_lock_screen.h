@@ -51,6 +51,7 @@ private:
     [[nodiscard]] bool onTop() const;
     void refresh();
     void applyTheme();
+    void styleAttempts();
 
     AppState& state_;
     std::shared_ptr<AppLockPort> lock_;
@@ -58,6 +59,7 @@ private:
     QLabel* brandName_;
     QLabel* title_;
     QLabel* message_;
+    QLabel* attempts_;
     PrimaryAction* button_;
     std::optional<TimerId> keyboardTimer_;
     // The layer of the navigator's entrance transition while it runs.

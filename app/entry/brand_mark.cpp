@@ -48,24 +48,32 @@ void BrandMark::paintEvent(QPaintEvent*)
     if (shadow_)
         veradPaintBoxShadows(painter, box, kRadius, {VeradShadow{0x38101828, 0, kShadowOffset, kShadowBlur, 0}});
 
+    paintBrandMark(painter, box, tokens.accent, kRadius, devicePixelRatioF());
+}
+
+void paintBrandMark(QPainter& painter, const QRectF& box, QRgb accent, double radius, double pixelRatio)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath square;
-    square.addRoundedRect(box, kRadius, kRadius);
+    square.addRoundedRect(box, radius, radius);
     QLinearGradient fill(box.topLeft(), box.bottomRight());
-    const QColor accent = QColor::fromRgba(tokens.accent);
-    fill.setColorAt(0, accent.lighter(125));
-    fill.setColorAt(1, accent.darker(115));
+    const QColor base = QColor::fromRgba(accent);
+    fill.setColorAt(0, base.lighter(125));
+    fill.setColorAt(1, base.darker(115));
     painter.fillPath(square, fill);
 
-    const double glyph = size_ * 0.56;
+    const double glyph = box.width() * 0.56;
     painter.save();
     painter.translate(box.center() - QPointF(glyph / 2, glyph / 2));
-    paintVeradGlyph(painter, VeradGlyph::chat, QSizeF(glyph, glyph), 0xFFFFFFFF, devicePixelRatioF());
+    paintVeradGlyph(painter, VeradGlyph::chat, QSizeF(glyph, glyph), 0xFFFFFFFF, pixelRatio);
     painter.restore();
 
     // The thin white border at 72 % opacity.
     painter.setPen(QPen(QColor(255, 255, 255, int(0.72 * 255)), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
 }
 
 } // namespace kavo

@@ -2,9 +2,17 @@
 // border, with an optional soft shadow.
 #pragma once
 
+#include <QRgb>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
+
 namespace kavo {
+
+// The mark alone in `box`: the accent square with `radius` corners, the chat glyph in white and the
+// thin white border; the program's icons are drawn with it too.
+void paintBrandMark(QPainter& painter, const QRectF& box, QRgb accent, double radius, double pixelRatio);
 
 class BrandMark final : public QWidget {
 public:

@@ -16,6 +16,7 @@
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -34,13 +35,16 @@ ChangeAppPasswordSheet::ChangeAppPasswordSheet(AppState& state, std::shared_ptr<
     hint_ = entryLabel(QStringLiteral("app-password-hint"), Qt::AlignLeft, this);
     warning_ = entryLabel(QStringLiteral("app-password-warning"), Qt::AlignLeft, this);
     current_ = makeEntryField(QStringLiteral("current-app-password"), VeradGlyph::lock, true, this);
-    next_ = makeEntryField(QStringLiteral("new-app-password"), VeradGlyph::person, true, this);
+    next_ = makeEntryField(QStringLiteral("new-app-password"), VeradGlyph::lock, true, this);
     confirm_ = makeEntryField(QStringLiteral("confirm-app-password"), VeradGlyph::shield, true, this);
     error_ = entryLabel(QStringLiteral("app-password-error"), Qt::AlignLeft, this);
     save_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::check), QString(), this);
     save_->setObjectName(QStringLiteral("app-password-save"));
-    for (QWidget* line : std::initializer_list<QWidget*>{title_, hint_, warning_, current_, next_, confirm_, error_, save_})
-        column->addWidget(line);
+    for (QWidget* line : std::initializer_list<QWidget*>{title_, hint_, warning_}) column->addWidget(line);
+    for (VeradTextField* field : {current_, next_, confirm_}) column->addWidget(labelledEntryField(field));
+    column->addWidget(error_);
+    reserveEntryLine(error_);
+    column->addWidget(save_);
     if (skip_) {
         skipButton_ = new EntryTextButton(QStringLiteral("skip-local-password"), false, this);
         column->addWidget(skipButton_);
@@ -68,6 +72,14 @@ ChangeAppPasswordSheet::~ChangeAppPasswordSheet()
     wipeFields();
 }
 
+void ChangeAppPasswordSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts in the first field the mode shows.
+    if (isAncestorOf(QApplication::focusWidget())) return;
+    (changeMode() ? current_ : next_)->setFocus(Qt::OtherFocusReason);
+}
+
 bool ChangeAppPasswordSheet::changeMode() const
 {
     return state_.lock().appLockEnabled;
@@ -82,7 +94,7 @@ void ChangeAppPasswordSheet::refresh()
     setEntryText(hint_, t.call(QStringLiteral("appPasswordHint")));
     setEntryText(warning_, t.call(QStringLiteral("passwordWipeWarning")));
     setEntryFieldLabel(current_, t.call(QStringLiteral("currentAppPassword")));
-    current_->setVisible(change);
+    current_->parentWidget()->setVisible(change);
     setEntryFieldLabel(next_, t.call(QStringLiteral("newAppPassword")));
     setEntryFieldLabel(confirm_, t.call(QStringLiteral("confirmAppPassword")));
     setEntryText(error_, errorText_.value_or(QString()));

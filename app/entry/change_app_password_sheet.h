@@ -35,6 +35,9 @@ public:
     [[nodiscard]] bool busy() const { return busy_; }
     [[nodiscard]] bool changeMode() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<void> submit();
     void refresh();

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 
 namespace kavo {
@@ -90,6 +91,8 @@ DesktopLoginScreen::DesktopLoginScreen(AppState& state, std::shared_ptr<DesktopP
 
 DesktopLoginScreen::~DesktopLoginScreen()
 {
+    // The screen is going: nothing listens to the field any more.
+    const QSignalBlocker quiet(password_);
     wipeEntryField(password_);
 }
 
@@ -123,9 +126,11 @@ void DesktopLoginScreen::buildForm()
     computer_ = makeEntryField(QStringLiteral("desktop-login-device-name"), VeradGlyph::device, false);
     computer_->setMaxLength(kComputerNameLimit);
     computer_->setText(defaultLinkedDeviceName(pairing_->hostName()));
-    for (VeradTextField* field : {account_, password_, computer_}) form_->addWidget(field);
+    // Labels above the fields stay when they are filled: the computer name comes filled in.
+    for (VeradTextField* field : {account_, password_, computer_}) form_->addWidget(labelledEntryField(field));
     error_ = entryLabel(QStringLiteral("desktop-login-error"));
     form_->addWidget(error_);
+    reserveEntryLine(error_);
     submit_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::chevron), QString());
     submit_->setObjectName(QStringLiteral("desktop-login-submit"));
     form_->addWidget(submit_);
@@ -150,6 +155,14 @@ void DesktopLoginScreen::buildForm()
     connect(password_, &QLineEdit::returnPressed, this, [this] { computer_->setFocus(Qt::TabFocusReason); });
     connect(computer_, &QLineEdit::returnPressed, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
     connect(submit_, &QPushButton::clicked, this, [this] { fireAndForget(signIn(), "the computer sign-in"); });
+    // The request for both fields is answered once both hold text.
+    for (VeradTextField* field : {account_, password_})
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!askedForCredentials_ || !credentialsFilled()) return;
+            askedForCredentials_ = false;
+            errorText_.reset();
+            refresh();
+        });
     connect(reveal_, &QAction::triggered, this, [this] {
         setEntryFieldHidden(password_, !entryFieldHidden(password_));
         applyTheme();
@@ -210,11 +223,24 @@ void DesktopLoginScreen::backToForm()
     refresh();
 }
 
+bool DesktopLoginScreen::credentialsFilled() const
+{
+    return !account_->text().trimmed().isEmpty() && !password_->text().isEmpty();
+}
+
+QWidget* DesktopLoginScreen::firstEmptyField() const
+{
+    return account_->text().trimmed().isEmpty() ? static_cast<QWidget*>(account_) : password_;
+}
+
 void DesktopLoginScreen::refresh()
 {
     const LocalText t = state_.t();
     const std::optional<DesktopPairing> pairing = pairing_->pairing();
     const bool wasPairing = showsPairing();
+    // Read before the buttons change: hiding the focused one moves the focus on at once.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    const bool cancelHadFocus = cancel_->hasFocus();
 
     setAccessibleName(text(QStringLiteral("desktopLoginTitle")));
     language_->setToolTip(t.call(QStringLiteral("language")));
@@ -257,17 +283,24 @@ void DesktopLoginScreen::refresh()
         cancel_->setLabel(t.call(QStringLiteral("cancel")));
         cancel_->setVisible(waiting);
         setEntryText(ended_, waiting ? QString() : pairing->message.value_or(text(QStringLiteral("desktopExpired"))));
-        restart_->setText(t.call(QStringLiteral("login")));
+        restart_->setText(t.call(QStringLiteral("tryAgain")));
         restart_->setAccessibleName(restart_->text());
         restart_->setVisible(!waiting);
     }
     QWidget* view = pairing ? static_cast<QWidget*>(code_) : form_;
     if (views_->currentWidget() != view) views_->setCurrentWidget(view);
-    // The keyboard follows the view that is shown.
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
+    // The keyboard follows the view that is shown, and the button that takes the place of the focused one.
     if (pairing && !wasPairing && hadFocus) (pairing->status == DesktopPairingStatus::waiting ? static_cast<QWidget*>(cancel_) : restart_)->setFocus(Qt::OtherFocusReason);
-    if (!pairing && wasPairing && hadFocus) (account_->text().trimmed().isEmpty() ? account_ : password_)->setFocus(Qt::OtherFocusReason);
-    if (pairing && pairing->status != DesktopPairingStatus::waiting && cancel_->hasFocus()) restart_->setFocus(Qt::OtherFocusReason);
+    if (!pairing && wasPairing && hadFocus) firstEmptyField()->setFocus(Qt::OtherFocusReason);
+    if (pairing && pairing->status != DesktopPairingStatus::waiting && cancelHadFocus) restart_->setFocus(Qt::OtherFocusReason);
+}
+
+void DesktopLoginScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The form starts in the first field still to fill; the pairing view keeps what refresh gave it.
+    if (showsPairing() || isAncestorOf(QApplication::focusWidget())) return;
+    firstEmptyField()->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopLoginScreen::applyTheme()
@@ -314,13 +347,16 @@ QString DesktopLoginScreen::loginError(const AppState& state, const std::excepti
 QCoro::Task<void> DesktopLoginScreen::signIn()
 {
     if (busy_) co_return;
-    if (account_->text().trimmed().isEmpty() || password_->text().isEmpty()) {
+    if (!credentialsFilled()) {
         errorText_ = state_.t().call(QStringLiteral("credentialsRequired"));
+        askedForCredentials_ = true;
         refresh();
+        firstEmptyField()->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     busy_ = true;
     errorText_.reset();
+    askedForCredentials_ = false;
     refresh();
     const LifeGuard::Watch watch = life_.watch();
     std::exception_ptr failure;
@@ -337,6 +373,11 @@ QCoro::Task<void> DesktopLoginScreen::signIn()
     else wipeEntryField(password_);
     busy_ = false;
     refresh();
+    // A refused password is typed again: the keyboard goes there with it selected.
+    if (failure && !showsPairing()) {
+        password_->setFocus(Qt::OtherFocusReason);
+        password_->selectAll();
+    }
 }
 
 QCoro::Task<void> DesktopLoginScreen::chooseLanguage()

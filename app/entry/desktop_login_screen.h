@@ -43,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> signIn();
@@ -52,6 +53,9 @@ private:
     void refresh();
     void applyTheme();
     void backToForm();
+    [[nodiscard]] bool credentialsFilled() const;
+    // The account when it is empty, else the password.
+    [[nodiscard]] QWidget* firstEmptyField() const;
     [[nodiscard]] QString text(const QString& key) const;
 
     AppState& state_;
@@ -87,6 +91,8 @@ private:
 
     bool busy_ = false;
     std::optional<QString> errorText_;
+    // The error asks for both fields; it goes once both hold text.
+    bool askedForCredentials_ = false;
     LifeGuard life_;
 };
 

@@ -7,15 +7,18 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QVBoxLayout>
 
 namespace kavo {
 
 namespace {
 
 constexpr int kGlyphSize = 20;
+constexpr const char* kLabelProperty = "entryFieldLabel";
 
 // Dots ("•") in place of the characters, whatever the platform's style would draw.
 class DotsStyle final : public QProxyStyle {
@@ -62,9 +65,40 @@ VeradTextField* makeEntryField(const QString& key, VeradGlyph glyph, bool secret
     return field;
 }
 
+QWidget* labelledEntryField(VeradTextField* field)
+{
+    auto* box = new QWidget(field->parentWidget());
+    box->setObjectName(field->objectName() + QStringLiteral("-box"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(box);
+    label->setObjectName(field->objectName() + QStringLiteral("-label"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    // The field speaks its label itself; the line is for the eye.
+    label->setBuddy(field);
+    label->setContentsMargins(14, 0, 14, 0);
+    column->addWidget(label);
+    field->setParent(box);
+    column->addWidget(field);
+    const auto style = [label] {
+        const VeradAppTheme& theme = VeradThemeScope::of(label);
+        label->setFont(theme.textTheme[VeradTextRole::labelMedium].font());
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.inkSecondary));
+        label->setPalette(palette);
+    };
+    veradWatchScopes(label, style);
+    style();
+    field->setProperty(kLabelProperty, QVariant::fromValue<QObject*>(label));
+    return box;
+}
+
 void setEntryFieldLabel(QLineEdit* field, const QString& label)
 {
-    field->setPlaceholderText(label);
+    if (auto* line = qobject_cast<QLabel*>(field->property(kLabelProperty).value<QObject*>())) line->setText(label);
+    else field->setPlaceholderText(label);
     field->setAccessibleName(label);
 }
 

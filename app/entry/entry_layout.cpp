@@ -9,6 +9,9 @@ namespace kavo {
 EntryLayout::EntryLayout(bool centred, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The column scrolls with the wheel, the scroll bar and the focus moving into view; the area itself
+    // is no stop on the Tab chain.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The screen under it paints the canvas.
@@ -36,6 +39,11 @@ void EntryLayout::addWidget(QWidget* child, Qt::Alignment alignment)
 {
     child->setParent(box_);
     column_->insertWidget(column_->count() - 1, child, 0, alignment);
+}
+
+void EntryLayout::setSpacing(int pixels)
+{
+    column_->setSpacing(pixels);
 }
 
 void EntryLayout::addSpacing(int pixels)

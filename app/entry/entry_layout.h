@@ -18,6 +18,8 @@ public:
     // Adds a child under the previous ones, stretched to the column's width unless aligned.
     void addWidget(QWidget* child, Qt::Alignment alignment = {});
     void addSpacing(int pixels);
+    // The room between the children (12 unless set).
+    void setSpacing(int pixels);
     [[nodiscard]] QWidget* box() const { return box_; }
 
 private:

@@ -2,10 +2,10 @@
 #include "entry/entry_page.h"
 
 #include "entry/brand_mark.h"
+#include "entry/entry_layout.h"
 #include "verad/primary_action.h"
 #include "verad/verad_theme_scope.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,16 +14,14 @@ namespace kavo {
 
 namespace {
 
-constexpr int kMaxWidth = 440;
-
-QLabel* textLine(const QString& key, const QString& text, QWidget* parent)
+// Shown or hidden by the caller once it is in the column, so it never flashes up as a window of its own.
+QLabel* textLine(const QString& key, const QString& text)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(text);
     label->setObjectName(key);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setAccessibleName(text);
-    label->setVisible(!text.isEmpty());
     return label;
 }
 
@@ -34,46 +32,40 @@ EntryPage::EntryPage(const QString& key, const QString& title, const QString& de
 {
     setObjectName(key);
     setAccessibleName(title.isEmpty() ? key : title);
-    // The column is at most 440 wide and centred; its texts take its whole width, so a wrapped line gets
-    // the height it needs instead of being cut to its one-line size.
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(24, 24, 24, 24);
-    auto* columnBox = new QWidget(this);
-    columnBox->setMaximumWidth(kMaxWidth);
-    row->addStretch(1);
-    row->addWidget(columnBox, 1000);
-    row->addStretch(1);
-    column_ = new QVBoxLayout(columnBox);
-    column_->setContentsMargins(0, 0, 0, 0);
+    // The entry column, centred: its texts take its whole width, so a wrapped line gets the height it
+    // needs, and a window shorter than the column scrolls.
+    column_ = new EntryLayout(true, this);
     column_->setSpacing(16);
-    column_->addStretch(1);
-    column_->addWidget(new BrandMark(72, true, columnBox), 0, Qt::AlignHCenter);
-    title_ = textLine(QStringLiteral("entry-title"), title, columnBox);
-    detail_ = textLine(QStringLiteral("entry-detail"), detail, columnBox);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(column_);
+    column_->addWidget(new BrandMark(72, true), Qt::AlignHCenter);
+    title_ = textLine(QStringLiteral("entry-title"), title);
+    detail_ = textLine(QStringLiteral("entry-detail"), detail);
     column_->addWidget(title_);
     column_->addWidget(detail_);
-    column_->addStretch(1);
+    title_->setVisible(!title.isEmpty());
+    detail_->setVisible(!detail.isEmpty());
     veradWatchScopes(this, [this] { applyTheme(); });
     applyTheme();
 }
 
 PrimaryAction* EntryPage::addAction(const QString& actionKey, const QString& label, std::function<void()> onPress)
 {
-    action_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::refresh), label, column_->parentWidget());
+    action_ = new PrimaryAction(GemIconData::fromGlyph(VeradGlyph::refresh), label);
     action_->setObjectName(actionKey);
     action_->setAccessibleName(label);
-    action_->setMaximumWidth(kMaxWidth);
+    action_->setMaximumWidth(EntryLayout::kMaxWidth);
     action_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QObject::connect(action_, &QPushButton::clicked, this, [onPress = std::move(onPress)] { onPress(); });
-    column_->insertWidget(column_->count() - 1, action_, 0, Qt::AlignHCenter);
+    column_->addWidget(action_, Qt::AlignHCenter);
     action_->setMinimumWidth(240);
     return action_;
 }
 
 void EntryPage::addBelow(QWidget* widget)
 {
-    widget->setParent(column_->parentWidget());
-    column_->insertWidget(column_->count() - 1, widget, 0, Qt::AlignHCenter);
+    column_->addWidget(widget, Qt::AlignHCenter);
 }
 
 void EntryPage::applyTheme()

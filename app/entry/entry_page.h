@@ -7,10 +7,10 @@
 #include <functional>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace kavo {
 
+class EntryLayout;
 class PrimaryAction;
 
 class EntryPage final : public QWidget {
@@ -34,7 +34,7 @@ protected:
 private:
     void applyTheme();
 
-    QVBoxLayout* column_;
+    EntryLayout* column_;
     QLabel* title_;
     QLabel* detail_;
     PrimaryAction* action_ = nullptr;

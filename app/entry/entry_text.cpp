@@ -7,6 +7,27 @@
 
 namespace kavo {
 
+namespace {
+
+constexpr const char* kReservedProperty = "entryLineReserved";
+
+bool reserved(const QLabel* label)
+{
+    return label->property(kReservedProperty).toBool();
+}
+
+// One line of the label's font, measured as the label measures its own text.
+void fitReservedRoom(QLabel* label)
+{
+    if (!reserved(label)) return;
+    QLabel line(QStringLiteral("X"));
+    line.setFont(label->font());
+    line.setWordWrap(label->wordWrap());
+    label->setMinimumHeight(line.sizeHint().height());
+}
+
+} // namespace
+
 QLabel* entryLabel(const QString& key, Qt::Alignment alignment, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -22,7 +43,14 @@ void setEntryText(QLabel* label, const QString& text)
 {
     if (label->text() != text) label->setText(text);
     label->setAccessibleName(text);
-    label->setVisible(!text.isEmpty());
+    label->setVisible(!text.isEmpty() || reserved(label));
+}
+
+void reserveEntryLine(QLabel* label)
+{
+    label->setProperty(kReservedProperty, true);
+    fitReservedRoom(label);
+    if (label->parentWidget()) label->show();
 }
 
 QRgb entryToneColor(const VeradAppTheme& theme, EntryTone tone)
@@ -39,6 +67,7 @@ QRgb entryToneColor(const VeradAppTheme& theme, EntryTone tone)
 void styleEntryLabel(QLabel* label, const VeradAppTheme& theme, VeradTextRole role, EntryTone tone)
 {
     label->setFont(theme.textTheme[role].font());
+    fitReservedRoom(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(entryToneColor(theme, tone)));
     label->setPalette(palette);

@@ -53,6 +53,33 @@ const Entry kShellTexts[] = {
       "Пока Kavos скрыт, он заблокирован и снова получает сообщения после разблокировки. Чтобы выйти, щёлкните правой кнопкой по значку Kavos справа на панели задач (он может быть под ^)."}},
 };
 
+#ifndef Q_OS_WIN
+// On the Linux host the tray is the desktop's notification area, wherever the desktop puts it, and its
+// menu opens with the click the desktop uses for it.
+const Entry kNotificationAreaTexts[] = {
+    {"trayBody",
+     {"Messages keep arriving. To quit, open the menu of the Kavos icon in the notification area and choose Quit Kavos.",
+      "メッセージは引き続き届きます。終了するには、通知領域の Kavos アイコンのメニューを開き、「Kavos を終了」を選んでください。",
+      "它会继续接收消息。要退出，请打开通知区域中 Kavos 图标的菜单，然后选择“退出 Kavos”。",
+      "메시지는 계속 수신됩니다. 종료하려면 알림 영역의 Kavos 아이콘 메뉴를 열고 ‘Kavos 종료’를 선택하세요.",
+      "Seguirá recibiendo mensajes. Para salir, abre el menú del icono de Kavos en el área de notificación y elige «Salir de Kavos».",
+      "Les messages continuent d’arriver. Pour quitter, ouvrez le menu de l’icône Kavos dans la zone de notification et choisissez « Quitter Kavos ».",
+      "Nachrichten kommen weiter an. Zum Beenden das Menü des Kavos-Symbols im Benachrichtigungsbereich öffnen und „Kavos beenden“ wählen.",
+      "As mensagens continuam chegando. Para sair, abra o menu do ícone do Kavos na área de notificação e escolha “Sair do Kavos”.",
+      "Сообщения продолжают приходить. Чтобы выйти, откройте меню значка Kavos в области уведомлений и выберите «Выйти из Kavos»."}},
+    {"trayBodyLocked",
+     {"Kavos locks while it is hidden and receives messages again once you unlock it. To quit, open the menu of the Kavos icon in the notification area and choose Quit Kavos.",
+      "Kavos は隠れている間ロックされ、ロックを解除するとメッセージの受信を再開します。終了するには、通知領域の Kavos アイコンのメニューを開き、「Kavos を終了」を選んでください。",
+      "Kavos 隐藏时会锁定，解锁后才会继续接收消息。要退出，请打开通知区域中 Kavos 图标的菜单，然后选择“退出 Kavos”。",
+      "Kavos는 숨겨져 있는 동안 잠기며, 잠금을 해제하면 메시지를 다시 수신합니다. 종료하려면 알림 영역의 Kavos 아이콘 메뉴를 열고 ‘Kavos 종료’를 선택하세요.",
+      "Kavos se bloquea mientras está oculto y vuelve a recibir mensajes cuando lo desbloqueas. Para salir, abre el menú del icono de Kavos en el área de notificación y elige «Salir de Kavos».",
+      "Kavos se verrouille tant qu’il est masqué et reçoit de nouveau les messages dès que vous le déverrouillez. Pour quitter, ouvrez le menu de l’icône Kavos dans la zone de notification et choisissez « Quitter Kavos ».",
+      "Kavos sperrt sich, solange es ausgeblendet ist, und empfängt Nachrichten wieder, sobald du es entsperrst. Zum Beenden das Menü des Kavos-Symbols im Benachrichtigungsbereich öffnen und „Kavos beenden“ wählen.",
+      "O Kavos é bloqueado enquanto está oculto e volta a receber mensagens quando você o desbloqueia. Para sair, abra o menu do ícone do Kavos na área de notificação e escolha “Sair do Kavos”.",
+      "Пока Kavos скрыт, он заблокирован и снова получает сообщения после разблокировки. Чтобы выйти, откройте меню значка Kavos в области уведомлений и выберите «Выйти из Kavos»."}},
+};
+#endif
+
 const Entry kUpdateTexts[] = {
     {"available",
      {"Kavos {version} is available.", "Kavos {version} が利用できます。", "Kavos {version} 已发布。",
@@ -75,6 +102,10 @@ QString lookUp(const Entry (&table)[N], AppLanguage language, const QString& key
 
 QString desktopShellText(AppLanguage language, const QString& key)
 {
+#ifndef Q_OS_WIN
+    const QString onThisHost = lookUp(kNotificationAreaTexts, language, key);
+    if (onThisHost != key) return onThisHost;
+#endif
     return lookUp(kShellTexts, language, key);
 }
 

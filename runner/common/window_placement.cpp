@@ -18,19 +18,39 @@ int truncated(double value)
     return int(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
+double usableScale(double scale)
+{
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
+// The work area's width and height in logical pixels, never below 1.
+WindowSize logicalArea(const WorkArea& area, double scale)
+{
+    return {std::max(truncated((double(area.right) - area.left) / scale), 1),
+            std::max(truncated((double(area.bottom) - area.top) / scale), 1)};
+}
+
 } // namespace
+
+WindowSize mainWindowMinimum(const WorkArea& area, double scale)
+{
+    const WindowSize logical = logicalArea(area, usableScale(scale));
+    return {std::min(kMinimumWindowWidth, logical.width), std::min(kMinimumWindowHeight, logical.height)};
+}
 
 WindowPlacement mainWindowPlacement(const WorkArea& area, double scale)
 {
-    if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
-    const int logicalWidth = truncated((double(area.right) - area.left) / scale);
-    const int logicalHeight = truncated((double(area.bottom) - area.top) / scale);
+    scale = usableScale(scale);
+    const WindowSize logical = logicalArea(area, scale);
+    const int logicalWidth = logical.width;
+    const int logicalHeight = logical.height;
     const int logicalLeft = truncated(area.left / scale);
     const int logicalTop = truncated(area.top / scale);
 
     WindowPlacement placement;
-    placement.width = std::max(std::min(logicalWidth - kMargin, kLargestWidth), kMinimumWindowWidth);
-    placement.height = std::max(std::min(logicalHeight - kMargin, kLargestHeight), kMinimumWindowHeight);
+    placement.minimum = mainWindowMinimum(area, scale);
+    placement.width = std::max(std::min(logicalWidth - kMargin, kLargestWidth), placement.minimum.width);
+    placement.height = std::max(std::min(logicalHeight - kMargin, kLargestHeight), placement.minimum.height);
     // C++ integer division truncates toward zero, as the centring wants.
     placement.x = truncated((logicalWidth - placement.width) / 2 + area.left / scale);
     placement.y = truncated((logicalHeight - placement.height) / 2 + area.top / scale);

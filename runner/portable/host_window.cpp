@@ -6,6 +6,7 @@
 #include "runner/embedding/engine_channel_messenger.h"
 #include "runner/portable/desktop_shell_host.h"
 #include "runner/portable/bring_forward.h"
+#include "runner/portable/kavos_icon.h"
 #include "runner/common/window_placement.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,8 @@ HostWindow::HostWindow(engine::EngineProject project, TrayIcon& tray) : project_
 {
     setWindowTitle(QStringLiteral("Kavos"));
     setObjectName(QStringLiteral("host_window"));
-    setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+    // The taskbar and the window switcher show the mark the tray shows.
+    setWindowIcon(kavosIcon());
 }
 
 HostWindow::~HostWindow()
@@ -31,6 +33,7 @@ HostWindow::~HostWindow()
 
 void HostWindow::start(const WindowPlacement& placement)
 {
+    setMinimumSize(placement.minimum.width, placement.minimum.height);
     move(placement.x, placement.y);
     resize(placement.width, placement.height);
     viewController_ = std::make_unique<engine::ViewController>(std::make_unique<engine::Engine>(project_), size());

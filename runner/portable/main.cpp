@@ -2,6 +2,7 @@
 #include "base/errors.h"
 #include "engine/engine_project.h"
 #include "runner/portable/host_window.h"
+#include "runner/portable/kavos_icon.h"
 #include "runner/portable/qt_tray_icon.h"
 #include "runner/portable/single_instance.h"
 #include "runner/common/window_placement.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Kavos"));
+    application.setWindowIcon(kavo::runner::kavosIcon());
     // Closing the main window ends the program; nothing else decides that.
     application.setQuitOnLastWindowClosed(false);
 

@@ -1,23 +1,21 @@
 // The system tray icon of Kavos on Linux, with its open and quit items.
 #include "runner/portable/qt_tray_icon.h"
 
+#include "runner/portable/kavos_icon.h"
+
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
-// Resources of a static library are registered by hand, outside any namespace.
-static void initialiseTrayResources() { Q_INIT_RESOURCE(tray_icon); }
 
 namespace kavo::runner {
 
 QtTrayIcon::QtTrayIcon()
 {
-    initialiseTrayResources();
     menu_ = std::make_unique<QMenu>();
     openAction_ = menu_->addAction(QString());
     menu_->addSeparator();
     quitAction_ = menu_->addAction(QString());
-    icon_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/kavos/tray_icon.png")));
+    icon_ = std::make_unique<QSystemTrayIcon>(kavosIcon());
     icon_->setContextMenu(menu_.get());
     QObject::connect(openAction_, &QAction::triggered, [this] {
         if (listener_) listener_->trayOpenChosen();

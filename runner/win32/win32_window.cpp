@@ -1,6 +1,7 @@
 // A top-level window of the runner: its window class, DPI scaling, minimum size, title bar theme and child content.
 #include "runner/win32/win32_window.h"
 
+#include "runner/common/window_placement.h"
 #include "runner/win32/monitor_dpi.h"
 #include "runner/win32/resource.h"
 
@@ -10,8 +11,6 @@ namespace kavo::runner::win32 {
 namespace {
 
 constexpr DWORD kImmersiveDarkModeAttribute = 20;
-constexpr int kMinimumWidth = 380;
-constexpr int kMinimumHeight = 600;
 
 int activeWindowCount = 0;
 
@@ -149,10 +148,18 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPA
         if (childContent_) SetFocus(childContent_);
         return 0;
     case WM_GETMINMAXINFO: {
-        const double scale = MonitorScale(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+        HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+        const double scale = MonitorScale(monitor);
+        // The minimum never exceeds the monitor's work area, so a small screen at a large scale keeps
+        // the whole window on it.
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        WindowSize minimum{kMinimumWindowWidth, kMinimumWindowHeight};
+        if (GetMonitorInfoW(monitor, &info))
+            minimum = mainWindowMinimum(WorkArea{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}, scale);
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-        limits->ptMinTrackSize.x = Scaled(kMinimumWidth, scale);
-        limits->ptMinTrackSize.y = Scaled(kMinimumHeight, scale);
+        limits->ptMinTrackSize.x = Scaled(minimum.width, scale);
+        limits->ptMinTrackSize.y = Scaled(minimum.height, scale);
         return 0;
     }
     case WM_DPICHANGED: {

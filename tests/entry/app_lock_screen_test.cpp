@@ -139,7 +139,7 @@ TEST_F(AppLockScreenTest, ADialogAboveKeepsTheFocusWhereItIs)
     QCoreApplication::processEvents();
 }
 
-TEST_F(AppLockScreenTest, AShortWindowScrollsAndAWideOneKeepsTheColumnAtTheTopCentre)
+TEST_F(AppLockScreenTest, AShortWindowScrollsAndALargeOneCentresTheColumn)
 {
     AppLockScreen& screen = makeScreen();
     auto* layout = screen.findChild<EntryLayout*>();
@@ -154,7 +154,11 @@ TEST_F(AppLockScreenTest, AShortWindowScrollsAndAWideOneKeepsTheColumnAtTheTopCe
     const QRect column(layout->box()->mapTo(&screen, QPoint()), layout->box()->size());
     EXPECT_EQ(column.width(), EntryLayout::kMaxWidth);
     EXPECT_EQ(column.left(), (1200 - EntryLayout::kMaxWidth) / 2);
-    EXPECT_LT(field()->mapTo(&screen, QPoint()).y(), 200);
+    // As much room above the brand as below the button.
+    const int top = screen.findChild<QWidget*>(QStringLiteral("brand-mark"))->mapTo(&screen, QPoint()).y();
+    const QWidget* button = find("app-lock-unlock");
+    const int bottom = button->mapTo(&screen, QPoint(0, button->height())).y();
+    EXPECT_NEAR(top, 900 - bottom, 2);
 }
 
 class AppLockCoverTest : public AppLockScreenTest {

@@ -51,8 +51,11 @@ public:
         co_return ok;
     }
 
+    [[nodiscard]] int attemptsLeft() const override { return left; }
+
     std::deque<Answer> answers;
     std::shared_ptr<Gate> hold;
+    int left = 3;
     // Runs as the answer is given (the real lock sets its status text then).
     std::function<void()> beforeAnswer;
     QStringList unlocks;
@@ -136,6 +139,8 @@ protected:
         AppStateTest::TearDown();
     }
 
+    // Closes the window of the last screen, before a next state replaces the one it was built on.
+    void closeScreen() { window_.reset(); }
     // A window on the theme holding the screen, shown and active.
     QWidget& host(QWidget* screen, QSize size = {420, 720})
     {

@@ -3,6 +3,7 @@
 #include "model/chat_message.h"
 #include "platform/package_info.h"
 #include "session/desktop_shell_bridge.h"
+#include "session/desktop_shell_texts.h"
 #include "tests/session/native_channel_fakes.h"
 #include "tests/session/session_fakes.h"
 #include "tests/support/pump_until.h"
@@ -150,11 +151,19 @@ TEST_F(BridgeTest, WithAnAppPasswordTheTrayTextSaysThatHidingLocks)
     AppState& state = started();
     runSync(bridge->sync());
     EXPECT_TRUE(argumentsOf(0).value(QStringLiteral("tray_body")).toString().startsWith(u"Messages keep arriving."));
+    // This host's tray is the desktop's notification area, not the end of a Windows taskbar.
+    for (const QString body : {argumentsOf(0).value(QStringLiteral("tray_body")).toString(),
+                               desktopShellText(AppLanguage::de, QStringLiteral("trayBody"))}) {
+        EXPECT_FALSE(body.contains(u'^')) << body.toStdString();
+        EXPECT_FALSE(body.contains(QStringLiteral("taskbar")) || body.contains(QStringLiteral("Taskleiste"))) << body.toStdString();
+    }
+    EXPECT_TRUE(argumentsOf(0).value(QStringLiteral("tray_body")).toString().contains(u"notification area"));
 
     state.lock().appLockEnabled = true;
     runSync(bridge->sync());
     ASSERT_EQ(runner.methods().mid(2), QStringList{QStringLiteral("setLabels")});
     EXPECT_TRUE(argumentsOf(2).value(QStringLiteral("tray_body")).toString().startsWith(u"Kavos locks while it is hidden"));
+    EXPECT_TRUE(argumentsOf(2).value(QStringLiteral("tray_body")).toString().contains(u"notification area"));
 
     state.lock().appLockEnabled = false;
     runSync(bridge->sync());

@@ -1,8 +1,9 @@
 // Renders the entry screens (loading, offline, a database of a newer version, the start-up error, the
 // sign-in form alone and under the network notice, the pairing view waiting and ended, the lock screen, the
-// app password sheet) in light and dark, and writes one PNG sheet per pixel ratio and one PNG per screen,
-// theme and ratio, so a person can look them over.
-// Usage: entry_screens [out folder]  (writes entry_screens@1x.png, entry_screens@2x.png and <screen>-<theme>@<n>x.png)
+// app password sheet) in light, dark and right-to-left, and writes one PNG sheet per pixel ratio and one
+// PNG per screen, look and ratio, so a person can look them over.
+// Usage: entry_screens [out folder]  (writes entry_screens@1x.png, entry_screens@2x.png and
+// <screen>-<light|dark|rtl>@<n>x.png)
 #include "base/clock.h"
 #include "entry/app_lock_port.h"
 #include "entry/app_lock_screen.h"
@@ -57,6 +58,7 @@ public:
     QCoro::Task<bool> unlockApp(QString) override { co_return false; }
     QCoro::Task<void> setupAppPassword(QString) override { co_return; }
     QCoro::Task<bool> changeAppPassword(QString, QString) override { co_return false; }
+    [[nodiscard]] int attemptsLeft() const override { return 2; }
 };
 
 DesktopPairing samplePairing(DesktopPairingStatus status)
@@ -180,13 +182,16 @@ int main(int argc, char** argv)
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
     for (const double ratio : {1.0, 2.0}) {
         const int columns = int(samples.size());
-        QImage sheet((QSizeF(kScreen.width() * columns, kScreen.height() * 2) * ratio).toSize(), QImage::Format_ARGB32);
+        const QString looks[] = {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("rtl")};
+        QImage sheet((QSizeF(kScreen.width() * columns, kScreen.height() * 3) * ratio).toSize(), QImage::Format_ARGB32);
         sheet.setDevicePixelRatio(ratio);
         sheet.fill(Qt::white);
         QPainter painter(&sheet);
-        for (int row = 0; row < 2; ++row) {
+        for (int row = 0; row < 3; ++row) {
             QWidget host;
             VeradThemeScope scope(&host, themes.forBrightness(row == 1));
+            // The right-to-left row is light, as a reader of Arabic or Hebrew would see it.
+            host.setLayoutDirection(row == 2 ? Qt::RightToLeft : Qt::LeftToRight);
             host.resize(kScreen);
             for (int column = 0; column < columns; ++column) {
                 QWidget* screen = samples[std::size_t(column)].build(state, clock);
@@ -199,7 +204,7 @@ int main(int argc, char** argv)
                 painter.drawImage(QPointF(column * kScreen.width(), row * kScreen.height()), shot);
                 const QString single = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                               .arg(QString::fromLatin1(samples[std::size_t(column)].name).replace(QLatin1Char(' '), QLatin1Char('-')),
-                                                                   row == 1 ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                                   looks[row])
                                                               .arg(int(ratio)));
                 if (!shot.save(single)) {
                     QTextStream(stderr) << "cannot write " << single << "\n";
