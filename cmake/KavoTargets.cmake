@@ -323,6 +323,7 @@ endfunction()
 # the build with a clear message (and a fresh configure on the next build) once one of their files
 # declares a meta-object, instead of an undefined vtable at link time.
 function(kavo_drop_idle_moc)
+  set(declares "Q_(OBJECT|GADGET|NAMESPACE)")
   kavo_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(idle_targets "")
   set(idle_files "")
@@ -347,7 +348,7 @@ function(kavo_drop_idle_moc)
       cmake_path(REPLACE_EXTENSION file LAST_ONLY .h OUTPUT_VARIABLE header)
       foreach(candidate IN ITEMS ${file} ${header})
         if(candidate MATCHES "[.](h|cpp)$" AND EXISTS ${candidate} AND NOT candidate IN_LIST files)
-          file(STRINGS ${candidate} declared LIMIT_COUNT 1 ENCODING UTF-8 REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+          file(STRINGS ${candidate} declared LIMIT_COUNT 1 ENCODING UTF-8 REGEX "${declares}")
           if(declared)
             set(idle FALSE)
             break()
@@ -376,7 +377,7 @@ function(kavo_drop_idle_moc)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
   set(stamp ${PROJECT_BINARY_DIR}/moc_free_files.checked)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/moc_guard.cmake
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSTAMP=${stamp} -DDECLARES=${declares} -P ${PROJECT_SOURCE_DIR}/cmake/moc_guard.cmake
     DEPENDS ${idle_files} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/moc_guard.cmake
     COMMENT "Checking that the targets without moc still declare no meta-object" VERBATIM)
   add_custom_target(kavo_moc_guard DEPENDS ${stamp})
