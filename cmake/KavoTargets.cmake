@@ -17,8 +17,11 @@
 #   kavo_engine_interface  what the app may see of the engine (see engine/CMakeLists.txt)
 #
 # Every header compiles alone: kavo_add_header_check() gives each header a translation unit that includes
-# only it, built with the flags of the library it belongs to and without the precompiled header; the
-# check is part of the build whenever the tests are.
+# only it, built with the flags of the library it belongs to and without the precompiled header, unless
+# the header's own source already is such a unit; the check is part of the build whenever the tests are.
+#
+# Moc only where it has work: kavo_drop_idle_moc() turns AUTOMOC off for every target whose files declare
+# no meta-object (all the games, tools and most tests), and cmake/moc_guard.cmake keeps that true.
 
 set(KAVO_APP_SOURCE_DIR ${PROJECT_SOURCE_DIR}/app)
 set(KAVO_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include_roots)
@@ -125,6 +128,8 @@ function(kavo_register_headers owner folder)
     cmake_path(GET source STEM stem)
     if(EXISTS ${folder}/${stem}.h)
       list(APPEND claimed ${stem}.h)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} OUTPUT_VARIABLE source_path)
+      set_property(GLOBAL PROPERTY KAVO_HEADER_SOURCE_${owner}/${stem}.h ${source_path})
     endif()
   endforeach()
   foreach(header IN LISTS claimed)
@@ -171,15 +176,20 @@ function(kavo_interface name)
   kavo_register_headers(kavo_${name} ${CMAKE_CURRENT_SOURCE_DIR} HEADERS ${ARG_HEADERS} LINKS kavo_${name})
 endfunction()
 
-# kavo_test(<name> SOURCES ... DEPS ...): one test executable per area, registered with CTest.
+# kavo_test(<name> SOURCES ... DEPS ... [LABELS ...]): one test executable per area, registered with CTest;
+# LABELS mark its tests for `ctest -L` (the plain test command runs every label).
 function(kavo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE kavo_test_support ${ARG_DEPS})
   kavo_use_pch(test_${name})
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${labels})
   kavo_register_headers(test_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
     SOURCES ${ARG_SOURCES} LINKS kavo_test_support ${ARG_DEPS})
 endfunction()
@@ -189,8 +199,6 @@ function(kavo_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  # Tools share small helpers as "tools/support/...".
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # kavo_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program bench_<name>, run by `make bench`.
@@ -201,8 +209,54 @@ function(kavo_bench name)
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# Whether the build already compiles <header> alone: its own source, compiled by <owner>, opens with the
+# include of it (comment lines aside), and <owner> compiles its sources with exactly the include roots and
+# definitions it gives the check (no private ones, no precompiled header). The source's first lines are
+# read at configure time, which every fresh build (CI) runs.
+function(kavo_header_compiled_by_source owner links header form out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_property(source GLOBAL PROPERTY KAVO_HEADER_SOURCE_${owner}/${header})
+  if(KAVO_PCH OR NOT source)
+    return()
+  endif()
+  file(STRINGS ${source} first LIMIT_COUNT 1 ENCODING UTF-8 REGEX "^[ \t]*[^ \t/]")
+  if(NOT first MATCHES "^#include \"${form}/${header}\"[ \t]*$")
+    return()
+  endif()
+  # The check sees what <links> publish; the source's compile must see no more than that (no private
+  # links or include roots) and the same definitions.
+  foreach(property IN ITEMS LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS)
+    get_target_property(own ${owner} ${property})
+    set(shown "")
+    if(links STREQUAL owner)
+      get_target_property(shown ${owner} INTERFACE_${property})
+    elseif(property STREQUAL "LINK_LIBRARIES")
+      set(shown ${links})
+    endif()
+    if(NOT own)
+      set(own "")
+    endif()
+    if(NOT shown)
+      set(shown "")
+    endif()
+    if(property STREQUAL "COMPILE_DEFINITIONS")
+      if(NOT "${own}" STREQUAL "${shown}")
+        return()
+      endif()
+    else()
+      foreach(item IN LISTS own)
+        if(NOT item IN_LIST shown)
+          return()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
 # kavo_add_header_check(): the target kavo_header_check, which compiles every registered header alone
-# (syntax only: no code is generated, and cmake/syntax_check.sh leaves the stamp Ninja expects).
+# (syntax only: no code is generated, and cmake/syntax_check.sh leaves the stamp Ninja expects). A header
+# that the build already compiles alone (kavo_header_compiled_by_source) gets no second unit.
 function(kavo_add_header_check)
   set(generated ${PROJECT_BINARY_DIR}/header_check)
   add_custom_target(kavo_header_check ALL)
@@ -221,6 +275,10 @@ function(kavo_add_header_check)
           continue()
         endif()
       elseif(NOT first STREQUAL owner)
+        continue()
+      endif()
+      kavo_header_compiled_by_source(${owner} "${links}" ${header} ${form} compiled)
+      if(compiled)
         continue()
       endif()
       set(unit ${generated}/${owner}/${header}.cpp)
@@ -247,3 +305,85 @@ function(kavo_add_header_check)
     add_dependencies(kavo_header_check ${owner}_headers)
   endforeach()
 endfunction()
+
+# The targets defined in <dir> and below it.
+function(kavo_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    kavo_targets_below(${child} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Called once every target is known. AUTOMOC looks for Q_OBJECT, Q_GADGET and Q_NAMESPACE in a target's
+# sources and in the headers of the same stem; a target that has none would still get a moc step and an
+# empty unit. Those targets get AUTOMOC off, and kavo_moc_guard, which runs before their compiles, stops
+# the build with a clear message (and a fresh configure on the next build) once one of their files
+# declares a meta-object, instead of an undefined vtable at link time.
+function(kavo_drop_idle_moc)
+  set(declares "Q_(OBJECT|GADGET|NAMESPACE)")
+  kavo_targets_below(${PROJECT_SOURCE_DIR} targets)
+  set(idle_targets "")
+  set(idle_files "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR NOT automoc)
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(files "")
+    set(idle TRUE)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE file)
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${file} generated)
+      if(source MATCHES "[$]<" OR generated OR NOT EXISTS ${file})
+        # Generated, or chosen at generation time: moc may have work there.
+        set(idle FALSE)
+        break()
+      endif()
+      cmake_path(REPLACE_EXTENSION file LAST_ONLY .h OUTPUT_VARIABLE header)
+      foreach(candidate IN ITEMS ${file} ${header})
+        if(candidate MATCHES "[.](h|cpp)$" AND EXISTS ${candidate} AND NOT candidate IN_LIST files)
+          file(STRINGS ${candidate} declared LIMIT_COUNT 1 ENCODING UTF-8 REGEX "${declares}")
+          if(declared)
+            set(idle FALSE)
+            break()
+          endif()
+          list(APPEND files ${candidate})
+        endif()
+      endforeach()
+      if(NOT idle)
+        break()
+      endif()
+    endforeach()
+    if(idle)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      list(APPEND idle_targets ${target})
+      list(APPEND idle_files ${files})
+    endif()
+  endforeach()
+  if(NOT idle_targets)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES idle_files)
+  list(JOIN idle_files "\n" listed)
+  set(list_file ${PROJECT_BINARY_DIR}/moc_free_files.txt)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${listed}\n" @ONLY)
+  # The guard touches the list when it fails, which makes the next build configure again.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  set(stamp ${PROJECT_BINARY_DIR}/moc_free_files.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DSTAMP=${stamp} -DDECLARES=${declares} -P ${PROJECT_SOURCE_DIR}/cmake/moc_guard.cmake
+    DEPENDS ${idle_files} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/moc_guard.cmake
+    COMMENT "Checking that the targets without moc still declare no meta-object" VERBATIM)
+  add_custom_target(kavo_moc_guard DEPENDS ${stamp})
+  foreach(target IN LISTS idle_targets)
+    add_dependencies(${target} kavo_moc_guard)
+  endforeach()
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kavo_drop_idle_moc)

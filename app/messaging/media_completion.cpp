@@ -3,6 +3,7 @@
 #include "messaging/media_completion.h"
 
 #include "base/errors.h"
+#include "base/json.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_ports.h"
 #include "messaging/media_upload.h"

@@ -2,7 +2,7 @@
 // linked-computer route guard, and the encrypted media transfers. A light value, made for each use.
 #pragma once
 
-#include "base/json.h"
+#include "base/json_fwd.h"
 #include "net/api_path.h"
 #include "net/app_config.h"
 
@@ -77,7 +77,7 @@ public:
     // default time-out when none), status reported to the observers, reply decoded. A 2xx reply must be a
     // JSON object (else FormatError); any other status is an ApiException with the server's reason;
     // transport failures stay TimeoutError, SocketError or HttpClientError. Nothing is retried.
-    [[nodiscard]] QCoro::Task<Json> jsonRequest(QByteArray method, QUrl uri, std::optional<Json> body = std::nullopt,
+    [[nodiscard]] QCoro::Task<Json> jsonRequest(QByteArray method, QUrl uri, std::optional<Json> body,
                                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
 
     // The configured origin with the path (already encoded: build it with apiPath) and the query; no
