@@ -2,13 +2,13 @@
 #include "verad/verad_back_keys.h"
 
 #include "base/async.h"
+#include "verad/verad_app_filter.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace kavo {
 namespace {
@@ -30,12 +30,6 @@ protected:
         return VeradBackKeys::back(widget);
     }
 };
-
-QPointer<BackFilter>& installed()
-{
-    static QPointer<BackFilter> filter;
-    return filter;
-}
 
 int depthOf(const QWidget* widget)
 {
@@ -64,13 +58,7 @@ VeradNavigator* innermostNavigator(QWidget* from)
 
 } // namespace
 
-void VeradBackKeys::install()
-{
-    if (installed() || QCoreApplication::instance() == nullptr)
-        return;
-    installed() = new BackFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed());
-}
+void VeradBackKeys::install() { veradInstallAppFilter<BackFilter>(); }
 
 bool VeradBackKeys::isBack(const QEvent* event)
 {

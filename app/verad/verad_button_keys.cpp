@@ -1,9 +1,10 @@
 // The application-wide filter that presses the focused push button on Enter.
 #include "verad/verad_button_keys.h"
 
+#include "verad/verad_app_filter.h"
+
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace kavo {
@@ -27,21 +28,9 @@ protected:
     }
 };
 
-QPointer<ButtonKeyFilter>& installed()
-{
-    static QPointer<ButtonKeyFilter> filter;
-    return filter;
-}
-
 } // namespace
 
-void VeradButtonKeys::install()
-{
-    if (installed() || QCoreApplication::instance() == nullptr)
-        return;
-    installed() = new ButtonKeyFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed());
-}
+void VeradButtonKeys::install() { veradInstallAppFilter<ButtonKeyFilter>(); }
 
 bool VeradButtonKeys::isPress(const QEvent* event)
 {

@@ -3,6 +3,7 @@
 
 #include "verad/verad_dialog_panel.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,7 @@ void VeradContentDialog::setContent(QWidget* content)
 QPushButton* VeradContentDialog::addAction(const QString& label, const QString& key, bool filled)
 {
     auto* button = new QPushButton(label, panel_);
+    VeradStyle::applyTo(button);
     button->setObjectName(key);
     button->setFlat(!filled);
     button->setDefault(filled);

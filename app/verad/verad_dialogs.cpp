@@ -89,6 +89,8 @@ public:
         cancel->setObjectName(QStringLiteral("verad-dialog-cancel"));
         cancel->setFlat(true);
         auto* confirm = new QPushButton(confirmLabel, panel);
+        VeradStyle::applyTo(cancel);
+        VeradStyle::applyTo(confirm);
         confirm->setObjectName(QStringLiteral("verad-dialog-confirm"));
         confirm->setDefault(true);
         // Enter presses the focused answer; from anywhere else in the dialog it confirms.
@@ -157,6 +159,7 @@ public:
         column->addWidget(text(title, theme.textTheme[VeradTextRole::titleMedium], theme.tokens.ink, panel));
         for (const VeradSheetChoice& choice : choices) {
             auto* row = new QPushButton(choice.label, panel);
+            VeradStyle::applyTo(row);
             row->setObjectName(choice.id);
             row->setFlat(true);
             QObject::connect(row, &QPushButton::clicked, this, [this, id = choice.id] { dismiss(id); });
@@ -192,11 +195,13 @@ public:
         line_->addWidget(message_, 1);
         if (!actionLabel.isEmpty()) {
             action_ = new QPushButton(actionLabel, panel);
+            VeradStyle::applyTo(action_);
             action_->setObjectName(QStringLiteral("verad-snack-action"));
             action_->setFlat(true);
             QPalette palette = action_->palette();
             palette.setColor(QPalette::ButtonText, QColor::fromRgba(theme.looks.snackAction));
             action_->setPalette(palette);
+            action_->setProperty(VeradStyle::kLabelColorProperty, uint(theme.looks.snackAction));
             QObject::connect(action_, &QPushButton::clicked, this, [this] { dismiss(true); });
             line_->addWidget(action_, 0, Qt::AlignTrailing | Qt::AlignVCenter);
         }

@@ -6,9 +6,11 @@
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -43,6 +45,16 @@ constexpr int kLabelPadding = 16; // clear of the stadium's round ends
 } // namespace
 
 VeradStyle::VeradStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { VeradButtonKeys::install(); }
+
+void VeradStyle::applyTo(QWidget* widget)
+{
+    if (qobject_cast<const VeradStyle*>(QApplication::style()) != nullptr)
+        return;
+    static QPointer<VeradStyle> shared;
+    if (!shared)
+        shared = new VeradStyle; // a QStyle belongs to no widget; it lives as long as the program
+    widget->setStyle(shared);
+}
 
 void VeradStyle::polish(QWidget* widget)
 {
@@ -154,7 +166,9 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         painter->restore();
         return;
     }
+    const QVariant own = widget != nullptr ? widget->property(kLabelColorProperty) : QVariant();
     const QRgb ink = kind == ButtonKind::filled ? filledInk(widget, t)
+                     : own.isValid()            ? QRgb(own.toUInt())
                      : kind == ButtonKind::text ? theme.looks.textButtonForeground
                                                 : theme.looks.outlinedForeground;
     const QFont font = labelFont(painter->font(), theme, kind);

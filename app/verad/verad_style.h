@@ -17,6 +17,13 @@ public:
     static constexpr const char* kErrorProperty = "veradError";
     // A default button with this dynamic property set to true is filled in the danger colour.
     static constexpr const char* kDestructiveProperty = "veradDestructive";
+    // A text or outlined button with this dynamic property (a QRgb) draws its label in that colour, for
+    // buttons on a surface of their own (the snack bar's action on its dark bar).
+    static constexpr const char* kLabelColorProperty = "veradLabelColor";
+
+    // Gives the widget this style when the application runs another one, so the buttons of the design
+    // system's own overlays keep their looks under any application style.
+    static void applyTo(QWidget* widget);
 
     void polish(QWidget* widget) override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
