@@ -1,6 +1,7 @@
 // The entry screens' fields.
 #include "entry/entry_field.h"
 
+#include "entry/entry_text.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_field.h"
@@ -82,13 +83,7 @@ QWidget* labelledEntryField(VeradTextField* field)
     column->addWidget(label);
     field->setParent(box);
     column->addWidget(field);
-    const auto style = [label] {
-        const VeradAppTheme& theme = VeradThemeScope::of(label);
-        label->setFont(theme.textTheme[VeradTextRole::labelMedium].font());
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.inkSecondary));
-        label->setPalette(palette);
-    };
+    const auto style = [label] { styleEntryLabel(label, VeradThemeScope::of(label), VeradTextRole::labelMedium, EntryTone::muted); };
     veradWatchScopes(label, style);
     style();
     field->setProperty(kLabelProperty, QVariant::fromValue<QObject*>(label));

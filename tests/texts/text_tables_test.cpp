@@ -26,7 +26,7 @@ QStringList placeholders(const QString& text)
 TEST(TextTables, HaveTheirKeysAndColumns)
 {
     const auto& t = tables();
-    EXPECT_EQ(t.nine.size(), 97);
+    EXPECT_EQ(t.nine.size(), 100);
     EXPECT_EQ(t.three.size(), 188);
     for (auto it = t.nine.cbegin(); it != t.nine.cend(); ++it) {
         ASSERT_EQ(it->size(), 9) << it.key().toStdString();
@@ -66,6 +66,7 @@ TEST(TextTables, EveryLanguageKeepsThePlaceholders)
         {"safetyKeyChangedExplain", "{name}"}, {"safetyCodeExplain", "{name}"},
         {"secondsValue", "{seconds}"},        {"minutesValue", "{minutes}"},
         {"hoursValue", "{hours}"},            {"readOnceCountdown", "{duration}"},
+        {"appPasswordAttemptsLeft", "{count}"},
     };
     QSet<QString> carriers;
     for (const auto& e : expected) {
