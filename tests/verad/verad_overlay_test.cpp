@@ -9,6 +9,7 @@
 #include "verad_widget_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -221,6 +222,29 @@ TEST_F(VeradOverlayTest, ASnackBarLeavesKeysAndClicksToThePageAndTimesOut)
     auto undone = caught(showVeradSnackBar(page, QStringLiteral("Chat archived"), QStringLiteral("Undo"), clock));
     QTest::mouseClick(host->top()->findChild<QPushButton*>(QStringLiteral("verad-snack-action")), Qt::LeftButton);
     EXPECT_TRUE(undone->value);
+}
+
+TEST_F(VeradOverlayTest, TheSnackBarsActionKeepsItsWholeLabelBesideOrUnderTheMessage)
+{
+    for (const int width : {480, 200}) {
+        window.resize(width, 640);
+        QCoreApplication::processEvents();
+        caught(showVeradSnackBar(page, QStringLiteral("Chat archived"), QStringLiteral("Undo"), clock));
+        VeradOverlay* bar = host->top();
+        auto* action = bar->findChild<QPushButton*>(QStringLiteral("verad-snack-action"));
+        auto* message = bar->findChild<QLabel*>();
+        ASSERT_NE(action, nullptr);
+        ASSERT_NE(message, nullptr);
+        EXPECT_GE(action->width(), action->sizeHint().width()) << width;
+        EXPECT_TRUE(bar->rect().contains(action->geometry())) << width;
+        EXPECT_FALSE(action->geometry().intersects(message->geometry())) << width;
+        if (width == 480)
+            EXPECT_NEAR(action->geometry().center().y(), message->geometry().center().y(), 1); // one line
+        else
+            EXPECT_GE(action->y(), message->geometry().bottom()); // under the message
+        bar->dismiss();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(VeradOverlayTest, AnOverlayDestroyedUnansweredCompletesEmpty)
