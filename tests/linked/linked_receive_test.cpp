@@ -1,4 +1,5 @@
 // The receive loop: copies opened, stored and acknowledged, edits and recalls, the long poll, renewal.
+#include "base/async.h"
 #include "linked/linked_device_strings.h"
 #include "model/media_attachment.h"
 #include "platform/folders.h"
@@ -284,6 +285,23 @@ TEST_F(LinkedReceive, ARenewalAnsweredAfterTheSessionEndedWritesNothing)
     ASSERT_TRUE(pumpUntil([&] { return routes.refreshes == 1 && server.openHeld() == 0 && !controller->loopRunning(); }));
     EXPECT_EQ(secrets->read(secure_keys::token), token);
     EXPECT_EQ(state_->session().token, token);
+    EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 0);
+}
+
+TEST_F(LinkedReceive, ASignOutWhileTheRenewedTokenIsWrittenLeavesNoTokenBehind)
+{
+    signIn(3 * 86400);
+    secrets->write(secure_keys::token, token);
+    routes.renewedToken = linkedTestToken(kMe, kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+    bool signedOut = false;
+    secrets->beforeWrite = [&](const QString& key) {
+        if (key != secure_keys::token || signedOut) return;
+        signedOut = true;
+        fireAndForget(lifecycle->clearSession(QString()), "the sign-out");
+    };
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] { return signedOut && !state_->session().token && !controller->loopRunning(); }));
+    EXPECT_FALSE(secrets->read(secure_keys::token).has_value());
     EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 0);
 }
 

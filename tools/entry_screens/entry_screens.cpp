@@ -1,7 +1,7 @@
 // Renders the entry screens (loading, offline, a database of a newer version, the start-up error, the
-// sign-in form alone and under the network notice, the pairing view waiting and ended, the lock screen, the
-// app password sheet) in light, dark and right-to-left, and writes one PNG sheet per pixel ratio and one
-// PNG per screen, look and ratio, so a person can look them over.
+// sign-in form alone and under the network notice, the pairing view waiting, offline and ended, the lock
+// screen, the app password sheet) in light, dark and right-to-left, and writes one PNG sheet per pixel ratio
+// and one PNG per screen, look and ratio, so a person can look them over.
 // Usage: entry_screens [out folder]  (writes entry_screens@1x.png, entry_screens@2x.png and
 // <screen>-<light|dark|rtl>@<n>x.png)
 #include "base/clock.h"
@@ -150,6 +150,11 @@ int main(int argc, char** argv)
          }},
         {"pairing-waiting", [](AppState& s, Clock&) { return signInScreen(s, samplePairing(DesktopPairingStatus::waiting)); }},
         {"pairing-ended", [](AppState& s, Clock&) { return signInScreen(s, samplePairing(DesktopPairingStatus::rejected)); }},
+        {"pairing-offline", [](AppState& s, Clock&) {
+             DesktopPairing pairing = samplePairing(DesktopPairingStatus::waiting);
+             pairing.unreachablePolls = 2;
+             return signInScreen(s, pairing);
+         }},
         {"lock", [](AppState& s, Clock&) {
              s.setStatusText(QStringLiteral("App password is incorrect."));
              QWidget* screen = new AppLockScreen(s, std::make_shared<StillLock>());
