@@ -13,17 +13,19 @@ namespace {
 using namespace kavo;
 
 constexpr Timestamp kNow = Timestamp::fromMicros(1'800'000'000'000'000);
+// Freshness counts elapsed time on the monotonic clock.
+constexpr std::int64_t kElapsed = 5'000'000;
 
 void directories(const QByteArray& bytes)
 {
     const Json json = parseJson(bytes);
     const QMap<QString, DeviceDirectory> parsed = DeviceDirectory::parseAll(json, kNow);
     DeviceDirectoryCache cache;
-    cache.putAll(parsed);
+    cache.putAll(parsed, kElapsed);
     for (auto it = parsed.cbegin(); it != parsed.cend(); ++it) {
         fuzz::check(it.key() == it->userId, "a directory is kept under its own user id");
         const DeviceDirectory* kept = cache.find(it.key());
-        fuzz::check(kept && cache.isFresh(it.key(), kNow), "a stored directory is found fresh");
+        fuzz::check(kept && cache.isFresh(it.key(), kElapsed), "a stored directory is found fresh");
         fuzz::check(kept->fingerprints().size() == kept->linkedEndpoints().size(), "one fingerprint per computer");
         fuzz::check(kept->hasLinkedDevices() == !kept->linkedEndpoints().isEmpty(), "linked devices are the linked ends");
         for (const DeviceEndpoint& endpoint : kept->endpoints) {
@@ -33,7 +35,7 @@ void directories(const QByteArray& bytes)
         }
         (void)kept->safetyKeySummary();
     }
-    fuzz::check(!cache.isFresh(QStringLiteral("\x01missing"), kNow) || parsed.contains(QStringLiteral("\x01missing")),
+    fuzz::check(!cache.isFresh(QStringLiteral("\x01missing"), kElapsed) || parsed.contains(QStringLiteral("\x01missing")),
                 "an absent user has no fresh directory");
 }
 
