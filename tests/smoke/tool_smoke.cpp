@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -30,6 +31,8 @@ bool hasTwoColours(const QImage& image)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A whole sheet at 2x is larger than the readers' default limit of 128 MB.
+    QImageReader::setAllocationLimit(1024);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
