@@ -139,6 +139,9 @@ VeradOverlayHost::VeradOverlayHost(QWidget* root) : QWidget(root), root_(root)
 
 VeradOverlayHost::~VeradOverlayHost()
 {
+    // QWidget's destructor, which runs after this one, moves the focus off the children it deletes; the
+    // host must hear none of that, nor of its overlays going.
+    disconnect(qApp, nullptr, this, nullptr);
     const auto overlays = findChildren<VeradOverlay*>(QString(), Qt::FindDirectChildrenOnly);
     for (VeradOverlay* overlay : overlays)
         disconnect(overlay, nullptr, this, nullptr);

@@ -167,8 +167,9 @@ TEST_P(VeradFocusRingTest, TheRingIsWholeInsideTheBoxAndClearOfTheFill)
         const QPointF gap[] = {{w / 2, 3}, {w / 2, h - 3}, {3, h / 2}, {w - 3, h / 2}};
         for (const QPointF at : gap)
             EXPECT_LT(probe(shot, at).alpha(), 40) << "gap at " << at.x() << "," << at.y();
-        if (sample.filled)
+        if (sample.filled) {
             EXPECT_TRUE(near(probe(shot, {w / 2, 5.5}), t.accentFill));
+        }
         delete control;
     }
 }

@@ -238,10 +238,11 @@ TEST_F(VeradOverlayTest, TheSnackBarsActionKeepsItsWholeLabelBesideOrUnderTheMes
         EXPECT_GE(action->width(), action->sizeHint().width()) << width;
         EXPECT_TRUE(bar->rect().contains(action->geometry())) << width;
         EXPECT_FALSE(action->geometry().intersects(message->geometry())) << width;
-        if (width == 480)
+        if (width == 480) {
             EXPECT_NEAR(action->geometry().center().y(), message->geometry().center().y(), 1); // one line
-        else
+        } else {
             EXPECT_GE(action->y(), message->geometry().bottom()); // under the message
+        }
         bar->dismiss();
         QCoreApplication::processEvents();
     }

@@ -98,10 +98,11 @@ TEST_P(VeradSheetLookTest, TheSurfaceLiesUnderTheTitleAndEveryChoice)
     }
     const int advance = title->fontMetrics().horizontalAdvance(title->text());
     EXPECT_GE(last - first + 2, advance - 2);
-    if (direction == Qt::LeftToRight)
+    if (direction == Qt::LeftToRight) {
         EXPECT_LE(first - titleBox.left(), 3);
-    else
+    } else {
         EXPECT_LE(titleBox.right() - last, 3);
+    }
     EXPECT_FALSE(chosen->done);
 }
 
