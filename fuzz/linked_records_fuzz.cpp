@@ -55,7 +55,10 @@ void computerName(const QByteArray& bytes)
     fuzz::check(name.toUcs4().size() <= 64, "a computer name keeps at most 64 code points");
     fuzz::check(normalizeLinkedDeviceName(name) == name, "a normalised name stays as it is");
     for (const QChar c : name) fuzz::check(c.unicode() >= 0x20 && c.unicode() != 0x7F, "no control characters stay");
-    fuzz::check(!defaultLinkedDeviceName(QString::fromUtf8(bytes)).isEmpty(), "a default name is never empty");
+    // A blank host name gives the stand-in; one of nothing but removed characters stays empty, as the rule says.
+    const QString host = QString::fromUtf8(bytes);
+    fuzz::check(defaultLinkedDeviceName(host) == (host.trimmed().isEmpty() ? QStringLiteral("Windows PC") : name),
+                "a default name is the normalised host name or the stand-in");
 }
 
 void replyText(const QByteArray& bytes)
