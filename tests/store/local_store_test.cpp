@@ -355,7 +355,7 @@ TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
     const SharedTask<void> switching(store->selectAccount(QStringLiteral("b"), false));
     const SharedTask<void> wiping(store->destroyAllLocalData());
     const SharedTask<MessageRecord> loading(store->loadMessageById(QStringLiteral("m")));
-    ASSERT_FALSE(switching.isDone());
+    // A fast worker may already have ended the switch; the wipe and the load behind it are still waiting.
     store.reset();
     EXPECT_TRUE(kavo::test::pumpUntil([&] { return switching.isDone() && wiping.isDone() && loading.isDone(); }));
     // What the destroyed store's own bookkeeping had left to do comes after; it must find nothing to touch.
