@@ -171,6 +171,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
             co_await upload(client, media, mediaId, prepared);
             check();
         }
+        checkpoint("uploaded", media->clientMessageId);
 
         MediaAttachment manifest = draft.attachment;
         manifest.mediaId = mediaId;

@@ -54,7 +54,8 @@ struct MediaSendServices {
     std::function<void(const std::shared_ptr<SendOperation>&)> noteProgress;
     // The documents folder; the standard one when empty.
     std::function<QString()> documentsFolder;
-    // Observes the durable steps ("encrypted", "prepared", "accepted", "saved") with the client message id.
+    // Observes the durable steps ("encrypted", "prepared", "uploaded", "accepted", "saved") with the client
+    // message id.
     std::function<void(std::string_view step, const QString& clientMessageId)> checkpoint;
 };
 

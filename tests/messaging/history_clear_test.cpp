@@ -41,6 +41,24 @@ TEST_F(HistoryClearTest, AClearOnAPrimarySessionDeletesOnTheServerThenEveryMessa
     EXPECT_TRUE(state_->status().isEmpty());
 }
 
+TEST_F(HistoryClearTest, AClearDiscardsTheConversationsQueuedMessagesAndOnlyThose)
+{
+    lock();
+    queueText(QStringLiteral("to bob"));
+    queueText(QStringLiteral("to bob again"));
+    const auto kept = queueText(QStringLiteral("to carol"), QStringLiteral("carol"));
+    runSync(outbox->writesSettled()); // locked: queued and stored, not sent
+    runSync(history->clearChatHistory(contact(QStringLiteral("bob"))));
+    waitFor([&] { return outbox->entries().size() == 1u; });
+    runSync(outbox->writesSettled());
+
+    EXPECT_EQ(outbox->entries()[0], kept);
+    EXPECT_EQ(storedRows(), 1);
+    unlock();
+    waitFor([&] { return outbox->entries().empty(); });
+    EXPECT_EQ(routes.messages().size(), 1u);
+}
+
 TEST_F(HistoryClearTest, ARefusedClearLeavesEverythingAsItWas)
 {
     storeConversations();

@@ -242,7 +242,8 @@ TEST_F(MediaSendTest, AnAcceptedEntryIsCompletedAfterARestartNeverDiscardedNorSe
         const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob")),
                                                           c.flowBound));
         ASSERT_EQ(entries.size(), 1u);
-        waitFor([&] { return settled(entries[0]); });
+        // A generous cap: the first send of a run also makes the keys (slow under valgrind).
+        ASSERT_TRUE(pumpUntil([&] { return settled(entries[0]); }, 120'000));
         ASSERT_TRUE(media->accepted);
         runSync(outbox->writesSettled());
         const QString draft = media->draft->path;
@@ -253,7 +254,7 @@ TEST_F(MediaSendTest, AnAcceptedEntryIsCompletedAfterARestartNeverDiscardedNorSe
         const int sends = routes.sendRequests();
 
         restart();
-        waitFor([&] { return outbox->entries().empty(); });
+        ASSERT_TRUE(pumpUntil([&] { return outbox->entries().empty(); }, 120'000));
 
         EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), prepares) << "prepared again";
         EXPECT_EQ(routes.sendRequests(), sends) << "sent again";

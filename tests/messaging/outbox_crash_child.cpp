@@ -2,11 +2,20 @@
 // parent's fake server, reports every durable step on stdout, and freezes at the named kill point so the
 // parent can kill it there. Without a kill point it exits once the outbox is empty and its rows are gone.
 //   messaging_crash_child <folder> <origin> <kill step|-> <occurrence> [bodies...]
+// A body "picture:NAME" sends a picture the outbox owns (written into the temporary folder) instead of a
+// text; the pictures are queued together.
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
+#include "crypto/media_file_cipher.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_completion.h"
+#include "messaging/media_ports.h"
+#include "messaging/media_send.h"
 #include "messaging/messaging_setup.h"
+#include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
+#include "net/api_path.h"
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
@@ -20,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -39,6 +49,30 @@ struct NoStoredAccount final : AccountRestorePort {
     QCoro::Task<std::optional<UserAccount>> refreshAccount() override { co_return std::optional<UserAccount>(); }
     void sessionStarted() override {}
 };
+
+// The media road of a session without device claims.
+struct DirectMediaRoad final : MediaRoadPort {
+    [[nodiscard]] QString mediaPath(const QString& mediaId) const override
+    {
+        return apiPath({QStringLiteral("media"), mediaId});
+    }
+    [[nodiscard]] QString mediaPreparePath() const override { return QStringLiteral("/media/prepare"); }
+    QCoro::Task<void> requireReachablePeer(QString) override { co_return; }
+};
+
+// A picture of deterministic bytes in the temporary folder, where the outbox adopts what it owns.
+QString writePicture(const QString& name)
+{
+    const QString folder = StandardFolders::temporary();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return path;
+    QByteArray bytes(3000, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + name.size()) >> 2);
+    out.write(bytes);
+    return path;
+}
 
 void say(const QString& line)
 {
@@ -106,21 +140,56 @@ int main(int argc, char** argv)
     SessionLifecycle lifecycle(state, std::move(ports));
 
     int seen = 0;
-    MessagingServices messagingServices;
-    messagingServices.store = &localStore;
-    messagingServices.crypto = &crypto;
-    messagingServices.session = &lifecycle;
-    const auto api = [&lifecycle] { return lifecycle.api(); };
-    messagingServices.keys = std::make_shared<test::FakeKeyGate>(api);
-    messagingServices.relay = std::make_shared<test::FakeRelay>([&state] { return state.session().token; }, api);
-    messagingServices.checkpoint = [&](std::string_view step, const QString& id) {
+    const auto checkpoint = [&](std::string_view step, const QString& id) {
         say(QString::fromLatin1(step) + u' ' + id);
         if (QString::fromLatin1(step) != killStep || ++seen != killAt) return;
         say(QStringLiteral("kill-point"));
         for (;;) ::pause(); // frozen here until the parent's SIGKILL
     };
+    const auto api = [&lifecycle] { return lifecycle.api(); };
+    const auto sessionApi = [&lifecycle](std::optional<QString> token) { return lifecycle.sessionApi(std::move(token)); };
+    auto keys = std::make_shared<test::FakeKeyGate>(api);
+    auto relay = std::make_shared<test::FakeRelay>([&state] { return state.session().token; }, api);
+    auto road = std::make_shared<DirectMediaRoad>();
+    auto gate = std::make_shared<SendGate>(state);
+    crypto::MediaFileCipher mediaCipher;
+
+    MediaAvailabilityServices available;
+    available.store = &localStore;
+    available.cipher = &mediaCipher;
+    available.road = road;
+    available.sessionApi = sessionApi;
+    MediaAvailability availability(state, std::move(available));
+    MediaCompletionServices ending;
+    ending.road = road;
+    ending.sessionApi = sessionApi;
+    auto completion = std::make_shared<MediaSendCompletion>(state, availability, std::move(ending));
+    MediaSendServices mediaServices;
+    mediaServices.relay = relay;
+    mediaServices.keys = keys;
+    mediaServices.road = road;
+    mediaServices.crypto = &crypto;
+    mediaServices.cipher = &mediaCipher;
+    mediaServices.store = &localStore;
+    mediaServices.sessionApi = sessionApi;
+    mediaServices.checkpoint = checkpoint;
+    auto mediaSend = std::make_shared<ContactMediaSend>(state, *gate, std::move(mediaServices));
+    mediaSend->setCompletion(completion);
+
+    MessagingServices messagingServices;
+    messagingServices.store = &localStore;
+    messagingServices.crypto = &crypto;
+    messagingServices.session = &lifecycle;
+    messagingServices.gate = gate;
+    messagingServices.keys = keys;
+    messagingServices.relay = relay;
+    messagingServices.media = mediaSend;
+    messagingServices.checkpoint = checkpoint;
     Messaging messaging = installMessaging(state, std::move(messagingServices));
     ChatOutbox& outbox = *messaging.outbox;
+    mediaSend->services().noteProgress = [&outbox](const std::shared_ptr<SendOperation>& operation) {
+        outbox.noteProgress(operation);
+    };
 
     const auto start = [&]() -> QCoro::Task<void> {
         co_await state.init();
@@ -135,9 +204,26 @@ int main(int argc, char** argv)
         Contact bob;
         bob.id = QStringLiteral("bob");
         bob.username = QStringLiteral("bob");
+        // The pictures are queued together, after the texts.
+        std::vector<std::shared_ptr<MediaSendOperation>> pictures;
+        QStringList pictureBodies;
         for (const QString& body : bodies) {
+            if (body.startsWith(QStringLiteral("picture:"))) {
+                const QString name = body.mid(8);
+                pictures.push_back(std::make_shared<MediaSendOperation>(
+                    false, MessageKind::image, QStringLiteral("image/png"), name + QStringLiteral(".png"),
+                    writePicture(name), std::nullopt, true));
+                pictureBodies << body;
+                continue;
+            }
             auto entry = outbox.enqueueText(bob.id, std::make_shared<TextSendOperation>(body, false), bob);
             say(QStringLiteral("queued ") + entry->key() + u' ' + body);
+        }
+        if (!pictures.empty()) {
+            // Every key is reported before the first step of a send can freeze the child.
+            for (std::size_t i = 0; i < pictures.size(); ++i)
+                say(QStringLiteral("queued pending-") + pictures[i]->clientMessageId + u' ' + pictureBodies[qsizetype(i)]);
+            co_await outbox.enqueueMedia(bob.id, pictures, bob);
         }
         state.notifyFeatureChange();
         if (toTheEnd) fireAndForget(finishWhenEmpty(outbox, localStore), "crash child finish");

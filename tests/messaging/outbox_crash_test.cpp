@@ -1,11 +1,17 @@
-// Crash tests of the outbox: a child process sends three texts and is killed with SIGKILL at a durable
-// step; a second child restarts from the same folder. Every message whose row was committed arrives
-// exactly once and in order, the history holds each once, and no row or file is left behind.
+// Crash tests of the outbox: a child process sends three texts, or two pictures, and is killed with SIGKILL
+// at a durable step; a second child restarts from the same folder. Every message whose row was committed
+// arrives exactly once and in order, the history holds each once, a sent picture opens from the sender's
+// own encrypted file, and no row, upload or file is left behind.
 #include "base/json.h"
 #include "store/sqlite_database.h"
 #include "crypto/crypto_service.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
+#include "model/media_attachment.h"
 #include "platform/memory_secret_store.h"
+#include "platform/secure_store.h"
 #include "store/local_store.h"
+#include "tests/support/fake_media_routes.h"
 #include "tests/support/fake_message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace kavo::test {
 namespace {
@@ -87,8 +94,23 @@ protected:
         return ids;
     }
 
+    // The picture the child writes for a name.
+    static QByteArray pictureBytes(const QString& name)
+    {
+        QByteArray bytes(3000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131 + name.size()) >> 2);
+        return bytes;
+    }
+
+    static QByteArray contents(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
     FakeServer server;
     FakeMessageRoutes routes{server};
+    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     MemorySecretStore peerSecrets;
     crypto::CryptoService peerCrypto{peerSecrets};
 };
@@ -155,6 +177,91 @@ TEST_F(OutboxCrashTest, EveryCommittedMessageArrivesOnceInOrderWhereverTheProgra
             const QString path = files.next();
             EXPECT_FALSE(path.contains(QStringLiteral("/chat_outbox/"))) << path.toStdString();
         }
+    }
+}
+
+TEST_F(OutboxCrashTest, EveryPictureArrivesOnceAndOpensFromItsOwnFileWhereverTheProgramDies)
+{
+    const char* steps[] = {"prepared", "uploaded", "accepted", "before-delete"};
+    int folderIndex = 0;
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const QString folder = file(QStringLiteral("pictures%1").arg(++folderIndex));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const std::size_t before = routes.messages().size();
+        std::set<QString> uploadsBefore;
+        for (const auto& [mediaId, upload] : mediaRoutes.uploads()) uploadsBefore.insert(mediaId);
+
+        const ChildRun first = run(folder, QString::fromLatin1(step), 1,
+                                   {QStringLiteral("picture:one"), QStringLiteral("picture:two")});
+        ASSERT_TRUE(first.killed) << first.lines.join(u'\n').toStdString();
+        std::map<QString, QString> nameOfKey;
+        for (const QString& line : first.lines) {
+            const QStringList parts = line.split(u' ');
+            if (parts.size() == 3 && parts[0] == QStringLiteral("queued")) nameOfKey[parts[1]] = parts[2].mid(8);
+        }
+        ASSERT_FALSE(nameOfKey.empty()) << first.lines.join(u'\n').toStdString();
+
+        const ChildRun second = run(folder, QStringLiteral("-"), 0, {});
+        ASSERT_FALSE(second.killed) << second.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(second.lines.contains(QStringLiteral("done"))) << second.lines.join(u'\n').toStdString();
+
+        // Each queued picture arrived once, under one message id.
+        std::map<QString, QString> messageOfName;
+        for (std::size_t i = before; i < routes.messages().size(); ++i) {
+            const auto& message = routes.messages()[i];
+            const auto found = nameOfKey.find(QStringLiteral("pending-") + message.clientMessageId);
+            ASSERT_NE(found, nameOfKey.end()) << "arrived without being queued";
+            EXPECT_FALSE(messageOfName.contains(found->second)) << "arrived twice";
+            messageOfName[found->second] = message.messageId;
+        }
+        EXPECT_EQ(messageOfName.size(), nameOfKey.size());
+
+        // The sender's stored message opens its own encrypted file; the server holds the same bytes.
+        SecureStore secrets(QDir(folder).filePath(QStringLiteral("secure")));
+        crypto::CryptoService owner(secrets);
+        const QString path = QDir(folder).filePath(QStringLiteral("documents/") +
+                                                   store::LocalStore::databaseFileName(QStringLiteral("u1"), false));
+        store::SqliteDatabase::OpenOptions options;
+        auto db = runSync(store::SqliteDatabase::open(path, options));
+        const crypto::MediaFileCipher mediaCipher;
+        for (const auto& [name, messageId] : messageOfName) {
+            SCOPED_TRACE(name.toStdString());
+            const store::SqlParams id{messageId};
+            const auto rows = runSync(db->query(
+                QStringLiteral("SELECT body_local, media_local_path FROM messages WHERE id = ?"), id));
+            ASSERT_EQ(rows.size(), 1u);
+            const QString local = rows.front().text(u"media_local_path").value_or(QString());
+            const MediaAttachment manifest = MediaAttachment::fromJson(
+                parseJson(runSync(owner.decryptLocal(rows.front().text(u"body_local").value_or(QString())))));
+            EXPECT_EQ(contents(local), mediaRoutes.object(manifest.mediaId));
+            const QString opened = file(QStringLiteral("opened-%1-%2").arg(folderIndex).arg(name));
+            runSync(mediaCipher.decryptFile(crypto::encryptedFileFacts(manifest), local, opened));
+            EXPECT_EQ(contents(opened), pictureBytes(name));
+        }
+        EXPECT_EQ(runSync(db->query(QStringLiteral("SELECT id FROM chat_outbox"))).size(), 0u);
+        runSync(db->close());
+
+        // No upload left open or made for nothing, and no file but the sent ones.
+        std::size_t uploads = 0;
+        for (const auto& [mediaId, upload] : mediaRoutes.uploads()) {
+            if (uploadsBefore.contains(mediaId)) continue;
+            ++uploads;
+            EXPECT_TRUE(upload.uploaded) << mediaId.toStdString();
+            EXPECT_TRUE(upload.uploadId.isEmpty()) << mediaId.toStdString();
+        }
+        EXPECT_EQ(uploads, messageOfName.size());
+        int encrypted = 0;
+        for (QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString found = files.next();
+            EXPECT_FALSE(found.contains(QStringLiteral("/chat_outbox/"))) << found.toStdString();
+            EXPECT_FALSE(found.endsWith(QStringLiteral(".preparing")) || found.endsWith(QStringLiteral(".upload")))
+                << found.toStdString();
+            EXPECT_FALSE(found.endsWith(QStringLiteral(".png")) && !found.contains(QStringLiteral("/media_prepared/")))
+                << "a picture outside the ready copies: " << found.toStdString();
+            if (found.contains(QStringLiteral("/media_encrypted/"))) ++encrypted;
+        }
+        EXPECT_EQ(encrypted, int(messageOfName.size()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "store/session_cache_owner.h"
 #include "store/voice_drafts.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/gate.h"
 #include "tests/support/pump_until.h"
 
 #include <QCryptographicHash>
@@ -351,13 +352,24 @@ TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
     auto store = std::make_unique<LocalStore>(LocalStore::Services{}, clock_);
     runSync(store->selectAccount(QStringLiteral("a"), false));
     runSync(insertMessage(*store, QStringLiteral("m")));
-    // A switch closing a's file, a wipe and a history load behind it, and a read mark: all in flight.
+    // A transaction holds a's file until the gate opens, so the switch's close surely waits behind it.
+    kavo::test::Gate release;
+    auto db = runSync(store->database());
+    std::function<QCoro::Task<void>(SqlExecutor&)> hold = [&release](SqlExecutor&) -> QCoro::Task<void> {
+        co_await release.wait();
+    };
+    const SharedTask<void> holding(db->transaction<void>(hold));
+    db.reset();
+    // A switch closing a's file, and a wipe and a history load behind it: all in flight.
     const SharedTask<void> switching(store->selectAccount(QStringLiteral("b"), false));
     const SharedTask<void> wiping(store->destroyAllLocalData());
     const SharedTask<MessageRecord> loading(store->loadMessageById(QStringLiteral("m")));
     // A fast worker may already have ended the switch; the wipe and the load behind it are still waiting.
     store.reset();
-    EXPECT_TRUE(kavo::test::pumpUntil([&] { return switching.isDone() && wiping.isDone() && loading.isDone(); }));
+    release.open();
+    EXPECT_TRUE(kavo::test::pumpUntil([&] {
+        return holding.isDone() && switching.isDone() && wiping.isDone() && loading.isDone();
+    }));
     // What the destroyed store's own bookkeeping had left to do comes after; it must find nothing to touch.
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
 }

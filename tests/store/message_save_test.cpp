@@ -3,6 +3,7 @@
 #include "model/chat_message.h"
 #include "store/shared_message_pins.h"
 #include "tests/store/history_fixture.h"
+#include "tests/store/stored_messages.h"
 
 #include <QFile>
 
@@ -11,6 +12,8 @@
 using namespace kavo;
 using namespace kavo::store;
 using kavo::store::test::HistoryTest;
+using kavo::store::test::StoredMessage;
+using kavo::store::test::stored;
 
 namespace {
 
@@ -22,22 +25,9 @@ ChatMessage incoming(const QString& id, const QString& body = QStringLiteral("he
 
 ChatMessage picture(const QString& id, bool fromMe)
 {
-    ChatMessage message(id, QStringLiteral("bob"), fromMe, QString(), Timestamp::fromMillis(1'700'000'000'000),
-                        QStringLiteral("received"), false);
-    message.kind = MessageKind::image;
-    message.media = MediaAttachment{.mediaId = QStringLiteral("srv-") + id,
-                                    .kind = MessageKind::image,
-                                    .mimeType = QStringLiteral("image/png"),
-                                    .key = QStringLiteral("AAAA"),
-                                    .noncePrefix = QStringLiteral("AAAA"),
-                                    .plaintextSize = 10,
-                                    .encryptedSize = 40,
-                                    .encryptedSha256 = QString(64, u'0'),
-                                    .durationMs = std::nullopt,
-                                    .encryptedLocalPath = std::nullopt,
-                                    .groupEnvelope = nullptr,
-                                    .aspect = std::nullopt};
-    return message;
+    StoredMessage draft = stored(id).kind(MessageKind::image);
+    if (fromMe) draft.outgoing();
+    return draft.message();
 }
 
 class MessageSaveTest : public HistoryTest {

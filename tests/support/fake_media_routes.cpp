@@ -91,13 +91,22 @@ FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
     if (clientMediaId.isEmpty()) return refusal("client_media_id is required", 422);
     const QString mediaId = mediaIdFor(clientMediaId);
     Upload& upload = uploads_[mediaId];
+    const qint64 size = body.value("encrypted_size", qint64(0));
+    const QString sha256 = textOf(body, "encrypted_sha256");
+    // The server holds the file only when it is the one announced: another file under the same client
+    // media id (encrypted again after a crash) is uploaded afresh.
+    if (upload.uploaded && (upload.encryptedSize != size || upload.encryptedSha256 != sha256)) {
+        upload.uploaded = false;
+        upload.uploadId.clear();
+        upload.partEtags.clear();
+    }
     upload.mediaId = mediaId;
     upload.clientMediaId = clientMediaId;
     upload.receiverId = textOf(body, "receiver_id");
     upload.mediaType = textOf(body, "media_type");
     upload.isVoice = body.value("is_voice", false);
-    upload.encryptedSize = body.value("encrypted_size", qint64(0));
-    upload.encryptedSha256 = textOf(body, "encrypted_sha256");
+    upload.encryptedSize = size;
+    upload.encryptedSha256 = sha256;
     ++upload.prepares;
     Json reply = Json::object();
     reply["media_id"] = mediaId;

@@ -35,7 +35,8 @@ public:
     // storageFolder holds the uploaded objects and parts.
     FakeMediaRoutes(FakeServer& server, QString storageFolder);
 
-    // Prepare answers "upload_mode" "multipart" with this part size; otherwise a single PUT.
+    // Prepare answers "uploaded" when it holds the announced file (same size and SHA-256), else "prepared";
+    // "upload_mode" "multipart" with this part size; otherwise a single PUT.
     bool multipart = false;
     qint64 partBytes = 5'242'880;
     // Overrides the prepare reply's "status" (e.g. "uploaded").
