@@ -676,5 +676,7 @@ int main(int argc, char** argv)
         }
         QTextStream(stdout) << "wrote " << path << "\n";
     }
+    // The sheet's navigators complete their open routes on the loop's next turn; let it come.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
