@@ -251,3 +251,39 @@ TEST(MessageCacheTest, WeighsByTheRule)
 }
 
 } // namespace
+
+// An earlier page joined to the shown window becomes a known window of its own, so the next load of the
+// joined query answers it without a read; only when both halves are current windows of that conversation.
+TEST_F(MessageHistoryTest, AJoinedWindowIsAdoptedOnlyFromCurrentHalves)
+{
+    enum class Spoil { none, otherConversation, historyChanged, wrongEarlierKey, mixedRecords };
+    for (const Spoil spoil :
+         {Spoil::none, Spoil::otherConversation, Spoil::historyChanged, Spoil::wrongEarlierKey, Spoil::mixedRecords}) {
+        SCOPED_TRACE(static_cast<int>(spoil));
+        const QString peer = QStringLiteral("bob%1").arg(static_cast<int>(spoil));
+        for (int i = 0; i < 5; ++i) save(textMessage(QStringLiteral("%1-m%2").arg(peer).arg(i), peer, i));
+        const ChatHistoryQuery shownQuery = newest(3);
+        const auto shown = load(peer, shownQuery);
+        ASSERT_EQ(shown->size(), 3u);
+        ChatHistoryQuery earlierQuery = newest(2);
+        earlierQuery.before = ChatHistoryCursor::message(*shown->front());
+        const auto earlier = load(peer, earlierQuery);
+        ASSERT_EQ(earlier->size(), 2u);
+
+        MessageList joined(earlier->begin(), earlier->end());
+        joined.insert(joined.end(), shown->begin(), shown->end());
+        if (spoil == Spoil::mixedRecords) std::swap(joined[0], joined[1]);
+        const auto merged = std::make_shared<const MessageList>(std::move(joined));
+        if (spoil == Spoil::historyChanged) save(textMessage(peer + QStringLiteral("-m9"), peer, 9));
+        const QString conversation = spoil == Spoil::otherConversation ? QStringLiteral("carol") : peer;
+        const QString earlierKey = spoil == Spoil::wrongEarlierKey ? newest(2).key() : earlierQuery.key();
+        store_->adoptHistoryWindow(conversation, shown, {shownQuery.key()}, merged, earlier, earlierKey, newest(5).key());
+
+        bool queried = false;
+        runSync(store_->database())->setStatementHook([&](const QString&) { queried = true; });
+        const auto again = load(peer, newest(5), merged);
+        runSync(store_->database())->setStatementHook({});
+        EXPECT_EQ(again == merged, spoil == Spoil::none);
+        EXPECT_EQ(queried, spoil != Spoil::none);
+    }
+}
