@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -86,18 +87,29 @@ QString closeLabel()
 
 // What a dialog's content is built from; an unchanged one keeps the content (and a selection in it).
 struct Shown {
-    QStringList parts;
+    std::vector<std::optional<QString>> codes;
+    QString name;
+    int computers = 0;
+    bool peerOutdated = false;
+    bool ownKeyMismatch = false;
+    AppLanguage language = AppLanguage::en;
     friend bool operator==(const Shown&, const Shown&) = default;
 };
+
+// The slices the content is built from: the contact and its name, the key notices, the computers, the language.
+constexpr StateSlices kShownSlices = StateSlice::contacts | StateSlice::keyNotices | StateSlice::appearance
+                                     | StateSlice::linkedDevices | StateSlice::config;
 
 Shown shownOf(const AppState& state, const ContactKeyPins& pins, const Contact& contact,
               std::initializer_list<std::optional<QString>> codes)
 {
     Shown shown;
-    for (const auto& code : codes) shown.parts << code.value_or(QStringLiteral("-"));
-    shown.parts << displayContactName(state, contact) << QString::number(pins.safetyCodeComputers(contact.id))
-                << QString::number(pins.safetyCodePeerOutdated(contact.id))
-                << QString::number(state.keyNotices().ownKeyMismatch) << state.t().call(QStringLiteral("safetyCode"));
+    shown.codes.assign(codes.begin(), codes.end());
+    shown.name = displayContactName(state, contact);
+    shown.computers = pins.safetyCodeComputers(contact.id);
+    shown.peerOutdated = pins.safetyCodePeerOutdated(contact.id);
+    shown.ownKeyMismatch = state.keyNotices().ownKeyMismatch;
+    shown.language = state.config().language();
     return shown;
 }
 
@@ -109,7 +121,7 @@ public:
     {
         close_ = addAction(closeLabel(), QStringLiteral("safety-code-close"), false);
         connect(close_, &QPushButton::clicked, this, [this] { dismiss(); });
-        connect(&state_, &AppState::changed, this, [this] { rebuild(); });
+        state_.whenChanged(kShownSlices, this, [this] { rebuild(); });
     }
 
     void rebuild()
@@ -167,7 +179,7 @@ public:
             // The tap answers the change this dialog showed, never one that replaced it meanwhile.
             close(!closed_ && stillPending(pins_, change_));
         });
-        connect(&state_, &AppState::changed, this, [this] { rebuild(); });
+        state_.whenChanged(kShownSlices, this, [this] { rebuild(); });
     }
 
     void back() override { close(false); }

@@ -258,7 +258,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
         session.addSessionEnd(externalShareSessionEnd(externalShare_));
     }
 
-    connect(&state, &AppState::changed, this, [this] { stateChanged(); });
+    state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });
     // The state's listeners outlive these features (the root destroys them first): the pointer drops the call.
     const QPointer<AppFeatures> self(this);
     state.addLifecycleListener([self](AppLifecycleState) {

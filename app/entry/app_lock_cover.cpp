@@ -18,7 +18,7 @@ AppLockCover::AppLockCover(AppState& state, std::shared_ptr<AppLockPort> lock, Q
     setObjectName(QStringLiteral("app-lock-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::lock, this, [this] { refresh(); });
     QPointer<AppLockCover> self(this);
     state_.addLifecycleListener([self](AppLifecycleState lifecycle) {
         if (self && self->screen_) self->screen_->lifecycleChanged(lifecycle);

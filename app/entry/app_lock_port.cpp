@@ -23,6 +23,7 @@ public:
     {
         return std::max(appPasswordMaxFailures - lock_.failedAttempts(), 0);
     }
+    [[nodiscard]] int attemptsAllowed() const override { return appPasswordMaxFailures; }
 
 private:
     AppLock& lock_;

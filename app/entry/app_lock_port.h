@@ -21,6 +21,8 @@ public:
     virtual QCoro::Task<bool> changeAppPassword(QString currentPassword, QString newPassword) = 0;
     // Wrong passwords the lock still takes before it erases the private data.
     [[nodiscard]] virtual int attemptsLeft() const = 0;
+    // Wrong passwords the lock takes in all, before any was counted.
+    [[nodiscard]] virtual int attemptsAllowed() const = 0;
 };
 
 // The port over the root's app lock, which must outlive it.

@@ -7,7 +7,6 @@
 #include "entry/entry_field.h"
 #include "entry/entry_layout.h"
 #include "entry/entry_text.h"
-#include "session/app_lock.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
@@ -71,7 +70,7 @@ AppLockScreen::AppLockScreen(AppState& state, std::shared_ptr<AppLockPort> lock,
         QTimer::singleShot(0, this, [this] { fireAndForget(unlock(), "the unlock"); });
     });
     connect(button_, &QPushButton::clicked, this, [this] { fireAndForget(unlock(), "the unlock"); });
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::lock | StateSlice::status | StateSlice::config, this, [this] { refresh(); });
     veradWatchScopes(this, [this] { applyTheme(); });
     applyTheme();
     refresh();
@@ -119,7 +118,7 @@ void AppLockScreen::applyTheme()
 void AppLockScreen::styleAttempts()
 {
     // Muted until a wrong password has been counted, then in the colour of the warning it is.
-    const bool warned = lock_->attemptsLeft() < appPasswordMaxFailures;
+    const bool warned = lock_->attemptsLeft() < lock_->attemptsAllowed();
     styleEntryLabel(attempts_, VeradThemeScope::of(this), VeradTextRole::bodySmall, warned ? EntryTone::error : EntryTone::muted);
 }
 

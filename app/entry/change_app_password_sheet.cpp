@@ -61,7 +61,7 @@ ChangeAppPasswordSheet::ChangeAppPasswordSheet(AppState& state, std::shared_ptr<
     connect(next_, &QLineEdit::returnPressed, this, [this] { confirm_->setFocus(Qt::TabFocusReason); });
     connect(confirm_, &QLineEdit::returnPressed, this, [this] { fireAndForget(submit(), "the app password save"); });
     connect(save_, &QPushButton::clicked, this, [this] { fireAndForget(submit(), "the app password save"); });
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::lock | StateSlice::config, this, [this] { refresh(); });
     veradWatchScopes(this, [this] { applyTheme(); });
     applyTheme();
     refresh();

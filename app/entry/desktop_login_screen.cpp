@@ -83,7 +83,7 @@ DesktopLoginScreen::DesktopLoginScreen(AppState& state, std::shared_ptr<DesktopP
     buildCode();
     views_->addWidget(form_);
     views_->addWidget(code_);
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::linkedDevices | StateSlice::status | StateSlice::config, this, [this] { refresh(); });
     veradWatchScopes(this, [this] { applyTheme(); });
     applyTheme();
     refresh();

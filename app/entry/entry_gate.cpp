@@ -1,6 +1,7 @@
 // The entry gate's widget.
 #include "entry/entry_gate.h"
 
+#include "base/async.h"
 #include "entry/desktop_login_screen.h"
 #include "entry/desktop_pairing_port.h"
 #include "entry/entry_screens.h"
@@ -11,12 +12,13 @@
 
 namespace kavo {
 
-AppEntryGate::AppEntryGate(AppState& state, Clock& clock, Actions actions, QWidget* parent)
-    : QWidget(parent), state_(state), clock_(clock), actions_(std::move(actions))
+AppEntryGate::AppEntryGate(const ScreenContext& context, std::shared_ptr<DesktopPairingPort> pairing, QWidget* parent)
+    : QWidget(parent), context_(context), state_(context.state), pairing_(std::move(pairing))
 {
     setObjectName(QStringLiteral("entry-gate"));
-    if (!actions_.pairing) actions_.pairing = linkedDesktopPairing(state_);
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock | StateSlice::onboarding
+                           | StateSlice::config,
+                       this, [this] { refresh(); });
     refresh();
 }
 
@@ -25,14 +27,16 @@ void AppEntryGate::refresh()
     const EntryScreen screen = entryScreenFor(state_);
     // What the screen shows besides its kind: the language and the texts of the error screens.
     // The sign-in screen follows the language itself and keeps what was typed.
-    const QString language = screen == EntryScreen::signIn ? QString() : appLanguageName(state_.config().language());
-    const QString shownFor = entryScreenKey(screen) + QLatin1Char('|') + language + QLatin1Char('|')
-                             + state_.startup().errorText + (state_.session().localDataTooNew ? QStringLiteral("|new") : QStringLiteral("|"));
-    if (widget_ && shownFor == shownFor_) return;
+    Shown shown;
+    shown.screen = screen;
+    if (screen != EntryScreen::signIn) shown.language = state_.config().language();
+    shown.errorText = state_.startup().errorText;
+    shown.localDataTooNew = state_.session().localDataTooNew;
+    if (widget_ && shown == shown_) return;
     const bool hadFocus = widget_ && widget_->isAncestorOf(QApplication::focusWidget());
     delete widget_;
     screen_ = screen;
-    shownFor_ = shownFor;
+    shown_ = shown;
     widget_ = build(screen);
     widget_->setParent(this);
     widget_->setGeometry(rect());
@@ -43,12 +47,12 @@ void AppEntryGate::refresh()
 QWidget* AppEntryGate::build(EntryScreen screen)
 {
     switch (screen) {
-    case EntryScreen::loading: return makeLoadingScreen(clock_);
+    case EntryScreen::loading: return makeLoadingScreen(context_.clock);
     case EntryScreen::startupError:
-        return makeStartupErrorScreen(state_, [this] { if (actions_.retryInit) actions_.retryInit(); });
+        return makeStartupErrorScreen(state_, [this] { fireAndForget(state_.init(), "AppState.init"); });
     case EntryScreen::offline:
-        return makeOfflineScreen(state_, [this] { if (actions_.retrySessionRestore) actions_.retrySessionRestore(); });
-    case EntryScreen::signIn: return new DesktopLoginScreen(state_, actions_.pairing);
+        return makeOfflineScreen(state_, [this] { if (context_.retrySessionRestore) context_.retrySessionRestore(); });
+    case EntryScreen::signIn: return new DesktopLoginScreen(state_, pairing_);
     case EntryScreen::lockCover:
     case EntryScreen::passwordIntroduction:
     case EntryScreen::home: return makePlaceholder(screen, state_);

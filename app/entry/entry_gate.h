@@ -3,29 +3,26 @@
 #pragma once
 
 #include "entry/entry_screen.h"
+#include "session/screen_context.h"
+#include "texts/app_language.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kavo {
 
-class AppState;
-class Clock;
 class DesktopPairingPort;
 
 class AppEntryGate final : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void()> retrySessionRestore; // the offline screen's retry
-        std::function<void()> retryInit;           // the start-up error's retry
-        // What the sign-in screen pairs through; none: the state's linked-device controller.
-        std::shared_ptr<DesktopPairingPort> pairing;
-    };
-
-    AppEntryGate(AppState& state, Clock& clock, Actions actions, QWidget* parent = nullptr);
+    // The sign-in screen pairs through the port; the offline screen's retry is the context's, the start-up
+    // error's runs init again.
+    AppEntryGate(const ScreenContext& context, std::shared_ptr<DesktopPairingPort> pairing, QWidget* parent = nullptr);
 
     [[nodiscard]] EntryScreen screen() const { return screen_; }
     [[nodiscard]] QWidget* screenWidget() const { return widget_; }
@@ -37,11 +34,20 @@ private:
     void refresh();
     [[nodiscard]] QWidget* build(EntryScreen screen);
 
+    const ScreenContext context_;
     AppState& state_;
-    Clock& clock_;
-    Actions actions_;
+    std::shared_ptr<DesktopPairingPort> pairing_;
+    // What the shown screen was built from; the widget is rebuilt only when it differs.
+    struct Shown {
+        EntryScreen screen = EntryScreen::loading;
+        std::optional<AppLanguage> language;
+        QString errorText;
+        bool localDataTooNew = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     EntryScreen screen_ = EntryScreen::loading;
-    QString shownFor_;
+    Shown shown_;
     QWidget* widget_ = nullptr;
 };
 

@@ -67,11 +67,11 @@ GlobalNoticeFrame::GlobalNoticeFrame(AppState& state, QWidget* screen, QWidget* 
     ownKey_ = noticeText(QStringLiteral("own-key-notice"), area_);
     contactKey_ = dismissibleNotice(QStringLiteral("contact-key-notice"), area_, [this] {
         state_.keyNotices().contactKeyChanged = false;
-        state_.setStatus({});
+        state_.setStatus({}, StateSlice::keyNotices);
     });
     groupKey_ = dismissibleNotice(QStringLiteral("group-key-notice"), area_, [this] {
         state_.keyNotices().groupKeyChanged = false;
-        state_.setStatus({});
+        state_.setStatus({}, StateSlice::keyNotices);
     });
     for (QWidget* notice : {static_cast<QWidget*>(network_), static_cast<QWidget*>(ownKey_), contactKey_, groupKey_})
         notices->addWidget(notice);
@@ -82,7 +82,7 @@ GlobalNoticeFrame::GlobalNoticeFrame(AppState& state, QWidget* screen, QWidget* 
     screen_->setAccessibleName(screen_->accessibleName().isEmpty() ? screen_->objectName() : screen_->accessibleName());
     column->addWidget(screen_, 1);
 
-    connect(&state_, &AppState::changed, this, [this] { refresh(); });
+    state_.whenChanged(StateSlice::session | StateSlice::keyNotices | StateSlice::config, this, [this] { refresh(); });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
 }

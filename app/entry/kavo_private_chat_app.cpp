@@ -7,6 +7,7 @@
 #include "entry/app_lock_port.h"
 #include "entry/app_theme_controller.h"
 #include "entry/entry_gate.h"
+#include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
 #include "entry/privacy_cover.h"
@@ -19,6 +20,7 @@
 #include "session/app_services.h"
 #include "session/app_state.h"
 #include "session/desktop_shell_bridge.h"
+#include "session/screen_context.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "verad/verad_frames.h"
@@ -33,12 +35,6 @@
 #include <QVBoxLayout>
 
 namespace kavo {
-
-namespace {
-
-const QString kGateRoute = QStringLiteral("/");
-
-} // namespace
 
 KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
 {
@@ -100,7 +96,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         SessionSlice& session = state_->session();
         session.sessionRestoreFailed = false;
         session.restoringSession = true;
-        state_->setStatus({});
+        state_->setStatus({}, StateSlice::session);
         fireAndForget(state_->startUnlockedServicesSafely(), "the retried session restore");
     };
 
@@ -124,7 +120,8 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         connect(resourceMonitor_, &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
         fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");
     }
-    connect(state_.get(), &AppState::changed, this, [this] { handleSessionChanged(); });
+    state_->whenChanged(StateSlice::session | StateSlice::lock | StateSlice::config | StateSlice::appearance, this,
+                        [this] { handleSessionChanged(); });
     windowObserver_ = new WindowLifecycleObserver(this);
     connect(windowObserver_, &WindowLifecycleObserver::windowSystemChanged, this,
             [this](AppLifecycleState mapped) { windowSystemChanged(mapped); });
@@ -198,13 +195,9 @@ void KavoPrivateChatApp::rebuildNavigator()
     navigator_ = new VeradNavigator(navigatorSlot_);
     navigator_->setObjectName(QStringLiteral("app-navigator"));
     navigatorLayout_->addWidget(navigator_);
-    navigator_->define(kGateRoute, [this](const QVariant&) -> QWidget* {
-        AppEntryGate::Actions actions;
-        actions.retrySessionRestore = [this] { if (retrySessionRestore_) retrySessionRestore_(); };
-        actions.retryInit = [this] { fireAndForget(state_->init(), "AppState.init"); };
-        return new AppEntryGate(*state_, clock_, std::move(actions));
-    });
-    fireAndForget(navigator_->pushNamed(kGateRoute), "the entry gate route");
+    const ScreenContext context{*state_, clock_, *navigator_, [this] { if (retrySessionRestore_) retrySessionRestore_(); }};
+    entry::registerRoutes(*navigator_, context);
+    fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 
 void KavoPrivateChatApp::showEvent(QShowEvent* event)

@@ -67,7 +67,7 @@ std::optional<QString> LinkedDeviceController::signedInUserId() const
 
 void LinkedDeviceController::notify()
 {
-    if (!state_.disposed()) state_.notifyFeatureChange();
+    if (!state_.disposed()) state_.notifyFeatureChange(StateSlice::linkedDevices | StateSlice::session | StateSlice::keyNotices | StateSlice::status | StateSlice::messages | StateSlice::hints);
 }
 
 void LinkedDeviceController::resetSession()

@@ -59,7 +59,7 @@ void DeliveryCancel::cancel()
 ChatOutbox::ChatOutbox(AppState& state, OutboxServices services, QObject* parent)
     : QObject(parent), state_(state), services_(std::move(services)), retryTimer_(state.clock())
 {
-    appConnection_ = connect(&state_, &AppState::changed, this, [this] { appChanged(); });
+    appConnection_ = state_.whenChanged(StateSlice::session | StateSlice::lock, this, [this] { appChanged(); });
     resolveFolders();
 }
 

@@ -37,7 +37,7 @@ QCoro::Task<void> HistoryClear::deleteLocalMessages(QStringList messageIds)
     co_await services_.effects->reloadHints();
     if (!scope.owned()) co_return;
     services_.effects->syncBadge(ids);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints);
 }
 
 QCoro::Task<void> HistoryClear::deleteLocalMessage(QString messageId)
@@ -71,7 +71,7 @@ QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
     co_await services_.effects->reloadHints();
     services_.effects->syncBadge(ids);
     state_.setStatusText(state_.t().call(QStringLiteral("chatHistoryDeleted")));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints | StateSlice::status);
 }
 
 QCoro::Task<void> HistoryClear::clearPinForDeleted(QStringList messageIds, bool cancelShared)
@@ -82,7 +82,7 @@ QCoro::Task<void> HistoryClear::clearPinForDeleted(QStringList messageIds, bool 
     co_await services_.store->clearConversationPinsForMessages(ids);
     if (!scope.owned()) co_return;
     services_.pins->forgetPinsOn(ids);
-    if (!ids.isEmpty()) state_.notifyFeatureChange();
+    if (!ids.isEmpty()) state_.notifyFeatureChange(StateSlice::messages);
     if (cancelShared) services_.pins->flushSharedPinCleanup();
 }
 

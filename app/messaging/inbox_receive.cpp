@@ -234,7 +234,7 @@ QCoro::Task<void> InboxReceive::closingSteps(std::shared_ptr<Run> run)
     const bool counterMoved = run->presentedCounter != services_.store->historyVersion().current();
     if ((run->changes > 0 && counterMoved) || hintsChanged || pendingCleared || state_.status() != run->statusBefore
         || !run->silent)
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints | StateSlice::status);
     if (ports.media) ports.media->startMediaPrefetch();
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<void> InboxReceive::present(std::shared_ptr<Run> run)
         run->presentedCounter = noted;
         if (services_.ports.badge)
             fireAndForget(services_.ports.badge->syncMessageNotificationBadge({}, false), "inbox badge");
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints);
     } catch (const std::exception&) {
         // A presentation that fails is only a late screen update; the closing steps publish again.
     }
@@ -346,7 +346,7 @@ QCoro::Task<bool> InboxReceive::receiveInbox(std::shared_ptr<Run> run)
         if (!watch.alive()) co_return false;
         if (current(*run) && run->changes > 0) schedulePresentation(run);
     }
-    if (heldItemCount() != heldBefore) state_.notifyFeatureChange();
+    if (heldItemCount() != heldBefore) state_.notifyFeatureChange(StateSlice::messages);
     run->complete = ok && current(*run);
     co_return run->complete;
 }

@@ -217,7 +217,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
         media->savedLocally = true;
         checkpoint("saved", media->clientMessageId);
         state_.setStatusText(QString());
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::messages | StateSlice::status);
         playSentFeedback(state_, *media, services_.sounds.get(), services_.callActive);
         co_return ChatMessage(*media->sentMessage);
     } catch (...) {

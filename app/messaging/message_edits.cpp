@@ -83,7 +83,7 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
     const bool applied = co_await services_.store->applyTextEdit(edited.wireBody(), edit.editedAt, message.fromMe,
                                                                 message.id, message.peerId, edit.version);
     if (!applied) throw StateError("Message is no longer available locally");
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::messages);
     co_return edited;
 }
 

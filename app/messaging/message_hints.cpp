@@ -265,10 +265,10 @@ bool MessageHints::publish(const store::ConversationHintSnapshot& snapshot, stor
     if (hintsChanged) {
         hints_ = std::move(merged);
         activity_ = snapshot.activity();
-        if (notify) state_.notifyFeatureChange();
+        if (notify) state_.notifyFeatureChange(StateSlice::hints);
         return true;
     }
-    if (previewsMoved && notify) state_.notifyFeatureChange();
+    if (previewsMoved && notify) state_.notifyFeatureChange(StateSlice::hints);
     return false;
 }
 

@@ -183,7 +183,7 @@ QCoro::Task<void> MessageReadState::publishReadState(std::uint64_t counterAtStar
         co_await std::move(reconciling);
         if (!alive(watch, scope)) co_return;
     }
-    if (!hintsChanged && notify) state_.notifyFeatureChange();
+    if (!hintsChanged && notify) state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints);
 }
 
 QCoro::Task<void> MessageReadState::reconcileReadMessageNotifications(store::MessageList messages)
@@ -216,7 +216,7 @@ QCoro::Task<QStringList> MessageReadState::purgeExpiredReadDeleteMessages()
         if (!watch.alive()) co_return QStringList();
     }
     // Screens drop the deleted messages on the change.
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints);
     co_return QStringList(ids);
 }
 

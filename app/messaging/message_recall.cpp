@@ -64,7 +64,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
     co_await services_.effects->reloadHints();
     services_.effects->syncBadge({});
     state_.setStatusText(QString());
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints | StateSlice::status);
 }
 
 } // namespace kavo

@@ -130,13 +130,13 @@ bool NotificationOpening::resolveColdNotificationTarget()
 void NotificationOpening::resolveAndNotify()
 {
     resolveColdNotificationTarget();
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::notifications);
 }
 
 QCoro::Task<void> NotificationOpening::takePendingNotificationOpen()
 {
     if (state_.disposed() || !state_.lock().foreground) co_return;
-    if (resolveColdNotificationTarget()) state_.notifyFeatureChange();
+    if (resolveColdNotificationTarget()) state_.notifyFeatureChange(StateSlice::notifications);
 
     const std::optional<QString> token = state_.session().token;
     const std::optional<QString> userId =
@@ -209,7 +209,7 @@ QCoro::Task<void> NotificationOpening::takePendingNotificationOpen()
             resolveColdNotificationTarget();
         }
         start(ports_.markInboxRefreshPending);
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::notifications);
     }
     refreshInboxAfterEvent();
 }
@@ -257,14 +257,14 @@ void NotificationOpening::handlePushDeliveryEvent(const QVariant& payload, const
     if (type == u"social_activity") {
         start(ports_.reconcileModuleNotifications);
         ++requests_.socialActivityRevision;
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::notifications);
         return;
     }
     if (type == u"encrypted_message") {
         start(ports_.resetSyncBackoff);
         if (ports_.rememberHint) ports_.rememberHint(payload);
         start(ports_.markInboxRefreshPending);
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::notifications);
         const bool parses = ports_.parseHint && ports_.parseHint(payload).has_value();
         if (unlockedAndSignedIn() && parses) start(ports_.refreshLocalUnreadHints);
     }
@@ -298,7 +298,7 @@ void NotificationOpening::openConversationFromDesktopNotification(const QString&
     pending_.message = std::make_pair(currentBinding(), *hint);
     if (state_.lock().foreground) resolveColdNotificationTarget();
     start(ports_.markInboxRefreshPending);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::notifications);
 }
 
 QCoro::Task<void> NotificationOpening::clearContactRequestNotifications(QStringList requestIds)
@@ -324,7 +324,7 @@ void NotificationOpening::discardResolvedSocialNotification(const QString& event
     if (requests_.socialActivityId == eventId) {
         requests_.socialActivityId.reset();
         requests_.socialActivityOwner.reset();
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::notifications);
     }
 }
 

@@ -105,7 +105,7 @@ QCoro::Task<bool> PushRegistration::runAttempt(std::optional<QString> token, std
                         lastSuccess_ = state_.clock().now();
                     else
                         lastSuccess_.reset();
-                    state_.notifyFeatureChange();
+                    state_.notifyFeatureChange(StateSlice::notifications | StateSlice::onboarding);
                 }
             }
         }
@@ -252,7 +252,7 @@ QCoro::Task<void> PushRegistration::setPushNotificationsEnabled(bool enabled)
         state_.requirePreferences().setBool(kPushPreference, false);
         state_.setStatusText(state_.t().call(QStringLiteral("pushDisabled")));
     }
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::notifications | StateSlice::onboarding | StateSlice::status);
 }
 
 } // namespace kavo

@@ -98,7 +98,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
         co_await services_.store->saveMessage(message);
         if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
         check();
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::messages);
         playSentFeedback(state_, *operation, services_.sounds.get(), services_.callActive);
         co_return message;
     } catch (...) {

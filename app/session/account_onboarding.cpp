@@ -54,7 +54,7 @@ void AccountOnboarding::completeLocalPasswordIntroduction(AppState& state)
     if (!preferences) throw StateError("The preferences are not open yet");
     preferences->setBool(kIntroCompleted, true);
     state.onboarding().localPasswordIntroCompleted = true;
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::onboarding);
     state.afterVisibleFrame([&state] { requestDefaultPushPermission(state); });
 }
 

@@ -123,7 +123,7 @@ QCoro::Task<bool> AppLock::verifyAndUnlock(QString password)
     resetFailedAttempts();
     unlockNow();
     state_.setStatusText(QString());
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::session | StateSlice::status);
     fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
     co_return true;
 }
@@ -135,7 +135,7 @@ QCoro::Task<void> AppLock::noteWrongPassword()
         co_await wipeLocalPrivateDataAfterFailedUnlocks();
     else
         state_.setStatusText(appPasswordFailureStatus(state_.t(), failures));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
 }
 
 QCoro::Task<void> AppLock::setupAppPassword(QString password)
@@ -159,7 +159,7 @@ QCoro::Task<void> AppLock::setupAppPassword(QString password)
         state_.session().restoringSession = false;
     }
     state_.setStatusText(state_.t().call(QStringLiteral("appPasswordReady")));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::session | StateSlice::status);
     fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
 }
 
@@ -186,7 +186,7 @@ QCoro::Task<bool> AppLock::changeAppPassword(QString currentPassword, QString ne
     state_.services().secureStorage->write(secure_keys::appLockPasswordHash, next);
     state_.lock().appPasswordHash = next;
     state_.setStatusText(state_.t().call(QStringLiteral("appPasswordChanged")));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
     co_return true;
 }
 
@@ -212,7 +212,7 @@ QCoro::Task<bool> AppLock::turnOffAppPassword(QString currentPassword)
     lock.appLockEnabled = false;
     if (!state_.onboarding().localPasswordIntroCompleted) AccountOnboarding::completeLocalPasswordIntroduction(state_);
     state_.setStatusText(QString());
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::session | StateSlice::status);
     if (!wasUnlocked) fireAndForget(state_.startUnlockedServicesSafely(), "the start of the unlocked services");
     co_return true;
 }
@@ -228,7 +228,7 @@ void AppLock::lockApp()
     if (!lock.unlocked && !handoffPending) return;
     lock.unlocked = false;
     state_.setStatusText(QString());
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
 }
 
 void AppLock::onLifecycle(AppLifecycleState lifecycle)
@@ -306,7 +306,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     lock.appLockEnabled = false;
     lock.unlocked = false;
     state_.setStatusText(wipedText);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(allStateSlices);
 
     co_await revokeServerSession(token, config);
     if (!watch.alive()) co_return;

@@ -46,7 +46,7 @@ void AppResourcePolicy::applyEnergyPolicy(const DeviceResourceSnapshot& snapshot
     if (configureImageCacheBudget_) configureImageCacheBudget_(conserve);
     if (conserve) state_.resources().mediaPrefetchQueue.clear();
     for (const auto& listener : energyListeners_) listener(conserve);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::resources);
 }
 
 void AppResourcePolicy::stop()

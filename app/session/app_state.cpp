@@ -24,6 +24,9 @@ namespace kavo {
 
 namespace {
 
+// What init reads: the preferences, the install defaults, the lock and (unlocked) the stored session.
+constexpr StateSlices kInitSlices = StateSlice::startup | StateSlice::lock | StateSlice::config | StateSlice::appearance
+                                    | StateSlice::onboarding | StateSlice::session | StateSlice::status;
 
 AppearanceMode appearanceModeFromName(const std::optional<QString>& name)
 {
@@ -65,6 +68,13 @@ AppState::~AppState()
     if (!disposed_) dispose();
 }
 
+QMetaObject::Connection AppState::whenChanged(StateSlices slices, const QObject* receiver, std::function<void()> callback)
+{
+    return connect(this, &AppState::changed, receiver, [slices, callback = std::move(callback)](StateSlices changed) {
+        if (changed.testAnyFlags(slices)) callback();
+    });
+}
+
 void AppState::addDisposer(std::function<void()> disposer)
 {
     disposers_.push_back(std::move(disposer));
@@ -80,10 +90,10 @@ void AppState::setStatusText(const QString& text)
     status_ = statusLineText(t(), text);
 }
 
-void AppState::setStatus(const QString& text)
+void AppState::setStatus(const QString& text, StateSlices alsoChanged)
 {
     setStatusText(text);
-    emit changed();
+    emit changed(StateSlice::status | alsoChanged);
 }
 
 Preferences& AppState::requirePreferences() const
@@ -99,7 +109,7 @@ void AppState::saveConfig(const AppConfig& config)
     preferences_->setString(QStringLiteral("apiBase"), config.origin());
     preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));
     config_ = config;
-    emit changed();
+    emit changed(StateSlice::config | StateSlice::translations);
 }
 
 QCoro::Task<void> AppState::init()
@@ -107,7 +117,7 @@ QCoro::Task<void> AppState::init()
     if (startup_.running) throw StateError("AppState.init is already running");
     startup_ = StartupSlice{};
     startup_.running = true;
-    emit changed();
+    emit changed(StateSlice::startup);
     QPointer<AppState> self(this);
     std::exception_ptr failure;
     try {
@@ -122,7 +132,7 @@ QCoro::Task<void> AppState::init()
         startup_.failed = true;
         startup_.errorText = t().error(failure);
     }
-    emit changed();
+    emit changed(kInitSlices);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -148,7 +158,7 @@ QCoro::Task<void> AppState::runInit()
 
     if (lock_.appLockEnabled) {
         // The lock screen shows; the session is only read ahead, once the first frame is up.
-        emit changed();
+        emit changed(kInitSlices);
         afterVisibleFrame([this] { fireAndForget(prepareLocalSessionForUnlock(), "the session read-ahead"); });
         co_return;
     }
@@ -262,7 +272,7 @@ void AppState::noteStartFailure(const std::exception_ptr& failure)
     session_.localDataTooNew = isNewerDatabaseRefusal(failure);
     if (status_.isEmpty())
         setStatusText(session_.localDataTooNew ? t().call(QStringLiteral("localDataTooNew")) : t().error(failure));
-    emit changed();
+    emit changed(StateSlice::session | StateSlice::status);
 }
 
 QCoro::Task<void> AppState::startUnlockedServices()
@@ -271,7 +281,7 @@ QCoro::Task<void> AppState::startUnlockedServices()
     if (session_.localSessionStarted) {
         session_.restoringSession = false;
         session_.sessionRestoreFailed = false;
-        emit changed();
+        emit changed(StateSlice::session);
         co_return;
     }
     QPointer<AppState> self(this);
@@ -315,7 +325,7 @@ QCoro::Task<void> AppState::startUnlockedServices()
     session_.restoringSession = false;
     session_.sessionRestoreFailed = false;
     session_.localDataTooNew = false;
-    emit changed();
+    emit changed(StateSlice::session | StateSlice::contacts);
     services_.account->sessionStarted();
 }
 
@@ -331,7 +341,7 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
     if (lock_.foreground && !wasForeground && lock_.known && lock_.unlocked && !session_.localSessionStarted
         && !session_.sessionRestoreFailed) {
         session_.restoringSession = true;
-        emit changed();
+        emit changed(StateSlice::session);
         fireAndForget(startUnlockedServicesSafely(), "the start of the unlocked services");
     }
 }

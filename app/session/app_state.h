@@ -83,8 +83,8 @@ public:
     [[nodiscard]] const QString& status() const { return status_; }
     // Sets the status line without notifying; a success confirmation leaves it empty.
     void setStatusText(const QString& text);
-    // Sets the status line and notifies.
-    void setStatus(const QString& text);
+    // Sets the status line and notifies it, with the slices the caller changed along with it.
+    void setStatus(const QString& text, StateSlices alsoChanged = {});
 
     [[nodiscard]] bool signedIn() const { return session_.signedIn(); }
     [[nodiscard]] bool locked() const { return lock_.locked(); }
@@ -124,8 +124,10 @@ public:
     // flight now; the returned task ends with this clear.
     QCoro::Task<void> clearDecryptedMediaCacheAfterLoads();
 
-    // Plain notification, for the feature facades.
-    void notifyFeatureChange() { emit changed(); }
+    // The notification of the feature facades, naming what they changed.
+    void notifyFeatureChange(StateSlices slices) { emit changed(slices); }
+    // Calls back (in the receiver's context, until it goes) for a change that names one of the slices.
+    QMetaObject::Connection whenChanged(StateSlices slices, const QObject* receiver, std::function<void()> callback);
     // Ends everything; sets disposed first, so every running continuation drops its result.
     void dispose();
 
@@ -135,7 +137,7 @@ public:
     [[nodiscard]] Preferences& requirePreferences() const;
 
 signals:
-    void changed();
+    void changed(kavo::StateSlices slices);
 
 private:
     QCoro::Task<void> runInit();

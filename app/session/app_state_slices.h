@@ -9,6 +9,7 @@
 #include "session/external_shared_file.h"
 #include "store/key_warning.h"
 
+#include <QFlags>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -147,5 +148,34 @@ struct InstalledVersionSlice {
     QString version;
     QString build;
 };
+
+// What a change notification of AppState names as changed: one flag per part of the state (and per
+// service of a higher subsystem that notifies through it), so a listener can ignore what it does not show.
+enum class StateSlice : std::uint32_t {
+    startup = 1u << 0,
+    session = 1u << 1, // sign-in, restore, the network's state
+    lock = 1u << 2,
+    config = 1u << 3, // the server's origin and the language
+    status = 1u << 4, // the status line
+    appearance = 1u << 5,
+    onboarding = 1u << 6,
+    contacts = 1u << 7,
+    keyNotices = 1u << 8,
+    resources = 1u << 9,
+    translations = 1u << 10,
+    profile = 1u << 11,
+    chatBackgrounds = 1u << 12,
+    externalShare = 1u << 13,
+    installedVersion = 1u << 14,
+    hints = 1u << 15, // message hints: unread counts, previews, activity
+    messages = 1u << 16, // the stored messages: sent, received, edited, recalled, deleted
+    notifications = 1u << 17, // the opening of notifications and the push registration
+    linkedDevices = 1u << 18, // the pairing of this computer and the linked computers
+};
+Q_DECLARE_FLAGS(StateSlices, StateSlice)
+Q_DECLARE_OPERATORS_FOR_FLAGS(StateSlices)
+
+// Every slice: what a start, a wipe or the end of a session may have changed.
+inline constexpr StateSlices allStateSlices = StateSlices::fromInt((1u << 19) - 1);
 
 } // namespace kavo

@@ -56,14 +56,14 @@ void AppearanceSettings::setAccountNamesVisible(bool visible)
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().accountNamesVisible = visible;
     preferences.setBool(QStringLiteral("accountNamesVisible"), visible);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
 }
 
 void AppearanceSettings::setChatFontFamily(const QString& family)
 {
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().chatFontFamily = normalizeChatFontFamily(family);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setString(QStringLiteral("chatFontFamily"), state_.appearance().chatFontFamily);
 }
 
@@ -73,7 +73,7 @@ void AppearanceSettings::setChatFontScale(double scale)
     if (!normalized) return;
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().chatFontScale = *normalized;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setDouble(QStringLiteral("chatFontScale"), *normalized);
 }
 
@@ -83,7 +83,7 @@ void AppearanceSettings::setInterfaceFont(std::optional<QString> family, std::op
     AppearanceSlice& appearance = state_.appearance();
     if (family) appearance.interfaceFontFamily = normalizeChatFontFamily(*family);
     if (const std::optional<double> normalized = normalizedFontScale(scale)) appearance.interfaceFontScale = *normalized;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setString(QStringLiteral("interfaceFontFamily"), appearance.interfaceFontFamily);
     preferences.setDouble(QStringLiteral("interfaceFontScale"), appearance.interfaceFontScale);
 }
@@ -92,7 +92,7 @@ void AppearanceSettings::setAppearanceMode(AppearanceMode mode)
 {
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().appearanceMode = mode;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setString(QStringLiteral("appearanceMode"), appearanceModeName(mode));
 }
 
@@ -100,7 +100,7 @@ void AppearanceSettings::setAppVisualTheme(const QString& themeName)
 {
     Preferences& preferences = state_.requirePreferences();
     state_.appearance().visualThemeName = themeName;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setString(QStringLiteral("app_visual_theme"), themeName);
 }
 
@@ -109,7 +109,7 @@ void AppearanceSettings::setBubbleTheme(const QString& name)
     Preferences& preferences = state_.requirePreferences();
     AppearanceSlice& appearance = state_.appearance();
     appearance.bubbleTheme = bubbleStyles_->namedStyle(name);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::appearance);
     preferences.setString(QStringLiteral("bubbleTheme"), appearance.bubbleTheme);
     QJsonObject themes;
     for (auto it = appearance.conversationBubbleThemes.cbegin(); it != appearance.conversationBubbleThemes.cend(); ++it)

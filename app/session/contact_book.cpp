@@ -78,7 +78,7 @@ QCoro::Task<bool> ContactBook::runRefresh(std::optional<QString> token, bool fir
     const bool refreshed = co_await refreshPasses(token, silent);
     // Screens waiting for the first list stop waiting, even when it did not come.
     if (watch.alive() && firstLoad && !state_.contacts().refreshedAt && !state_.disposed())
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::contacts);
     co_return refreshed;
 }
 
@@ -104,7 +104,7 @@ QCoro::Task<bool> ContactBook::refreshPasses(std::optional<QString> token, bool 
     } else if (!silent) {
         state_.setStatusText(state_.t().error(failure));
     }
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::contacts | StateSlice::status);
     co_return false;
 }
 
@@ -173,7 +173,7 @@ QCoro::Task<ContactBook::PassEnd> ContactBook::refreshPass(std::optional<QString
         if (!dropped.isEmpty()) ports_.messaging->clearContactRequestNotifications(dropped);
         if (oldCount != current.requests.size()) ports_.messaging->reapplyNotificationBadge();
     }
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::contacts);
     co_return PassEnd::done;
 }
 
@@ -223,7 +223,7 @@ QCoro::Task<void> ContactBook::settleRemovedContactConversations(QSet<QString> i
     }
     if (!ownsAccount()) co_return;
     messaging->resyncNotificationBadge(marked);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::contacts | StateSlice::hints);
 }
 
 QCoro::Task<void> ContactBook::requestContact(QString username, std::optional<QString> targetId)
@@ -269,7 +269,7 @@ QCoro::Task<void> ContactBook::answerRequest(QString path, QString requestId, bo
         co_await client.post(path, body);
         if (current()) {
             state_.contacts().requests.removeIf([&](const ContactInvite& invite) { return invite.id == requestId; });
-            state_.notifyFeatureChange();
+            state_.notifyFeatureChange(StateSlice::contacts);
             co_await refreshContacts(true);
             if (current()) {
                 if (accepted && ports_.messaging) ports_.messaging->syncMessagesSilently();
@@ -402,7 +402,8 @@ QCoro::Task<void> ContactBook::setContactNote(Contact contact, QString note)
         return displayContactName(state_, a).toLower() < displayContactName(state_, b).toLower();
     });
     state_.setStatus(state_.t().call(trimmed.isEmpty() ? QStringLiteral("contactNoteCleared")
-                                                       : QStringLiteral("contactNoteSaved")));
+                                                       : QStringLiteral("contactNoteSaved")),
+                     StateSlice::contacts);
 }
 
 } // namespace kavo

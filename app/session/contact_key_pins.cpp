@@ -118,7 +118,7 @@ QCoro::Task<void> ContactKeyPins::recordWarning(QString userId, QString pinnedKe
     if (!watch.alive() || !written || !stillCurrent() || !isContact(userId)) co_return;
     state_.keyNotices().keyWarnings[userId] = store::KeyWarning{presentedKey, pinnedKey};
     state_.keyNotices().contactKeyChanged = true;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::keyNotices);
 }
 
 void ContactKeyPins::forgetContactKeyWarning(const QString& userId)
@@ -126,7 +126,7 @@ void ContactKeyPins::forgetContactKeyWarning(const QString& userId)
     KeyNoticeSlice& notices = state_.keyNotices();
     if (notices.keyWarnings.erase(userId) == 0) return;
     if (notices.keyWarnings.empty()) notices.contactKeyChanged = false;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::keyNotices);
 }
 
 void ContactKeyPins::applyContactKeyWarnings(std::map<QString, store::KeyWarning> warnings)
@@ -191,7 +191,7 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
         KeyNoticeSlice& notices = state_.keyNotices();
         notices.keyWarnings.erase(id);
         if (notices.keyWarnings.empty()) notices.contactKeyChanged = false;
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::keyNotices | StateSlice::contacts);
         if (ports_.syncMessagesSilently) ports_.syncMessagesSilently();
         co_return true;
     }
@@ -203,7 +203,7 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
     std::map<QString, store::KeyWarning> warnings = co_await store_.loadKeyWarnings();
     check();
     applyContactKeyWarnings(std::move(warnings));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::keyNotices);
     co_return false;
 }
 
@@ -253,7 +253,7 @@ QCoro::Task<void> ContactKeyPins::refreshLocalIdentityKey()
     const bool changed = state_.keyNotices().localIdentityKey != key;
     state_.keyNotices().localIdentityKey = key;
     noteOwnServerKey(state_.session().user, !changed);
-    if (changed) state_.notifyFeatureChange();
+    if (changed) state_.notifyFeatureChange(StateSlice::keyNotices);
 }
 
 void ContactKeyPins::noteOwnServerKey(const std::optional<UserAccount>& account, bool notify)
@@ -268,7 +268,7 @@ void ContactKeyPins::noteOwnServerKey(const std::optional<UserAccount>& account,
     const bool mismatch = !account->publicKey.isEmpty() && account->publicKey != *notices.localIdentityKey;
     if (mismatch == notices.ownKeyMismatch) return;
     notices.ownKeyMismatch = mismatch;
-    if (notify && !state_.disposed()) state_.notifyFeatureChange();
+    if (notify && !state_.disposed()) state_.notifyFeatureChange(StateSlice::keyNotices);
 }
 
 QCoro::Task<void> ContactKeyPins::recheckKeyWarnings()
@@ -303,7 +303,7 @@ QCoro::Task<void> ContactKeyPins::loadStoredKeyWarnings()
     }
     if (!watch.alive() || !session.current()) co_return;
     applyContactKeyWarnings(std::move(warnings));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::keyNotices);
     if (state_.keyNotices().keyWarnings.empty()) co_return;
     fireAndForget(recheckKeyWarnings(), "the recheck of the stored key warnings");
 }

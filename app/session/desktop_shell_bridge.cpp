@@ -167,7 +167,7 @@ QCoro::Task<void> loadInstalledVersion(AppState& state, DesktopShellBridge& brid
             installed.version = info.version;
             installed.build = info.buildNumber;
         }
-        state.notifyFeatureChange();
+        state.notifyFeatureChange(StateSlice::installedVersion);
     } catch (const std::exception&) {
         // The version stays as it was; the settings show it empty until a later load.
     }

@@ -175,7 +175,7 @@ QCoro::Task<void> ExternalShareIntake::acceptFiles(QVariantMap share)
     deleteCopies(replaced);
     if (!skipped.isEmpty() && ports_.skippedNotice)
         state_.setStatusText(ports_.skippedNotice(state_.config().language(), skipped));
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::externalShare | StateSlice::status);
 }
 
 void ExternalShareIntake::acceptText(const QVariant& payload)
@@ -185,13 +185,13 @@ void ExternalShareIntake::acceptText(const QVariant& payload)
     if (text && ports_.contactCardAccountId) {
         if (const std::optional<QString> card = ports_.contactCardAccountId(*text)) {
             pending.pendingContactCard = card;
-            state_.notifyFeatureChange();
+            state_.notifyFeatureChange(StateSlice::externalShare);
             return;
         }
     }
     if (!text || text == pending.pendingText) return;
     pending.pendingText = text;
-    state_.setStatus(state_.t().call(QStringLiteral("externalShareReady")));
+    state_.setStatus(state_.t().call(QStringLiteral("externalShareReady")), StateSlice::externalShare);
 }
 
 std::optional<QString> ExternalShareIntake::consumePendingExternalShareText()
@@ -199,7 +199,7 @@ std::optional<QString> ExternalShareIntake::consumePendingExternalShareText()
     ExternalShareSlice& pending = state_.externalShare();
     if (!pending.pendingText || pending.pendingText->isEmpty()) return std::nullopt;
     const std::optional<QString> text = std::exchange(pending.pendingText, std::nullopt);
-    state_.setStatus(QString());
+    state_.setStatus(QString(), StateSlice::externalShare);
     return text;
 }
 
@@ -209,7 +209,7 @@ void ExternalShareIntake::clearPendingExternalShareText()
     if (!pending.pendingText) return;
     pending.pendingText.reset();
     if (state_.status() == state_.t().call(QStringLiteral("externalShareReady"))) state_.setStatusText(QString());
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::externalShare | StateSlice::status);
 }
 
 void ExternalShareIntake::clearPendingExternalShareFiles(bool deleteFiles)
@@ -221,7 +221,7 @@ void ExternalShareIntake::clearPendingExternalShareFiles(bool deleteFiles)
     pending.pendingFiles.clear();
     pending.pendingShareId.reset();
     if (deleteFiles) deleteCopies(paths);
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::externalShare);
 }
 
 void ExternalShareIntake::dropPendingContent()

@@ -110,7 +110,7 @@ QCoro::Task<bool> ProfileSettings::setProfileDisplayName(QString name)
         throw FormatError(unconfirmed);
     co_await applyAccount(*captured, userJson);
     if (!same(*captured, watch)) co_return false;
-    state_.setStatus(QString());
+    state_.setStatus(QString(), StateSlice::session);
     co_return true;
 }
 
@@ -131,7 +131,7 @@ QCoro::Task<void> ProfileSettings::setProfileAvatarImage(QString file)
         throw FormatError("Avatar was not saved");
     co_await applyAccount(*captured, userJson);
     if (!same(*captured, watch)) co_return;
-    state_.setStatus(state_.t().call(QStringLiteral("avatarUpdated")));
+    state_.setStatus(state_.t().call(QStringLiteral("avatarUpdated")), StateSlice::session);
 }
 
 QCoro::Task<void> ProfileSettings::setProfileAvatarPreset(int preset)
@@ -155,7 +155,7 @@ QCoro::Task<void> ProfileSettings::setProfileAvatarPreset(int preset)
         throw FormatError("Avatar was not saved");
     co_await applyAccount(*captured, userJson);
     if (!same(*captured, watch)) co_return;
-    state_.setStatus(QString());
+    state_.setStatus(QString(), StateSlice::session);
 }
 
 QCoro::Task<void> ProfileSettings::setNotificationPreferences(NotificationPreferences preferences)
@@ -166,7 +166,7 @@ QCoro::Task<void> ProfileSettings::setNotificationPreferences(NotificationPrefer
     const LifeGuard::Watch watch = life_.watch();
     profile.notificationPrefsBusy = true;
     ++profile.notificationPrefsRevision;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::profile);
 
     std::exception_ptr failure;
     try {
@@ -185,7 +185,7 @@ QCoro::Task<void> ProfileSettings::setNotificationPreferences(NotificationPrefer
     if (!watch.alive()) co_return;
     profile.notificationPrefsBusy = false;
     ++profile.notificationPrefsRevision;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::profile | StateSlice::session);
     if (!failure) co_return;
     if (state_.session().token == token) co_await session_.rethrowAfterSessionClear(failure, token);
     std::rethrow_exception(failure);

@@ -106,14 +106,14 @@ void setReadOnceDurationSeconds(AppState& state, std::int64_t seconds)
     state.onboarding().readOnceSeconds = normalizeReadOnceVisibleSeconds(seconds);
     state.onboarding().readOnceEnabled = true;
     saveReadOncePreference(state);
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::onboarding);
 }
 
 void setReadOnceEnabled(AppState& state)
 {
     state.onboarding().readOnceEnabled = false;
     saveReadOncePreference(state);
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::onboarding);
 }
 
 QString readOnceSecondsLabel(const LocalText& texts, int seconds)

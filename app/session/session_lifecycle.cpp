@@ -173,7 +173,7 @@ void SessionLifecycle::updateConnection(bool reached)
     }
     if (unavailable == session.networkUnavailable && !statusCleared) return;
     session.networkUnavailable = unavailable;
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::session | StateSlice::status);
 }
 
 bool SessionLifecycle::isSessionError(const std::exception_ptr& error) const
@@ -244,7 +244,7 @@ QCoro::Task<void> SessionLifecycle::finishSessionClear(QString reason)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive(watch)) state_.notifyFeatureChange();
+    if (alive(watch)) state_.notifyFeatureChange(allStateSlices);
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -254,7 +254,7 @@ QCoro::Task<void> SessionLifecycle::rethrowAfterSessionClear(std::exception_ptr 
     if (!state_.disposed() && token == state_.session().token && isSessionError(error)) {
         const QString reason = state_.t().error(error);
         co_await clearSession(reason);
-        if (alive(watch)) state_.notifyFeatureChange();
+        if (alive(watch)) state_.notifyFeatureChange(allStateSlices);
     }
     std::rethrow_exception(error);
 }
@@ -377,7 +377,7 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
         failure = std::current_exception();
     }
     if (!failure) {
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::keyNotices | StateSlice::hints | StateSlice::messages | StateSlice::status);
         co_return refreshed;
     }
     if (tokenChanged()) co_return false;
@@ -388,7 +388,7 @@ QCoro::Task<bool> SessionLifecycle::refreshAll(bool silent)
     } else if (!silent) {
         state_.setStatusText(state_.t().error(failure));
     }
-    state_.notifyFeatureChange();
+    state_.notifyFeatureChange(StateSlice::session | StateSlice::status);
     co_return false;
 }
 
@@ -409,7 +409,7 @@ QCoro::Task<void> SessionLifecycle::refreshLinkedDeviceProfile()
         if (account.id != current->id || dumpJsonText(account.toJson()) == dumpJsonText(current->toJson())) co_return;
         state_.session().user = account;
         co_await cacheUser();
-        if (!tokenChanged()) state_.notifyFeatureChange();
+        if (!tokenChanged()) state_.notifyFeatureChange(StateSlice::session);
     } catch (const std::exception&) {
         // The profile is asked for again with the next refresh.
     }
@@ -472,7 +472,7 @@ QCoro::Task<void> SessionLifecycle::deleteAccount()
     if (!failure) {
         if (!alive(watch) || state_.session().token != token) co_return;
         co_await clearSession(state_.t().call(QStringLiteral("accountDeleted")));
-        if (alive(watch)) state_.notifyFeatureChange();
+        if (alive(watch)) state_.notifyFeatureChange(allStateSlices);
         co_return;
     }
     try {

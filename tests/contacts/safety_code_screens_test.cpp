@@ -169,7 +169,7 @@ TEST_F(SafetyScreensTest, TheSafetyCodeDialogShowsTheCodeOfKnownKeysInTwoSelecta
     // Computers take part: the note counts them, and warns when the contact's program does not.
     linked->computers[kU2] = 3;
     linked->outdated.insert(kU2);
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::linkedDevices);
     auto* note = find(QStringLiteral("safety-code-devices"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->findChildren<QLabel*>().front()->text().contains(QStringLiteral("computers (3)")));

@@ -123,7 +123,7 @@ protected:
         state.session().user = me;
         runSync(root.sessionLifecycle().bindLocalAccount(me));
         state.session().localSessionStarted = true;
-        state.notifyFeatureChange();
+        state.notifyFeatureChange(StateSlice::session);
         return me;
     }
 
@@ -192,7 +192,7 @@ protected:
         state.session().user = me;
         runSync(root.sessionLifecycle().bindLocalAccount(me));
         state.session().localSessionStarted = true;
-        state.notifyFeatureChange();
+        state.notifyFeatureChange(StateSlice::session);
     }
 
     [[nodiscard]] QByteArray lastBody(const QByteArray& method, const QString& path) const
@@ -329,7 +329,7 @@ TEST_F(ProductionRootTest, ALinkedSessionReachesTheLoopTheContactsAndTheRunnerAn
     state.session().user = me;
     runSync(root.sessionLifecycle().bindLocalAccount(me));
     state.session().localSessionStarted = true;
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::session);
 
     EXPECT_TRUE(controller.loopRunning());
     EXPECT_TRUE(pumpUntil([&] { return closeToTray() == std::optional<bool>(true); }));

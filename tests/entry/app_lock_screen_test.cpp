@@ -197,7 +197,7 @@ TEST_F(AppLockCoverTest, AFocusRequestOfAnEarlierLockNeverReachesTheNextScreen)
     VeradFrames::pump();
     // Relocked before the timer fires: the fresh screen starts its own wait.
     state_->clearUnlockedCaches();
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::lock);
     AppLockScreen* fresh = cover.screen();
     clock.advance(std::chrono::milliseconds(80));
     QCoreApplication::processEvents();
@@ -213,13 +213,13 @@ TEST_F(AppLockCoverTest, EveryLockMakesAFreshScreenAndAnUnlockDropsIt)
     ASSERT_NE(first, nullptr);
     type("local-password-input", QStringLiteral("half typed"));
     state_->lock().unlocked = true;
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::lock);
     EXPECT_EQ(cover.screen(), nullptr);
     EXPECT_EQ(find<QLineEdit>("local-password-input"), nullptr);
 
     state_->lock().unlocked = false;
     state_->clearUnlockedCaches();
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::lock);
     ASSERT_NE(cover.screen(), nullptr);
     EXPECT_TRUE(cover.screen()->passwordField()->text().isEmpty());
 }

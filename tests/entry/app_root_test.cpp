@@ -164,7 +164,7 @@ TEST_F(RootTest, AThemeSwitchWhileSignedInCrossFadesAndRebuildsOnlyOnItsInputs)
     AppState& state = root.state();
 
     state.appearance().visualThemeName = QStringLiteral("velvet");
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::appearance);
     EXPECT_TRUE(root.crossfade().hasPicture());
     EXPECT_EQ(root.themes().builds(), builds + 1); // one build makes both themes
     clock.advance(KavoPrivateChatApp::kThemeFade);
@@ -172,14 +172,14 @@ TEST_F(RootTest, AThemeSwitchWhileSignedInCrossFadesAndRebuildsOnlyOnItsInputs)
 
     // The mode picks the other built theme: a fade, no build.
     state.appearance().appearanceMode = AppearanceMode::dark;
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::appearance);
     EXPECT_TRUE(root.crossfade().hasPicture());
     EXPECT_TRUE(root.darkShown());
     EXPECT_EQ(root.themes().builds(), builds + 1);
     clock.advance(KavoPrivateChatApp::kThemeFade);
 
     // Nothing of the appearance changed: neither.
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::appearance);
     EXPECT_FALSE(root.crossfade().hasPicture());
     EXPECT_EQ(root.themes().builds(), builds + 1);
 }
@@ -216,7 +216,7 @@ TEST_F(RootTest, AnAppearanceChangeWhileLockedSwitchesWithoutAFade)
     state.lock().appLockEnabled = true;
     state.lock().unlocked = false;
     state.appearance().visualThemeName = QStringLiteral("sky");
-    state.notifyFeatureChange();
+    state.notifyFeatureChange(StateSlice::lock | StateSlice::appearance);
     EXPECT_FALSE(root.crossfade().hasPicture());
     EXPECT_EQ(root.visibleCover()->objectName(), QStringLiteral("app-lock-screen"));
 }
@@ -310,7 +310,7 @@ TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)
     other.id = QStringLiteral("u2");
     root.state().session().user = other;
     root.state().appearance().interfaceFontScale = 1.2;
-    root.state().notifyFeatureChange();
+    root.state().notifyFeatureChange(StateSlice::session | StateSlice::appearance);
     EXPECT_TRUE(first.isNull()); // a new navigator may well take the old one's address
     EXPECT_EQ(root.navigator()->depth(), 1);
     EXPECT_FALSE(root.crossfade().hasPicture());
@@ -323,7 +323,7 @@ TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->noticeArea()->isVisible());
     root.state().session().networkUnavailable = true;
-    root.state().notifyFeatureChange();
+    root.state().notifyFeatureChange(StateSlice::session);
     EXPECT_TRUE(frame->noticeArea()->isVisible());
     EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-notice"))->text(),
               root.state().t().call(QStringLiteral("networkError")));
@@ -331,7 +331,7 @@ TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
 
     root.state().keyNotices().contactKeyChanged = true;
     root.state().session().networkUnavailable = false;
-    root.state().setStatus(QStringLiteral("Key changed"));
+    root.state().setStatus(QStringLiteral("Key changed"), StateSlice::keyNotices | StateSlice::session);
     auto* dismiss = frame->findChild<QPushButton*>(QStringLiteral("contact-key-notice-dismiss"));
     ASSERT_TRUE(dismiss->isVisible());
     dismiss->click();

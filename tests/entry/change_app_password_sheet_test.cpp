@@ -143,7 +143,7 @@ TEST_F(ChangeAppPasswordSheetTest, WithADoneCallbackASaveRunsItStaysBusyAndShows
     EXPECT_TRUE(haptics.empty());
     // What was typed goes once the hash is stored.
     EXPECT_TRUE(find<QLineEdit>("new-app-password")->text().isEmpty());
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::lock);
     EXPECT_TRUE(shown(find("current-app-password")));
     finished->open();
 }

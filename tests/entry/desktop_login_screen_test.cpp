@@ -2,15 +2,18 @@
 // validation, what a start sends and keeps, the refusal texts, one start at a time, the pairing view's
 // states (waiting, tries left, expiry, ended), Cancel, Esc, the way back to the form and the language.
 #include "base/api_exception.h"
+#include "base/async.h"
 #include "entry/desktop_login_screen.h"
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
+#include "entry/entry_routes.h"
 #include "entry/entry_text_button.h"
 #include "linked/linked_device_strings.h"
 #include "tests/entry/screen_fixture.h"
 #include "tests/support/pump_until.h"
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
+#include "verad/verad_navigator.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -318,15 +321,31 @@ TEST_F(DesktopLoginScreenTest, TheGateShowsTheSignInScreenAndKeepsItThroughALang
 {
     AppState& state = initialisedState();
     auto fake = std::make_shared<FakePairing>(state);
-    AppEntryGate::Actions actions;
-    actions.pairing = fake;
-    auto* gate = new AppEntryGate(state, clock, std::move(actions));
+    VeradNavigator navigator;
+    auto* gate = new AppEntryGate(ScreenContext{state, clock, navigator, {}}, fake);
     host(gate);
     auto* screen = qobject_cast<DesktopLoginScreen*>(gate->screenWidget());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->objectName(), QStringLiteral("desktop-login-screen"));
     state.saveConfig(state.config().copyWith(AppLanguage::de));
     EXPECT_EQ(gate->screenWidget(), screen);
+}
+
+TEST_F(DesktopLoginScreenTest, TheEntryRoutesPutTheGateAtHomeWithTheContextsRetry)
+{
+    AppState& state = initialisedState();
+    state.session().sessionRestoreFailed = true;
+    int retries = 0;
+    auto* navigator = new VeradNavigator;
+    entry::registerRoutes(*navigator, ScreenContext{state, clock, *navigator, [&] { ++retries; }});
+    host(navigator);
+    fireAndForget(navigator->pushNamed(entry::gateRoute()), "the gate route");
+    frameThen(1000);
+    auto* gate = navigator->findChild<AppEntryGate*>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->screen(), EntryScreen::offline);
+    find<PrimaryAction>("offline-retry")->click();
+    EXPECT_EQ(retries, 1);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ public:
     }
 
     [[nodiscard]] int attemptsLeft() const override { return left; }
+    [[nodiscard]] int attemptsAllowed() const override { return 3; }
 
     std::deque<Answer> answers;
     std::shared_ptr<Gate> hold;
@@ -92,14 +93,14 @@ public:
         pairing.pairingCode = QStringLiteral("123456");
         pairing.expiry = state_.clock().now().plusMillis(300'000);
         pairing_ = pairing;
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::linkedDevices);
     }
     void cancelDesktopLogin() override
     {
         const bool had = pairing_.has_value();
         pairing_.reset();
         ++cancels;
-        if (had) state_.notifyFeatureChange();
+        if (had) state_.notifyFeatureChange(StateSlice::linkedDevices);
     }
     [[nodiscard]] std::optional<DesktopPairing> pairing() const override { return pairing_; }
     [[nodiscard]] QString hostName() const override { return host; }
@@ -108,7 +109,7 @@ public:
     void update(const std::function<void(DesktopPairing&)>& change)
     {
         change(*pairing_);
-        state_.notifyFeatureChange();
+        state_.notifyFeatureChange(StateSlice::linkedDevices);
     }
 
     struct Start {

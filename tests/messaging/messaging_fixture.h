@@ -86,7 +86,7 @@ protected:
     {
         outbox->dispose();
         makeEngine();
-        state_->notifyFeatureChange();
+        state_->notifyFeatureChange(StateSlice::session);
         runSync(outbox->ensureLoaded());
     }
 
@@ -95,12 +95,12 @@ protected:
         state_->lock().appLockEnabled = true;
         state_->lock().unlocked = false;
         state_->lockGeneration().advance();
-        state_->notifyFeatureChange();
+        state_->notifyFeatureChange(StateSlice::lock);
     }
     void unlock()
     {
         state_->lock().unlocked = true;
-        state_->notifyFeatureChange();
+        state_->notifyFeatureChange(StateSlice::lock);
     }
 
     void TearDown() override

@@ -225,7 +225,7 @@ int main(int argc, char** argv)
                 say(QStringLiteral("queued pending-") + pictures[i]->clientMessageId + u' ' + pictureBodies[qsizetype(i)]);
             co_await outbox.enqueueMedia(bob.id, pictures, bob);
         }
-        state.notifyFeatureChange();
+        state.notifyFeatureChange(StateSlice::session);
         if (toTheEnd) fireAndForget(finishWhenEmpty(outbox, localStore), "crash child finish");
     };
     // Looked at on the next turn of the loop: the change that empties the outbox comes just before the

@@ -105,12 +105,12 @@ TEST_F(OutboxLifecycleTest, ComingBackOnlineRetriesAtOnceAndTheRoundsGoOnGrowing
     const auto entry = queueText(QStringLiteral("x"));
     drive([&] { return settled(entry); });
     state_->session().networkUnavailable = true;
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::session);
     clock.advance(4s);
     EXPECT_EQ(textAttempts, 3) << "a round while offline only waits";
     state_->session().networkUnavailable = false;
     const Timestamp online = clock.now();
-    state_->notifyFeatureChange();
+    state_->notifyFeatureChange(StateSlice::session);
     drive([&] { return textAttempts == 6 && settled(entry); });
     EXPECT_EQ(tryTimes[3], online);
     const std::size_t before = tryTimes.size();

@@ -59,6 +59,7 @@ public:
     QCoro::Task<void> setupAppPassword(QString) override { co_return; }
     QCoro::Task<bool> changeAppPassword(QString, QString) override { co_return false; }
     [[nodiscard]] int attemptsLeft() const override { return 2; }
+    [[nodiscard]] int attemptsAllowed() const override { return 3; }
 };
 
 DesktopPairing samplePairing(DesktopPairingStatus status)

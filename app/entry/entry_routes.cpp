@@ -1,0 +1,23 @@
+// The entry gate's route, with the pairing port over the linked-computer controller.
+#include "entry/entry_routes.h"
+
+#include "entry/desktop_pairing_port.h"
+#include "entry/entry_gate.h"
+#include "session/screen_context.h"
+#include "verad/verad_navigator.h"
+
+namespace kavo::entry {
+
+QString gateRoute()
+{
+    return QStringLiteral("/");
+}
+
+void registerRoutes(VeradNavigator& navigator, const ScreenContext& context)
+{
+    navigator.define(gateRoute(), [context](const QVariant&) -> QWidget* {
+        return new AppEntryGate(context, linkedDesktopPairing(context.state));
+    });
+}
+
+} // namespace kavo::entry
