@@ -50,7 +50,7 @@ QCoro::Task<bool> LinkedDeviceApprovals::revokeThisComputer(QString token, AppCo
 }
 
 QCoro::Task<std::optional<LinkedDeviceRecord>> LinkedDeviceApprovals::approve(DevicePairingRequest request,
-                                                                               QString code)
+                                                                              QString code)
 {
     const std::optional<QString> token = context_.state.session().token;
     const LifeGuard::Watch watch = life_.watch();

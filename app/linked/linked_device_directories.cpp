@@ -83,7 +83,8 @@ QCoro::Task<void> LinkedDeviceDirectories::ensureDirectories(QStringList userIds
     const ApiClient client = context_.api(token);
     QueryParameters query{{QStringLiteral("user_ids"), others.join(u',')}};
     const Json reply = co_await client.get(QStringLiteral("/devices/directory"), std::move(query));
-    if (!watch.alive() || context_.state.disposed() || context_.state.session().token != token) throw StateError("Session changed");
+    if (!watch.alive() || context_.state.disposed() || context_.state.session().token != token)
+        throw StateError("Session changed");
     const Json* listed = jsonMember(reply, "directories");
     storeDirectories(DeviceDirectory::parseAll(listed ? *listed : Json(), context_.state.clock().now()));
     if (const Json* missing = jsonMember(reply, "missing"); missing && missing->is_array())
@@ -185,7 +186,8 @@ std::optional<QString> LinkedDeviceDirectories::deviceNoticeFor(const Contact& c
     if (found == pendingNotices_.constEnd()) return std::nullopt;
     const QString key =
         found.value() == QLatin1String("removed") ? QStringLiteral("peerComputerRemoved") : QStringLiteral("peerComputerAdded");
-    const QString name = context_.hooks.displayContactName ? context_.hooks.displayContactName(contact) : contact.name();
+    const auto& displayName = context_.hooks.displayContactName;
+    const QString name = displayName ? displayName(contact) : contact.name();
     return linkedDeviceText(context_.state, key).replace(QStringLiteral("{name}"), name);
 }
 
@@ -262,7 +264,7 @@ QCoro::Task<void> LinkedDeviceDirectories::refreshForSafetyCode(QString peerId)
 }
 
 std::optional<QString> LinkedDeviceDirectories::safetyCodeFor(const QString& ownKey, const QString& peerId,
-                                                             const QString& peerKey) const
+                                                              const QString& peerKey) const
 {
     if (!context_.active()) {
         try {
@@ -322,7 +324,8 @@ QCoro::Task<std::optional<QString>> LinkedDeviceDirectories::verifiedSenderKey(Q
         if (!watch.alive()) co_return std::optional<QString>();
         if (pinned && !pinned->isEmpty()) {
             if (*pinned == presentedKey) co_return std::optional<QString>(presentedKey);
-            if (context_.live(token) && context_.hooks.noteContactKeyChange) context_.hooks.noteContactKeyChange(senderId, *pinned, presentedKey);
+            const auto& noteKeyChange = context_.hooks.noteContactKeyChange;
+            if (context_.live(token) && noteKeyChange) noteKeyChange(senderId, *pinned, presentedKey);
             co_return std::optional<QString>();
         }
     }

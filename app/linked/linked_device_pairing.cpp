@@ -99,7 +99,8 @@ QCoro::Task<void> LinkedDevicePairing::startDesktopLogin(QString userName, QStri
     const QString publicKey = co_await context_.crypto.ensurePublicKey();
     if (!watch.alive()) co_return;
     QString name = normalizeLinkedDeviceName(computerName);
-    if (name.isEmpty()) name = defaultLinkedDeviceName(context_.hooks.hostName ? context_.hooks.hostName() : QSysInfo::machineHostName());
+    const auto& hostName = context_.hooks.hostName;
+    if (name.isEmpty()) name = defaultLinkedDeviceName(hostName ? hostName() : QSysInfo::machineHostName());
     Json body = Json::object();
     body["username"] = userName.trimmed().toStdString();
     body["password"] = password.toStdString();

@@ -171,7 +171,7 @@ QCoro::Task<void> LinkedDeviceReceiver::settle()
 
 // Runs the request apart from the loop, so the loop can stop waiting for it.
 QCoro::Task<void> LinkedDeviceReceiver::runLongPoll(ApiClient client, QueryParameters query,
-                                                      std::chrono::seconds timeout, std::shared_ptr<PollWait> slot)
+                                                    std::chrono::seconds timeout, std::shared_ptr<PollWait> slot)
 {
     try {
         const QUrl uri = client.uri(QStringLiteral("/devices/sync"), query);
@@ -216,7 +216,8 @@ QCoro::Task<void> LinkedDeviceReceiver::pause(std::chrono::microseconds duration
 
 void LinkedDeviceReceiver::ensureDesktopLoop()
 {
-    if (loopRunning_ || !context_.active() || !context_.state.session().localSessionStarted || context_.state.locked()) return;
+    const AppState& state = context_.state;
+    if (loopRunning_ || !context_.active() || !state.session().localSessionStarted || state.locked()) return;
     loopRunning_ = true;
     fireAndForget(runLoop(*context_.state.session().token), "the linked-computer receive loop");
 }
@@ -416,10 +417,8 @@ QCoro::Task<LinkedDeviceReceiver::PageCounts> LinkedDeviceReceiver::receivePage(
         if (!id || !relayIdPattern().match(*id).hasMatch()) return std::nullopt;
         return Json(id->toStdString());
     };
-    const Receive copy = [this, token, &refreshed](Json record) {
-        return receiveCopy(token, std::move(record), &refreshed);
-    };
-    auto copiesReceived = receiveRecords(token, jsonMember(page, "envelopes"), copyAcknowledgement, copy);
+    auto copiesReceived = receiveRecords(token, jsonMember(page, "envelopes"), copyAcknowledgement,
+                                         &LinkedDeviceReceiver::receiveCopy, &refreshed);
     const RecordsReceived copies = co_await std::move(copiesReceived);
     counts.changed += copies.changed;
     if (copies.ended) co_return counts;
@@ -435,10 +434,8 @@ QCoro::Task<LinkedDeviceReceiver::PageCounts> LinkedDeviceReceiver::receivePage(
         if (!messageId || !versionNumber || heldMessages.contains(*messageId)) return std::nullopt;
         return Json{{"message_id", messageId->toStdString()}, {"version", *versionNumber}};
     };
-    const Receive edit = [this, token, &refreshed](Json record) {
-        return receiveEdit(token, std::move(record), &refreshed);
-    };
-    auto editsReceived = receiveRecords(token, jsonMember(page, "edits"), editAcknowledgement, edit);
+    auto editsReceived = receiveRecords(token, jsonMember(page, "edits"), editAcknowledgement,
+                                        &LinkedDeviceReceiver::receiveEdit, &refreshed);
     const RecordsReceived edits = co_await std::move(editsReceived);
     counts.changed += edits.changed;
     if (edits.ended) co_return counts;
@@ -476,7 +473,7 @@ QCoro::Task<LinkedDeviceReceiver::PageCounts> LinkedDeviceReceiver::receivePage(
 }
 
 QCoro::Task<LinkedDeviceReceiver::RecordsReceived> LinkedDeviceReceiver::receiveRecords(
-    QString token, const Json* records, Acknowledgement acknowledgement, Receive receive)
+    QString token, const Json* records, Acknowledgement acknowledgement, Receive receive, PageRefreshes* refreshed)
 {
     const LifeGuard::Watch watch = life_.watch();
     const auto going = [&] { return watch.alive() && context_.live(token); };
@@ -492,7 +489,7 @@ QCoro::Task<LinkedDeviceReceiver::RecordsReceived> LinkedDeviceReceiver::receive
         if (!ack) continue;
         Outcome outcome = Outcome::held;
         try {
-            outcome = co_await receive(record);
+            outcome = co_await (this->*receive)(token, record, refreshed);
         } catch (const DeviceEnvelopeRejected&) {
             outcome = Outcome::rejected;
         } catch (const std::exception&) {
@@ -513,7 +510,7 @@ QCoro::Task<LinkedDeviceReceiver::RecordsReceived> LinkedDeviceReceiver::receive
 }
 
 QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QString token, Json record,
-                                                                                 PageRefreshes* refreshed)
+                                                                             PageRefreshes* refreshed)
 {
     const std::optional<QString> me = context_.signedInUserId();
     if (!me) co_return Outcome::held;
@@ -619,7 +616,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QSt
 }
 
 QCoro::Task<std::optional<QString>> LinkedDeviceReceiver::downloadCopyMedia(QString token, QString messageId,
-                                                                              MediaAttachment media)
+                                                                            MediaAttachment media)
 {
     const QDir folder(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted")));
     const QString file = folder.filePath(mediaFileStem(messageId) + QStringLiteral(".kavo"));
@@ -651,7 +648,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceReceiver::downloadCopyMedia(QStr
 }
 
 QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveEdit(QString token, Json record,
-                                                                                 PageRefreshes* refreshed)
+                                                                             PageRefreshes* refreshed)
 {
     const std::optional<QString> me = context_.signedInUserId();
     if (!me) co_return Outcome::held;
@@ -691,7 +688,8 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveEdit(QSt
     binding.peerId = conversation;
     binding.type = QStringLiteral("text");
     binding.burn = stored->burnAfterRead;
-    const crypto::DeviceEnvelopeContent content = co_await context_.crypto.openDeviceEnvelope(*ciphertext, binding, *senderKey);
+    const crypto::DeviceEnvelopeContent content =
+        co_await context_.crypto.openDeviceEnvelope(*ciphertext, binding, *senderKey);
     if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
     const bool applied = co_await context_.store.applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
                                                        outgoing, messageId, conversation, version);
@@ -724,7 +722,7 @@ QCoro::Task<bool> LinkedDeviceReceiver::applyRecall(QString token, Json record)
 }
 
 void LinkedDeviceReceiver::rememberRecall(const QString& messageId, const QString& conversation,
-                                            const QString& senderId)
+                                          const QString& senderId)
 {
     const std::int64_t now = context_.state.clock().monotonicMicros();
     for (auto it = recalledIds_.begin(); it != recalledIds_.end();)

@@ -54,7 +54,8 @@ private:
     using PageRefreshes = LinkedDeviceDirectories::PageRefreshes;
     // The acknowledgement of one record, or none for a record to skip.
     using Acknowledgement = std::function<std::optional<Json>(const Json&)>;
-    using Receive = std::function<QCoro::Task<Outcome>(Json)>;
+    // Receives one copy or edit.
+    using Receive = QCoro::Task<Outcome> (LinkedDeviceReceiver::*)(QString, Json, PageRefreshes*);
 
     QCoro::Task<void> runLoop(QString token);
     QCoro::Task<void> desktopLoop(QString token);
@@ -68,7 +69,7 @@ private:
     QCoro::Task<void> syncRound(QString token, int waitSeconds);
     QCoro::Task<PageCounts> receivePage(QString token, Json page);
     QCoro::Task<RecordsReceived> receiveRecords(QString token, const Json* records, Acknowledgement acknowledgement,
-                                                Receive receive);
+                                                Receive receive, PageRefreshes* refreshed);
     QCoro::Task<Outcome> receiveCopy(QString token, Json record, PageRefreshes* refreshed);
     QCoro::Task<Outcome> receiveEdit(QString token, Json record, PageRefreshes* refreshed);
     QCoro::Task<bool> applyRecall(QString token, Json record);

@@ -179,7 +179,8 @@ QCoro::Task<Json> LinkedDeviceRelay::sealCopies(SealRequest request, DeliveryPla
             binding.peerId = target.owner == QLatin1String("peer") ? plan.me.userId : plan.peer.userId;
             binding.type = request.type;
             binding.burn = request.burn;
-            ciphertext = co_await context_.crypto.sealDeviceEnvelope(binding, request.body, target.publicKey, request.replyTo);
+            ciphertext =
+                co_await context_.crypto.sealDeviceEnvelope(binding, request.body, target.publicKey, request.replyTo);
         }
         Json entry = Json::object();
         entry["endpoint"] = target.endpoint.toStdString();
