@@ -1,6 +1,6 @@
-// Device directories of the controller: the request and its cache, the computer notices, the check of a
-// sender's key and the safety codes that cover computers.
-#include "linked/linked_device_controller.h"
+// Device directories of the linked-computer road: the request and its cache, the computer notices, the
+// check of a sender's key and the safety codes that cover computers.
+#include "linked/linked_device_directories.h"
 
 #include "base/api_exception.h"
 #include "base/clock.h"
@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "crypto/device_envelope_rejected.h"
 #include "crypto/safety_code.h"
+#include "linked/linked_device_context.h"
 #include "linked/linked_device_strings.h"
 #include "model/contact.h"
 #include "net/api_client.h"
@@ -48,16 +49,28 @@ Json readObject(const Preferences* preferences, const QString& key)
 
 } // namespace
 
-QCoro::Task<void> LinkedDeviceController::ensureDirectories(QStringList userIds, bool force)
+LinkedDeviceDirectories::LinkedDeviceDirectories(LinkedDeviceContext& context) : context_(context) {}
+
+void LinkedDeviceDirectories::reset()
 {
-    const std::optional<QString> me = signedInUserId();
+    forcedRefreshAt_.clear();
+    noticeOwner_.reset();
+    noticeLoad_ = SharedTask<void>();
+    seenFingerprints_.clear();
+    pendingNotices_.clear();
+    directories_.clear();
+}
+
+QCoro::Task<void> LinkedDeviceDirectories::ensureDirectories(QStringList userIds, bool force)
+{
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me) throw StateError("Signed out");
-    const std::optional<QString> token = state_.session().token;
+    const std::optional<QString> token = context_.state.session().token;
     QSet<QString> due{*me};
     for (const QString& id : userIds)
         if (!id.isEmpty()) due.insert(id);
     if (!force) {
-        const std::int64_t now = state_.clock().monotonicMicros();
+        const std::int64_t now = context_.state.clock().monotonicMicros();
         for (auto it = due.begin(); it != due.end();)
             it = directories_.isFresh(*it, now) ? due.erase(it) : std::next(it);
     }
@@ -67,27 +80,28 @@ QCoro::Task<void> LinkedDeviceController::ensureDirectories(QStringList userIds,
         if (id != *me) others.append(id);
     others.sort();
     const LifeGuard::Watch watch = life_.watch();
-    const ApiClient client = api(token);
+    const ApiClient client = context_.api(token);
     QueryParameters query{{QStringLiteral("user_ids"), others.join(u',')}};
     const Json reply = co_await client.get(QStringLiteral("/devices/directory"), std::move(query));
-    if (!watch.alive() || state_.disposed() || state_.session().token != token) throw StateError("Session changed");
+    if (!watch.alive() || context_.state.disposed() || context_.state.session().token != token)
+        throw StateError("Session changed");
     const Json* listed = jsonMember(reply, "directories");
-    storeDirectories(DeviceDirectory::parseAll(listed ? *listed : Json(), state_.clock().now()));
+    storeDirectories(DeviceDirectory::parseAll(listed ? *listed : Json(), context_.state.clock().now()));
     if (const Json* missing = jsonMember(reply, "missing"); missing && missing->is_array())
         for (const Json& id : *missing)
             if (const std::optional<QString> text = jsonString(id); text && *text != *me) directories_.remove(*text);
 }
 
-void LinkedDeviceController::storeDirectories(const QMap<QString, DeviceDirectory>& directories)
+void LinkedDeviceDirectories::storeDirectories(const QMap<QString, DeviceDirectory>& directories)
 {
     bool changed = false;
     for (const DeviceDirectory& directory : directories) {
         const DeviceDirectory* cached = directories_.find(directory.userId);
         if (!cached || cached->safetyKeySummary() != directory.safetyKeySummary()) changed = true;
     }
-    directories_.putAll(directories, state_.clock().monotonicMicros());
-    if (changed) notify();
-    const std::optional<QString> me = signedInUserId();
+    directories_.putAll(directories, context_.state.clock().monotonicMicros());
+    if (changed) context_.notify();
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me) return;
     QList<DeviceDirectory> contacts;
     for (const DeviceDirectory& directory : directories)
@@ -95,10 +109,10 @@ void LinkedDeviceController::storeDirectories(const QMap<QString, DeviceDirector
     if (!contacts.isEmpty()) fireAndForget(observeNotices(*me, contacts), "the computer notice observation");
 }
 
-QCoro::Task<void> LinkedDeviceController::loadNoticeState(QString me)
+QCoro::Task<void> LinkedDeviceDirectories::loadNoticeState(QString me)
 {
-    const Json seen = readObject(state_.preferences(), seenKey(me));
-    const Json notices = readObject(state_.preferences(), noticeKey(me));
+    const Json seen = readObject(context_.state.preferences(), seenKey(me));
+    const Json notices = readObject(context_.state.preferences(), noticeKey(me));
     seenFingerprints_.clear();
     pendingNotices_.clear();
     for (auto it = seen.begin(); it != seen.end(); ++it) {
@@ -117,7 +131,7 @@ QCoro::Task<void> LinkedDeviceController::loadNoticeState(QString me)
     co_return;
 }
 
-QCoro::Task<void> LinkedDeviceController::observeNotices(QString me, QList<DeviceDirectory> directories)
+QCoro::Task<void> LinkedDeviceDirectories::observeNotices(QString me, QList<DeviceDirectory> directories)
 {
     const LifeGuard::Watch watch = life_.watch();
     if (noticeOwner_ != me || !noticeLoad_.isValid()) {
@@ -126,7 +140,7 @@ QCoro::Task<void> LinkedDeviceController::observeNotices(QString me, QList<Devic
     }
     const SharedTask<void> load = noticeLoad_;
     co_await load.join();
-    if (!watch.alive() || noticeOwner_ != me || signedInUserId() != me) co_return;
+    if (!watch.alive() || noticeOwner_ != me || context_.signedInUserId() != me) co_return;
     bool dirty = false;
     for (const DeviceDirectory& directory : directories) {
         const QStringList prints = directory.fingerprints();
@@ -146,7 +160,7 @@ QCoro::Task<void> LinkedDeviceController::observeNotices(QString me, QList<Devic
         dirty = true;
     }
     if (!dirty) co_return;
-    if (Preferences* preferences = state_.preferences()) {
+    if (Preferences* preferences = context_.state.preferences()) {
         try {
             Json seen = Json::object();
             for (auto it = seenFingerprints_.begin(); it != seenFingerprints_.end(); ++it) {
@@ -163,26 +177,27 @@ QCoro::Task<void> LinkedDeviceController::observeNotices(QString me, QList<Devic
             // Notices are a courtesy: a failed write shows them again after the next observation.
         }
     }
-    notify();
+    context_.notify();
 }
 
-std::optional<QString> LinkedDeviceController::deviceNoticeFor(const Contact& contact) const
+std::optional<QString> LinkedDeviceDirectories::deviceNoticeFor(const Contact& contact) const
 {
     const auto found = pendingNotices_.constFind(contact.id);
     if (found == pendingNotices_.constEnd()) return std::nullopt;
     const QString key =
         found.value() == QLatin1String("removed") ? QStringLiteral("peerComputerRemoved") : QStringLiteral("peerComputerAdded");
-    const QString name = hooks_.displayContactName ? hooks_.displayContactName(contact) : contact.name();
-    return linkedDeviceText(state_, key).replace(QStringLiteral("{name}"), name);
+    const auto& displayName = context_.hooks.displayContactName;
+    const QString name = displayName ? displayName(contact) : contact.name();
+    return linkedDeviceText(context_.state, key).replace(QStringLiteral("{name}"), name);
 }
 
-QCoro::Task<void> LinkedDeviceController::dismissDeviceNotice(QString userId)
+QCoro::Task<void> LinkedDeviceDirectories::dismissDeviceNotice(QString userId)
 {
     if (!pendingNotices_.remove(userId)) co_return;
-    const std::optional<QString> me = signedInUserId();
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me) co_return;
-    notify();
-    if (Preferences* preferences = state_.preferences()) {
+    context_.notify();
+    if (Preferences* preferences = context_.state.preferences()) {
         try {
             Json notices = Json::object();
             for (auto it = pendingNotices_.begin(); it != pendingNotices_.end(); ++it)
@@ -194,11 +209,11 @@ QCoro::Task<void> LinkedDeviceController::dismissDeviceNotice(QString userId)
     }
 }
 
-QCoro::Task<bool> LinkedDeviceController::isLinkedKeyOf(QString userId, QString key)
+QCoro::Task<bool> LinkedDeviceDirectories::isLinkedKeyOf(QString userId, QString key)
 {
-    if (key.isEmpty() || !state_.session().token) co_return false;
+    if (key.isEmpty() || !context_.state.session().token) co_return false;
     if (const DeviceDirectory* cached = directories_.find(userId); cached && cached->isLinkedKey(key)) co_return true;
-    const std::int64_t now = state_.clock().monotonicMicros();
+    const std::int64_t now = context_.state.clock().monotonicMicros();
     const auto last = forcedRefreshAt_.constFind(userId);
     if (last != forcedRefreshAt_.constEnd() && now - last.value() < kKeyRefreshPauseMicros) co_return false;
     forcedRefreshAt_.insert(userId, now);
@@ -213,17 +228,17 @@ QCoro::Task<bool> LinkedDeviceController::isLinkedKeyOf(QString userId, QString 
     const DeviceDirectory* fresh = directories_.find(userId);
     const bool linked = fresh && fresh->isLinkedKey(key);
     // A key accepted only after a refresh is a computer the user has not been told about yet.
-    if (linked && signedInUserId() != userId && pendingNotices_.value(userId) != QLatin1String("added")) {
+    if (linked && context_.signedInUserId() != userId && pendingNotices_.value(userId) != QLatin1String("added")) {
         pendingNotices_.insert(userId, QStringLiteral("added"));
-        notify();
+        context_.notify();
     }
     co_return linked;
 }
 
-void LinkedDeviceController::observePeer(const QString& peerId)
+void LinkedDeviceDirectories::observePeer(const QString& peerId)
 {
-    if (!active() || !signedInUserId()) return;
-    auto refresh = [](LinkedDeviceController* self, QString peer) -> QCoro::Task<void> {
+    if (!context_.active() || !context_.signedInUserId()) return;
+    auto refresh = [](LinkedDeviceDirectories* self, QString peer) -> QCoro::Task<void> {
         try {
             const QStringList users{peer};
             co_await self->ensureDirectories(users);
@@ -234,38 +249,38 @@ void LinkedDeviceController::observePeer(const QString& peerId)
     fireAndForget(refresh(this, peerId), "the peer directory refresh");
 }
 
-bool LinkedDeviceController::peerNeedsUpdate(const QString& peerId) const
+bool LinkedDeviceDirectories::peerNeedsUpdate(const QString& peerId) const
 {
-    if (!active()) return false;
+    if (!context_.active()) return false;
     const DeviceDirectory* directory = directories_.find(peerId);
     return directory && !directory->multiDevice;
 }
 
-QCoro::Task<void> LinkedDeviceController::refreshForSafetyCode(QString peerId)
+QCoro::Task<void> LinkedDeviceDirectories::refreshForSafetyCode(QString peerId)
 {
-    if (!active() || !signedInUserId()) co_return;
+    if (!context_.active() || !context_.signedInUserId()) co_return;
     const QStringList users{peerId};
     co_await ensureDirectories(users, true);
 }
 
-std::optional<QString> LinkedDeviceController::safetyCodeFor(const QString& ownKey, const QString& peerId,
-                                                             const QString& peerKey) const
+std::optional<QString> LinkedDeviceDirectories::safetyCodeFor(const QString& ownKey, const QString& peerId,
+                                                              const QString& peerKey) const
 {
-    if (!active()) {
+    if (!context_.active()) {
         try {
             return crypto::safetyCode(ownKey, peerKey);
         } catch (const std::exception&) {
             return std::nullopt;
         }
     }
-    const std::optional<QString> me = signedInUserId();
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me || peerId == *me) return std::nullopt;
     const DeviceDirectory* own = directories_.find(*me);
     const DeviceDirectory* peer = directories_.find(peerId);
     if (!own || !peer) return std::nullopt;
     const std::optional<QString> ownPhone = own->keyOf(QStringLiteral("p"));
-    if (!ownPhone || own->keyOf(endpoint()) != ownKey) return std::nullopt;
-    const QString accountKey = state_.session().user ? state_.session().user->publicKey : QString();
+    if (!ownPhone || own->keyOf(context_.endpoint()) != ownKey) return std::nullopt;
+    const QString accountKey = context_.state.session().user ? context_.state.session().user->publicKey : QString();
     if (!accountKey.isEmpty() && accountKey != *ownPhone) return std::nullopt;
     crypto::SafetyCodeParty mine{*ownPhone, {}};
     for (const DeviceEndpoint& device : own->linkedEndpoints()) mine.computerKeys.append(device.publicKey);
@@ -278,10 +293,10 @@ std::optional<QString> LinkedDeviceController::safetyCodeFor(const QString& ownK
     }
 }
 
-int LinkedDeviceController::safetyCodeComputers(const QString& peerId) const
+int LinkedDeviceDirectories::safetyCodeComputers(const QString& peerId) const
 {
-    const std::optional<QString> me = signedInUserId();
-    if (!active() || !me) return 0;
+    const std::optional<QString> me = context_.signedInUserId();
+    if (!context_.active() || !me) return 0;
     int count = 0;
     if (const DeviceDirectory* own = directories_.find(*me)) count += int(own->linkedEndpoints().size());
     if (peerId != *me)
@@ -289,14 +304,14 @@ int LinkedDeviceController::safetyCodeComputers(const QString& peerId) const
     return count;
 }
 
-bool LinkedDeviceController::safetyCodePeerOutdated(const QString& peerId) const
+bool LinkedDeviceDirectories::safetyCodePeerOutdated(const QString& peerId) const
 {
     if (safetyCodeComputers(peerId) <= 0) return false;
     const DeviceDirectory* peer = directories_.find(peerId);
     return peer && !peer->multiDevice;
 }
 
-QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QString token, bool fromOther,
+QCoro::Task<std::optional<QString>> LinkedDeviceDirectories::verifiedSenderKey(QString token, bool fromOther,
                                                                                QString senderId,
                                                                                PageRefreshes* refreshed,
                                                                                QString senderEndpoint,
@@ -305,11 +320,12 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QS
     if (presentedKey.isEmpty()) throw crypto::DeviceEnvelopeRejected(crypto::rejection::senderKey);
     const LifeGuard::Watch watch = life_.watch();
     if (fromOther && senderEndpoint == QLatin1String("p")) {
-        const std::optional<QString> pinned = co_await store_.loadContactPublicKey(senderId);
+        const std::optional<QString> pinned = co_await context_.store.loadContactPublicKey(senderId);
         if (!watch.alive()) co_return std::optional<QString>();
         if (pinned && !pinned->isEmpty()) {
             if (*pinned == presentedKey) co_return std::optional<QString>(presentedKey);
-            if (live(token) && hooks_.noteContactKeyChange) hooks_.noteContactKeyChange(senderId, *pinned, presentedKey);
+            const auto& noteKeyChange = context_.hooks.noteContactKeyChange;
+            if (context_.live(token) && noteKeyChange) noteKeyChange(senderId, *pinned, presentedKey);
             co_return std::optional<QString>();
         }
     }
@@ -322,7 +338,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::verifiedSenderKey(QS
         refreshed->insert(senderId, false);
         try {
             QStringList others;
-            if (senderId != signedInUserId()) others.append(senderId);
+            if (senderId != context_.signedInUserId()) others.append(senderId);
             co_await ensureDirectories(others, true);
         } catch (const std::exception&) {
             co_return std::optional<QString>();

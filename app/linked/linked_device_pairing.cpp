@@ -1,12 +1,14 @@
 // Sign-in of this computer by a pairing code that the phone approves: the login, the status polls with
 // the pending token, and the completion that installs the session.
-#include "linked/linked_device_controller.h"
+#include "linked/linked_device_pairing.h"
 
 #include "base/api_exception.h"
 #include "base/clock.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "crypto/crypto_service.h"
+#include "linked/linked_device_context.h"
+#include "linked/linked_device_receive.h"
 #include "linked/linked_device_strings.h"
 #include "model/user_account.h"
 #include "net/api_client.h"
@@ -64,30 +66,41 @@ std::optional<QString> textOf(const Json& json, const char* key)
 
 } // namespace
 
-QCoro::Task<QString> LinkedDeviceController::deviceId()
+LinkedDevicePairing::LinkedDevicePairing(LinkedDeviceContext& context, LinkedDeviceReceiver& receiver)
+    : context_(context), receiver_(receiver)
 {
-    SecretStore& secrets = *state_.services().secureStorage;
+}
+
+LinkedDevicePairing::~LinkedDevicePairing()
+{
+    if (pairingTimerArmed_) context_.state.clock().cancel(pairingTimer_);
+}
+
+QCoro::Task<QString> LinkedDevicePairing::deviceId()
+{
+    SecretStore& secrets = *context_.state.services().secureStorage;
     if (const std::optional<QString> stored = secrets.read(kDeviceIdKey); stored && !stored->isEmpty())
         co_return QString(*stored);
     const QString made = QStringLiteral("device-%1-%2")
-                             .arg(state_.clock().now().millis())
+                             .arg(context_.state.clock().now().millis())
                              .arg(QRandomGenerator::system()->generate());
     secrets.write(kDeviceIdKey, made);
     co_return made;
 }
 
-QCoro::Task<void> LinkedDeviceController::startDesktopLogin(QString userName, QString password, QString computerName)
+QCoro::Task<void> LinkedDevicePairing::startDesktopLogin(QString userName, QString password, QString computerName)
 {
     cancelDesktopLogin(false);
-    if (!passwordMayGoTo(state_.config().origin()))
+    if (!passwordMayGoTo(context_.state.config().origin()))
         throw StateError("The password is sent only to an HTTPS server or to this computer");
     const LifeGuard::Watch watch = life_.watch();
     const QString device = co_await deviceId();
     if (!watch.alive()) co_return;
-    const QString publicKey = co_await crypto_.ensurePublicKey();
+    const QString publicKey = co_await context_.crypto.ensurePublicKey();
     if (!watch.alive()) co_return;
     QString name = normalizeLinkedDeviceName(computerName);
-    if (name.isEmpty()) name = defaultLinkedDeviceName(hooks_.hostName ? hooks_.hostName() : QSysInfo::machineHostName());
+    const auto& hostName = context_.hooks.hostName;
+    if (name.isEmpty()) name = defaultLinkedDeviceName(hostName ? hostName() : QSysInfo::machineHostName());
     Json body = Json::object();
     body["username"] = userName.trimmed().toStdString();
     body["password"] = password.toStdString();
@@ -95,7 +108,7 @@ QCoro::Task<void> LinkedDeviceController::startDesktopLogin(QString userName, QS
     body["platform"] = "windows";
     body["device_name"] = name.toStdString();
     body["public_key"] = publicKey.toStdString();
-    const ApiClient client = api(state_.session().token);
+    const ApiClient client = context_.api(context_.state.session().token);
     const Json reply = co_await client.post(QStringLiteral("/auth/devices/login"), std::move(body));
     if (!watch.alive()) co_return;
     const std::optional<QString> requestId = textOf(reply, "request_id");
@@ -117,33 +130,33 @@ QCoro::Task<void> LinkedDeviceController::startDesktopLogin(QString userName, QS
     ++pairingSerial_;
     setPairingDeadline(*expiry);
     schedulePairingPoll();
-    notify();
+    context_.notify();
 }
 
-void LinkedDeviceController::setPairingDeadline(Timestamp expiry)
+void LinkedDevicePairing::setPairingDeadline(Timestamp expiry)
 {
     // The server's expiry is read against the local wall clock once, at receipt; from then on time is
     // counted on the monotonic clock. A lifetime that the clocks' difference makes meaningless leaves
     // the decision to the server's 401 or 410.
-    const std::int64_t lifetime = expiry.microsSince(state_.clock().now());
+    const std::int64_t lifetime = expiry.microsSince(context_.state.clock().now());
     if (lifetime <= 0 || lifetime > kLongestPairingMicros) pairingDeadline_.reset();
-    else pairingDeadline_ = state_.clock().monotonicMicros() + lifetime;
+    else pairingDeadline_ = context_.state.clock().monotonicMicros() + lifetime;
 }
 
-bool LinkedDeviceController::pairingExpiredLocally() const
+bool LinkedDevicePairing::pairingExpiredLocally() const
 {
-    if (pairingDeadline_) return state_.clock().monotonicMicros() > *pairingDeadline_;
-    return pairing_ && state_.clock().now().micros() > pairing_->expiry.micros();
+    if (pairingDeadline_) return context_.state.clock().monotonicMicros() > *pairingDeadline_;
+    return pairing_ && context_.state.clock().now().micros() > pairing_->expiry.micros();
 }
 
-void LinkedDeviceController::schedulePairingPoll(std::optional<std::chrono::microseconds> delay)
+void LinkedDevicePairing::schedulePairingPoll(std::optional<std::chrono::microseconds> delay)
 {
-    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    if (pairingTimerArmed_) context_.state.clock().cancel(pairingTimer_);
     pairingTimerArmed_ = false;
     if (!pairing_ || pairing_->status != DesktopPairingStatus::waiting) return;
     const std::chrono::microseconds wait = delay.value_or(std::chrono::microseconds(pairing_->pollInterval));
     const LifeGuard::Watch watch = life_.watch();
-    pairingTimer_ = state_.clock().schedule(wait, [this, watch] {
+    pairingTimer_ = context_.state.clock().schedule(wait, [this, watch] {
         if (!watch.alive()) return;
         pairingTimerArmed_ = false;
         fireAndForget(pollPairing(), "the pairing status poll");
@@ -151,43 +164,43 @@ void LinkedDeviceController::schedulePairingPoll(std::optional<std::chrono::micr
     pairingTimerArmed_ = true;
 }
 
-void LinkedDeviceController::cancelDesktopLogin(bool notifyListeners)
+void LinkedDevicePairing::cancelDesktopLogin(bool notifyListeners)
 {
-    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    if (pairingTimerArmed_) context_.state.clock().cancel(pairingTimer_);
     pairingTimerArmed_ = false;
     const bool had = pairing_.has_value();
     pairing_.reset();
     pairingDeadline_.reset();
     ++pairingSerial_;
-    if (had && notifyListeners) notify();
+    if (had && notifyListeners) context_.notify();
 }
 
-void LinkedDeviceController::endPairing(std::uint64_t serial, DesktopPairingStatus status, const QString& textKey)
+void LinkedDevicePairing::endPairing(std::uint64_t serial, DesktopPairingStatus status, const QString& textKey)
 {
     if (!pairing_ || serial != pairingSerial_) return;
-    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    if (pairingTimerArmed_) context_.state.clock().cancel(pairingTimer_);
     pairingTimerArmed_ = false;
     pairing_->status = status;
-    pairing_->message = linkedDeviceText(state_, textKey);
-    notify();
+    pairing_->message = linkedDeviceText(context_.state, textKey);
+    context_.notify();
 }
 
-QCoro::Task<void> LinkedDeviceController::pollPairing()
+QCoro::Task<void> LinkedDevicePairing::pollPairing()
 {
     if (!pairing_ || pairing_->status != DesktopPairingStatus::waiting) co_return;
     const std::uint64_t serial = pairingSerial_;
     const QString expired = QStringLiteral("desktopExpired");
-    if (pairingDeadline_ && state_.clock().monotonicMicros() > *pairingDeadline_ + kPairingGraceMicros) {
+    if (pairingDeadline_ && context_.state.clock().monotonicMicros() > *pairingDeadline_ + kPairingGraceMicros) {
         endPairing(serial, DesktopPairingStatus::expired, expired);
         co_return;
     }
     const LifeGuard::Watch watch = life_.watch();
     const auto current = [&] { return watch.alive() && pairing_ && serial == pairingSerial_; };
     ApiClient::Options options;
-    options.config = state_.config();
+    options.config = context_.state.config();
     options.tokenSource = [pending = pairing_->pendingToken] { return std::optional<QString>(pending); };
-    options.httpClient = lifecycle_.ports().apiTransport;
-    options.clock = &state_.clock();
+    options.httpClient = context_.lifecycle.ports().apiTransport;
+    options.clock = &context_.state.clock();
     const ApiClient client(std::move(options));
     Json reply;
     std::exception_ptr failure;
@@ -228,7 +241,7 @@ QCoro::Task<void> LinkedDeviceController::pollPairing()
         const bool unreachable = isTransportFailure(failure);
         pairing_->unreachablePolls = unreachable ? pairing_->unreachablePolls + 1 : 0;
         if (unreachable) next = unreachableBackOff(pairing_->pollInterval, pairing_->unreachablePolls);
-        notify();
+        context_.notify();
         schedulePairingPoll(next);
         co_return;
     }
@@ -251,11 +264,11 @@ QCoro::Task<void> LinkedDeviceController::pollPairing()
             pairing_->expiry = *expiry;
             setPairingDeadline(*expiry);
         }
-    notify();
+    context_.notify();
     schedulePairingPoll();
 }
 
-QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t serial, Json reply)
+QCoro::Task<void> LinkedDevicePairing::completeDesktopLogin(std::uint64_t serial, Json reply)
 {
     const std::optional<QString> token = textOf(reply, "token");
     const Json* userJson = jsonMember(reply, "user");
@@ -273,38 +286,38 @@ QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t ser
         endPairing(serial, DesktopPairingStatus::failed, expired);
         co_return;
     }
-    if (pairingTimerArmed_) state_.clock().cancel(pairingTimer_);
+    if (pairingTimerArmed_) context_.state.clock().cancel(pairingTimer_);
     pairingTimerArmed_ = false;
-    SessionSlice& session = state_.session();
+    SessionSlice& session = context_.state.session();
     const int authentication = ++session.authentication;
     const LifeGuard::Watch watch = life_.watch();
-    if (lifecycle_.clearing()) co_await lifecycle_.clearSession(QString());
+    if (context_.lifecycle.clearing()) co_await context_.lifecycle.clearSession(QString());
     if (!watch.alive()) co_return;
-    const std::uint64_t generation = state_.sessionGeneration().current();
+    const std::uint64_t generation = context_.state.sessionGeneration().current();
     const auto check = [&] {
-        if (!watch.alive() || state_.disposed() || state_.session().authentication != authentication
-            || !state_.sessionGeneration().is(generation))
+        if (!watch.alive() || context_.state.disposed() || context_.state.session().authentication != authentication
+            || !context_.state.sessionGeneration().is(generation))
             throw StateError("Authentication superseded");
     };
     check();
-    LockSlice& lock = state_.lock();
+    LockSlice& lock = context_.state.lock();
     if (!lock.appLockEnabled) lock.unlocked = true;
     if (lock.unlocked) {
-        if (state_.services().localData) state_.services().localData->resumeMemoryCache();
-        if (state_.services().crypto) state_.services().crypto->resumeSessionCache();
+        if (context_.state.services().localData) context_.state.services().localData->resumeMemoryCache();
+        if (context_.state.services().crypto) context_.state.services().crypto->resumeSessionCache();
     }
-    const QString ownKey = co_await crypto_.ensurePublicKey();
+    const QString ownKey = co_await context_.crypto.ensurePublicKey();
     check();
-    SecretStore& secrets = *state_.services().secureStorage;
+    SecretStore& secrets = *context_.state.services().secureStorage;
     std::optional<QString> previousOwnKey;
     std::exception_ptr failure;
     try {
-        co_await lifecycle_.bindLocalAccount(*user);
+        co_await context_.lifecycle.bindLocalAccount(*user);
         check();
         session.token = *token;
         session.user = *user;
         // Safety codes need the own key from the first screen on.
-        previousOwnKey = std::exchange(state_.keyNotices().localIdentityKey, ownKey);
+        previousOwnKey = std::exchange(context_.state.keyNotices().localIdentityKey, ownKey);
         Json linkedSession = Json::object();
         const Json* device = jsonMember(reply, "device");
         linkedSession["device"] = device ? *device : Json();
@@ -313,36 +326,36 @@ QCoro::Task<void> LinkedDeviceController::completeDesktopLogin(std::uint64_t ser
         secrets.write(secure_keys::token, *token);
         secrets.write(secure_keys::linkedDeviceSession, dumpJsonText(linkedSession));
         check();
-        co_await lifecycle_.cacheUser();
+        co_await context_.lifecycle.cacheUser();
         check();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         // Nothing of a sign-in that did not complete may stay behind; a session that overtook it is kept.
-        if (watch.alive() && state_.session().token == token) {
+        if (watch.alive() && context_.state.session().token == token) {
             session.token.reset();
             session.user.reset();
             session.boundAccountId.reset();
-            state_.keyNotices().localIdentityKey = previousOwnKey;
+            context_.state.keyNotices().localIdentityKey = previousOwnKey;
             secrets.remove(secure_keys::token);
             secrets.remove(secure_keys::linkedDeviceSession);
             secrets.remove(secure_keys::cachedUser);
-            notify();
+            context_.notify();
         }
         std::rethrow_exception(failure);
     }
     pairing_.reset();
     pairingDeadline_.reset();
     ++pairingSerial_;
-    renewalChecked_ = true;
+    receiver_.skipRenewalCheck();
     session.localSessionStarted = true;
     session.restoringSession = false;
     session.sessionRestoreFailed = false;
-    state_.setStatusText(QString());
-    ensureDesktopLoop();
-    notify();
-    co_await lifecycle_.refreshAll(true);
+    context_.state.setStatusText(QString());
+    receiver_.ensureDesktopLoop();
+    context_.notify();
+    co_await context_.lifecycle.refreshAll(true);
 }
 
 } // namespace kavo

@@ -1,6 +1,6 @@
 // The receive loop of a linked computer: long polls of the relay, copies opened and stored, edits and
 // recalls applied, acknowledgements in chunks, and the renewal of the computer's token.
-#include "linked/linked_device_controller.h"
+#include "linked/linked_device_receive.h"
 
 #include "base/api_exception.h"
 #include "base/clock.h"
@@ -9,6 +9,7 @@
 #include "crypto/crypto_service.h"
 #include "crypto/device_envelope_rejected.h"
 #include "crypto/media_file_codec.h"
+#include "linked/linked_device_context.h"
 #include "model/chat_message.h"
 #include "model/incoming_checks.h"
 #include "model/reply_marker.h"
@@ -23,6 +24,7 @@
 #include "store/local_store.h"
 #include "texts/local_text.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,7 @@ namespace kavo {
 using crypto::DeviceEnvelopeRejected;
 namespace rejection = crypto::rejection;
 
-struct LinkedDeviceController::PageCounts {
+struct LinkedDeviceReceiver::PageCounts {
     int changed = 0;
     int handled = 0;
     int held = 0;
@@ -45,7 +47,7 @@ struct LinkedDeviceController::PageCounts {
 
 // A wait of the loop that the end of a session cuts short: the long poll of a round, whose reply it
 // carries, and the pause between rounds.
-struct LinkedDeviceController::PollWait {
+struct LinkedDeviceReceiver::PollWait {
     bool done = false;
     bool abandoned = false;
     Json reply;
@@ -55,6 +57,14 @@ struct LinkedDeviceController::PollWait {
     void wake()
     {
         if (auto handle = std::exchange(waiter, nullptr)) handle.resume();
+    }
+
+    // Ends the wait from the event loop, not from inside the caller (the owner's destruction, say).
+    void abandonLater()
+    {
+        abandoned = true;
+        if (auto handle = std::exchange(waiter, nullptr))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     // Suspends until the wait is done or abandoned.
@@ -120,9 +130,48 @@ QString mediaFileStem(const QString& messageId)
 
 } // namespace
 
+// The records of one kind on a page (copies or edits): the acknowledgements of those handled, the records
+// held back, and whether the session ended part way.
+struct LinkedDeviceReceiver::RecordsReceived {
+    Json acknowledgements = Json::array();
+    std::vector<Json> held;
+    int changed = 0;
+    bool ended = false;
+};
+
+LinkedDeviceReceiver::LinkedDeviceReceiver(LinkedDeviceContext& context, LinkedDeviceDirectories& directories)
+    : context_(context), directories_(directories)
+{
+}
+
+LinkedDeviceReceiver::~LinkedDeviceReceiver()
+{
+    // The loop suspended in its long poll or pause ends once this object is gone: its watches read dead.
+    for (const std::shared_ptr<PollWait>& wait : {poll_, pause_})
+        if (wait) wait->abandonLater();
+}
+
+void LinkedDeviceReceiver::reset()
+{
+    sessionEpoch_.advance();
+    abandonWaits();
+    round_ = SharedTask<void>();
+    rerunRequested_ = false;
+    since_.reset();
+    renewalChecked_ = false;
+    failures_ = 0;
+    recalledIds_.clear();
+}
+
+QCoro::Task<void> LinkedDeviceReceiver::settle()
+{
+    auto settled = []() -> QCoro::Task<void> { co_return; };
+    co_await tokenWrites_.run(settled);
+}
+
 // Runs the request apart from the loop, so the loop can stop waiting for it.
-QCoro::Task<void> LinkedDeviceController::runLongPoll(ApiClient client, QueryParameters query,
-                                                      std::chrono::seconds timeout, std::shared_ptr<PollWait> slot)
+QCoro::Task<void> LinkedDeviceReceiver::runLongPoll(ApiClient client, QueryParameters query,
+                                                    std::chrono::seconds timeout, std::shared_ptr<PollWait> slot)
 {
     try {
         const QUrl uri = client.uri(QStringLiteral("/devices/sync"), query);
@@ -136,7 +185,7 @@ QCoro::Task<void> LinkedDeviceController::runLongPoll(ApiClient client, QueryPar
     slot->wake();
 }
 
-void LinkedDeviceController::abandonWaits()
+void LinkedDeviceReceiver::abandonWaits()
 {
     // The long poll's reply and the pause belong to the ended session: the loop stops waiting for them now.
     const std::shared_ptr<PollWait> waits[] = {std::exchange(poll_, nullptr), std::exchange(pause_, nullptr)};
@@ -147,30 +196,33 @@ void LinkedDeviceController::abandonWaits()
     }
 }
 
-QCoro::Task<void> LinkedDeviceController::pause(std::chrono::microseconds duration)
+QCoro::Task<void> LinkedDeviceReceiver::pause(std::chrono::microseconds duration)
 {
     const LifeGuard::Watch watch = life_.watch();
     auto wait = std::make_shared<PollWait>();
     pause_ = wait;
-    Clock& clock = state_.clock();
+    Clock& clock = context_.state.clock();
     const TimerId timer = clock.schedule(duration, [wait] {
         wait->done = true;
         wait->wake();
     });
     PollWait::Awaiter awaiter{wait};
     co_await awaiter;
+    // A pause abandoned by the loop's destruction leaves its timer to run out harmlessly.
+    if (!watch.alive()) co_return;
     if (wait->abandoned) clock.cancel(timer);
-    if (watch.alive() && pause_ == wait) pause_.reset();
+    if (pause_ == wait) pause_.reset();
 }
 
-void LinkedDeviceController::ensureDesktopLoop()
+void LinkedDeviceReceiver::ensureDesktopLoop()
 {
-    if (loopRunning_ || !active() || !state_.session().localSessionStarted || state_.locked()) return;
+    const AppState& state = context_.state;
+    if (loopRunning_ || !context_.active() || !state.session().localSessionStarted || state.locked()) return;
     loopRunning_ = true;
-    fireAndForget(runLoop(*state_.session().token), "the linked-computer receive loop");
+    fireAndForget(runLoop(*context_.state.session().token), "the linked-computer receive loop");
 }
 
-QCoro::Task<void> LinkedDeviceController::runLoop(QString token)
+QCoro::Task<void> LinkedDeviceReceiver::runLoop(QString token)
 {
     const LifeGuard::Watch watch = life_.watch();
     try {
@@ -180,17 +232,17 @@ QCoro::Task<void> LinkedDeviceController::runLoop(QString token)
     }
     if (!watch.alive()) co_return;
     loopRunning_ = false;
-    if (!state_.disposed() && state_.session().token != token) ensureDesktopLoop();
+    if (!context_.state.disposed() && context_.state.session().token != token) ensureDesktopLoop();
 }
 
-QCoro::Task<void> LinkedDeviceController::desktopLoop(QString token)
+QCoro::Task<void> LinkedDeviceReceiver::desktopLoop(QString token)
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t epoch = sessionEpoch_.current();
-    const auto going = [&] { return watch.alive() && live(token) && sessionEpoch_.is(epoch); };
-    Clock& clock = state_.clock();
+    const auto going = [&] { return watch.alive() && context_.live(token) && sessionEpoch_.is(epoch); };
+    Clock& clock = context_.state.clock();
     while (going()) {
-        if (!LinkedDeviceClaims::of(token) || state_.locked()) co_return;
+        if (!LinkedDeviceClaims::of(token) || context_.state.locked()) co_return;
         std::exception_ptr failure;
         try {
             const bool renewed = co_await renewIfNeeded(token);
@@ -209,12 +261,12 @@ QCoro::Task<void> LinkedDeviceController::desktopLoop(QString token)
         }
         if (!failure) continue;
         if (!going()) co_return;
-        if (hooks_.recordDiagnostic)
-            hooks_.recordDiagnostic(QStringLiteral("sync-error failures=%1 %2")
+        if (context_.hooks.recordDiagnostic)
+            context_.hooks.recordDiagnostic(QStringLiteral("sync-error failures=%1 %2")
                                         .arg(failures_ + 1)
                                         .arg(SendDiagnostics::describe(failure)));
-        if (lifecycle_.isSessionError(failure)) {
-            co_await lifecycle_.clearSession(state_.t().error(failure));
+        if (context_.lifecycle.isSessionError(failure)) {
+            co_await context_.lifecycle.clearSession(context_.state.t().error(failure));
             co_return;
         }
         ++failures_;
@@ -224,10 +276,10 @@ QCoro::Task<void> LinkedDeviceController::desktopLoop(QString token)
     }
 }
 
-QCoro::Task<void> LinkedDeviceController::syncDevices(int waitSeconds)
+QCoro::Task<void> LinkedDeviceReceiver::syncDevices(int waitSeconds)
 {
-    const std::optional<QString> token = state_.session().token;
-    if (!token || !state_.session().user || !LinkedDeviceClaims::of(token)) co_return;
+    const std::optional<QString> token = context_.state.session().token;
+    if (!token || !context_.state.session().user || !LinkedDeviceClaims::of(token)) co_return;
     if (!round_.isValid() || round_.isDone()) {
         const std::uint64_t serial = ++roundSerial_;
         round_ = SharedTask<void>(runRounds(*token, waitSeconds));
@@ -242,14 +294,14 @@ QCoro::Task<void> LinkedDeviceController::syncDevices(int waitSeconds)
     co_await running.join();
 }
 
-QCoro::Task<void> LinkedDeviceController::runRounds(QString token, int waitSeconds)
+QCoro::Task<void> LinkedDeviceReceiver::runRounds(QString token, int waitSeconds)
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t serial = roundSerial_;
     std::exception_ptr failure;
     try {
         co_await syncRound(token, waitSeconds);
-        while (watch.alive() && rerunRequested_ && live(token)) {
+        while (watch.alive() && rerunRequested_ && context_.live(token)) {
             rerunRequested_ = false;
             co_await syncRound(token, 0);
         }
@@ -263,23 +315,26 @@ QCoro::Task<void> LinkedDeviceController::runRounds(QString token, int waitSecon
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<Json> LinkedDeviceController::longPoll(QString token, QueryParameters query, std::chrono::seconds timeout)
+QCoro::Task<Json> LinkedDeviceReceiver::longPoll(QString token, QueryParameters query, std::chrono::seconds timeout)
 {
+    const LifeGuard::Watch watch = life_.watch();
     auto wait = std::make_shared<PollWait>();
     poll_ = wait;
-    fireAndForget(runLongPoll(api(token), std::move(query), timeout, wait), "the relay long poll");
+    fireAndForget(runLongPoll(context_.api(token), std::move(query), timeout, wait), "the relay long poll");
     PollWait::Awaiter awaiter{wait};
     co_await awaiter;
+    // The request outlives the loop: it ends by its reply, its time-out or its transport's end, and the
+    // loop may have gone meanwhile.
+    if (!watch.alive() || wait->abandoned) throw StateError("Session changed");
     if (poll_ == wait) poll_.reset();
-    if (wait->abandoned) throw StateError("Session changed");
     if (wait->error) std::rethrow_exception(wait->error);
     co_return Json(wait->reply);
 }
 
-QCoro::Task<void> LinkedDeviceController::syncRound(QString token, int waitSeconds)
+QCoro::Task<void> LinkedDeviceReceiver::syncRound(QString token, int waitSeconds)
 {
     const LifeGuard::Watch watch = life_.watch();
-    const auto going = [&] { return watch.alive() && live(token); };
+    const auto going = [&] { return watch.alive() && context_.live(token); };
     allHeld_ = false;
     PageCounts total;
     std::optional<QString> cursor;
@@ -305,7 +360,7 @@ QCoro::Task<void> LinkedDeviceController::syncRound(QString token, int waitSecon
                 if (watch.alive()) longPollInFlight_ = false;
                 if (pollFailure) std::rethrow_exception(pollFailure);
             } else {
-                const ApiClient client = api(token);
+                const ApiClient client = context_.api(token);
                 page = co_await client.get(QStringLiteral("/devices/sync"), std::move(query));
             }
             if (!going()) co_return;
@@ -337,78 +392,53 @@ QCoro::Task<void> LinkedDeviceController::syncRound(QString token, int waitSecon
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> LinkedDeviceController::present()
+QCoro::Task<void> LinkedDeviceReceiver::present()
 {
-    if (hooks_.present) {
+    if (context_.hooks.present) {
         try {
-            co_await hooks_.present();
+            co_await context_.hooks.present();
         } catch (const std::exception&) {
             // Hints and badges catch up with the next change.
         }
     }
-    notify();
+    context_.notify();
 }
 
-QCoro::Task<LinkedDeviceController::PageCounts> LinkedDeviceController::receivePage(QString token, Json page)
+QCoro::Task<LinkedDeviceReceiver::PageCounts> LinkedDeviceReceiver::receivePage(QString token, Json page)
 {
     const LifeGuard::Watch watch = life_.watch();
-    const auto going = [&] { return watch.alive() && live(token); };
-    if (textMember(page, "endpoint") != endpoint()) throw StateError("Unexpected device endpoint");
+    const auto going = [&] { return watch.alive() && context_.live(token); };
+    if (textMember(page, "endpoint") != context_.endpoint()) throw StateError("Unexpected device endpoint");
     PageCounts counts;
-    Json ackIds = Json::array();
-    Json ackEdits = Json::array();
-    QSet<QString> heldMessages;
-    int heldEdits = 0;
     PageRefreshes refreshed;
 
-    if (const Json* copies = jsonMember(page, "envelopes"); copies && copies->is_array()) {
-        for (const Json& record : *copies) {
-            if (!going()) co_return counts;
-            if (!record.is_object()) continue;
-            const std::optional<QString> id = textMember(record, "id");
-            if (!id || !relayIdPattern().match(*id).hasMatch()) continue;
-            Outcome outcome = Outcome::held;
-            try {
-                outcome = co_await receiveCopy(token, record, &refreshed);
-            } catch (const DeviceEnvelopeRejected&) {
-                outcome = Outcome::rejected;
-            } catch (const std::exception&) {
-                outcome = Outcome::held;
-            }
-            if (!going()) co_return counts;
-            if (outcome == Outcome::held) {
-                if (const std::optional<QString> messageId = textMember(record, "message_id")) heldMessages.insert(*messageId);
-                continue;
-            }
-            ackIds.push_back(id->toStdString());
-            if (outcome == Outcome::saved) ++counts.changed;
-        }
-    }
-    if (const Json* edits = jsonMember(page, "edits"); edits && edits->is_array()) {
-        for (const Json& record : *edits) {
-            if (!going()) co_return counts;
-            if (!record.is_object()) continue;
-            const std::optional<QString> messageId = textMember(record, "message_id");
-            const Json* version = jsonMember(record, "version");
-            const std::optional<std::int64_t> versionNumber = version ? jsonInt64(*version) : std::nullopt;
-            if (!messageId || !versionNumber || heldMessages.contains(*messageId)) continue;
-            Outcome outcome = Outcome::held;
-            try {
-                outcome = co_await receiveEdit(token, record, &refreshed);
-            } catch (const DeviceEnvelopeRejected&) {
-                outcome = Outcome::rejected;
-            } catch (const std::exception&) {
-                outcome = Outcome::held;
-            }
-            if (!going()) co_return counts;
-            if (outcome == Outcome::held) {
-                ++heldEdits;
-                continue;
-            }
-            ackEdits.push_back(Json{{"message_id", messageId->toStdString()}, {"version", *versionNumber}});
-            if (outcome == Outcome::saved) ++counts.changed;
-        }
-    }
+    const auto copyAcknowledgement = [](const Json& record) -> std::optional<Json> {
+        const std::optional<QString> id = textMember(record, "id");
+        if (!id || !relayIdPattern().match(*id).hasMatch()) return std::nullopt;
+        return Json(id->toStdString());
+    };
+    auto copiesReceived = receiveRecords(token, jsonMember(page, "envelopes"), copyAcknowledgement,
+                                         &LinkedDeviceReceiver::receiveCopy, &refreshed);
+    const RecordsReceived copies = co_await std::move(copiesReceived);
+    counts.changed += copies.changed;
+    if (copies.ended) co_return counts;
+    QSet<QString> heldMessages;
+    for (const Json& record : copies.held)
+        if (const std::optional<QString> messageId = textMember(record, "message_id")) heldMessages.insert(*messageId);
+
+    // An edit of a copy held on this page waits with it.
+    const auto editAcknowledgement = [&heldMessages](const Json& record) -> std::optional<Json> {
+        const std::optional<QString> messageId = textMember(record, "message_id");
+        const Json* version = jsonMember(record, "version");
+        const std::optional<std::int64_t> versionNumber = version ? jsonInt64(*version) : std::nullopt;
+        if (!messageId || !versionNumber || heldMessages.contains(*messageId)) return std::nullopt;
+        return Json{{"message_id", messageId->toStdString()}, {"version", *versionNumber}};
+    };
+    auto editsReceived = receiveRecords(token, jsonMember(page, "edits"), editAcknowledgement,
+                                        &LinkedDeviceReceiver::receiveEdit, &refreshed);
+    const RecordsReceived edits = co_await std::move(editsReceived);
+    counts.changed += edits.changed;
+    if (edits.ended) co_return counts;
     if (const Json* recalls = jsonMember(page, "recalls"); recalls && recalls->is_array()) {
         for (const Json& record : *recalls) {
             if (!going()) co_return counts;
@@ -422,6 +452,8 @@ QCoro::Task<LinkedDeviceController::PageCounts> LinkedDeviceController::receiveP
             if (applied) ++counts.changed;
         }
     }
+    const Json& ackIds = copies.acknowledgements;
+    const Json& ackEdits = edits.acknowledgements;
     const std::size_t ids = ackIds.size();
     const std::size_t editCount = ackEdits.size();
     for (std::size_t at = 0; (at < ids || at < editCount) && going(); at += ackChunk) {
@@ -432,18 +464,55 @@ QCoro::Task<LinkedDeviceController::PageCounts> LinkedDeviceController::receiveP
         Json body = Json::object();
         body["ids"] = std::move(chunkIds);
         body["edits"] = std::move(chunkEdits);
-        const ApiClient client = api(token);
+        const ApiClient client = context_.api(token);
         co_await client.post(QStringLiteral("/devices/ack"), std::move(body));
     }
     counts.handled = int(ids + editCount);
-    counts.held = int(heldMessages.size()) + heldEdits;
+    counts.held = int(heldMessages.size() + edits.held.size());
     co_return counts;
 }
 
-QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy(QString token, Json record,
-                                                                                 PageRefreshes* refreshed)
+QCoro::Task<LinkedDeviceReceiver::RecordsReceived> LinkedDeviceReceiver::receiveRecords(
+    QString token, const Json* records, Acknowledgement acknowledgement, Receive receive, PageRefreshes* refreshed)
 {
-    const std::optional<QString> me = signedInUserId();
+    const LifeGuard::Watch watch = life_.watch();
+    const auto going = [&] { return watch.alive() && context_.live(token); };
+    RecordsReceived received;
+    if (!records || !records->is_array()) co_return received;
+    for (const Json& record : *records) {
+        if (!going()) {
+            received.ended = true;
+            co_return received;
+        }
+        if (!record.is_object()) continue;
+        const std::optional<Json> ack = acknowledgement(record);
+        if (!ack) continue;
+        Outcome outcome = Outcome::held;
+        try {
+            outcome = co_await (this->*receive)(token, record, refreshed);
+        } catch (const DeviceEnvelopeRejected&) {
+            outcome = Outcome::rejected;
+        } catch (const std::exception&) {
+            outcome = Outcome::held;
+        }
+        if (!going()) {
+            received.ended = true;
+            co_return received;
+        }
+        if (outcome == Outcome::held) {
+            received.held.push_back(record);
+            continue;
+        }
+        received.acknowledgements.push_back(*ack);
+        if (outcome == Outcome::saved) ++received.changed;
+    }
+    co_return received;
+}
+
+QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QString token, Json record,
+                                                                             PageRefreshes* refreshed)
+{
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me) co_return Outcome::held;
     const QString messageId = requiredText(record, "message_id");
     const QString clientMessageId = requiredText(record, "client_message_id");
@@ -453,7 +522,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     const QString receiverId = requiredText(record, "receiver_id");
     const QString messageType = requiredText(record, "message_type");
     const QString sentAtText = requiredText(record, "sent_at");
-    const QString own = endpoint();
+    const QString own = context_.endpoint();
     if (textMember(record, "recipient_endpoint") != own) throw DeviceEnvelopeRejected(rejection::recipientEndpoint);
     const std::optional<Timestamp> sentAt = Timestamp::tryParse(sentAtText);
     if (!sentAt) throw DeviceEnvelopeRejected(rejection::sentAt);
@@ -464,18 +533,18 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     const bool fromOther = relation == QLatin1String("peer");
 
     const LifeGuard::Watch watch = life_.watch();
-    const bool stored = co_await store_.containsMessage(messageId);
+    const bool stored = co_await context_.store.containsMessage(messageId);
     if (!watch.alive()) co_return Outcome::held;
     if (stored) co_return Outcome::duplicate;
     // A recall that came before its copy: the message was taken back, so the copy is dropped.
     if (const auto recalled = recalledIds_.constFind(messageId); recalled != recalledIds_.constEnd()
         && recalled->conversation == conversation && recalled->senderId == senderId
-        && state_.clock().monotonicMicros() - recalled->at < kRecallMemoryMicros)
+        && context_.state.clock().monotonicMicros() - recalled->at < kRecallMemoryMicros)
         co_return Outcome::duplicate;
 
-    const std::optional<QString> senderKey = co_await verifiedSenderKey(
+    const std::optional<QString> senderKey = co_await directories_.verifiedSenderKey(
         token, fromOther, senderId, refreshed, senderEndpoint, textMember(record, "sender_public_key").value_or(QString()));
-    if (!watch.alive() || !senderKey || !live(token)) co_return Outcome::held;
+    if (!watch.alive() || !senderKey || !context_.live(token)) co_return Outcome::held;
     const Json* burnValue = jsonMember(record, "burn_after_read");
     const bool burn = burnValue && burnValue->is_boolean() && burnValue->get<bool>();
     const Json* versionValue = jsonMember(record, "edit_version");
@@ -495,7 +564,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     crypto::DeviceEnvelopeContent content;
     bool asEdit = false;
     try {
-        content = co_await crypto_.openDeviceEnvelope(ciphertext, binding, *senderKey);
+        content = co_await context_.crypto.openDeviceEnvelope(ciphertext, binding, *senderKey);
     } catch (const DeviceEnvelopeRejected& rejected) {
         const bool retry = (rejected.code() == rejection::kind || rejected.code() == rejection::messageId)
                            && editVersion > 0 && messageType == QLatin1String("text");
@@ -506,9 +575,9 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
         // A text edited before this copy was made is sealed as an edit of the server's message.
         binding.kind = crypto::DeviceEnvelopeKind::edit;
         binding.messageId = messageId;
-        content = co_await crypto_.openDeviceEnvelope(ciphertext, binding, *senderKey);
+        content = co_await context_.crypto.openDeviceEnvelope(ciphertext, binding, *senderKey);
     }
-    if (!watch.alive() || !live(token)) co_return Outcome::held;
+    if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
 
     MessageKind kind = MessageKind::text;
     std::optional<MediaAttachment> media;
@@ -536,18 +605,18 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     message.media = media;
     message.editedAt = timeMember(record, "edited_at");
     message.editVersion = int(std::clamp<std::int64_t>(editVersion, 0, 1'000'000));
-    if (!live(token)) co_return Outcome::held;
-    co_await store_.saveMessage(message);
-    if (!watch.alive() || !live(token)) co_return Outcome::held;
+    if (!context_.live(token)) co_return Outcome::held;
+    co_await context_.store.saveMessage(message);
+    if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
     if (fromOther) {
-        if (media) state_.resources().mediaPrefetchQueue.insert(messageId);
-        if (hooks_.messageArrived) hooks_.messageArrived(message);
+        if (media) context_.state.resources().mediaPrefetchQueue.insert(messageId);
+        if (context_.hooks.messageArrived) context_.hooks.messageArrived(message);
     }
     co_return Outcome::saved;
 }
 
-QCoro::Task<std::optional<QString>> LinkedDeviceController::downloadCopyMedia(QString token, QString messageId,
-                                                                              MediaAttachment media)
+QCoro::Task<std::optional<QString>> LinkedDeviceReceiver::downloadCopyMedia(QString token, QString messageId,
+                                                                            MediaAttachment media)
 {
     const QDir folder(QDir(StandardFolders::documents()).filePath(QStringLiteral("media_encrypted")));
     const QString file = folder.filePath(mediaFileStem(messageId) + QStringLiteral(".kavo"));
@@ -556,7 +625,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::downloadCopyMedia(QS
         QDir().mkpath(folder.path());
         std::exception_ptr failure;
         try {
-            const ApiClient client = api(token);
+            const ApiClient client = context_.api(token);
             const QString path = apiPath({QStringLiteral("devices"), QStringLiteral("media"), media.mediaId});
             co_await client.downloadEncryptedFile(path, file,
                                                   media.encryptedSize > 0 ? std::optional<qint64>(media.encryptedSize)
@@ -569,7 +638,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::downloadCopyMedia(QS
         }
         if (failure) co_return std::optional<QString>();
     }
-    if (!watch.alive() || !live(token)) co_return std::optional<QString>();
+    if (!watch.alive() || !context_.live(token)) co_return std::optional<QString>();
     const QString digest = crypto::sha256FileNow(file).toLower();
     if (digest != media.encryptedSha256.toLower()) {
         QFile::remove(file);
@@ -578,10 +647,10 @@ QCoro::Task<std::optional<QString>> LinkedDeviceController::downloadCopyMedia(QS
     co_return std::optional<QString>(file);
 }
 
-QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit(QString token, Json record,
-                                                                                 PageRefreshes* refreshed)
+QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveEdit(QString token, Json record,
+                                                                             PageRefreshes* refreshed)
 {
-    const std::optional<QString> me = signedInUserId();
+    const std::optional<QString> me = context_.signedInUserId();
     if (!me) co_return Outcome::held;
     const std::optional<QString> senderId = textMember(record, "sender_id");
     const std::optional<QString> receiverId = textMember(record, "receiver_id");
@@ -597,7 +666,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit
     const int version = int(std::clamp<std::int64_t>(jsonInt64(*jsonMember(record, "version")).value_or(0), 0, 1'000'000));
 
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await store_.loadMessageById(messageId);
+    const store::MessageRecord stored = co_await context_.store.loadMessageById(messageId);
     if (!watch.alive()) co_return Outcome::held;
     // The edit came before its message: it waits, unacknowledged, until the copy is stored.
     if (!stored) co_return recalledIds_.contains(messageId) ? Outcome::duplicate : Outcome::held;
@@ -606,30 +675,31 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit
     if (stored->editVersion >= version) co_return Outcome::duplicate;
 
     const std::optional<QString> senderKey =
-        co_await verifiedSenderKey(token, !outgoing, *senderId, refreshed, *senderEndpoint,
+        co_await directories_.verifiedSenderKey(token, !outgoing, *senderId, refreshed, *senderEndpoint,
                                    textMember(record, "sender_public_key").value_or(QString()));
-    if (!watch.alive() || !senderKey || !live(token)) co_return Outcome::held;
+    if (!watch.alive() || !senderKey || !context_.live(token)) co_return Outcome::held;
     crypto::DeviceEnvelopeBinding binding;
     binding.kind = crypto::DeviceEnvelopeKind::edit;
     binding.messageId = messageId;
     binding.senderId = *senderId;
     binding.senderEndpoint = *senderEndpoint;
     binding.recipientId = *me;
-    binding.recipientEndpoint = endpoint();
+    binding.recipientEndpoint = context_.endpoint();
     binding.peerId = conversation;
     binding.type = QStringLiteral("text");
     binding.burn = stored->burnAfterRead;
-    const crypto::DeviceEnvelopeContent content = co_await crypto_.openDeviceEnvelope(*ciphertext, binding, *senderKey);
-    if (!watch.alive() || !live(token)) co_return Outcome::held;
-    const bool applied = co_await store_.applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
+    const crypto::DeviceEnvelopeContent content =
+        co_await context_.crypto.openDeviceEnvelope(*ciphertext, binding, *senderKey);
+    if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
+    const bool applied = co_await context_.store.applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
                                                        outgoing, messageId, conversation, version);
     if (!watch.alive()) co_return Outcome::held;
     co_return applied ? Outcome::saved : Outcome::duplicate;
 }
 
-QCoro::Task<bool> LinkedDeviceController::applyRecall(QString token, Json record)
+QCoro::Task<bool> LinkedDeviceReceiver::applyRecall(QString token, Json record)
 {
-    const std::optional<QString> me = signedInUserId();
+    const std::optional<QString> me = context_.signedInUserId();
     const std::optional<QString> messageId = textMember(record, "message_id");
     const std::optional<QString> senderId = textMember(record, "sender_id");
     const std::optional<QString> receiverId = textMember(record, "receiver_id");
@@ -638,39 +708,34 @@ QCoro::Task<bool> LinkedDeviceController::applyRecall(QString token, Json record
     const bool outgoing = *senderId == *me;
     const QString conversation = outgoing ? *receiverId : *senderId;
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await store_.loadMessageById(*messageId);
-    if (!watch.alive() || !live(token)) co_return false;
+    const store::MessageRecord stored = co_await context_.store.loadMessageById(*messageId);
+    if (!watch.alive() || !context_.live(token)) co_return false;
     if (!stored) {
         rememberRecall(*messageId, conversation, *senderId);
         co_return false;
     }
     // Only the author's own message in its own conversation can be taken back.
     if (stored->peerId != conversation || stored->fromMe != outgoing) co_return false;
-    if (!hooks_.removeRecalled) co_return false;
-    co_await hooks_.removeRecalled(ChatMessage(*stored));
+    if (!context_.hooks.removeRecalled) co_return false;
+    co_await context_.hooks.removeRecalled(ChatMessage(*stored));
     co_return watch.alive();
 }
 
-void LinkedDeviceController::rememberRecall(const QString& messageId, const QString& conversation,
-                                            const QString& senderId)
+void LinkedDeviceReceiver::rememberRecall(const QString& messageId, const QString& conversation,
+                                          const QString& senderId)
 {
-    const std::int64_t now = state_.clock().monotonicMicros();
+    const std::int64_t now = context_.state.clock().monotonicMicros();
     for (auto it = recalledIds_.begin(); it != recalledIds_.end();)
         it = now - it->at >= kRecallMemoryMicros ? recalledIds_.erase(it) : std::next(it);
     if (recalledIds_.size() >= kRecallMemoryEntries) recalledIds_.erase(recalledIds_.begin());
     recalledIds_.insert(messageId, RememberedRecall{conversation, senderId, now});
 }
 
-bool LinkedDeviceController::recallRemembered(const QString& messageId) const
-{
-    return recalledIds_.contains(messageId);
-}
-
-QCoro::Task<bool> LinkedDeviceController::renewIfNeeded(QString token)
+QCoro::Task<bool> LinkedDeviceReceiver::renewIfNeeded(QString token)
 {
     const std::optional<LinkedDeviceClaims> claims = LinkedDeviceClaims::of(token);
     if (!claims) co_return false;
-    Clock& clock = state_.clock();
+    Clock& clock = context_.state.clock();
     const std::int64_t left = claims->expiry.microsSince(clock.now());
     if (renewalChecked_ && left > kDay) co_return false;
     renewalChecked_ = true;
@@ -680,32 +745,32 @@ QCoro::Task<bool> LinkedDeviceController::renewIfNeeded(QString token)
     lastRenewalAt_ = clock.monotonicMicros();
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t epoch = sessionEpoch_.current();
-    const ApiClient client = api(token);
+    const ApiClient client = context_.api(token);
     const Json reply = co_await client.post(QStringLiteral("/auth/devices/refresh"), Json::object());
     // An ended session takes no renewal, even while the clear that ends it has not dropped the token yet.
-    if (!watch.alive() || !live(token) || !sessionEpoch_.is(epoch)) co_return false;
+    if (!watch.alive() || !context_.live(token) || !sessionEpoch_.is(epoch)) co_return false;
     const std::optional<QString> renewed = textMember(reply, "token");
     const std::optional<LinkedDeviceClaims> next = LinkedDeviceClaims::of(renewed);
     if (!next || next->sessionId != claims->sessionId || next->subject != claims->subject) co_return false;
     if (next->expiry.micros() <= claims->expiry.micros()) co_return false;
     auto write = [this, token, renewed = *renewed, epoch] { return storeRenewedToken(token, renewed, epoch); };
     co_await tokenWrites_.run(write);
-    co_return watch.alive() && state_.session().token == renewed;
+    co_return watch.alive() && context_.state.session().token == renewed;
 }
 
-QCoro::Task<void> LinkedDeviceController::storeRenewedToken(QString token, QString renewed, std::uint64_t epoch)
+QCoro::Task<void> LinkedDeviceReceiver::storeRenewedToken(QString token, QString renewed, std::uint64_t epoch)
 {
-    const auto current = [&] { return live(token) && sessionEpoch_.is(epoch); };
+    const auto current = [&] { return context_.live(token) && sessionEpoch_.is(epoch); };
     if (!current()) co_return;
-    SecretStore& secrets = *state_.services().secureStorage;
+    SecretStore& secrets = *context_.state.services().secureStorage;
     secrets.write(secure_keys::token, renewed);
     // A sign-out that ran while the entry was written must not leave the renewed token behind.
     if (!current()) {
         secrets.remove(secure_keys::token);
         co_return;
     }
-    state_.session().token = renewed;
-    notify();
+    context_.state.session().token = renewed;
+    context_.notify();
 }
 
 } // namespace kavo

@@ -1,12 +1,14 @@
 // Relayed send, edit and recall: one sealed copy per device of both users, resealed when the relay
 // reports that the directories changed.
-#include "linked/linked_device_controller.h"
+#include "linked/linked_device_relay.h"
 
 #include "base/api_exception.h"
 #include "base/clock.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "crypto/crypto_service.h"
+#include "linked/linked_device_context.h"
+#include "linked/linked_device_directories.h"
 #include "model/chat_message.h"
 #include "net/api_client.h"
 #include "session/app_state.h"
@@ -25,38 +27,43 @@ ApiException peerUpdateRequired()
 
 } // namespace
 
-QCoro::Task<std::optional<DeliveryPlan>> LinkedDeviceController::deliveryPlan(QString peerId)
+LinkedDeviceRelay::LinkedDeviceRelay(LinkedDeviceContext& context, LinkedDeviceDirectories& directories)
+    : context_(context), directories_(directories)
 {
-    const std::optional<QString> me = signedInUserId();
-    if (!me || !active()) co_return std::optional<DeliveryPlan>();
+}
+
+QCoro::Task<std::optional<DeliveryPlan>> LinkedDeviceRelay::deliveryPlan(QString peerId)
+{
+    const std::optional<QString> me = context_.signedInUserId();
+    if (!me || !context_.active()) co_return std::optional<DeliveryPlan>();
     const QStringList users{peerId};
-    co_await ensureDirectories(users);
-    const DeviceDirectory* own = directories_.find(*me);
-    const DeviceDirectory* peer = directories_.find(peerId);
+    co_await directories_.ensureDirectories(users);
+    const DeviceDirectory* own = directories_.cache().find(*me);
+    const DeviceDirectory* peer = directories_.cache().find(peerId);
     if (!own || !peer) throw ApiException(kNotContact);
-    if (!deviceDeliveryNeeded(*own, *peer, endpoint())) co_return std::optional<DeliveryPlan>();
+    if (!deviceDeliveryNeeded(*own, *peer, context_.endpoint())) co_return std::optional<DeliveryPlan>();
     co_return std::optional<DeliveryPlan>(DeliveryPlan{*own, *peer});
 }
 
-QCoro::Task<bool> LinkedDeviceController::involvesDevices(QString peerId)
+QCoro::Task<bool> LinkedDeviceRelay::involvesDevices(QString peerId)
 {
     const std::optional<DeliveryPlan> plan = co_await deliveryPlan(peerId);
     co_return plan.has_value();
 }
 
-QCoro::Task<void> LinkedDeviceController::requireReachablePeer(QString peerId)
+QCoro::Task<void> LinkedDeviceRelay::requireReachablePeer(QString peerId)
 {
-    if (!active()) co_return;
-    const DeviceDirectory* cached = directories_.find(peerId);
+    if (!context_.active()) co_return;
+    const DeviceDirectory* cached = directories_.cache().find(peerId);
     const bool force = cached && !cached->multiDevice;
     const QStringList users{peerId};
-    co_await ensureDirectories(users, force);
-    const DeviceDirectory* peer = directories_.find(peerId);
+    co_await directories_.ensureDirectories(users, force);
+    const DeviceDirectory* peer = directories_.cache().find(peerId);
     if (!peer) throw ApiException(kNotContact);
     if (!peer->multiDevice) throw peerUpdateRequired();
 }
 
-QCoro::Task<Json> LinkedDeviceController::send(RelayedMessage message, PrimaryCopy primaryCopy, DeliveryPlan plan)
+QCoro::Task<Json> LinkedDeviceRelay::send(RelayedMessage message, PrimaryCopy primaryCopy, DeliveryPlan plan)
 {
     Json body = Json::object();
     body["receiver_id"] = message.receiverId.toStdString();
@@ -72,8 +79,8 @@ QCoro::Task<Json> LinkedDeviceController::send(RelayedMessage message, PrimaryCo
                                   std::move(plan), sealing);
 }
 
-QCoro::Task<Json> LinkedDeviceController::edit(QString newText, ChatMessage message, PrimaryCopy primaryCopy,
-                                               DeliveryPlan plan)
+QCoro::Task<Json> LinkedDeviceRelay::edit(QString newText, ChatMessage message, PrimaryCopy primaryCopy,
+                                          DeliveryPlan plan)
 {
     Json body = Json::object();
     body["message_id"] = message.id.toStdString();
@@ -85,30 +92,30 @@ QCoro::Task<Json> LinkedDeviceController::edit(QString newText, ChatMessage mess
                                   std::move(plan), sealing);
 }
 
-QCoro::Task<Json> LinkedDeviceController::recall(ChatMessage message)
+QCoro::Task<Json> LinkedDeviceRelay::recall(ChatMessage message)
 {
     Json body = Json::object();
     body["message_id"] = message.id.toStdString();
     body["peer_id"] = message.peerId.toStdString();
-    const ApiClient client = api(state_.session().token);
+    const ApiClient client = context_.api(context_.state.session().token);
     co_return co_await client.post(QStringLiteral("/devices/messages/recall"), std::move(body));
 }
 
-QCoro::Task<Json> LinkedDeviceController::postSealed(Json body, QString path, QString peerId, DeliveryPlan plan,
-                                                     std::function<QCoro::Task<Json>(DeliveryPlan)> seal)
+QCoro::Task<Json> LinkedDeviceRelay::postSealed(Json body, QString path, QString peerId, DeliveryPlan plan,
+                                                std::function<QCoro::Task<Json>(DeliveryPlan)> seal)
 {
-    const std::optional<QString> token = state_.session().token;
+    const std::optional<QString> token = context_.state.session().token;
     const LifeGuard::Watch watch = life_.watch();
-    const auto sessionGone = [&] { return !watch.alive() || !live(token); };
+    const auto sessionGone = [&] { return !watch.alive() || !context_.live(token); };
     DeliveryPlan current = std::move(plan);
     for (int attempt = 0;; ++attempt) {
-        if (active() && !current.peer.multiDevice) {
+        if (context_.active() && !current.peer.multiDevice) {
             if (attempt == 0) {
                 const QStringList users{peerId};
-                co_await ensureDirectories(users, true);
+                co_await directories_.ensureDirectories(users, true);
                 if (sessionGone()) throw StateError("Send session is no longer active");
-                if (const DeviceDirectory* own = directories_.find(current.me.userId)) current.me = *own;
-                if (const DeviceDirectory* peer = directories_.find(peerId)) current.peer = *peer;
+                if (const DeviceDirectory* own = directories_.cache().find(current.me.userId)) current.me = *own;
+                if (const DeviceDirectory* peer = directories_.cache().find(peerId)) current.peer = *peer;
             }
             if (!current.peer.multiDevice) throw peerUpdateRequired();
         }
@@ -123,7 +130,7 @@ QCoro::Task<Json> LinkedDeviceController::postSealed(Json body, QString path, QS
         std::exception_ptr failure;
         bool bothListed = false;
         try {
-            const ApiClient client = api(token);
+            const ApiClient client = context_.api(token);
             const Json reply = co_await client.post(path, std::move(request));
             co_return reply;
         } catch (const ApiException& refusal) {
@@ -132,25 +139,25 @@ QCoro::Task<Json> LinkedDeviceController::postSealed(Json body, QString path, QS
             const Json* details = refusal.details();
             const Json* listed = details ? jsonMember(*details, "directories") : nullptr;
             const QMap<QString, DeviceDirectory> fresh =
-                DeviceDirectory::parseAll(listed ? *listed : Json(), state_.clock().now());
+                DeviceDirectory::parseAll(listed ? *listed : Json(), context_.state.clock().now());
             bothListed = fresh.contains(current.me.userId) && fresh.contains(peerId);
-            storeDirectories(fresh);
+            directories_.storeDirectories(fresh);
         }
         if (!bothListed) {
             const QStringList users{peerId};
-            co_await ensureDirectories(users, true);
+            co_await directories_.ensureDirectories(users, true);
             if (sessionGone()) throw StateError("Send session is no longer active");
         }
-        const DeviceDirectory* own = directories_.find(current.me.userId);
-        const DeviceDirectory* peer = directories_.find(peerId);
+        const DeviceDirectory* own = directories_.cache().find(current.me.userId);
+        const DeviceDirectory* peer = directories_.cache().find(peerId);
         if (!own || !peer) std::rethrow_exception(failure);
         current = DeliveryPlan{*own, *peer};
     }
 }
 
-QCoro::Task<Json> LinkedDeviceController::sealCopies(SealRequest request, DeliveryPlan plan, PrimaryCopy primaryCopy)
+QCoro::Task<Json> LinkedDeviceRelay::sealCopies(SealRequest request, DeliveryPlan plan, PrimaryCopy primaryCopy)
 {
-    const QString own = endpoint();
+    const QString own = context_.endpoint();
     const QList<DeviceEnvelopeTarget> targets = deviceEnvelopeTargets(plan.me, plan.peer, own);
     for (const DeviceEnvelopeTarget& target : targets) {
         const bool primaryOfPeer = target.owner == QLatin1String("peer") && target.endpoint == QLatin1String("p");
@@ -172,7 +179,8 @@ QCoro::Task<Json> LinkedDeviceController::sealCopies(SealRequest request, Delive
             binding.peerId = target.owner == QLatin1String("peer") ? plan.me.userId : plan.peer.userId;
             binding.type = request.type;
             binding.burn = request.burn;
-            ciphertext = co_await crypto_.sealDeviceEnvelope(binding, request.body, target.publicKey, request.replyTo);
+            ciphertext =
+                co_await context_.crypto.sealDeviceEnvelope(binding, request.body, target.publicKey, request.replyTo);
         }
         Json entry = Json::object();
         entry["endpoint"] = target.endpoint.toStdString();

@@ -322,6 +322,28 @@ TEST_F(LinkedReceive, AHeldLongPollEndsWithTheSessionWithoutWaitingForTheServer)
     EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 1);
 }
 
+// The long poll ends after its owner has gone (here by its reply; a time-out or a transport that goes
+// ends it the same way): nothing of the freed controller is touched (the address sanitizer sees any use).
+TEST_F(LinkedReceive, AControllerDestroyedDuringTheLongPollIsNotResumedInto)
+{
+    signIn();
+    server.hold("GET", QStringLiteral("/devices/sync"));
+    controller->ensureDesktopLoop();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1 && controller->longPollInFlight(); }));
+    routes.copies.push_back(copyFrom(peerPhone, kPeer, QStringLiteral("p"), kRelay1, QStringLiteral("m-1"), QStringLiteral("hi")));
+    controller.reset();
+    port->controller = nullptr;
+    QCoreApplication::processEvents();
+    server.releaseHeld();
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 0; }));
+    clock.advance(std::chrono::seconds(60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count("GET", QStringLiteral("/devices/sync")), 1);
+    EXPECT_EQ(server.count("POST", QStringLiteral("/devices/ack")), 0);
+    EXPECT_TRUE(arrived.isEmpty());
+    EXPECT_TRUE(diagnostics.isEmpty());
+}
+
 TEST_F(LinkedReceive, AHugeRetryAfterIsClampedToFiveMinutes)
 {
     signIn();
