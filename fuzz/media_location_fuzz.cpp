@@ -31,18 +31,6 @@ void checkEdits(const crypto::MediaLocationEdits& edits, qint64 length)
     fuzz::check(!edits.newLength() || (*edits.newLength() >= 0 && *edits.newLength() <= length), "the new length fits");
 }
 
-QByteArray applied(const QByteArray& input, crypto::MediaLocationEdits edits, qint64 chunk)
-{
-    const qint64 limit = std::min<qint64>(input.size(), edits.newLength().value_or(input.size()));
-    QByteArray out;
-    for (qint64 at = 0; at < limit; at += chunk) {
-        QByteArray piece = input.mid(at, std::min(chunk, limit - at));
-        edits.applyTo(piece, at);
-        out += piece;
-    }
-    return out;
-}
-
 using Scanner = std::optional<crypto::MediaLocationEdits> (*)(media::MediaSource&);
 
 void scan(Scanner scanner, const QByteArray& input, qint64 chunk)
@@ -51,9 +39,9 @@ void scan(Scanner scanner, const QByteArray& input, qint64 chunk)
     const std::optional<crypto::MediaLocationEdits> edits = scanner(source);
     if (!edits) return;
     checkEdits(*edits, input.size());
-    const QByteArray whole = applied(input, *edits, std::max<qint64>(input.size(), 1));
+    const QByteArray whole = media::streamedWithEdits(input, *edits, std::max<qint64>(input.size(), 1));
     fuzz::check(whole.size() <= input.size(), "the edited file is no longer than the input");
-    fuzz::check(applied(input, *edits, chunk) == whole, "chunked edits equal one pass");
+    fuzz::check(media::streamedWithEdits(input, *edits, chunk) == whole, "chunked edits equal one pass");
     media::MemoryMediaSource again(whole);
     fuzz::check(!scanner(again), "a second pass of the edits finds nothing");
 }

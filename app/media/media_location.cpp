@@ -96,6 +96,19 @@ std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& 
     return std::nullopt;
 }
 
+QByteArray streamedWithEdits(const QByteArray& bytes, crypto::MediaLocationEdits edits, qint64 chunk)
+{
+    const qint64 limit = std::min<qint64>(bytes.size(), edits.newLength().value_or(bytes.size()));
+    QByteArray out;
+    out.reserve(limit);
+    for (qint64 at = 0; at < limit; at += std::max<qint64>(chunk, 1)) {
+        QByteArray piece = bytes.mid(at, std::min(std::max<qint64>(chunk, 1), limit - at));
+        edits.applyTo(piece, at);
+        out += piece;
+    }
+    return out;
+}
+
 bool removeMediaLocationInPlace(const QString& path)
 {
     QFile file(path);

@@ -28,6 +28,9 @@ inline constexpr qint64 maxInMemoryStillImage = 67108864;
 // The same over any source, the scanner chosen by the leading bytes.
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& source);
 
+// The bytes as a streamed reader of the edits sees them: cut at the new length, edited chunk by chunk.
+[[nodiscard]] QByteArray streamedWithEdits(const QByteArray& bytes, crypto::MediaLocationEdits edits, qint64 chunk);
+
 // Cleans the file in place; true when it changed. File errors reach the caller.
 bool removeMediaLocationInPlace(const QString& path);
 // The same as a job "media-location-kept" of the media work queue.

@@ -59,16 +59,9 @@ inline QImage pixelsOf(const QByteArray& bytes)
 }
 
 // The edits applied to the bytes in chunks of the given size, up to the new length.
-inline QByteArray appliedInChunks(const QByteArray& input, crypto::MediaLocationEdits edits, qint64 chunk)
+inline QByteArray appliedInChunks(const QByteArray& input, const crypto::MediaLocationEdits& edits, qint64 chunk)
 {
-    const qint64 limit = std::min<qint64>(input.size(), edits.newLength().value_or(input.size()));
-    QByteArray out;
-    for (qint64 at = 0; at < limit; at += chunk) {
-        QByteArray piece = input.mid(at, std::min(chunk, limit - at));
-        edits.applyTo(piece, at);
-        out += piece;
-    }
-    return out;
+    return media::streamedWithEdits(input, edits, chunk);
 }
 
 // Our own re-scan of cleaned bytes: neither road of the cleaners finds anything left to remove.
