@@ -275,7 +275,10 @@ TEST_F(PreparationTest, TheFallbackCleansUpTo64MiBAndSkipsFormatsItDoesNotKnow)
     const auto fallback = [this](const QString& source) { return runSync(media::chatImageWithoutLocation(source, work)); };
     EXPECT_FALSE(fallback(writeBytes(file(QStringLiteral("a.bmp")), QByteArray("BM") + QByteArray(100, '\0'))));
     EXPECT_FALSE(fallback(mediaFixture(QStringLiteral("plain.jpg"))));
-    EXPECT_TRUE(fallback(jpegWithTail(media::maxChatImageCleanedBytes, QStringLiteral("gps_first.jpg"))));
+    const std::optional<media::ChatImageResult> atLimit =
+        fallback(jpegWithTail(media::maxChatImageCleanedBytes, QStringLiteral("gps_first.jpg")));
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(QFileInfo(atLimit->file).size(), fixtureBytes(QStringLiteral("gps_first.jpg")).size());
     EXPECT_FALSE(fallback(jpegWithTail(media::maxChatImageCleanedBytes + 1, QStringLiteral("gps_first.jpg"))));
     EXPECT_EQ(leftInWork().size(), 1);
 }

@@ -127,9 +127,11 @@ TEST_F(MediaLocationTest, StillImagesUpTo64MiBAreCleanedInMemoryAndLongerOnesByE
 {
     for (const char* name : {"gps_first.jpg", "exif.png", "exif_xmp.webp"}) {
         const QString fixture = QString::fromLatin1(name);
-        const std::optional<crypto::MediaLocationPlan> atLimit = planOf(padded(fixture, media::maxInMemoryStillImage));
+        const QString limit = padded(fixture, media::maxInMemoryStillImage);
+        const std::optional<crypto::MediaLocationPlan> atLimit = planOf(limit);
         ASSERT_TRUE(atLimit) << name;
         EXPECT_TRUE(atLimit->bytes) << name;
+        QFile::remove(limit);
 
         const QString longer = padded(fixture, media::maxInMemoryStillImage + 1);
         const std::optional<crypto::MediaLocationPlan> beyond = planOf(longer);
@@ -142,6 +144,7 @@ TEST_F(MediaLocationTest, StillImagesUpTo64MiBAreCleanedInMemoryAndLongerOnesByE
         EXPECT_TRUE(nothingLeft(cleaned)) << name;
         EXPECT_EQ(pixelsOf(cleaned), pixelsOf(fixtureBytes(fixture))) << name;
         if (const std::optional<QString> oracle = exiftoolLocation(longer)) EXPECT_EQ(*oracle, QString()) << name;
+        QFile::remove(longer);
     }
 }
 
