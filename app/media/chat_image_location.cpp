@@ -9,7 +9,6 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <exception>
@@ -18,10 +17,11 @@
 namespace kavo::media {
 namespace {
 
-// The kept parts of the input, in order: views of it, or changed copies.
+// The kept parts of the input, in order: views of it, or changed copies. Each piece is at most as long as
+// the part of the input it stands for, so the output is assembled in the input's own buffer.
 class Pieces {
 public:
-    explicit Pieces(const QByteArray& input) : input_(input) {}
+    explicit Pieces(QByteArray& input) : input_(input) {}
 
     void keep(qint64 from, qint64 length) { pieces_.push_back({from, length, {}, false}); }
     void keepCopy(QByteArray copy) { pieces_.push_back({0, copy.size(), std::move(copy), true}); }
@@ -36,17 +36,20 @@ public:
         return total;
     }
 
-    [[nodiscard]] QByteArray join(QByteArrayView head) const
+    // The head (no longer than the input before the first piece) and the pieces, moved forward in place.
+    [[nodiscard]] QByteArray join(QByteArrayView head)
     {
-        QByteArray out;
-        out.reserve(head.size() + size());
-        out.append(head);
+        char* out = input_.data();
+        std::memcpy(out, head.data(), static_cast<std::size_t>(head.size()));
+        qint64 written = head.size();
         for (const Piece& piece : pieces_) {
             if (piece.length == 0) continue;
-            if (piece.owned) out.append(piece.copy);
-            else out.append(input_.constData() + piece.from, piece.length);
+            if (piece.owned) std::memcpy(out + written, piece.copy.constData(), static_cast<std::size_t>(piece.length));
+            else if (piece.from != written) std::memmove(out + written, out + piece.from, static_cast<std::size_t>(piece.length));
+            written += piece.length;
         }
-        return out;
+        input_.resize(written);
+        return std::move(input_);
     }
 
 private:
@@ -56,7 +59,7 @@ private:
         QByteArray copy;
         bool owned;
     };
-    const QByteArray& input_;
+    QByteArray& input_;
     std::vector<Piece> pieces_;
 };
 
@@ -90,7 +93,7 @@ qint64 jpegEnd(const QByteArray& bytes, qint64 from)
     return -1;
 }
 
-std::optional<QByteArray> cleanJpeg(const QByteArray& in)
+std::optional<QByteArray> cleanJpeg(QByteArray& in)
 {
     const char* data = in.constData();
     const qint64 n = in.size();
@@ -143,7 +146,7 @@ std::optional<QByteArray> cleanJpeg(const QByteArray& in)
     return std::nullopt;
 }
 
-std::optional<QByteArray> cleanPng(const QByteArray& in)
+std::optional<QByteArray> cleanPng(QByteArray& in)
 {
     const char* data = in.constData();
     const qint64 n = in.size();
@@ -179,7 +182,7 @@ std::optional<QByteArray> cleanPng(const QByteArray& in)
     return std::nullopt;
 }
 
-std::optional<QByteArray> cleanWebp(const QByteArray& in)
+std::optional<QByteArray> cleanWebp(QByteArray& in)
 {
     const char* data = in.constData();
     const qint64 n = in.size();
@@ -221,7 +224,7 @@ std::optional<QByteArray> cleanWebp(const QByteArray& in)
 
 } // namespace
 
-std::optional<QByteArray> withoutChatImageLocation(const QByteArray& bytes)
+std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes)
 {
     try {
         if (bytes.startsWith(markers::jpegStart)) return cleanJpeg(bytes);
@@ -239,12 +242,12 @@ bool writeChatImageWithoutLocation(const QString& sourcePath, const QString& tar
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         throw StateError("Cannot open " + sourcePath.toStdString() + ": " + source.errorString().toStdString());
-    const QByteArray bytes = source.readAll();
+    const std::optional<QByteArray> cleaned = withoutChatImageLocation(source.readAll());
     source.close();
-    const std::optional<QByteArray> cleaned = withoutChatImageLocation(bytes);
     if (!cleaned) return false;
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly) || target.write(*cleaned) != cleaned->size() || !target.commit())
+    QFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(*cleaned) != cleaned->size()
+        || !target.flush())
         throw StateError("Cannot write " + targetPath.toStdString() + ": " + target.errorString().toStdString());
     return true;
 }

@@ -11,8 +11,9 @@
 namespace kavo::media {
 
 // The cleaned picture, or none when it holds nothing to remove or its structure is not understood: the
-// picture is then used unchanged. The input is never changed.
-[[nodiscard]] std::optional<QByteArray> withoutChatImageLocation(const QByteArray& bytes);
+// picture is then used unchanged. The result is assembled in the buffer of bytes: pass a buffer that is not
+// shared (moved in) to spare a copy; a shared one is copied first and stays as it was.
+[[nodiscard]] std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes);
 
 // Reads the whole source, cleans it and writes the result as target (flushed): true. False when there is
 // nothing to remove, and then nothing is written. File errors are StateErrors.

@@ -65,9 +65,9 @@ std::optional<crypto::MediaLocationPlan> mediaLocationPlan(QFile& file)
     const qint64 length = file.size();
     const QByteArray head = readAt(file, 0, 12);
     if (length <= maxInMemoryStillImage && cleanedInMemory(head)) {
-        const QByteArray bytes = readAt(file, 0, length);
+        QByteArray bytes = readAt(file, 0, length);
         if (bytes.size() < length) throw StateError("Media source changed");
-        std::optional<QByteArray> cleaned = withoutChatImageLocation(bytes);
+        std::optional<QByteArray> cleaned = withoutChatImageLocation(std::move(bytes));
         if (!cleaned) return std::nullopt;
         crypto::MediaLocationPlan plan;
         plan.bytes = std::move(*cleaned);

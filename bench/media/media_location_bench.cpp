@@ -43,8 +43,8 @@ QByteArray segment(unsigned char marker, const QByteArray& payload)
 QByteArray exifWithGps()
 {
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); };
-    auto le32 = [&](quint32 v) { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); };
+    auto le16 = [](int v) -> QByteArray { return QByteArray(1, char(v & 0xFF)) + QByteArray(1, char((v >> 8) & 0xFF)); };
+    auto le32 = [&](quint32 v) -> QByteArray { return le16(int(v & 0xFFFF)) + le16(int(v >> 16)); };
     tiff += le16(2) + le16(0x0112) + le16(3) + le32(1) + le32(1) + le16(0x8825) + le16(4) + le32(1) + le32(38) + le32(0);
     tiff += le16(2) + le16(1) + le16(2) + le32(2) + QByteArray("N\0\0\0", 4) + le16(2) + le16(5) + le32(3) + le32(68) + le32(0);
     tiff += le32(52) + le32(1) + le32(30) + le32(1) + le32(58) + le32(1);
@@ -96,7 +96,7 @@ struct Workspace {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
         };
-        const QByteArray stillBytes = photo(4000, 3000, 24, 85, 0);
+        const QByteArray stillBytes = photo(4000, 3000, 40, 85, 0);
         save(still, stillBytes);
         save(large, photo(6000, 4500, 255, 97, 60ll << 20));
         std::printf("still picture: %.1f MB, large picture: %.1f MiB\n", stillBytes.size() / 1e6,

@@ -200,7 +200,9 @@ TEST_F(PreparationTest, AScaledPngThatGrewIsKeptOnlyForVeryLargeSources)
         };
         const std::optional<media::ChatImageResult> result = prepare(jpegOf(10000));
         EXPECT_EQ(result.has_value(), side == 5000) << side;
-        if (result) EXPECT_TRUE(result->file.endsWith(QStringLiteral(".png")));
+        if (result) {
+            EXPECT_TRUE(result->file.endsWith(QStringLiteral(".png")));
+        }
     }
 }
 

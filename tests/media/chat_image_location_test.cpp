@@ -71,7 +71,9 @@ TEST_P(FixtureTest, OracleFindsNoLocationAfterEitherRoad)
     const std::optional<QString> before = exiftoolLocation(mediaFixture(name));
     if (!before) GTEST_SKIP() << "exiftool is not installed (scripts/install-deps installs it)";
     const QByteArray input = fixtureBytes(name);
-    if (GetParam().cleaned) EXPECT_FALSE(before->isEmpty()) << "the fixture carries a position";
+    if (GetParam().cleaned) {
+        EXPECT_FALSE(before->isEmpty()) << "the fixture carries a position";
+    }
     const std::optional<QByteArray> cleaned = media::withoutChatImageLocation(input);
     EXPECT_EQ(exiftoolLocation(writeBytes(file(QStringLiteral("memory-") + name), cleaned.value_or(input))), QString());
     MemoryMediaSource source(input);
@@ -92,7 +94,9 @@ TEST_P(FixtureTest, InPlaceCopyAndCipherGiveTheSameBytes)
     const QString source = writeBytes(file(name), input);
     const QString copy = file(QStringLiteral("copy-") + name);
     EXPECT_EQ(media::writeMediaWithoutLocation(source, copy), GetParam().cleaned);
-    if (GetParam().cleaned) EXPECT_EQ(fileBytes(copy), expected);
+    if (GetParam().cleaned) {
+        EXPECT_EQ(fileBytes(copy), expected);
+    }
 
     const crypto::MediaFileCipher cipher(media::mediaLocationPlan);
     const crypto::EncryptedFileDraft draft =
@@ -294,7 +298,9 @@ TEST(PngCleaner, MetadataChunksGoInOrderAndTheExifCrcHolds)
     for (const auto& [chunk, crcHolds] : pngChunks(cleaned)) {
         types << chunk.left(4);
         EXPECT_TRUE(crcHolds) << chunk.left(4).constData();
-        if (chunk.startsWith("tEXt")) EXPECT_TRUE(chunk.mid(4).startsWith("Comment"));
+        if (chunk.startsWith("tEXt")) {
+            EXPECT_TRUE(chunk.mid(4).startsWith("Comment"));
+        }
     }
     QByteArrayList before;
     for (const auto& [chunk, crcHolds] : pngChunks(input))

@@ -49,13 +49,16 @@ protected:
 TEST_F(MediaLocationOutboxTest, APictureWithAPositionReachesTheServerWithoutIt)
 {
     for (const bool prepare : {true, false}) {
-        for (const QString fixture : {QStringLiteral("gps_first.jpg"), QStringLiteral("exif.png")}) {
+        for (const char* name : {"gps_first.jpg", "exif.png"}) {
+            const QString fixture = QString::fromLatin1(name);
             const QByteArray opened = sendAndOpen(fixture, prepare);
             ASSERT_FALSE(opened.isEmpty()) << fixture.toStdString();
             EXPECT_TRUE(nothingLeft(opened)) << fixture.toStdString() << prepare;
             EXPECT_EQ(pixelsOf(opened), pixelsOf(fixtureBytes(fixture))) << fixture.toStdString();
             const QString check = writeBytes(file(QStringLiteral("check-") + fixture), opened);
-            if (const std::optional<QString> oracle = exiftoolLocation(check)) EXPECT_EQ(*oracle, QString()) << fixture.toStdString();
+            if (const std::optional<QString> oracle = exiftoolLocation(check)) {
+                EXPECT_EQ(*oracle, QString()) << fixture.toStdString();
+            }
         }
     }
 }

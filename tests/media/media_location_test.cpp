@@ -143,7 +143,9 @@ TEST_F(MediaLocationTest, StillImagesUpTo64MiBAreCleanedInMemoryAndLongerOnesByE
         EXPECT_EQ(cleaned.size(), fixtureBytes(fixture).size()) << name;
         EXPECT_TRUE(nothingLeft(cleaned)) << name;
         EXPECT_EQ(pixelsOf(cleaned), pixelsOf(fixtureBytes(fixture))) << name;
-        if (const std::optional<QString> oracle = exiftoolLocation(longer)) EXPECT_EQ(*oracle, QString()) << name;
+        if (const std::optional<QString> oracle = exiftoolLocation(longer)) {
+            EXPECT_EQ(*oracle, QString()) << name;
+        }
         QFile::remove(longer);
     }
 }
