@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+// The fixture folder comes from the test target's definitions; the header compiled alone sees none.
+#ifndef KAVO_MEDIA_FIXTURES
+#define KAVO_MEDIA_FIXTURES ""
+#endif
+
 namespace kavo::test {
 
 inline QByteArray bytesOf(std::initializer_list<char> bytes)
