@@ -38,7 +38,8 @@ fuzz:
 		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_TIME) s)"; \
 		maxlen=; [ -f "$$f.max_len" ] && maxlen=-max_len=$$(cat "$$f.max_len"); \
-		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen -artifact_prefix=$$corpus/ \
+		dict=; [ -f "fuzz/$$name.dict" ] && dict=-dict=fuzz/$$name.dict; \
+		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$dict -artifact_prefix=$$corpus/ \
 			$$corpus fuzz/corpus/$$name || exit 1; \
 	done
 

@@ -111,8 +111,8 @@ public:
     // The next block of at most kBlockChunks chunks; empty at the end. Valid until the next call.
     QByteArrayView next()
     {
-        if (plan_ && plan_->cleanedBytes) {
-            const QByteArray& cleaned = *plan_->cleanedBytes;
+        if (plan_ && plan_->bytes) {
+            const QByteArray& cleaned = *plan_->bytes;
             const qint64 count = std::min<qint64>(kBlockChunks * mediaChunkSize, cleaned.size() - offset_);
             const QByteArrayView view(cleaned.constData() + offset_, count);
             offset_ += count;
@@ -120,7 +120,7 @@ public:
         }
         qint64 want = kBlockChunks * mediaChunkSize;
         MediaLocationEdits* edits = plan_ && plan_->edits ? &*plan_->edits : nullptr;
-        if (edits && edits->endOffset()) want = std::clamp<qint64>(*edits->endOffset() - offset_, 0, want);
+        if (edits && edits->newLength()) want = std::clamp<qint64>(*edits->newLength() - offset_, 0, want);
         block_.resize(want);
         block_.resize(readUpTo(source_, block_.data(), want));
         if (edits) edits->applyTo(block_, offset_);

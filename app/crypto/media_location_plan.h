@@ -13,41 +13,51 @@ class QFile;
 
 namespace kavo::crypto {
 
-// Byte-range edits that blank location data while the file is streamed.
+// One same-length overwrite of a byte range: exactly length replacement bytes, or a fill byte.
+struct MediaEdit {
+    qint64 offset = 0;
+    qint64 length = 0;
+    std::optional<QByteArray> replacement;
+    char fill = 0;
+
+    [[nodiscard]] qint64 end() const { return offset + length; }
+    // Writes the part of the edit that overlaps the chunk read at file offset at.
+    void applyTo(char* chunk, qint64 size, qint64 at) const;
+    void applyTo(QByteArray& chunk, qint64 at) const { applyTo(chunk.data(), chunk.size(), at); }
+};
+
+// The edits of one file, sorted and merged when made, and the length the cleaned file keeps. Good for one
+// pass over the file in ascending offset order.
 class MediaLocationEdits final {
 public:
-    struct Edit {
-        qint64 offset = 0;
-        qint64 length = 0;
-        // The bytes written over the start of the range; the rest of the range gets fillByte.
-        QByteArray replacement;
-        char fillByte = 0;
-    };
+    // Fails with ArgumentError for an edit outside the file's possible offsets or a replacement of
+    // another length than its edit.
+    explicit MediaLocationEdits(std::vector<MediaEdit> edits, std::optional<qint64> newLength = std::nullopt);
 
-    // Edits must be sorted by offset and must not overlap.
-    explicit MediaLocationEdits(std::vector<Edit> edits, std::optional<qint64> endOffset = std::nullopt);
+    // The file is used only up to here; none keeps its length.
+    [[nodiscard]] const std::optional<qint64>& newLength() const { return newLength_; }
+    [[nodiscard]] const std::vector<MediaEdit>& edits() const { return edits_; }
+    [[nodiscard]] std::size_t cursor() const { return cursor_; }
 
-    // The file is used only up to here; the bytes behind it are dropped.
-    [[nodiscard]] const std::optional<qint64>& endOffset() const { return endOffset_; }
-    [[nodiscard]] const std::vector<Edit>& edits() const { return edits_; }
-
-    // Applies in place every edit that overlaps the chunk at fileOffset. Chunks come in increasing order.
-    void applyTo(QByteArray& chunk, qint64 fileOffset);
+    // Applies in place every edit that overlaps the chunk read at file offset at. Chunks come in
+    // ascending order.
+    void applyTo(char* chunk, qint64 size, qint64 at);
+    void applyTo(QByteArray& chunk, qint64 at) { applyTo(chunk.data(), chunk.size(), at); }
 
 private:
-    std::vector<Edit> edits_;
-    std::optional<qint64> endOffset_;
+    std::vector<MediaEdit> edits_;
+    std::optional<qint64> newLength_;
     std::size_t cursor_ = 0;
 };
 
-// Either the whole cleaned file, or edits for the streamed source.
+// Either the whole cleaned file, or edits for the streamed source; exactly one is set.
 struct MediaLocationPlan {
-    std::optional<QByteArray> cleanedBytes;
+    std::optional<QByteArray> bytes;
     std::optional<MediaLocationEdits> edits;
 };
 
-// Reads the open source from its start and returns a plan, or none when there is nothing to remove.
-// Runs on the media worker; must share no mutable state with other threads.
+// Reads the open source and returns a plan, or none when there is nothing to remove; the source's
+// position is left anywhere. Runs on the media worker; must share no mutable state with other threads.
 using MediaLocationPlanner = std::function<std::optional<MediaLocationPlan>(QFile& source)>;
 
 // Removes nothing.

@@ -5,11 +5,13 @@
 #include "base/clock.h"
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
+#include "entry/media_processing_link.h"
 #include "linked/linked_delivery_relay.h"
 #include "linked/linked_device_controller.h"
 #include "linked/linked_inbox_loop.h"
 #include "linked/linked_key_directory.h"
 #include "linked/linked_media_road.h"
+#include "media/media_location.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/contact_messaging_link.h"
 #include "messaging/fresh_contact_key_gate.h"
@@ -165,8 +167,10 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     messaging.keys = keys;
 
     // The media send shares the engine's gate and relay; its completion joins once received media exist.
-    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>();
+    mediaCipher_ = std::make_unique<crypto::MediaFileCipher>(media::mediaLocationPlan);
+    const std::shared_ptr<MediaProcessingPort> processing = mediaProcessingPort(notifications_);
     MediaSendServices send;
+    send.processing = processing;
     send.relay = messaging.relay;
     send.keys = messaging.keys;
     send.road = road;
@@ -203,8 +207,9 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
     MediaCompletionServices completion;
     completion.road = road;
     completion.sessionApi = sessionApi;
+    completion.processing = processing;
     mediaCompletion_ = std::make_shared<MediaSendCompletion>(state, *mediaAvailability_, std::move(completion));
-    imagePreparation_ = std::make_shared<OutboxImagePreparation>(state, nullptr, nullptr);
+    imagePreparation_ = std::make_shared<OutboxImagePreparation>(state, processing, nullptr);
     imagePreparation_->setOutbox(messaging_->outbox);
     mediaSend_->setCompletion(mediaCompletion_);
     mediaSend_->setImagePreparation(imagePreparation_);

@@ -305,7 +305,7 @@ TEST_F(MediaFileTest, PicturesGoThroughTheLocationPlan)
         (void)file.readAll();
         MediaLocationPlan plan;
         // Blank a range across the first chunk boundary and drop the last 10 bytes.
-        plan.edits.emplace(std::vector<MediaLocationEdits::Edit>{{262140, 8, QByteArray("AB"), 'z'}},
+        plan.edits.emplace(std::vector<MediaEdit>{{262140, 2, QByteArray("AB")}, {262142, 6, std::nullopt, 'z'}},
                            262144 + 90);
         return plan;
     };
@@ -333,7 +333,7 @@ TEST_F(MediaFileTest, CleanedBytesReplaceTheSource)
     const QByteArray cleaned = pattern(262144 * 2 + 3);
     auto cleaning = [&cleaned](QFile&) -> std::optional<MediaLocationPlan> {
         MediaLocationPlan plan;
-        plan.cleanedBytes = cleaned;
+        plan.bytes = cleaned;
         return plan;
     };
     const MediaFileCipher planned(cleaning);

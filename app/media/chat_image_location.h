@@ -1,0 +1,22 @@
+// Location removal from still pictures in memory (JPEG, PNG, WebP), byte for byte: no pixel is decoded.
+// Removed: the GPS directory of every EXIF block, XMP packets, Photoshop resource blocks, raw metadata
+// profiles in PNG text, and whatever follows the picture's end (with the JPEG Multi-Picture index).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kavo::media {
+
+// The cleaned picture, or none when it holds nothing to remove or its structure is not understood: the
+// picture is then used unchanged. The result is assembled in the buffer of bytes: pass a buffer that is not
+// shared (moved in) to spare a copy; a shared one is copied first and stays as it was.
+[[nodiscard]] std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes);
+
+// Reads the whole source, cleans it and writes the result as target (flushed): true. False when there is
+// nothing to remove, and then nothing is written. File errors are StateErrors.
+bool writeChatImageWithoutLocation(const QString& sourcePath, const QString& targetPath);
+
+} // namespace kavo::media

@@ -1,0 +1,238 @@
+// The file scanners read bounded heads (64 bytes per JPEG segment, 8 per chunk), the few payloads that may
+// carry location, and compressed JPEG data in 1 MiB windows.
+#include "media/chat_image_location_scan.h"
+
+#include "media/exif_gps.h"
+#include "media/image_bytes.h"
+#include "media/location_markers.h"
+#include "media/media_location_source.h"
+
+#include <QByteArrayView>
+
+#include <cstring>
+#include <vector>
+
+namespace kavo::media {
+namespace {
+
+using crypto::MediaEdit;
+using crypto::MediaLocationEdits;
+
+constexpr int kMaxJpegMarkers = 65536;
+constexpr qint64 kHeadBytes = 64;
+constexpr qint64 kWindowBytes = 1 << 20;
+// A metadata payload larger than this is not read whole: a picture's EXIF block is far smaller.
+constexpr qint64 kMaxPayloadBytes = 64 << 20;
+// A chunk type no decoder knows, which every decoder skips: ancillary, private, safe to copy.
+constexpr QByteArrayView kSkippedPngType("blNk", 4);
+constexpr QByteArrayView kSkippedWebpType("JUNK", 4);
+
+MediaEdit zeros(qint64 offset, qint64 length)
+{
+    return MediaEdit{offset, length, std::nullopt, 0};
+}
+
+MediaEdit replacement(qint64 offset, QByteArray bytes)
+{
+    const qint64 length = bytes.size();
+    return MediaEdit{offset, length, std::move(bytes), 0};
+}
+
+// Exactly count bytes at offset, or none.
+std::optional<QByteArray> readExactly(MediaSource& source, qint64 offset, qint64 count)
+{
+    if (count > kMaxPayloadBytes) return std::nullopt;
+    QByteArray bytes = source.read(offset, count);
+    if (bytes.size() != count) return std::nullopt;
+    // Views of a buffer are detached before they are changed.
+    bytes.detach();
+    return bytes;
+}
+
+std::optional<MediaLocationEdits> editsOrNone(std::vector<MediaEdit> edits, std::optional<qint64> newLength)
+{
+    if (edits.empty() && !newLength) return std::nullopt;
+    return MediaLocationEdits(std::move(edits), newLength);
+}
+
+// The offset just after the end-of-image marker of the scan starting at from, read in windows; -1 when
+// the file ends first or a segment length is broken.
+class JpegEndFinder {
+public:
+    explicit JpegEndFinder(MediaSource& source) : source_(source) {}
+
+    qint64 from(qint64 position)
+    {
+        const qint64 n = source_.length();
+        qint64 i = position;
+        while (i < n) {
+            if (!cover(i, 1)) return -1;
+            const char* at = window_.constData() + (i - windowStart_);
+            const qint64 left = window_.size() - (i - windowStart_);
+            const void* found = std::memchr(at, 0xFF, static_cast<std::size_t>(left));
+            if (!found) {
+                i += left;
+                continue;
+            }
+            i += static_cast<const char*>(found) - at;
+            if (!cover(i, 2)) return -1;
+            const std::uint32_t next = byteAt(window_.constData(), i - windowStart_ + 1);
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) i += 2;
+            else if (next == 0xD9) return i + 2;
+            else if (next == 0xFF) i += 1;
+            else {
+                if (!cover(i, 4)) return -1;
+                const qint64 length = bigEndian16(window_.constData(), i - windowStart_ + 2);
+                if (length < 2) return -1;
+                i += length + 2;
+            }
+        }
+        return -1;
+    }
+
+private:
+    // Makes the window hold count bytes at offset; false when the file ends first.
+    bool cover(qint64 offset, qint64 count)
+    {
+        if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
+            window_ = source_.read(offset, kWindowBytes);
+            windowStart_ = offset;
+        }
+        return offset + count <= windowStart_ + window_.size();
+    }
+
+    MediaSource& source_;
+    QByteArray window_;
+    qint64 windowStart_ = 0;
+};
+
+} // namespace
+
+std::optional<MediaLocationEdits> jpegLocationEdits(MediaSource& source)
+{
+    const qint64 n = source.length();
+    std::vector<MediaEdit> edits;
+    std::optional<MediaEdit> mpf;
+    qint64 pos = 2;
+    for (int markersWalked = 0; markersWalked < kMaxJpegMarkers; ++markersWalked) {
+        const QByteArray head = source.read(pos, kHeadBytes);
+        if (head.isEmpty() || byteAt(head.constData(), 0) != 0xFF) return std::nullopt;
+        qint64 k = 0;
+        while (k < head.size() && byteAt(head.constData(), k) == 0xFF) ++k;
+        if (k == head.size()) return std::nullopt;
+        const std::uint32_t marker = byteAt(head.constData(), k);
+        const qint64 m = pos + k;
+        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9) return std::nullopt;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos = m + 1;
+            continue;
+        }
+        if (k + 3 > head.size()) return std::nullopt;
+        const qint64 length = bigEndian16(head.constData(), k + 1);
+        const qint64 segmentEnd = m + 1 + length;
+        if (length < 2 || segmentEnd > n) return std::nullopt;
+        if (marker == 0xE1 || marker == 0xE2 || marker == 0xED) {
+            const qint64 payloadAt = m + 3;
+            const qint64 payloadLength = length - 2;
+            std::optional<QByteArray> payload = readExactly(source, payloadAt, payloadLength);
+            if (!payload) return std::nullopt;
+            if (marker == 0xE1 && payload->startsWith(markers::exifHeader)) {
+                if (eraseGpsInExif(*payload, 0, payload->size())) edits.push_back(replacement(payloadAt, std::move(*payload)));
+            } else if (marker == 0xE1 && payload->startsWith(markers::xmpPrefix)) {
+                edits.push_back(zeros(payloadAt, payloadLength));
+            } else if (marker == 0xED && payload->startsWith(markers::photoshop)) {
+                edits.push_back(zeros(payloadAt, payloadLength));
+            } else if (marker == 0xE2 && payload->startsWith(markers::mpf)) {
+                mpf = zeros(payloadAt, payloadLength);
+            }
+        }
+        if (marker == 0xDA) {
+            const qint64 end = JpegEndFinder(source).from(segmentEnd);
+            if (end < 0 || end == n) return editsOrNone(std::move(edits), std::nullopt);
+            if (mpf) edits.push_back(*mpf);
+            return MediaLocationEdits(std::move(edits), end);
+        }
+        pos = segmentEnd;
+    }
+    return std::nullopt;
+}
+
+std::optional<MediaLocationEdits> pngLocationEdits(MediaSource& source)
+{
+    const qint64 n = source.length();
+    if (source.read(0, 8) != markers::pngSignature) return std::nullopt;
+    std::vector<MediaEdit> edits;
+    qint64 pos = 8;
+    while (pos + 12 <= n) {
+        const QByteArray head = source.read(pos, 8);
+        if (head.size() != 8) return std::nullopt;
+        const qint64 length = bigEndian32(head.constData(), 0);
+        const QByteArrayView type = QByteArrayView(head).sliced(4, 4);
+        const qint64 chunkEnd = pos + 12 + length;
+        if (chunkEnd > n) return std::nullopt;
+        if (type == QByteArrayView("eXIf")) {
+            std::optional<QByteArray> data = readExactly(source, pos + 8, length);
+            if (!data) return std::nullopt;
+            if (eraseGpsInExif(*data, 0, length)) {
+                const std::uint32_t crc = crc32Finish(crc32Update(crc32Update(crc32Start(), type), *data));
+                edits.push_back(replacement(pos + 8, std::move(*data)));
+                edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc)));
+            }
+        } else if (markers::pngTextChunk(type)) {
+            const QByteArray keyword = source.read(pos + 8, std::min<qint64>(length, markers::pngXmpKeyword.size()));
+            if (markers::locationTextKeyword(keyword)) {
+                std::uint32_t crc = crc32Update(crc32Start(), kSkippedPngType);
+                const QByteArray block(std::min<qint64>(std::max<qint64>(length, 1), kWindowBytes), '\0');
+                for (qint64 done = 0; done < length; done += block.size())
+                    crc = crc32Update(crc, QByteArrayView(block).first(std::min<qint64>(block.size(), length - done)));
+                edits.push_back(replacement(pos + 4, kSkippedPngType.toByteArray()));
+                if (length > 0) edits.push_back(zeros(pos + 8, length));
+                edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc32Finish(crc))));
+            }
+        } else if (type == QByteArrayView("IEND")) {
+            return editsOrNone(std::move(edits), chunkEnd < n ? std::optional<qint64>(chunkEnd) : std::nullopt);
+        }
+        pos = chunkEnd;
+    }
+    return std::nullopt;
+}
+
+std::optional<MediaLocationEdits> webpLocationEdits(MediaSource& source)
+{
+    const qint64 n = source.length();
+    const QByteArray riff = source.read(0, 12);
+    if (riff.size() != 12 || !riff.startsWith("RIFF") || QByteArrayView(riff).sliced(8) != QByteArrayView("WEBP"))
+        return std::nullopt;
+    const qint64 containerEnd = qint64(littleEndian32(riff.constData(), 4)) + 8;
+    if (containerEnd < 12 || containerEnd > n) return std::nullopt;
+    std::vector<MediaEdit> edits;
+    std::optional<qint64> vp8xFlags;
+    bool xmp = false;
+    qint64 pos = 12;
+    while (pos < containerEnd) {
+        if (pos + 8 > containerEnd) return std::nullopt;
+        const QByteArray head = source.read(pos, 9);
+        if (head.size() < 8) return std::nullopt;
+        const qint64 size = littleEndian32(head.constData(), 4);
+        const qint64 dataEnd = pos + 8 + size;
+        if (dataEnd > containerEnd) return std::nullopt;
+        const QByteArrayView type = QByteArrayView(head).first(4);
+        if (type == QByteArrayView("EXIF")) {
+            std::optional<QByteArray> data = readExactly(source, pos + 8, size);
+            if (!data) return std::nullopt;
+            if (eraseGpsInExif(*data, 0, size)) edits.push_back(replacement(pos + 8, std::move(*data)));
+        } else if (type == QByteArrayView("XMP ")) {
+            xmp = true;
+            edits.push_back(replacement(pos, kSkippedWebpType.toByteArray()));
+            if (size > 0) edits.push_back(zeros(pos + 8, size));
+        } else if (type == QByteArrayView("VP8X") && pos == 12 && size != 0 && head.size() == 9) {
+            vp8xFlags = byteAt(head.constData(), 8);
+        }
+        pos = std::min(dataEnd + (size & 1), containerEnd);
+    }
+    if (xmp && vp8xFlags && (*vp8xFlags & 0x04))
+        edits.push_back(replacement(20, QByteArray(1, static_cast<char>(*vp8xFlags & ~0x04))));
+    return editsOrNone(std::move(edits), containerEnd < n ? std::optional<qint64>(containerEnd) : std::nullopt);
+}
+
+} // namespace kavo::media

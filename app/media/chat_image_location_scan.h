@@ -1,0 +1,25 @@
+// Location removal from still pictures too large to hold: walks of the file's structure that answer
+// same-length edits, so the file keeps every offset and can be streamed or cleaned in place.
+#pragma once
+
+#include "crypto/media_location_plan.h"
+
+#include <optional>
+
+namespace kavo::media {
+
+class MediaSource;
+
+// The JPEG segment scanner: EXIF GPS replaced in place, XMP and Photoshop payloads zeroed, and a
+// trailing picture cut off by newLength with the Multi-Picture payload zeroed. None on any fault.
+[[nodiscard]] std::optional<crypto::MediaLocationEdits> jpegLocationEdits(MediaSource& source);
+
+// The PNG chunk walk: eXIf GPS replaced (with its CRC), XMP and raw-profile text chunks turned into a
+// chunk of a type decoders skip (zeroed data, fresh CRC), data after IEND cut off. None on any fault.
+[[nodiscard]] std::optional<crypto::MediaLocationEdits> pngLocationEdits(MediaSource& source);
+
+// The WebP chunk walk: EXIF GPS replaced, "XMP " chunks turned into a skipped chunk of zeros with the
+// VP8X XMP flag cleared, data after the RIFF container cut off. None on any fault.
+[[nodiscard]] std::optional<crypto::MediaLocationEdits> webpLocationEdits(MediaSource& source);
+
+} // namespace kavo::media

@@ -1,0 +1,191 @@
+// The plan: small still images cleaned in memory, everything else scanned into same-length edits; and the
+// two writers of a plan, in place and into a copy, both in pieces of at most 1 MiB.
+#include "media/media_location.h"
+
+#include "base/errors.h"
+#include "base/resource_work.h"
+#include "media/chat_image_location.h"
+#include "media/chat_image_location_scan.h"
+#include "media/location_markers.h"
+#include "media/media_location_source.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+namespace kavo::media {
+namespace {
+
+constexpr qint64 kPieceBytes = 1 << 20;
+
+[[noreturn]] void fileFailure(const char* what, const QFileDevice& file)
+{
+    throw StateError(std::string(what) + " " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+}
+
+bool webpHead(const QByteArray& head)
+{
+    return head.startsWith("RIFF") && head.size() >= 12 && QByteArrayView(head).sliced(8, 4) == QByteArrayView("WEBP");
+}
+
+bool cleanedInMemory(const QByteArray& head)
+{
+    return head.startsWith(markers::jpegStart) || head.startsWith(markers::pngSignature) || webpHead(head);
+}
+
+QByteArray readAt(QFile& file, qint64 offset, qint64 count)
+{
+    if (!file.seek(offset)) fileFailure("Cannot read", file);
+    QByteArray out(count, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < count) {
+        const qint64 got = file.read(out.data() + filled, count - filled);
+        if (got < 0) fileFailure("Cannot read", file);
+        if (got == 0) break;
+        filled += got;
+    }
+    out.resize(filled);
+    return out;
+}
+
+void writeAt(QFile& file, qint64 offset, const QByteArray& bytes)
+{
+    if (!file.seek(offset) || file.write(bytes) != bytes.size()) fileFailure("Cannot write", file);
+}
+
+std::atomic<std::uint64_t> copyCounter{0};
+
+} // namespace
+
+std::optional<crypto::MediaLocationPlan> mediaLocationPlan(QFile& file)
+{
+    const qint64 length = file.size();
+    const QByteArray head = readAt(file, 0, 12);
+    if (length <= maxInMemoryStillImage && cleanedInMemory(head)) {
+        QByteArray bytes = readAt(file, 0, length);
+        if (bytes.size() < length) throw StateError("Media source changed");
+        std::optional<QByteArray> cleaned = withoutChatImageLocation(std::move(bytes));
+        if (!cleaned) return std::nullopt;
+        crypto::MediaLocationPlan plan;
+        plan.bytes = std::move(*cleaned);
+        return plan;
+    }
+    std::optional<crypto::MediaLocationEdits> edits = mediaFileLocationEdits(file);
+    if (!edits) return std::nullopt;
+    crypto::MediaLocationPlan plan;
+    plan.edits = std::move(*edits);
+    return plan;
+}
+
+std::optional<crypto::MediaLocationEdits> mediaFileLocationEdits(QFile& file)
+{
+    FileMediaSource source(file);
+    return mediaSourceLocationEdits(source);
+}
+
+std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& source)
+{
+    const QByteArray head = source.read(0, 12);
+    if (head.startsWith(markers::jpegStart)) return jpegLocationEdits(source);
+    if (head.startsWith(markers::pngSignature)) return pngLocationEdits(source);
+    if (webpHead(head)) return webpLocationEdits(source);
+    // ISO-BMFF and QuickTime files have no box scanner yet: they are used as they are.
+    return std::nullopt;
+}
+
+QByteArray streamedWithEdits(const QByteArray& bytes, crypto::MediaLocationEdits edits, qint64 chunk)
+{
+    const qint64 limit = std::min<qint64>(bytes.size(), edits.newLength().value_or(bytes.size()));
+    QByteArray out;
+    out.reserve(limit);
+    for (qint64 at = 0; at < limit; at += std::max<qint64>(chunk, 1)) {
+        QByteArray piece = bytes.mid(at, std::min(std::max<qint64>(chunk, 1), limit - at));
+        edits.applyTo(piece, at);
+        out += piece;
+    }
+    return out;
+}
+
+bool removeMediaLocationInPlace(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) fileFailure("Cannot open", file);
+    std::optional<crypto::MediaLocationPlan> plan = mediaLocationPlan(file);
+    if (!plan) return false;
+    if (plan->bytes) {
+        writeAt(file, 0, *plan->bytes);
+        if (!file.resize(plan->bytes->size())) fileFailure("Cannot truncate", file);
+    } else {
+        const qint64 length = file.size();
+        const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));
+        for (const crypto::MediaEdit& edit : plan->edits->edits()) {
+            const qint64 end = std::min(edit.end(), limit);
+            for (qint64 at = edit.offset; at < end; at += kPieceBytes) {
+                QByteArray piece(std::min(kPieceBytes, end - at), '\0');
+                edit.applyTo(piece, at);
+                writeAt(file, at, piece);
+            }
+        }
+        if (limit < length && !file.resize(limit)) fileFailure("Cannot truncate", file);
+    }
+    if (!file.flush()) fileFailure("Cannot write", file);
+    return true;
+}
+
+QCoro::Task<bool> mediaLocationRemovedInPlace(QString path)
+{
+    auto job = [path] { return removeMediaLocationInPlace(path); };
+    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("media-location-kept"));
+    co_return co_await std::move(task);
+}
+
+bool writeMediaWithoutLocation(const QString& sourcePath, const QString& targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) fileFailure("Cannot open", source);
+    std::optional<crypto::MediaLocationPlan> plan = mediaLocationPlan(source);
+    if (!plan) return false;
+    QFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) fileFailure("Cannot create", target);
+    if (plan->bytes) {
+        writeAt(target, 0, *plan->bytes);
+    } else {
+        const qint64 length = source.size();
+        const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));
+        for (qint64 at = 0; at < limit; ) {
+            QByteArray chunk = readAt(source, at, std::min(kPieceBytes, limit - at));
+            if (chunk.isEmpty()) throw StateError("Media source changed: " + sourcePath.toStdString());
+            plan->edits->applyTo(chunk, at);
+            if (target.write(chunk) != chunk.size()) fileFailure("Cannot write", target);
+            at += chunk.size();
+        }
+    }
+    if (!target.flush()) fileFailure("Cannot write", target);
+    return true;
+}
+
+QCoro::Task<std::optional<QString>> mediaWithoutLocation(QString sourcePath, QString directory)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const QString target = QDir(directory).filePath(QStringLiteral("%1-%2.media").arg(micros).arg(copyCounter++));
+    auto job = [sourcePath, target] { return writeMediaWithoutLocation(sourcePath, target); };
+    auto task = runMediaWorker(std::move(job), {}, QStringLiteral("media-location"));
+    bool written = false;
+    try {
+        written = co_await std::move(task);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    if (!written) {
+        QFile::remove(target);
+        co_return std::nullopt;
+    }
+    co_return target;
+}
+
+} // namespace kavo::media
