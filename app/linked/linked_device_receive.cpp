@@ -464,7 +464,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     const bool fromOther = relation == QLatin1String("peer");
 
     const LifeGuard::Watch watch = life_.watch();
-    const bool stored = co_await store_.containsMessage(messageId);
+    const bool stored = co_await store_.messages().containsMessage(messageId);
     if (!watch.alive()) co_return Outcome::held;
     if (stored) co_return Outcome::duplicate;
     // A recall that came before its copy: the message was taken back, so the copy is dropped.
@@ -537,7 +537,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveCopy
     message.editedAt = timeMember(record, "edited_at");
     message.editVersion = int(std::clamp<std::int64_t>(editVersion, 0, 1'000'000));
     if (!live(token)) co_return Outcome::held;
-    co_await store_.saveMessage(message);
+    co_await store_.messages().saveMessage(message);
     if (!watch.alive() || !live(token)) co_return Outcome::held;
     if (fromOther) {
         if (media) state_.resources().mediaPrefetchQueue.insert(messageId);
@@ -597,7 +597,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit
     const int version = int(std::clamp<std::int64_t>(jsonInt64(*jsonMember(record, "version")).value_or(0), 0, 1'000'000));
 
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await store_.loadMessageById(messageId);
+    const store::MessageRecord stored = co_await store_.messages().loadMessageById(messageId);
     if (!watch.alive()) co_return Outcome::held;
     // The edit came before its message: it waits, unacknowledged, until the copy is stored.
     if (!stored) co_return recalledIds_.contains(messageId) ? Outcome::duplicate : Outcome::held;
@@ -621,7 +621,7 @@ QCoro::Task<LinkedDeviceController::Outcome> LinkedDeviceController::receiveEdit
     binding.burn = stored->burnAfterRead;
     const crypto::DeviceEnvelopeContent content = co_await crypto_.openDeviceEnvelope(*ciphertext, binding, *senderKey);
     if (!watch.alive() || !live(token)) co_return Outcome::held;
-    const bool applied = co_await store_.applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
+    const bool applied = co_await store_.messages().applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
                                                        outgoing, messageId, conversation, version);
     if (!watch.alive()) co_return Outcome::held;
     co_return applied ? Outcome::saved : Outcome::duplicate;
@@ -638,7 +638,7 @@ QCoro::Task<bool> LinkedDeviceController::applyRecall(QString token, Json record
     const bool outgoing = *senderId == *me;
     const QString conversation = outgoing ? *receiverId : *senderId;
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await store_.loadMessageById(*messageId);
+    const store::MessageRecord stored = co_await store_.messages().loadMessageById(*messageId);
     if (!watch.alive() || !live(token)) co_return false;
     if (!stored) {
         rememberRecall(*messageId, conversation, *senderId);
