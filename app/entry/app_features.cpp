@@ -132,7 +132,7 @@ AppFeatures::AppFeatures(AppState& state, SessionLifecycle& session, Clock& cloc
         fireAndForget(keyPins_->noteContactKeyChange(userId, pinned, presented, [reported] { return reported->current(); }),
                       "the reported key change");
     };
-    hooks.removeRecalled = [&store](ChatMessage message) { return store.deleteMessage(message.id); };
+    hooks.removeRecalled = [&store](ChatMessage message) { return store.deletions().deleteMessage(message.id); };
     hooks.displayContactName = [&state](const Contact& contact) { return displayContactName(state, contact); };
     hooks.hostName = [] { return QSysInfo::machineHostName(); };
     if (SendDiagnostics* diagnostics = stores.diagnostics)

@@ -49,7 +49,7 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
     setup.darkPreference = systemDarkPreference();
     setup.keepAlive = services;
     setup.sessionPorts = services->sessionPorts();
-    setup.loadStoredContacts = [store = &services->localStore()] { return store->loadContacts(); };
+    setup.loadStoredContacts = [store = &services->localStore()] { return store->contacts().loadContacts(); };
     AppFeatureStores stores;
     stores.store = &services->localStore();
     stores.crypto = &services->crypto();

@@ -320,7 +320,7 @@ QCoro::Task<std::optional<QString>> LinkedDeviceDirectories::verifiedSenderKey(Q
     if (presentedKey.isEmpty()) throw crypto::DeviceEnvelopeRejected(crypto::rejection::senderKey);
     const LifeGuard::Watch watch = life_.watch();
     if (fromOther && senderEndpoint == QLatin1String("p")) {
-        const std::optional<QString> pinned = co_await context_.store.loadContactPublicKey(senderId);
+        const std::optional<QString> pinned = co_await context_.store.contacts().loadContactPublicKey(senderId);
         if (!watch.alive()) co_return std::optional<QString>();
         if (pinned && !pinned->isEmpty()) {
             if (*pinned == presentedKey) co_return std::optional<QString>(presentedKey);

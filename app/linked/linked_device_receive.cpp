@@ -533,7 +533,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QSt
     const bool fromOther = relation == QLatin1String("peer");
 
     const LifeGuard::Watch watch = life_.watch();
-    const bool stored = co_await context_.store.containsMessage(messageId);
+    const bool stored = co_await context_.store.messages().containsMessage(messageId);
     if (!watch.alive()) co_return Outcome::held;
     if (stored) co_return Outcome::duplicate;
     // A recall that came before its copy: the message was taken back, so the copy is dropped.
@@ -606,7 +606,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveCopy(QSt
     message.editedAt = timeMember(record, "edited_at");
     message.editVersion = int(std::clamp<std::int64_t>(editVersion, 0, 1'000'000));
     if (!context_.live(token)) co_return Outcome::held;
-    co_await context_.store.saveMessage(message);
+    co_await context_.store.messages().saveMessage(message);
     if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
     if (fromOther) {
         if (media) context_.state.resources().mediaPrefetchQueue.insert(messageId);
@@ -666,7 +666,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveEdit(QSt
     const int version = int(std::clamp<std::int64_t>(jsonInt64(*jsonMember(record, "version")).value_or(0), 0, 1'000'000));
 
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await context_.store.loadMessageById(messageId);
+    const store::MessageRecord stored = co_await context_.store.messages().loadMessageById(messageId);
     if (!watch.alive()) co_return Outcome::held;
     // The edit came before its message: it waits, unacknowledged, until the copy is stored.
     if (!stored) co_return recalledIds_.contains(messageId) ? Outcome::duplicate : Outcome::held;
@@ -691,7 +691,7 @@ QCoro::Task<LinkedDeviceReceiver::Outcome> LinkedDeviceReceiver::receiveEdit(QSt
     const crypto::DeviceEnvelopeContent content =
         co_await context_.crypto.openDeviceEnvelope(*ciphertext, binding, *senderKey);
     if (!watch.alive() || !context_.live(token)) co_return Outcome::held;
-    const bool applied = co_await context_.store.applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
+    const bool applied = co_await context_.store.messages().applyTextEdit(encodeReplyText(content.body, content.replyId), *editedAt,
                                                        outgoing, messageId, conversation, version);
     if (!watch.alive()) co_return Outcome::held;
     co_return applied ? Outcome::saved : Outcome::duplicate;
@@ -708,7 +708,7 @@ QCoro::Task<bool> LinkedDeviceReceiver::applyRecall(QString token, Json record)
     const bool outgoing = *senderId == *me;
     const QString conversation = outgoing ? *receiverId : *senderId;
     const LifeGuard::Watch watch = life_.watch();
-    const store::MessageRecord stored = co_await context_.store.loadMessageById(*messageId);
+    const store::MessageRecord stored = co_await context_.store.messages().loadMessageById(*messageId);
     if (!watch.alive() || !context_.live(token)) co_return false;
     if (!stored) {
         rememberRecall(*messageId, conversation, *senderId);

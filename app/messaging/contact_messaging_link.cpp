@@ -30,7 +30,7 @@ void ContactMessagingLink::joinNotificationOpening(std::weak_ptr<NotificationOpe
 
 QCoro::Task<QStringList> ContactMessagingLink::markIncomingReadForPeers(QSet<QString> peers)
 {
-    auto marking = store_.markIncomingReadForPeers(std::move(peers));
+    auto marking = store_.readState().markIncomingReadForPeers(std::move(peers));
     co_return co_await std::move(marking);
 }
 

@@ -30,7 +30,7 @@ QCoro::Task<void> HistoryClear::deleteLocalMessages(QStringList messageIds)
     if (ids.isEmpty() || !scope.owned()) co_return;
 
     services_.effects->invalidateMedia(ids);
-    co_await services_.store->deleteMessages(ids);
+    co_await services_.store->deletions().deleteMessages(ids);
     if (!scope.owned()) co_return;
     fireAndForget(clearPinForDeleted(ids), "pin clean-up after delete");
     services_.effects->forgetReadDeadlines(ids);
@@ -62,7 +62,7 @@ QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
     services_.gate->noteHistoryCleared(contact.id);
     if (services_.discardConversation) fireAndForget(services_.discardConversation(contact.id), "outbox discard");
     services_.effects->invalidateQueuedMedia(contact.id);
-    const QStringList ids = co_await services_.store->deleteMessagesForPeer(contact.id);
+    const QStringList ids = co_await services_.store->deletions().deleteMessagesForPeer(contact.id);
     if (stale()) co_return;
 
     fireAndForget(clearPinForDeleted(ids), "pin clean-up after history clear");
@@ -79,7 +79,7 @@ QCoro::Task<void> HistoryClear::clearPinForDeleted(QStringList messageIds, bool 
     const ChatAccountScope scope(state_, *services_.store);
     if (!scope.owned()) co_return;
     const QSet<QString> ids(messageIds.cbegin(), messageIds.cend());
-    co_await services_.store->clearConversationPinsForMessages(ids);
+    co_await services_.store->pins().clearConversationPinsForMessages(ids);
     if (!scope.owned()) co_return;
     services_.pins->forgetPinsOn(ids);
     if (!ids.isEmpty()) state_.notifyFeatureChange(StateSlice::messages);

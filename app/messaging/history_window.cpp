@@ -29,7 +29,7 @@ QCoro::Task<store::MessageWindow> HistoryWindow::loadMessages(Contact contact, s
         co_await purgeExpired_();
         if (!scope.owned()) co_return emptyWindow();
     }
-    store::MessageWindow window = co_await store_.loadMessages(contact.id, std::move(query), std::move(knownMessages));
+    store::MessageWindow window = co_await store_.messages().loadMessages(contact.id, std::move(query), std::move(knownMessages));
     if (!scope.owned()) co_return emptyWindow();
     co_return window;
 }

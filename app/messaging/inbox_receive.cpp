@@ -370,13 +370,13 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveItem(std::shared_ptr<Run
     }
 
     const MessageKind kind = messageKindFromJson(item.contains("message_type") ? item["message_type"] : Json());
-    QCoro::Task<bool> looking = store.containsMessage(id);
+    QCoro::Task<bool> looking = store.messages().containsMessage(id);
     const bool stored = co_await std::move(looking);
     if (lost()) co_return ItemEnd::sessionLost;
     if (stored) {
         if (isMediaKind(kind)) {
             // Consumed once its media is ready; until then it only goes back to the prefetch.
-            QCoro::Task<store::MessageRecord> loading = store.loadMessageById(id);
+            QCoro::Task<store::MessageRecord> loading = store.messages().loadMessageById(id);
             const store::MessageRecord record = co_await std::move(loading);
             if (lost()) co_return ItemEnd::sessionLost;
             if (record && ports.media) ports.media->queueMediaPrefetch(*record);
@@ -388,7 +388,7 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveItem(std::shared_ptr<Run
     }
     // Stored once and deleted since (read-once, recalled, cleared): the receipt that outlived the row says
     // so. It is only consumed again, never stored as new.
-    QCoro::Task<bool> asking = store.hasUnreadBadgeReceipt(id);
+    QCoro::Task<bool> asking = store.receipts().hasUnreadBadgeReceipt(id);
     const bool received = co_await std::move(asking);
     if (lost()) co_return ItemEnd::sessionLost;
     if (received) {
@@ -467,7 +467,7 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveItem(std::shared_ptr<Run
     if (editedText) message.editedAt = Timestamp::tryParse(editedText->trimmed());
     message.editVersion = editVersion(item);
 
-    QCoro::Task<void> saving = store.saveMessage(message);
+    QCoro::Task<void> saving = store.messages().saveMessage(message);
     co_await std::move(saving);
     if (!watch.alive()) co_return ItemEnd::sessionLost;
     release(id);
@@ -502,7 +502,7 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveRecall(std::shared_ptr<R
     const InboxPorts& ports = services_.ports;
     const auto lost = [&] { return !watch.alive() || !current(*run); };
 
-    QCoro::Task<store::MessageRecord> loading = store.loadMessageById(id);
+    QCoro::Task<store::MessageRecord> loading = store.messages().loadMessageById(id);
     const store::MessageRecord stored = co_await std::move(loading);
     if (lost()) co_return ItemEnd::sessionLost;
     release(id);
@@ -523,7 +523,7 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveRecall(std::shared_ptr<R
         co_await std::move(cancelling);
         if (lost()) co_return ItemEnd::sessionLost;
     }
-    QCoro::Task<void> deleting = store.deleteMessage(id);
+    QCoro::Task<void> deleting = store.deletions().deleteMessage(id);
     co_await std::move(deleting);
     if (!watch.alive()) co_return ItemEnd::sessionLost;
     if (services_.readState) services_.readState->forgetReadDeleteDeadlines({id});
@@ -552,7 +552,7 @@ QCoro::Task<bool> InboxReceive::receiveEdits(std::shared_ptr<Run> run, Json repl
             const std::optional<std::int64_t> version = versionMember ? jsonInt64(*versionMember) : std::nullopt;
             if (messageId.isEmpty() || senderId.isEmpty() || !version) continue;
             const Timestamp editedAt = Timestamp::parse(textMember(edit, "edited_at"));
-            QCoro::Task<store::MessageRecord> loading = services_.store->loadMessageById(messageId);
+            QCoro::Task<store::MessageRecord> loading = services_.store->messages().loadMessageById(messageId);
             const store::MessageRecord local = co_await std::move(loading);
             if (lost()) co_return false;
             if (!local) {
@@ -575,7 +575,7 @@ QCoro::Task<bool> InboxReceive::receiveEdits(std::shared_ptr<Run> run, Json repl
             if (lost()) co_return false;
             if (*version > std::numeric_limits<int>::max()) continue;
             QCoro::Task<bool> applying =
-                services_.store->applyTextEdit(text, editedAt, false, messageId, senderId, int(*version));
+                services_.store->messages().applyTextEdit(text, editedAt, false, messageId, senderId, int(*version));
             const bool changed = co_await std::move(applying);
             if (!watch.alive()) co_return false;
             if (changed) {
@@ -605,7 +605,7 @@ QCoro::Task<bool> InboxReceive::receiveEdits(std::shared_ptr<Run> run, Json repl
 QCoro::Task<void> InboxReceive::purgeUndisplayableMessagePlaceholders()
 {
     const LifeGuard::Watch watch = life_.watch();
-    QCoro::Task<int> deleting = services_.store->deleteMessagesWithBodies(decryptFailedMessageBodies());
+    QCoro::Task<int> deleting = services_.store->deletions().deleteMessagesWithBodies(decryptFailedMessageBodies());
     const int deleted = co_await std::move(deleting);
     if (!watch.alive() || deleted == 0 || !services_.ports.badge) co_return;
     QCoro::Task<bool> reloading = services_.ports.badge->reloadMessageHints(false);

@@ -153,7 +153,7 @@ QCoro::Task<QString> MediaAvailability::encryptedCopy(ChatMessage message, ApiCl
         QFile::remove(file);
         unavailable();
     }
-    const bool recorded = co_await services_.store->updateMessageMediaPath(id, file);
+    const bool recorded = co_await services_.store->messages().updateMessageMediaPath(id, file);
     if (!watch.alive()) unavailable();
     if (!recorded || isInvalidated(id) || !state_.sessionGeneration().is(session)) {
         QFile::remove(file);
@@ -168,7 +168,7 @@ QCoro::Task<void> MediaAvailability::confirmReady(ChatMessage message, QString p
     const LifeGuard::Watch watch = life_.watch();
     bool ready = message.fromMe;
     if (!ready) {
-        const bool marked = co_await services_.store->markMediaTransportReady(message.id, path);
+        const bool marked = co_await services_.store->messages().markMediaTransportReady(message.id, path);
         ready = marked;
     }
     if (!watch.alive()) unavailable();

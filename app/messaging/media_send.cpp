@@ -125,7 +125,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
         }
         if (media->sentMessage) {
             if (!media->savedLocally) {
-                co_await services_.store->saveMessage(*media->sentMessage);
+                co_await services_.store->messages().saveMessage(*media->sentMessage);
                 check();
                 media->savedLocally = true;
                 checkpoint("saved", media->clientMessageId);
@@ -212,7 +212,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
         checkpoint("accepted", media->clientMessageId);
         if (services_.noteProgress) services_.noteProgress(media);
         check();
-        co_await services_.store->saveMessage(*media->sentMessage);
+        co_await services_.store->messages().saveMessage(*media->sentMessage);
         check();
         media->savedLocally = true;
         checkpoint("saved", media->clientMessageId);

@@ -80,7 +80,7 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
     edited.setBody(trimmed);
     edited.editedAt = edit.editedAt;
     edited.editVersion = edit.version;
-    const bool applied = co_await services_.store->applyTextEdit(edited.wireBody(), edit.editedAt, message.fromMe,
+    const bool applied = co_await services_.store->messages().applyTextEdit(edited.wireBody(), edit.editedAt, message.fromMe,
                                                                 message.id, message.peerId, edit.version);
     if (!applied) throw StateError("Message is no longer available locally");
     state_.notifyFeatureChange(StateSlice::messages);

@@ -157,7 +157,7 @@ QCoro::Task<store::ContactMessageHints> MessageHints::mergePendingMessagePushHin
     QStringList ids;
     for (const auto& hint : copied) ids << hint->messageId;
     const auto watch = life_.watch();
-    auto resolving = services_.store->resolvedMessageNotificationIds(ids);
+    auto resolving = services_.store->receipts().resolvedMessageNotificationIds(ids);
     const QSet<QString> resolved = co_await std::move(resolving);
     if (!watch.alive() || !stillCurrent()) co_return hints;
     const Timestamp cutoff = state_.clock().now().plusMicros(-kPushHintLifetimeMicros);
@@ -223,7 +223,7 @@ QCoro::Task<store::ConversationHintSnapshot> MessageHints::loadSnapshot()
         auto loading = services_.loadHints();
         co_return co_await std::move(loading);
     }
-    auto loading = services_.store->loadContactMessageHints();
+    auto loading = services_.store->previews().loadContactMessageHints();
     co_return co_await std::move(loading);
 }
 

@@ -79,7 +79,7 @@ QCoro::Task<void> MessageReadState::acknowledgeDisplayedMessages(store::MessageL
     const std::uint64_t counter = changeCounter();
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> marking = store_.markMessagesRead(messages, currencyTest(scope, visible));
+        QCoro::Task<void> marking = store_.readState().markMessagesRead(messages, currencyTest(scope, visible));
         co_await std::move(marking);
     } catch (...) {
         failure = std::current_exception();
@@ -101,7 +101,7 @@ QCoro::Task<void> MessageReadState::startReadDeleteCountdowns(store::MessageList
     bool notify = false;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> marking = store_.markMessagesRead(messages, stillCurrent);
+        QCoro::Task<void> marking = store_.readState().markMessagesRead(messages, stillCurrent);
         co_await std::move(marking);
         if (watch.alive() && stillCurrent()) {
             store::MessageList uncached;
@@ -109,7 +109,7 @@ QCoro::Task<void> MessageReadState::startReadDeleteCountdowns(store::MessageList
                 if (message && message->burnAfterRead && !deadlines_.contains(message->id)) uncached.push_back(message);
             if (!uncached.empty()) {
                 QCoro::Task<std::map<QString, Timestamp>> asking =
-                    store_.ensureReadDeleteDeadlines(uncached, visibleSeconds(), stillCurrent);
+                    store_.readState().ensureReadDeleteDeadlines(uncached, visibleSeconds(), stillCurrent);
                 const std::map<QString, Timestamp> answered = co_await std::move(asking);
                 if (watch.alive() && stillCurrent()) {
                     cacheDeadlines(answered);
@@ -136,7 +136,7 @@ QCoro::Task<void> MessageReadState::startMediaReadDeleteCountdown(store::Message
     const std::uint64_t counter = changeCounter();
     const std::function<bool()> stillCurrent = currencyTest(scope, visible);
     store::MessageList one{message};
-    QCoro::Task<void> marking = store_.markMessagesRead(one, stillCurrent);
+    QCoro::Task<void> marking = store_.readState().markMessagesRead(one, stillCurrent);
     co_await std::move(marking);
     if (!watch.alive() || !stillCurrent()) co_return;
     bool notify = false;
@@ -144,7 +144,7 @@ QCoro::Task<void> MessageReadState::startMediaReadDeleteCountdown(store::Message
         const std::int64_t seconds = std::max<std::int64_t>(visibleSeconds(), minimumVisibleSeconds);
         Timestamp deadline;
         try {
-            QCoro::Task<Timestamp> asking = store_.ensureReadDeleteDeadline(*message, seconds, stillCurrent);
+            QCoro::Task<Timestamp> asking = store_.readState().ensureReadDeleteDeadline(*message, seconds, stillCurrent);
             deadline = co_await std::move(asking);
         } catch (const store::ReadOperationCancelled&) {
             co_return; // the screen or the store moved on; nothing to publish
@@ -172,7 +172,7 @@ QCoro::Task<void> MessageReadState::publishReadState(std::uint64_t counterAtStar
         QStringList incoming;
         for (const auto& message : messages)
             if (message && !message->fromMe) incoming << message->id;
-        QCoro::Task<QStringList> asking = store_.dismissibleMessageNotificationIds(incoming);
+        QCoro::Task<QStringList> asking = store_.receipts().dismissibleMessageNotificationIds(incoming);
         const QStringList settledIds = co_await std::move(asking);
         if (!alive(watch, scope)) co_return;
         const QSet<QString> settled(settledIds.begin(), settledIds.end());
@@ -201,7 +201,7 @@ QCoro::Task<QStringList> MessageReadState::purgeExpiredReadDeleteMessages()
     const Scope scope = capture();
     if (!owns(scope)) co_return QStringList();
     const LifeGuard::Watch watch = life_.watch();
-    QCoro::Task<QStringList> deleting = store_.deleteExpiredReadDeleteMessages();
+    QCoro::Task<QStringList> deleting = store_.readState().deleteExpiredReadDeleteMessages();
     const QStringList ids = co_await std::move(deleting);
     if (!alive(watch, scope) || ids.isEmpty()) co_return QStringList();
     if (ports_.media) ports_.media->invalidateMedia(QSet<QString>(ids.begin(), ids.end()));

@@ -53,10 +53,10 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
     const bool cancelShared = services_.pins->sharedPinsLoaded() &&
                               services_.pins->pinnedMessage(message.peerId) == std::optional<QString>(message.id);
     if (cancelShared) {
-        store::SharedPinLocalStore sharedPins(*services_.store);
+        store::PinRepository& sharedPins = services_.store->pins();
         co_await sharedPins.cancelSharedPinsForMessages(ids);
     }
-    co_await services_.store->deleteMessage(message.id);
+    co_await services_.store->deletions().deleteMessage(message.id);
     if (stale()) co_return;
 
     co_await history_.clearPinForDeleted(ids, cancelShared);

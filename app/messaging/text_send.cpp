@@ -95,7 +95,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
                             operation->body, sentTime.value_or(state_.clock().now()), QStringLiteral("sent"),
                             operation->burnAfterRead, operation->replyToId);
         gate_.checkHistory(contact.id, history);
-        co_await services_.store->saveMessage(message);
+        co_await services_.store->messages().saveMessage(message);
         if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
         check();
         state_.notifyFeatureChange(StateSlice::messages);

@@ -61,7 +61,7 @@ QCoro::Task<void> UnreadBadgeService::synchronizeUnreadState(QStringList consume
     const std::uint64_t generation = state_.sessionGeneration().current();
     if (!sessionHolds(generation, *token)) co_return;
     const auto watch = life_.watch();
-    auto recording = services_.store->queueUnreadBadgeReceipts(consumeIds);
+    auto recording = services_.store->receipts().queueUnreadBadgeReceipts(consumeIds);
     co_await std::move(recording);
     if (!watch.alive() || !sessionHolds(generation, *token)) co_return;
     if (running_.isValid() && !running_.isDone() && runningToken_ == *token) {

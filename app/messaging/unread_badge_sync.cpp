@@ -196,7 +196,7 @@ QCoro::Task<void> UnreadBadgeSync::sync(ApiClient client, QString token, StillCu
         auto running = runJob(badge);
         co_await std::move(running);
     };
-    auto queued = store_.serializeUnreadBadge(std::move(job));
+    auto queued = store_.receipts().serializeUnreadBadge(std::move(job));
     co_await std::move(queued);
 }
 
@@ -228,7 +228,7 @@ QCoro::Task<void> UnreadBadgeSync::runJob(std::shared_ptr<Session> badge)
         intent = co_await std::move(reading);
         badge->check();
         if (!intent) {
-            auto receipts = store_.pendingUnreadBadgeReceipts();
+            auto receipts = store_.receipts().pendingUnreadBadgeReceipts();
             QStringList pending = co_await std::move(receipts);
             badge->check();
             auto building = build(job, std::move(pending));

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] bool anyDatabaseExists() const override { return anyAccountDatabaseIn(StandardFolders::documents()); }
     void clearMemoryCache(bool suspend) override { store_->clearMemoryCache(suspend); }
     void resumeMemoryCache() override { store_->resumeMemoryCache(); }
-    QCoro::Task<void> clearDecryptedMediaCache() override { return store_->clearDecryptedMediaCache(); }
+    QCoro::Task<void> clearDecryptedMediaCache() override { return store_->deletions().clearDecryptedMediaCache(); }
 
 private:
     std::shared_ptr<store::LocalStore> store_;

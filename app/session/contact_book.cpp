@@ -136,11 +136,11 @@ QCoro::Task<ContactBook::PassEnd> ContactBook::refreshPass(std::optional<QString
     }
     std::vector<Contact> contacts = recordsOf<Contact>(snapshot[0], "contacts");
     const std::vector<ContactInvite> invites = recordsOf<ContactInvite>(snapshot[1], "contact requests");
-    co_await store_.replaceContacts(contacts);
+    co_await store_.contacts().replaceContacts(contacts);
     if (stale()) co_return PassEnd::stale;
-    const std::vector<Contact> loaded = co_await store_.loadContacts();
+    const std::vector<Contact> loaded = co_await store_.contacts().loadContacts();
     if (stale()) co_return PassEnd::stale;
-    std::map<QString, store::KeyWarning> warnings = co_await store_.loadKeyWarnings();
+    std::map<QString, store::KeyWarning> warnings = co_await store_.contacts().loadKeyWarnings();
     if (stale()) co_return PassEnd::stale;
 
     ContactsSlice& current = state_.contacts();
@@ -392,7 +392,7 @@ QCoro::Task<void> ContactBook::setContactNote(Contact contact, QString note)
 {
     const LifeGuard::Watch watch = life_.watch();
     const QString trimmed = note.trimmed();
-    co_await store_.updateContactNote(contact.id, trimmed);
+    co_await store_.contacts().updateContactNote(contact.id, trimmed);
     if (!watch.alive() || state_.disposed()) co_return;
     QList<Contact>& contacts = state_.contacts().contacts;
     for (Contact& known : contacts)

@@ -68,7 +68,7 @@ QCoro::Task<void> ContactKeyPins::noteContactKeyChange(QString userId, QString p
     if (presentedKey == pinnedKey) {
         // A reported key equal to the pin says nothing; the directory showing the pin ends a warning.
         if (!authoritative || !state_.keyNotices().keyWarnings.contains(userId) || !stillCurrent()) co_return;
-        co_await store_.clearKeyWarning(userId);
+        co_await store_.contacts().clearKeyWarning(userId);
         if (watch.alive() && stillCurrent()) forgetContactKeyWarning(userId);
         co_return;
     }
@@ -84,7 +84,7 @@ QCoro::Task<void> ContactKeyPins::confirmReportedKey(QString userId, QString pin
                                                      StillCurrent stillCurrent)
 {
     const LifeGuard::Watch watch = life_.watch();
-    const bool retired = co_await store_.isRetiredContactKey(userId, presentedKey);
+    const bool retired = co_await store_.contacts().isRetiredContactKey(userId, presentedKey);
     // An old key that shows up again is no change.
     if (!watch.alive() || retired || !stillCurrent()) co_return;
     const SendSession session(state_);
@@ -113,7 +113,7 @@ QCoro::Task<void> ContactKeyPins::recordWarning(QString userId, QString pinnedKe
 {
     const LifeGuard::Watch watch = life_.watch();
     if (!stillCurrent()) co_return;
-    const bool written = co_await store_.recordKeyWarning(userId, presentedKey, pinnedKey);
+    const bool written = co_await store_.contacts().recordKeyWarning(userId, presentedKey, pinnedKey);
     // A change of a user who is not a contact stays in the store only.
     if (!watch.alive() || !written || !stillCurrent() || !isContact(userId)) co_return;
     state_.keyNotices().keyWarnings[userId] = store::KeyWarning{presentedKey, pinnedKey};
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<QString>> ContactKeyPins::pinnedSenderKey(QString send
                                                                      StillCurrent stillCurrent)
 {
     const LifeGuard::Watch watch = life_.watch();
-    const std::optional<QString> pinned = co_await store_.loadContactPublicKey(senderId);
+    const std::optional<QString> pinned = co_await store_.contacts().loadContactPublicKey(senderId);
     if (!watch.alive()) co_return std::optional<QString>();
     // Not pinned yet: the next contact refresh pins it.
     if (!pinned || pinned->isEmpty()) co_return std::optional<QString>(presentedKey);
@@ -173,7 +173,7 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
     const QString key = co_await directory_.fetch(id);
     check();
     directory_.remember(id, key);
-    const std::optional<QString> pinned = co_await store_.loadContactPublicKey(id);
+    const std::optional<QString> pinned = co_await store_.contacts().loadContactPublicKey(id);
     check();
     const StillCurrent sameSession = [watch, session] { return watch.alive() && session.current(); };
     if (pinned) {
@@ -182,7 +182,7 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
     }
     bool trusted = false;
     if (pinned == change.previousKey() && key == change.newKey()) {
-        trusted = co_await store_.trustContactPublicKey(id, change.previousKey(), change.newKey());
+        trusted = co_await store_.contacts().trustContactPublicKey(id, change.previousKey(), change.newKey());
         check();
     }
     if (trusted) {
@@ -197,10 +197,10 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
     }
     if (pinned && key == *pinned) {
         // The change was undone: the directory shows the pin again.
-        co_await store_.clearKeyWarning(id);
+        co_await store_.contacts().clearKeyWarning(id);
         check();
     }
-    std::map<QString, store::KeyWarning> warnings = co_await store_.loadKeyWarnings();
+    std::map<QString, store::KeyWarning> warnings = co_await store_.contacts().loadKeyWarnings();
     check();
     applyContactKeyWarnings(std::move(warnings));
     state_.notifyFeatureChange(StateSlice::keyNotices);
@@ -297,7 +297,7 @@ QCoro::Task<void> ContactKeyPins::loadStoredKeyWarnings()
     const SendSession session(state_);
     std::map<QString, store::KeyWarning> warnings;
     try {
-        warnings = co_await store_.loadKeyWarnings();
+        warnings = co_await store_.contacts().loadKeyWarnings();
     } catch (const std::exception&) {
         // Unreadable warnings count as none; the next contact refresh reads them again.
     }

@@ -41,7 +41,7 @@ QCoro::Task<Contact> FreshKeyGate::check(Contact contact)
         session.check();
         pins_.directory().remember(listed.id, key);
         if (key.isEmpty()) throw ApiException("User key is unavailable");
-        const std::optional<QString> stored = co_await pins_.store().loadContactPublicKey(listed.id);
+        const std::optional<QString> stored = co_await pins_.store().contacts().loadContactPublicKey(listed.id);
         if (!watch.alive()) throw StateError("Send session is no longer active");
         session.check();
         const QString pinned = stored ? *stored : listed.publicKey;

@@ -1,11 +1,12 @@
 // Conversation previews and unread hints, with the preview cache that spares opening unchanged previews.
-#include "store/local_store.h"
+#include "store/preview_repository.h"
 
 #include "model/chat_message.h"
 #include "store/conversation_preview.h"
 #include "store/history_memory.h"
 #include "store/message_rows.h"
 #include "store/sqlite_database.h"
+#include "store/store_handle.h"
 
 namespace kavo::store {
 namespace {
@@ -41,9 +42,9 @@ bool unreadOf(const SqlRow& row)
 
 } // namespace
 
-QCoro::Task<ConversationHintSnapshot> LocalStore::loadContactMessageHints()
+QCoro::Task<ConversationHintSnapshot> PreviewRepository::loadContactMessageHints()
 {
-    auto db = co_await database();
+    auto db = co_await handle_.database();
     const SqlRows rows = co_await db->query(kHintQuery);
     auto hints = std::make_shared<ContactMessageHints>();
     auto activity = std::make_shared<ConversationActivity>();
@@ -60,12 +61,13 @@ QCoro::Task<ConversationHintSnapshot> LocalStore::loadContactMessageHints()
                                        std::make_shared<const ConversationPreviews>(std::move(previews)));
 }
 
-QCoro::Task<std::map<QString, ConversationPreview>> LocalStore::loadConversationPreviews(std::shared_ptr<SqliteDatabase> db)
+QCoro::Task<std::map<QString, ConversationPreview>>
+PreviewRepository::loadConversationPreviews(std::shared_ptr<SqliteDatabase> db)
 {
     ConversationPreviews result;
-    if (!cacheEnabled_) co_return result;
-    const GenerationGuard epoch(storeEpoch_);
-    const auto current = [this, &epoch] { return epoch.current() && cacheEnabled_; };
+    if (!handle_.memoryCacheEnabled()) co_return result;
+    const GenerationGuard epoch(handle_.storeEpoch());
+    const auto current = [this, &epoch] { return epoch.current() && handle_.memoryCacheEnabled(); };
     try {
         const SqlRows rows = co_await db->query(kPreviewQuery);
         if (!current()) co_return ConversationPreviews();
@@ -74,8 +76,9 @@ QCoro::Task<std::map<QString, ConversationPreview>> LocalStore::loadConversation
         for (const auto& row : rows) {
             const QString id = row.text(u"id").value_or(QString());
             const QString sealed = row.text(u"body_local").value_or(QString());
-            const auto cached = memory_->previewCache.find(id);
-            if (cached != memory_->previewCache.end() && cached->second.message && cached->second.sealedBody == sealed &&
+            const auto& previewCache = handle_.memory().previewCache;
+            const auto cached = previewCache.find(id);
+            if (cached != previewCache.end() && cached->second.message && cached->second.sealedBody == sealed &&
                 cached->second.message->status == row.text(u"status") &&
                 cached->second.message->editVersion == row.integer(u"edit_version").value_or(0) &&
                 cached->second.unread == unreadOf(row)) {
@@ -88,11 +91,11 @@ QCoro::Task<std::map<QString, ConversationPreview>> LocalStore::loadConversation
         std::function<bool()> stillCurrent = current;
         std::function<void(qsizetype, const std::exception_ptr&)> onFailure =
             [&](qsizetype index, const std::exception_ptr& error) {
-                reportRowFault(QStringLiteral("Preview"), toOpen[index]->text(u"id").value_or(QString()), error);
+                handle_.reportRowFault(QStringLiteral("Preview"), toOpen[index]->text(u"id").value_or(QString()), error);
             };
         std::optional<std::vector<std::optional<QString>>> texts;
         if (!envelopes.isEmpty()) {
-            auto opening = openRows(cipher(), envelopes, stillCurrent, onFailure);
+            auto opening = openRows(handle_.cipher(), envelopes, stillCurrent, onFailure);
             texts = co_await std::move(opening);
             if (!texts) co_return ConversationPreviews();
         }
@@ -107,15 +110,16 @@ QCoro::Task<std::map<QString, ConversationPreview>> LocalStore::loadConversation
                     ConversationPreview{std::move(message), unreadOf(row), row.text(u"body_local").value_or(QString())};
             } catch (const KavoError&) {
                 // An unreadable stored time loses only this conversation's preview.
-                reportRowFault(QStringLiteral("Preview"), row.text(u"id").value_or(QString()), std::current_exception());
+                handle_.reportRowFault(QStringLiteral("Preview"), row.text(u"id").value_or(QString()),
+                                       std::current_exception());
             }
         }
     } catch (const KavoError&) {
         co_return ConversationPreviews(); // previews never fail the hints
     }
     if (!current()) co_return ConversationPreviews();
-    memory_->previewCache.clear();
-    for (const auto& [peer, preview] : result) memory_->previewCache[preview.message->id] = preview;
+    handle_.memory().previewCache.clear();
+    for (const auto& [peer, preview] : result) handle_.memory().previewCache[preview.message->id] = preview;
     co_return result;
 }
 

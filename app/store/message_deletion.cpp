@@ -1,6 +1,6 @@
 // Deleting messages with their pins, deadlines, cached copies and media files; the body scan; the
 // decrypted media folder.
-#include "store/local_store.h"
+#include "store/deletion_repository.h"
 
 #include "store/account_transaction.h"
 #include "store/id_lists.h"
@@ -10,6 +10,7 @@
 #include "store/message_rows.h"
 #include "store/sqlite_database.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHash>
@@ -21,67 +22,38 @@ namespace {
 
 constexpr qsizetype kBodyScanPage = 200;
 
-// The copy of a deletion that an account switch waits for: it ends, whatever the deletion's outcome.
-QCoro::Task<void> settled(SharedTask<QStringList> work)
-{
-    try {
-        co_await work.join();
-    } catch (...) {
-        // The deletion's caller hears of its failure; the switch only waits for it to end.
-    }
-}
-
 } // namespace
 
-QCoro::Task<QStringList> LocalStore::withMessageDeletion(
-    std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body)
-{
-    if (pendingSwitch_.isValid() && !pendingSwitch_.isDone()) co_return QStringList();
-    SharedTask<QStringList> work(runMessageDeletion(std::move(body)));
-    trackTaskInFlight(SharedTask<void>(settled(work)));
-    co_return co_await work.join();
-}
-
-QCoro::Task<QStringList> LocalStore::runMessageDeletion(
-    std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body)
-{
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return QStringList();
-    auto work = body(std::move(db));
-    co_return co_await std::move(work);
-}
-
-QCoro::Task<void> LocalStore::deleteMessage(QString messageId)
+QCoro::Task<void> DeletionRepository::deleteMessage(QString messageId)
 {
     const QStringList one{messageId};
     co_await deleteMessages(one);
 }
 
-QCoro::Task<void> LocalStore::deleteMessages(QStringList messageIds)
+QCoro::Task<void> DeletionRepository::deleteMessages(QStringList messageIds)
 {
     const QStringList ids = distinctIds(messageIds);
     if (ids.isEmpty()) co_return;
-    std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body =
-        [this, ids](std::shared_ptr<SqliteDatabase> db) { return removeMessages(std::move(db), std::nullopt, ids); };
-    auto work = withMessageDeletion(body);
+    const StoreHandle::DeletionBody body = [this, ids](std::shared_ptr<SqliteDatabase> db) {
+        return removeMessages(std::move(db), std::nullopt, ids);
+    };
+    auto work = handle_.withMessageDeletion(body);
     co_await std::move(work);
 }
 
-QCoro::Task<QStringList> LocalStore::deleteMessagesForPeer(QString conversationId)
+QCoro::Task<QStringList> DeletionRepository::deleteMessagesForPeer(QString conversationId)
 {
-    std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body =
-        [this, conversationId](std::shared_ptr<SqliteDatabase> db) {
-            return removeMessages(std::move(db), conversationId, QStringList());
-        };
-    auto work = withMessageDeletion(body);
+    const StoreHandle::DeletionBody body = [this, conversationId](std::shared_ptr<SqliteDatabase> db) {
+        return removeMessages(std::move(db), conversationId, QStringList());
+    };
+    auto work = handle_.withMessageDeletion(body);
     co_return co_await std::move(work);
 }
 
-QCoro::Task<QStringList> LocalStore::removeMessages(std::shared_ptr<SqliteDatabase> db,
-                                                    std::optional<QString> conversationId, QStringList ids)
+QCoro::Task<QStringList> DeletionRepository::removeMessages(std::shared_ptr<SqliteDatabase> db,
+                                                            std::optional<QString> conversationId, QStringList ids)
 {
-    const GenerationGuard account(accountGeneration_);
+    const GenerationGuard account(handle_.accountGeneration());
     const StaleCheck stale = [account] { throwIfStale(account); };
     QStringList paths;
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
@@ -100,24 +72,17 @@ QCoro::Task<QStringList> LocalStore::removeMessages(std::shared_ptr<SqliteDataba
     const bool done = co_await std::move(work);
     if (!done || !account.current()) co_return QStringList();
     if (ids.isEmpty()) co_return ids;
-    messagesChanged(ids, std::nullopt);
-    deleteMediaFiles(paths, ids);
+    handle_.messagesChanged(ids, std::nullopt);
+    handle_.deleteMediaFiles(paths, ids);
     co_return ids;
 }
 
-void LocalStore::deleteMediaFiles(const QStringList& paths, const QStringList& ids)
-{
-    // The media caches let go of these messages before any of their files is touched.
-    if (services_.invalidateMedia) services_.invalidateMedia(QSet<QString>(ids.begin(), ids.end()));
-    deleteMessageMediaFiles(paths, ids, services_.recordDiagnostic);
-}
-
-QCoro::Task<int> LocalStore::deleteMessagesWithBodies(QSet<QString> plainTexts)
+QCoro::Task<int> DeletionRepository::deleteMessagesWithBodies(QSet<QString> plainTexts)
 {
     if (plainTexts.isEmpty()) co_return 0;
-    const GenerationGuard current(storeEpoch_, accountGeneration_);
+    const GenerationGuard current(handle_.storeEpoch(), handle_.accountGeneration());
     const StaleCheck stale = [current] { throwIfStale(current); };
-    auto db = co_await database();
+    auto db = co_await handle_.database();
     if (!current.current()) co_return 0;
     int count = 0;
     std::optional<std::int64_t> after;
@@ -161,7 +126,7 @@ QCoro::Task<int> LocalStore::deleteMessagesWithBodies(QSet<QString> plainTexts)
                     // A row that does not open is not one of the texts.
                 }
             };
-        auto opening = openRows(cipher(), envelopes, stillCurrent, onRowFailure);
+        auto opening = openRows(handle_.cipher(), envelopes, stillCurrent, onRowFailure);
         const auto opened = co_await std::move(opening);
         if (!opened) co_return count;
         if (sessionFailure) std::rethrow_exception(sessionFailure);
@@ -180,12 +145,12 @@ QCoro::Task<int> LocalStore::deleteMessagesWithBodies(QSet<QString> plainTexts)
             QStringList paths;
             std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
                 stale();
-                for (qsizetype start = 0; start < matched.size(); start += maxIdsPerStatement) {
-                    const QStringList slice = matched.mid(start, maxIdsPerStatement);
+                for (qsizetype start = 0; start < matched.size(); start += StoreHandle::maxIdsPerStatement) {
+                    const QStringList slice = matched.mid(start, StoreHandle::maxIdsPerStatement);
                     const SqlParams slicedArgs(slice.begin(), slice.end());
                     const auto again = co_await tx.query(
                         QStringLiteral("SELECT id, body_local FROM messages WHERE from_me = 0 AND message_type = 'text' "
-                                       "AND id IN (%1)").arg(placeholders(slice.size())), slicedArgs);
+                                       "AND id IN (%1)").arg(StoreHandle::placeholders(slice.size())), slicedArgs);
                     stale();
                     // A body rewritten since the scan is not the text that was matched.
                     for (const auto& row : again) {
@@ -202,8 +167,8 @@ QCoro::Task<int> LocalStore::deleteMessagesWithBodies(QSet<QString> plainTexts)
             const bool done = co_await std::move(work);
             if (!done || !current.current()) co_return count;
             if (!deleted.isEmpty()) {
-                messagesChanged(deleted, std::nullopt);
-                deleteMediaFiles(paths, deleted);
+                handle_.messagesChanged(deleted, std::nullopt);
+                handle_.deleteMediaFiles(paths, deleted);
                 count += static_cast<int>(deleted.size());
             }
         }
@@ -216,7 +181,7 @@ QCoro::Task<int> LocalStore::deleteMessagesWithBodies(QSet<QString> plainTexts)
     }
 }
 
-QCoro::Task<void> LocalStore::clearDecryptedMediaCache()
+QCoro::Task<void> DeletionRepository::clearDecryptedMediaCache()
 {
     try {
         removeDecryptedMediaFolder();

@@ -1,14 +1,14 @@
 // Loading history: windows and single messages, shared pending loads, known windows and record reuse.
-#include "store/local_store.h"
+#include "store/message_repository.h"
 
 #include "base/errors.h"
 #include "base/json.h"
 #include "model/chat_message.h"
-#include "model/send_diagnostics.h"
 #include "store/history_memory.h"
 #include "store/iso_text.h"
 #include "store/message_rows.h"
 #include "store/sqlite_database.h"
+#include "store/store_handle.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -46,37 +46,29 @@ bool reusable(const ChatMessage& record, const SqlRow& row)
 
 } // namespace
 
-HistoryStamp LocalStore::historyStamp(const std::optional<QString>& conversationId) const
+QCoro::Task<bool> MessageRepository::containsMessage(QString id)
 {
-    if (!conversationId) return {historyGeneration_.current(), historyVersion_.current()};
-    return {historyGeneration_.current(), memory_->conversationVersions.value(*conversationId, 0)};
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
+    try {
+        SqlParams params{id};
+        const auto rows = co_await open.db->query(QStringLiteral("SELECT 1 FROM messages WHERE id = ? LIMIT 1"), params);
+        co_return open.account.current() && !rows.empty();
+    } catch (const StateError&) {
+        if (!open.account.current()) co_return false; // the file was closed by a switch meanwhile
+        throw;
+    }
 }
 
-void LocalStore::rememberRead(const QStringList& ids)
+QCoro::Task<MessageWindow> MessageRepository::loadMessages(QString conversationId, ChatHistoryQuery query,
+                                                           MessageWindow knownMessages)
 {
-    if (!cacheEnabled_) return;
-    for (const auto& id : ids) memory_->readIds.put(id, 0);
-    memory_->readIds.trimTo(HistoryMemory::maxReadIds);
-}
-
-bool LocalStore::remembersRead(const QString& id) const { return memory_->readIds.contains(id); }
-
-void LocalStore::reportRowFault(const QString& what, const QString& messageId, const std::exception_ptr& error)
-{
-    if (services_.recordDiagnostic)
-        services_.recordDiagnostic(QStringLiteral("%1 skipped %2: %3").arg(what, SendDiagnostics::tag(messageId),
-                                                                            SendDiagnostics::describe(error)));
-}
-
-QCoro::Task<MessageWindow> LocalStore::loadMessages(QString conversationId, ChatHistoryQuery query,
-                                                    MessageWindow knownMessages)
-{
-    if (!cacheEnabled_) co_return emptyWindow();
+    if (!handle_.memoryCacheEnabled()) co_return emptyWindow();
     if ((query.limit && *query.limit == 0) || (query.ids && query.ids->isEmpty())) co_return emptyWindow();
     if (query.limit && *query.limit < 0)
         throw ArgumentError("Invalid argument (limit): must not be negative: " + std::to_string(*query.limit));
-    if (const KnownWindow* known = memory_->knownWindow(knownMessages)) {
-        if (known->conversationId == conversationId && known->stamp == historyStamp(conversationId) &&
+    if (const KnownWindow* known = handle_.memory().knownWindow(knownMessages)) {
+        if (known->conversationId == conversationId && known->stamp == handle_.historyStamp(conversationId) &&
             known->queryKey == query.key())
             co_return MessageWindow(knownMessages);
     }
@@ -84,7 +76,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessages(QString conversationId, Chat
     co_return co_await load.join();
 }
 
-QCoro::Task<MessageRecord> LocalStore::loadMessageById(QString id)
+QCoro::Task<MessageRecord> MessageRepository::loadMessageById(QString id)
 {
     if (id.isEmpty()) co_return MessageRecord();
     auto load = loadSelection(QStringLiteral("message:") + id, std::nullopt, id, nullptr, std::nullopt);
@@ -92,46 +84,48 @@ QCoro::Task<MessageRecord> LocalStore::loadMessageById(QString id)
     co_return window->empty() ? MessageRecord() : MessageRecord(window->front());
 }
 
-SharedTask<MessageWindow> LocalStore::loadSelection(QString loadKey, std::optional<QString> conversationId,
-                                                    std::optional<QString> messageId, MessageWindow known,
-                                                    std::optional<ChatHistoryQuery> query)
+SharedTask<MessageWindow> MessageRepository::loadSelection(QString loadKey, std::optional<QString> conversationId,
+                                                           std::optional<QString> messageId, MessageWindow known,
+                                                           std::optional<ChatHistoryQuery> query)
 {
-    if (auto at = memory_->pendingLoads.find(loadKey); at != memory_->pendingLoads.end()) return at->second.load;
+    auto& pendingLoads = handle_.memory().pendingLoads;
+    if (auto at = pendingLoads.find(loadKey); at != pendingLoads.end()) return at->second.load;
     SharedTask<MessageWindow> load(runSelection(loadKey, conversationId, messageId, known, query));
     if (load.isDone()) return load;
-    memory_->pendingLoads[loadKey] = PendingLoad{load, conversationId};
+    pendingLoads[loadKey] = PendingLoad{load, conversationId};
     fireAndForget(forgetPendingLoad(loadKey, load), "LocalStore history load");
     return load;
 }
 
-QCoro::Task<void> LocalStore::forgetPendingLoad(QString loadKey, SharedTask<MessageWindow> load)
+QCoro::Task<void> MessageRepository::forgetPendingLoad(QString loadKey, SharedTask<MessageWindow> load)
 {
-    const LifeGuard::Watch alive = life_.watch();
+    const LifeGuard::Watch alive = handle_.lifeWatch();
     try {
         co_await load.join();
     } catch (const KavoError&) {
         // The load's callers receive its failure; here only its entry goes.
     }
     if (!alive.alive()) co_return;
-    auto at = memory_->pendingLoads.find(loadKey);
-    if (at != memory_->pendingLoads.end() && at->second.load == load) memory_->pendingLoads.erase(at);
+    auto& pendingLoads = handle_.memory().pendingLoads;
+    auto at = pendingLoads.find(loadKey);
+    if (at != pendingLoads.end() && at->second.load == load) pendingLoads.erase(at);
 }
 
-QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::optional<QString> conversationId,
-                                                    std::optional<QString> messageId, MessageWindow known,
-                                                    std::optional<ChatHistoryQuery> query)
+QCoro::Task<MessageWindow> MessageRepository::runSelection(QString loadKey, std::optional<QString> conversationId,
+                                                           std::optional<QString> messageId, MessageWindow known,
+                                                           std::optional<ChatHistoryQuery> query)
 {
-    const LifeGuard::Watch alive = life_.watch();
-    const GenerationGuard account(accountGeneration_);
+    const LifeGuard::Watch alive = handle_.lifeWatch();
+    const GenerationGuard account(handle_.accountGeneration());
     MessageWindow result = emptyWindow();
     std::exception_ptr failure;
     try {
         while (account.current()) {
-            const std::uint64_t epoch = storeEpoch_.current();
+            const std::uint64_t epoch = handle_.storeEpoch().current();
             MessageWindow pass = co_await loadMessagesPass(conversationId, known, epoch, messageId, query);
-            throwIfGone(alive);
+            StoreHandle::throwIfGone(alive);
             if (!account.current()) break;
-            if (storeEpoch_.is(epoch) || (!cacheEnabled_ && !messageId)) {
+            if (handle_.storeEpoch().is(epoch) || (!handle_.memoryCacheEnabled() && !messageId)) {
                 result = pass;
                 break;
             }
@@ -145,18 +139,19 @@ QCoro::Task<MessageWindow> LocalStore::runSelection(QString loadKey, std::option
     co_return result;
 }
 
-QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> conversationId, MessageWindow known,
-                                                        std::uint64_t epoch, std::optional<QString> messageId,
-                                                        std::optional<ChatHistoryQuery> query)
+QCoro::Task<MessageWindow> MessageRepository::loadMessagesPass(std::optional<QString> conversationId,
+                                                               MessageWindow known, std::uint64_t epoch,
+                                                               std::optional<QString> messageId,
+                                                               std::optional<ChatHistoryQuery> query)
 {
-    const LifeGuard::Watch alive = life_.watch();
+    const LifeGuard::Watch alive = handle_.lifeWatch();
     const bool byId = messageId.has_value();
     int restarts = 0;
-    while (storeEpoch_.is(epoch) && (cacheEnabled_ || byId)) {
-        const HistoryStamp stamp = historyStamp(conversationId);
+    while (handle_.storeEpoch().is(epoch) && (handle_.memoryCacheEnabled() || byId)) {
+        const HistoryStamp stamp = handle_.historyStamp(conversationId);
         // After the cap, a pass is answered even when the stamp moved: its rows still come from one query.
         const bool lastPass = restarts >= kMaxHistoryRestarts;
-        const auto moved = [&] { return !lastPass && !(historyStamp(conversationId) == stamp); };
+        const auto moved = [&] { return !lastPass && !(handle_.historyStamp(conversationId) == stamp); };
 
         HistorySelection selection;
         if (query) selection = query->selection(*conversationId);
@@ -168,10 +163,10 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
         if (byId) sql += QStringLiteral(" LIMIT 1");
         else if (query->limit) sql += QStringLiteral(" LIMIT %1").arg(*query->limit);
 
-        auto db = co_await database();
+        auto db = co_await handle_.database();
         const SqlRows rows = co_await db->query(sql, selection.args);
-        throwIfGone(alive);
-        if (!storeEpoch_.is(epoch)) break;
+        StoreHandle::throwIfGone(alive);
+        if (!handle_.storeEpoch().is(epoch)) break;
         if (moved()) {
             ++restarts;
             continue;
@@ -185,7 +180,7 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
         for (const auto& row : rows) {
             const QString id = row.text(u"id").value_or(QString());
             if (!reuse.contains(id))
-                if (auto cached = memory_->cache.find(id)) reuse.insert(id, cached);
+                if (auto cached = handle_.memory().cache.find(id)) reuse.insert(id, cached);
             if (!rowIsRecalled(row)) kept.push_back(&row);
         }
         if (fromEnd) std::reverse(kept.begin(), kept.end());
@@ -206,9 +201,9 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
 
         std::vector<std::optional<QString>> texts;
         bool restart = false;
-        const auto current = [this, epoch, alive] { return alive.alive() && storeEpoch_.is(epoch); };
+        const auto current = [this, epoch, alive] { return alive.alive() && handle_.storeEpoch().is(epoch); };
         for (qsizetype start = 0; start < envelopes.size(); start += kOpenSlice) {
-            if (!storeEpoch_.is(epoch)) co_return emptyWindow();
+            if (!handle_.storeEpoch().is(epoch)) co_return emptyWindow();
             if (moved()) {
                 restart = true;
                 break;
@@ -217,13 +212,13 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
             std::function<void(qsizetype, const std::exception_ptr&)> onFailure =
                 [&](qsizetype index, const std::exception_ptr& error) {
                     if (!alive.alive()) return;
-                    reportRowFault(QStringLiteral("History row"),
+                    handle_.reportRowFault(QStringLiteral("History row"),
                                    kept[toOpen[start + index]]->text(u"id").value_or(QString()), error);
                 };
             std::function<bool()> stillCurrent = current;
-            auto opening = openRows(cipher(), slice, stillCurrent, onFailure);
+            auto opening = openRows(handle_.cipher(), slice, stillCurrent, onFailure);
             auto opened = co_await std::move(opening);
-            throwIfGone(alive);
+            StoreHandle::throwIfGone(alive);
             if (!opened) co_return emptyWindow();
             texts.insert(texts.end(), opened->begin(), opened->end());
         }
@@ -247,13 +242,14 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
             try {
                 result->push_back(std::make_shared<const ChatMessage>(messageFromRow(row, *text, true)));
             } catch (const KavoError&) {
-                reportRowFault(QStringLiteral("History row"), row.text(u"id").value_or(QString()), std::current_exception());
+                handle_.reportRowFault(QStringLiteral("History row"), row.text(u"id").value_or(QString()),
+                                       std::current_exception());
                 continue;
             }
             if (++built % kBuildSlice == 0) {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-                throwIfGone(alive);
-                if (!storeEpoch_.is(epoch)) co_return emptyWindow();
+                StoreHandle::throwIfGone(alive);
+                if (!handle_.storeEpoch().is(epoch)) co_return emptyWindow();
                 if (moved()) restart = true;
             }
         }
@@ -264,33 +260,36 @@ QCoro::Task<MessageWindow> LocalStore::loadMessagesPass(std::optional<QString> c
 
         if (byId) {
             const bool found = !result->empty();
-            if (!found && memory_->cache.find(*messageId)) {
-                memory_->cache.evict(*messageId);
-                memory_->readIds.take(*messageId);
+            if (!found && handle_.memory().cache.find(*messageId)) {
+                handle_.memory().cache.evict(*messageId);
+                handle_.memory().readIds.take(*messageId);
             }
         }
-        for (const auto& record : *result) cacheMessage(record);
+        for (const auto& record : *result) handle_.cacheMessage(record);
         QStringList read;
         for (const auto& row : rows)
             if (!std::holds_alternative<std::monostate>(row.value(u"read_at"))) read << row.text(u"id").value_or(QString());
-        rememberRead(read);
+        handle_.rememberRead(read);
 
         MessageWindow window = std::move(result);
-        if (conversationId && cacheEnabled_)
-            memory_->rememberWindow(window, KnownWindow{{}, *conversationId, query ? std::optional<QString>(query->key()) : std::nullopt, stamp});
+        if (conversationId && handle_.memoryCacheEnabled())
+            handle_.memory().rememberWindow(window, KnownWindow{{}, *conversationId,
+                                                        query ? std::optional<QString>(query->key()) : std::nullopt,
+                                                        stamp});
         co_return window;
     }
     co_return emptyWindow();
 }
 
-void LocalStore::adoptHistoryWindow(const QString& conversationId, const MessageWindow& shown,
-                                    const QSet<QString>& shownKeys, const MessageWindow& merged,
-                                    const MessageWindow& earlier, const QString& earlierKey, const QString& mergedKey)
+void MessageRepository::adoptHistoryWindow(const QString& conversationId, const MessageWindow& shown,
+                                           const QSet<QString>& shownKeys, const MessageWindow& merged,
+                                           const MessageWindow& earlier, const QString& earlierKey,
+                                           const QString& mergedKey)
 {
-    if (!cacheEnabled_ || !merged) return;
-    const HistoryStamp stamp = historyStamp(conversationId);
-    const KnownWindow* earlierEntry = memory_->knownWindow(earlier);
-    const KnownWindow* shownEntry = memory_->knownWindow(shown);
+    if (!handle_.memoryCacheEnabled() || !merged) return;
+    const HistoryStamp stamp = handle_.historyStamp(conversationId);
+    const KnownWindow* earlierEntry = handle_.memory().knownWindow(earlier);
+    const KnownWindow* shownEntry = handle_.memory().knownWindow(shown);
     if (!earlierEntry || !shownEntry) return;
     if (earlierEntry->conversationId != conversationId || shownEntry->conversationId != conversationId) return;
     if (!(earlierEntry->stamp == stamp) || !(shownEntry->stamp == stamp)) return;
@@ -298,7 +297,7 @@ void LocalStore::adoptHistoryWindow(const QString& conversationId, const Message
     if (merged->size() != earlier->size() + shown->size()) return;
     if (!std::equal(earlier->begin(), earlier->end(), merged->begin())) return;
     if (!std::equal(shown->begin(), shown->end(), merged->begin() + static_cast<std::ptrdiff_t>(earlier->size()))) return;
-    memory_->rememberWindow(merged, KnownWindow{{}, conversationId, mergedKey, stamp});
+    handle_.memory().rememberWindow(merged, KnownWindow{{}, conversationId, mergedKey, stamp});
 }
 
 } // namespace kavo::store

@@ -1,9 +1,9 @@
 // Removing message rows with what hangs on them, slice by slice inside one transaction.
 #include "store/message_row_removal.h"
 
-#include "store/local_store.h"
 #include "store/shared_message_pins.h"
 #include "store/sqlite_database.h"
+#include "store/store_handle.h"
 
 #include <QSet>
 
@@ -12,7 +12,7 @@ namespace {
 
 QString withPlaceholders(const char* sql, qsizetype count)
 {
-    return QString::fromLatin1(sql).arg(LocalStore::placeholders(count));
+    return QString::fromLatin1(sql).arg(StoreHandle::placeholders(count));
 }
 
 } // namespace
@@ -21,8 +21,8 @@ QCoro::Task<QStringList> mediaPathsForIds(SqlExecutor& tx, QStringList ids, Stal
 {
     QStringList paths;
     QSet<QString> seen;
-    for (qsizetype start = 0; start < ids.size(); start += LocalStore::maxIdsPerStatement) {
-        const QStringList slice = ids.mid(start, LocalStore::maxIdsPerStatement);
+    for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
+        const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
         const SqlParams args(slice.begin(), slice.end());
         const auto rows = co_await tx.query(
             withPlaceholders("SELECT media_local_path FROM messages WHERE id IN (%1)", slice.size()), args);
@@ -39,8 +39,8 @@ QCoro::Task<QStringList> mediaPathsForIds(SqlExecutor& tx, QStringList ids, Stal
 
 QCoro::Task<void> deleteMessageRows(SqlExecutor& tx, QStringList ids, bool cancelSharedPins, StaleCheck check)
 {
-    for (qsizetype start = 0; start < ids.size(); start += LocalStore::maxIdsPerStatement) {
-        const QStringList slice = ids.mid(start, LocalStore::maxIdsPerStatement);
+    for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
+        const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
         const SqlParams args(slice.begin(), slice.end());
         if (cancelSharedPins) {
             co_await queueSharedPinWithdrawals(tx, slice);

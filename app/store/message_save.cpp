@@ -1,5 +1,5 @@
 // Saving messages, text edits, media paths and transport-ready files, with the history stamps they move.
-#include "store/local_store.h"
+#include "store/message_repository.h"
 
 #include "base/errors.h"
 #include "base/json.h"
@@ -11,6 +11,7 @@
 #include "store/sqlite_database.h"
 #include "store/account_transaction.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QFileInfo>
 
@@ -46,20 +47,14 @@ ChatMessage storedCopy(const ChatMessage& message, const QString& sealed, const 
 
 } // namespace
 
-LocalCipher& LocalStore::cipher() const
+QCoro::Task<void> MessageRepository::saveMessage(ChatMessage message)
 {
-    if (!services_.cipher) throw StateError("Local store has no cipher for message bodies");
-    return *services_.cipher;
-}
-
-QCoro::Task<void> LocalStore::saveMessage(ChatMessage message)
-{
-    if (auto cached = memory_->cache.find(message.id); cached && cached->peerId != message.peerId)
+    if (auto cached = handle_.memory().cache.find(message.id); cached && cached->peerId != message.peerId)
         throw StateError("Message identity mismatch");
-    const GenerationGuard account(accountGeneration_);
-    const GenerationGuard epoch(storeEpoch_);
-    const QString sealed = co_await cipher().encryptLocal(plainRowBody(message));
-    auto db = co_await database();
+    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard epoch(handle_.storeEpoch());
+    const QString sealed = co_await handle_.cipher().encryptLocal(plainRowBody(message));
+    auto db = co_await handle_.database();
     if (!account.current()) co_return;
 
     const bool media = isMediaKind(message.kind);
@@ -114,68 +109,17 @@ QCoro::Task<void> LocalStore::saveMessage(ChatMessage message)
     auto work = accountTransaction<std::optional<QString>>(db, body, account);
     const std::optional<QString> storedPath = co_await std::move(work);
     if (!account.current()) co_return;
-    messagesChanged({message.id}, message.peerId, true);
-    if (epoch.current() && cacheEnabled_ && !message.isRecalled())
-        cacheMessage(std::make_shared<const ChatMessage>(storedCopy(message, sealed, storedPath)));
+    handle_.messagesChanged({message.id}, message.peerId, true);
+    if (epoch.current() && handle_.memoryCacheEnabled() && !message.isRecalled())
+        handle_.cacheMessage(std::make_shared<const ChatMessage>(storedCopy(message, sealed, storedPath)));
 }
 
-void LocalStore::cacheMessage(const MessageRecord& record)
+QCoro::Task<bool> MessageRepository::applyTextEdit(QString newWireBody, Timestamp editedAt, bool outgoing,
+                                                   QString messageId, QString conversationId, int editVersion)
 {
-    if (cacheEnabled_) memory_->cache.put(record);
-}
-
-MessageRecord LocalStore::cachedMessage(const QString& id) const { return memory_->cache.find(id); }
-
-void LocalStore::messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead)
-{
-    historyVersion_.advance();
-    historyChanged(conversationId);
-    dropPendingLoads([&](const std::optional<QString>& loading) {
-        return !conversationId || !loading || loading == conversationId;
-    });
-    forgetMessages(ids, preserveRead);
-}
-
-void LocalStore::messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds)
-{
-    historyVersion_.advance();
-    for (const auto& conversation : conversationIds) historyChanged(conversation);
-    dropPendingLoads([&](const std::optional<QString>& loading) { return !loading || conversationIds.contains(*loading); });
-    forgetMessages(ids, false);
-}
-
-void LocalStore::dropPendingLoads(const std::function<bool(const std::optional<QString>&)>& matches)
-{
-    for (auto at = memory_->pendingLoads.begin(); at != memory_->pendingLoads.end();)
-        at = matches(at->second.conversationId) ? memory_->pendingLoads.erase(at) : std::next(at); // it goes on by itself
-}
-
-void LocalStore::forgetMessages(const QStringList& ids, bool preserveRead)
-{
-    for (const auto& id : ids) {
-        memory_->cache.evict(id);
-        memory_->transportReady.take(id);
-        if (!preserveRead) memory_->readIds.take(id);
-    }
-}
-
-void LocalStore::historyChanged(const std::optional<QString>& conversationId)
-{
-    auto& versions = memory_->conversationVersions;
-    if (!conversationId ||
-        (!versions.contains(*conversationId) && versions.size() >= HistoryMemory::maxConversationVersions)) {
-        historyGeneration_.advance();
-        versions.clear();
-    }
-    if (conversationId) versions.insert(*conversationId, historyVersion_.current());
-}
-
-QCoro::Task<bool> LocalStore::applyTextEdit(QString newWireBody, Timestamp editedAt, bool outgoing, QString messageId,
-                                            QString conversationId, int editVersion)
-{
-    const GenerationGuard account(accountGeneration_);
-    const QString sealed = co_await cipher().encryptLocal(newWireBody);
-    auto db = co_await database();
+    const GenerationGuard account(handle_.accountGeneration());
+    const QString sealed = co_await handle_.cipher().encryptLocal(newWireBody);
+    auto db = co_await handle_.database();
     if (!account.current()) co_return false;
     std::int64_t changed = 0;
     try {
@@ -190,43 +134,43 @@ QCoro::Task<bool> LocalStore::applyTextEdit(QString newWireBody, Timestamp edite
         throw;
     }
     if (changed <= 0) co_return false;
-    messagesChanged({messageId}, conversationId, true);
+    handle_.messagesChanged({messageId}, conversationId, true);
     co_return account.current();
 }
 
-QCoro::Task<bool> LocalStore::updateMessageMediaPath(QString messageId, QString path)
+QCoro::Task<bool> MessageRepository::updateMessageMediaPath(QString messageId, QString path)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return false;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
     std::int64_t changed = 0;
     try {
         const SqlParams args{path, messageId};
-        changed = co_await db->rawUpdate(QStringLiteral("UPDATE messages SET media_local_path = ? WHERE id = ?"), args);
+        changed =
+            co_await open.db->rawUpdate(QStringLiteral("UPDATE messages SET media_local_path = ? WHERE id = ?"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return false;
+        if (!open.account.current()) co_return false;
         throw;
     }
-    messagesChanged({messageId}, std::nullopt, true);
-    co_return changed > 0 && account.current();
+    handle_.messagesChanged({messageId}, std::nullopt, true);
+    co_return changed > 0 && open.account.current();
 }
 
-QCoro::Task<bool> LocalStore::markMediaTransportReady(QString messageId, QString readyPath)
+QCoro::Task<bool> MessageRepository::markMediaTransportReady(QString messageId, QString readyPath)
 {
-    const GenerationGuard account(accountGeneration_);
-    const GenerationGuard memory(storeEpoch_, historyVersion_);
+    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard memory(handle_.storeEpoch(), handle_.historyVersion());
     const QFileInfo file(readyPath);
     if (!file.isFile() || file.size() <= 0 || !account.current()) co_return false;
     const TransportReadyRecord record{file.metadataChangeTime().toMSecsSinceEpoch(),
                                       file.lastModified().toMSecsSinceEpoch(), readyPath, file.size()};
-    if (cacheEnabled_) {
-        const auto* known = memory_->transportReady.find(messageId);
+    if (handle_.memoryCacheEnabled()) {
+        const auto* known = handle_.memory().transportReady.find(messageId);
         if (known && *known == record) {
-            memory_->transportReady.touch(messageId);
+            handle_.memory().transportReady.touch(messageId);
             co_return true;
         }
     }
-    auto db = co_await database();
+    auto db = co_await handle_.database();
     if (!account.current()) co_return false;
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
         const SqlParams args{readyPath, messageId};
@@ -246,9 +190,9 @@ QCoro::Task<bool> LocalStore::markMediaTransportReady(QString messageId, QString
     };
     auto work = accountTransaction<bool>(db, body, account);
     const bool marked = co_await std::move(work);
-    if (marked && cacheEnabled_ && account.current() && memory.current()) {
-        memory_->transportReady.put(messageId, record);
-        memory_->transportReady.trimTo(HistoryMemory::maxTransportReady);
+    if (marked && handle_.memoryCacheEnabled() && account.current() && memory.current()) {
+        handle_.memory().transportReady.put(messageId, record);
+        handle_.memory().transportReady.trimTo(HistoryMemory::maxTransportReady);
     }
     co_return marked && account.current();
 }

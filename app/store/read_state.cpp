@@ -1,14 +1,15 @@
 // Read marks, read-once countdowns and the purge of read-once messages whose time is up.
-#include "store/read_state.h"
+#include "store/read_state_repository.h"
 
 #include "base/clock.h"
 #include "model/chat_message.h"
 #include "store/iso_text.h"
-#include "store/local_store.h"
 #include "store/message_row_removal.h"
+#include "store/read_state.h"
 #include "store/sqlite_database.h"
 #include "store/account_transaction.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QSet>
 
@@ -27,16 +28,19 @@ void checkReadOperation(const ReadGuard& guard, const StillCurrent& check)
     if (!guard.current() || !mayGoOn(check)) throw ReadOperationCancelled();
 }
 
-QString inList(const char* sql, qsizetype count) { return QString::fromLatin1(sql).arg(LocalStore::placeholders(count)); }
+QString inList(const char* sql, qsizetype count)
+{
+    return QString::fromLatin1(sql).arg(StoreHandle::placeholders(count));
+}
 
 // Sets the read time of the unread ones among the ids; the number of rows changed. A first read time stays.
 QCoro::Task<std::int64_t> markReadRows(SqlExecutor& tx, QStringList ids, Timestamp at, ReadGuard guard, StillCurrent check)
 {
     const QString readAt = standardIsoText(at);
     std::int64_t changed = 0;
-    for (qsizetype start = 0; start < ids.size(); start += LocalStore::maxIdsPerStatement) {
+    for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
         checkReadOperation(guard, check);
-        const QStringList slice = ids.mid(start, LocalStore::maxIdsPerStatement);
+        const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
         SqlParams args{readAt};
         args.insert(args.end(), slice.begin(), slice.end());
         changed += co_await tx.rawUpdate(
@@ -72,20 +76,20 @@ std::optional<Timestamp> storedTime(const SqlRow& row, QStringView column)
 
 } // namespace
 
-QCoro::Task<void> LocalStore::markMessagesRead(MessageList messages, StillCurrent mayContinue)
+QCoro::Task<void> ReadStateRepository::markMessagesRead(MessageList messages, StillCurrent mayContinue)
 {
-    if (!cacheEnabled_ || !mayGoOn(mayContinue)) co_return;
+    if (!handle_.memoryCacheEnabled() || !mayGoOn(mayContinue)) co_return;
     QStringList ids;
     QSet<QString> seen;
     for (const auto& message : messages) {
         if (!message || message->isRecalled() || message->id.isEmpty() || seen.contains(message->id) ||
-            remembersRead(message->id))
+            handle_.remembersRead(message->id))
             continue;
         seen.insert(message->id);
         ids << message->id;
     }
     if (ids.isEmpty()) co_return;
-    const GenerationGuard epoch(storeEpoch_);
+    const GenerationGuard epoch(handle_.storeEpoch());
 
     if (runningReadMark_.isValid() && !runningReadMark_.isDone()) {
         const SharedTask<void> running = runningReadMark_;
@@ -101,42 +105,42 @@ QCoro::Task<void> LocalStore::markMessagesRead(MessageList messages, StillCurren
         if (message) conversations.insert(message->peerId); // recalled ones too: their window shows the change
     SharedTask<void> write(writeReadMark(ids, conversations, mayContinue));
     runningReadMark_ = write;
-    fireAndForget(forget(write, &runningReadMark_), "LocalStore read mark");
+    fireAndForget(handle_.forget(write, &runningReadMark_), "LocalStore read mark");
     co_await write.join();
 }
 
-QCoro::Task<void> LocalStore::writeReadMark(QStringList ids, QSet<QString> conversations, StillCurrent mayContinue)
+QCoro::Task<void> ReadStateRepository::writeReadMark(QStringList ids, QSet<QString> conversations,
+                                                     StillCurrent mayContinue)
 {
-    const ReadGuard guard(accountGeneration_, storeEpoch_);
-    auto db = co_await database();
+    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    auto db = co_await handle_.database();
     if (!guard.current() || !mayGoOn(mayContinue)) co_return;
-    const Timestamp now = clock_.now();
+    const Timestamp now = handle_.clock().now();
     std::function<QCoro::Task<std::int64_t>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<std::int64_t> {
         co_return co_await markReadRows(tx, ids, now, guard, mayContinue);
     };
     auto work = readTransaction<std::int64_t>(db, body, guard);
     const std::optional<std::int64_t> changed = co_await std::move(work);
     if (!changed || !guard.current()) co_return;
-    rememberRead(ids);
+    handle_.rememberRead(ids);
     if (*changed <= 0) co_return;
-    historyVersion_.advance();
-    for (const auto& conversation : conversations) historyChanged(conversation);
+    handle_.conversationsChanged(QStringList(conversations.begin(), conversations.end()));
 }
 
-QCoro::Task<QStringList> LocalStore::markIncomingReadForPeers(QSet<QString> conversationIds)
+QCoro::Task<QStringList> ReadStateRepository::markIncomingReadForPeers(QSet<QString> conversationIds)
 {
     QStringList peers;
     for (const auto& peer : conversationIds)
         if (!peer.isEmpty()) peers << peer;
-    if (peers.isEmpty() || !cacheEnabled_) co_return QStringList();
-    const ReadGuard guard(accountGeneration_, storeEpoch_);
-    auto db = co_await database();
+    if (peers.isEmpty() || !handle_.memoryCacheEnabled()) co_return QStringList();
+    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    auto db = co_await handle_.database();
     if (!guard.current()) co_return QStringList();
-    const Timestamp now = clock_.now();
+    const Timestamp now = handle_.clock().now();
     QStringList ids;
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
-        for (qsizetype start = 0; start < peers.size(); start += maxIdsPerStatement) {
-            const QStringList slice = peers.mid(start, maxIdsPerStatement);
+        for (qsizetype start = 0; start < peers.size(); start += StoreHandle::maxIdsPerStatement) {
+            const QStringList slice = peers.mid(start, StoreHandle::maxIdsPerStatement);
             const SqlParams args(slice.begin(), slice.end());
             const auto rows = co_await tx.query(
                 inList("SELECT id FROM messages WHERE from_me = 0 AND read_at IS NULL AND peer_id IN (%1)", slice.size()), args);
@@ -150,32 +154,32 @@ QCoro::Task<QStringList> LocalStore::markIncomingReadForPeers(QSet<QString> conv
     auto work = readTransaction<bool>(db, body, guard);
     const auto done = co_await std::move(work);
     if (!done || ids.isEmpty()) co_return QStringList();
-    rememberRead(ids);
-    historyVersion_.advance();
-    for (const auto& peer : peers) historyChanged(peer);
+    handle_.rememberRead(ids);
+    handle_.conversationsChanged(peers);
     co_return ids;
 }
 
-QCoro::Task<std::map<QString, Timestamp>> LocalStore::ensureReadDeleteDeadlines(MessageList messages, std::int64_t seconds,
-                                                                              StillCurrent mayContinue)
+QCoro::Task<std::map<QString, Timestamp>> ReadStateRepository::ensureReadDeleteDeadlines(MessageList messages,
+                                                                                         std::int64_t seconds,
+                                                                                         StillCurrent mayContinue)
 {
     using Deadlines = std::map<QString, Timestamp>;
-    if (!cacheEnabled_ || !mayGoOn(mayContinue)) co_return Deadlines();
+    if (!handle_.memoryCacheEnabled() || !mayGoOn(mayContinue)) co_return Deadlines();
     MessageList candidates;
     for (const auto& message : messages)
         if (message && message->burnAfterRead && !message->isRecalled()) candidates.push_back(message);
     if (candidates.empty()) co_return Deadlines();
-    const ReadGuard guard(accountGeneration_, storeEpoch_);
-    auto db = co_await database();
+    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    auto db = co_await handle_.database();
     if (!guard.current() || !mayGoOn(mayContinue)) co_return Deadlines();
-    const Timestamp now = clock_.now();
+    const Timestamp now = handle_.clock().now();
     const QString fresh = standardIsoText(readDeleteDeadlineForOpen(std::nullopt, now, seconds));
     Deadlines result;
 
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
-        for (std::size_t start = 0; start < candidates.size(); start += maxIdsPerStatement) {
+        for (std::size_t start = 0; start < candidates.size(); start += StoreHandle::maxIdsPerStatement) {
             checkReadOperation(guard, mayContinue);
-            const std::size_t end = std::min(candidates.size(), start + maxIdsPerStatement);
+            const std::size_t end = std::min(candidates.size(), start + StoreHandle::maxIdsPerStatement);
             QStringList slice;
             for (std::size_t index = start; index < end; ++index) slice << candidates[index]->id;
             const SqlParams args(slice.begin(), slice.end());
@@ -229,20 +233,21 @@ QCoro::Task<std::map<QString, Timestamp>> LocalStore::ensureReadDeleteDeadlines(
     if (!done) co_return Deadlines();
     QStringList ids;
     for (const auto& [id, at] : result) ids << id;
-    rememberRead(ids);
+    handle_.rememberRead(ids);
     co_return result;
 }
 
-QCoro::Task<Timestamp> LocalStore::ensureReadDeleteDeadline(ChatMessage message, std::int64_t seconds, StillCurrent mayContinue)
+QCoro::Task<Timestamp> ReadStateRepository::ensureReadDeleteDeadline(ChatMessage message, std::int64_t seconds,
+                                                                     StillCurrent mayContinue)
 {
-    if (!cacheEnabled_) throw StateError("Message cache is suspended");
+    if (!handle_.memoryCacheEnabled()) throw StateError("Message cache is suspended");
     if (!message.burnAfterRead || message.isRecalled())
         throw ArgumentError("Only read-once messages can have a delete deadline");
-    const ReadGuard guard(accountGeneration_, storeEpoch_);
+    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
     checkReadOperation(guard, mayContinue);
-    auto db = co_await database();
+    auto db = co_await handle_.database();
     checkReadOperation(guard, mayContinue);
-    const Timestamp now = clock_.now();
+    const Timestamp now = handle_.clock().now();
     const QString id = message.id;
 
     std::function<QCoro::Task<Timestamp>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<Timestamp> {
@@ -269,25 +274,26 @@ QCoro::Task<Timestamp> LocalStore::ensureReadDeleteDeadline(ChatMessage message,
     auto work = readTransaction<Timestamp>(db, body, guard);
     const std::optional<Timestamp> deadline = co_await std::move(work);
     if (!deadline) throw ReadOperationCancelled();
-    if (guard.current()) rememberRead(QStringList{id});
+    if (guard.current()) handle_.rememberRead(QStringList{id});
     co_return *deadline;
 }
 
-QCoro::Task<QStringList> LocalStore::deleteExpiredReadDeleteMessages()
+QCoro::Task<QStringList> ReadStateRepository::deleteExpiredReadDeleteMessages()
 {
-    std::function<QCoro::Task<QStringList>(std::shared_ptr<SqliteDatabase>)> body =
-        [this](std::shared_ptr<SqliteDatabase> db) { return deleteExpiredMessages(std::move(db)); };
-    auto work = withMessageDeletion(body);
+    const StoreHandle::DeletionBody body = [this](std::shared_ptr<SqliteDatabase> db) {
+        return deleteExpiredMessages(std::move(db));
+    };
+    auto work = handle_.withMessageDeletion(body);
     co_return co_await std::move(work);
 }
 
-QCoro::Task<QStringList> LocalStore::deleteExpiredMessages(std::shared_ptr<SqliteDatabase> db)
+QCoro::Task<QStringList> ReadStateRepository::deleteExpiredMessages(std::shared_ptr<SqliteDatabase> db)
 {
-    const GenerationGuard account(accountGeneration_);
+    const GenerationGuard account(handle_.accountGeneration());
     const StaleCheck stale = [account] { throwIfStale(account); };
     // Times are compared as microseconds, never as texts, so a deadline equal to now is reached whatever
     // precision its stored text has.
-    const Timestamp now = clock_.now();
+    const Timestamp now = handle_.clock().now();
     const Timestamp undatedCutOff = now.plusMicros(-kUndatedReadOnceMicros);
     QStringList ids;
     QStringList paths;
@@ -318,8 +324,8 @@ QCoro::Task<QStringList> LocalStore::deleteExpiredMessages(std::shared_ptr<Sqlit
         }
         if (ids.isEmpty()) co_return true;
         paths = co_await mediaPathsForIds(tx, ids, stale);
-        for (qsizetype start = 0; start < ids.size(); start += maxIdsPerStatement) {
-            const QStringList slice = ids.mid(start, maxIdsPerStatement);
+        for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
+            const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
             const SqlParams args(slice.begin(), slice.end());
             const auto rows = co_await tx.query(inList("SELECT DISTINCT peer_id FROM messages WHERE id IN (%1)", slice.size()), args);
             stale();
@@ -332,8 +338,8 @@ QCoro::Task<QStringList> LocalStore::deleteExpiredMessages(std::shared_ptr<Sqlit
     auto work = accountTransaction<bool>(db, body, account);
     const bool done = co_await std::move(work);
     if (!done || !account.current() || ids.isEmpty()) co_return QStringList();
-    messagesChangedForPeers(ids, conversations);
-    deleteMediaFiles(paths, ids);
+    handle_.messagesChangedForPeers(ids, conversations);
+    handle_.deleteMediaFiles(paths, ids);
     co_return ids;
 }
 

@@ -4,10 +4,10 @@
 #include "base/clock.h"
 #include "base/json.h"
 #include "store/iso_text.h"
-#include "store/local_store.h"
 #include "store/sqlite_database.h"
 #include "store/account_transaction.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -62,13 +62,12 @@ SharedMessagePin SharedMessagePin::parse(const Json& json)
     return pin;
 }
 
-QCoro::Task<void> SharedPinLocalStore::applySharedMessagePins(QString ownerId, std::vector<SharedMessagePin> pins,
-                                                              bool fullSnapshot)
+QCoro::Task<void> PinRepository::applySharedMessagePins(QString ownerId, std::vector<SharedMessagePin> pins,
+                                                        bool fullSnapshot)
 {
-    const GenerationGuard account(store_.accountGeneration());
-    auto db = co_await store_.database();
-    if (!account.current()) co_return;
-    const Timestamp now = store_.clock().now();
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
+    const Timestamp now = handle_.clock().now();
     const QString nowText = standardIsoText(now);
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         if (fullSnapshot) {
@@ -76,20 +75,20 @@ QCoro::Task<void> SharedPinLocalStore::applySharedMessagePins(QString ownerId, s
             for (const auto& pin : pins) listed.insert(pin.peerId);
             const SqlParams owner{ownerId};
             const auto shown = co_await tx.query(QStringLiteral("SELECT peer_id FROM conversation_pins WHERE owner_id=?"), owner);
-            throwIfStale(account);
+            throwIfStale(open.account);
             for (const auto& row : shown) {
                 const QString peer = row.text(u"peer_id").value_or(QString());
                 if (listed.contains(peer)) continue;
                 const SqlParams peerKey{ownerId, peer};
                 co_await tx.remove(QStringLiteral("conversation_pins"), QStringLiteral("owner_id=? AND peer_id=?"), peerKey);
-                throwIfStale(account);
+                throwIfStale(open.account);
             }
         }
         for (const auto& pin : pins) {
             const SqlParams key{ownerId, pin.peerId};
             const auto stored = co_await tx.query(
                 QStringLiteral("SELECT revision, desired_message_id FROM shared_pin_versions WHERE owner_id=? AND peer_id=?"), key);
-            throwIfStale(account);
+            throwIfStale(open.account);
             const std::int64_t storedRevision = stored.empty() ? -1 : stored.front().integer(u"revision").value_or(-1);
             if (pin.revision < storedRevision) continue;
             if (pin.revision == storedRevision && stored.front().text(u"desired_message_id") != pin.messageId)
@@ -99,7 +98,7 @@ QCoro::Task<void> SharedPinLocalStore::applySharedMessagePins(QString ownerId, s
             if (pin.messageId) {
                 const SqlParams args{nowText, *pin.messageId, pin.peerId};
                 const auto rows = co_await tx.query(kGoneQuery, args);
-                throwIfStale(account);
+                throwIfStale(open.account);
                 if (!rows.empty()) {
                     gone = rows.front().integer(u"gone").value_or(0) != 0;
                     present = !gone;
@@ -110,61 +109,60 @@ QCoro::Task<void> SharedPinLocalStore::applySharedMessagePins(QString ownerId, s
                                          {QStringLiteral("revision"), pin.revision},
                                          {QStringLiteral("desired_message_id"), sqlOptionalText(pin.messageId)}};
                 co_await tx.insert(QStringLiteral("shared_pin_versions"), version, ConflictAlgorithm::Replace);
-                throwIfStale(account);
+                throwIfStale(open.account);
             }
             if (present) {
                 const SqlColumns shown{{QStringLiteral("owner_id"), ownerId}, {QStringLiteral("peer_id"), pin.peerId},
                                        {QStringLiteral("message_id"), *pin.messageId}};
                 co_await tx.insert(QStringLiteral("conversation_pins"), shown, ConflictAlgorithm::Replace);
-                throwIfStale(account);
+                throwIfStale(open.account);
                 continue;
             }
             co_await tx.remove(QStringLiteral("conversation_pins"), QStringLiteral("owner_id=? AND peer_id=?"), key);
-            throwIfStale(account);
+            throwIfStale(open.account);
             if (gone && !pin.pendingDelivery) {
                 const SqlColumns withdrawal{{QStringLiteral("owner_id"), ownerId}, {QStringLiteral("peer_id"), pin.peerId},
                                             {QStringLiteral("message_id"), *pin.messageId},
                                             {QStringLiteral("operation_id"), pinCleanupOperationId(now)}};
                 co_await tx.insert(QStringLiteral("shared_pin_cleanup"), withdrawal, ConflictAlgorithm::Ignore);
-                throwIfStale(account);
+                throwIfStale(open.account);
             }
         }
     };
-    auto work = accountTransaction<void>(db, body, account);
+    auto work = accountTransaction<void>(open.db, body, open.account);
     co_await std::move(work);
 }
 
-QCoro::Task<std::vector<SharedPinCleanup>> SharedPinLocalStore::pendingSharedPinCleanup(QString ownerId)
+QCoro::Task<std::vector<SharedPinCleanup>> PinRepository::pendingSharedPinCleanup(QString ownerId)
 {
-    const GenerationGuard account(store_.accountGeneration());
-    auto db = co_await store_.database();
-    if (!account.current()) co_return std::vector<SharedPinCleanup>();
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return std::vector<SharedPinCleanup>();
     SqlRows rows;
     try {
         const SqlParams args{ownerId, sqlInt(cleanupPage)};
-        rows = co_await db->query(QStringLiteral("SELECT owner_id, peer_id, message_id, operation_id FROM "
+        rows = co_await open.db->query(QStringLiteral("SELECT owner_id, peer_id, message_id, operation_id FROM "
                                                  "shared_pin_cleanup WHERE owner_id=? LIMIT ?"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return std::vector<SharedPinCleanup>();
+        if (!open.account.current()) co_return std::vector<SharedPinCleanup>();
         throw;
     }
     std::vector<SharedPinCleanup> out;
-    if (!account.current()) co_return out;
+    if (!open.account.current()) co_return out;
     for (const auto& row : rows)
         out.push_back({*row.text(u"owner_id"), *row.text(u"peer_id"), *row.text(u"message_id"), *row.text(u"operation_id")});
     co_return out;
 }
 
-QCoro::Task<void> SharedPinLocalStore::acknowledgeSharedPinCleanup(QString ownerId, QString operationId)
+QCoro::Task<void> PinRepository::acknowledgeSharedPinCleanup(QString ownerId, QString operationId)
 {
-    const GenerationGuard account(store_.accountGeneration());
-    auto db = co_await store_.database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     try {
         const SqlParams args{ownerId, operationId};
-        co_await db->remove(QStringLiteral("shared_pin_cleanup"), QStringLiteral("owner_id=? AND operation_id=?"), args);
+        co_await open.db->remove(QStringLiteral("shared_pin_cleanup"), QStringLiteral("owner_id=? AND operation_id=?"),
+                                 args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return;
+        if (!open.account.current()) co_return;
         throw;
     }
 }
@@ -176,10 +174,10 @@ QCoro::Task<void> queueSharedPinWithdrawals(SqlExecutor& tx, QStringList slice)
         "INSERT OR IGNORE INTO shared_pin_cleanup(owner_id, peer_id, message_id, operation_id) "
         "SELECT p.owner_id, p.peer_id, p.message_id, lower(hex(randomblob(16))) FROM conversation_pins p "
         "JOIN shared_pin_versions v ON v.owner_id = p.owner_id AND v.peer_id = p.peer_id "
-        "WHERE v.revision > 0 AND p.message_id IN (%1)").arg(LocalStore::placeholders(slice.size())), args);
+        "WHERE v.revision > 0 AND p.message_id IN (%1)").arg(StoreHandle::placeholders(slice.size())), args);
 }
 
-QCoro::Task<void> SharedPinLocalStore::cancelSharedPinsForMessages(QStringList messageIds)
+QCoro::Task<void> PinRepository::cancelSharedPinsForMessages(QStringList messageIds)
 {
     QStringList ids;
     QSet<QString> seen;
@@ -189,78 +187,76 @@ QCoro::Task<void> SharedPinLocalStore::cancelSharedPinsForMessages(QStringList m
             ids << id;
         }
     if (ids.isEmpty()) co_return;
-    const GenerationGuard account(store_.accountGeneration());
-    auto db = co_await store_.database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
-        for (qsizetype start = 0; start < ids.size(); start += LocalStore::maxIdsPerStatement) {
-            const QStringList slice = ids.mid(start, LocalStore::maxIdsPerStatement);
+        for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
+            const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
             co_await queueSharedPinWithdrawals(tx, slice);
-            throwIfStale(account);
+            throwIfStale(open.account);
         }
     };
-    auto work = accountTransaction<void>(db, body, account);
+    auto work = accountTransaction<void>(open.db, body, open.account);
     co_await std::move(work);
 }
 
-QCoro::Task<bool> SharedPinLocalStore::isSharedPinTarget(QString conversationId, QString messageId)
+QCoro::Task<bool> PinRepository::isSharedPinTarget(QString conversationId, QString messageId)
 {
-    const GenerationGuard account(store_.accountGeneration());
-    auto db = co_await store_.database();
-    if (!account.current()) co_return false;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
     SqlRows rows;
     try {
         // A recalled message is marked by its status as well as by recalled_at.
-        const SqlParams args{messageId, conversationId, standardIsoText(store_.clock().now())};
-        rows = co_await db->query(QStringLiteral(
+        const SqlParams args{messageId, conversationId, standardIsoText(handle_.clock().now())};
+        rows = co_await open.db->query(QStringLiteral(
             "SELECT 1 FROM messages m WHERE m.id=? AND m.peer_id=? AND m.recalled_at IS NULL AND m.status != 'recalled' "
             "AND NOT EXISTS(SELECT 1 FROM read_delete_deadlines d WHERE d.message_id=m.id AND d.delete_at<=?)"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return false;
+        if (!open.account.current()) co_return false;
         throw;
     }
-    co_return !rows.empty() && account.current();
+    co_return !rows.empty() && open.account.current();
 }
 
 // The pins a conversation shows (the conversation_pins table).
-QCoro::Task<std::map<QString, QString>> LocalStore::loadConversationPins(QString ownerId)
+QCoro::Task<std::map<QString, QString>> PinRepository::loadConversationPins(QString ownerId)
 {
-    const GenerationGuard account(accountGeneration_);
     std::map<QString, QString> pins;
-    auto db = co_await database();
-    if (!account.current()) co_return pins;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return pins;
     SqlRows rows;
     try {
-        co_await db->execute(kCreateConversationPins);
+        co_await open.db->execute(kCreateConversationPins);
         const SqlParams args{ownerId};
-        rows = co_await db->query(QStringLiteral("SELECT peer_id, message_id FROM conversation_pins WHERE owner_id = ?"), args);
+        rows = co_await open.db->query(
+            QStringLiteral("SELECT peer_id, message_id FROM conversation_pins WHERE owner_id = ?"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return pins;
+        if (!open.account.current()) co_return pins;
         throw;
     }
-    if (!account.current()) co_return pins;
+    if (!open.account.current()) co_return pins;
     for (const auto& row : rows) pins[*row.text(u"peer_id")] = *row.text(u"message_id");
     co_return pins;
 }
 
-QCoro::Task<void> LocalStore::clearConversationPinsForMessages(QSet<QString> messageIds)
+QCoro::Task<void> PinRepository::clearConversationPinsForMessages(QSet<QString> messageIds)
 {
     if (messageIds.isEmpty()) co_return;
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     const QStringList ids(messageIds.begin(), messageIds.end());
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         co_await tx.execute(kCreateConversationPins);
-        for (qsizetype start = 0; start < ids.size(); start += maxIdsPerStatement) {
-            const QStringList slice = ids.mid(start, maxIdsPerStatement);
+        for (qsizetype start = 0; start < ids.size(); start += StoreHandle::maxIdsPerStatement) {
+            const QStringList slice = ids.mid(start, StoreHandle::maxIdsPerStatement);
             SqlParams args(slice.begin(), slice.end());
-            co_await tx.execute(
-                QStringLiteral("DELETE FROM conversation_pins WHERE message_id IN (%1)").arg(placeholders(slice.size())), args);
-            throwIfStale(account);
+            co_await tx.execute(QStringLiteral("DELETE FROM conversation_pins WHERE message_id IN (%1)")
+                                    .arg(StoreHandle::placeholders(slice.size())),
+                                args);
+            throwIfStale(open.account);
         }
     };
-    auto work = accountTransaction<void>(db, body, account);
+    auto work = accountTransaction<void>(open.db, body, open.account);
     co_await std::move(work);
 }
 

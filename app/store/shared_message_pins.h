@@ -1,20 +1,23 @@
-// The local half of shared pins: the newest server revision per conversation and the queued withdrawals.
+// The pins of conversations: the pins they show, and the local half of shared pins (the newest server
+// revision per conversation and the queued withdrawals).
 #pragma once
 
 #include "base/json_fwd.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace kavo::store {
 
-class LocalStore;
 class SqlExecutor;
+class StoreHandle;
 
 // Inside a transaction: queues the withdrawal of every shared pin on these messages (at most 300 ids)
 // whose conversation has a shared pin version above 0.
@@ -42,13 +45,17 @@ struct SharedPinCleanup {
     friend bool operator==(const SharedPinCleanup&, const SharedPinCleanup&) = default;
 };
 
-// The shared-pin operations on the store; each writing one is a single transaction, and an account
-// switch during any of them makes it do nothing (empty list, false).
-class SharedPinLocalStore final {
+// The pin operations on the store; each writing one is a single transaction, and an account switch during
+// any of them makes it do nothing (empty list, false).
+class PinRepository final {
 public:
     static constexpr int cleanupPage = 100;
 
-    explicit SharedPinLocalStore(LocalStore& store) : store_(store) {}
+    explicit PinRepository(StoreHandle& handle) : handle_(handle) {}
+
+    // The pins conversations show. Pins of one message go wherever they are.
+    [[nodiscard]] QCoro::Task<std::map<QString, QString>> loadConversationPins(QString ownerId);
+    QCoro::Task<void> clearConversationPinsForMessages(QSet<QString> messageIds);
 
     QCoro::Task<void> applySharedMessagePins(QString ownerId, std::vector<SharedMessagePin> pins,
                                              bool fullSnapshot = false);
@@ -60,7 +67,7 @@ public:
     [[nodiscard]] QCoro::Task<bool> isSharedPinTarget(QString conversationId, QString messageId);
 
 private:
-    LocalStore& store_;
+    StoreHandle& handle_;
 };
 
 } // namespace kavo::store

@@ -1,5 +1,5 @@
 // Stored contacts, their pinned keys, retired keys and key warnings (trust on first use).
-#include "store/local_store.h"
+#include "store/contact_repository.h"
 
 #include "base/clock.h"
 #include "base/json.h"
@@ -7,6 +7,7 @@
 #include "store/sqlite_database.h"
 #include "store/account_transaction.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QHash>
 #include <QSet>
@@ -83,44 +84,42 @@ SqlStatement insertOrReplace(const QString& table, const SqlColumns& columns)
         statement.params.push_back(value);
     }
     statement.sql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                        .arg(table, names.join(QStringLiteral(", ")), LocalStore::placeholders(names.size()));
+                        .arg(table, names.join(QStringLiteral(", ")), StoreHandle::placeholders(names.size()));
     return statement;
 }
 
 } // namespace
 
-QCoro::Task<std::vector<Contact>> LocalStore::loadContacts()
+QCoro::Task<std::vector<Contact>> ContactRepository::loadContacts()
 {
-    const GenerationGuard account(accountGeneration_);
     std::vector<Contact> contacts;
-    auto db = co_await database();
-    if (!account.current()) co_return contacts;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return contacts;
     SqlRows rows;
     try {
-        rows = co_await db->query(QStringLiteral(
+        rows = co_await open.db->query(QStringLiteral(
             "SELECT * FROM contacts ORDER BY COALESCE(NULLIF(contact_note, ''), username) COLLATE NOCASE"));
     } catch (const KavoError&) {
-        if (!account.current()) co_return contacts;
+        if (!open.account.current()) co_return contacts;
         throw;
     }
-    if (!account.current()) co_return contacts;
+    if (!open.account.current()) co_return contacts;
     for (const auto& row : rows) contacts.push_back(contactFromRow(row));
     co_return contacts;
 }
 
-QCoro::Task<void> LocalStore::replaceContacts(std::vector<Contact> contacts)
+QCoro::Task<void> ContactRepository::replaceContacts(std::vector<Contact> contacts)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return;
-    const QString now = nowText(clock_);
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
+    const QString now = nowText(handle_.clock());
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         const auto storedRows = co_await tx.query(QStringLiteral("SELECT * FROM contacts"));
-        throwIfStale(account);
+        throwIfStale(open.account);
         const auto pinRows = co_await tx.query(QStringLiteral("SELECT user_id, public_key FROM pinned_keys"));
-        throwIfStale(account);
+        throwIfStale(open.account);
         const auto warningRows = co_await tx.query(QStringLiteral("SELECT user_id, previous_key, new_key FROM key_warnings"));
-        throwIfStale(account);
+        throwIfStale(open.account);
 
         QHash<QString, const SqlRow*> stored;
         for (const auto& row : storedRows) stored.insert(row.text(u"id").value_or(QString()), &row);
@@ -141,13 +140,15 @@ QCoro::Task<void> LocalStore::replaceContacts(std::vector<Contact> contacts)
         std::vector<SqlStatement> batch;
         for (qsizetype start = 0; start < removed.size(); start += kRemovedContactsPerStatement) {
             const QStringList chunk = removed.mid(start, kRemovedContactsPerStatement);
-            batch.push_back({QStringLiteral("DELETE FROM contacts WHERE id IN (%1)").arg(placeholders(chunk.size())),
+            batch.push_back({QStringLiteral("DELETE FROM contacts WHERE id IN (%1)")
+                                 .arg(StoreHandle::placeholders(chunk.size())),
                              SqlParams(chunk.begin(), chunk.end())});
             QStringList warned;
             for (const auto& id : chunk)
                 if (warnings.contains(id)) warned << id;
             if (!warned.isEmpty())
-                batch.push_back({QStringLiteral("DELETE FROM key_warnings WHERE user_id IN (%1)").arg(placeholders(warned.size())),
+                batch.push_back({QStringLiteral("DELETE FROM key_warnings WHERE user_id IN (%1)")
+                                     .arg(StoreHandle::placeholders(warned.size())),
                                  SqlParams(warned.begin(), warned.end())});
         }
 
@@ -183,97 +184,92 @@ QCoro::Task<void> LocalStore::replaceContacts(std::vector<Contact> contacts)
         }
         if (batch.empty()) co_return;
         co_await tx.batch(std::move(batch));
-        throwIfStale(account);
+        throwIfStale(open.account);
     };
-    auto work = accountTransaction<void>(db, body, account);
+    auto work = accountTransaction<void>(open.db, body, open.account);
     co_await std::move(work);
 }
 
-QCoro::Task<std::optional<QString>> LocalStore::loadContactPublicKey(QString userId)
+QCoro::Task<std::optional<QString>> ContactRepository::loadContactPublicKey(QString userId)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return std::nullopt;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return std::nullopt;
     std::optional<QString> key;
     try {
-        key = co_await pinnedKeyIn(*db, userId);
+        key = co_await pinnedKeyIn(*open.db, userId);
     } catch (const KavoError&) {
-        if (!account.current()) co_return std::nullopt;
+        if (!open.account.current()) co_return std::nullopt;
         throw;
     }
-    if (!account.current()) co_return std::nullopt;
+    if (!open.account.current()) co_return std::nullopt;
     co_return key;
 }
 
-QCoro::Task<bool> LocalStore::recordKeyWarning(QString userId, QString newKey, QString previousKey)
+QCoro::Task<bool> ContactRepository::recordKeyWarning(QString userId, QString newKey, QString previousKey)
 {
     if (newKey == previousKey) co_return false;
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return false;
-    const QString now = nowText(clock_);
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
+    const QString now = nowText(handle_.clock());
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
         const auto pin = co_await pinnedKeyIn(tx, userId);
-        throwIfStale(account);
+        throwIfStale(open.account);
         if (pin != previousKey) co_return false;
         const SqlColumns row{{QStringLiteral("user_id"), userId}, {QStringLiteral("previous_key"), previousKey},
                              {QStringLiteral("new_key"), newKey}, {QStringLiteral("created_at"), now}};
         co_await tx.insert(QStringLiteral("key_warnings"), row, ConflictAlgorithm::Replace);
-        throwIfStale(account);
+        throwIfStale(open.account);
         co_return true;
     };
-    auto work = accountTransaction<bool>(db, body, account);
+    auto work = accountTransaction<bool>(open.db, body, open.account);
     const bool written = co_await std::move(work);
     co_return written;
 }
 
-QCoro::Task<bool> LocalStore::isRetiredContactKey(QString userId, QString key)
+QCoro::Task<bool> ContactRepository::isRetiredContactKey(QString userId, QString key)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return false;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
     SqlRows rows;
     try {
         const SqlParams args{userId, key};
-        rows = co_await db->query(
+        rows = co_await open.db->query(
             QStringLiteral("SELECT user_id FROM pinned_key_history WHERE user_id = ? AND public_key = ? LIMIT 1"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return false;
+        if (!open.account.current()) co_return false;
         throw;
     }
-    co_return account.current() && !rows.empty();
+    co_return open.account.current() && !rows.empty();
 }
 
-QCoro::Task<void> LocalStore::clearKeyWarning(QString userId)
+QCoro::Task<void> ContactRepository::clearKeyWarning(QString userId)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     try {
         const SqlParams args{userId};
-        co_await db->remove(QStringLiteral("key_warnings"), QStringLiteral("user_id = ?"), args);
+        co_await open.db->remove(QStringLiteral("key_warnings"), QStringLiteral("user_id = ?"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return;
+        if (!open.account.current()) co_return;
         throw;
     }
 }
 
-QCoro::Task<std::map<QString, KeyWarning>> LocalStore::loadKeyWarnings()
+QCoro::Task<std::map<QString, KeyWarning>> ContactRepository::loadKeyWarnings()
 {
-    const GenerationGuard account(accountGeneration_);
     std::map<QString, KeyWarning> warnings;
-    auto db = co_await database();
-    if (!account.current()) co_return warnings;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return warnings;
     SqlRows rows;
     try {
-        rows = co_await db->query(QStringLiteral(
+        rows = co_await open.db->query(QStringLiteral(
             "SELECT w.user_id, w.new_key, p.public_key FROM key_warnings w JOIN contacts c ON c.id = w.user_id "
             "JOIN pinned_keys p ON p.user_id = w.user_id"));
     } catch (const KavoError&) {
-        if (!account.current()) co_return warnings;
+        if (!open.account.current()) co_return warnings;
         throw;
     }
-    if (!account.current()) co_return warnings;
+    if (!open.account.current()) co_return warnings;
     for (const auto& row : rows) {
         const QString next = row.text(u"new_key").value_or(QString());
         const QString pinned = row.text(u"public_key").value_or(QString());
@@ -283,21 +279,20 @@ QCoro::Task<std::map<QString, KeyWarning>> LocalStore::loadKeyWarnings()
     co_return warnings;
 }
 
-QCoro::Task<bool> LocalStore::trustContactPublicKey(QString userId, QString previousKey, QString newKey)
+QCoro::Task<bool> ContactRepository::trustContactPublicKey(QString userId, QString previousKey, QString newKey)
 {
     if (newKey.isEmpty() || newKey == previousKey) co_return false;
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return false;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
         const auto pin = co_await pinnedKeyIn(tx, userId);
-        throwIfStale(account);
+        throwIfStale(open.account);
         if (pin != previousKey) co_return false;
         const SqlParams user{userId};
         const auto warned = co_await tx.query(QStringLiteral("SELECT new_key FROM key_warnings WHERE user_id = ? LIMIT 1"), user);
-        throwIfStale(account);
+        throwIfStale(open.account);
         if (warned.empty() || warned.front().text(u"new_key") != newKey) co_return false;
-        const QString now = nowText(clock_);
+        const QString now = nowText(handle_.clock());
         std::vector<SqlStatement> writes;
         writes.push_back(insertOrReplace(QStringLiteral("pinned_keys"), {{QStringLiteral("user_id"), userId},
                                                                           {QStringLiteral("public_key"), newKey},
@@ -313,24 +308,23 @@ QCoro::Task<bool> LocalStore::trustContactPublicKey(QString userId, QString prev
         writes.push_back({QStringLiteral("UPDATE contacts SET public_key = ? WHERE id = ?"), {newKey, userId}});
         writes.push_back({QStringLiteral("DELETE FROM key_warnings WHERE user_id = ?"), {userId}});
         co_await tx.batch(std::move(writes));
-        throwIfStale(account);
+        throwIfStale(open.account);
         co_return true;
     };
-    auto work = accountTransaction<bool>(db, body, account);
+    auto work = accountTransaction<bool>(open.db, body, open.account);
     const bool trusted = co_await std::move(work);
     co_return trusted;
 }
 
-QCoro::Task<void> LocalStore::updateContactNote(QString contactId, QString note)
+QCoro::Task<void> ContactRepository::updateContactNote(QString contactId, QString note)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     try {
         const SqlParams args{note.trimmed(), contactId};
-        co_await db->rawUpdate(QStringLiteral("UPDATE contacts SET contact_note = ? WHERE id = ?"), args);
+        co_await open.db->rawUpdate(QStringLiteral("UPDATE contacts SET contact_note = ? WHERE id = ?"), args);
     } catch (const KavoError&) {
-        if (!account.current()) co_return;
+        if (!open.account.current()) co_return;
         throw;
     }
 }

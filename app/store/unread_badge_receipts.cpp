@@ -1,10 +1,11 @@
 // Unread-badge receipts waiting for the server, and the notification ids that are settled here.
-#include "store/local_store.h"
+#include "store/receipt_repository.h"
 
 #include "store/account_transaction.h"
 #include "store/id_lists.h"
 #include "store/sqlite_database.h"
 #include "store/stale_store_work.h"
+#include "store/store_handle.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -45,7 +46,7 @@ QCoro::Task<std::optional<QStringList>> idsFoundInSlices(std::shared_ptr<SqliteD
         const QStringList slice = ids.mid(start, kNotificationSlice);
         SqlParams args;
         for (int use = 0; use < uses; ++use) args.insert(args.end(), slice.begin(), slice.end());
-        auto reading = queryForAccount(db, sql.arg(LocalStore::placeholders(slice.size())), args, account);
+        auto reading = queryForAccount(db, sql.arg(StoreHandle::placeholders(slice.size())), args, account);
         const auto rows = co_await std::move(reading);
         if (!rows) co_return std::nullopt;
         for (const auto& row : *rows) {
@@ -60,19 +61,18 @@ QCoro::Task<std::optional<QStringList>> idsFoundInSlices(std::shared_ptr<SqliteD
 
 } // namespace
 
-QCoro::Task<void> LocalStore::queueUnreadBadgeReceipts(QStringList messageIds)
+QCoro::Task<void> ReceiptRepository::queueUnreadBadgeReceipts(QStringList messageIds)
 {
     const QStringList ids = distinctIds(messageIds);
     if (ids.isEmpty()) co_return;
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return;
     std::function<QCoro::Task<void>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<void> {
         for (const auto& id : ids) {
             const SqlParams key{id};
             const auto rows = co_await tx.query(
                 QStringLiteral("SELECT from_me, message_type, transport_acked FROM messages WHERE id = ? LIMIT 1"), key);
-            throwIfStale(account);
+            throwIfStale(open.account);
             if (!rows.empty()) {
                 const SqlRow& row = rows.front();
                 const auto type = row.text(u"message_type");
@@ -84,32 +84,30 @@ QCoro::Task<void> LocalStore::queueUnreadBadgeReceipts(QStringList messageIds)
             const SqlColumns receipt{{QStringLiteral("message_id"), id}, {QStringLiteral("ready"), sqlInt(1)},
                                      {QStringLiteral("acked"), sqlInt(0)}};
             co_await tx.insert(QStringLiteral("unread_badge_receipts"), receipt, ConflictAlgorithm::Ignore);
-            throwIfStale(account);
+            throwIfStale(open.account);
         }
     };
-    auto work = accountTransaction<void>(db, body, account);
+    auto work = accountTransaction<void>(open.db, body, open.account);
     co_await std::move(work);
 }
 
-QCoro::Task<bool> LocalStore::hasUnreadBadgeReceipt(QString messageId)
+QCoro::Task<bool> ReceiptRepository::hasUnreadBadgeReceipt(QString messageId)
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return false;
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return false;
     const SqlParams key{messageId};
-    auto reading = queryForAccount(db, QStringLiteral("SELECT 1 FROM unread_badge_receipts WHERE message_id = ? LIMIT 1"),
-                                   key, account);
+    auto reading = queryForAccount(
+        open.db, QStringLiteral("SELECT 1 FROM unread_badge_receipts WHERE message_id = ? LIMIT 1"), key, open.account);
     const auto rows = co_await std::move(reading);
     co_return rows && !rows->empty();
 }
 
-QCoro::Task<QStringList> LocalStore::pendingUnreadBadgeReceipts()
+QCoro::Task<QStringList> ReceiptRepository::pendingUnreadBadgeReceipts()
 {
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
+    const AccountDatabase open = co_await handle_.openForAccount();
     QStringList pending;
     std::optional<QString> cursor;
-    while (account.current() && pending.size() < kReceiptPage) {
+    while (open.account.current() && pending.size() < kReceiptPage) {
         QString sql = QStringLiteral(
             "SELECT r.message_id, m.message_type, m.transport_ready_path FROM unread_badge_receipts r "
             "LEFT JOIN messages m ON m.id = r.message_id WHERE r.acked = 0 AND r.ready = 1 ");
@@ -119,7 +117,7 @@ QCoro::Task<QStringList> LocalStore::pendingUnreadBadgeReceipts()
             args.push_back(*cursor);
         }
         sql += QStringLiteral("ORDER BY r.message_id LIMIT %1").arg(kReceiptPage);
-        auto reading = queryForAccount(db, sql, args, account);
+        auto reading = queryForAccount(open.db, sql, args, open.account);
         const auto rows = co_await std::move(reading);
         if (!rows) co_return QStringList();
         for (const auto& row : *rows) {
@@ -135,37 +133,35 @@ QCoro::Task<QStringList> LocalStore::pendingUnreadBadgeReceipts()
         cursor = rows->back().text(u"message_id");
         if (!cursor) break;
     }
-    if (!account.current()) co_return QStringList();
+    if (!open.account.current()) co_return QStringList();
     co_return pending;
 }
 
-QCoro::Task<QSet<QString>> LocalStore::resolvedMessageNotificationIds(QStringList messageIds)
+QCoro::Task<QSet<QString>> ReceiptRepository::resolvedMessageNotificationIds(QStringList messageIds)
 {
     const QStringList ids = distinctIds(messageIds, false);
     if (ids.isEmpty()) co_return QSet<QString>();
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return QSet<QString>();
-    auto reading = idsFoundInSlices(db, QStringLiteral(
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return QSet<QString>();
+    auto reading = idsFoundInSlices(open.db, QStringLiteral(
         "SELECT id FROM messages WHERE id IN (%1) UNION "
-        "SELECT message_id AS id FROM unread_badge_receipts WHERE ready = 1 AND message_id IN (%1)"), ids, account);
+        "SELECT message_id AS id FROM unread_badge_receipts WHERE ready = 1 AND message_id IN (%1)"), ids, open.account);
     const auto found = co_await std::move(reading);
     co_return found ? QSet<QString>(found->begin(), found->end()) : QSet<QString>();
 }
 
-QCoro::Task<QStringList> LocalStore::dismissibleMessageNotificationIds(QStringList messageIds)
+QCoro::Task<QStringList> ReceiptRepository::dismissibleMessageNotificationIds(QStringList messageIds)
 {
     const QStringList ids = distinctIds(messageIds);
     if (ids.isEmpty()) co_return QStringList();
-    const GenerationGuard account(accountGeneration_);
-    auto db = co_await database();
-    if (!account.current()) co_return QStringList();
-    auto reading = idsFoundInSlices(db, QStringLiteral(
+    const AccountDatabase open = co_await handle_.openForAccount();
+    if (!open) co_return QStringList();
+    auto reading = idsFoundInSlices(open.db, QStringLiteral(
         "SELECT m.id AS id FROM messages m WHERE m.id IN (%1) AND m.from_me = 0 AND (m.read_at IS NOT NULL OR "
         "m.recalled_at IS NOT NULL OR m.status = 'recalled' OR "
         "EXISTS (SELECT 1 FROM read_delete_deadlines d WHERE d.message_id = m.id)) UNION "
         "SELECT r.message_id AS id FROM unread_badge_receipts r WHERE r.ready = 1 AND r.message_id IN (%1) "
-        "AND NOT EXISTS (SELECT 1 FROM messages n WHERE n.id = r.message_id)"), ids, account);
+        "AND NOT EXISTS (SELECT 1 FROM messages n WHERE n.id = r.message_id)"), ids, open.account);
     const auto found = co_await std::move(reading);
     co_return found ? *found : QStringList();
 }

@@ -48,7 +48,7 @@ struct HistoryFixture {
             auto store = makeStore();
             ChatMessage first(QStringLiteral("m000000"), kPeer, false, QStringLiteral("hello"),
                               Timestamp::fromMillis(1'700'000'000'000), QStringLiteral("delivered"), false);
-            QCoro::waitFor(store->saveMessage(first));
+            QCoro::waitFor(store->messages().saveMessage(first));
             databaseFile = store->databasePath();
         }
         localKey = QByteArray::fromBase64(secrets.read(QString::fromLatin1(crypto::CryptoSecretKeys::localHistoryKey))->toLatin1());
@@ -124,7 +124,7 @@ void HistoryWindowCold(benchmark::State& state)
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto store = f.makeStore();
-        const auto window = QCoro::waitFor(store->loadMessages(kPeer, newestWindow()));
+        const auto window = QCoro::waitFor(store->messages().loadMessages(kPeer, newestWindow()));
         requireWindow(window);
     }
     const double perIteration =
@@ -140,10 +140,10 @@ void HistoryWindowUnchanged(benchmark::State& state)
 {
     auto& f = fixture();
     auto store = f.makeStore();
-    auto window = QCoro::waitFor(store->loadMessages(kPeer, newestWindow()));
+    auto window = QCoro::waitFor(store->messages().loadMessages(kPeer, newestWindow()));
     requireWindow(window);
     for (auto _ : state) {
-        auto again = QCoro::waitFor(store->loadMessages(kPeer, newestWindow(), window));
+        auto again = QCoro::waitFor(store->messages().loadMessages(kPeer, newestWindow(), window));
         if (again != window) throw std::runtime_error("an unchanged window was read again");
     }
 }

@@ -247,7 +247,7 @@ TEST_F(SafetyScreensTest, AcceptingTheShownChangeTrustsItOnceEvenWhenTappedTwice
     ASSERT_TRUE(pumpUntil([&] { return confirmed->done; }));
     EXPECT_TRUE(confirmed->value);
     EXPECT_EQ(routes.keyRequests(kU2), asked + 1);
-    EXPECT_EQ(runSync(store->loadContactPublicKey(kU2)), kTheirsNext);
+    EXPECT_EQ(runSync(store->contacts().loadContactPublicKey(kU2)), kTheirsNext);
     EXPECT_FALSE(state_->keyNotices().contactKeyChanged);
 
     // Already trusted: nothing is shown and the answer is false.
@@ -281,7 +281,7 @@ TEST_F(SafetyScreensTest, AChangeThatGoesOrIsReplacedWhileOpenClosesTheDialogWit
     settle();
     ASSERT_TRUE(confirmed->done);
     EXPECT_FALSE(confirmed->value);
-    EXPECT_EQ(runSync(store->loadContactPublicKey(kU2)), kTheirsNext);
+    EXPECT_EQ(runSync(store->contacts().loadContactPublicKey(kU2)), kTheirsNext);
     EXPECT_EQ(state_->keyNotices().keyWarnings[kU2].next, QStringLiteral("K4"));
 }
 

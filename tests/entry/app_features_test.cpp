@@ -138,9 +138,9 @@ protected:
     store::MessageRecord storeReadOnce(KavoPrivateChatApp& root, const QString& id)
     {
         store::LocalStore& store = root.features()->keyPins().store();
-        runSync(store.saveMessage(ChatMessage(id, QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
+        runSync(store.messages().saveMessage(ChatMessage(id, QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(),
                                               QStringLiteral("received"), true)));
-        return runSync(store.loadMessageById(id));
+        return runSync(store.messages().loadMessageById(id));
     }
 
     // An incoming picture from "peer" whose encrypted file the server holds, stored in the bound account.
@@ -157,7 +157,7 @@ protected:
         ChatMessage message(id, QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("received"), false);
         message.kind = MessageKind::image;
         message.media = manifest;
-        runSync(root.features()->keyPins().store().saveMessage(message));
+        runSync(root.features()->keyPins().store().messages().saveMessage(message));
         return message;
     }
 
@@ -404,21 +404,21 @@ TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlac
     startPrimarySession(root);
     store::LocalStore& store = root.features()->keyPins().store();
     const QString placeholder = LocalText(AppLanguage::en).call(QStringLiteral("decryptFailed"));
-    runSync(store.saveMessage(ChatMessage(QStringLiteral("old"), QStringLiteral("peer"), false, placeholder,
+    runSync(store.messages().saveMessage(ChatMessage(QStringLiteral("old"), QStringLiteral("peer"), false, placeholder,
                                           clock.now(), QStringLiteral("received"), false)));
     const QString cleanedKey = QStringLiteral("legacyPlaceholderCleanupV63");
 
     root.features()->sessionStarted();
     ASSERT_TRUE(pumpUntil([&] { return root.state().preferences()->getBool(cleanedKey) == std::optional<bool>(true); }));
-    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("old"))));
+    EXPECT_FALSE(runSync(store.messages().containsMessage(QStringLiteral("old"))));
     EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 1; }));
 
     // Once done, a later start keeps what is stored under that text now.
-    runSync(store.saveMessage(ChatMessage(QStringLiteral("new"), QStringLiteral("peer"), false, placeholder,
+    runSync(store.messages().saveMessage(ChatMessage(QStringLiteral("new"), QStringLiteral("peer"), false, placeholder,
                                           clock.now(), QStringLiteral("received"), false)));
     root.features()->sessionStarted();
     EXPECT_TRUE(pumpUntil([&] { return server.count("POST", QStringLiteral("/users/capabilities")) == 2; }));
-    EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("new"))));
+    EXPECT_TRUE(runSync(store.messages().containsMessage(QStringLiteral("new"))));
 }
 
 TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsIt)
@@ -437,9 +437,9 @@ TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsu
     EXPECT_EQ(server.count("GET", QStringLiteral("/media/srv-m1")), 1);
     // Held locally now: the unread-state synchronisation is told.
     store::LocalStore& store = root.features()->keyPins().store();
-    EXPECT_TRUE(pumpUntil([&] { return runSync(store.pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
+    EXPECT_TRUE(pumpUntil([&] { return runSync(store.receipts().pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
 
-    runSync(store.deleteMessage(QStringLiteral("m1")));
+    runSync(store.deletions().deleteMessage(QStringLiteral("m1")));
     EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
     releaseBadgeRoutes();
 }
@@ -594,8 +594,8 @@ TEST_F(ProductionRootTest, StoredKeyWarningsShowAtTheStartWhileTheServerIsOut)
     runSync(root.sessionLifecycle().bindLocalAccount(me, true));
     store::LocalStore& store = root.features()->keyPins().store();
     const Contact peer = Contact::fromJson(FakeContactRoutes::contact(QStringLiteral("peer"), QStringLiteral("K1")));
-    runSync(store.replaceContacts({peer}));
-    ASSERT_TRUE(runSync(store.recordKeyWarning(QStringLiteral("peer"), QStringLiteral("K2"), QStringLiteral("K1"))));
+    runSync(store.contacts().replaceContacts({peer}));
+    ASSERT_TRUE(runSync(store.contacts().recordKeyWarning(QStringLiteral("peer"), QStringLiteral("K2"), QStringLiteral("K1"))));
     SecretStore& secrets = *state.services().secureStorage;
     secrets.write(QStringLiteral("token"), QStringLiteral("primary-token"));
     secrets.write(QStringLiteral("cached_user"), dumpJsonText(me.toJson()));
@@ -621,7 +621,7 @@ TEST_F(ProductionRootTest, ARefreshedAccountReloadsTheHintsAndSyncsTheInboxAfter
     linked.me = Json{{"id", "me"}, {"username", "me"}};
     contactRoutes.contacts = Json::array({FakeContactRoutes::contact(QStringLiteral("peer"))});
     store::LocalStore& store = root.features()->keyPins().store();
-    runSync(store.saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
+    runSync(store.messages().saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
                                           clock.now(), QStringLiteral("received"), false)));
     const MessageHints& hints = *root.features()->notices().hints;
     ASSERT_EQ(hints.hints().count(QStringLiteral("peer")), 0u);
@@ -696,7 +696,7 @@ TEST_F(ProductionRootTest, SealedRowsAreStoredMessagesOrQueuedSends)
 
     runSync(root.sessionLifecycle().bindLocalAccount(user(QStringLiteral("stored"))));
     EXPECT_FALSE(runSync(sealedHistoryIn(store)));
-    runSync(store.saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
+    runSync(store.messages().saveMessage(ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, QStringLiteral("hi"),
                                           clock.now(), QStringLiteral("received"), false)));
     EXPECT_TRUE(runSync(sealedHistoryIn(store)));
 }
@@ -709,7 +709,7 @@ TEST_F(ProductionRootTest, AReplacedHistoryKeyIsReportedWhenSealedRowsExist)
     AppState& state = root.state();
     SendDiagnostics& log = *state.services().sendDiagnostics;
     startPrimarySession(root);
-    runSync(root.features()->keyPins().store().saveMessage(ChatMessage(
+    runSync(root.features()->keyPins().store().messages().saveMessage(ChatMessage(
         QStringLiteral("m1"), QStringLiteral("peer"), true, QStringLiteral("hi"), clock.now(), QStringLiteral("sent"), false)));
 
     // The key is lost (a damaged secure store): the next seal makes a new one.

@@ -185,7 +185,7 @@ protected:
         return (clock.monotonicMicros() - before) / 1'000'000;
     }
 
-    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(store->loadMessageById(id)); }
+    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(store->messages().loadMessageById(id)); }
 
     FakeServer server;
     FakeLinkedRoutes routes{server};

@@ -295,7 +295,7 @@ protected:
         contact.id = userId;
         contact.username = userId;
         contact.publicKey = key;
-        runSync(localStore->replaceContacts({contact}));
+        runSync(localStore->contacts().replaceContacts({contact}));
     }
 
     // One run and the badge synchronisations it started.
@@ -305,7 +305,7 @@ protected:
         runSync(unreadBadge->settle());
     }
 
-    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(localStore->loadMessageById(id)); }
+    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(localStore->messages().loadMessageById(id)); }
 
     [[nodiscard]] QStringList storedIds()
     {

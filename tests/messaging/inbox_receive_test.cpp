@@ -19,7 +19,7 @@ protected:
     void storeIncoming(const QString& id, const QString& peer, const QString& body, bool fromMe = false)
     {
         ChatMessage message(id, peer, fromMe, body, Timestamp::fromMicros(500'000), QStringLiteral("received"), false);
-        runSync(localStore->saveMessage(message));
+        runSync(localStore->messages().saveMessage(message));
     }
 
     // What bob seals for u1 in group g1: the envelope binding the group message to this copy.
@@ -216,10 +216,10 @@ TEST_F(InboxReceiveTest, AReadOnceMessagePurgedAtItsDeadlineStaysGone)
         const store::MessageRecord message = stored(id);
         ASSERT_TRUE(message);
 
-        const auto deadlines = runSync(localStore->ensureReadDeleteDeadlines({message}, 10));
+        const auto deadlines = runSync(localStore->readState().ensureReadDeleteDeadlines({message}, 10));
         ASSERT_EQ(deadlines.size(), 1u);
         clock.advance(std::chrono::seconds(11));
-        EXPECT_EQ(runSync(localStore->deleteExpiredReadDeleteMessages()), QStringList{id});
+        EXPECT_EQ(runSync(localStore->readState().deleteExpiredReadDeleteMessages()), QStringList{id});
         refusedConsumes = 0;
 
         syncNow();

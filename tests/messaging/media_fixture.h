@@ -297,7 +297,7 @@ protected:
         ChatMessage message(id, QStringLiteral("bob"), false, QString(), clock.now(), QStringLiteral("sent"), false);
         message.kind = kind;
         message.media = manifest;
-        runSync(localStore->saveMessage(message));
+        runSync(localStore->messages().saveMessage(message));
         return message;
     }
 

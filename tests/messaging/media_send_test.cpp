@@ -259,7 +259,7 @@ TEST_F(MediaSendTest, AnAcceptedEntryIsCompletedAfterARestartNeverDiscardedNorSe
         EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), prepares) << "prepared again";
         EXPECT_EQ(routes.sendRequests(), sends) << "sent again";
         EXPECT_EQ(mediaRoutes.abandoned(), 0);
-        const store::MessageRecord saved = runSync(localStore->loadMessageById(media->accepted->messageId));
+        const store::MessageRecord saved = runSync(localStore->messages().loadMessageById(media->accepted->messageId));
         ASSERT_TRUE(saved) << "the accepted message was dropped";
         ASSERT_TRUE(saved->media);
         EXPECT_EQ(saved->media->mediaId, mediaId);
@@ -294,7 +294,7 @@ TEST_F(MediaSendTest, TwoMediaSendsQueuedTogetherGoOutInOrderEachUnderItsOwnMedi
     EXPECT_EQ(routes.messages()[1].clientMessageId, second->clientMessageId);
     EXPECT_NE(*first->preparedMediaId, *second->preparedMediaId);
     for (const auto& media : {first, second}) {
-        const store::MessageRecord saved = runSync(localStore->loadMessageById(media->accepted->messageId));
+        const store::MessageRecord saved = runSync(localStore->messages().loadMessageById(media->accepted->messageId));
         ASSERT_TRUE(saved && saved->media);
         EXPECT_EQ(saved->media->mediaId, *media->preparedMediaId);
         EXPECT_EQ(mediaRoutes.object(*media->preparedMediaId), contents(media->draft->path));

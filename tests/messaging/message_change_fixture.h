@@ -65,11 +65,11 @@ protected:
     ChatMessage storedSent(const QString& id, std::chrono::microseconds age, const QString& peer = QStringLiteral("bob"))
     {
         ChatMessage message(id, peer, true, QStringLiteral("hello"), clock.now().plusMicros(-age.count()), QStringLiteral("sent"), false);
-        runSync(localStore->saveMessage(message));
+        runSync(localStore->messages().saveMessage(message));
         return message;
     }
 
-    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(localStore->loadMessageById(id)); }
+    [[nodiscard]] store::MessageRecord stored(const QString& id) { return runSync(localStore->messages().loadMessageById(id)); }
 
     FakeEditRoutes edits{server};
     QString ownKey;

@@ -41,7 +41,7 @@ TEST_F(MessageEditsTest, AnEditKeepsTheReplyBoundInTheEnvelopeAndTheStoredBody)
 {
     ChatMessage message(QStringLiteral("m2"), QStringLiteral("bob"), true, QStringLiteral("hello"),
                         clock.now().plusMicros(-3'600'000'000), QStringLiteral("sent"), false, QStringLiteral("m0"));
-    runSync(localStore->saveMessage(message));
+    runSync(localStore->messages().saveMessage(message));
     runSync(editor->editTextMessage(message, QStringLiteral("again")));
 
     const store::MessageRecord row = stored(QStringLiteral("m2"));

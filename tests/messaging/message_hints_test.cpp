@@ -98,7 +98,7 @@ TEST_F(MessageHintsTest, ReloadsWithoutAChangeShareOneReadAndTheSecondCanAskItTo
     services.loadHints = [this, &loading, &loads]() -> QCoro::Task<store::ConversationHintSnapshot> {
         ++loads;
         co_await loading.wait();
-        co_return co_await localStore->loadContactMessageHints();
+        co_return co_await localStore->previews().loadContactMessageHints();
     };
     MessageHints watched(*state_, std::move(services));
 
@@ -124,10 +124,10 @@ TEST_F(MessageHintsTest, AStoreChangeDuringAReadMakesItLoadAgainBeforeItPublishe
     services.notifications = channel;
     services.loadHints = [this, &loads]() -> QCoro::Task<store::ConversationHintSnapshot> {
         ++loads;
-        auto snapshot = co_await localStore->loadContactMessageHints();
+        auto snapshot = co_await localStore->previews().loadContactMessageHints();
         // A message arrives while the first load runs.
         if (loads == 1)
-            co_await localStore->saveMessage(ChatMessage(QStringLiteral("late"), QStringLiteral("alice"), false,
+            co_await localStore->messages().saveMessage(ChatMessage(QStringLiteral("late"), QStringLiteral("alice"), false,
                                                          QStringLiteral("x"), clock.now(), QStringLiteral("sent"), false));
         co_return snapshot;
     };
@@ -148,9 +148,9 @@ TEST_F(MessageHintsTest, AStoreThatKeepsChangingEndsTheReadAfterItsLoadsAndTheNe
     services.notifications = channel;
     services.loadHints = [this, &loads, &busy]() -> QCoro::Task<store::ConversationHintSnapshot> {
         ++loads;
-        auto snapshot = co_await localStore->loadContactMessageHints();
+        auto snapshot = co_await localStore->previews().loadContactMessageHints();
         if (busy)
-            co_await localStore->saveMessage(ChatMessage(QStringLiteral("m%1").arg(loads), QStringLiteral("alice"), false,
+            co_await localStore->messages().saveMessage(ChatMessage(QStringLiteral("m%1").arg(loads), QStringLiteral("alice"), false,
                                                          QStringLiteral("x"), clock.now(), QStringLiteral("sent"), false));
         co_return snapshot;
     };
@@ -173,10 +173,10 @@ TEST_F(MessageHintsTest, HintsFollowStoredChangesThroughTheRefresh)
     runSync(hints().refreshLocalUnreadHints());
     EXPECT_EQ(hints().unreadMessageHintCount(), 2);
 
-    const auto stored = runSync(localStore->loadMessageById(QStringLiteral("m1")));
+    const auto stored = runSync(localStore->messages().loadMessageById(QStringLiteral("m1")));
     ASSERT_TRUE(stored);
-    runSync(localStore->markMessagesRead({stored}));
-    runSync(localStore->deleteMessage(QStringLiteral("m2")));
+    runSync(localStore->readState().markMessagesRead({stored}));
+    runSync(localStore->deletions().deleteMessage(QStringLiteral("m2")));
     hints().noteStoreChanged();
     waitFor([&] { return hints().unreadMessageHintCount() == 0; });
     EXPECT_TRUE(hints().hints().empty());

@@ -65,7 +65,7 @@ protected:
 
     void storeIncoming(const QString& id, const QString& peer, Timestamp createdAt, bool readOnce = false)
     {
-        runSync(localStore->saveMessage(ChatMessage(id, peer, false, QStringLiteral("hello ") + id, createdAt,
+        runSync(localStore->messages().saveMessage(ChatMessage(id, peer, false, QStringLiteral("hello ") + id, createdAt,
                                                     QStringLiteral("sent"), readOnce)));
     }
 

@@ -18,7 +18,7 @@ protected:
             message.kind = kind;
             message.media = pictureManifest(QStringLiteral("media-") + id);
         }
-        runSync(localStore->saveMessage(message));
+        runSync(localStore->messages().saveMessage(message));
         return stored(id);
     }
 

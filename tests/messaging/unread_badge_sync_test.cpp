@@ -255,7 +255,7 @@ TEST_F(UnreadBadgeTest, TheLocalCountLeavesOutReadRecalledExpiredReadOnceAndDead
     sql(QStringLiteral("UPDATE messages SET read_at = created_at WHERE id = 'read'"));
     sql(QStringLiteral("INSERT INTO read_delete_deadlines (message_id, delete_at) VALUES ('deadline', ?)"),
         {clock.now().toIso()});
-    runSync(localStore->saveMessage(ChatMessage(QStringLiteral("mine"), QStringLiteral("alice"), true, QStringLiteral("x"),
+    runSync(localStore->messages().saveMessage(ChatMessage(QStringLiteral("mine"), QStringLiteral("alice"), true, QStringLiteral("x"),
                                                 clock.now(), QStringLiteral("sent"), false)));
 
     sync();

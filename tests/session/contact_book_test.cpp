@@ -63,7 +63,7 @@ TEST_F(ContactTest, RefreshStoresTheListAndAnEqualAnswerChangesNothing)
     ASSERT_TRUE(finish(book->refreshContacts()));
     EXPECT_EQ(idsOf(state.contacts().contacts), QStringList{QStringLiteral("u2")});
     EXPECT_EQ(state.contacts().requests.size(), 2);
-    EXPECT_EQ(runSync(store->loadContacts()).size(), 1u);
+    EXPECT_EQ(runSync(store->contacts().loadContacts()).size(), 1u);
     EXPECT_TRUE(showcase->calls.contains(QStringLiteral(R"(showcaseUpdates {"u2":3})")));
     EXPECT_TRUE(state.contacts().refreshedAt.has_value());
 
@@ -102,7 +102,7 @@ TEST_F(ContactTest, ARemovedContactIsSettledButALostWholeListIsNot)
     messaging->calls.clear();
     refreshWith({});
     EXPECT_TRUE(state.contacts().contacts.isEmpty());
-    EXPECT_TRUE(runSync(store->loadContacts()).empty());
+    EXPECT_TRUE(runSync(store->contacts().loadContacts()).empty());
     EXPECT_TRUE(messaging->calls.filter(QStringLiteral("markRead")).isEmpty());
 }
 
@@ -291,7 +291,7 @@ TEST_F(ContactTest, NotesAreTrimmedAndRenameTheContactEvenWithNamesHidden)
 
     finish(book->setContactNote(state.contacts().contacts[1], QStringLiteral("  Al  ")));
     EXPECT_EQ(idsOf(state.contacts().contacts), (QStringList{QStringLiteral("u2"), QStringLiteral("u3")}));
-    EXPECT_EQ(runSync(store->loadContacts())[0].note, QStringLiteral("Al"));
+    EXPECT_EQ(runSync(store->contacts().loadContacts())[0].note, QStringLiteral("Al"));
     const Contact bob = state.contacts().contacts[0];
     const Contact amy = state.contacts().contacts[1];
 
@@ -315,7 +315,7 @@ TEST_F(ContactTest, NotesAreTrimmedAndRenameTheContactEvenWithNamesHidden)
 
     // Only spaces: the note is cleared.
     finish(book->setContactNote(bob, QStringLiteral("   ")));
-    EXPECT_EQ(runSync(store->loadContacts())[1].note, QString());
+    EXPECT_EQ(runSync(store->contacts().loadContacts())[1].note, QString());
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F(ContactTest, AReportedKeyCountsOnlyWhenTheDirectoryShowsItToo)
     routes.setKey(kU2, kK1);
     clock.advance(seconds(121));
     EXPECT_EQ(received(kK2), std::nullopt);
-    EXPECT_TRUE(runSync(store->loadKeyWarnings()).empty());
+    EXPECT_TRUE(runSync(store->contacts().loadKeyWarnings()).empty());
     EXPECT_FALSE(state.keyNotices().contactKeyChanged);
 
     // The directory shows the new key as well: a warning, and the notice.
@@ -82,7 +82,7 @@ TEST_F(ContactTest, AReportedKeyCountsOnlyWhenTheDirectoryShowsItToo)
     clock.advance(seconds(121));
     EXPECT_EQ(received(kK2), std::nullopt);
     const store::KeyWarning expected{kK2, kK1};
-    EXPECT_EQ(runSync(store->loadKeyWarnings())[kU2], expected);
+    EXPECT_EQ(runSync(store->contacts().loadKeyWarnings())[kU2], expected);
     EXPECT_EQ(state.keyNotices().keyWarnings[kU2], expected);
     EXPECT_TRUE(state.keyNotices().contactKeyChanged);
 
@@ -97,7 +97,7 @@ TEST_F(ContactTest, AReportedKeyCountsOnlyWhenTheDirectoryShowsItToo)
     routes.setKey(kU2, kK1);
     clock.advance(seconds(121));
     EXPECT_EQ(received(kK2), std::nullopt);
-    EXPECT_TRUE(runSync(store->loadKeyWarnings()).empty());
+    EXPECT_TRUE(runSync(store->contacts().loadKeyWarnings()).empty());
     EXPECT_TRUE(state.keyNotices().keyWarnings.empty());
     EXPECT_FALSE(state.keyNotices().contactKeyChanged);
 
@@ -133,7 +133,7 @@ TEST_F(ContactTest, AKeyChangeHoldsSendsUntilTheUserTrustsIt)
 
     // The key trusted away is retired: a message under it later is no change.
     EXPECT_EQ(finish(pins->pinnedSenderKey(kU2, kK1, &ContactTest::always)), std::nullopt);
-    EXPECT_TRUE(runSync(store->loadKeyWarnings()).empty());
+    EXPECT_TRUE(runSync(store->contacts().loadKeyWarnings()).empty());
 }
 
 TEST_F(ContactTest, TheGateSharesOneRequestAndRefusesWithoutAKeyOrAfterTheSessionChanged)
@@ -169,7 +169,7 @@ TEST_F(ContactTest, TrustingWhileTheDirectoryShowsAThirdKeyLeavesAWarningForIt)
 
     routes.setKey(kU2, kK3);
     EXPECT_FALSE(finish(pins->trustContactPublicKey(change)));
-    EXPECT_EQ(runSync(store->loadContactPublicKey(kU2)), kK1);
+    EXPECT_EQ(runSync(store->contacts().loadContactPublicKey(kU2)), kK1);
     EXPECT_EQ(state.keyNotices().keyWarnings[kU2], (store::KeyWarning{kK3, kK1}));
     EXPECT_TRUE(state.keyNotices().contactKeyChanged);
 }
@@ -178,11 +178,11 @@ TEST_F(ContactTest, TheFirstKeySeenIsPinnedAndADismissedNoticeStaysDismissed)
 {
     AppState& state = begin();
     refreshWith({FakeContactRoutes::contact(kU2, kK1)});
-    EXPECT_EQ(runSync(store->loadContactPublicKey(kU2)), kK1);
+    EXPECT_EQ(runSync(store->contacts().loadContactPublicKey(kU2)), kK1);
     EXPECT_FALSE(state.keyNotices().contactKeyChanged);
 
     refreshWith({FakeContactRoutes::contact(kU2, kK2)});
-    EXPECT_EQ(runSync(store->loadContactPublicKey(kU2)), kK1);
+    EXPECT_EQ(runSync(store->contacts().loadContactPublicKey(kU2)), kK1);
     EXPECT_EQ(state.keyNotices().keyWarnings[kU2], (store::KeyWarning{kK2, kK1}));
     EXPECT_TRUE(state.keyNotices().contactKeyChanged);
 

@@ -26,40 +26,40 @@ Contact contact(const QString& id, const QString& key, const QString& note = {})
 
 class ContactsTest : public HistoryTest {
 protected:
-    void replace(std::vector<Contact> list) { runSync(store_->replaceContacts(std::move(list))); }
+    void replace(std::vector<Contact> list) { runSync(store_->contacts().replaceContacts(std::move(list))); }
 };
 
 TEST_F(ContactsTest, TrustOnFirstUseThenWarnings)
 {
     replace({contact(QStringLiteral("u1"), QStringLiteral("K1"))});
-    EXPECT_EQ(runSync(store_->loadContactPublicKey(QStringLiteral("u1"))), QStringLiteral("K1"));
-    EXPECT_TRUE(runSync(store_->loadKeyWarnings()).empty());
+    EXPECT_EQ(runSync(store_->contacts().loadContactPublicKey(QStringLiteral("u1"))), QStringLiteral("K1"));
+    EXPECT_TRUE(runSync(store_->contacts().loadKeyWarnings()).empty());
 
     replace({contact(QStringLiteral("u1"), QStringLiteral("K2"))});
-    auto warnings = runSync(store_->loadKeyWarnings());
+    auto warnings = runSync(store_->contacts().loadKeyWarnings());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[QStringLiteral("u1")], (KeyWarning{QStringLiteral("K2"), QStringLiteral("K1")}));
-    EXPECT_EQ(runSync(store_->loadContacts()).front().publicKey, QStringLiteral("K1"));
+    EXPECT_EQ(runSync(store_->contacts().loadContacts()).front().publicKey, QStringLiteral("K1"));
 
     replace({contact(QStringLiteral("u1"), QString())}); // an empty key leaves the warning
-    EXPECT_EQ(runSync(store_->loadKeyWarnings()).size(), 1u);
+    EXPECT_EQ(runSync(store_->contacts().loadKeyWarnings()).size(), 1u);
     replace({contact(QStringLiteral("u1"), QStringLiteral("K1"))});
-    EXPECT_TRUE(runSync(store_->loadKeyWarnings()).empty());
+    EXPECT_TRUE(runSync(store_->contacts().loadKeyWarnings()).empty());
 
     replace({}); // gone: row and warning go, the pin stays
-    EXPECT_TRUE(runSync(store_->loadContacts()).empty());
+    EXPECT_TRUE(runSync(store_->contacts().loadContacts()).empty());
     replace({contact(QStringLiteral("u1"), QStringLiteral("K3"))});
-    EXPECT_EQ(runSync(store_->loadKeyWarnings())[QStringLiteral("u1")].previous, QStringLiteral("K1"));
+    EXPECT_EQ(runSync(store_->contacts().loadKeyWarnings())[QStringLiteral("u1")].previous, QStringLiteral("K1"));
 }
 
 TEST_F(ContactsTest, OrderAndNotes)
 {
     replace({contact(QStringLiteral("bob"), QString()), contact(QStringLiteral("Alice"), QString()),
              contact(QStringLiteral("zed"), QString(), QStringLiteral("  carl "))});
-    runSync(store_->updateContactNote(QStringLiteral("bob"), QStringLiteral(" mine ")));
+    runSync(store_->contacts().updateContactNote(QStringLiteral("bob"), QStringLiteral(" mine ")));
     replace({contact(QStringLiteral("bob"), QString(), QStringLiteral("server")), contact(QStringLiteral("Alice"), QString()),
              contact(QStringLiteral("zed"), QString(), QStringLiteral("other"))});
-    const auto contacts = runSync(store_->loadContacts());
+    const auto contacts = runSync(store_->contacts().loadContacts());
     ASSERT_EQ(contacts.size(), 3u);
     EXPECT_EQ(contacts[0].id, QStringLiteral("Alice"));
     EXPECT_EQ(contacts[1].id, QStringLiteral("zed"));
@@ -70,33 +70,33 @@ TEST_F(ContactsTest, OrderAndNotes)
 TEST_F(ContactsTest, TrustKeepsEightRetiredKeys)
 {
     replace({contact(QStringLiteral("u1"), QStringLiteral("K0"))});
-    EXPECT_FALSE(runSync(store_->trustContactPublicKey(QStringLiteral("u1"), QStringLiteral("K0"), QStringLiteral("K1"))));
-    EXPECT_FALSE(runSync(store_->recordKeyWarning(QStringLiteral("u1"), QStringLiteral("K1"), QStringLiteral("X"))));
+    EXPECT_FALSE(runSync(store_->contacts().trustContactPublicKey(QStringLiteral("u1"), QStringLiteral("K0"), QStringLiteral("K1"))));
+    EXPECT_FALSE(runSync(store_->contacts().recordKeyWarning(QStringLiteral("u1"), QStringLiteral("K1"), QStringLiteral("X"))));
     for (int i = 1; i <= 10; ++i) {
         const QString previous = QStringLiteral("K%1").arg(i - 1);
         const QString next = QStringLiteral("K%1").arg(i);
         clock_.advance(std::chrono::seconds(1));
-        ASSERT_TRUE(runSync(store_->recordKeyWarning(QStringLiteral("u1"), next, previous)));
-        ASSERT_TRUE(runSync(store_->trustContactPublicKey(QStringLiteral("u1"), previous, next)));
+        ASSERT_TRUE(runSync(store_->contacts().recordKeyWarning(QStringLiteral("u1"), next, previous)));
+        ASSERT_TRUE(runSync(store_->contacts().trustContactPublicKey(QStringLiteral("u1"), previous, next)));
     }
-    EXPECT_EQ(runSync(store_->loadContactPublicKey(QStringLiteral("u1"))), QStringLiteral("K10"));
-    EXPECT_EQ(runSync(store_->loadContacts()).front().publicKey, QStringLiteral("K10"));
+    EXPECT_EQ(runSync(store_->contacts().loadContactPublicKey(QStringLiteral("u1"))), QStringLiteral("K10"));
+    EXPECT_EQ(runSync(store_->contacts().loadContacts()).front().publicKey, QStringLiteral("K10"));
     EXPECT_EQ(rows(QStringLiteral("SELECT public_key FROM pinned_key_history")).size(), 8u);
-    EXPECT_TRUE(runSync(store_->isRetiredContactKey(QStringLiteral("u1"), QStringLiteral("K9"))));
-    EXPECT_FALSE(runSync(store_->isRetiredContactKey(QStringLiteral("u1"), QStringLiteral("K1"))));
-    EXPECT_TRUE(runSync(store_->loadKeyWarnings()).empty());
+    EXPECT_TRUE(runSync(store_->contacts().isRetiredContactKey(QStringLiteral("u1"), QStringLiteral("K9"))));
+    EXPECT_FALSE(runSync(store_->contacts().isRetiredContactKey(QStringLiteral("u1"), QStringLiteral("K1"))));
+    EXPECT_TRUE(runSync(store_->contacts().loadKeyWarnings()).empty());
 }
 
 TEST_F(ContactsTest, ContactsOfTheAccountLeftAreNotWritten)
 {
-    auto replacing = store_->replaceContacts({contact(QStringLiteral("u1"), QStringLiteral("K1"))});
+    auto replacing = store_->contacts().replaceContacts({contact(QStringLiteral("u1"), QStringLiteral("K1"))});
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
     // The switch overtakes the open this write was waiting for; the write is refused, not redirected.
     EXPECT_THROW(runSync(std::move(replacing)), StateError);
     runSync(std::move(switching));
     runSync(store_->selectAccount(QStringLiteral("alice"), false));
-    EXPECT_TRUE(runSync(store_->loadContacts()).empty());
-    EXPECT_EQ(runSync(store_->loadContactPublicKey(QStringLiteral("u1"))), std::nullopt);
+    EXPECT_TRUE(runSync(store_->contacts().loadContacts()).empty());
+    EXPECT_EQ(runSync(store_->contacts().loadContactPublicKey(QStringLiteral("u1"))), std::nullopt);
 }
 
 class PinsTest : public HistoryTest {
@@ -104,18 +104,16 @@ protected:
     void SetUp() override
     {
         HistoryTest::SetUp();
-        pins_ = std::make_unique<SharedPinLocalStore>(*store_);
         for (const char* id : {"m1", "m2"})
-            runSync(store_->saveMessage(ChatMessage(QString::fromLatin1(id), QStringLiteral("bob"), true, QStringLiteral("x"),
+            runSync(store_->messages().saveMessage(ChatMessage(QString::fromLatin1(id), QStringLiteral("bob"), true, QStringLiteral("x"),
                                                     Timestamp::fromMillis(1000), QStringLiteral("sent"), false)));
     }
-    SharedPinLocalStore& pinStore() { return *pins_; }
+    PinRepository& pinStore() { return store_->pins(); }
     void apply(std::vector<SharedMessagePin> pins, bool full = false)
     {
         runSync(pinStore().applySharedMessagePins(QStringLiteral("me"), std::move(pins), full));
     }
-    std::map<QString, QString> shown() { return runSync(store_->loadConversationPins(QStringLiteral("me"))); }
-    std::unique_ptr<SharedPinLocalStore> pins_;
+    std::map<QString, QString> shown() { return runSync(store_->pins().loadConversationPins(QStringLiteral("me"))); }
 };
 
 TEST_F(PinsTest, RevisionsConflictsAndDeletedMessages)
@@ -128,7 +126,7 @@ TEST_F(PinsTest, RevisionsConflictsAndDeletedMessages)
     apply({}, true); // a snapshot without the conversation
     EXPECT_TRUE(shown().empty());
     apply({{QStringLiteral("bob"), QStringLiteral("m1"), 3, false}});
-    runSync(store_->clearConversationPinsForMessages({QStringLiteral("m1")}));
+    runSync(store_->pins().clearConversationPinsForMessages({QStringLiteral("m1")}));
     EXPECT_TRUE(shown().empty());
 }
 
@@ -166,15 +164,15 @@ TEST_F(PreviewsTest, PreviewsHintsAndTheCache)
         return ChatMessage(id, peer, false, QStringLiteral("hello ") + id, Timestamp::fromMillis(second * 1000),
                            QStringLiteral("sent"), false);
     };
-    runSync(store_->saveMessage(incoming(QStringLiteral("a1"), QStringLiteral("ann"), 1)));
-    runSync(store_->saveMessage(incoming(QStringLiteral("a2"), QStringLiteral("ann"), 2)));
+    runSync(store_->messages().saveMessage(incoming(QStringLiteral("a1"), QStringLiteral("ann"), 1)));
+    runSync(store_->messages().saveMessage(incoming(QStringLiteral("a2"), QStringLiteral("ann"), 2)));
     auto gone = incoming(QStringLiteral("r1"), QStringLiteral("rex"), 3);
     gone.status = QStringLiteral("recalled");
-    runSync(store_->saveMessage(gone));
+    runSync(store_->messages().saveMessage(gone));
     exec(QStringLiteral("INSERT INTO messages (id, peer_id, from_me, body_local, created_at, status) VALUES "
                         "('b1', 'bea', 0, 'broken', '1970-01-01T00:00:05.000000Z', 'sent')"));
 
-    const auto snapshot = runSync(store_->loadContactMessageHints());
+    const auto snapshot = runSync(store_->previews().loadContactMessageHints());
     ASSERT_NE(snapshot.find(QStringLiteral("ann")), nullptr);
     EXPECT_EQ(snapshot.find(QStringLiteral("ann"))->unreadCount, 2);
     EXPECT_EQ(snapshot.find(QStringLiteral("rex")), nullptr);
@@ -187,7 +185,7 @@ TEST_F(PreviewsTest, PreviewsHintsAndTheCache)
     EXPECT_TRUE(preview.unread);
 
     const qsizetype opened = cipher_.opened;
-    const auto again = runSync(store_->loadContactMessageHints());
+    const auto again = runSync(store_->previews().loadContactMessageHints());
     EXPECT_EQ(cipher_.opened, opened); // bea's broken row is retried, nothing else
     EXPECT_TRUE(again.previews().at(QStringLiteral("ann")).sameAs(preview));
 }

@@ -334,14 +334,14 @@ TEST_F(StoreTest, AnOperationThatSeesTheAccountChangeGivesItsEmptyResult)
     LocalStore store({}, clock_);
     runSync(store.selectAccount(QStringLiteral("a"), false));
     runSync(insertMessage(store, QStringLiteral("m")));
-    EXPECT_TRUE(runSync(store.containsMessage(QStringLiteral("m"))));
+    EXPECT_TRUE(runSync(store.messages().containsMessage(QStringLiteral("m"))));
     // The switch starts between the probe's capture and its query, whatever the worker's timing.
     auto db = runSync(store.database());
     std::optional<QCoro::Task<void>> change;
     db->setStatementHook([&](const QString&) {
         if (!change) change.emplace(store.selectAccount(QStringLiteral("b"), false));
     });
-    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("m"))));
+    EXPECT_FALSE(runSync(store.messages().containsMessage(QStringLiteral("m"))));
     ASSERT_TRUE(change.has_value());
     runSync(std::move(*change));
     EXPECT_EQ(store.accountOwner(), QStringLiteral("b"));
@@ -363,7 +363,7 @@ TEST_F(StoreTest, TheStoresTasksInFlightWhenItIsDestroyedTouchNothingOfIt)
     // A switch closing a's file, and a wipe and a history load behind it: all in flight.
     const SharedTask<void> switching(store->selectAccount(QStringLiteral("b"), false));
     const SharedTask<void> wiping(store->destroyAllLocalData());
-    const SharedTask<MessageRecord> loading(store->loadMessageById(QStringLiteral("m")));
+    const SharedTask<MessageRecord> loading(store->messages().loadMessageById(QStringLiteral("m")));
     // A fast worker may already have ended the switch; the wipe and the load behind it are still waiting.
     store.reset();
     release.open();
@@ -428,7 +428,7 @@ TEST_F(StoreTest, TheWipeLeavesNoFileOfTheStoreBehind)
     EXPECT_EQ(crypto.clears, std::vector<bool>{false});
     EXPECT_EQ(sendLogWipes, 1);
     // The account stays selected: the next use gets a new, empty file.
-    EXPECT_FALSE(runSync(store.containsMessage(QStringLiteral("m"))));
+    EXPECT_FALSE(runSync(store.messages().containsMessage(QStringLiteral("m"))));
 }
 
 TEST_F(StoreTest, VoiceDraftWipeTakesTheFolderAndLegacyFilesOnly)

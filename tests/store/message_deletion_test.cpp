@@ -55,7 +55,7 @@ TEST(MediaEntryNames, AnIdADotAndOneExtensionExactly)
 
 class MessageDeletionTest : public HistoryTest {
 protected:
-    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->saveMessage(message.message())); }
+    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->messages().saveMessage(message.message())); }
     static QString folderOf(const QString& root, const char* name)
     {
         const QString path = QDir(root).filePath(QString::fromLatin1(name));
@@ -99,11 +99,11 @@ TEST_F(MessageDeletionTest, AMessageTakesItsOwnFilesAndNoOtherMessagesCopies)
                                  touch(decrypted(), QStringLiteral("abc.png")), touch(prepared(), QStringLiteral("gone.pdf"))};
     const QStringList kept = {touch(prepared(), QStringLiteral("abc.def.jpg")), touch(prepared(), QStringLiteral("abcdef.jpg")),
                               touch(decrypted(), QStringLiteral("abc.def.png"))};
-    ASSERT_NE(runSync(store_->loadMessageById(QStringLiteral("abc"))), nullptr);
+    ASSERT_NE(runSync(store_->messages().loadMessageById(QStringLiteral("abc"))), nullptr);
     ASSERT_NE(store_->cachedMessage(QStringLiteral("abc")), nullptr);
 
     // The first stored file is missing: the others go all the same.
-    runSync(store_->deleteMessages({QStringLiteral("gone"), QStringLiteral("abc"), QStringLiteral("abc"), QString()}));
+    runSync(store_->deletions().deleteMessages({QStringLiteral("gone"), QStringLiteral("abc"), QStringLiteral("abc"), QString()}));
     EXPECT_FALSE(QFile::exists(storedFile));
     for (const auto& path : removed) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     for (const auto& path : kept) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
@@ -111,7 +111,7 @@ TEST_F(MessageDeletionTest, AMessageTakesItsOwnFilesAndNoOtherMessagesCopies)
     EXPECT_EQ(invalidated_.front(), setOf({QStringLiteral("abc"), QStringLiteral("gone")}));
     EXPECT_EQ(ids(QStringLiteral("SELECT id FROM messages")), QStringList({QStringLiteral("abc.def")}));
     EXPECT_EQ(store_->cachedMessage(QStringLiteral("abc")), nullptr);
-    EXPECT_EQ(runSync(store_->loadMessageById(QStringLiteral("abc"))), nullptr);
+    EXPECT_EQ(runSync(store_->messages().loadMessageById(QStringLiteral("abc"))), nullptr);
 }
 
 TEST_F(MessageDeletionTest, AStoredPathOutsideTheMediaFoldersIsKeptAndReported)
@@ -134,7 +134,7 @@ TEST_F(MessageDeletionTest, AStoredPathOutsideTheMediaFoldersIsKeptAndReported)
     }
     save(stored(QStringLiteral("mine")).kind(MessageKind::image).mediaPath(inside));
     messages << QStringLiteral("mine");
-    runSync(store_->deleteMessages(messages));
+    runSync(store_->deletions().deleteMessages(messages));
     EXPECT_TRUE(QFile::exists(original));
     EXPECT_FALSE(QFile::exists(inside));
     EXPECT_EQ(log_.filter(QStringLiteral("outside the media folders")).size(), outside.size());
@@ -153,7 +153,7 @@ TEST_F(MessageDeletionTest, ReceiptsStayReadyAndPinsAndDeadlinesGo)
     exec(QStringLiteral("INSERT INTO read_delete_deadlines (message_id, delete_at) VALUES ('picture', '2030-01-01T00:00:00.000Z')"));
     ASSERT_EQ(receipt(QStringLiteral("picture")), QStringLiteral("0/0"));
 
-    const QStringList removed = runSync(store_->deleteMessagesForPeer(QStringLiteral("bob")));
+    const QStringList removed = runSync(store_->deletions().deleteMessagesForPeer(QStringLiteral("bob")));
     EXPECT_EQ(QSet<QString>(removed.begin(), removed.end()),
               setOf({QStringLiteral("text"), QStringLiteral("picture"), QStringLiteral("outgoing"), QStringLiteral("call")}));
     EXPECT_EQ(receipt(QStringLiteral("text")), QStringLiteral("1/1"));
@@ -162,16 +162,16 @@ TEST_F(MessageDeletionTest, ReceiptsStayReadyAndPinsAndDeadlinesGo)
     EXPECT_EQ(receipt(QStringLiteral("call")), QStringLiteral("none"));
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM conversation_pins")).empty());
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM read_delete_deadlines")).empty());
-    EXPECT_TRUE(runSync(store_->deleteMessagesForPeer(QStringLiteral("bob"))).isEmpty());
+    EXPECT_TRUE(runSync(store_->deletions().deleteMessagesForPeer(QStringLiteral("bob"))).isEmpty());
 }
 
 TEST_F(MessageDeletionTest, NothingToDeleteTouchesNoDatabase)
 {
     int statements = 0;
     runSync(store_->database())->setStatementHook([&](const QString&) { ++statements; });
-    runSync(store_->deleteMessages({}));
-    runSync(store_->deleteMessages({QString(), QString()}));
-    EXPECT_EQ(runSync(store_->deleteMessagesWithBodies({})), 0);
+    runSync(store_->deletions().deleteMessages({}));
+    runSync(store_->deletions().deleteMessages({QString(), QString()}));
+    EXPECT_EQ(runSync(store_->deletions().deleteMessagesWithBodies({})), 0);
     EXPECT_EQ(statements, 0);
     EXPECT_TRUE(invalidated_.empty());
 }
@@ -183,9 +183,9 @@ TEST_F(MessageDeletionTest, ASwitchWaitsForTheDeletionInFlightAndADeletionDuring
     const QString aliceFile = store_->databasePath();
     kavo::test::Gate release;
     auto holding = holdDatabase(release); // the deletion's transaction queues behind this one
-    auto deleting = store_->deleteMessages({QStringLiteral("m1")});
+    auto deleting = store_->deletions().deleteMessages({QStringLiteral("m1")});
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
-    auto during = store_->deleteMessages({QStringLiteral("m2")});
+    auto during = store_->deletions().deleteMessages({QStringLiteral("m2")});
     EXPECT_TRUE(during.isReady()); // refused at once
     QCoreApplication::processEvents();
     EXPECT_FALSE(switching.isReady());
@@ -215,7 +215,7 @@ TEST_F(MessageDeletionTest, PlaceholderBodiesAreFoundAcrossPagesAndAChangedBodyI
                         "'2026-01-01T00:00:00.000000Z', 'sent', 0, 'image')"));
     kavo::test::Gate opening;
     cipher_.hold = &opening;
-    auto scan = store_->deleteMessagesWithBodies({QStringLiteral("undecryptable"), QStringLiteral("unknown text")});
+    auto scan = store_->deletions().deleteMessagesWithBodies({QStringLiteral("undecryptable"), QStringLiteral("unknown text")});
     ASSERT_TRUE(kavo::test::pumpUntil([&] { return opening.waiters() > 0; }));
     exec(QStringLiteral("UPDATE messages SET body_local = 'sealed:undecryptable again' WHERE id = 'r100'"));
     opening.open();
@@ -228,10 +228,10 @@ TEST_F(MessageDeletionTest, PlaceholderBodiesAreFoundAcrossPagesAndAChangedBodyI
 
 TEST_F(MessageDeletionTest, ClearingDecryptedMediaRemovesOnlyThatFolder)
 {
-    runSync(store_->clearDecryptedMediaCache()); // no folder yet: nothing to do, no failure
+    runSync(store_->deletions().clearDecryptedMediaCache()); // no folder yet: nothing to do, no failure
     touch(QDir(decrypted()).filePath(QStringLiteral("nested")), QStringLiteral("a.png"));
     const QString ready = touch(prepared(), QStringLiteral("a.png"));
-    runSync(store_->clearDecryptedMediaCache());
+    runSync(store_->deletions().clearDecryptedMediaCache());
     EXPECT_FALSE(QDir(QDir(StandardFolders::temporary()).filePath(QStringLiteral("media_clear"))).exists());
     EXPECT_TRUE(QFile::exists(ready));
 }

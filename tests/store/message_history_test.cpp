@@ -27,10 +27,10 @@ ChatHistoryQuery newest(int limit)
 
 class MessageHistoryTest : public HistoryTest {
 protected:
-    void save(const ChatMessage& message) { runSync(store_->saveMessage(message)); }
+    void save(const ChatMessage& message) { runSync(store_->messages().saveMessage(message)); }
     MessageWindow load(const QString& peer, const ChatHistoryQuery& query, MessageWindow known = {})
     {
-        return runSync(store_->loadMessages(peer, query, known));
+        return runSync(store_->messages().loadMessages(peer, query, known));
     }
 };
 
@@ -119,8 +119,8 @@ TEST_F(MessageHistoryTest, EqualLoadsAtOnceRunOnce)
     store_->clearMemoryCache();
     ::kavo::test::Gate opening;
     cipher_.hold = &opening;
-    auto a = store_->loadMessages(QStringLiteral("bob"), newest(10));
-    auto b = store_->loadMessages(QStringLiteral("bob"), newest(10));
+    auto a = store_->messages().loadMessages(QStringLiteral("bob"), newest(10));
+    auto b = store_->messages().loadMessages(QStringLiteral("bob"), newest(10));
     opening.open();
     const auto first = runSync(std::move(a));
     const auto second = runSync(std::move(b));
@@ -132,8 +132,8 @@ TEST_F(MessageHistoryTest, LoadDuringSaveAnswersOneConsistentWindow)
 {
     for (int i = 0; i < 3; ++i) save(textMessage(QStringLiteral("m%1").arg(i), QStringLiteral("bob"), i));
     store_->clearMemoryCache();
-    auto loading = store_->loadMessages(QStringLiteral("bob"), newest(10));
-    auto saving = store_->saveMessage(textMessage(QStringLiteral("m5"), QStringLiteral("bob"), 5));
+    auto loading = store_->messages().loadMessages(QStringLiteral("bob"), newest(10));
+    auto saving = store_->messages().saveMessage(textMessage(QStringLiteral("m5"), QStringLiteral("bob"), 5));
     runSync(std::move(saving));
     const auto window = runSync(std::move(loading));
     const auto again = load(QStringLiteral("bob"), newest(10));
@@ -148,8 +148,8 @@ TEST_F(MessageHistoryTest, AccountSwitchDuringLoadAnswersEmpty)
     store_->clearMemoryCache();
     ::kavo::test::Gate opening;
     cipher_.hold = &opening;
-    auto loading = store_->loadMessages(QStringLiteral("bob"), newest(10));
-    auto byId = store_->loadMessageById(QStringLiteral("m1"));
+    auto loading = store_->messages().loadMessages(QStringLiteral("bob"), newest(10));
+    auto byId = store_->messages().loadMessageById(QStringLiteral("m1"));
     auto switching = store_->selectAccount(QStringLiteral("dave"), false);
     runSync(std::move(switching));
     opening.open();
@@ -196,15 +196,15 @@ TEST_F(MessageHistoryTest, RecalledMessagesAreNeverLoadedAndEditsSkipThem)
     EXPECT_EQ(store_->cachedMessage(QStringLiteral("m2")), nullptr);
     const auto window = load(QStringLiteral("bob"), ChatHistoryQuery());
     ASSERT_EQ(window->size(), 1u);
-    EXPECT_EQ(runSync(store_->loadMessageById(QStringLiteral("m2"))), nullptr);
+    EXPECT_EQ(runSync(store_->messages().loadMessageById(QStringLiteral("m2"))), nullptr);
 
     const Timestamp at = Timestamp::fromMillis(1'700'000'100'000);
-    EXPECT_FALSE(runSync(store_->applyTextEdit(QStringLiteral("new"), at, false, QStringLiteral("m2"), QStringLiteral("bob"), 1)));
+    EXPECT_FALSE(runSync(store_->messages().applyTextEdit(QStringLiteral("new"), at, false, QStringLiteral("m2"), QStringLiteral("bob"), 1)));
     EXPECT_EQ(rows(QStringLiteral("SELECT body_local FROM messages WHERE id = 'm2'")).front().text(u"body_local"),
               QStringLiteral("sealed:hi"));
-    EXPECT_TRUE(runSync(store_->applyTextEdit(QStringLiteral("new"), at, false, QStringLiteral("m1"), QStringLiteral("bob"), 1)));
-    EXPECT_FALSE(runSync(store_->applyTextEdit(QStringLiteral("old"), at, false, QStringLiteral("m1"), QStringLiteral("bob"), 1)));
-    const auto edited = runSync(store_->loadMessageById(QStringLiteral("m1")));
+    EXPECT_TRUE(runSync(store_->messages().applyTextEdit(QStringLiteral("new"), at, false, QStringLiteral("m1"), QStringLiteral("bob"), 1)));
+    EXPECT_FALSE(runSync(store_->messages().applyTextEdit(QStringLiteral("old"), at, false, QStringLiteral("m1"), QStringLiteral("bob"), 1)));
+    const auto edited = runSync(store_->messages().loadMessageById(QStringLiteral("m1")));
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->body(), QStringLiteral("new"));
     EXPECT_EQ(edited->editVersion, 1);
@@ -214,8 +214,8 @@ TEST_F(MessageHistoryTest, IdentityMismatchAndMissingLoadById)
 {
     save(textMessage(QStringLiteral("m1"), QStringLiteral("bob"), 1));
     EXPECT_THROW(save(textMessage(QStringLiteral("m1"), QStringLiteral("eve"), 1)), StateError);
-    EXPECT_EQ(runSync(store_->loadMessageById(QString())), nullptr);
-    EXPECT_TRUE(runSync(store_->containsMessage(QStringLiteral("m1"))));
+    EXPECT_EQ(runSync(store_->messages().loadMessageById(QString())), nullptr);
+    EXPECT_TRUE(runSync(store_->messages().containsMessage(QStringLiteral("m1"))));
 }
 
 TEST(MessageCacheTest, EvictsTheOldestByWeight)
@@ -277,7 +277,7 @@ TEST_F(MessageHistoryTest, AJoinedWindowIsAdoptedOnlyFromCurrentHalves)
         if (spoil == Spoil::historyChanged) save(textMessage(peer + QStringLiteral("-m9"), peer, 9));
         const QString conversation = spoil == Spoil::otherConversation ? QStringLiteral("carol") : peer;
         const QString earlierKey = spoil == Spoil::wrongEarlierKey ? newest(2).key() : earlierQuery.key();
-        store_->adoptHistoryWindow(conversation, shown, {shownQuery.key()}, merged, earlier, earlierKey, newest(5).key());
+        store_->messages().adoptHistoryWindow(conversation, shown, {shownQuery.key()}, merged, earlier, earlierKey, newest(5).key());
 
         bool queried = false;
         runSync(store_->database())->setStatementHook([&](const QString&) { queried = true; });

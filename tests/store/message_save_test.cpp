@@ -32,7 +32,7 @@ ChatMessage picture(const QString& id, bool fromMe)
 
 class MessageSaveTest : public HistoryTest {
 protected:
-    void save(const ChatMessage& message) { runSync(store_->saveMessage(message)); }
+    void save(const ChatMessage& message) { runSync(store_->messages().saveMessage(message)); }
     std::optional<std::int64_t> count(const QString& sql) { return rows(sql).front().integer(u"n"); }
     QString writeFile(const QString& name)
     {
@@ -47,9 +47,9 @@ protected:
 TEST_F(MessageSaveTest, SavingTheSameIncomingMessageTwiceKeepsOneRowOneReceiptAndItsReadTime)
 {
     save(incoming(QStringLiteral("m1")));
-    const MessageRecord first = runSync(store_->loadMessageById(QStringLiteral("m1")));
+    const MessageRecord first = runSync(store_->messages().loadMessageById(QStringLiteral("m1")));
     ASSERT_TRUE(first);
-    runSync(store_->markMessagesRead({first}));
+    runSync(store_->readState().markMessagesRead({first}));
     const auto readAt = rows(QStringLiteral("SELECT read_at FROM messages WHERE id = 'm1'")).front().text(u"read_at");
     ASSERT_TRUE(readAt);
 
@@ -58,7 +58,7 @@ TEST_F(MessageSaveTest, SavingTheSameIncomingMessageTwiceKeepsOneRowOneReceiptAn
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM messages WHERE id = 'm1'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM unread_badge_receipts WHERE message_id = 'm1'")), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT read_at FROM messages WHERE id = 'm1'")).front().text(u"read_at"), readAt);
-    EXPECT_EQ(runSync(store_->loadMessageById(QStringLiteral("m1")))->body(), QStringLiteral("hello again"));
+    EXPECT_EQ(runSync(store_->messages().loadMessageById(QStringLiteral("m1")))->body(), QStringLiteral("hello again"));
 }
 
 TEST_F(MessageSaveTest, AReceivedMediumIsTransportReadyOnlyWithItsFile)
@@ -68,31 +68,31 @@ TEST_F(MessageSaveTest, AReceivedMediumIsTransportReadyOnlyWithItsFile)
     const QString ready = writeFile(QStringLiteral("in.png"));
     EXPECT_EQ(rows(QStringLiteral("SELECT ready FROM unread_badge_receipts WHERE message_id = 'in'")).front().integer(u"ready"), 0);
 
-    EXPECT_FALSE(runSync(store_->markMediaTransportReady(QStringLiteral("in"), file(QStringLiteral("missing.png")))));
-    EXPECT_FALSE(runSync(store_->markMediaTransportReady(QStringLiteral("out"), ready))) << "own media need no receipt";
-    EXPECT_FALSE(runSync(store_->markMediaTransportReady(QStringLiteral("nowhere"), ready)));
-    EXPECT_TRUE(runSync(store_->markMediaTransportReady(QStringLiteral("in"), ready)));
-    EXPECT_TRUE(runSync(store_->markMediaTransportReady(QStringLiteral("in"), ready))) << "again: known, still true";
+    EXPECT_FALSE(runSync(store_->messages().markMediaTransportReady(QStringLiteral("in"), file(QStringLiteral("missing.png")))));
+    EXPECT_FALSE(runSync(store_->messages().markMediaTransportReady(QStringLiteral("out"), ready))) << "own media need no receipt";
+    EXPECT_FALSE(runSync(store_->messages().markMediaTransportReady(QStringLiteral("nowhere"), ready)));
+    EXPECT_TRUE(runSync(store_->messages().markMediaTransportReady(QStringLiteral("in"), ready)));
+    EXPECT_TRUE(runSync(store_->messages().markMediaTransportReady(QStringLiteral("in"), ready))) << "again: known, still true";
 
     EXPECT_EQ(rows(QStringLiteral("SELECT transport_ready_path AS p FROM messages WHERE id = 'in'")).front().text(u"p"), ready);
     EXPECT_EQ(rows(QStringLiteral("SELECT ready FROM unread_badge_receipts WHERE message_id = 'in'")).front().integer(u"ready"), 1);
-    EXPECT_EQ(runSync(store_->pendingUnreadBadgeReceipts()), QStringList{QStringLiteral("in")});
+    EXPECT_EQ(runSync(store_->receipts().pendingUnreadBadgeReceipts()), QStringList{QStringLiteral("in")});
 }
 
 TEST_F(MessageSaveTest, TheMediaPathOfAStoredMessageChangesAndAMissingOneReportsFalse)
 {
     save(picture(QStringLiteral("p1"), false));
     const QString path = writeFile(QStringLiteral("p1.kavo"));
-    EXPECT_TRUE(runSync(store_->updateMessageMediaPath(QStringLiteral("p1"), path)));
-    EXPECT_FALSE(runSync(store_->updateMessageMediaPath(QStringLiteral("absent"), path)));
-    const MessageRecord loaded = runSync(store_->loadMessageById(QStringLiteral("p1")));
+    EXPECT_TRUE(runSync(store_->messages().updateMessageMediaPath(QStringLiteral("p1"), path)));
+    EXPECT_FALSE(runSync(store_->messages().updateMessageMediaPath(QStringLiteral("absent"), path)));
+    const MessageRecord loaded = runSync(store_->messages().loadMessageById(QStringLiteral("p1")));
     ASSERT_TRUE(loaded && loaded->media);
     EXPECT_EQ(loaded->media->encryptedLocalPath, path);
 }
 
 TEST_F(MessageSaveTest, CancellingSharedPinsQueuesOneWithdrawalPerPinnedMessage)
 {
-    SharedPinLocalStore pins(*store_);
+    PinRepository& pins = store_->pins();
     for (const char* id : {"s1", "s2"})
         save(ChatMessage(QString::fromLatin1(id), QStringLiteral("bob"), true, QStringLiteral("x"),
                          Timestamp::fromMillis(1000), QStringLiteral("sent"), false));
@@ -109,13 +109,13 @@ TEST_F(MessageSaveTest, ClearingAKeyWarningLeavesThePinnedKey)
     bob.id = QStringLiteral("bob");
     bob.username = QStringLiteral("bob");
     bob.publicKey = QStringLiteral("K1");
-    runSync(store_->replaceContacts({bob}));
-    EXPECT_TRUE(runSync(store_->recordKeyWarning(QStringLiteral("bob"), QStringLiteral("K2"), QStringLiteral("K1"))));
-    ASSERT_EQ(runSync(store_->loadKeyWarnings()).size(), 1u);
-    runSync(store_->clearKeyWarning(QStringLiteral("bob")));
-    runSync(store_->clearKeyWarning(QStringLiteral("nobody")));
-    EXPECT_TRUE(runSync(store_->loadKeyWarnings()).empty());
-    EXPECT_EQ(runSync(store_->loadContactPublicKey(QStringLiteral("bob"))), QStringLiteral("K1"));
+    runSync(store_->contacts().replaceContacts({bob}));
+    EXPECT_TRUE(runSync(store_->contacts().recordKeyWarning(QStringLiteral("bob"), QStringLiteral("K2"), QStringLiteral("K1"))));
+    ASSERT_EQ(runSync(store_->contacts().loadKeyWarnings()).size(), 1u);
+    runSync(store_->contacts().clearKeyWarning(QStringLiteral("bob")));
+    runSync(store_->contacts().clearKeyWarning(QStringLiteral("nobody")));
+    EXPECT_TRUE(runSync(store_->contacts().loadKeyWarnings()).empty());
+    EXPECT_EQ(runSync(store_->contacts().loadContactPublicKey(QStringLiteral("bob"))), QStringLiteral("K1"));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         out.write("media");
         return out.fileName();
     }
-    QStringList purge() { return runSync(store_->deleteExpiredReadDeleteMessages()); }
+    QStringList purge() { return runSync(store_->readState().deleteExpiredReadDeleteMessages()); }
     std::size_t count(const QString& sql) { return rows(sql).size(); }
 };
 
@@ -42,21 +42,21 @@ TEST_F(ReadOnceScenarioTest, AConversationFromSavedToGone)
     for (const auto& message :
          {stored(QStringLiteral("text")).readOnce(), stored(QStringLiteral("pic")).readOnce().kind(MessageKind::image).mediaPath(encrypted),
           stored(QStringLiteral("plain")), stored(QStringLiteral("unseen")).readOnce().created(t0.plusMillis(-3'600'000))})
-        runSync(store_->saveMessage(message.message()));
+        runSync(store_->messages().saveMessage(message.message()));
     exec(QStringLiteral("INSERT INTO conversation_pins (owner_id, peer_id, message_id) VALUES ('alice', 'bob', 'pic')"));
     exec(QStringLiteral("INSERT INTO shared_pin_versions (owner_id, peer_id, revision, desired_message_id) "
                         "VALUES ('alice', 'bob', 3, 'pic')"));
 
     // The conversation is shown: everything shown is read, the text starts counting, the picture waits.
     ChatHistoryQuery all;
-    const MessageWindow window = runSync(store_->loadMessages(QStringLiteral("bob"), all));
+    const MessageWindow window = runSync(store_->messages().loadMessages(QStringLiteral("bob"), all));
     MessageList shown(*window);
     shown.erase(std::remove_if(shown.begin(), shown.end(), [](const MessageRecord& m) { return m->id == u"unseen"; }),
                 shown.end());
     ASSERT_EQ(shown.size(), 3u);
-    runSync(store_->markMessagesRead(shown));
-    EXPECT_EQ(runSync(store_->loadContactMessageHints()).find(QStringLiteral("bob"))->unreadCount, 1); // "unseen"
-    const auto deadlines = runSync(store_->ensureReadDeleteDeadlines(shown, 30));
+    runSync(store_->readState().markMessagesRead(shown));
+    EXPECT_EQ(runSync(store_->previews().loadContactMessageHints()).find(QStringLiteral("bob"))->unreadCount, 1); // "unseen"
+    const auto deadlines = runSync(store_->readState().ensureReadDeleteDeadlines(shown, 30));
     ASSERT_EQ(deadlines.size(), 1u);
     EXPECT_EQ(deadlines.at(QStringLiteral("text")), t0.plusMillis(30'000));
 
@@ -64,7 +64,7 @@ TEST_F(ReadOnceScenarioTest, AConversationFromSavedToGone)
     clock_.advance(std::chrono::seconds(10));
     const MessageRecord picture = store_->cachedMessage(QStringLiteral("pic"));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(runSync(store_->ensureReadDeleteDeadline(*picture, 60)), t0.plusMillis(70'000));
+    EXPECT_EQ(runSync(store_->readState().ensureReadDeleteDeadline(*picture, 60)), t0.plusMillis(70'000));
 
     clock_.advance(std::chrono::microseconds(19'999'999));
     EXPECT_TRUE(purge().isEmpty()); // a microsecond early
@@ -88,17 +88,17 @@ TEST_F(ReadOnceScenarioTest, AConversationFromSavedToGone)
     clock_.advance(std::chrono::seconds(1));
     EXPECT_EQ(purge(), QStringList({QStringLiteral("unseen")}));
 
-    EXPECT_EQ(runSync(store_->deleteMessagesForPeer(QStringLiteral("bob"))), QStringList({QStringLiteral("plain")}));
+    EXPECT_EQ(runSync(store_->deletions().deleteMessagesForPeer(QStringLiteral("bob"))), QStringList({QStringLiteral("plain")}));
     EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM messages")), 0u);
     EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM read_delete_deadlines")), 0u);
     for (const char* id : {"text", "pic", "plain", "unseen"}) {
         EXPECT_EQ(store_->cachedMessage(QString::fromLatin1(id)), nullptr) << id;
         EXPECT_FALSE(store_->remembersRead(QString::fromLatin1(id))) << id;
     }
-    EXPECT_TRUE(runSync(store_->loadMessages(QStringLiteral("bob"), all))->empty());
+    EXPECT_TRUE(runSync(store_->messages().loadMessages(QStringLiteral("bob"), all))->empty());
     // The receipts stay for the badge sync, and their notifications may go.
-    EXPECT_EQ(runSync(store_->pendingUnreadBadgeReceipts()).size(), 4);
-    EXPECT_EQ(runSync(store_->dismissibleMessageNotificationIds({QStringLiteral("text"), QStringLiteral("plain")})).size(), 2);
+    EXPECT_EQ(runSync(store_->receipts().pendingUnreadBadgeReceipts()).size(), 4);
+    EXPECT_EQ(runSync(store_->receipts().dismissibleMessageNotificationIds({QStringLiteral("text"), QStringLiteral("plain")})).size(), 2);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
     MessageRecord save(const StoredMessage& draft)
     {
         auto record = recordOf(draft);
-        runSync(store_->saveMessage(*record));
+        runSync(store_->messages().saveMessage(*record));
         return record;
     }
     std::optional<QString> column(const QString& sql)
@@ -68,14 +68,14 @@ TEST_F(ReadStateTest, MarksWithNothingToWriteTouchNoDatabase)
 {
     auto recalled = save(stored(QStringLiteral("r1")).status(QStringLiteral("recalled")));
     auto read = save(stored(QStringLiteral("m1")));
-    runSync(store_->markMessagesRead({read}));
+    runSync(store_->readState().markMessagesRead({read}));
     ASSERT_TRUE(readAt(QStringLiteral("m1")));
     int statements = 0;
     countStatements(&statements);
     const std::vector<MessageList> nothingToWrite = {{}, {recalled}, {read}, {nullptr}};
-    for (const auto& messages : nothingToWrite) runSync(store_->markMessagesRead(messages));
-    EXPECT_TRUE(runSync(store_->markIncomingReadForPeers({QString()})).isEmpty());
-    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("m2")))}, [] { return false; }));
+    for (const auto& messages : nothingToWrite) runSync(store_->readState().markMessagesRead(messages));
+    EXPECT_TRUE(runSync(store_->readState().markIncomingReadForPeers({QString()})).isEmpty());
+    runSync(store_->readState().markMessagesRead({recordOf(stored(QStringLiteral("m2")))}, [] { return false; }));
     EXPECT_EQ(statements, 0);
 }
 
@@ -92,8 +92,8 @@ TEST_F(ReadStateTest, ASecondMarkWaitsForTheRunningOneAndWritesOnlyWhatIsStillUn
     });
     kavo::test::Gate release;
     auto holding = holdDatabase(release);
-    auto first = store_->markMessagesRead({a, b});
-    auto second = store_->markMessagesRead({a, b, c, a});
+    auto first = store_->readState().markMessagesRead({a, b});
+    auto second = store_->readState().markMessagesRead({a, b, c, a});
     release.open();
     runSync(std::move(holding));
     runSync(std::move(second));
@@ -110,13 +110,13 @@ TEST_F(ReadStateTest, AWaiterHearsTheFailureOfTheRunningMark)
     interruptAt(QStringLiteral("UPDATE messages SET read_at"), [] { throw DatabaseError("disk I/O error", 10); });
     kavo::test::Gate release;
     auto holding = holdDatabase(release);
-    auto first = store_->markMessagesRead({a});
-    auto second = store_->markMessagesRead({a, b});
+    auto first = store_->readState().markMessagesRead({a});
+    auto second = store_->readState().markMessagesRead({a, b});
     release.open();
     runSync(std::move(holding));
     EXPECT_EQ(kavo::test::failureOf(std::move(second)), "DatabaseException: disk I/O error");
     EXPECT_EQ(kavo::test::failureOf(std::move(first)), "DatabaseException: disk I/O error");
-    runSync(store_->markMessagesRead({a, b})); // the slot is free again
+    runSync(store_->readState().markMessagesRead({a, b})); // the slot is free again
     EXPECT_TRUE(readAt(QStringLiteral("b")));
 }
 
@@ -134,23 +134,23 @@ TEST_F(ReadStateTest, WorkStoppedMidTransactionLeavesTheRowsAsTheyWere)
     const std::vector<Case> cases = {
         {"mark read, check turns false", readUpdate, false,
          [](LocalStore& store, MessageList shown, StillCurrent check) {
-             runSync(store.markMessagesRead(shown, check));
+             runSync(store.readState().markMessagesRead(shown, check));
              return std::string("done");
          },
          "done"},
         {"shown countdowns, cache suspended", deadlineInsert, true,
          [](LocalStore& store, MessageList shown, StillCurrent check) {
-             return std::to_string(runSync(store.ensureReadDeleteDeadlines(shown, 30, check)).size());
+             return std::to_string(runSync(store.readState().ensureReadDeleteDeadlines(shown, 30, check)).size());
          },
          "0"},
         {"opened countdown, cache suspended", deadlineInsert, true,
          [](LocalStore& store, MessageList shown, StillCurrent check) {
-             return kavo::test::failureOf(store.ensureReadDeleteDeadline(*shown.front(), 30, check));
+             return kavo::test::failureOf(store.readState().ensureReadDeleteDeadline(*shown.front(), 30, check));
          },
          "ReadOperationCancelled: Read operation was cancelled"},
         {"opened countdown, check turns false", readUpdate, false,
          [](LocalStore& store, MessageList shown, StillCurrent check) {
-             return kavo::test::failureOf(store.ensureReadDeleteDeadline(*shown.front(), 30, check));
+             return kavo::test::failureOf(store.readState().ensureReadDeleteDeadline(*shown.front(), 30, check));
          },
          "ReadOperationCancelled: Read operation was cancelled"},
     };
@@ -184,7 +184,7 @@ TEST_F(ReadStateTest, CountdownsStartOnceForShownTextsAndOpenedMedia)
     auto plain = save(stored(QStringLiteral("n")));
     const MessageList shown = {text, outgoing, picture, plain};
 
-    auto first = runSync(store_->ensureReadDeleteDeadlines(shown, 30));
+    auto first = runSync(store_->readState().ensureReadDeleteDeadlines(shown, 30));
     const std::map<QString, Timestamp> expected = {{QStringLiteral("o"), t0.plusMicros(30 * kSecond)},
                                                    {QStringLiteral("t"), t0.plusMicros(30 * kSecond)}};
     EXPECT_EQ(first, expected);
@@ -194,12 +194,12 @@ TEST_F(ReadStateTest, CountdownsStartOnceForShownTextsAndOpenedMedia)
     EXPECT_FALSE(readAt(QStringLiteral("n"))); // not read-once: not this operation's to mark
 
     clock_.advance(std::chrono::seconds(5));
-    EXPECT_EQ(runSync(store_->ensureReadDeleteDeadlines(shown, 30)), expected); // shown again: same deadlines
-    const Timestamp opened = runSync(store_->ensureReadDeleteDeadline(*picture, 60));
+    EXPECT_EQ(runSync(store_->readState().ensureReadDeleteDeadlines(shown, 30)), expected); // shown again: same deadlines
+    const Timestamp opened = runSync(store_->readState().ensureReadDeleteDeadline(*picture, 60));
     EXPECT_EQ(opened, t0.plusMicros(65 * kSecond));
     clock_.advance(std::chrono::seconds(10));
-    EXPECT_EQ(runSync(store_->ensureReadDeleteDeadline(*picture, 60)), opened);
-    EXPECT_EQ(runSync(store_->ensureReadDeleteDeadlines({picture}, 30)).at(QStringLiteral("p")), opened);
+    EXPECT_EQ(runSync(store_->readState().ensureReadDeleteDeadline(*picture, 60)), opened);
+    EXPECT_EQ(runSync(store_->readState().ensureReadDeleteDeadlines({picture}, 30)).at(QStringLiteral("p")), opened);
     EXPECT_EQ(readAt(QStringLiteral("p")), QStringLiteral("2026-01-01T00:00:00.000Z")); // the first read time stays
 }
 
@@ -224,7 +224,7 @@ TEST_F(ReadStateTest, OpenedCountdownRefusals)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.suspended) store_->clearMemoryCache(true);
-        EXPECT_EQ(kavo::test::failureOf(store_->ensureReadDeleteDeadline(c.message, 30)), c.expected);
+        EXPECT_EQ(kavo::test::failureOf(store_->readState().ensureReadDeleteDeadline(c.message, 30)), c.expected);
         store_->resumeMemoryCache();
     }
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM read_delete_deadlines")).empty());
@@ -237,13 +237,13 @@ TEST_F(ReadStateTest, IncomingOfTheGivenConversationsIsMarkedRead)
     save(stored(QStringLiteral("o1")).outgoing());
     save(stored(QStringLiteral("c1")).peer(QStringLiteral("carol")));
     save(stored(QStringLiteral("d1")).peer(QStringLiteral("dave")));
-    QStringList marked = runSync(store_->markIncomingReadForPeers({QStringLiteral("bob"), QStringLiteral("carol"), QString()}));
+    QStringList marked = runSync(store_->readState().markIncomingReadForPeers({QStringLiteral("bob"), QStringLiteral("carol"), QString()}));
     std::sort(marked.begin(), marked.end());
     EXPECT_EQ(marked, QStringList({QStringLiteral("c1"), QStringLiteral("i1"), QStringLiteral("i2")}));
     EXPECT_EQ(ids(QStringLiteral("SELECT id FROM messages WHERE read_at IS NULL")),
               QStringList({QStringLiteral("d1"), QStringLiteral("o1")}));
     EXPECT_FALSE(deadlineText(QStringLiteral("i2"))); // the day-old rule of the purge takes it
-    EXPECT_TRUE(runSync(store_->markIncomingReadForPeers({QStringLiteral("bob")})).isEmpty());
+    EXPECT_TRUE(runSync(store_->readState().markIncomingReadForPeers({QStringLiteral("bob")})).isEmpty());
 }
 
 TEST_F(ReadStateTest, ThePurgeTakesWhatIsDueAtExactlyItsTime)
@@ -280,7 +280,7 @@ TEST_F(ReadStateTest, ThePurgeTakesWhatIsDueAtExactlyItsTime)
                  {QString::fromLatin1(row.id), QString::fromLatin1(*row.deadline)});
         if (row.purged) expected << QString::fromLatin1(row.id);
     }
-    QStringList purged = runSync(store_->deleteExpiredReadDeleteMessages());
+    QStringList purged = runSync(store_->readState().deleteExpiredReadDeleteMessages());
     std::sort(purged.begin(), purged.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(purged, expected);
@@ -288,7 +288,7 @@ TEST_F(ReadStateTest, ThePurgeTakesWhatIsDueAtExactlyItsTime)
               QStringList({QStringLiteral("a-second-younger"), QStringLiteral("next-us"), QStringLiteral("plain-old"),
                            QStringLiteral("undated")}));
     EXPECT_EQ(ids(QStringLiteral("SELECT message_id FROM read_delete_deadlines")), QStringList({QStringLiteral("next-us")}));
-    EXPECT_TRUE(runSync(store_->deleteExpiredReadDeleteMessages()).isEmpty());
+    EXPECT_TRUE(runSync(store_->readState().deleteExpiredReadDeleteMessages()).isEmpty());
 }
 
 } // namespace

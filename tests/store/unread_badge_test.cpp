@@ -20,7 +20,7 @@ namespace {
 
 class UnreadBadgeTest : public HistoryTest {
 protected:
-    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->saveMessage(message.message())); }
+    void save(const kavo::store::test::StoredMessage& message) { runSync(store_->messages().saveMessage(message.message())); }
     // "ready/acked" of a message's receipt, or "none".
     QString receipt(const QString& id)
     {
@@ -50,7 +50,7 @@ TEST_F(UnreadBadgeTest, QueuedReceiptsOnlyForIncomingMessagesThatStillNeedOne)
     save(stored(QStringLiteral("text")));
     exec(QStringLiteral("DELETE FROM unread_badge_receipts WHERE message_id = 'text'"));
 
-    runSync(store_->queueUnreadBadgeReceipts({QStringLiteral("unknown"), QStringLiteral("picture"), QStringLiteral("outgoing"),
+    runSync(store_->receipts().queueUnreadBadgeReceipts({QStringLiteral("unknown"), QStringLiteral("picture"), QStringLiteral("outgoing"),
                                               QStringLiteral("call"), QStringLiteral("acked"), QStringLiteral("text"),
                                               QString(), QStringLiteral("unknown")}));
     const std::vector<std::pair<QString, QString>> expected = {
@@ -64,14 +64,14 @@ TEST_F(UnreadBadgeTest, QueuedReceiptsOnlyForIncomingMessagesThatStillNeedOne)
 TEST_F(UnreadBadgeTest, PendingReceiptsComeInPagesOf200AndAnAcknowledgedOneNeverAgain)
 {
     insertReceipts(450, QStringLiteral("m"));
-    const QStringList first = runSync(store_->pendingUnreadBadgeReceipts());
+    const QStringList first = runSync(store_->receipts().pendingUnreadBadgeReceipts());
     ASSERT_EQ(first.size(), 200);
     EXPECT_EQ(first.front(), QStringLiteral("m000"));
     EXPECT_EQ(first.back(), QStringLiteral("m199"));
     EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
 
     exec(QStringLiteral("UPDATE unread_badge_receipts SET acked = 1 WHERE message_id <= 'm199'"));
-    const QStringList second = runSync(store_->pendingUnreadBadgeReceipts());
+    const QStringList second = runSync(store_->receipts().pendingUnreadBadgeReceipts());
     ASSERT_EQ(second.size(), 200);
     EXPECT_EQ(second.front(), QStringLiteral("m200"));
     EXPECT_TRUE((asSet(first) & asSet(second)).isEmpty());
@@ -92,7 +92,7 @@ TEST_F(UnreadBadgeTest, AMediumCountsOnlyWithItsReadyFileAndTheIdsAfterItStillCo
         exec(QStringLiteral("UPDATE messages SET transport_ready_path = ? WHERE id = ?"), {path, id});
         exec(QStringLiteral("UPDATE unread_badge_receipts SET ready = 1 WHERE message_id = ?"), {id});
     }
-    const QStringList pending = runSync(store_->pendingUnreadBadgeReceipts());
+    const QStringList pending = runSync(store_->receipts().pendingUnreadBadgeReceipts());
     ASSERT_EQ(pending.size(), 200);
     EXPECT_EQ(pending.front(), QStringLiteral("b-video"));
     EXPECT_FALSE(pending.contains(QStringLiteral("a-video")));
@@ -107,37 +107,37 @@ TEST_F(UnreadBadgeTest, ResolvedAndDismissibleIds)
     save(stored(QStringLiteral("counting")).readOnce());
     save(stored(QStringLiteral("mine")).outgoing());
     save(stored(QStringLiteral("recalled")).status(QStringLiteral("recalled")));
-    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("read")))}));
-    runSync(store_->ensureReadDeleteDeadlines({recordOf(stored(QStringLiteral("counting")).readOnce())}, 30));
-    runSync(store_->deleteMessage(QStringLiteral("deleted")));
+    runSync(store_->readState().markMessagesRead({recordOf(stored(QStringLiteral("read")))}));
+    runSync(store_->readState().ensureReadDeleteDeadlines({recordOf(stored(QStringLiteral("counting")).readOnce())}, 30));
+    runSync(store_->deletions().deleteMessage(QStringLiteral("deleted")));
     exec(QStringLiteral("INSERT INTO unread_badge_receipts (message_id, ready, acked) VALUES ('notyet', 0, 0)"));
 
     const QStringList asked = {QStringLiteral("unread"), QStringLiteral("read"),    QStringLiteral("deleted"),
                                QStringLiteral("counting"), QStringLiteral("mine"), QStringLiteral("recalled"),
                                QStringLiteral("notyet"), QStringLiteral("stranger"), QStringLiteral("read")};
-    EXPECT_EQ(runSync(store_->resolvedMessageNotificationIds(asked)),
+    EXPECT_EQ(runSync(store_->receipts().resolvedMessageNotificationIds(asked)),
               asSet({QStringLiteral("unread"), QStringLiteral("read"), QStringLiteral("deleted"), QStringLiteral("counting"),
                      QStringLiteral("mine"), QStringLiteral("recalled")}));
-    const QStringList dismissible = runSync(store_->dismissibleMessageNotificationIds(asked));
+    const QStringList dismissible = runSync(store_->receipts().dismissibleMessageNotificationIds(asked));
     EXPECT_EQ(dismissible.size(), asSet(dismissible).size());
     EXPECT_EQ(asSet(dismissible),
               asSet({QStringLiteral("read"), QStringLiteral("deleted"), QStringLiteral("counting"), QStringLiteral("recalled")}));
-    EXPECT_TRUE(runSync(store_->pendingUnreadBadgeReceipts()).contains(QStringLiteral("deleted")));
+    EXPECT_TRUE(runSync(store_->receipts().pendingUnreadBadgeReceipts()).contains(QStringLiteral("deleted")));
 
-    runSync(store_->markMessagesRead({recordOf(stored(QStringLiteral("unread")))}));
-    EXPECT_TRUE(runSync(store_->dismissibleMessageNotificationIds({QStringLiteral("unread")})).contains(QStringLiteral("unread")));
+    runSync(store_->readState().markMessagesRead({recordOf(stored(QStringLiteral("unread")))}));
+    EXPECT_TRUE(runSync(store_->receipts().dismissibleMessageNotificationIds({QStringLiteral("unread")})).contains(QStringLiteral("unread")));
 }
 
 TEST_F(UnreadBadgeTest, BadgeJobsRunOneAtATimeAndAFailureStaysWithItsCaller)
 {
     kavo::test::Gate firstHeld;
     QStringList ran;
-    auto first = store_->serializeUnreadBadge([&]() -> QCoro::Task<int> {
+    auto first = store_->receipts().serializeUnreadBadge([&]() -> QCoro::Task<int> {
         ran << QStringLiteral("first");
         co_await firstHeld.wait();
         throw StateError("badge sync failed");
     });
-    auto second = store_->serializeUnreadBadge([&]() -> QCoro::Task<QString> {
+    auto second = store_->receipts().serializeUnreadBadge([&]() -> QCoro::Task<QString> {
         ran << QStringLiteral("second");
         co_return QStringLiteral("synced");
     });
