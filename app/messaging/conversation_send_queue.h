@@ -65,8 +65,6 @@ private:
         std::uint64_t serial = 0;
     };
 
-    QCoro::Task<ChatMessage> body(SharedTask<void> previous, SendFunction send,
-                                  std::optional<std::chrono::microseconds> stallLimit);
     QCoro::Task<void> settle(SharedTask<ChatMessage> result, QString peer, const SendOperation* operation,
                              std::uint64_t serial);
 
