@@ -165,6 +165,8 @@ TEST_F(HistoryClearTest, ASessionThatEndsWhileTheHintsReloadGetsNoBadgeSyncAndNo
         hints.open();
         waitFor([&] { return running.isDone(); });
         effects->hintsHold = nullptr;
+        // The pin clean-up the operation started still runs in the store: a later one waits behind it.
+        runSync(localStore->clearConversationPinsForMessages({QStringLiteral("none")}));
 
         EXPECT_EQ(effects->calls.last(), QStringLiteral("hints"));
         EXPECT_EQ(state_->status(), QStringLiteral("earlier status"));
