@@ -5,35 +5,6 @@
 #include "messaging/send_errors.h"
 
 namespace kavo {
-namespace {
-
-// One send's turn: after the sends before it, then the send itself. It keeps nothing of the queue, which
-// may be gone by the time the previous send ends; the send function checks its own owner.
-QCoro::Task<ChatMessage> sendAtTurn(Clock& clock, SharedTask<void> previous, SendFunction send,
-                                    std::optional<std::chrono::microseconds> stallLimit)
-{
-    if (previous.isValid()) {
-        if (stallLimit) {
-            const bool ended = co_await endsWithin(clock, previous, *stallLimit);
-            if (!ended) throw ConversationSendStalled();
-        } else {
-            co_await previous.join();
-        }
-    }
-    auto abort = std::make_shared<SendAbort>();
-    const SharedTask<ChatMessage> sending(send(abort));
-    if (stallLimit) {
-        const bool ended = co_await endsWithin(clock, sending, *stallLimit);
-        if (!ended) {
-            // The send goes on until its next step, which sees the abort and lands nothing.
-            abort->abort();
-            throw ConversationSendStalled();
-        }
-    }
-    co_return co_await sending.join();
-}
-
-} // namespace
 
 void SendAbort::check() const
 {
@@ -55,12 +26,36 @@ QCoro::Task<ChatMessage> ConversationSendQueue::run(QString peer, const SendOper
     SharedTask<void> previous;
     if (const auto tail = tails_.find(peer); tail != tails_.end()) previous = tail->second.done;
     const std::uint64_t serial = ++serials_;
-    const SharedTask<ChatMessage> result(sendAtTurn(clock_, previous, std::move(send), stallLimit));
+    const SharedTask<ChatMessage> result(body(clock_, previous, std::move(send), stallLimit));
     running_[operation] = Running{peer, result, serial};
     const SharedTask<void> done(settle(result, peer, operation, serial));
     // A send that ended at once has settled already and leaves nothing behind.
     if (!done.isDone()) tails_[peer] = Tail{done, serial};
     co_return co_await result.join();
+}
+
+QCoro::Task<ChatMessage> ConversationSendQueue::body(Clock& clock, SharedTask<void> previous, SendFunction send,
+                                                     std::optional<std::chrono::microseconds> stallLimit)
+{
+    if (previous.isValid()) {
+        if (stallLimit) {
+            const bool ended = co_await endsWithin(clock, previous, *stallLimit);
+            if (!ended) throw ConversationSendStalled();
+        } else {
+            co_await previous.join();
+        }
+    }
+    auto abort = std::make_shared<SendAbort>();
+    const SharedTask<ChatMessage> sending(send(abort));
+    if (stallLimit) {
+        const bool ended = co_await endsWithin(clock, sending, *stallLimit);
+        if (!ended) {
+            // The send goes on until its next step, which sees the abort and lands nothing.
+            abort->abort();
+            throw ConversationSendStalled();
+        }
+    }
+    co_return co_await sending.join();
 }
 
 QCoro::Task<void> ConversationSendQueue::settle(SharedTask<ChatMessage> result, QString peer,

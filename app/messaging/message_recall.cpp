@@ -58,6 +58,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
     if (cancelShared) {
         store::SharedPinLocalStore sharedPins(*services_.store);
         co_await sharedPins.cancelSharedPinsForMessages(ids);
+        if (!scope.owned()) co_return;
     }
     co_await services_.store->deleteMessage(message.id);
     if (!scope.owned()) co_return;
