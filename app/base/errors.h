@@ -29,8 +29,9 @@ private:
         [[nodiscard]] const char* typeName() const noexcept override { return #Name; } \
     };
 
-// An operation called in a state that does not allow it.
-KAVO_ERROR_KIND(StateError, final)
+// An operation called in a state that does not allow it. Open: the states callers tell apart by kind
+// (SendSessionGone, ...) are StateErrors by their type name too, which the send log prints.
+KAVO_ERROR_KIND(StateError)
 // Text or bytes that do not have the expected form (JSON, base64, FEN, file headers, ...). Open: a parser's
 // error may carry the text it read (VeradPathError) and still be a FormatError.
 KAVO_ERROR_KIND(FormatError)
@@ -48,5 +49,12 @@ KAVO_ERROR_KIND(MissingPluginError, final)
 KAVO_ERROR_KIND(PlatformChannelError, final)
 
 #undef KAVO_ERROR_KIND
+
+// The session a send or a key look-up started in ended or changed while it ran: the work lands nothing, and
+// the outbox binds the entry to the new session for another try.
+class SendSessionGone final : public StateError {
+public:
+    SendSessionGone() : StateError("Send session is no longer active") {}
+};
 
 } // namespace kavo

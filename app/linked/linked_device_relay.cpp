@@ -113,14 +113,14 @@ QCoro::Task<Json> LinkedDeviceRelay::postSealed(Json body, QString path, QString
             if (attempt == 0) {
                 const QStringList users{peerId};
                 co_await directories_.ensureDirectories(users, true);
-                if (sessionGone()) throw StateError("Send session is no longer active");
+                if (sessionGone()) throw SendSessionGone();
                 if (const DeviceDirectory* own = directories_.cache().find(current.me.userId)) current.me = *own;
                 if (const DeviceDirectory* peer = directories_.cache().find(peerId)) current.peer = *peer;
             }
             if (!current.peer.multiDevice) throw peerUpdateRequired();
         }
         const Json envelopes = co_await seal(current);
-        if (sessionGone()) throw StateError("Send session is no longer active");
+        if (sessionGone()) throw SendSessionGone();
         Json request = body;
         Json versions = Json::object();
         versions[current.me.userId.toStdString()] = current.me.version.toStdString();
@@ -146,7 +146,7 @@ QCoro::Task<Json> LinkedDeviceRelay::postSealed(Json body, QString path, QString
         if (!bothListed) {
             const QStringList users{peerId};
             co_await directories_.ensureDirectories(users, true);
-            if (sessionGone()) throw StateError("Send session is no longer active");
+            if (sessionGone()) throw SendSessionGone();
         }
         const DeviceDirectory* own = directories_.cache().find(current.me.userId);
         const DeviceDirectory* peer = directories_.cache().find(peerId);

@@ -21,10 +21,17 @@ ChatAccountScope::ChatAccountScope(const AppState& state, const store::LocalStor
 {
 }
 
+ChatAccountScope::ChatAccountScope(const AppState& state, const store::LocalStore& store, const LifeGuard& owner)
+    : state_(state), token_(state.session().token), userId_(signedInUserId(state)),
+      generations_(owner, state.sessionGeneration(), store.storeEpoch())
+{
+}
+
 bool ChatAccountScope::owned() const
 {
-    return !state_.disposed() && token_ && userId_ && state_.session().token == token_ &&
-           signedInUserId(state_) == userId_ && generations_.current();
+    // The guard first: once the owner ended, nothing else is read.
+    return generations_.current() && !state_.disposed() && token_ && userId_ && state_.session().token == token_ &&
+           signedInUserId(state_) == userId_;
 }
 
 } // namespace kavo

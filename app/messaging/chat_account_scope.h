@@ -18,8 +18,11 @@ class ChatAccountScope final {
 public:
     // Both must outlive the scope.
     ChatAccountScope(const AppState& state, const store::LocalStore& store);
+    // Also stale once the owner of the work ended.
+    ChatAccountScope(const AppState& state, const store::LocalStore& store, const LifeGuard& owner);
 
-    // Not disposed, and the same token, user, session generation and store epoch.
+    // The owner (when given) lives, not disposed, and the same token, user, session generation and store
+    // epoch.
     [[nodiscard]] bool owned() const;
     [[nodiscard]] const std::optional<QString>& token() const { return token_; }
 

@@ -46,6 +46,11 @@ bool isA(const std::exception_ptr& error, auto probe)
     }
 }
 
+template <typename Kind> bool isKind(const std::exception_ptr& error)
+{
+    return isA(error, [](const std::exception& e) { return dynamic_cast<const Kind*>(&e) != nullptr; });
+}
+
 } // namespace
 
 void DeliveryCancel::cancel()
@@ -180,12 +185,12 @@ QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> ChatOutbox::enqueueMedia(
     for (auto& operation : operations) {
         operation = adoptSource(operation);
         if (services_.media) co_await services_.media->measureMediaSend(operation);
-        if (!watch.alive()) throw StateError("Send session is no longer active");
+        if (!watch.alive()) throw SendSessionGone();
     }
     if (mark() != started) {
         for (const auto& operation : operations)
             if (operation->deleteSourceWhenDone) QFile::remove(operation->source);
-        throw StateError("Send session is no longer active");
+        throw SendSessionGone();
     }
     const Timestamp batch = clock().now();
     std::vector<std::shared_ptr<OutboxEntry>> added;
@@ -461,7 +466,7 @@ QCoro::Task<void> ChatOutbox::attempt(std::shared_ptr<OutboxEntry> entry)
     // The row is in the database before the first try, so a crash from here on cannot lose the message.
     const bool durable = co_await ensureDurable(entry);
     if (!watch.alive()) co_return;
-    if (!durable) failure = std::make_exception_ptr(StateError("Outbox row is not stored"));
+    if (!durable) failure = std::make_exception_ptr(OutboxRowNotStored());
     for (int tryNumber = 1; !failure && tryNumber <= maxTries; ++tryNumber) {
         std::exception_ptr tryFailure;
         try {
@@ -488,7 +493,7 @@ QCoro::Task<void> ChatOutbox::attempt(std::shared_ptr<OutboxEntry> entry)
     entry->sending = false;
     if (mark() != started || !isQueued(entry)) co_return;
     if (failure || !message) {
-        failed(entry, failure ? failure : std::make_exception_ptr(StateError("Queued send is no longer active")));
+        failed(entry, failure ? failure : std::make_exception_ptr(QueuedSendInactive()));
         co_return;
     }
     note(QStringLiteral("sent ") + SendDiagnostics::tag(entry->key()) + QStringLiteral(" ms=")
@@ -510,10 +515,10 @@ QCoro::Task<ChatMessage> ChatOutbox::sendOnce(std::shared_ptr<OutboxEntry> entry
         if (!receiver) receiver = entry->contact;
         if (!receiver) throw ApiException("Receiver is not a contact");
         if (entry->text) {
-            if (!services_.sendText) throw StateError("Queued send is no longer active");
+            if (!services_.sendText) throw QueuedSendInactive();
             co_return co_await services_.sendText(*receiver, entry->text);
         }
-        if (!services_.media) throw StateError("Queued send is no longer active");
+        if (!services_.media) throw QueuedSendInactive();
         const std::shared_ptr<OutboxMediaPort> media = services_.media;
         const std::shared_ptr<MediaSendOperation> operation = entry->media;
         SendFunction send = [media, operation, contact = *receiver](std::shared_ptr<const SendAbort> abort) {
@@ -528,9 +533,9 @@ QCoro::Task<ChatMessage> ChatOutbox::sendOnce(std::shared_ptr<OutboxEntry> entry
     if (!group) {
         // An empty list may be the real one: only a loaded list says the group is gone.
         if (services_.groups && services_.groups->groupsLoaded()) throw ApiException("Group unavailable");
-        throw StateError("Queued send is no longer active");
+        throw QueuedSendInactive();
     }
-    if (!services_.groups) throw StateError("Queued send is no longer active");
+    if (!services_.groups) throw QueuedSendInactive();
     if (entry->text) co_return co_await services_.groups->sendGroupText(*group, entry->text);
     co_return co_await services_.groups->sendGroupMedia(*group, entry->media);
 }
@@ -538,11 +543,11 @@ QCoro::Task<ChatMessage> ChatOutbox::sendOnce(std::shared_ptr<OutboxEntry> entry
 void ChatOutbox::failed(const std::shared_ptr<OutboxEntry>& entry, std::exception_ptr error)
 {
     OutboxFailure failure = OutboxFailure::refused;
-    if (isStateError(error, "History cleared")) {
+    if (isKind<HistoryCleared>(error)) {
         fireAndForget(remove(entry->key()), "outbox remove");
         return;
     }
-    if (isStateError(error, "Send session is no longer active")) {
+    if (isKind<SendSessionGone>(error)) {
         ++entry->sessionRebinds;
         if (entry->sessionRebinds > 3) {
             failure = OutboxFailure::refused;
@@ -557,8 +562,8 @@ void ChatOutbox::failed(const std::shared_ptr<OutboxEntry>& entry, std::exceptio
         failure = OutboxFailure::network;
     } else if (isA(error, [](const std::exception& e) { return dynamic_cast<const SafetyKeyChangedException*>(&e); })) {
         failure = OutboxFailure::safetyKey;
-    } else if (isStateError(error, "Queued send is no longer active") || isStateError(error, "App locked")
-               || isStateError(error, "Outbox row is not stored")) {
+    } else if (isKind<QueuedSendInactive>(error) || isKind<OutboxRowNotStored>(error)
+               || isStateError(error, "App locked")) {
         failure = OutboxFailure::held;
     } else if (mediaSendErrorIsRetryable(error)) {
         failure = OutboxFailure::network;

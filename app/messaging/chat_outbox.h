@@ -87,7 +87,7 @@ public:
     ChatOutbox(AppState& state, OutboxServices services, QObject* parent = nullptr);
     ~ChatOutbox() override;
 
-    // The new entry, at once; "Send session is no longer active" for an operation of another session.
+    // The new entry, at once; SendSessionGone for an operation of another session.
     std::shared_ptr<OutboxEntry> enqueueText(QString conversationId, std::shared_ptr<TextSendOperation> operation,
                                              std::optional<Contact> contact = std::nullopt,
                                              std::optional<OutboxGroup> group = std::nullopt);

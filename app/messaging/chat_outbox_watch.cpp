@@ -139,7 +139,7 @@ QCoro::Task<ChatMessage> ChatOutbox::delivery(std::shared_ptr<OutboxEntry> watch
             wait->watch(wait);
         }));
         wait->connections.push_back(connect(this, &ChatOutbox::eventsClosed, this, [wait] {
-            wait->fail(std::make_exception_ptr(StateError("Send session is no longer active")));
+            wait->fail(std::make_exception_ptr(SendSessionGone()));
         }));
         if (cancel) {
             const std::weak_ptr<DeliveryWait> weak = wait;

@@ -26,7 +26,7 @@ QCoro::Task<ChatMessage> ConversationSendQueue::run(QString peer, const SendOper
     SharedTask<void> previous;
     if (const auto tail = tails_.find(peer); tail != tails_.end()) previous = tail->second.done;
     const std::uint64_t serial = ++serials_;
-    const SharedTask<ChatMessage> result(body(previous, std::move(send), stallLimit));
+    const SharedTask<ChatMessage> result(body(clock_, previous, std::move(send), stallLimit));
     running_[operation] = Running{peer, result, serial};
     const SharedTask<void> done(settle(result, peer, operation, serial));
     // A send that ended at once has settled already and leaves nothing behind.
@@ -34,12 +34,12 @@ QCoro::Task<ChatMessage> ConversationSendQueue::run(QString peer, const SendOper
     co_return co_await result.join();
 }
 
-QCoro::Task<ChatMessage> ConversationSendQueue::body(SharedTask<void> previous, SendFunction send,
+QCoro::Task<ChatMessage> ConversationSendQueue::body(Clock& clock, SharedTask<void> previous, SendFunction send,
                                                      std::optional<std::chrono::microseconds> stallLimit)
 {
     if (previous.isValid()) {
         if (stallLimit) {
-            const bool ended = co_await endsWithin(clock_, previous, *stallLimit);
+            const bool ended = co_await endsWithin(clock, previous, *stallLimit);
             if (!ended) throw ConversationSendStalled();
         } else {
             co_await previous.join();
@@ -48,7 +48,7 @@ QCoro::Task<ChatMessage> ConversationSendQueue::body(SharedTask<void> previous, 
     auto abort = std::make_shared<SendAbort>();
     const SharedTask<ChatMessage> sending(send(abort));
     if (stallLimit) {
-        const bool ended = co_await endsWithin(clock_, sending, *stallLimit);
+        const bool ended = co_await endsWithin(clock, sending, *stallLimit);
         if (!ended) {
             // The send goes on until its next step, which sees the abort and lands nothing.
             abort->abort();

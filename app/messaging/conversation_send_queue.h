@@ -65,8 +65,10 @@ private:
         std::uint64_t serial = 0;
     };
 
-    QCoro::Task<ChatMessage> body(SharedTask<void> previous, SendFunction send,
-                                  std::optional<std::chrono::microseconds> stallLimit);
+    // One send's turn. Static: the queue may be gone when the previous send ends, and the send function
+    // checks its own owner.
+    static QCoro::Task<ChatMessage> body(Clock& clock, SharedTask<void> previous, SendFunction send,
+                                         std::optional<std::chrono::microseconds> stallLimit);
     QCoro::Task<void> settle(SharedTask<ChatMessage> result, QString peer, const SendOperation* operation,
                              std::uint64_t serial);
 

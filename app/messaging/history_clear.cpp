@@ -26,7 +26,7 @@ QCoro::Task<void> HistoryClear::deleteLocalMessages(QStringList messageIds)
     QStringList ids;
     for (const QString& id : messageIds)
         if (!id.isEmpty() && !ids.contains(id)) ids << id;
-    const ChatAccountScope scope(state_, *services_.store);
+    const ChatAccountScope scope(state_, *services_.store, life_);
     if (ids.isEmpty() || !scope.owned()) co_return;
 
     services_.effects->invalidateMedia(ids);
@@ -48,27 +48,27 @@ QCoro::Task<void> HistoryClear::deleteLocalMessage(QString messageId)
 
 QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
 {
-    const std::optional<QString> token = state_.session().token;
-    if (!LinkedDeviceClaims::of(token)) {
+    const ChatAccountScope scope(state_, *services_.store, life_);
+    if (!LinkedDeviceClaims::of(scope.token())) {
         Json body = Json::object();
         body["peer_id"] = contact.id;
-        const ApiClient client = services_.sessionApi(token);
+        const ApiClient client = services_.sessionApi(scope.token());
         co_await client.post(QStringLiteral("/messages/delete-peer"), std::move(body));
     }
-    const auto stale = [&] { return state_.disposed() || state_.session().token != token; };
-    if (stale()) co_return;
+    if (!scope.owned()) co_return;
 
     // Sends queued or running for the conversation see the new generation and store nothing.
     services_.gate->noteHistoryCleared(contact.id);
     if (services_.discardConversation) fireAndForget(services_.discardConversation(contact.id), "outbox discard");
     services_.effects->invalidateQueuedMedia(contact.id);
     const QStringList ids = co_await services_.store->deletions().deleteMessagesForPeer(contact.id);
-    if (stale()) co_return;
+    if (!scope.owned()) co_return;
 
     fireAndForget(clearPinForDeleted(ids), "pin clean-up after history clear");
     services_.effects->invalidateMedia(ids);
     services_.effects->forgetReadDeadlines(ids);
     co_await services_.effects->reloadHints();
+    if (!scope.owned()) co_return;
     services_.effects->syncBadge(ids);
     state_.setStatusText(state_.t().call(QStringLiteral("chatHistoryDeleted")));
     state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints | StateSlice::status);
@@ -76,7 +76,7 @@ QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
 
 QCoro::Task<void> HistoryClear::clearPinForDeleted(QStringList messageIds, bool cancelShared)
 {
-    const ChatAccountScope scope(state_, *services_.store);
+    const ChatAccountScope scope(state_, *services_.store, life_);
     if (!scope.owned()) co_return;
     const QSet<QString> ids(messageIds.cbegin(), messageIds.cend());
     co_await services_.store->pins().clearConversationPinsForMessages(ids);

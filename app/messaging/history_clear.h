@@ -2,6 +2,7 @@
 // pointed at them.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/message_change_ports.h"
 #include "model/contact.h"
 
@@ -29,6 +30,7 @@ public:
 private:
     AppState& state_;
     MessageChangeServices services_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

@@ -15,6 +15,7 @@
 #include "messaging/media_ports.h"
 #include "messaging/media_upload.h"
 #include "messaging/outbox_image_preparation.h"
+#include "messaging/send_errors.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "messaging/text_send.h"
@@ -28,8 +29,6 @@
 
 namespace kavo {
 namespace {
-
-constexpr const char* sessionGone = "Send session is no longer active";
 
 QString textMember(const Json& reply, const char* key)
 {
@@ -64,7 +63,9 @@ void ContactMediaSend::setImagePreparation(std::shared_ptr<OutboxImagePreparatio
 
 QCoro::Task<ChatMessage> ContactMediaSend::sendMedia(Contact contact, std::shared_ptr<MediaSendOperation> operation)
 {
-    SendFunction send = [this, contact, operation](std::shared_ptr<const SendAbort> abort) {
+    // Run at the send's turn, after the conversation's earlier sends: this object may be gone by then.
+    SendFunction send = [this, watch = life_.watch(), contact, operation](std::shared_ptr<const SendAbort> abort) {
+        checkSenderAlive(watch);
         return sendMediaNow(contact, operation, std::move(abort));
     };
     QCoro::Task<ChatMessage> queued = gate_.serializeSend(contact.id, operation, std::move(send));
@@ -110,8 +111,11 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
                                                         std::shared_ptr<const SendAbort> abort)
 {
     if (!isMediaKind(media->kind)) throw ArgumentError("kind: " + toWire(media->kind).toStdString() + " is not media");
+    const LifeGuard::Watch watch = life_.watch();
     const SessionBinding binding = gate_.bindSendSession(media);
+    // After every wait: this object first, then the session.
     const auto check = [&] {
+        checkSenderAlive(watch);
         gate_.checkSendSession(binding);
         if (abort) abort->check();
     };
@@ -208,6 +212,8 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
         const Json* sentAt = jsonMember(reply, "sent_at");
         // Kept before anything else can fail: from here on no attempt posts this message again.
         media->accepted = AcceptedSend{messageId, sentAt ? jsonString(*sentAt) : std::nullopt};
+        // Gone meanwhile: the next attempt finds the acceptance and only stores the message.
+        checkSenderAlive(watch);
         media->sentMessage = sentMessageOf(*media, fresh.id);
         checkpoint("accepted", media->clientMessageId);
         if (services_.noteProgress) services_.noteProgress(media);
@@ -223,6 +229,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!watch.alive()) std::rethrow_exception(failure);
     gate_.checkSendSession(binding);
     if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, binding.token);
     std::rethrow_exception(failure);
@@ -231,11 +238,15 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
 QCoro::Task<void> ContactMediaSend::encryptDraft(std::shared_ptr<MediaSendOperation> media, std::uint64_t generation,
                                                  std::optional<QString> token)
 {
+    const LifeGuard::Watch watch = life_.watch();
     const auto sessionChanged = [&] {
         return state_.sessionGeneration().current() != generation || state_.session().token != token;
     };
+    // The encrypted file of work that cannot land goes: another account must not find it.
+    const auto abandoned = [&] { return !watch.alive() || sessionChanged(); };
     co_await measureMediaSend(media);
-    if (sessionChanged()) throw StateError(sessionGone);
+    checkSenderAlive(watch);
+    if (sessionChanged()) throw SendSessionGone();
     if (!isSafeMediaId(media->clientMediaId)) throw ArgumentError("clientMediaId cannot name a file");
     const QDir folder(QDir(documentsFolder()).filePath(QStringLiteral("media_encrypted")));
     if (!QDir().mkpath(folder.path())) throw StateError("Cannot create the encrypted media folder");
@@ -248,12 +259,13 @@ QCoro::Task<void> ContactMediaSend::encryptDraft(std::shared_ptr<MediaSendOperat
         failure = std::current_exception();
     }
     if (failure) {
-        if (sessionChanged()) QFile::remove(target);
+        if (abandoned()) QFile::remove(target);
         std::rethrow_exception(failure);
     }
-    if (sessionChanged()) {
-        QFile::remove(target); // another account must not find this file
-        throw StateError(sessionGone);
+    if (abandoned()) {
+        QFile::remove(target);
+        checkSenderAlive(watch);
+        throw SendSessionGone();
     }
     crypto::MediaDescription description;
     description.kind = media->kind;

@@ -4,6 +4,7 @@
 // preparation to their own services.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/conversation_send_queue.h"
 #include "messaging/messaging_ports.h"
 #include "model/chat_message.h"
@@ -104,6 +105,7 @@ private:
     MediaSendServices services_;
     std::shared_ptr<MediaSendCompletion> completion_;
     std::shared_ptr<OutboxImagePreparation> imagePreparation_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

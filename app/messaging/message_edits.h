@@ -20,7 +20,7 @@ public:
 
     // The edited message (trimmed body, edit time and version). StateError "Message cannot be edited",
     // "Message is no longer available locally" (the server took the edit, the row no longer matches) or
-    // "Send session is no longer active"; server and transport failures pass through.
+    // SendSessionGone; server and transport failures pass through.
     QCoro::Task<ChatMessage> editTextMessage(ChatMessage message, QString text);
 
 private:

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/json.h"
+#include "messaging/chat_account_scope.h"
 #include "messaging/history_clear.h"
 #include "messaging/messaging_ports.h"
 #include "net/api_client.h"
@@ -22,6 +23,7 @@ QCoro::Task<void> MessageRecall::recallMessage(ChatMessage message)
 {
     if (!message.canRecall(state_.clock().now())) co_return;
     const std::optional<QString> token = state_.session().token;
+    const LifeGuard::Watch watch = life_.watch();
     std::exception_ptr failure;
     try {
         co_await recallAndRemove(std::move(message), token);
@@ -29,13 +31,14 @@ QCoro::Task<void> MessageRecall::recallMessage(ChatMessage message)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!watch.alive()) std::rethrow_exception(failure);
     if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, token);
     std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optional<QString> token)
 {
-    const auto stale = [&] { return state_.disposed() || state_.session().token != token; };
+    const ChatAccountScope scope(state_, *services_.store, life_);
     const std::shared_ptr<const RelayPlan> plan = co_await services_.relay->deliveryPlan(message.peerId);
     if (plan) {
         co_await services_.changes->recall(message);
@@ -46,7 +49,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
         const ApiClient client = services_.sessionApi(token);
         co_await client.post(QStringLiteral("/messages/recall"), std::move(body));
     }
-    if (stale()) co_return;
+    if (!scope.owned()) co_return;
 
     const QStringList ids{message.id};
     services_.effects->invalidateMedia(ids);
@@ -55,13 +58,16 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
     if (cancelShared) {
         store::PinRepository& sharedPins = services_.store->pins();
         co_await sharedPins.cancelSharedPinsForMessages(ids);
+        if (!scope.owned()) co_return;
     }
     co_await services_.store->deletions().deleteMessage(message.id);
-    if (stale()) co_return;
+    if (!scope.owned()) co_return;
 
     co_await history_.clearPinForDeleted(ids, cancelShared);
+    if (!scope.owned()) co_return;
     services_.effects->forgetReadDeadlines(ids);
     co_await services_.effects->reloadHints();
+    if (!scope.owned()) co_return;
     services_.effects->syncBadge({});
     state_.setStatusText(QString());
     state_.notifyFeatureChange(StateSlice::messages | StateSlice::hints | StateSlice::status);

@@ -2,6 +2,7 @@
 // caches and counters.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/message_change_ports.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +27,7 @@ private:
     AppState& state_;
     MessageChangeServices services_;
     HistoryClear& history_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

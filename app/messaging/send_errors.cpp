@@ -57,6 +57,11 @@ bool mediaSendErrorIsRetryable(const std::exception_ptr& error)
     }
 }
 
+void checkSenderAlive(const LifeGuard::Watch& sender)
+{
+    if (!sender.alive()) throw QueuedSendInactive();
+}
+
 bool isStateError(const std::exception_ptr& error, const char* message)
 {
     if (!error) return false;

@@ -1,6 +1,7 @@
 // The send gate: session and conversation bindings of send operations and the checks at each send's turn.
 #include "messaging/send_gate.h"
 
+#include "messaging/send_errors.h"
 #include "messaging/send_operations.h"
 #include "session/app_state.h"
 
@@ -32,7 +33,7 @@ SessionBinding SendGate::bindSendSession(const std::shared_ptr<SendOperation>& o
 void SendGate::checkSendSession(const SessionBinding& binding) const
 {
     if (binding.token != state_.session().token || !state_.sessionGeneration().is(binding.generation))
-        throw StateError("Send session is no longer active");
+        throw SendSessionGone();
 }
 
 void SendGate::rebindSendSession(const std::shared_ptr<SendOperation>& operation)
@@ -53,7 +54,7 @@ std::uint64_t SendGate::historyGeneration(const QString& conversationId) const
 
 void SendGate::checkHistory(const QString& conversationId, std::uint64_t captured) const
 {
-    if (historyGeneration(conversationId) != captured) throw StateError("History cleared");
+    if (historyGeneration(conversationId) != captured) throw HistoryCleared();
 }
 
 QCoro::Task<ChatMessage> SendGate::serializeSend(QString conversationId, std::shared_ptr<SendOperation> operation,
@@ -72,11 +73,12 @@ QCoro::Task<ChatMessage> SendGate::serializeSend(QString conversationId, std::sh
     if (dynamic_cast<const TextSendOperation*>(operation.get())) stallLimit = textSendStallLimit;
 
     // Checked when the send's turn comes, after every send queued before it.
-    SendFunction guarded = [this, binding, lockGeneration, history, conversationId,
+    SendFunction guarded = [this, watch = life_.watch(), binding, lockGeneration, history, conversationId,
                             send = std::move(send)](std::shared_ptr<const SendAbort> abort) {
+        checkSenderAlive(watch);
         checkSendSession(binding);
         if (state_.disposed() || !state_.lockGeneration().is(lockGeneration) || state_.locked())
-            throw StateError("Queued send is no longer active");
+            throw QueuedSendInactive();
         checkHistory(conversationId, history);
         return send(std::move(abort));
     };

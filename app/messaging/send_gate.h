@@ -2,6 +2,7 @@
 // conversation, and queues it behind the conversation's earlier sends.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/conversation_send_queue.h"
 
 #include <QCoro/QCoroTask>
@@ -33,13 +34,14 @@ public:
     // The operation's binding, made from the current session on first use; "Send session is no longer
     // active" when it belongs to another session.
     SessionBinding bindSendSession(const std::shared_ptr<SendOperation>& operation);
-    // Throws the state error "Send session is no longer active" unless token and generation are current.
+    // Throws SendSessionGone unless token and generation are current.
     void checkSendSession(const SessionBinding& binding) const;
     // The next bind takes the session current then.
     void rebindSendSession(const std::shared_ptr<SendOperation>& operation);
 
-    // Binds, then queues the send; at its turn it runs only when session, lock and the conversation's
-    // history are unchanged. Text sends are bounded by the stall limit, media sends are not.
+    // Binds, then queues the send; at its turn it runs only when the gate is still there and session, lock
+    // and the conversation's history are unchanged. Text sends are bounded by the stall limit, media sends
+    // are not.
     QCoro::Task<ChatMessage> serializeSend(QString conversationId, std::shared_ptr<SendOperation> operation,
                                            SendFunction send);
 
@@ -65,6 +67,7 @@ private:
     WeakTable<SessionBinding> sessions_;
     WeakTable<QString> conversations_;
     std::map<QString, std::uint64_t> clearedHistory_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

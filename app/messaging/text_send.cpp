@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "crypto/crypto_service.h"
 #include "messaging/messaging_ports.h"
+#include "messaging/send_errors.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "net/api_client.h"
@@ -24,7 +25,9 @@ ContactTextSend::~ContactTextSend() = default;
 
 QCoro::Task<ChatMessage> ContactTextSend::sendMessage(Contact contact, std::shared_ptr<TextSendOperation> operation)
 {
-    SendFunction send = [this, contact, operation](std::shared_ptr<const SendAbort> abort) {
+    // Run at the send's turn, after the conversation's earlier sends: this object may be gone by then.
+    SendFunction send = [this, watch = life_.watch(), contact, operation](std::shared_ptr<const SendAbort> abort) {
+        checkSenderAlive(watch);
         return sendMessageNow(contact, operation, std::move(abort));
     };
     QCoro::Task<ChatMessage> queued = gate_.serializeSend(contact.id, operation, std::move(send));
@@ -34,9 +37,12 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessage(Contact contact, std::shar
 QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::shared_ptr<TextSendOperation> operation,
                                                          std::shared_ptr<const SendAbort> abort)
 {
+    const LifeGuard::Watch watch = life_.watch();
     const SessionBinding binding = gate_.bindSendSession(operation);
     const std::uint64_t history = gate_.historyGeneration(contact.id);
+    // After every wait: this object first, then the session.
     const auto check = [&] {
+        checkSenderAlive(watch);
         gate_.checkSendSession(binding);
         if (abort) abort->check();
     };
@@ -85,6 +91,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
             const Json* sentAt = jsonMember(reply, "sent_at");
             // Kept before anything else can fail: from here on no attempt posts this message again.
             operation->accepted = AcceptedSend{*id, sentAt ? jsonString(*sentAt) : std::nullopt};
+            checkSenderAlive(watch);
             if (services_.checkpoint) services_.checkpoint("accepted", operation->clientMessageId);
             if (services_.accepted) services_.accepted(operation);
             check();
@@ -96,6 +103,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
                             operation->burnAfterRead, operation->replyToId);
         gate_.checkHistory(contact.id, history);
         co_await services_.store->messages().saveMessage(message);
+        checkSenderAlive(watch);
         if (services_.checkpoint) services_.checkpoint("saved", operation->clientMessageId);
         check();
         state_.notifyFeatureChange(StateSlice::messages);
@@ -104,6 +112,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!watch.alive()) std::rethrow_exception(failure);
     gate_.checkSendSession(binding);
     if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, binding.token);
     std::rethrow_exception(failure);

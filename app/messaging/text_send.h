@@ -2,6 +2,7 @@
 // of a primary session or the device relay of a linked computer, and stored as a sent message.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/conversation_send_queue.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -73,6 +74,7 @@ private:
     AppState& state_;
     SendGate& gate_;
     TextSendServices services_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

@@ -131,10 +131,15 @@ QCoro::Task<bool> AppLock::verifyAndUnlock(QString password)
 QCoro::Task<void> AppLock::noteWrongPassword()
 {
     const int failures = recordFailedAttempt();
-    if (failures >= appPasswordMaxFailures)
-        co_await wipeLocalPrivateDataAfterFailedUnlocks();
-    else
+    if (failures < appPasswordMaxFailures) {
         state_.setStatusText(appPasswordFailureStatus(state_.t(), failures));
+        state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
+        co_return;
+    }
+    // The wipe ends the session on purpose: only the lock itself must still be there when it returns.
+    const LifeGuard::Watch watch = life_.watch();
+    co_await wipeLocalPrivateDataAfterFailedUnlocks();
+    if (!watch.alive()) co_return;
     state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
 }
 
@@ -326,19 +331,21 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
 QCoro::Task<void> AppLock::revokeServerSession(std::optional<QString> token, AppConfig config)
 {
     if (!token) co_return;
+    // Nothing of the lock is read after a wait: the revoke goes on when the lock is gone meanwhile.
+    SessionLifecycle& sessionLifecycle = session_;
     const SessionLifecyclePorts& ports = session_.ports();
     if (LinkedDeviceClaims::of(token)) {
         // A linked computer's token may not sign out like a phone's: the computer revokes itself.
+        const std::shared_ptr<SendDiagnostics> log = state_.services().sendDiagnostics;
         bool revoked = false;
         if (ports.linkedDevices) revoked = co_await ports.linkedDevices->revokeThisComputer(*token, config);
-        const std::shared_ptr<SendDiagnostics> log = state_.services().sendDiagnostics;
         if (!revoked && log)
             log->record(QStringLiteral("wipe: this computer's revoke failed; the server may keep its session"));
         co_return;
     }
     try {
         if (ports.push) co_await ports.push->unregisterPushToken();
-        const ApiClient client = session_.sessionApi(token, config);
+        const ApiClient client = sessionLifecycle.sessionApi(token, config);
         co_await client.post(QStringLiteral("/auth/logout"), Json::object());
     } catch (const std::exception&) {
         // The wipe goes on offline; the server ends the session by itself in time.

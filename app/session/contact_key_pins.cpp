@@ -12,8 +12,6 @@
 namespace kavo {
 namespace {
 
-constexpr const char* kSendSessionGone = "Send session is no longer active";
-
 QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
 {
     try {
@@ -37,7 +35,7 @@ bool SendSession::current() const
 
 void SendSession::check() const
 {
-    if (!current()) throw StateError(kSendSessionGone);
+    if (!current()) throw SendSessionGone();
 }
 
 ContactKeyPins::ContactKeyPins(AppState& state, SessionLifecycle& session, store::LocalStore& store, Ports ports)
@@ -166,7 +164,7 @@ QCoro::Task<bool> ContactKeyPins::trustContactPublicKey(SafetyKeyChangedExceptio
     const LifeGuard::Watch watch = life_.watch();
     const SendSession session(state_);
     const auto check = [&] {
-        if (!watch.alive()) throw StateError(kSendSessionGone);
+        if (!watch.alive()) throw SendSessionGone();
         session.check();
     };
     const QString id = change.contact().id;

@@ -33,7 +33,7 @@ class SendSession final {
 public:
     explicit SendSession(const AppState& state);
     [[nodiscard]] bool current() const;
-    // StateError "Send session is no longer active" once stale.
+    // Throws SendSessionGone once stale.
     void check() const;
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
 

@@ -75,6 +75,8 @@ DeviceResourceMonitor::DeviceResourceMonitor(engine::BinaryMessenger& messenger,
 
 DeviceResourceMonitor::~DeviceResourceMonitor()
 {
+    // The dispose completes a pending read: the refresh it resumes must find the monitor ended.
+    life_.end();
     dispose();
 }
 

@@ -37,17 +37,17 @@ QCoro::Task<Contact> FreshKeyGate::check(Contact contact)
         for (const Contact& known : state.contacts().contacts)
             if (known.id == contact.id) listed = known;
         const QString key = co_await pins_.directory().fetch(listed.id);
-        if (!watch.alive()) throw StateError("Send session is no longer active");
+        if (!watch.alive()) throw SendSessionGone();
         session.check();
         pins_.directory().remember(listed.id, key);
         if (key.isEmpty()) throw ApiException("User key is unavailable");
         const std::optional<QString> stored = co_await pins_.store().contacts().loadContactPublicKey(listed.id);
-        if (!watch.alive()) throw StateError("Send session is no longer active");
+        if (!watch.alive()) throw SendSessionGone();
         session.check();
         const QString pinned = stored ? *stored : listed.publicKey;
         const ContactKeyPins::StillCurrent sameSession = [session] { return session.current(); };
         co_await pins_.noteContactKeyChange(listed.id, pinned, key, sameSession, true);
-        if (!watch.alive()) throw StateError("Send session is no longer active");
+        if (!watch.alive()) throw SendSessionGone();
         session.check();
         if (key != pinned) throw SafetyKeyChangedException(listed, pinned, key);
         listed.publicKey = pinned;

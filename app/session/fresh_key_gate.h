@@ -25,7 +25,7 @@ public:
 
     // The contact with its pinned key, to seal for. Fails with SafetyKeyChangedException while the
     // directory shows another key than the pin, with ApiException "User key is unavailable" when it shows
-    // none, with StateError "Send session is no longer active" when the session changed, or with the
+    // none, with SendSessionGone when the session changed, or with the
     // directory request's own error. One check per contact is in flight; later callers share it.
     QCoro::Task<Contact> contactWithFreshPublicKey(Contact contact);
 

@@ -76,11 +76,15 @@ TEST_F(ChatOutboxTest, EveryFailureClassAsATable)
         {"stalled", std::make_exception_ptr(ConversationSendStalled()), 1, OutboxFailure::network},
         {"key changed", std::make_exception_ptr(SafetyKeyChangedException(contact(QStringLiteral("bob")), "a", "b")), 1,
          OutboxFailure::safetyKey},
-        {"queued send", std::make_exception_ptr(StateError("Queued send is no longer active")), 1, OutboxFailure::held},
+        {"queued send", std::make_exception_ptr(QueuedSendInactive()), 1, OutboxFailure::held},
+        {"row not stored", std::make_exception_ptr(OutboxRowNotStored()), 1, OutboxFailure::held},
         {"app locked", std::make_exception_ptr(StateError("App locked")), 1, OutboxFailure::held},
-        {"session", std::make_exception_ptr(StateError("Send session is no longer active")), 1, OutboxFailure::held},
+        {"session", std::make_exception_ptr(SendSessionGone()), 1, OutboxFailure::held},
+        // The kind decides, not the words: a state error that merely reads like a lost session is final.
+        {"session words only", std::make_exception_ptr(StateError("Send session is no longer active")), 1,
+         OutboxFailure::refused},
         {"other state", std::make_exception_ptr(StateError("Something else")), 1, OutboxFailure::refused},
-        {"history cleared", std::make_exception_ptr(StateError("History cleared")), 1, std::nullopt},
+        {"history cleared", std::make_exception_ptr(HistoryCleared()), 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +149,7 @@ TEST_F(ChatOutboxTest, ARefusedMessageIsPassedOverAndTheNextOneIsSent)
 
 TEST_F(ChatOutboxTest, RetryPausesGrowAndASuccessfulSendResetsThem)
 {
-    for (int i = 0; i < 15; ++i) scripted.push_back(std::make_exception_ptr(StateError("Queued send is no longer active")));
+    for (int i = 0; i < 15; ++i) scripted.push_back(std::make_exception_ptr(QueuedSendInactive()));
     const auto entry = queueText(QStringLiteral("x"));
     drive([&] { return textAttempts == 6; });
     std::vector<std::int64_t> pauses;
@@ -155,8 +159,8 @@ TEST_F(ChatOutboxTest, RetryPausesGrowAndASuccessfulSendResetsThem)
     scripted.clear();
     clock.advance(60s);
     waitFor([&] { return outbox->entries().empty(); });
-    scripted.push_back(std::make_exception_ptr(StateError("Queued send is no longer active")));
-    scripted.push_back(std::make_exception_ptr(StateError("Queued send is no longer active")));
+    scripted.push_back(std::make_exception_ptr(QueuedSendInactive()));
+    scripted.push_back(std::make_exception_ptr(QueuedSendInactive()));
     const auto later = queueText(QStringLiteral("y"));
     const std::size_t before = tryTimes.size();
     drive([&] { return tryTimes.size() == before + 2; });
@@ -178,7 +182,7 @@ TEST_F(ChatOutboxTest, ANewMessageReleasesTheEarlierWaitingOneFirst)
 
 TEST_F(ChatOutboxTest, FourSessionChangesInARowRefuseTheEntry)
 {
-    for (int i = 0; i < 4; ++i) scripted.push_back(std::make_exception_ptr(StateError("Send session is no longer active")));
+    for (int i = 0; i < 4; ++i) scripted.push_back(std::make_exception_ptr(SendSessionGone()));
     const auto entry = queueText(QStringLiteral("x"));
     drive([&] { return textAttempts == 4 && settled(entry); });
     EXPECT_EQ(entry->failure, OutboxFailure::refused);

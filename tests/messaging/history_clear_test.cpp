@@ -4,6 +4,7 @@
 #include "messaging/send_operations.h"
 #include "model/chat_message.h"
 #include "tests/messaging/message_change_fixture.h"
+#include "tests/support/gate.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,54 @@ TEST_F(HistoryClearTest, AWindowIsLoadedAfterThePurgeAndIsEmptyOnceTheAccountWen
 
     duringPurge = [&] { state_->sessionGeneration().advance(); };
     EXPECT_TRUE(runSync(windows.loadMessages(contact(QStringLiteral("bob")), query))->empty());
+}
+
+TEST_F(HistoryClearTest, ASessionThatEndsWhileTheHintsReloadGetsNoBadgeSyncAndNoStatus)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>()> run;
+    };
+    const Case cases[] = {
+        {"history clear", [this] { return history->clearChatHistory(contact(QStringLiteral("bob"))); }},
+        {"local deletion", [this] { return history->deleteLocalMessage(QStringLiteral("c1")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(QStringLiteral("tok-u1"));
+        storeConversations();
+        state_->setStatusText(QStringLiteral("earlier status"));
+        effects->calls.clear();
+        Gate hints;
+        effects->hintsHold = &hints;
+        const SharedTask<void> running(c.run());
+        waitFor([&] { return hints.waiters() == 1; });
+        signIn(QStringLiteral("tok-2"));
+        hints.open();
+        waitFor([&] { return running.isDone(); });
+        effects->hintsHold = nullptr;
+        // The pin clean-up the operation started still runs in the store: a later one waits behind it.
+        runSync(localStore->pins().clearConversationPinsForMessages({QStringLiteral("none")}));
+
+        EXPECT_EQ(effects->calls.last(), QStringLiteral("hints"));
+        EXPECT_EQ(state_->status(), QStringLiteral("earlier status"));
+    }
+}
+
+TEST_F(HistoryClearTest, AClearWhoseOwnerIsDestroyedDuringTheServerRequestChangesNothingHere)
+{
+    storeConversations();
+    server.hold("POST", FakeEditRoutes::deletePeerPath);
+    const SharedTask<void> running(history->clearChatHistory(contact(QStringLiteral("bob"))));
+    waitFor([&] { return server.count("POST", FakeEditRoutes::deletePeerPath) == 1; });
+    recaller.reset();
+    history.reset();
+    server.releaseHeld();
+    waitFor([&] { return running.isDone(); });
+
+    EXPECT_EQ(savedMessageIds().size(), 3u);
+    EXPECT_EQ(gate->historyGeneration(QStringLiteral("bob")), 0u);
+    EXPECT_TRUE(effects->calls.isEmpty());
 }
 
 } // namespace

@@ -158,6 +158,48 @@ TEST_F(MediaSendTest, ASignOutDuringTheEncryptionDeletesTheTarget)
     EXPECT_EQ(server.count("POST", QStringLiteral("/media/prepare")), 0);
 }
 
+TEST_F(MediaSendTest, ASenderDestroyedDuringTheEncryptionOrThePrepareTouchesNothingOfItAndSendsNothingMore)
+{
+    struct Case {
+        const char* name;
+        bool duringEncryption;
+    };
+    const Case cases[] = {{"during the encryption", true}, {"during the prepare", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSemaphore release;
+        if (c.duringEncryption)
+            for (int i = 0; i < mediaResourceWork().concurrency(); ++i)
+                fireAndForget(runMediaWorker([&release] { release.acquire(); }), "busy media worker");
+        else
+            server.hold("POST", QStringLiteral("/media/prepare"));
+        const auto media = operation(MessageKind::file, picked(QStringLiteral("a.pdf"), 300'000));
+        const auto outcome = started(mediaSend->sendMediaNow(contact(QStringLiteral("bob")), media, nullptr));
+        waitFor([&] {
+            return c.duringEncryption ? mediaResourceWork().waiting() == 1
+                                      : server.count("POST", QStringLiteral("/media/prepare")) == 1;
+        });
+        outbox->dispose();
+        outbox.reset();
+        mediaSend.reset();
+        if (c.duringEncryption) release.release(mediaResourceWork().concurrency());
+        else server.releaseHeld();
+        waitFor([&] { return outcome->done; });
+
+        EXPECT_EQ(outcome->error, "StateError: Queued send is no longer active");
+        EXPECT_FALSE(media->preparedMediaId);
+        for (const FakeRequest& request : server.requests()) EXPECT_NE(request.method, "PUT");
+        EXPECT_EQ(routes.sendRequests(), 0);
+        if (c.duringEncryption) {
+            EXPECT_FALSE(media->draft);
+            EXPECT_TRUE(entries(encryptedFolder()).isEmpty());
+        }
+        server.unhold("POST", QStringLiteral("/media/prepare"));
+        makeEngine();
+        runSync(outbox->ensureLoaded());
+    }
+}
+
 TEST_F(MediaSendTest, AnUploadedPrepareSkipsTheUpload)
 {
     mediaRoutes.prepareStatus = QStringLiteral("uploaded");

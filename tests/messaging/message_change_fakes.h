@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "messaging/message_change_ports.h"
 #include "net/api_client.h"
+#include "tests/support/gate.h"
 
 #include <QMap>
 #include <QStringList>
@@ -53,10 +54,12 @@ public:
     QCoro::Task<void> reloadHints() override
     {
         calls << QStringLiteral("hints");
-        co_return;
+        if (hintsHold) co_await hintsHold->wait();
     }
     void syncBadge(const QStringList& read) override { calls << QStringLiteral("badge ") + read.join(u','); }
     QStringList calls;
+    // When set, the reload waits until the test opens it.
+    Gate* hintsHold = nullptr;
 };
 
 class FakePins final : public ConversationPinsPort {

@@ -2,6 +2,7 @@
 // through the device relay, session changes and server refusals.
 #include "base/api_exception.h"
 #include "tests/messaging/message_change_fixture.h"
+#include "tests/support/gate.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,37 @@ TEST_F(MessageRecallTest, ARefusedRecallKeepsTheMessageAndASessionErrorEndsTheSe
     edits.refuseNext(FakeEditRoutes::recallPath, 401, "Invalid token");
     EXPECT_EQ(failureOf(recaller->recallMessage(message)), "ApiException: Invalid token");
     EXPECT_FALSE(state_->session().token.has_value());
+}
+
+TEST_F(MessageRecallTest, ARecallWhoseSessionEndsWhileTheHintsReloadGetsNoBadgeSyncAndNoStatus)
+{
+    const ChatMessage message = storedSent(QStringLiteral("m1"), 1h);
+    state_->setStatusText(QStringLiteral("earlier status"));
+    Gate hints;
+    effects->hintsHold = &hints;
+    const SharedTask<void> running(recaller->recallMessage(message));
+    waitFor([&] { return hints.waiters() == 1; });
+    signIn(QStringLiteral("tok-2"));
+    hints.open();
+    waitFor([&] { return running.isDone(); });
+
+    EXPECT_FALSE(stored(QStringLiteral("m1")));
+    EXPECT_EQ(effects->calls.last(), QStringLiteral("hints"));
+    EXPECT_EQ(state_->status(), QStringLiteral("earlier status"));
+}
+
+TEST_F(MessageRecallTest, ARecallWhoseOwnerIsDestroyedDuringTheServerRequestKeepsTheMessage)
+{
+    const ChatMessage message = storedSent(QStringLiteral("m1"), 1h);
+    server.hold("POST", FakeEditRoutes::recallPath);
+    const SharedTask<void> running(recaller->recallMessage(message));
+    waitFor([&] { return server.count("POST", FakeEditRoutes::recallPath) == 1; });
+    recaller.reset();
+    server.releaseHeld();
+    waitFor([&] { return running.isDone(); });
+
+    EXPECT_TRUE(stored(QStringLiteral("m1")));
+    EXPECT_TRUE(effects->calls.isEmpty());
 }
 
 } // namespace

@@ -25,11 +25,17 @@ protected:
     std::shared_ptr<Outcome> send(const QString& conversation, const std::shared_ptr<SendOperation>& operation,
                                   const QString& label, Gate* hold = nullptr)
     {
+        return sendThrough(*gate, conversation, operation, label, hold);
+    }
+    std::shared_ptr<Outcome> sendThrough(SendGate& through, const QString& conversation,
+                                         const std::shared_ptr<SendOperation>& operation, const QString& label,
+                                         Gate* hold = nullptr)
+    {
         SendFunction function = [this, label, hold](std::shared_ptr<const SendAbort>) {
             ++starts[label];
             return labelledSend(label, hold, &log);
         };
-        return started(gate->serializeSend(conversation, operation, std::move(function)));
+        return started(through.serializeSend(conversation, operation, std::move(function)));
     }
     static std::shared_ptr<TextSendOperation> text() { return std::make_shared<TextSendOperation>(QStringLiteral("t"), false); }
     static std::shared_ptr<MediaSendOperation> media()
@@ -120,6 +126,24 @@ TEST_F(SendQueueTest, AtTheirTurnQueuedSendsCheckHistoryLockAndSession)
         EXPECT_EQ(starts.count(QStringLiteral("B")) + starts.count(QStringLiteral("C")), 0u);
         signIn(QStringLiteral("tok-u1"));
     }
+}
+
+TEST_F(SendQueueTest, SendsWaitingTheirTurnWhenTheGateIsDestroyedRunNothingOfIt)
+{
+    // A gate of its own: the fixture's outbox keeps the shared one alive.
+    auto own = std::make_unique<SendGate>(*state_);
+    Gate hold;
+    const auto first = sendThrough(*own, QStringLiteral("bob"), text(), QStringLiteral("A"), &hold);
+    const auto waitingText = sendThrough(*own, QStringLiteral("bob"), text(), QStringLiteral("B"));
+    const auto waitingMedia = sendThrough(*own, QStringLiteral("bob"), media(), QStringLiteral("C"));
+    own.reset();
+    hold.open();
+    waitFor([&] { return waitingText->done && waitingMedia->done; });
+
+    EXPECT_TRUE(first->message);
+    EXPECT_EQ(waitingText->error, "StateError: Queued send is no longer active");
+    EXPECT_EQ(waitingMedia->error, "StateError: Queued send is no longer active");
+    EXPECT_EQ(starts.count(QStringLiteral("B")) + starts.count(QStringLiteral("C")), 0u);
 }
 
 TEST_F(SendQueueTest, ATextStallsAfterNinetySecondsWaitingAndFreesTheConversation)

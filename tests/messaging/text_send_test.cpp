@@ -168,5 +168,27 @@ TEST_F(TextSendTest, ALinkedComputerSendsOneCopyPerDeviceThroughTheRelay)
               QStringLiteral("from the desk"));
 }
 
+TEST_F(TextSendTest, ASenderDestroyedDuringThePostTouchesNothingOfItAndItsQueuedSendNeverRuns)
+{
+    server.hold("POST", QStringLiteral("/messages/send"));
+    const auto posted = std::make_shared<TextSendOperation>(QStringLiteral("in flight"), false);
+    const auto queued = std::make_shared<TextSendOperation>(QStringLiteral("waiting its turn"), false);
+    const auto first = started(textSend->sendMessage(contact(QStringLiteral("bob")), posted));
+    const auto second = started(textSend->sendMessage(contact(QStringLiteral("bob")), queued));
+    waitFor([&] { return posts().size() == 1; });
+    textSend.reset();
+    server.releaseHeld();
+    waitFor([&] { return first->done && second->done; });
+
+    EXPECT_EQ(first->error, "StateError: Queued send is no longer active");
+    EXPECT_EQ(second->error, "StateError: Queued send is no longer active");
+    // The server took the first: a later attempt only stores it. The second was never posted.
+    EXPECT_TRUE(posted->accepted);
+    EXPECT_FALSE(queued->accepted);
+    EXPECT_EQ(posts().size(), 1u);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(savedMessageIds().empty());
+}
+
 } // namespace
 } // namespace kavo::test

@@ -184,6 +184,25 @@ TEST_F(AppLockTest, AnAccountRefreshThatLandsDuringTheWipeWritesNothingBack)
     EXPECT_FALSE(state.signedIn());
 }
 
+TEST_F(AppLockTest, ALockDestroyedDuringTheWipeIsNotTouchedWhenTheWipeReturns)
+{
+    AppState& state = startLocked();
+    state.preferences()->setInt(QStringLiteral("app_lock_failed_attempts"), 2);
+    neighbours->heldStep = QStringLiteral("store.destroyAll");
+    QCoro::Task<bool> attempt = appLock->unlockApp(QStringLiteral("last guess"));
+    ASSERT_TRUE(pumpUntil([&] { return recorder->steps.contains(QStringLiteral("store.destroyAll")); }));
+    appLock.reset();
+    int changes = 0;
+    QObject::connect(&state, &AppState::changed, &state, [&changes] { ++changes; });
+    neighbours->gate.open();
+
+    EXPECT_FALSE(finish(std::move(attempt)));
+    // Nothing of the gone lock (its state, its status) is reached once the wipe's wait ends.
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(secrets->readAll().isEmpty());
+    EXPECT_FALSE(state.signedIn());
+}
+
 TEST_F(AppLockTest, TheWipeOnALinkedComputerRevokesItAndLogsARefusedRevoke)
 {
     for (const bool revoked : {true, false}) {
