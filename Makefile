@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 
 FUZZ_TIME ?= 60
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test asan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +21,13 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The unit tests under the address and undefined-behaviour sanitizers (the `asan` preset, in build-asan/).
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900 -LE "slow|smoke|crash"
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVO_BUILD_TESTS=OFF -DKAVO_BUILD_BENCH=ON >/dev/null
@@ -44,4 +51,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz build-asan
