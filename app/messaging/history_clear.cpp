@@ -11,6 +11,7 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
+#include "session/session_client.h"
 
 #include <QSet>
 
@@ -52,7 +53,7 @@ QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
     if (!LinkedDeviceClaims::of(token)) {
         Json body = Json::object();
         body["peer_id"] = contact.id;
-        const ApiClient client = services_.sessionApi(token);
+        const ApiClient client = services_.session->sessionApi(token);
         co_await client.post(QStringLiteral("/messages/delete-peer"), std::move(body));
     }
     const auto stale = [&] { return state_.disposed() || state_.session().token != token; };

@@ -10,6 +10,7 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "store/shared_message_pins.h"
+#include "session/session_client.h"
 
 namespace kavo {
 
@@ -22,15 +23,9 @@ QCoro::Task<void> MessageRecall::recallMessage(ChatMessage message)
 {
     if (!message.canRecall(state_.clock().now())) co_return;
     const std::optional<QString> token = state_.session().token;
-    std::exception_ptr failure;
-    try {
-        co_await recallAndRemove(std::move(message), token);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, token);
-    std::rethrow_exception(failure);
+    const auto recall = [&] { return recallAndRemove(message, token); };
+    auto recalling = services_.session->clearingSession(token, recall);
+    co_await std::move(recalling);
 }
 
 QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optional<QString> token)
@@ -43,7 +38,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
         Json body = Json::object();
         body["message_id"] = message.id;
         body["peer_id"] = message.peerId;
-        const ApiClient client = services_.sessionApi(token);
+        const ApiClient client = services_.session->sessionApi(token);
         co_await client.post(QStringLiteral("/messages/recall"), std::move(body));
     }
     if (stale()) co_return;
