@@ -1,59 +1,52 @@
-// The account's features around one AppState and its session lifecycle: the linked-computer controller,
-// contacts with their key pins and fresh-key gate, the messaging engine with its hints, badge, push
-// registration and inbox, the media send and received media, edits, recalls and deletions, the opening
-// of notifications, the profile and appearance settings, the desktop shell bridge, the update checker and the
-// share intake, joined to each other and to the session's tear-down.
+// The account's features around one AppState and its session lifecycle: one module per subsystem
+// (linked computers, contacts, messaging, settings and profile, desktop), installed over the kernel in
+// that order, joined to the session's tear-down and shut down in reverse.
 #pragma once
+
+#include "base/async.h"
+#include "session/app_kernel.h"
+#include "session/app_module.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 namespace kavo {
-namespace engine {
-class BinaryMessenger;
-}
+
+class AppState;
+class AppearanceSettings;
+class ContactBook;
+class ContactKeyPins;
+class ContactMediaSend;
+class ContactsModule;
+class DesktopModule;
+class DesktopShellBridge;
+class DesktopUpdateChecker;
+class ExternalShareIntake;
+class ForegroundModuleNotificationCleanup;
+class FreshKeyGate;
+class LinkedDeviceController;
+class LinkedModule;
+class MediaAvailability;
+class MediaPrefetch;
+class MessagingModule;
+class NotificationOpening;
+class ProfileSettings;
+class SettingsModule;
+struct Inbox;
+struct Messaging;
+struct MessageNotices;
+
 namespace crypto {
 class CryptoService;
-class MediaFileCipher;
 }
 namespace store {
 class LocalStore;
 }
-
-class AppState;
-class AppearanceSettings;
-class Clock;
-class ContactBook;
-class ContactKeyGate;
-class ContactKeyPins;
-class ContactMediaSend;
-class ForegroundModuleNotificationCleanup;
-class HistoryClear;
-class LinkedDeliveryRelay;
-class MessageEdits;
-class MessageRecall;
-class NotificationMethodChannel;
-class NotificationOpening;
-class NotificationsChannel;
-class ContactMessagingLink;
-class DesktopShellBridge;
-class DesktopUpdateChecker;
-class ExternalShareIntake;
-class FreshKeyGate;
-class LinkedDeviceController;
-class MediaAvailability;
-class MediaPrefetch;
-class MediaSendCompletion;
-class OutboxImagePreparation;
-class ProfileSettings;
 class SendDiagnostics;
-class SessionLifecycle;
-struct Inbox;
-struct Messaging;
-struct MessageNotices;
 
 // The stores the features work on; owned by the caller for the whole run.
 struct AppFeatureStores {
@@ -67,79 +60,62 @@ struct AppFeatureStores {
 class AppFeatures final : public QObject {
     Q_OBJECT
 public:
-    // Without a messenger there is no desktop bridge and no share intake. Must go before the state and
-    // the lifecycle; the state's dispose ends the services it holds.
-    AppFeatures(AppState& state, SessionLifecycle& session, Clock& clock, engine::BinaryMessenger* messenger,
-                AppFeatureStores stores);
+    // Must go before the state and the lifecycle; the kernel's services outlive it.
+    explicit AppFeatures(AppKernel kernel);
     ~AppFeatures() override;
 
-    [[nodiscard]] LinkedDeviceController& linkedDevices() const { return *linkedDevices_; }
-    [[nodiscard]] ContactKeyPins& keyPins() const { return *keyPins_; }
-    [[nodiscard]] ContactBook& contactBook() const { return *contactBook_; }
-    [[nodiscard]] FreshKeyGate& freshKeys() const { return *freshKeys_; }
-    [[nodiscard]] const Messaging& messaging() const { return *messaging_; }
+    [[nodiscard]] const AppKernel& kernel() const { return kernel_; }
+    [[nodiscard]] LinkedModule& linked() const { return *linked_; }
+    [[nodiscard]] ContactsModule& contacts() const { return *contacts_; }
+    [[nodiscard]] MessagingModule& messagingModule() const { return *messaging_; }
+    [[nodiscard]] SettingsModule& settings() const { return *settings_; }
+    [[nodiscard]] DesktopModule& desktop() const { return *desktop_; }
+
+    [[nodiscard]] LinkedDeviceController& linkedDevices() const;
+    [[nodiscard]] ContactKeyPins& keyPins() const;
+    [[nodiscard]] ContactBook& contactBook() const;
+    [[nodiscard]] FreshKeyGate& freshKeys() const;
+    [[nodiscard]] const Messaging& messaging() const;
     // The message hints, the unread badge and push registration.
-    [[nodiscard]] const MessageNotices& notices() const { return *notices_; }
+    [[nodiscard]] const MessageNotices& notices() const;
     // The inbox synchronisation loop and the read state.
-    [[nodiscard]] const Inbox& inbox() const { return *inbox_; }
+    [[nodiscard]] const Inbox& inbox() const;
     // The outbox's media send, the ready copies of received media and their background prefetch.
-    [[nodiscard]] ContactMediaSend& mediaSend() const { return *mediaSend_; }
-    [[nodiscard]] MediaAvailability& mediaAvailability() const { return *mediaAvailability_; }
-    [[nodiscard]] MediaPrefetch& mediaPrefetch() const { return *mediaPrefetch_; }
-    [[nodiscard]] NotificationOpening& notificationOpening() const { return *notificationOpening_; }
-    [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const { return *notificationCleanup_; }
-    [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
-    [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
+    [[nodiscard]] ContactMediaSend& mediaSend() const;
+    [[nodiscard]] MediaAvailability& mediaAvailability() const;
+    [[nodiscard]] MediaPrefetch& mediaPrefetch() const;
+    [[nodiscard]] NotificationOpening& notificationOpening() const;
+    [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const;
+    [[nodiscard]] ProfileSettings& profile() const;
+    [[nodiscard]] AppearanceSettings& appearance() const;
     // None without a messenger.
-    [[nodiscard]] DesktopShellBridge* desktopShell() const { return desktopShell_.get(); }
-    [[nodiscard]] ExternalShareIntake* externalShare() const { return externalShare_.get(); }
-    // Made once init has opened the preferences, which carry its spacing across restarts; none before.
-    [[nodiscard]] DesktopUpdateChecker* desktopUpdates() const { return desktopUpdates_.get(); }
+    [[nodiscard]] DesktopShellBridge* desktopShell() const;
+    [[nodiscard]] ExternalShareIntake* externalShare() const;
+    // Made once init has opened the preferences; none before.
+    [[nodiscard]] DesktopUpdateChecker* desktopUpdates() const;
 
     // The restored session is up: the account, the device's own key, the hints, push registration and the
     // inbox's start-up work run in the background.
     void sessionStarted();
 
+    // The end of the run: the modules shut down in reverse order of installation, each awaited, then the
+    // requests still in flight end and the store's work settles. Joins a shut-down already running.
+    QCoro::Task<void> shutdown();
+
 private:
     void stateChanged();
     void lifecycleChanged();
-    QCoro::Task<void> finishInboxStart();
-    void makeMessageChanges(store::LocalStore& store, crypto::CryptoService& crypto,
-                            std::shared_ptr<LinkedDeliveryRelay> relay, std::shared_ptr<ContactKeyGate> keys);
-    void makeNotificationOpening();
-    // The notification that opened the program, and the clean-up of notifications dealt with elsewhere.
-    void takeNotificationsAfterFrame();
+    static QCoro::Task<void> runShutdown(QPointer<AppFeatures> self);
 
-    AppState& state_;
-    SessionLifecycle& session_;
-    Clock& clock_;
-    std::shared_ptr<LinkedDeviceController> linkedDevices_;
-    std::unique_ptr<ContactKeyPins> keyPins_;
-    std::shared_ptr<ContactMessagingLink> contactMessaging_;
-    std::unique_ptr<ContactBook> contactBook_;
-    std::unique_ptr<FreshKeyGate> freshKeys_;
-    // The notifications channel over the messenger; the one without a native side when there is none.
-    std::shared_ptr<NotificationsChannel> notifications_;
-    std::shared_ptr<NotificationMethodChannel> notificationChannel_;
-    std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;
-    std::shared_ptr<ContactMediaSend> mediaSend_;
-    std::unique_ptr<Messaging> messaging_;
-    std::unique_ptr<MessageNotices> notices_;
-    std::shared_ptr<MediaAvailability> mediaAvailability_;
-    std::shared_ptr<MediaPrefetch> mediaPrefetch_;
-    std::shared_ptr<MediaSendCompletion> mediaCompletion_;
-    std::shared_ptr<OutboxImagePreparation> imagePreparation_;
-    std::unique_ptr<Inbox> inbox_;
-    std::shared_ptr<NotificationOpening> notificationOpening_;
-    std::shared_ptr<ForegroundModuleNotificationCleanup> notificationCleanup_;
+    AppKernel kernel_;
+    AppModules modules_;
+    LinkedModule* linked_ = nullptr;
+    ContactsModule* contacts_ = nullptr;
+    MessagingModule* messaging_ = nullptr;
+    SettingsModule* settings_ = nullptr;
+    DesktopModule* desktop_ = nullptr;
+    SharedTask<void> shutdown_;
     bool wasForeground_ = true;
-    bool initSeen_ = false;
-    std::unique_ptr<ProfileSettings> profile_;
-    std::unique_ptr<AppearanceSettings> appearance_;
-    std::shared_ptr<DesktopShellBridge> desktopShell_;
-    std::shared_ptr<DesktopUpdateChecker> desktopUpdates_;
-    std::shared_ptr<ExternalShareIntake> externalShare_;
-    bool versionAsked_ = false;
 };
 
 } // namespace kavo

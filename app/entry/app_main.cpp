@@ -5,10 +5,13 @@
 #include "entry/kavo_private_chat_app.h"
 #include "session/native_password_kdf.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
-
-#include <utility>
 #include <QWidget>
+
+#include <exception>
+#include <utility>
 
 namespace kavo {
 
@@ -23,6 +26,17 @@ void startApp(engine::AppHost& host)
     setup.passwordKdf = std::make_shared<NativePasswordKdf>(host.messenger());
     auto* root = new KavoPrivateChatApp(std::move(setup), &view);
     layout->addWidget(root);
+    // At quit the features end their work before the view and the root go: the event loop has stopped,
+    // so the shut-down runs in a loop of its own until it completes.
+    const QPointer<KavoPrivateChatApp> guarded(root);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, root, [guarded] {
+        if (!guarded) return;
+        try {
+            QCoro::waitFor(guarded->shutdown());
+        } catch (const std::exception& error) {
+            qWarning("Kavos: the shut-down failed: %s", error.what());
+        }
+    });
 }
 
 } // namespace kavo

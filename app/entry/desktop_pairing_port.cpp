@@ -40,7 +40,7 @@ public:
 private:
     [[nodiscard]] LinkedDeviceController* controller() const
     {
-        return state_ && !state_->disposed() ? state_->features().linkedDevices.get() : nullptr;
+        return state_ && !state_->disposed() ? state_->features().linkedDevices : nullptr;
     }
 
     QPointer<AppState> state_;

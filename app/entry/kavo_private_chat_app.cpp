@@ -86,7 +86,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     // Locks when the program leaves the front, through the state's lifecycle listeners.
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
     if (setup.features) {
-        features_ = std::make_unique<AppFeatures>(*state_, *session_, clock_, setup.messenger, *setup.features);
+        const AppFeatureStores& stores = *setup.features;
+        AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,
+                         *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
+        features_ = std::make_unique<AppFeatures>(std::move(kernel));
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
@@ -146,6 +149,12 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
         accountRestore_->setSessionStarted({});
     }
     state_->dispose();
+}
+
+QCoro::Task<void> KavoPrivateChatApp::shutdown()
+{
+    if (!features_) return []() -> QCoro::Task<void> { co_return; }();
+    return features_->shutdown();
 }
 
 bool KavoPrivateChatApp::darkShown() const
@@ -255,7 +264,7 @@ void KavoPrivateChatApp::resourcesChanged()
 void KavoPrivateChatApp::handleSessionChanged()
 {
     // The runner's tray labels and close-to-tray follow the session.
-    if (const std::shared_ptr<DesktopShellBridge> bridge = state_->features().desktopShell)
+    if (DesktopShellBridge* bridge = state_->features().desktopShell)
         fireAndForget(bridge->sync(), "the desktop shell sync");
     if (!state_->lock().foreground || cover_->appLocked()) themes_->discardFade();
     cover_->refresh();

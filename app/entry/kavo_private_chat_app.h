@@ -86,6 +86,10 @@ public:
     // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
     [[nodiscard]] QWidget* visibleCover() const;
 
+    // The end of the run, before the root is destroyed: the features' modules shut down in reverse order
+    // and their work settles. Joins a shut-down already running; nothing to do without features.
+    QCoro::Task<void> shutdown();
+
     // The offline screen's retry; the session lifecycle puts its own restore here.
     void setRetrySessionRestore(std::function<void()> retry);
 

@@ -11,6 +11,7 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
+#include "session/session_client.h"
 
 #include <QSet>
 
@@ -52,7 +53,7 @@ QCoro::Task<void> HistoryClear::clearChatHistory(Contact contact)
     if (!LinkedDeviceClaims::of(scope.token())) {
         Json body = Json::object();
         body["peer_id"] = contact.id;
-        const ApiClient client = services_.sessionApi(scope.token());
+        const ApiClient client = services_.session->sessionApi(scope.token());
         co_await client.post(QStringLiteral("/messages/delete-peer"), std::move(body));
     }
     if (!scope.owned()) co_return;

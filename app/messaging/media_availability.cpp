@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "session/session_client.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ QCoro::Task<QString> MediaAvailability::loadMediaAvailable(ChatMessage message, 
     const std::uint64_t lockGeneration = state_.lockGeneration().current();
     const std::uint64_t session = state_.sessionGeneration().current();
     const ApiClient client =
-        options.preparationClient ? *options.preparationClient : services_.sessionApi(state_.session().token);
+        options.preparationClient ? *options.preparationClient : services_.session->sessionApi(state_.session().token);
     if (!message.media || !isMediaKind(message.kind) || !isSafeMediaId(message.id)) unavailable();
     const QString prepared = preparedMediaPath(message);
     const MediaAttachment manifest = *message.media;

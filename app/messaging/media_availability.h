@@ -23,6 +23,7 @@
 
 namespace kavo {
 
+class SessionClient;
 class AppState;
 class ConsumedMediaPort;
 class MediaCachesPort;
@@ -40,7 +41,8 @@ struct MediaAvailabilityServices {
     std::shared_ptr<MediaRoadPort> road;
     std::shared_ptr<MediaCachesPort> caches;
     std::shared_ptr<ConsumedMediaPort> consumed;
-    std::function<ApiClient(std::optional<QString> token)> sessionApi;
+    // The session's server client and its clear after session errors; must outlive the service.
+    SessionClient* session = nullptr;
     // The documents and application-support folders; the standard ones when empty.
     std::function<QString()> documentsFolder;
     std::function<QString()> supportFolder;

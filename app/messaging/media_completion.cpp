@@ -11,6 +11,7 @@
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "store/media_cleanup.h"
+#include "session/session_client.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,9 @@ QCoro::Task<void> MediaSendCompletion::discardMediaSend(std::shared_ptr<MediaSen
     // the stored message's encrypted file.
     const bool sent = media->sentMessage || media->accepted;
     if (!sent && media->preparedMediaId && media->preparedToken
-        && state_.session().token == media->preparedToken && services_.road && services_.sessionApi) {
+        && state_.session().token == media->preparedToken && services_.road && services_.session) {
         try {
-            const ApiClient client = services_.sessionApi(media->preparedToken);
+            const ApiClient client = services_.session->sessionApi(media->preparedToken);
             (void)co_await client.del(services_.road->mediaPath(*media->preparedMediaId) + QStringLiteral("/multipart"));
         } catch (const std::exception&) {
             // The server lets an abandoned upload expire on its own.

@@ -12,6 +12,7 @@
 
 namespace kavo {
 
+class SessionClient;
 class ApiClient;
 class AppState;
 class GallerySourcesPort;
@@ -24,7 +25,8 @@ struct MediaCompletionServices {
     std::shared_ptr<MediaRoadPort> road;
     std::shared_ptr<MediaProcessingPort> processing;
     std::shared_ptr<GallerySourcesPort> gallery;
-    std::function<ApiClient(std::optional<QString> token)> sessionApi;
+    // The session's server client and its clear after session errors; must outlive the service.
+    SessionClient* session = nullptr;
 };
 
 class MediaSendCompletion final {

@@ -23,6 +23,7 @@
 #include "platform/folders.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "session/session_client.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMedia(Contact contact, std::share
 
 QCoro::Task<void> ContactMediaSend::requireVoiceRecipient(Contact contact)
 {
-    const ApiClient client = services_.sessionApi(state_.session().token);
+    const ApiClient client = services_.session->sessionApi(state_.session().token);
     const QString path = apiPath({QStringLiteral("contacts"), contact.id, QStringLiteral("capabilities")});
     bool voice = false;
     try {
@@ -121,7 +122,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
     };
     std::exception_ptr failure;
     try {
-        const ApiClient client = services_.sessionApi(binding.token);
+        const ApiClient client = services_.session->sessionApi(binding.token);
         // Accepted in an earlier attempt (also before a restart): only stored, never sent again.
         if (!media->sentMessage && media->accepted) {
             if (!media->draft || !media->preparedMediaId) throw StateError("Accepted media has no manifest");
@@ -231,7 +232,7 @@ QCoro::Task<ChatMessage> ContactMediaSend::sendMediaNow(Contact contact, std::sh
     }
     if (!watch.alive()) std::rethrow_exception(failure);
     gate_.checkSendSession(binding);
-    if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, binding.token);
+    if (services_.session) co_await services_.session->rethrowAfterSessionClear(failure, binding.token);
     std::rethrow_exception(failure);
 }
 

@@ -23,6 +23,7 @@
 
 namespace kavo {
 
+class SessionClient;
 class ApiClient;
 class AppState;
 class MediaProcessingPort;
@@ -47,8 +48,8 @@ struct MediaSendServices {
     crypto::CryptoService* crypto = nullptr;
     const crypto::MediaFileCipher* cipher = nullptr;
     store::LocalStore* store = nullptr;
-    std::function<ApiClient(std::optional<QString> token)> sessionApi;
-    std::function<QCoro::Task<void>(std::exception_ptr error, std::optional<QString> token)> rethrowAfterSessionClear;
+    // The session's server client and its clear after session errors; must outlive the service.
+    SessionClient* session = nullptr;
     std::shared_ptr<SoundsPort> sounds;
     std::function<bool()> callActive;
     // Stores the operation's entry again (draft, media id, acceptance): the outbox's noteProgress.

@@ -18,6 +18,7 @@
 
 namespace kavo {
 
+class SessionClient;
 class ApiClient;
 class ContactKeyGate;
 class DeliveryRelay;
@@ -84,10 +85,8 @@ struct MessageChangeServices {
     store::LocalStore* store = nullptr;
     // The send gate keeps the conversations' clear-history generations.
     std::shared_ptr<SendGate> gate;
-    // The session's server client for a token.
-    std::function<ApiClient(std::optional<QString> token)> sessionApi;
-    // Clears the session when the error ends the token's session, then rethrows the error.
-    std::function<QCoro::Task<void>(std::exception_ptr error, std::optional<QString> token)> rethrowAfterSessionClear;
+    // The session's server client and its clear after session errors; must outlive the service.
+    SessionClient* session = nullptr;
     std::shared_ptr<MessageChangeEffects> effects;
     std::shared_ptr<ConversationPinsPort> pins;
     // The outbox drops the conversation's queued sends.

@@ -11,6 +11,7 @@
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "session/session_client.h"
 
 #include <limits>
 
@@ -67,7 +68,7 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
         body["message_id"] = message.id;
         body["peer_id"] = message.peerId;
         body["ciphertext"] = ciphertext;
-        const ApiClient client = services_.sessionApi(session.token);
+        const ApiClient client = services_.session->sessionApi(session.token);
         reply = co_await client.post(QStringLiteral("/messages/edit"), std::move(body));
     } else {
         RelayEdit request{trimmed, message, [ciphertext]() -> QCoro::Task<QString> { co_return QString(ciphertext); }};

@@ -69,14 +69,6 @@ MessageNotices installMessageNotices(AppState& state, MessageNoticeServices serv
     const std::weak_ptr<UnreadBadgeService> weakBadge = notices.badge;
     notices.hints->setBadgeStep([weakBadge] { return badgeStep(weakBadge); });
 
-    state.features().messageHints = notices.hints;
-    state.features().unreadBadge = notices.badge;
-    state.features().pushRegistration = notices.push;
-    const std::weak_ptr<MessageHints> weakHints = notices.hints;
-    state.addDisposer([weakBadge, weakHints] {
-        if (const auto badge = weakBadge.lock()) badge->cancelSession();
-        if (const auto hints = weakHints.lock()) hints->endSession();
-    });
     return notices;
 }
 

@@ -1,5 +1,5 @@
-// The assembly of message hints, the unread badge and push registration for one AppState: made, put
-// into AppState's feature services, linked to each other, and ended with AppState.
+// The assembly of message hints, the unread badge and push registration for one AppState: made and linked
+// to each other (the messaging module ends them).
 #pragma once
 
 #include <QCoro/QCoroTask>

@@ -11,6 +11,7 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "store/shared_message_pins.h"
+#include "session/session_client.h"
 
 namespace kavo {
 
@@ -23,17 +24,9 @@ QCoro::Task<void> MessageRecall::recallMessage(ChatMessage message)
 {
     if (!message.canRecall(state_.clock().now())) co_return;
     const std::optional<QString> token = state_.session().token;
-    const LifeGuard::Watch watch = life_.watch();
-    std::exception_ptr failure;
-    try {
-        co_await recallAndRemove(std::move(message), token);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!watch.alive()) std::rethrow_exception(failure);
-    if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, token);
-    std::rethrow_exception(failure);
+    const auto recall = [&] { return recallAndRemove(message, token); };
+    auto recalling = services_.session->clearingSession(token, recall);
+    co_await std::move(recalling);
 }
 
 QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optional<QString> token)
@@ -46,7 +39,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
         Json body = Json::object();
         body["message_id"] = message.id;
         body["peer_id"] = message.peerId;
-        const ApiClient client = services_.sessionApi(token);
+        const ApiClient client = services_.session->sessionApi(token);
         co_await client.post(QStringLiteral("/messages/recall"), std::move(body));
     }
     if (!scope.owned()) co_return;

@@ -9,6 +9,7 @@
 #include "messaging/text_send.h"
 #include "net/api_client.h"
 #include "session/app_state.h"
+#include "session/session_client.h"
 #include "session/session_lifecycle.h"
 #include "session/session_lifecycle_ports.h"
 
@@ -35,6 +36,16 @@ private:
 
 } // namespace
 
+void OutboxProgressLink::noteProgress(const std::shared_ptr<SendOperation>& operation) const
+{
+    if (const auto outbox = outbox_.lock()) outbox->noteProgress(operation);
+}
+
+std::function<void(const std::shared_ptr<SendOperation>&)> OutboxProgressLink::port(std::shared_ptr<OutboxProgressLink> link)
+{
+    return [link = std::move(link)](const std::shared_ptr<SendOperation>& operation) { link->noteProgress(operation); };
+}
+
 std::shared_ptr<OutboxSessionPort> outboxSessionPort(std::shared_ptr<ChatOutbox> outbox)
 {
     return std::make_shared<OutboxSession>(std::move(outbox));
@@ -50,11 +61,10 @@ Messaging installMessaging(AppState& state, MessagingServices services)
     text.keys = services.keys;
     text.crypto = services.crypto;
     text.store = services.store;
-    SessionLifecycle* session = services.session;
-    text.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
-    text.rethrowAfterSessionClear = [session](std::exception_ptr error, std::optional<QString> token) {
-        return session->rethrowAfterSessionClear(std::move(error), std::move(token));
-    };
+    text.session = services.session;
+    const std::shared_ptr<OutboxProgressLink> progress =
+        services.progress ? services.progress : std::make_shared<OutboxProgressLink>();
+    text.accepted = OutboxProgressLink::port(progress);
     text.sounds = services.sounds;
     text.callActive = services.callActive;
     text.checkpoint = services.checkpoint;
@@ -75,15 +85,8 @@ Messaging installMessaging(AppState& state, MessagingServices services)
     outbox.checkpoint = services.checkpoint;
     messaging.outbox = std::make_shared<ChatOutbox>(state, std::move(outbox));
 
-    const std::weak_ptr<ChatOutbox> weakOutbox = messaging.outbox;
-    messaging.textSend->services().accepted = [weakOutbox](const std::shared_ptr<SendOperation>& operation) {
-        if (const auto outbox = weakOutbox.lock()) outbox->noteProgress(operation);
-    };
+    progress->bind(messaging.outbox);
     messaging.sessionPort = outboxSessionPort(messaging.outbox);
-    state.features().outbox = messaging.outbox;
-    state.addDisposer([weakOutbox] {
-        if (const auto outbox = weakOutbox.lock()) outbox->dispose();
-    });
     return messaging;
 }
 
@@ -99,12 +102,6 @@ Inbox installInbox(AppState& state, InboxServices services)
     receive.readState = inbox.readState.get();
     receive.ports = std::move(services.ports);
     inbox.sync = std::make_shared<InboxSync>(state, std::move(receive));
-    state.features().inboxSync = inbox.sync;
-    state.features().messageReadState = inbox.readState;
-    const std::weak_ptr<InboxSync> weakSync = inbox.sync;
-    state.addDisposer([weakSync] {
-        if (const auto sync = weakSync.lock()) sync->stop();
-    });
     return inbox;
 }
 

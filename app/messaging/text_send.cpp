@@ -13,6 +13,7 @@
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "session/session_client.h"
 
 namespace kavo {
 
@@ -49,7 +50,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
     std::exception_ptr failure;
     try {
         if (!operation->accepted) {
-            const ApiClient client = services_.sessionApi(binding.token);
+            const ApiClient client = services_.session->sessionApi(binding.token);
             const std::shared_ptr<const RelayPlan> plan = co_await services_.relay->deliveryPlan(contact.id);
             check();
             Json reply;
@@ -114,7 +115,7 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
     }
     if (!watch.alive()) std::rethrow_exception(failure);
     gate_.checkSendSession(binding);
-    if (services_.rethrowAfterSessionClear) co_await services_.rethrowAfterSessionClear(failure, binding.token);
+    if (services_.session) co_await services_.session->rethrowAfterSessionClear(failure, binding.token);
     std::rethrow_exception(failure);
 }
 

@@ -18,6 +18,7 @@
 
 namespace kavo {
 
+class SessionClient;
 class ApiClient;
 class AppState;
 class ContactKeyGate;
@@ -38,10 +39,8 @@ struct TextSendServices {
     std::shared_ptr<ContactKeyGate> keys;
     crypto::CryptoService* crypto = nullptr;
     store::LocalStore* store = nullptr;
-    // The session's server client for a token.
-    std::function<ApiClient(std::optional<QString> token)> sessionApi;
-    // Clears the session when the error ends the token's session, then rethrows the error.
-    std::function<QCoro::Task<void>(std::exception_ptr error, std::optional<QString> token)> rethrowAfterSessionClear;
+    // The session's server client and its clear after session errors; must outlive the service.
+    SessionClient* session = nullptr;
     std::shared_ptr<SoundsPort> sounds;
     // True while a call is active or an incoming call is pending: no sent sound then.
     std::function<bool()> callActive;

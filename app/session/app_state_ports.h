@@ -53,8 +53,9 @@ public:
     virtual void sessionStarted() = 0;
 };
 
-// Services of the higher subsystems. Each subsystem makes its own and puts it here at construction;
-// AppState only holds them and ends them through the disposers registered with them.
+// Services of the higher subsystems, for the screens and bridges that reach them through AppState. The
+// feature modules own them and put them here at construction; AppState only points at them, and the
+// root empties this before its modules go.
 class ChatOutbox;
 class LinkedDeviceController;
 class KavoCallController;
@@ -71,22 +72,22 @@ class HistoryClear;
 class NotificationOpening;
 
 struct FeatureServices {
-    std::shared_ptr<ChatOutbox> outbox;
-    std::shared_ptr<LinkedDeviceController> linkedDevices;
-    std::shared_ptr<KavoCallController> calls;
-    std::shared_ptr<DesktopShellBridge> desktopShell;
-    std::shared_ptr<DesktopUpdateChecker> desktopUpdates;
-    std::shared_ptr<MessageHints> messageHints;
-    std::shared_ptr<UnreadBadgeService> unreadBadge;
-    std::shared_ptr<PushRegistration> pushRegistration;
+    ChatOutbox* outbox = nullptr;
+    LinkedDeviceController* linkedDevices = nullptr;
+    KavoCallController* calls = nullptr;
+    DesktopShellBridge* desktopShell = nullptr;
+    DesktopUpdateChecker* desktopUpdates = nullptr;
+    MessageHints* messageHints = nullptr;
+    UnreadBadgeService* unreadBadge = nullptr;
+    PushRegistration* pushRegistration = nullptr;
     // The inbox synchronisation loop and the read state of displayed messages.
-    std::shared_ptr<InboxSync> inboxSync;
-    std::shared_ptr<MessageReadState> messageReadState;
+    InboxSync* inboxSync = nullptr;
+    MessageReadState* messageReadState = nullptr;
     // Edits, recalls and deletions of stored messages, and the opening of clicked notifications.
-    std::shared_ptr<MessageEdits> messageEdits;
-    std::shared_ptr<MessageRecall> messageRecall;
-    std::shared_ptr<HistoryClear> historyClear;
-    std::shared_ptr<NotificationOpening> notificationOpening;
+    MessageEdits* messageEdits = nullptr;
+    MessageRecall* messageRecall = nullptr;
+    HistoryClear* historyClear = nullptr;
+    NotificationOpening* notificationOpening = nullptr;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

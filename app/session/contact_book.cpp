@@ -230,17 +230,15 @@ QCoro::Task<void> ContactBook::requestContact(QString username, std::optional<QS
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
-    std::exception_ptr failure;
-    try {
+    const auto request = [&]() -> QCoro::Task<void> {
         Json body = Json::object();
         body["username"] = text(username.trimmed());
         body["target_id"] = targetId ? text(*targetId) : Json(nullptr);
         const ApiClient client = session_.sessionApi(token);
         co_await client.post(QStringLiteral("/contacts/request"), body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await session_.rethrowAfterSessionClear(failure, token);
+    };
+    auto requesting = session_.clearingSession(token, request);
+    co_await std::move(requesting);
     if (!watch.alive() || state_.disposed() || state_.session().token != token) co_return;
     state_.setStatus(state_.t().call(QStringLiteral("contactRequestSent")));
     fireAndForget(refreshContacts(true), "the contact refresh after a request");
@@ -261,8 +259,7 @@ QCoro::Task<void> ContactBook::answerRequest(QString path, QString requestId, bo
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
     const auto current = [&] { return watch.alive() && !state_.disposed() && state_.session().token == token; };
-    std::exception_ptr failure;
-    try {
+    const auto answer = [&]() -> QCoro::Task<void> {
         Json body = Json::object();
         body["request_id"] = text(requestId);
         const ApiClient client = session_.sessionApi(token);
@@ -277,10 +274,9 @@ QCoro::Task<void> ContactBook::answerRequest(QString path, QString requestId, bo
                                                           : QStringLiteral("contactRejected")));
             }
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await session_.rethrowAfterSessionClear(failure, token);
+    };
+    auto answering = session_.clearingSession(token, answer);
+    co_await std::move(answering);
 }
 
 QCoro::Task<void> ContactBook::block(Contact contact)
@@ -288,8 +284,7 @@ QCoro::Task<void> ContactBook::block(Contact contact)
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
     const auto current = [&] { return watch.alive() && !state_.disposed() && state_.session().token == token; };
-    std::exception_ptr failure;
-    try {
+    const auto blocking = [&]() -> QCoro::Task<void> {
         const ApiClient client = session_.sessionApi(token);
         const QString path = apiPath({u"blocks", contact.id});
         co_await client.post(path, Json::object());
@@ -297,18 +292,16 @@ QCoro::Task<void> ContactBook::block(Contact contact)
             co_await session_.refreshAll(false);
             if (current()) state_.setStatus(state_.t().call(QStringLiteral("contactBlocked")));
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await session_.rethrowAfterSessionClear(failure, token);
+    };
+    auto blocked = session_.clearingSession(token, blocking);
+    co_await std::move(blocked);
 }
 
 QCoro::Task<void> ContactBook::report(Contact contact, QString reason)
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
-    std::exception_ptr failure;
-    try {
+    const auto reporting = [&]() -> QCoro::Task<void> {
         Json body = Json::object();
         body["reported_user_id"] = text(contact.id);
         body["reason"] = text(reason);
@@ -316,10 +309,9 @@ QCoro::Task<void> ContactBook::report(Contact contact, QString reason)
         co_await client.post(QStringLiteral("/reports"), body);
         if (watch.alive() && !state_.disposed() && state_.session().token == token)
             state_.setStatus(state_.t().call(QStringLiteral("reportSubmitted")));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await session_.rethrowAfterSessionClear(failure, token);
+    };
+    auto reported = session_.clearingSession(token, reporting);
+    co_await std::move(reported);
 }
 
 QCoro::Task<QString> ContactBook::restoreBlockedContact(Contact contact)
@@ -374,18 +366,15 @@ QCoro::Task<Json> ContactBook::preview(Json body)
 {
     const LifeGuard::Watch watch = life_.watch();
     const std::optional<QString> token = state_.session().token;
-    std::exception_ptr failure;
-    Json answer;
-    try {
+    const auto previewing = [&]() -> QCoro::Task<Json> {
         const ApiClient client = session_.sessionApi(token);
-        answer = co_await client.post(QStringLiteral("/contacts/preview"), body);
+        Json answer = co_await client.post(QStringLiteral("/contacts/preview"), body);
         if (!watch.alive() || state_.disposed() || state_.session().token != token)
             throw StateError("Account changed");
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) co_await session_.rethrowAfterSessionClear(failure, token);
-    co_return Json(answer);
+        co_return answer;
+    };
+    auto previewed = session_.clearingSession(token, previewing);
+    co_return co_await std::move(previewed);
 }
 
 QCoro::Task<void> ContactBook::setContactNote(Contact contact, QString note)

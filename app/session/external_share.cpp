@@ -8,7 +8,6 @@
 #include "engine/method_channel.h"
 #include "session/app_state.h"
 #include "session/external_shared_file.h"
-#include "session/session_end_port.h"
 #include "texts/local_text.h"
 
 #include <QCryptographicHash>
@@ -245,27 +244,6 @@ void ExternalShareIntake::deleteCopies(const QStringList& paths)
         for (const QString& path : ours) QFile::remove(path);
     };
     fireAndForget(runOnWorker(workerPool("files"), std::move(remove)), "deleting shared copies");
-}
-
-namespace {
-
-class ExternalShareSessionEnd final : public SessionEndPort {
-public:
-    explicit ExternalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake) : intake_(std::move(intake)) {}
-    void sessionForgotten() override
-    {
-        if (const std::shared_ptr<ExternalShareIntake> live = intake_.lock()) live->dropPendingContent();
-    }
-
-private:
-    std::weak_ptr<ExternalShareIntake> intake_;
-};
-
-} // namespace
-
-std::shared_ptr<SessionEndPort> externalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake)
-{
-    return std::make_shared<ExternalShareSessionEnd>(std::move(intake));
 }
 
 } // namespace kavo

@@ -22,7 +22,6 @@ class BinaryMessenger;
 }
 
 class AppState;
-class SessionEndPort;
 
 // Trimmed lines without blank ones, joined by line feeds, at most 4096 characters; none when nothing is left.
 [[nodiscard]] std::optional<QString> normalizeExternalShareText(const QVariant& value);
@@ -75,9 +74,5 @@ private:
     Generation fileShares_;
     LifeGuard life_;
 };
-
-// The intake's part in the end of a session (a clear, a sign-out, the wipe): the pending content goes
-// once the session is forgotten.
-[[nodiscard]] std::shared_ptr<SessionEndPort> externalShareSessionEnd(std::weak_ptr<ExternalShareIntake> intake);
 
 } // namespace kavo

@@ -6,6 +6,7 @@
 #include "base/async.h"
 #include "base/life_guard.h"
 #include "model/user_account.h"
+#include "session/session_client.h"
 #include "session/session_lifecycle_ports.h"
 
 #include <QString>
@@ -21,16 +22,16 @@ class ApiClient;
 class AppConfig;
 class AppState;
 
-class SessionLifecycle final {
+class SessionLifecycle final : public SessionClient {
 public:
     SessionLifecycle(AppState& state, SessionLifecyclePorts ports);
-    ~SessionLifecycle();
+    ~SessionLifecycle() override;
     SessionLifecycle(const SessionLifecycle&) = delete;
     SessionLifecycle& operator=(const SessionLifecycle&) = delete;
 
     // A client for the token; it reports the network to the state only while it is the session's client
     // (same token, session generation, authentication and origin).
-    [[nodiscard]] ApiClient sessionApi(std::optional<QString> token) const;
+    [[nodiscard]] ApiClient sessionApi(std::optional<QString> token) const override;
     // The same for a configuration captured earlier (a sign-out after the configuration was reset).
     [[nodiscard]] ApiClient sessionApi(std::optional<QString> token, const AppConfig& config) const;
     // The current session's client.
@@ -47,7 +48,7 @@ public:
     QCoro::Task<void> clearSession(QString reason);
     // For feature operations' failure paths: clears the session when the error ends the token's
     // session, then rethrows the error.
-    QCoro::Task<void> rethrowAfterSessionClear(std::exception_ptr error, std::optional<QString> token);
+    QCoro::Task<void> rethrowAfterSessionClear(std::exception_ptr error, std::optional<QString> token) override;
     [[nodiscard]] bool clearing() const { return sessionClear_.isValid() && !sessionClear_.isDone(); }
 
     // Empties what the unlocked session decrypted; the store and crypto caches stay suspended.

@@ -78,20 +78,8 @@ protected:
 
     void TearDown() override
     {
-        if (root_) {
-            // Requests still in flight end by their time-outs before the transports go.
-            runSync(root_->sessionLifecycle().clearSession(QString()));
-            clock.advance(std::chrono::seconds(60));
-            QCoreApplication::processEvents();
-            // As before the store closes: the work the messaging services run on it ends first.
-            runSync(root_->sessionLifecycle().settleSessionServices());
-            // And the store's own switch or opening in flight.
-            try {
-                (void)runSync(root_->features()->keyPins().store().database());
-            } catch (const std::exception&) {
-                // No account is selected: nothing is open.
-            }
-        }
+        // The features end their work, with the requests and store jobs still in flight.
+        if (root_) runSync(root_->shutdown());
         root_.reset();
         RootTest::TearDown();
     }
@@ -243,20 +231,20 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     KavoPrivateChatApp& root = makeProductionRoot();
     ASSERT_NE(root.features(), nullptr);
     const FeatureServices& features = root.state().features();
-    EXPECT_EQ(features.outbox, root.features()->messaging().outbox);
-    EXPECT_EQ(features.linkedDevices.get(), &root.features()->linkedDevices());
-    EXPECT_EQ(features.desktopShell.get(), root.features()->desktopShell());
+    EXPECT_EQ(features.outbox, root.features()->messaging().outbox.get());
+    EXPECT_EQ(features.linkedDevices, &root.features()->linkedDevices());
+    EXPECT_EQ(features.desktopShell, root.features()->desktopShell());
     ASSERT_NE(root.features()->externalShare(), nullptr);
     // The update checker keeps its spacing in the preferences, which init has opened by now.
     EXPECT_NE(features.desktopUpdates, nullptr);
 
     const MessageNotices& notices = root.features()->notices();
-    EXPECT_EQ(features.messageHints, notices.hints);
-    EXPECT_EQ(features.unreadBadge, notices.badge);
-    EXPECT_EQ(features.pushRegistration, notices.push);
-    EXPECT_EQ(features.inboxSync, root.features()->inbox().sync);
-    EXPECT_EQ(features.messageReadState, root.features()->inbox().readState);
-    EXPECT_EQ(features.notificationOpening.get(), &root.features()->notificationOpening());
+    EXPECT_EQ(features.messageHints, notices.hints.get());
+    EXPECT_EQ(features.unreadBadge, notices.badge.get());
+    EXPECT_EQ(features.pushRegistration, notices.push.get());
+    EXPECT_EQ(features.inboxSync, root.features()->inbox().sync.get());
+    EXPECT_EQ(features.messageReadState, root.features()->inbox().readState.get());
+    EXPECT_EQ(features.notificationOpening, &root.features()->notificationOpening());
     EXPECT_NE(features.messageEdits, nullptr);
     EXPECT_NE(features.messageRecall, nullptr);
     EXPECT_NE(features.historyClear, nullptr);

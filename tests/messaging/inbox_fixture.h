@@ -242,8 +242,6 @@ protected:
 
     void TearDown() override
     {
-        state_->features().inboxSync.reset();
-        state_->features().messageReadState.reset();
         sync.reset();
         readState.reset();
         if (unreadBadge) runSync(unreadBadge->settle());

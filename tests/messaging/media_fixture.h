@@ -190,7 +190,6 @@ protected:
 
     void configureOutbox(OutboxServices& services) override
     {
-        const auto sessionApi = [this](std::optional<QString> token) { return lifecycle->sessionApi(std::move(token)); };
         prefetch.reset();
         MediaAvailabilityServices available;
         available.store = localStore.get();
@@ -198,7 +197,7 @@ protected:
         available.road = road;
         available.caches = caches;
         available.consumed = consumed;
-        available.sessionApi = sessionApi;
+        available.session = lifecycle.get();
         availability = std::make_unique<MediaAvailability>(*state_, std::move(available));
         prefetch = std::make_unique<MediaPrefetch>(*state_, *availability, [this] { return callActive; });
 
@@ -206,7 +205,7 @@ protected:
         ending.road = road;
         ending.processing = processing;
         ending.gallery = gallery;
-        ending.sessionApi = sessionApi;
+        ending.session = lifecycle.get();
         completion = std::make_shared<MediaSendCompletion>(*state_, *availability, std::move(ending));
         preparation = std::make_shared<OutboxImagePreparation>(*state_, processing, metadata);
 
@@ -218,10 +217,8 @@ protected:
         send.crypto = &ownCrypto;
         send.cipher = &mediaCipher;
         send.store = localStore.get();
-        send.sessionApi = sessionApi;
-        send.rethrowAfterSessionClear = [this](std::exception_ptr error, std::optional<QString> token) {
-            return lifecycle->rethrowAfterSessionClear(std::move(error), std::move(token));
-        };
+        send.session = lifecycle.get();
+        send.noteProgress = OutboxProgressLink::port(progress);
         send.sounds = sounds;
         send.checkpoint = [this](std::string_view step, const QString& id) {
             mediaSteps << QString::fromLatin1(step) + u' ' + id;
@@ -235,10 +232,6 @@ protected:
 
     void outboxMade() override
     {
-        const std::weak_ptr<ChatOutbox> weak = outbox;
-        mediaSend->services().noteProgress = [weak](const std::shared_ptr<SendOperation>& operation) {
-            if (const auto live = weak.lock()) live->noteProgress(operation);
-        };
         preparation->setOutbox(outbox);
     }
 

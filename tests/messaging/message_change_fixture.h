@@ -41,10 +41,7 @@ protected:
         services.crypto = &ownCrypto;
         services.store = localStore.get();
         services.gate = gate;
-        services.sessionApi = [this](std::optional<QString> token) { return lifecycle->sessionApi(std::move(token)); };
-        services.rethrowAfterSessionClear = [this](std::exception_ptr error, std::optional<QString> token) {
-            return lifecycle->rethrowAfterSessionClear(std::move(error), std::move(token));
-        };
+        services.session = lifecycle.get();
         services.effects = effects;
         services.pins = pins;
         services.discardConversation = [this](QString conversation) { return outbox->discardConversation(conversation); };

@@ -135,10 +135,9 @@ protected:
         text.keys = keys;
         text.crypto = &ownCrypto;
         text.store = localStore.get();
-        text.sessionApi = [this](std::optional<QString> token) { return lifecycle->sessionApi(std::move(token)); };
-        text.rethrowAfterSessionClear = [this](std::exception_ptr error, std::optional<QString> token) {
-            return lifecycle->rethrowAfterSessionClear(std::move(error), std::move(token));
-        };
+        text.session = lifecycle.get();
+        progress = std::make_shared<OutboxProgressLink>();
+        text.accepted = OutboxProgressLink::port(progress);
         text.sounds = sounds;
         text.callActive = [this] { return callActive; };
         text.checkpoint = [this](std::string_view step, const QString& id) { steps << QString::fromLatin1(step) + u' ' + id; };
@@ -156,10 +155,7 @@ protected:
         services.checkpoint = [this](std::string_view step, const QString& key) { steps << QString::fromLatin1(step) + u' ' + key; };
         configureOutbox(services);
         outbox = std::make_shared<ChatOutbox>(*state_, std::move(services));
-        const std::weak_ptr<ChatOutbox> weak = outbox;
-        textSend->services().accepted = [weak](const std::shared_ptr<SendOperation>& operation) {
-            if (const auto live = weak.lock()) live->noteProgress(operation);
-        };
+        progress->bind(outbox);
         outboxMade();
     }
 
@@ -264,6 +260,7 @@ protected:
     std::shared_ptr<FakeSounds> sounds = std::make_shared<FakeSounds>();
     bool callActive = false;
     std::shared_ptr<ContactTextSend> textSend;
+    std::shared_ptr<OutboxProgressLink> progress;
     std::shared_ptr<ChatOutbox> outbox;
     std::deque<std::exception_ptr> scripted;
     // When set, only sends to this contact take the scripted failures (conversations drain in any order).

@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         for (;;) ::pause(); // frozen here until the parent's SIGKILL
     };
     const auto api = [&lifecycle] { return lifecycle.api(); };
-    const auto sessionApi = [&lifecycle](std::optional<QString> token) { return lifecycle.sessionApi(std::move(token)); };
+    const auto progress = std::make_shared<OutboxProgressLink>();
     auto keys = std::make_shared<test::FakeKeyGate>(api);
     auto relay = std::make_shared<test::FakeRelay>([&state] { return state.session().token; }, api);
     auto road = std::make_shared<DirectMediaRoad>();
@@ -158,11 +158,11 @@ int main(int argc, char** argv)
     available.store = &localStore;
     available.cipher = &mediaCipher;
     available.road = road;
-    available.sessionApi = sessionApi;
+    available.session = &lifecycle;
     MediaAvailability availability(state, std::move(available));
     MediaCompletionServices ending;
     ending.road = road;
-    ending.sessionApi = sessionApi;
+    ending.session = &lifecycle;
     auto completion = std::make_shared<MediaSendCompletion>(state, availability, std::move(ending));
     MediaSendServices mediaServices;
     mediaServices.relay = relay;
@@ -171,7 +171,8 @@ int main(int argc, char** argv)
     mediaServices.crypto = &crypto;
     mediaServices.cipher = &mediaCipher;
     mediaServices.store = &localStore;
-    mediaServices.sessionApi = sessionApi;
+    mediaServices.session = &lifecycle;
+    mediaServices.noteProgress = OutboxProgressLink::port(progress);
     mediaServices.checkpoint = checkpoint;
     auto mediaSend = std::make_shared<ContactMediaSend>(state, *gate, std::move(mediaServices));
     mediaSend->setCompletion(completion);
@@ -184,12 +185,10 @@ int main(int argc, char** argv)
     messagingServices.keys = keys;
     messagingServices.relay = relay;
     messagingServices.media = mediaSend;
+    messagingServices.progress = progress;
     messagingServices.checkpoint = checkpoint;
     Messaging messaging = installMessaging(state, std::move(messagingServices));
     ChatOutbox& outbox = *messaging.outbox;
-    mediaSend->services().noteProgress = [&outbox](const std::shared_ptr<SendOperation>& operation) {
-        outbox.noteProgress(operation);
-    };
 
     const auto start = [&]() -> QCoro::Task<void> {
         co_await state.init();

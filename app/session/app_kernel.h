@@ -1,0 +1,48 @@
+// The base services every feature module is installed over, owned by the root for the whole run: the
+// state and the session's lifecycle, the clock, the preferences and the secure store, the local store, the
+// crypto service, the send log, and the session's server client.
+#pragma once
+
+#include <QString>
+
+namespace kavo {
+
+namespace engine {
+class BinaryMessenger;
+}
+namespace crypto {
+class CryptoService;
+}
+namespace store {
+class LocalStore;
+}
+
+class AppState;
+class Clock;
+class Preferences;
+class SecretStore;
+class SendDiagnostics;
+class SessionClient;
+class SessionLifecycle;
+
+struct AppKernel {
+    AppState& state;
+    SessionLifecycle& lifecycle;
+    // The session's clients and the clear after a failure that ends the session.
+    SessionClient& session;
+    Clock& clock;
+    store::LocalStore& store;
+    crypto::CryptoService& crypto;
+    SecretStore& secureStore;
+    // The send log; none: no log.
+    SendDiagnostics* diagnostics = nullptr;
+    // The channel to the native host; none: no desktop bridge and no share intake.
+    engine::BinaryMessenger* messenger = nullptr;
+    // The program's own folder for copies of shared files.
+    QString shareFolder;
+
+    // The preferences opened by init; none before.
+    [[nodiscard]] Preferences* preferences() const;
+};
+
+} // namespace kavo

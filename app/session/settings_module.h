@@ -1,0 +1,36 @@
+// The settings and profile module: the account's profile settings and the appearance settings.
+#pragma once
+
+#include "session/app_module.h"
+
+#include <functional>
+#include <memory>
+
+namespace kavo {
+
+class AppearanceSettings;
+class ProfileSettings;
+struct AppKernel;
+struct UserAccount;
+
+struct SettingsNeighbours {
+    // Compares the server's copy of the own key with the device's (the contacts' key pins).
+    std::function<void(const UserAccount&)> noteOwnServerKey;
+};
+
+class SettingsModule final : public AppModule {
+public:
+    SettingsModule(const AppKernel& kernel, SettingsNeighbours neighbours);
+    ~SettingsModule() override;
+
+    [[nodiscard]] ProfileSettings& profile() const { return *profile_; }
+    [[nodiscard]] AppearanceSettings& appearance() const { return *appearance_; }
+
+private:
+    std::unique_ptr<ProfileSettings> profile_;
+    std::unique_ptr<AppearanceSettings> appearance_;
+};
+
+[[nodiscard]] std::unique_ptr<SettingsModule> installSettingsModule(const AppKernel& kernel, SettingsNeighbours neighbours);
+
+} // namespace kavo
