@@ -29,7 +29,7 @@ LinkedModule::LinkedModule(const AppKernel& kernel) : events_(std::make_shared<R
         if (const auto live = events.lock()) live->contactKeyChanged(userId, pinned, presented);
     };
     store::LocalStore* store = &kernel.store;
-    hooks.removeRecalled = [store](ChatMessage message) { return store->deleteMessage(message.id); };
+    hooks.removeRecalled = [store](ChatMessage message) { return store->deletions().deleteMessage(message.id); };
     AppState* state = &kernel.state;
     hooks.displayContactName = [state](const Contact& contact) { return displayContactName(*state, contact); };
     hooks.hostName = [] { return QSysInfo::machineHostName(); };
