@@ -26,6 +26,8 @@ AppLockCover::AppLockCover(AppState& state, std::shared_ptr<AppLockPort> lock, Q
     refresh();
 }
 
+AppLockScreen* AppLockCover::screen() const { return screen_; }
+
 void AppLockCover::refresh()
 {
     const LockSlice& lock = state_.lock();
@@ -41,7 +43,6 @@ void AppLockCover::refresh()
     navigator_->setObjectName(QStringLiteral("app-lock-navigator"));
     layout()->addWidget(navigator_);
     screen_ = new AppLockScreen(state_, lock_);
-    connect(screen_, &QObject::destroyed, this, [this] { screen_ = nullptr; });
     screenLock_ = generation;
     fireAndForget(navigator_->pushPage(screen_, QStringLiteral("/lock")), "the lock screen route");
 }

@@ -2,6 +2,7 @@
 // screen, made fresh for every lock and dropped (with what was typed) once the app is unlocked.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
     AppLockCover(AppState& state, std::shared_ptr<AppLockPort> lock, QWidget* parent = nullptr);
 
     // The lock screen of the current lock, or nullptr while unlocked.
-    [[nodiscard]] AppLockScreen* screen() const { return screen_; }
+    [[nodiscard]] AppLockScreen* screen() const;
 
 private:
     void refresh();
@@ -28,7 +29,8 @@ private:
     AppState& state_;
     std::shared_ptr<AppLockPort> lock_;
     VeradNavigator* navigator_ = nullptr;
-    AppLockScreen* screen_ = nullptr;
+    // Cleared by the screen's own end, also when that comes from the cover's destruction.
+    QPointer<AppLockScreen> screen_;
     std::uint64_t screenLock_ = 0;
 };
 

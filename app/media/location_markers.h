@@ -5,22 +5,16 @@
 
 namespace kavo::media::markers {
 
-inline constexpr char kJpegStartBytes[] = {'\xFF', '\xD8', '\xFF'};
-inline constexpr QByteArrayView jpegStart(kJpegStartBytes, 3);
-inline constexpr char kPngSignatureBytes[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
-inline constexpr QByteArrayView pngSignature(kPngSignatureBytes, 8);
-inline constexpr char kExifHeaderBytes[] = {'E', 'x', 'i', 'f', '\0', '\0'};
-inline constexpr QByteArrayView exifHeader(kExifHeaderBytes, 6);
+inline constexpr QByteArrayView jpegStart("\xFF\xD8\xFF", 3);
+inline constexpr QByteArrayView pngSignature("\x89PNG\r\n\x1A\n", 8);
+inline constexpr QByteArrayView exifHeader("Exif\0\0", 6);
 // The first 20 bytes of the XMP signature of JPEG APP1 segments, shared by the extended-XMP signature.
 inline constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/", 20);
 // The XMP keyword of PNG text chunks, with its terminating NUL.
-inline constexpr char kPngXmpKeywordBytes[] = {'X', 'M', 'L', ':', 'c', 'o', 'm', '.', 'a', 'd',
-                                               'o', 'b', 'e', '.', 'x', 'm', 'p', '\0'};
-inline constexpr QByteArrayView pngXmpKeyword(kPngXmpKeywordBytes, 18);
+inline constexpr QByteArrayView pngXmpKeyword("XML:com.adobe.xmp", 18);
 inline constexpr QByteArrayView pngRawProfile("Raw profile type ", 17);
 inline constexpr QByteArrayView photoshop("Photoshop 3.0", 13);
-inline constexpr char kMpfBytes[] = {'M', 'P', 'F', '\0'};
-inline constexpr QByteArrayView mpf(kMpfBytes, 4);
+inline constexpr QByteArrayView mpf("MPF", 4);
 
 // Whether a PNG text chunk's data starts with a keyword whose chunk goes.
 [[nodiscard]] inline bool locationTextKeyword(QByteArrayView data)

@@ -11,9 +11,30 @@
 #include <QEasingCurve>
 #include <QPainter>
 
+#include <memory>
 #include <utility>
 
 namespace kavo {
+
+namespace {
+
+// Runs the work on a later turn of the event loop, or at the latest when the application drops its queue
+// at the end: a task awaiting a dropped route then ends instead of staying suspended for good.
+template <typename Work>
+void afterThisTurn(Work work)
+{
+    struct Once {
+        explicit Once(Work w) : work(std::move(w)) {}
+        Once(const Once&) = delete;
+        Once& operator=(const Once&) = delete;
+        ~Once() { work(); }
+        Work work;
+    };
+    auto once = std::make_shared<Once>(std::move(work));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [once]() mutable { once.reset(); }, Qt::QueuedConnection);
+}
+
+} // namespace
 
 // --- pop scopes ----------------------------------------------------------------------------------
 
@@ -95,13 +116,10 @@ VeradNavigator::~VeradNavigator()
     }
     routes_.clear();
     // Whoever awaits a route resumes after the navigator is gone, never inside its destruction.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [pending = std::move(pending)] {
-            for (const auto& completion : pending)
-                complete(completion, std::nullopt);
-        },
-        Qt::QueuedConnection);
+    afterThisTurn([pending = std::move(pending)] {
+        for (const auto& completion : pending)
+            complete(completion, std::nullopt);
+    });
 }
 
 void VeradNavigator::define(const QString& name, PageBuilder builder) { builders_[name] = std::move(builder); }
@@ -394,8 +412,7 @@ void VeradNavigator::pageDestroyed(QObject* page)
         settle();
     }
     emit routesChanged();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completion] { complete(completion, std::nullopt); }, Qt::QueuedConnection);
+    afterThisTurn([completion] { complete(completion, std::nullopt); });
 }
 
 void VeradNavigator::resizeEvent(QResizeEvent*)
