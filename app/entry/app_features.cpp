@@ -9,6 +9,7 @@
 #include "messaging/contact_messaging_link.h"
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
+#include "model/send_diagnostics.h"
 #include "session/app_state.h"
 #include "session/contact_key_pins.h"
 #include "session/desktop_module.h"
@@ -107,6 +108,7 @@ QCoro::Task<void> AppFeatures::runShutdown(QPointer<AppFeatures> self)
     QNetworkAccessManager* api = ports.apiTransport;
     QNetworkAccessManager* media = ports.mediaTransport;
     store::LocalStore* store = &self->kernel_.store;
+    SendDiagnostics* diagnostics = self->kernel_.diagnostics;
     auto modules = self->modules_.shutdown();
     // What waits on the server gives up now, so the modules' settles do not wait for replies.
     abortRequests(api);
@@ -125,6 +127,11 @@ QCoro::Task<void> AppFeatures::runShutdown(QPointer<AppFeatures> self)
         }
     } catch (const std::exception&) {
         // No account is selected, or it could not be opened: nothing is queued on it.
+    }
+    // The send log's file work queued so far, the read of the earlier log at the start included.
+    if (diagnostics) {
+        auto flushing = diagnostics->flush();
+        co_await std::move(flushing);
     }
 }
 

@@ -99,7 +99,8 @@ public:
     void sessionStarted();
 
     // The end of the run: the modules shut down in reverse order of installation, each awaited, then the
-    // requests still in flight end and the store's work settles. Joins a shut-down already running.
+    // requests still in flight end and the store's and the send log's work settles. Joins a shut-down
+    // already running.
     QCoro::Task<void> shutdown();
 
 private:

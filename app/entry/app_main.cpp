@@ -6,12 +6,10 @@
 #include "session/native_password_kdf.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QVBoxLayout>
-#include <QWidget>
 
-#include <exception>
 #include <utility>
+#include <QWidget>
 
 namespace kavo {
 
@@ -28,15 +26,8 @@ void startApp(engine::AppHost& host)
     layout->addWidget(root);
     // At quit the features end their work before the view and the root go: the event loop has stopped,
     // so the shut-down runs in a loop of its own until it completes.
-    const QPointer<KavoPrivateChatApp> guarded(root);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, root, [guarded] {
-        if (!guarded) return;
-        try {
-            QCoro::waitFor(guarded->shutdown());
-        } catch (const std::exception& error) {
-            qWarning("Kavos: the shut-down failed: %s", error.what());
-        }
-    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, root,
+                     [root] { root->shutdownAndWait(); });
 }
 
 } // namespace kavo

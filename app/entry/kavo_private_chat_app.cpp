@@ -135,6 +135,8 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
 
 KavoPrivateChatApp::~KavoPrivateChatApp()
 {
+    // A root destroyed without its shut-down ends the features' work first, while all they reach lives.
+    shutdownAndWait();
     // The window system's reports stop first: they would reach a root that is half gone.
     delete windowObserver_;
     if (resourceMonitor_) {
@@ -155,6 +157,16 @@ QCoro::Task<void> KavoPrivateChatApp::shutdown()
 {
     if (!features_) return []() -> QCoro::Task<void> { co_return; }();
     return features_->shutdown();
+}
+
+void KavoPrivateChatApp::shutdownAndWait()
+{
+    if (!features_ || !QCoreApplication::instance()) return;
+    try {
+        QCoro::waitFor(features_->shutdown());
+    } catch (const std::exception& error) {
+        qWarning("Kavos: the shut-down failed: %s", error.what());
+    }
 }
 
 bool KavoPrivateChatApp::darkShown() const

@@ -89,6 +89,9 @@ public:
     // The end of the run, before the root is destroyed: the features' modules shut down in reverse order
     // and their work settles. Joins a shut-down already running; nothing to do without features.
     QCoro::Task<void> shutdown();
+    // The shut-down run to its end in a loop of its own, for callers outside the event loop (the host's
+    // quit, the destructor of a root that was not shut down); a failure is logged.
+    void shutdownAndWait();
 
     // The offline screen's retry; the session lifecycle puts its own restore here.
     void setRetrySessionRestore(std::function<void()> retry);

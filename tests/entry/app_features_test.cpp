@@ -14,7 +14,9 @@
 #include "messaging/inbox_sync.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_send.h"
+#include "messaging/outbox_entry.h"
 #include "messaging/outbox_storage.h"
+#include "messaging/send_operations.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
 #include "messaging/message_notices_setup.h"
@@ -213,6 +215,48 @@ protected:
         for (const engine::MethodCall& call : desktop.calls)
             if (call.method == QLatin1String("setCloseToTray")) last = call.arguments.toBool();
         return last;
+    }
+
+    // Work of a linked computer's session left in flight: the receive loop's long poll and a text to "peer"
+    // held by the server, and a message write queued on the store.
+    struct WorkInFlight {
+        std::shared_ptr<OutboxEntry> send;
+        SharedTask<void> write;
+    };
+    WorkInFlight startWorkInFlight(KavoPrivateChatApp& root)
+    {
+        server.hold("GET", QStringLiteral("/devices/sync"));
+        startLinkedSession(root);
+        EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+        EXPECT_TRUE(root.features()->linkedDevices().loopRunning());
+
+        server.hold("GET", QStringLiteral("/keys/peer"));
+        server.hold("GET", QStringLiteral("/devices/directory"));
+        server.hold("POST", QStringLiteral("/devices/messages/send"));
+        Contact peer;
+        peer.id = QStringLiteral("peer");
+        peer.username = QStringLiteral("peer");
+        WorkInFlight work;
+        work.send = root.features()->messaging().outbox->enqueueText(
+            peer.id, std::make_shared<TextSendOperation>(QStringLiteral("hello"), false), peer);
+        EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 2; }));
+        work.write = SharedTask<void>(root.features()->keyPins().store().saveMessage(ChatMessage(
+            QStringLiteral("w1"), QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(), QStringLiteral("received"), false)));
+        EXPECT_FALSE(work.write.isDone());
+        return work;
+    }
+
+    // After the root is gone: the held replies arrive, the clock runs past every pause and time-out, and no
+    // request follows.
+    void nothingResumes()
+    {
+        const std::size_t seen = server.requests().size();
+        server.releaseHeld();
+        for (int turn = 0; turn < 10; ++turn) {
+            clock.advance(std::chrono::seconds(30));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(server.requests().size(), seen);
     }
 
     FakeServer server;
@@ -706,6 +750,42 @@ TEST_F(ProductionRootTest, AReplacedHistoryKeyIsReportedWhenSealedRowsExist)
     (void)runSync(cryptoService->encryptLocal(QStringLiteral("probe")));
     EXPECT_TRUE(pumpUntil([&] { return !log.lines().filter(QStringLiteral("local history key missing")).isEmpty(); }))
         << log.text().toStdString();
+}
+
+TEST_F(ProductionRootTest, TheShutDownEndsThePollTheSendAndTheStoreWriteInFlightAndTheRootGoesCleanly)
+{
+    crypto::CryptoService* cryptoService = nullptr;
+    KavoPrivateChatApp& root = makeProductionRoot(
+        [&cryptoService](KavoPrivateChatApp::Setup& setup) { cryptoService = setup.features->crypto; });
+    WorkInFlight work = startWorkInFlight(root);
+
+    runSync(root.shutdown());
+    EXPECT_FALSE(root.features()->linkedDevices().loopRunning());
+    // The write has landed, and the text waits in the outbox's table for the next run.
+    ASSERT_TRUE(work.write.isDone());
+    runSync(work.write.join());
+    store::LocalStore& store = root.features()->keyPins().store();
+    const store::MessageRecord written = runSync(store.loadMessageById(QStringLiteral("w1")));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->body(), QStringLiteral("hi"));
+    const LoadedOutbox queued = runSync(loadOutbox(store, *cryptoService));
+    ASSERT_EQ(queued.rows.size(), 1u);
+    EXPECT_EQ(queued.rows.front().id, work.send->key());
+    // A second call joins the finished shut-down.
+    runSync(root.shutdown());
+
+    root_.reset();
+    nothingResumes();
+}
+
+TEST_F(ProductionRootTest, ARootDestroyedWithoutAShutDownLeavesNothingToResume)
+{
+    WorkInFlight work = startWorkInFlight(makeProductionRoot());
+    root_.reset();
+    // The destructor ran the shut-down: the write landed before the store went.
+    ASSERT_TRUE(work.write.isDone());
+    runSync(work.write.join());
+    nothingResumes();
 }
 
 } // namespace
