@@ -240,7 +240,7 @@ protected:
         work.send = root.features()->messaging().outbox->enqueueText(
             peer.id, std::make_shared<TextSendOperation>(QStringLiteral("hello"), false), peer);
         EXPECT_TRUE(pumpUntil([&] { return server.openHeld() == 2; }));
-        work.write = SharedTask<void>(root.features()->keyPins().store().saveMessage(ChatMessage(
+        work.write = SharedTask<void>(root.features()->keyPins().store().messages().saveMessage(ChatMessage(
             QStringLiteral("w1"), QStringLiteral("peer"), false, QStringLiteral("hi"), clock.now(), QStringLiteral("received"), false)));
         EXPECT_FALSE(work.write.isDone());
         return work;
@@ -765,7 +765,7 @@ TEST_F(ProductionRootTest, TheShutDownEndsThePollTheSendAndTheStoreWriteInFlight
     ASSERT_TRUE(work.write.isDone());
     runSync(work.write.join());
     store::LocalStore& store = root.features()->keyPins().store();
-    const store::MessageRecord written = runSync(store.loadMessageById(QStringLiteral("w1")));
+    const store::MessageRecord written = runSync(store.messages().loadMessageById(QStringLiteral("w1")));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->body(), QStringLiteral("hi"));
     const LoadedOutbox queued = runSync(loadOutbox(store, *cryptoService));
