@@ -6,6 +6,7 @@
 #include "base/resource_work.h"
 #include "media/chat_image_location.h"
 #include "media/image_bytes.h"
+#include "model/media_file_name.h"
 #include "platform/notifications_channel.h"
 
 #include <QDir>
@@ -134,7 +135,7 @@ QCoro::Task<std::optional<ChatImageResult>> encodeChatImage(QString source, QStr
             removeQuietly(answer->file);
             co_return std::nullopt;
         }
-        const QString named = QDir(directory).filePath(stem + u'.' + chatImageExtension(answer->mime));
+        const QString named = QDir(directory).filePath(stem + u'.' + pictureExtensionOfMime(answer->mime));
         if (!QFile::rename(answer->file, named)) throw StateError("Cannot name the prepared picture");
         ChatImageResult result = *answer;
         result.file = named;
@@ -197,15 +198,6 @@ ChatImageWork chatImageWork(const ChatImageHeader& header, bool original)
     case ChatImageFormat::unknown: return ChatImageWork::keep;
     default: return original || header.animated ? ChatImageWork::keep : ChatImageWork::compress;
     }
-}
-
-QString chatImageExtension(const QString& mime)
-{
-    if (mime == QStringLiteral("image/png")) return QStringLiteral("png");
-    if (mime == QStringLiteral("image/webp")) return QStringLiteral("webp");
-    if (mime == QStringLiteral("image/heic")) return QStringLiteral("heic");
-    if (mime == QStringLiteral("image/avif")) return QStringLiteral("avif");
-    return QStringLiteral("jpg");
 }
 
 QString chatImageStem()
@@ -276,7 +268,7 @@ QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString sou
             removeQuietly(working);
             co_return std::nullopt;
         }
-        const QString named = QDir(directory).filePath(chatImageStem() + u'.' + chatImageExtension(*mime));
+        const QString named = QDir(directory).filePath(chatImageStem() + u'.' + pictureExtensionOfMime(*mime));
         if (!QFile::rename(working, named)) throw StateError("Cannot name the cleaned picture");
         co_return ChatImageResult{named, *mime};
     } catch (const std::exception&) {

@@ -50,8 +50,6 @@ inline constexpr qint64 maxChatImageCleanedBytes = 67108864;
 [[nodiscard]] QCoro::Task<ChatImageHeader> readChatImageHeader(QString file);
 [[nodiscard]] ChatImageWork chatImageWork(const ChatImageHeader& header, bool original);
 
-// The extension of a prepared file of that MIME type: "png", "webp", "heic", "avif", else "jpg".
-[[nodiscard]] QString chatImageExtension(const QString& mime);
 // The time in microseconds, a process-wide counter and a secure random number below 2^32, with hyphens.
 // The counter is touched on the interface thread only.
 [[nodiscard]] QString chatImageStem();

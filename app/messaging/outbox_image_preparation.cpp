@@ -12,6 +12,7 @@
 #include "messaging/outbox_entry.h"
 #include "messaging/send_operations.h"
 #include "model/media_attachment.h"
+#include "model/media_file_name.h"
 #include "platform/folders.h"
 #include "session/app_state.h"
 
@@ -53,15 +54,6 @@ QCoro::Task<StepOutcome> boundedStep(Clock& clock, QCoro::Task<std::optional<Cha
     }
     const std::optional<ChatImageResult> result = co_await step.join();
     co_return StepOutcome{result, false};
-}
-
-QString extensionOfMime(const QString& mime)
-{
-    if (mime == QStringLiteral("image/png")) return QStringLiteral("png");
-    if (mime == QStringLiteral("image/webp")) return QStringLiteral("webp");
-    if (mime == QStringLiteral("image/heic")) return QStringLiteral("heic");
-    if (mime == QStringLiteral("image/avif")) return QStringLiteral("avif");
-    return QStringLiteral("jpg");
 }
 
 QString withoutExtension(const QString& name)
@@ -159,7 +151,7 @@ QCoro::Task<bool> OutboxImagePreparation::prepareImage(std::shared_ptr<OutboxEnt
         } else {
             const QString target = QDir(*accountFolder)
                                        .filePath(media->clientMediaId + QStringLiteral(".prepared.")
-                                                 + extensionOfMime(result->mimeType));
+                                                 + pictureExtensionOfMime(result->mimeType));
             if (moveInto(result->file, target)) preparedFile = target;
         }
         if (preparedFile && !stillQueued(entry, started)) {
@@ -175,7 +167,7 @@ QCoro::Task<bool> OutboxImagePreparation::prepareImage(std::shared_ptr<OutboxEnt
         }
         media->source = *preparedFile;
         media->mime = result->mimeType;
-        media->name = withoutExtension(media->name) + u'.' + extensionOfMime(result->mimeType);
+        media->name = withoutExtension(media->name) + u'.' + pictureExtensionOfMime(result->mimeType);
         media->deleteSourceWhenDone = true;
         const std::optional<double> measured =
             result->aspectRatio() ? validMediaAspectRatio(*result->aspectRatio()) : std::nullopt;

@@ -20,4 +20,13 @@ QString safeMediaFileName(const QString& originalName)
     return name;
 }
 
+QString pictureExtensionOfMime(const QString& mime)
+{
+    if (mime == QStringLiteral("image/png")) return QStringLiteral("png");
+    if (mime == QStringLiteral("image/webp")) return QStringLiteral("webp");
+    if (mime == QStringLiteral("image/heic")) return QStringLiteral("heic");
+    if (mime == QStringLiteral("image/avif")) return QStringLiteral("avif");
+    return QStringLiteral("jpg");
+}
+
 } // namespace kavo

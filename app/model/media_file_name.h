@@ -10,4 +10,8 @@ namespace kavo {
 // spaces removed. A result that is empty or only dots gives "media". Never a path, never "..".
 [[nodiscard]] QString safeMediaFileName(const QString& originalName);
 
+// The file extension a prepared picture of this type is saved under: "png", "webp", "heic", "avif", and
+// "jpg" for anything else.
+[[nodiscard]] QString pictureExtensionOfMime(const QString& mime);
+
 } // namespace kavo

@@ -2,6 +2,7 @@
 // choices, through a scripted notifications channel.
 #include "base/errors.h"
 #include "media/chat_image_compress.h"
+#include "model/media_file_name.h"
 #include "platform/notifications_channel.h"
 #include "tests/media/location_fixtures.h"
 #include "tests/support/run_sync.h"
@@ -296,8 +297,8 @@ TEST(ChatImageStem, StemsDifferAndNameTheirParts)
     EXPECT_LT(parts[2].toULongLong(&ok), 4294967296ull);
     EXPECT_TRUE(ok);
     EXPECT_EQ(parts[1].toULongLong() + 1, b.split(u'-')[1].toULongLong());
-    EXPECT_EQ(media::chatImageExtension(QStringLiteral("image/heic")), QStringLiteral("heic"));
-    EXPECT_EQ(media::chatImageExtension(QStringLiteral("image/gif")), QStringLiteral("jpg"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/heic")), QStringLiteral("heic"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/gif")), QStringLiteral("jpg"));
 }
 
 } // namespace
