@@ -10,6 +10,7 @@
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
 #include "model/send_diagnostics.h"
+#include "net/closing_transport.h"
 #include "session/app_state.h"
 #include "session/contact_key_pins.h"
 #include "session/desktop_module.h"
@@ -18,23 +19,7 @@
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 namespace kavo {
-
-namespace {
-
-// Ends every request still in flight on the transport: its waits resume now, while their owners live.
-void abortRequests(QNetworkAccessManager* transport)
-{
-    if (!transport) return;
-    const QList<QNetworkReply*> replies = transport->findChildren<QNetworkReply*>();
-    for (QNetworkReply* reply : replies)
-        if (reply->isRunning()) reply->abort();
-}
-
-} // namespace
 
 AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel))
 {
@@ -110,13 +95,12 @@ QCoro::Task<void> AppFeatures::runShutdown(QPointer<AppFeatures> self)
     store::LocalStore* store = &self->kernel_.store;
     SendDiagnostics* diagnostics = self->kernel_.diagnostics;
     auto modules = self->modules_.shutdown();
-    // What waits on the server gives up now, so the modules' settles do not wait for replies.
-    abortRequests(api);
-    abortRequests(media);
+    // What waits on the server gives up now, and what asks it later ends at once, so the modules' settles
+    // do not wait for replies.
+    closeTransport(api);
+    closeTransport(media);
     co_await std::move(modules);
     if (!self) co_return;
-    abortRequests(api);
-    abortRequests(media);
     // The store's switch or opening in flight, then every job queued before this one.
     try {
         auto opening = store->database();

@@ -3,6 +3,7 @@
 
 #include "crypto/crypto_service.h"
 #include "model/send_diagnostics.h"
+#include "net/closing_transport.h"
 #include "net/repeated_json_answers.h"
 #include "net/server_availability.h"
 #include "platform/folders.h"
@@ -101,7 +102,7 @@ AppServices::AppServices(Clock& clock)
     : secureStore_(std::make_shared<SecureStore>()), sendDiagnostics_(std::make_shared<SendDiagnostics>(clock)),
       storeSlot_(std::make_shared<std::weak_ptr<store::LocalStore>>()),
       crypto_(std::make_shared<crypto::CryptoService>(*secureStore_, cryptoOptions(storeSlot_, sendDiagnostics_))),
-      apiTransport_(std::make_unique<QNetworkAccessManager>()), mediaTransport_(std::make_unique<QNetworkAccessManager>()),
+      apiTransport_(std::make_unique<ClosingTransport>()), mediaTransport_(std::make_unique<ClosingTransport>()),
       repeatedAnswers_(std::make_shared<RepeatedJsonAnswers>()),
       serverMonitor_(std::make_shared<ServerAvailabilityMonitor>(clock))
 {
