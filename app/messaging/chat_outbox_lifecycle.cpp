@@ -2,8 +2,8 @@
 // the app can send, the end of a session with its clean-up, and disposal.
 #include "messaging/chat_outbox.h"
 
+#include "base/bounded_wait.h"
 #include "base/json.h"
-#include "messaging/bounded_wait.h"
 #include "messaging/media_upload.h"
 #include "messaging/messaging_ports.h"
 #include "messaging/outbox_storage.h"

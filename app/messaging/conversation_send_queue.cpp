@@ -1,7 +1,7 @@
 // The send queue's chain of sends per conversation, with the stall limit on the injectable clock.
 #include "messaging/conversation_send_queue.h"
 
-#include "messaging/bounded_wait.h"
+#include "base/bounded_wait.h"
 #include "messaging/send_errors.h"
 
 namespace kavo {

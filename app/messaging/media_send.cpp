@@ -4,12 +4,12 @@
 
 #include "base/api_exception.h"
 #include "base/async.h"
+#include "base/bounded_wait.h"
 #include "base/clock.h"
 #include "base/json.h"
 #include "crypto/crypto_service.h"
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
-#include "messaging/bounded_wait.h"
 #include "messaging/media_completion.h"
 #include "messaging/media_names.h"
 #include "messaging/media_ports.h"
@@ -22,8 +22,8 @@
 #include "net/api_client.h"
 #include "platform/folders.h"
 #include "session/app_state.h"
-#include "store/local_store.h"
 #include "session/session_client.h"
+#include "store/local_store.h"
 
 #include <QDir>
 #include <QFile>

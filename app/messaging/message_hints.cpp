@@ -2,8 +2,8 @@
 // reload and the per-session refresh.
 #include "messaging/message_hints.h"
 
+#include "base/bounded_wait.h"
 #include "base/clock.h"
-#include "messaging/bounded_wait.h"
 #include "platform/notifications_channel.h"
 #include "session/app_state.h"
 #include "store/local_store.h"

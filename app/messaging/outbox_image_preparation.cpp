@@ -3,8 +3,8 @@
 #include "messaging/outbox_image_preparation.h"
 
 #include "base/async.h"
+#include "base/bounded_wait.h"
 #include "base/clock.h"
-#include "messaging/bounded_wait.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/media_names.h"
 #include "messaging/media_ports.h"
