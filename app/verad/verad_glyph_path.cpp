@@ -23,18 +23,7 @@ public:
 
     QPainterPath read()
     {
-        QChar command = u'M';
-        while (!scanner_.atEnd()) {
-            const QStringView token = scanner_.peek();
-            if (VeradPathScanner::isLetter(token)) {
-                command = token.front();
-                scanner_.skip();
-            } else if (command == u'Z' || command == u'z') {
-                // Nothing defines numbers after a close; taking them as a repeat would never advance.
-                fail("Numbers after the close command " + QString(command).toStdString());
-            }
-            command = step(command);
-        }
+        scanner_.walk([this](QChar command) { return step(command); });
         return path_;
     }
 

@@ -34,6 +34,25 @@ public:
 
     [[noreturn]] void fail(const std::string& message) const;
 
+    // Walks the commands from M: a letter sets the command, numbers without one repeat the last. step
+    // runs one command and answers the command that numbers following it repeat. Numbers right after a
+    // close fail, since nothing defines them and repeating the close would never advance.
+    template <typename Step>
+    void walk(Step&& step)
+    {
+        QChar command = u'M';
+        while (!atEnd()) {
+            const QStringView token = peek();
+            if (isLetter(token)) {
+                command = token.front();
+                skip();
+            } else if (command == u'Z' || command == u'z') {
+                fail("Numbers after the close command " + QString(command).toStdString());
+            }
+            command = step(command);
+        }
+    }
+
 private:
     const QString& text_;
     std::vector<QStringView> tokens_;

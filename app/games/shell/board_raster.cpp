@@ -5,7 +5,7 @@
 #include <QSizeF>
 
 #include <chrono>
-#include <cmath>
+#include <optional>
 
 namespace kavo {
 
@@ -26,19 +26,11 @@ VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, 
     };
     if (direct || disposed_)
         return paintDirectly();
-    const double width = size.width();
-    const double height = size.height();
-    if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height) && std::isfinite(pixelRatio) &&
-          pixelRatio > 0 && std::isfinite(bleed) && bleed >= 0))
+    const std::optional<QSize> pixels = VeradRasterCache::pixelSize(size, pixelRatio, bleed, kMaxImageBytes);
+    if (!pixels)
         return paintDirectly();
-
-    // Compared in doubles: a finite but huge size overflows any integer, so it never gets converted.
-    const double pixelWidth = std::ceil((width + 2 * bleed) * pixelRatio);
-    const double pixelHeight = std::ceil((height + 2 * bleed) * pixelRatio);
-    if (!(pixelWidth > 0 && pixelHeight > 0 && pixelWidth * pixelHeight * 4 <= double(kMaxImageBytes)))
-        return paintDirectly();
-    const int pw = static_cast<int>(pixelWidth);
-    const int ph = static_cast<int>(pixelHeight);
+    const int pw = pixels->width();
+    const int ph = pixels->height();
 
     const QString fullKey = VeradRasterCache::fullKey(contentKey, size, pixelRatio, bleed);
     Layer& layer = layers_[layerId];
@@ -52,18 +44,10 @@ VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, 
             });
             return paintDirectly();
         }
-        QImage image(pw, ph, QImage::Format_ARGB32_Premultiplied);
+        QImage image = VeradRasterCache::rasterise(painter, *pixels, pixelRatio, bleed);
         if (image.isNull()) { // the allocation failed
             layer.image = QImage();
             return paintDirectly();
-        }
-        image.fill(Qt::transparent);
-        {
-            QPainter recording(&image);
-            recording.setRenderHint(QPainter::Antialiasing);
-            recording.scale(pixelRatio, pixelRatio);
-            recording.translate(bleed, bleed);
-            painter(recording);
         }
         layer.signature = fullKey;
         layer.image = std::move(image);

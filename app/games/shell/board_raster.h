@@ -29,7 +29,7 @@ public:
     static constexpr std::int64_t kSettleMicros = 550'000;
 
     // Draws the layer in its logical coordinates.
-    using Painter = std::function<void(QPainter&)>;
+    using Painter = VeradRasterCache::Painter;
 
     explicit BoardRaster(Clock& clock = systemClock(), QObject* parent = nullptr);
 

@@ -23,18 +23,7 @@ public:
 
     QPainterPath read()
     {
-        QChar command = u'M';
-        while (!scanner_.atEnd()) {
-            const QStringView token = scanner_.peek();
-            if (VeradPathScanner::isLetter(token)) {
-                command = token.front();
-                scanner_.skip();
-            } else if (command == u'Z' || command == u'z') {
-                // A close takes no numbers; repeating it would never advance.
-                scanner_.fail("Numbers after the close command " + QString(command).toStdString());
-            }
-            command = step(command);
-        }
+        scanner_.walk([this](QChar command) { return step(command); });
         return path_;
     }
 

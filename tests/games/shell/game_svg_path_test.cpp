@@ -3,6 +3,7 @@
 #include "games/shell/game_svg_path.h"
 
 #include "base/errors.h"
+#include "tests/verad/path_points.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,11 @@
 namespace kavo {
 namespace {
 
-std::vector<QPointF> pointsOf(const QPainterPath& path)
-{
-    std::vector<QPointF> points;
-    for (int i = 0; i < path.elementCount(); ++i)
-        points.emplace_back(path.elementAt(i).x, path.elementAt(i).y);
-    return points;
-}
+using test::pathPointsOf;
 
 void expectPoints(const char* data, const std::vector<QPointF>& expected)
 {
-    const auto points = pointsOf(parseSvgPath(QString::fromLatin1(data)));
-    ASSERT_EQ(points.size(), expected.size()) << data;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_NEAR(points[i].x(), expected[i].x(), 1e-9) << data << " point " << i;
-        EXPECT_NEAR(points[i].y(), expected[i].y(), 1e-9) << data << " point " << i;
-    }
+    test::expectPathPoints(parseSvgPath(QString::fromLatin1(data)), expected, data);
 }
 
 TEST(SvgPath, LinesMovesAndCloses)
@@ -66,7 +56,7 @@ TEST(SvgPath, QuadraticAndSmoothQuadraticCurves)
 {
     // Qt stores quadratics as cubics: controls at 2/3 of the way to the quadratic's control point.
     const QPainterPath q = parseSvgPath(QStringLiteral("M0 0 Q5 10 10 0 T20 0"));
-    const auto points = pointsOf(q);
+    const auto points = pathPointsOf(q);
     ASSERT_EQ(points.size(), 7u);
     EXPECT_NEAR(points[3].x(), 10, 1e-9);
     // T's control is (15, -10), the mirror of (5, 10) about (10, 0): its first cubic control is
@@ -76,9 +66,9 @@ TEST(SvgPath, QuadraticAndSmoothQuadraticCurves)
     EXPECT_NEAR(points[6].x(), 20, 1e-9);
     EXPECT_NEAR(q.pointAtPercent(0.25).y(), 5, 1e-3); // the first arch peaks at 5 (half its control)
     // T with no quadratic before is a straight segment; T after T mirrors the T's control.
-    const auto straight = pointsOf(parseSvgPath(QStringLiteral("M0 0 T10 0")));
+    const auto straight = pathPointsOf(parseSvgPath(QStringLiteral("M0 0 T10 0")));
     EXPECT_NEAR(straight[1].y(), 0, 1e-9);
-    const auto chained = pointsOf(parseSvgPath(QStringLiteral("m0 0 q5 10 10 0 t10 0 t10 0")));
+    const auto chained = pathPointsOf(parseSvgPath(QStringLiteral("m0 0 q5 10 10 0 t10 0 t10 0")));
     ASSERT_EQ(chained.size(), 10u);
     EXPECT_NEAR(chained[9].x(), 30, 1e-9);
     EXPECT_NEAR(chained[7].y(), 2.0 / 3 * 10, 1e-9); // back up: (25, 10) mirrors (15, -10) about (20, 0)
