@@ -1,17 +1,19 @@
-// Haptic feedback of the shared actions. A desktop has no haptics, so every operation goes to a
-// recorder that does nothing unless one is installed; tests install one to see what would have fired.
+// Haptic feedback of the shared actions, through the platform's haptics layer (a recorder on the desktop).
 #pragma once
 
+#include "platform/haptics.h"
+
 #include <functional>
+#include <utility>
 
 namespace kavo {
 
-enum class KavoHaptic { lightImpact, selectionClick, mediumImpact, success, warning, error };
+using KavoHaptic = HapticKind;
 
 struct KavoFeedback final {
     KavoFeedback() = delete;
 
-    using Recorder = std::function<void(KavoHaptic)>;
+    using Recorder = HapticRecorder;
 
     static void light();   // sending, long-pressing a message, arming a swipe, opening media
     static void tap();     // starting a call or a game, choosing a destination
@@ -22,12 +24,8 @@ struct KavoFeedback final {
     // light() as a value for places that take a callback.
     [[nodiscard]] static std::function<void()> lightCallback() { return &KavoFeedback::light; }
 
-    // Installs the recorder (none: haptics do nothing) and returns the one it replaces.
-    static Recorder setRecorder(Recorder recorder);
-
-private:
-    // Starts the haptic without waiting; a failing recorder or platform call is ignored.
-    static void play(KavoHaptic haptic);
+    // Installs the platform's haptic recorder (none: haptics do nothing) and returns the one it replaces.
+    static Recorder setRecorder(Recorder recorder) { return setHapticRecorder(std::move(recorder)); }
 };
 
 } // namespace kavo

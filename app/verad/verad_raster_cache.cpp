@@ -41,6 +41,34 @@ QString VeradRasterCache::fullKey(const QString& key, QSizeF size, double pixelR
            QLatin1Char('@') + keyNumber(pixelRatio) + QLatin1Char('+') + keyNumber(bleed);
 }
 
+std::optional<QSize> VeradRasterCache::pixelSize(QSizeF size, double pixelRatio, double bleed, std::int64_t maxBytes)
+{
+    const double width = size.width();
+    const double height = size.height();
+    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && std::isfinite(pixelRatio) &&
+          pixelRatio > 0 && std::isfinite(bleed) && bleed >= 0))
+        return std::nullopt;
+    const double pixelWidth = std::ceil((width + 2 * bleed) * pixelRatio);
+    const double pixelHeight = std::ceil((height + 2 * bleed) * pixelRatio);
+    if (!(pixelWidth > 0 && pixelHeight > 0 && pixelWidth * pixelHeight * 4 <= double(maxBytes)))
+        return std::nullopt;
+    return QSize(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight));
+}
+
+QImage VeradRasterCache::rasterise(const Painter& painter, QSize pixels, double pixelRatio, double bleed)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter recording(&image);
+    recording.setRenderHint(QPainter::Antialiasing);
+    recording.scale(pixelRatio, pixelRatio);
+    recording.translate(bleed, bleed);
+    painter(recording);
+    return image;
+}
+
 bool VeradRasterCache::contains(const QString& fullKey) const { return index_.contains(fullKey); }
 
 VeradRasterOutcome VeradRasterCache::paint(QPainter& target, const Painter& painter, const QString& identity,
@@ -50,19 +78,11 @@ VeradRasterOutcome VeradRasterCache::paint(QPainter& target, const Painter& pain
         painter(target);
         return VeradRasterOutcome::direct;
     };
-    const double width = size.width();
-    const double height = size.height();
-    if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0 && std::isfinite(pixelRatio) &&
-          pixelRatio > 0 && std::isfinite(bleed) && bleed >= 0))
+    const std::optional<QSize> pixels = pixelSize(size, pixelRatio, bleed, kMaxBitmapBytes);
+    if (!pixels)
         return direct();
-
-    // Checked in doubles before any integer conversion: huge sizes go straight to the direct path.
-    const double pixelWidth = std::ceil((width + 2 * bleed) * pixelRatio);
-    const double pixelHeight = std::ceil((height + 2 * bleed) * pixelRatio);
-    if (!(pixelWidth > 0 && pixelHeight > 0 && pixelWidth * pixelHeight * 4 <= double(kMaxBitmapBytes)))
-        return direct();
-    const int w = static_cast<int>(pixelWidth);
-    const int h = static_cast<int>(pixelHeight);
+    const int w = pixels->width();
+    const int h = pixels->height();
 
     const QString full = fullKey(key, size, pixelRatio, bleed);
     VeradRasterOutcome outcome = VeradRasterOutcome::reused;
@@ -73,17 +93,9 @@ VeradRasterOutcome VeradRasterCache::paint(QPainter& target, const Painter& pain
     } else {
         if (animating(identity, full))
             return direct();
-        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        QImage image = rasterise(painter, *pixels, pixelRatio, bleed);
         if (image.isNull()) // the allocation failed
             return direct();
-        image.fill(Qt::transparent);
-        {
-            QPainter recording(&image);
-            recording.setRenderHint(QPainter::Antialiasing);
-            recording.scale(pixelRatio, pixelRatio);
-            recording.translate(bleed, bleed);
-            painter(recording);
-        }
         const std::int64_t bytes = std::int64_t(w) * h * 4;
         totalBytes_ += bytes;
         // The new entry is not in the list yet, so its own arrival never evicts it.

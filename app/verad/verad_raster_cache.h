@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 
 class QImage;
 class QPainter;
@@ -56,6 +58,14 @@ public:
     [[nodiscard]] static QString fullKey(const QString& key, QSizeF size, double pixelRatio, double bleed);
     // A number as keys write it: integral values keep ".0" (24.0), others the shortest exact text.
     [[nodiscard]] static QString keyNumber(double value);
+    // The bitmap size of art of the logical size drawn at the ratio with the bleed around it, or none when
+    // it cannot be cached: a size or ratio that is not finite and positive, a bleed that is not finite and
+    // at least 0, or more than maxBytes of 4-byte pixels. Checked in doubles before any conversion, so a
+    // finite but huge size never reaches an integer.
+    [[nodiscard]] static std::optional<QSize> pixelSize(QSizeF size, double pixelRatio, double bleed, std::int64_t maxBytes);
+    // The art drawn into a transparent bitmap of the pixel size, scaled by the ratio and shifted by the
+    // bleed; a null image when the bitmap cannot be allocated.
+    [[nodiscard]] static QImage rasterise(const Painter& painter, QSize pixels, double pixelRatio, double bleed);
     [[nodiscard]] bool contains(const QString& fullKey) const;
     [[nodiscard]] std::int64_t totalBytes() const { return totalBytes_; }
     [[nodiscard]] int entryCount() const { return static_cast<int>(entries_.size()); }

@@ -2,6 +2,8 @@
 // format error for each kind of malformed data.
 #include "verad/verad_glyph_path.h"
 
+#include "tests/verad/path_points.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainterPath>
@@ -11,22 +13,9 @@
 namespace kavo {
 namespace {
 
-std::vector<QPointF> pointsOf(const QPainterPath& path)
-{
-    std::vector<QPointF> points;
-    for (int i = 0; i < path.elementCount(); ++i)
-        points.emplace_back(path.elementAt(i).x, path.elementAt(i).y);
-    return points;
-}
-
 void expectPoints(const QString& data, const std::vector<QPointF>& expected)
 {
-    const auto points = pointsOf(veradSvgPath(data));
-    ASSERT_EQ(points.size(), expected.size()) << data.toStdString();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_NEAR(points[i].x(), expected[i].x(), 1e-9) << data.toStdString() << " point " << i;
-        EXPECT_NEAR(points[i].y(), expected[i].y(), 1e-9) << data.toStdString() << " point " << i;
-    }
+    test::expectPathPoints(veradSvgPath(data), expected, data.toStdString());
 }
 
 TEST(VeradSvgPath, LinesInAbsoluteAndRelativeForm)

@@ -1,0 +1,85 @@
+// Board layers: the cacheable test, the byte budget, the change window and the settle timer.
+#include "games/shell/board_raster.h"
+
+#include <QPainter>
+#include <QSizeF>
+
+#include <chrono>
+#include <optional>
+
+namespace kavo {
+
+BoardRaster::BoardRaster(Clock& clock, QObject* parent) : QObject(parent), clock_(clock), settle_(clock) {}
+
+bool BoardRaster::hasImage(const QString& layerId) const
+{
+    const auto found = layers_.constFind(layerId);
+    return found != layers_.constEnd() && !found->image.isNull();
+}
+
+VeradRasterOutcome BoardRaster::paint(QPainter& canvas, const Painter& painter, const QString& contentKey,
+                                      const QString& layerId, QSizeF size, double pixelRatio, double bleed, bool direct)
+{
+    const auto paintDirectly = [&] {
+        painter(canvas);
+        return VeradRasterOutcome::direct;
+    };
+    if (direct || disposed_)
+        return paintDirectly();
+    const std::optional<QSize> pixels = VeradRasterCache::pixelSize(size, pixelRatio, bleed, kMaxImageBytes);
+    if (!pixels)
+        return paintDirectly();
+    const int pw = pixels->width();
+    const int ph = pixels->height();
+
+    const QString fullKey = VeradRasterCache::fullKey(contentKey, size, pixelRatio, bleed);
+    Layer& layer = layers_[layerId];
+    VeradRasterOutcome outcome = VeradRasterOutcome::reused;
+    if (layer.signature != fullKey || layer.image.isNull()) {
+        if (changing(layer, fullKey)) {
+            layer.image = QImage();
+            settle_.start(std::chrono::microseconds(kSettleMicros), [this] {
+                if (!disposed_)
+                    emit changed();
+            });
+            return paintDirectly();
+        }
+        QImage image = VeradRasterCache::rasterise(painter, *pixels, pixelRatio, bleed);
+        if (image.isNull()) { // the allocation failed
+            layer.image = QImage();
+            return paintDirectly();
+        }
+        layer.signature = fullKey;
+        layer.image = std::move(image);
+        outcome = VeradRasterOutcome::rasterised;
+    }
+
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    canvas.drawImage(QRectF(-bleed, -bleed, pw / pixelRatio, ph / pixelRatio), layer.image, QRectF(0, 0, pw, ph));
+    canvas.restore();
+    return outcome;
+}
+
+bool BoardRaster::changing(Layer& layer, const QString& fullKey)
+{
+    const std::int64_t now = clock_.monotonicMicros();
+    if (layer.changes != 0 && now - layer.windowStart <= kChangeWindowMicros) {
+        if (fullKey != layer.signature)
+            ++layer.changes;
+        layer.signature = fullKey;
+        return layer.changes >= kChangingKeys;
+    }
+    layer.windowStart = now;
+    layer.changes = 1;
+    return false;
+}
+
+void BoardRaster::dispose()
+{
+    disposed_ = true;
+    settle_.stop();
+    layers_.clear();
+}
+
+} // namespace kavo

@@ -1,0 +1,51 @@
+// The shared game table and its lookups.
+#include "games/shell/game_texts.h"
+
+#include "verad/verad_theme_scope.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <array>
+
+namespace kavo {
+namespace {
+
+constexpr std::array<const char16_t*, 9> kColumns{u"en", u"zh", u"ja", u"ko", u"es", u"fr", u"de", u"pt", u"ru"};
+
+} // namespace
+
+int gameTextColumn(QStringView languageCode)
+{
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        if (languageCode == QStringView(kColumns[i]))
+            return int(i);
+    return 0;
+}
+
+int gameTextColumn(AppLanguage language) { return gameTextColumn(appLanguageName(language)); }
+
+const GameTextTable& gameTextTable()
+{
+    static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("game_text.json"));
+    return table;
+}
+
+QString gameTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
+{
+    const std::optional<QString> text = gameTextTable().text(key, gameTextColumn(languageCode));
+    return text ? fillGameText(*text, args) : key;
+}
+
+QString gameText(const QWidget* context, const QString& key, const GameTextArgs& args)
+{
+    if (context == nullptr)
+        return gameTextFor(u"en", key, args);
+    // The code of the locale's language, which Qt gives in its current form (a deprecated code read
+    // into a locale comes back as its replacement).
+    return gameTextFor(QLocale::languageToCode(context->locale().language()), key, args);
+}
+
+const VeradTokens& gameTokens(const QObject* context) { return VeradThemeScope::tokensOf(context); }
+
+} // namespace kavo
