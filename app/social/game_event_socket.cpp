@@ -1,0 +1,146 @@
+// The game event socket over QWebSocket. QWebSocket has no connect time-out: the limit runs on the clock
+// and aborts the opening, so a connection cannot complete after it.
+#include "social/game_event_socket.h"
+
+#include "base/clock.h"
+#include "base/errors.h"
+#include "net/api_client.h"
+
+#include <QNetworkRequest>
+#include <QWebSocket>
+
+#include <coroutine>
+
+namespace kavo {
+namespace {
+
+// A wait for one of several signals, resumed from the event loop.
+struct SignalWait {
+    bool settled = false;
+    std::exception_ptr error;
+    std::coroutine_handle<> waiter;
+
+    void settle(std::exception_ptr failure = nullptr)
+    {
+        if (settled) return;
+        settled = true;
+        error = std::move(failure);
+        if (auto handle = std::exchange(waiter, nullptr)) handle.resume();
+    }
+};
+
+struct SignalAwaiter {
+    std::shared_ptr<SignalWait> wait;
+    bool await_ready() const noexcept { return wait->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+constexpr std::chrono::seconds kCloseLimit{5};
+
+class QtGameEventSocket final : public GameEventSocket {
+public:
+    QtGameEventSocket(std::unique_ptr<QWebSocket> socket, Clock& clock)
+        : socket_(std::move(socket)), clock_(clock), listener_(std::make_shared<Listener>())
+    {
+        // Queued: the listener may close or drop this socket, which must not happen inside QWebSocket's code.
+        const std::weak_ptr<Listener> listener = listener_;
+        QObject::connect(socket_.get(), &QWebSocket::textMessageReceived, socket_.get(), [listener](const QString& text) {
+            if (auto l = listener.lock(); l && l->frame) l->frame(GameEventFrame{text, {}});
+        }, Qt::QueuedConnection);
+        QObject::connect(socket_.get(), &QWebSocket::binaryMessageReceived, socket_.get(), [listener](const QByteArray& bytes) {
+            if (auto l = listener.lock(); l && l->frame) l->frame(GameEventFrame{std::nullopt, bytes});
+        }, Qt::QueuedConnection);
+        QObject::connect(socket_.get(), &QWebSocket::disconnected, socket_.get(), [listener] {
+            if (auto l = listener.lock(); l && l->done) l->done();
+        }, Qt::QueuedConnection);
+        QObject::connect(socket_.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket_.get(), [listener](QAbstractSocket::SocketError) {
+            if (auto l = listener.lock(); l && l->error) l->error();
+        }, Qt::QueuedConnection);
+    }
+
+    ~QtGameEventSocket() override
+    {
+        listener_.reset();
+        socket_->disconnect();
+        socket_->abort();
+        // Deleted on a later turn: this may run inside one of the socket's own signals.
+        socket_.release()->deleteLater();
+    }
+
+    void listen(Listener listener) override { *listener_ = std::move(listener); }
+
+    void send(const QString& text) override
+    {
+        if (socket_->state() != QAbstractSocket::ConnectedState) throw SocketError("Game connection closed");
+        if (socket_->sendTextMessage(text) != text.toUtf8().size() && !text.isEmpty())
+            throw SocketError("Game connection refused the frame");
+    }
+
+    QCoro::Task<void> close() override
+    {
+        if (socket_->state() == QAbstractSocket::UnconnectedState) co_return;
+        auto wait = std::make_shared<SignalWait>();
+        QObject::connect(socket_.get(), &QWebSocket::disconnected, socket_.get(), [wait] { wait->settle(); },
+                         Qt::QueuedConnection);
+        // A peer that never answers the close frame: the connection is cut after a while.
+        QWebSocket* socket = socket_.get();
+        const TimerId limit = clock_.schedule(kCloseLimit, [wait, socket] {
+            if (wait->settled) return;
+            socket->abort();
+            wait->settle();
+        });
+        socket_->close();
+        co_await SignalAwaiter{wait};
+        clock_.cancel(limit);
+    }
+
+private:
+    std::unique_ptr<QWebSocket> socket_;
+    Clock& clock_;
+    std::shared_ptr<Listener> listener_;
+};
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QString token, Clock& clock)
+{
+    auto socket = std::make_unique<QWebSocket>();
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("X-KAVO-Mahjong", "1");
+    request.setRawHeader("X-KAVO-Games", kavoGameProtocols);
+
+    auto wait = std::make_shared<SignalWait>();
+    QWebSocket* raw = socket.get();
+    QObject::connect(raw, &QWebSocket::connected, raw, [wait] { wait->settle(); }, Qt::QueuedConnection);
+    QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw, [wait, raw](QAbstractSocket::SocketError) {
+        wait->settle(std::make_exception_ptr(SocketError(raw->errorString().toStdString())));
+    }, Qt::QueuedConnection);
+    const TimerId limit = clock.schedule(gameEventConnectLimit, [wait, raw] {
+        if (wait->settled) return;
+        // Settled first, so the abort's own signals change nothing.
+        wait->settle(std::make_exception_ptr(TimeoutError("Game connection timed out")));
+        raw->abort();
+    });
+    raw->open(request);
+    co_await SignalAwaiter{wait};
+    clock.cancel(limit);
+    if (wait->error) {
+        raw->disconnect();
+        raw->abort();
+        socket.release()->deleteLater();
+        std::rethrow_exception(wait->error);
+    }
+    // Only the socket's own connections are dropped, the waits' queued ones among them.
+    raw->disconnect(raw);
+    co_return std::make_unique<QtGameEventSocket>(std::move(socket), clock);
+}
+
+QCoro::Task<std::unique_ptr<GameEventSocket>> failedGameEventConnection(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return std::unique_ptr<GameEventSocket>();
+}
+
+} // namespace kavo
