@@ -40,22 +40,35 @@ constexpr std::chrono::seconds kCloseLimit{5};
 
 class QtGameEventSocket final : public GameEventSocket {
 public:
-    QtGameEventSocket(std::unique_ptr<QWebSocket> socket, Clock& clock)
-        : socket_(std::move(socket)), clock_(clock), listener_(std::make_shared<Listener>())
+    // Made before the opening: frames that arrive with the handshake's answer are heard too.
+    explicit QtGameEventSocket(Clock& clock)
+        : socket_(std::make_unique<QWebSocket>()), clock_(clock), listener_(std::make_shared<Listener>())
     {
         // Queued: the listener may close or drop this socket, which must not happen inside QWebSocket's code.
         const std::weak_ptr<Listener> listener = listener_;
         QObject::connect(socket_.get(), &QWebSocket::textMessageReceived, socket_.get(), [listener](const QString& text) {
-            if (auto l = listener.lock(); l && l->frame) l->frame(GameEventFrame{text, {}});
+            if (const auto l = listener.lock(); l && l->frame) {
+                const auto frame = l->frame; // the listener may be replaced while it runs
+                frame(GameEventFrame{text, {}});
+            }
         }, Qt::QueuedConnection);
         QObject::connect(socket_.get(), &QWebSocket::binaryMessageReceived, socket_.get(), [listener](const QByteArray& bytes) {
-            if (auto l = listener.lock(); l && l->frame) l->frame(GameEventFrame{std::nullopt, bytes});
+            if (const auto l = listener.lock(); l && l->frame) {
+                const auto frame = l->frame;
+                frame(GameEventFrame{std::nullopt, bytes});
+            }
         }, Qt::QueuedConnection);
         QObject::connect(socket_.get(), &QWebSocket::disconnected, socket_.get(), [listener] {
-            if (auto l = listener.lock(); l && l->done) l->done();
+            if (const auto l = listener.lock(); l && l->done) {
+                const auto done = l->done;
+                done();
+            }
         }, Qt::QueuedConnection);
         QObject::connect(socket_.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket_.get(), [listener](QAbstractSocket::SocketError) {
-            if (auto l = listener.lock(); l && l->error) l->error();
+            if (const auto l = listener.lock(); l && l->error) {
+                const auto error = l->error;
+                error();
+            }
         }, Qt::QueuedConnection);
     }
 
@@ -67,6 +80,8 @@ public:
         // Deleted on a later turn: this may run inside one of the socket's own signals.
         socket_.release()->deleteLater();
     }
+
+    [[nodiscard]] QWebSocket& raw() const { return *socket_; }
 
     void listen(Listener listener) override { *listener_ = std::move(listener); }
 
@@ -105,14 +120,14 @@ private:
 
 QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QString token, Clock& clock)
 {
-    auto socket = std::make_unique<QWebSocket>();
+    auto socket = std::make_unique<QtGameEventSocket>(clock);
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("X-KAVO-Mahjong", "1");
     request.setRawHeader("X-KAVO-Games", kavoGameProtocols);
 
     auto wait = std::make_shared<SignalWait>();
-    QWebSocket* raw = socket.get();
+    QWebSocket* raw = &socket->raw();
     QObject::connect(raw, &QWebSocket::connected, raw, [wait] { wait->settle(); }, Qt::QueuedConnection);
     QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw, [wait, raw](QAbstractSocket::SocketError) {
         wait->settle(std::make_exception_ptr(SocketError(raw->errorString().toStdString())));
@@ -126,15 +141,8 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
     raw->open(request);
     co_await SignalAwaiter{wait};
     clock.cancel(limit);
-    if (wait->error) {
-        raw->disconnect();
-        raw->abort();
-        socket.release()->deleteLater();
-        std::rethrow_exception(wait->error);
-    }
-    // Only the socket's own connections are dropped, the waits' queued ones among them.
-    raw->disconnect(raw);
-    co_return std::make_unique<QtGameEventSocket>(std::move(socket), clock);
+    if (wait->error) std::rethrow_exception(wait->error);
+    co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
 
 QCoro::Task<std::unique_ptr<GameEventSocket>> failedGameEventConnection(std::exception_ptr error)
