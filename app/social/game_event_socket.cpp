@@ -106,7 +106,8 @@ public:
             wait->settle();
         });
         socket_->close();
-        co_await SignalAwaiter{wait};
+        SignalAwaiter closed{wait};
+        co_await closed;
         clock_.cancel(limit);
     }
 
@@ -139,7 +140,8 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
         raw->abort();
     });
     raw->open(request);
-    co_await SignalAwaiter{wait};
+    SignalAwaiter opened{wait};
+    co_await opened;
     clock.cancel(limit);
     if (wait->error) std::rethrow_exception(wait->error);
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));

@@ -13,6 +13,7 @@
 #include "tests/support/run_sync.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QVariantMap>
 
 #include <memory>
@@ -48,6 +49,8 @@ protected:
     void TearDown() override
     {
         hub.reset();
+        // Requests a restart started run on this test's clock: they end before it goes.
+        EXPECT_TRUE(pumpUntil([this] { return http.findChildren<QNetworkReply*>().isEmpty(); }));
         AppStateTest::TearDown();
     }
 
