@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 
 namespace kavo::test {
@@ -49,8 +50,12 @@ protected:
     void TearDown() override
     {
         hub.reset();
-        // Requests a restart started run on this test's clock: they end before it goes.
-        EXPECT_TRUE(pumpUntil([this] { return http.findChildren<QNetworkReply*>().isEmpty(); }));
+        // Requests a restart started run on this test's clock: they end before it goes. (A finished reply
+        // may stay until a later event loop deletes it.)
+        EXPECT_TRUE(pumpUntil([this] {
+            const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
+            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
+        }));
         AppStateTest::TearDown();
     }
 
