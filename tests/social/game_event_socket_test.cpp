@@ -90,5 +90,23 @@ TEST_F(GameEventSocket, APushedFrameReachesTheWatchersOnChanged)
     watch->dispose();
 }
 
+TEST_F(GameEventSocket, AnAttemptAfterALockFailsAndBacksOffWithoutReachingTheServer)
+{
+    server.socketRoute(QStringLiteral("/social/games/events"));
+    kavo::SocialController& h = makeHub();
+    QList<bool> connections;
+    auto watch = h.watchGameEvents(QStringLiteral("/social/games"), [&connections](bool up) { connections << up; }, [] {});
+    setLocked(true);
+    watch->start();
+    EXPECT_GT(clock.pendingTimers(), 0u);
+    setLocked(false);
+    clock.advance(2s);
+    ASSERT_TRUE(pumpUntil([] { return true; }));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/social/games/events")), 0);
+    EXPECT_TRUE(server.sockets().empty());
+    EXPECT_TRUE(connections.isEmpty());
+    EXPECT_THROW(static_cast<void>(h.watchGameEvents(QStringLiteral("/social/games/.."), {}, {})), ArgumentError);
+}
+
 } // namespace
 } // namespace kavo::test

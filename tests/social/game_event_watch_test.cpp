@@ -1,7 +1,7 @@
 // The watcher's timing against scripted sockets on the virtual clock: readiness, filters, debounce,
 // keep-alive, silence, back-off and disposal.
 #include "social/game_event_watch.h"
-#include "tests/social/social_fixture.h"
+#include "base/errors.h"
 #include "tests/support/gate.h"
 #include "tests/support/virtual_clock.h"
 
@@ -269,26 +269,6 @@ TEST_F(GameEventWatch, DisposingAReadyWatcherClosesItsSocketWithoutTellingTheCon
     EXPECT_TRUE(line().closed);
     EXPECT_FALSE(watch->connected());
     EXPECT_EQ(connections, QList<bool>{true});
-}
-
-class GameEventWatchHub : public SocialFixture {};
-
-TEST_F(GameEventWatchHub, AnAttemptAfterALockFailsAndBacksOffWithoutReachingTheServer)
-{
-    server.socketRoute(QStringLiteral("/social/games/events"));
-    kavo::SocialController& h = makeHub();
-    QList<bool> connections;
-    auto watch = h.watchGameEvents(QStringLiteral("/social/games"), [&connections](bool up) { connections << up; }, [] {});
-    setLocked(true);
-    watch->start();
-    EXPECT_GT(clock.pendingTimers(), 0u);
-    setLocked(false);
-    clock.advance(2s);
-    ASSERT_TRUE(pumpUntil([] { return true; }));
-    EXPECT_EQ(server.count("GET", QStringLiteral("/social/games/events")), 0);
-    EXPECT_TRUE(server.sockets().empty());
-    EXPECT_TRUE(connections.isEmpty());
-    EXPECT_THROW(static_cast<void>(h.watchGameEvents(QStringLiteral("/social/games/.."), {}, {})), ArgumentError);
 }
 
 } // namespace

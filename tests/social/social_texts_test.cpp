@@ -17,7 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SocialTexts, EveryRowHasItsThreeTexts)
+// The helpers that need a hub or a screen share its fixture.
+class SocialTexts : public SocialFixture {};
+
+TEST_F(SocialTexts, EveryRowHasItsThreeTexts)
 {
     QFile file(QStringLiteral(":/texts/social_text.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -34,7 +37,7 @@ TEST(SocialTexts, EveryRowHasItsThreeTexts)
     EXPECT_EQ((--table.end()).key(), "privacy");
 }
 
-TEST(SocialTexts, TheLanguageChoosesTheColumnAndAnUnknownKeyAnswersItself)
+TEST_F(SocialTexts, TheLanguageChoosesTheColumnAndAnUnknownKeyAnswersItself)
 {
     const QString key = QStringLiteral("disabled");
     EXPECT_EQ(socialText(AppLanguage::en, key), QStringLiteral("Service unavailable"));
@@ -47,7 +50,7 @@ TEST(SocialTexts, TheLanguageChoosesTheColumnAndAnUnknownKeyAnswersItself)
               QStringLiteral("Channel and community posts and files are stored on the service, not end-to-end encrypted."));
 }
 
-TEST(SocialTexts, OpenableKindsAreGameInvitesAndLabelledTexts)
+TEST_F(SocialTexts, OpenableKindsAreGameInvitesAndLabelledTexts)
 {
     const std::vector<std::pair<Json, bool>> cases{
         {Json(), false},          {Json(7), false},           {Json("no_such_kind"), false},
@@ -58,7 +61,7 @@ TEST(SocialTexts, OpenableKindsAreGameInvitesAndLabelledTexts)
     EXPECT_FALSE(socialTextHasLabel(QStringLiteral("game_invite")));
 }
 
-TEST(SocialTexts, ItemsAreCopiesOfAListOfObjects)
+TEST_F(SocialTexts, ItemsAreCopiesOfAListOfObjects)
 {
     EXPECT_TRUE(socialItems(Json()).empty());
     const std::vector<Json> items = socialItems(parseJson(QByteArray(R"([{"id":1}])")));
@@ -68,7 +71,7 @@ TEST(SocialTexts, ItemsAreCopiesOfAListOfObjects)
     EXPECT_THROW(static_cast<void>(socialItems(parseJson(QByteArray(R"([{"id":1},2])")))), FormatError);
 }
 
-TEST(SocialTexts, MergingKeepsTheLast120AndCountsNumberAndTextIdsAsOne)
+TEST_F(SocialTexts, MergingKeepsTheLast120AndCountsNumberAndTextIdsAsOne)
 {
     std::vector<Json> current;
     std::vector<Json> page;
@@ -86,7 +89,7 @@ TEST(SocialTexts, MergingKeepsTheLast120AndCountsNumberAndTextIdsAsOne)
     EXPECT_EQ(same[0]["v"], 2);
 }
 
-TEST(SocialTexts, AccessIsRevokedOnlyByTheRefusalsThatSaySo)
+TEST_F(SocialTexts, AccessIsRevokedOnlyByTheRefusalsThatSaySo)
 {
     const std::vector<std::pair<std::exception_ptr, bool>> cases{
         {std::make_exception_ptr(ApiException("gone", 410)), true},
@@ -99,9 +102,7 @@ TEST(SocialTexts, AccessIsRevokedOnlyByTheRefusalsThatSaySo)
     for (const auto& [error, revoked] : cases) EXPECT_EQ(socialAccessRevoked(error), revoked);
 }
 
-class SocialTextsHub : public SocialFixture {};
-
-TEST_F(SocialTextsHub, FailureTextsAreTheRefusalOrServiceUnavailable)
+TEST_F(SocialTexts, FailureTextsAreTheRefusalOrServiceUnavailable)
 {
     kavo::SocialController& h = makeHub();
     EXPECT_EQ(socialFailureText(h, std::make_exception_ptr(TimeoutError("slow"))), QStringLiteral("Service unavailable"));
@@ -110,7 +111,7 @@ TEST_F(SocialTextsHub, FailureTextsAreTheRefusalOrServiceUnavailable)
     EXPECT_EQ(h.text(QStringLiteral("disabled")), QStringLiteral("服务不可用"));
 }
 
-TEST_F(SocialTextsHub, AnErrorBarShowsTheRefusalOrTheConnectionTextAndGoesAway)
+TEST_F(SocialTexts, AnErrorBarShowsTheRefusalOrTheConnectionTextAndGoesAway)
 {
     QWidget window;
     window.resize(480, 640);
