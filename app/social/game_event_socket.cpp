@@ -98,9 +98,11 @@ public:
         auto wait = std::make_shared<SignalWait>();
         QObject::connect(socket_.get(), &QWebSocket::disconnected, socket_.get(), [wait] { wait->settle(); },
                          Qt::QueuedConnection);
-        // A peer that never answers the close frame: the connection is cut after a while.
+        // A peer that never answers the close frame: the connection is cut after a while. The timer is
+        // left to fire for nothing once closed: after the wait nothing here may touch the clock, which
+        // need not outlive the socket's owner.
         QWebSocket* socket = socket_.get();
-        const TimerId limit = clock_.schedule(kCloseLimit, [wait, socket] {
+        clock_.schedule(kCloseLimit, [wait, socket] {
             if (wait->settled) return;
             socket->abort();
             wait->settle();
@@ -108,7 +110,6 @@ public:
         socket_->close();
         SignalAwaiter closed{wait};
         co_await closed;
-        clock_.cancel(limit);
     }
 
 private:
@@ -133,7 +134,8 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
     QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw, [wait, raw](QAbstractSocket::SocketError) {
         wait->settle(std::make_exception_ptr(SocketError(raw->errorString().toStdString())));
     }, Qt::QueuedConnection);
-    const TimerId limit = clock.schedule(gameEventConnectLimit, [wait, raw] {
+    // Left to fire for nothing once settled, as in close().
+    clock.schedule(gameEventConnectLimit, [wait, raw] {
         if (wait->settled) return;
         // Settled first, so the abort's own signals change nothing.
         wait->settle(std::make_exception_ptr(TimeoutError("Game connection timed out")));
@@ -142,7 +144,6 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
     raw->open(request);
     SignalAwaiter opened{wait};
     co_await opened;
-    clock.cancel(limit);
     if (wait->error) std::rethrow_exception(wait->error);
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
