@@ -2,16 +2,13 @@
 #include "messaging/send_operations.h"
 
 #include "base/clock.h"
-
-#include <QRandomGenerator>
+#include "base/operation_id.h"
 
 namespace kavo {
 
 QString newClientId(const QString& prefix, const Clock& clock)
 {
-    // QRandomGenerator::system() draws from the operating system's secure source.
-    const quint32 random = QRandomGenerator::system()->generate();
-    return prefix + u'-' + QString::number(clock.now().micros()) + u'-' + QString::number(random);
+    return prefix + u'-' + newOperationId(clock);
 }
 
 QString newClientId(const QString& prefix)

@@ -6,7 +6,10 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include <algorithm>
 
@@ -37,6 +40,92 @@ protected:
 private:
     FakeServer& owner_;
 };
+
+// Looks at each connection's request head before the HTTP server sees it: WebSocket upgrades go to the
+// fake server's own handling (so that it can refuse or hold them), everything else to the HTTP server.
+class FakeServer::Listener final : public QTcpServer {
+public:
+    explicit Listener(FakeServer& owner) : owner_(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { sort(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [socket] { socket->deleteLater(); });
+    }
+
+private:
+    void sort(QTcpSocket* socket)
+    {
+        // Only peeked: whoever takes the connection reads the head again.
+        const QByteArray data = socket->peek(socket->bytesAvailable());
+        const qsizetype end = data.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        disconnect(socket, nullptr, this, nullptr);
+        const QList<QByteArray> lines = data.left(end).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        QList<QPair<QByteArray, QByteArray>> headers;
+        bool upgrade = false;
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            const QByteArray line = lines[index].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            headers.append({name, value});
+            if (name.compare("Upgrade", Qt::CaseInsensitive) == 0 && value.compare("websocket", Qt::CaseInsensitive) == 0)
+                upgrade = true;
+        }
+        if (upgrade) {
+            const QByteArray target = requestLine.value(1);
+            const qsizetype query = target.indexOf('?');
+            owner_.upgrade(socket, QString::fromLatin1(query < 0 ? target : target.left(query)), headers);
+            return;
+        }
+        addPendingConnection(socket);
+        // The HTTP server listens from here on; the head has already arrived.
+        Q_EMIT socket->readyRead();
+    }
+
+    FakeServer& owner_;
+};
+
+FakeSocket::FakeSocket(std::unique_ptr<QWebSocket> socket, QString path, QList<QPair<QByteArray, QByteArray>> headers)
+    : socket_(std::move(socket)), path_(std::move(path)), headers_(std::move(headers))
+{
+    QObject::connect(socket_.get(), &QWebSocket::textMessageReceived, socket_.get(), [this](const QString& text) {
+        received_ << text;
+        if (answering_ && text == u"ping") socket_->sendTextMessage(QStringLiteral("pong"));
+    });
+}
+
+FakeSocket::~FakeSocket()
+{
+    socket_->disconnect();
+    socket_->abort();
+}
+
+QByteArray FakeSocket::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers_)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+bool FakeSocket::isOpen() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+void FakeSocket::send(const QString& text) { socket_->sendTextMessage(text); }
+
+void FakeSocket::sendBinary(const QByteArray& bytes) { socket_->sendBinaryMessage(bytes); }
+
+void FakeSocket::close() { socket_->close(); }
+
+void FakeSocket::abort() { socket_->abort(); }
 
 struct FakeServer::Held {
     FakeRequest request;
@@ -87,12 +176,82 @@ bool send(QHttpServerResponder& responder, const FakeReply& reply)
 
 } // namespace
 
-FakeServer::FakeServer() : server_(std::make_unique<Server>(*this))
+FakeServer::FakeServer()
+    : server_(std::make_unique<Server>(*this)),
+      socketServer_(std::make_unique<QWebSocketServer>(QStringLiteral("fake"), QWebSocketServer::NonSecureMode))
 {
-    port_ = server_->listen(QHostAddress::LocalHost, 0);
+    auto* listener = new Listener(*this);
+    listener->listen(QHostAddress::LocalHost, 0);
+    port_ = listener->serverPort();
+    // The HTTP server takes the listener over.
+    server_->bind(listener);
+    connect(socketServer_.get(), &QWebSocketServer::newConnection, this, [this] {
+        while (socketServer_->hasPendingConnections())
+            accept(std::unique_ptr<QWebSocket>(socketServer_->nextPendingConnection()));
+    });
 }
 
-FakeServer::~FakeServer() = default;
+FakeServer::~FakeServer()
+{
+    sockets_.clear();
+    for (const QPointer<QTcpSocket>& socket : heldHandshakes_)
+        if (socket) socket->abort();
+}
+
+void FakeServer::socketRoute(const QString& path, std::function<void(FakeSocket&)> opened)
+{
+    socketRoutes_.push_back({path, std::move(opened)});
+}
+
+int FakeServer::heldUpgrades() const
+{
+    return static_cast<int>(std::count_if(heldHandshakes_.begin(), heldHandshakes_.end(), [](const QPointer<QTcpSocket>& s) {
+        return s && s->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
+void FakeServer::upgrade(QTcpSocket* socket, const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    FakeRequest received;
+    received.method = "GET";
+    received.path = path;
+    received.headers = headers;
+    requests_.push_back(received);
+    Q_EMIT requestReceived();
+
+    const bool routed = std::any_of(socketRoutes_.begin(), socketRoutes_.end(),
+                                    [&path](const SocketRoute& route) { return route.path == path; });
+    if (!routed) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        ++refusedUpgrades_;
+        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (holdUpgrades_) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        heldHandshakes_.append(socket);
+        return;
+    }
+    handshakes_.push_back({socket->peerPort(), path, headers});
+    socket->setParent(nullptr);
+    socketServer_->handleConnection(socket);
+    Q_EMIT socket->readyRead();
+}
+
+void FakeServer::accept(std::unique_ptr<QWebSocket> socket)
+{
+    const auto handshake = std::find_if(handshakes_.begin(), handshakes_.end(),
+                                        [&socket](const Handshake& h) { return h.peerPort == socket->peerPort(); });
+    if (handshake == handshakes_.end()) return;
+    auto accepted = std::make_unique<FakeSocket>(std::move(socket), handshake->path, handshake->headers);
+    const QString path = handshake->path;
+    handshakes_.erase(handshake);
+    sockets_.push_back(std::move(accepted));
+    FakeSocket& opened = *sockets_.back();
+    for (const SocketRoute& route : socketRoutes_)
+        if (route.path == path && route.opened) route.opened(opened);
+}
 
 QUrl FakeServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 

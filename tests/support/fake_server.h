@@ -5,7 +5,9 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -15,6 +17,8 @@
 
 class QTcpSocket;
 class QHttpServerRequest;
+class QWebSocket;
+class QWebSocketServer;
 
 namespace kavo::test {
 
@@ -59,6 +63,38 @@ struct FakeReply {
     }
 };
 
+// A WebSocket the fake server accepted on a socket route: the handshake it came with, the text frames it
+// received, and the server's side of it. A text frame "ping" is answered "pong" until stopAnswering().
+class FakeSocket final {
+public:
+    FakeSocket(std::unique_ptr<QWebSocket> socket, QString path, QList<QPair<QByteArray, QByteArray>> headers);
+    ~FakeSocket();
+    FakeSocket(const FakeSocket&) = delete;
+    FakeSocket& operator=(const FakeSocket&) = delete;
+
+    // The handshake's path (still percent-encoded) and headers, as they arrived.
+    [[nodiscard]] const QString& path() const { return path_; }
+    [[nodiscard]] QByteArray header(const QByteArray& name) const;
+    [[nodiscard]] const QStringList& received() const { return received_; }
+    [[nodiscard]] bool isOpen() const;
+
+    void send(const QString& text);
+    void sendBinary(const QByteArray& bytes);
+    // A normal close with its close frame.
+    void close();
+    // Gone without a close frame.
+    void abort();
+    // Silence: frames are still recorded, "ping" gets no "pong".
+    void stopAnswering() { answering_ = false; }
+
+private:
+    std::unique_ptr<QWebSocket> socket_;
+    QString path_;
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    QStringList received_;
+    bool answering_ = true;
+};
+
 class FakeServer final : public QObject {
     Q_OBJECT
 public:
@@ -89,11 +125,23 @@ public:
     [[nodiscard]] const std::vector<FakeRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
+    // WebSocket upgrades on the routes' own port, matched by exact path (no query); opened runs for each
+    // accepted socket. An upgrade to a path without a socket route is refused with 404.
+    void socketRoute(const QString& path, std::function<void(FakeSocket&)> opened = {});
+    // While held, upgrade handshakes get no answer at all (the connection stays open).
+    void holdUpgrades(bool hold) { holdUpgrades_ = hold; }
+    // Held handshakes whose client is still connected.
+    [[nodiscard]] int heldUpgrades() const;
+    [[nodiscard]] int refusedUpgrades() const { return refusedUpgrades_; }
+    // Every accepted socket, in the order they opened.
+    [[nodiscard]] const std::vector<std::unique_ptr<FakeSocket>>& sockets() const { return sockets_; }
+
 Q_SIGNALS:
     void requestReceived();
 
 private:
     class Server;
+    class Listener;
     struct Route {
         QByteArray method;
         QString path;
@@ -104,6 +152,9 @@ private:
 
     bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
     Route* findRoute(const QByteArray& method, const QString& path);
+    // A complete upgrade head arrived on the socket: refuse, hold or hand it to the WebSocket server.
+    void upgrade(QTcpSocket* socket, const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers);
+    void accept(std::unique_ptr<QWebSocket> socket);
 
     std::unique_ptr<Server> server_;
     quint16 port_ = 0;
@@ -111,6 +162,23 @@ private:
     std::vector<Route> prefixRoutes_;
     std::vector<FakeRequest> requests_;
     std::vector<std::unique_ptr<Held>> held_;
+
+    struct SocketRoute {
+        QString path;
+        std::function<void(FakeSocket&)> opened;
+    };
+    struct Handshake {
+        quint16 peerPort = 0;
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    std::unique_ptr<QWebSocketServer> socketServer_;
+    std::vector<SocketRoute> socketRoutes_;
+    std::vector<Handshake> handshakes_;
+    std::vector<std::unique_ptr<FakeSocket>> sockets_;
+    QList<QPointer<QTcpSocket>> heldHandshakes_;
+    bool holdUpgrades_ = false;
+    int refusedUpgrades_ = 0;
 };
 
 } // namespace kavo::test

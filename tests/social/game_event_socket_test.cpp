@@ -1,0 +1,112 @@
+// The game event socket over a real WebSocket on the fake server: the handshake's headers, the time
+// limit of a held handshake, and a pushed frame reaching the hub's watcher.
+#include "net/api_client.h"
+#include "social/game_event_socket.h"
+#include "social/game_event_watch.h"
+#include "tests/social/social_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class GameEventSocket : public SocialFixture {
+protected:
+    static inline const QString eventsPath = QStringLiteral("/social/games/events");
+
+    QUrl eventsUrl() const
+    {
+        QUrl url = server.origin();
+        url.setScheme(QStringLiteral("ws"));
+        url.setPath(eventsPath);
+        return url;
+    }
+};
+
+TEST_F(GameEventSocket, TheHandshakeCarriesTheSessionAndTheGameProtocols)
+{
+    server.socketRoute(eventsPath);
+    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 1; }));
+    const FakeSocket& accepted = *server.sockets().front();
+    EXPECT_EQ(accepted.header("Authorization"), "Bearer tok-u1");
+    EXPECT_EQ(accepted.header("X-KAVO-Mahjong"), "1");
+    EXPECT_EQ(accepted.header("X-KAVO-Games"), kavoGameProtocols);
+
+    socket->send(QStringLiteral("ping"));
+    ASSERT_TRUE(pumpUntil([&] { return accepted.received().size() == 1; }));
+    runSync(socket->close());
+    ASSERT_TRUE(pumpUntil([&] { return !accepted.isOpen(); }));
+}
+
+TEST_F(GameEventSocket, AHeldHandshakeEndsAt8Seconds)
+{
+    server.socketRoute(eventsPath);
+    server.holdUpgrades(true);
+    auto opening = startTask(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    ASSERT_TRUE(pumpUntil([&] { return server.heldUpgrades() == 1; }));
+    clock.advance(7999ms);
+    ASSERT_TRUE(pumpUntil([] { return true; }));
+    EXPECT_FALSE(opening->done);
+    clock.advance(1ms);
+    ASSERT_TRUE(pumpUntil([&] { return opening->done; }));
+    EXPECT_EQ(opening->failure, "TimeoutError: Game connection timed out");
+    ASSERT_TRUE(pumpUntil([&] { return server.heldUpgrades() == 0; }));
+}
+
+TEST_F(GameEventSocket, ARefusedUpgradeIsASocketError)
+{
+    const std::string failure = failureOf(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    EXPECT_EQ(failure.substr(0, 13), "SocketError: ");
+    EXPECT_EQ(server.refusedUpgrades(), 1);
+}
+
+TEST_F(GameEventSocket, APushedFrameReachesTheWatchersOnChanged)
+{
+    server.socketRoute(eventsPath, [](FakeSocket& socket) { socket.send(QStringLiteral(R"({"type":"ready"})")); });
+    kavo::SocialController& h = makeHub();
+    QList<bool> connections;
+    int changes = 0;
+    auto watch = h.watchGameEvents(QStringLiteral("/social/games"), [&connections](bool up) { connections << up; },
+                                   [&changes] { ++changes; });
+    watch->start();
+    ASSERT_TRUE(pumpUntil([&] { return watch->connected(); }));
+    EXPECT_EQ(connections, QList<bool>{true});
+    EXPECT_EQ(server.sockets().front()->header("Authorization"), "Bearer tok-u1");
+    clock.advance(80ms);
+    EXPECT_EQ(changes, 1);
+
+    server.sockets().front()->send(QStringLiteral(R"({"type":"hall_changed"})"));
+    ASSERT_TRUE(pumpUntil([&] { return clock.pendingTimers() > 0 && (clock.advance(80ms), changes == 2); }));
+
+    // Gone without a close frame: the watcher tells the loss and opens again after about a second.
+    server.sockets().front()->abort();
+    ASSERT_TRUE(pumpUntil([&] { return !watch->connected(); }));
+    EXPECT_EQ(connections, (QList<bool>{true, false}));
+    clock.advance(1500ms);
+    ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 2 && watch->connected(); }));
+    watch->dispose();
+}
+
+TEST_F(GameEventSocket, AnAttemptAfterALockFailsAndBacksOffWithoutReachingTheServer)
+{
+    server.socketRoute(QStringLiteral("/social/games/events"));
+    kavo::SocialController& h = makeHub();
+    QList<bool> connections;
+    auto watch = h.watchGameEvents(QStringLiteral("/social/games"), [&connections](bool up) { connections << up; }, [] {});
+    setLocked(true);
+    watch->start();
+    EXPECT_GT(clock.pendingTimers(), 0u);
+    setLocked(false);
+    clock.advance(2s);
+    ASSERT_TRUE(pumpUntil([] { return true; }));
+    EXPECT_EQ(server.count("GET", QStringLiteral("/social/games/events")), 0);
+    EXPECT_TRUE(server.sockets().empty());
+    EXPECT_TRUE(connections.isEmpty());
+    EXPECT_THROW(static_cast<void>(h.watchGameEvents(QStringLiteral("/social/games/.."), {}, {})), ArgumentError);
+}
+
+} // namespace
+} // namespace kavo::test
