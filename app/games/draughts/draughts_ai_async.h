@@ -20,7 +20,7 @@ struct DraughtsAiRequest {
     int level = 1;
     std::optional<std::int64_t> seed;
     // The game that led to the board (draughtsGameHistoryOf), so the search sees the rules' draws.
-    DraughtsGameHistory history;
+    DraughtsGameHistory history{};
 };
 
 // Runs draughtsAiMoveSync on the "games" pool and maps its answer onto the legal moves of the request's
