@@ -1,6 +1,7 @@
 // Fuzzes the GTP line loop of go_gtp: every line gets exactly one well-formed answer or none, and the
-// engine survives any sequence of lines. The computer behind genmove and final_score is a cheap stand-in
-// (the first point or a pass, and the stone count), so a run measures the line handling, not the search.
+// engine survives any sequence of lines. The computer behind genmove and the counting is a cheap stand-in
+// (a point from the move count or a pass, and every fifth point's stone as dead), so a run measures the
+// line handling, not the search.
 #include "fuzz/fuzz_harness.h"
 #include "tools/go_gtp/gtp_engine.h"
 
@@ -13,11 +14,18 @@ using namespace kavo;
 gtp::GtpComputer standIn()
 {
     gtp::GtpComputer computer;
-    computer.move = [](int size, const std::vector<int>& moves, double) {
-        return moves.size() % 3 == 2 ? go::kGoPass : static_cast<int>(moves.size()) % (size * size);
+    computer.move = [](const go::GoPosition& position) {
+        const int moves = static_cast<int>(position.history().size());
+        return moves % 3 == 2 ? go::kGoPass : moves % (position.size() * position.size());
     };
-    computer.margin = [](int, const std::vector<int>& moves, double komi) {
-        return static_cast<double>(moves.size() % 7) - komi;
+    computer.estimate = [](const go::GoPosition& position) {
+        go::GoEstimate estimate;
+        estimate.score.black = static_cast<int>(position.history().size() % 7);
+        estimate.score.komi = position.komi();
+        for (int point = 0; point < position.size() * position.size(); point += 5) {
+            if (position.board()[static_cast<std::size_t>(point)] != go::kGoEmpty) estimate.dead.push_back(point);
+        }
+        return estimate;
     };
     return computer;
 }
@@ -50,5 +58,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
         "boardsize 19\nplay black D4 # a comment\nplay white D4\nplay b\ngenmove w\nclear_board\n"
         "boardsize 26\nkomi x\nunknown\n\t\x01play w Q16\n",
         "boardsize 2\nplay b A1\nplay w B2\nplay b B1\nplay w A2\ngenmove b\ngenmove w\nfinal_score\n",
+        "boardsize 5\nplay b C3\nplay b C4\nundo\nis_legal w C3\nall_legal w\nlist_stones b\ncaptures w\n"
+        "final_status_list dead\nfinal_status_list alive\nfinal_status_list bogus\nundo\nundo\ngenmove w\n",
     };
 }

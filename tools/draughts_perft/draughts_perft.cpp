@@ -1,4 +1,5 @@
-// draughts_perft VARIANT DEPTH [BOARD]: leaf counts of the move tree per root move, to check move generation.
+// draughts_perft [--merge] VARIANT DEPTH [BOARD]: leaf counts of the move tree per root move, to check move
+// generation.
 #include "base/errors.h"
 #include "games/draughts/draughts_movegen.h"
 
@@ -16,7 +17,11 @@ constexpr int kMaxDepth = 12;
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: draughts_perft VARIANT DEPTH [BOARD]\n"
+                 "usage: draughts_perft [--merge] VARIANT DEPTH [BOARD]\n"
+                 "Counts the leaves of the move tree. Every capture route is a move of its own: two routes that\n"
+                 "take the same pieces from the same start to the same end in another order count twice.\n"
+                 "  --merge  count the moves with the same start, end and set of captured pieces once, as tables\n"
+                 "           of merged moves do\n"
                  "  VARIANT  international, english, russian or brazilian (or a room game id such as checkers)\n"
                  "  DEPTH    1..%d\n"
                  "  BOARD    n*n cells in row order, each 0 (empty), 1 (black man), 2 (white man), 5 (black king)\n"
@@ -46,6 +51,11 @@ DraughtsBoard readBoard(DraughtsVariant variant, std::string_view text, int& col
 
 int main(int argc, char** argv)
 {
+    const bool merge = argc > 1 && std::string_view(argv[1]) == "--merge";
+    if (merge) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3 && argc != 4) {
         usage();
         return 2;
@@ -71,9 +81,11 @@ int main(int argc, char** argv)
         const DraughtsMoveGen gen = DraughtsMoveGen::of(*variant);
         std::uint64_t total = 0;
         DraughtsUnmake record;
-        for (const DraughtsMove& m : gen.generate(board, colour)) {
+        std::vector<DraughtsMove> moves = gen.generate(board, colour);
+        if (merge) moves = draughtsMergedRoutes(std::move(moves));
+        for (const DraughtsMove& m : moves) {
             draughtsMake(board, m, record);
-            const std::uint64_t leaves = draughtsPerft(gen, board, draughtsOther(colour), depth - 1);
+            const std::uint64_t leaves = draughtsPerft(gen, board, draughtsOther(colour), depth - 1, merge);
             draughtsUnmake(board, m, record);
             total += leaves;
             std::printf("%s: %llu\n", m.toString().c_str(), static_cast<unsigned long long>(leaves));

@@ -17,10 +17,11 @@ using namespace kavo::go;
 
 namespace {
 
-const std::vector<std::string> kCommands{"protocol_version", "name",       "version", "known_command",
-                                         "list_commands",    "boardsize",  "clear_board", "komi",
-                                         "play",             "genmove",    "final_score", "showboard",
-                                         "quit"};
+const std::vector<std::string> kCommands{
+    "protocol_version", "name",       "version",    "known_command", "list_commands",    "boardsize",
+    "clear_board",      "komi",       "play",       "genmove",       "undo",             "is_legal",
+    "all_legal",        "list_stones", "captures",  "final_score",   "final_status_list", "showboard",
+    "quit"};
 
 std::optional<int> colourOf(std::string text)
 {
@@ -28,6 +29,13 @@ std::optional<int> colourOf(std::string text)
     if (text == "b" || text == "black") return kGoBlack;
     if (text == "w" || text == "white") return kGoWhite;
     return std::nullopt;
+}
+
+std::string namesOf(int size, const std::vector<int>& points)
+{
+    std::string text;
+    for (int point : points) text += (text.empty() ? "" : " ") + goPointName(size, point);
+    return text;
 }
 
 } // namespace
@@ -43,13 +51,15 @@ std::optional<long long> gtpWholeNumber(std::string_view text)
 GtpComputer searchingComputer(int level, std::optional<std::int64_t> seed)
 {
     GtpComputer computer;
-    computer.move = [level, seed](int size, const std::vector<int>& moves, double komi) {
-        const std::int64_t moveSeed = seed ? *seed + static_cast<std::int64_t>(moves.size()) : games::defaultGameSeed();
-        return goAiMoveSync(size, moves, 0, komi, level, moveSeed, false).move;
+    computer.move = [level, seed](const GoPosition& position) {
+        const std::int64_t moveSeed =
+            seed ? *seed + static_cast<std::int64_t>(position.history().size()) : games::defaultGameSeed();
+        const games::SearchStopper stopwatch(std::nullopt);
+        return goAiChoose(position, stopwatch, false, level, moveSeed).move;
     };
-    computer.margin = [seed](int size, const std::vector<int>& moves, double komi) {
-        const GoEstimate estimate = goEstimateSync(size, moves, 0, komi, 1500, seed.value_or(games::defaultGameSeed()));
-        return estimate.score.black - estimate.score.white - komi;
+    computer.estimate = [seed](const GoPosition& position) {
+        return goEstimateBoardSync(position.board(), position.koPoint(), position.size(), position.toMove(),
+                                   position.komi(), seed.value_or(games::defaultGameSeed()));
     };
     return computer;
 }
@@ -99,11 +109,13 @@ std::string GtpEngine::answer(const std::string& command, const std::vector<std:
         const auto size = args.size() == 1 ? gtpWholeNumber(args[0]) : std::nullopt;
         if (!size || *size < kGoMinSize || *size > kGoMaxSize) throw ArgumentError("unacceptable size");
         size_ = static_cast<int>(*size);
-        position_ = GoPosition(size_, 0, komi_);
+        placed_.clear();
+        replay();
         return "";
     }
     if (command == "clear_board") {
-        position_ = GoPosition(size_, 0, komi_);
+        placed_.clear();
+        replay();
         return "";
     }
     if (command == "komi") {
@@ -111,55 +123,136 @@ std::string GtpEngine::answer(const std::string& command, const std::vector<std:
         std::istringstream in(args.size() == 1 ? std::string(args[0]) : std::string());
         if (!(in >> komi)) throw ArgumentError("syntax error");
         komi_ = komi;
-        position_ = GoPosition::fromMoves(size_, position_.moveList(), 0, komi_);
+        replay();
         return "";
     }
     if (command == "play") return play(args);
     if (command == "genmove") return genmove(args);
+    if (command == "undo") return undo();
+    if (command == "is_legal") return isLegal(args);
+    if (command == "all_legal") return allLegal(args);
+    if (command == "list_stones") return listStones(args);
+    if (command == "captures") return captures(args);
     if (command == "final_score") return finalScore();
+    if (command == "final_status_list") return finalStatusList(args);
     if (command == "showboard") return showboard();
     if (command == "quit") return "";
     throw ArgumentError("unknown command");
 }
 
-std::string GtpEngine::play(const std::vector<std::string_view>& args)
+int GtpEngine::colourArgument(const std::vector<std::string_view>& args)
+{
+    const auto colour = args.size() == 1 ? colourOf(std::string(args[0])) : std::nullopt;
+    if (!colour) throw ArgumentError("syntax error");
+    return *colour;
+}
+
+std::pair<int, int> GtpEngine::moveArguments(const std::vector<std::string_view>& args) const
 {
     const auto colour = args.size() == 2 ? colourOf(std::string(args[0])) : std::nullopt;
     const auto point = colour ? goParsePoint(size_, std::string(args[1])) : std::nullopt;
     if (!point) throw ArgumentError("syntax error");
-    GoPosition next = position_;
-    if (next.toMove() != *colour) next.pass();
-    if (*point == kGoPass) {
-        next.pass();
-    } else if (!next.play(*point)) {
-        throw ArgumentError("illegal move");
-    }
-    position_ = next;
+    return {*colour, *point};
+}
+
+void GtpEngine::replay()
+{
+    position_ = GoPosition(size_, 0, komi_);
+    for (const auto& [colour, point] : placed_) (void)position_.playAs(colour, point);
+}
+
+// A stone of the colour not to move is placed as it is, without a pass of the other side.
+std::string GtpEngine::play(const std::vector<std::string_view>& args)
+{
+    const auto [colour, point] = moveArguments(args);
+    if (!position_.playAs(colour, point)) throw ArgumentError("illegal move");
+    placed_.emplace_back(colour, point);
     return "";
 }
 
-// A move for the colour that is not to move is preceded by a pass of the other side.
 std::string GtpEngine::genmove(const std::vector<std::string_view>& args)
 {
-    const auto colour = args.size() == 1 ? colourOf(std::string(args[0])) : std::nullopt;
-    if (!colour) throw ArgumentError("syntax error");
-    if (position_.toMove() != *colour) position_.pass();
-    const int move = computer_.move(size_, position_.moveList(), komi_);
+    const int colour = colourArgument(args);
+    // Asked for the colour not to move, the computer reads the same stones with that colour to move.
+    const GoPosition asked = position_.toMove() == colour
+                                 ? position_
+                                 : GoPosition::setup(size_, position_.board(), -1, colour, komi_);
+    const int move = computer_.move(asked);
     if (move == kGoResign) return "resign";
-    if (move == kGoPass || !position_.play(move)) {
-        position_.pass();
-        return "pass";
+    const int placed = move >= 0 && position_.playAs(colour, move) ? move : kGoPass;
+    if (placed == kGoPass) (void)position_.playAs(colour, kGoPass);
+    placed_.emplace_back(colour, placed);
+    return goPointName(size_, placed);
+}
+
+std::string GtpEngine::undo()
+{
+    if (placed_.empty()) throw ArgumentError("cannot undo");
+    placed_.pop_back();
+    replay();
+    return "";
+}
+
+std::string GtpEngine::isLegal(const std::vector<std::string_view>& args) const
+{
+    const auto [colour, point] = moveArguments(args);
+    GoPosition trial = position_;
+    return trial.playAs(colour, point) ? "1" : "0";
+}
+
+std::string GtpEngine::allLegal(const std::vector<std::string_view>& args) const
+{
+    const int colour = colourArgument(args);
+    std::vector<int> legal;
+    for (int point = 0; point < size_ * size_; ++point) {
+        if (position_.board()[static_cast<std::size_t>(point)] != kGoEmpty) continue;
+        GoPosition trial = position_;
+        if (trial.playAs(colour, point)) legal.push_back(point);
     }
-    return goPointName(size_, move);
+    return namesOf(size_, legal);
+}
+
+std::string GtpEngine::listStones(const std::vector<std::string_view>& args) const
+{
+    const int colour = colourArgument(args);
+    std::vector<int> stones;
+    for (int point = 0; point < size_ * size_; ++point) {
+        if (position_.board()[static_cast<std::size_t>(point)] == colour) stones.push_back(point);
+    }
+    return namesOf(size_, stones);
+}
+
+std::string GtpEngine::captures(const std::vector<std::string_view>& args) const
+{
+    return std::to_string(position_.captures()[static_cast<std::size_t>(colourArgument(args))]);
 }
 
 std::string GtpEngine::finalScore() const
 {
-    const double margin = computer_.margin(size_, position_.moveList(), komi_);
+    const GoEstimate estimate = computer_.estimate(position_);
+    const double margin = estimate.score.black - estimate.score.white - komi_;
     if (margin == 0) return "0";
     std::ostringstream out;
     out << (margin > 0 ? "B+" : "W+") << std::abs(margin);
     return out.str();
+}
+
+// Stones are alive or dead; the estimate knows no seki, so that list is empty.
+std::string GtpEngine::finalStatusList(const std::vector<std::string_view>& args) const
+{
+    const std::string status = args.size() == 1 ? std::string(args[0]) : std::string();
+    if (status != "alive" && status != "dead" && status != "seki") throw ArgumentError("invalid status");
+    if (status == "seki") return "";
+    std::vector<int> dead = computer_.estimate(position_).dead;
+    std::sort(dead.begin(), dead.end());
+    if (status == "dead") return namesOf(size_, dead);
+    std::vector<int> alive;
+    for (int point = 0; point < size_ * size_; ++point) {
+        if (position_.board()[static_cast<std::size_t>(point)] != kGoEmpty &&
+            !std::binary_search(dead.begin(), dead.end(), point))
+            alive.push_back(point);
+    }
+    return namesOf(size_, alive);
 }
 
 std::string GtpEngine::showboard() const

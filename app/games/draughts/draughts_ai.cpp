@@ -12,10 +12,17 @@ namespace kavo::draughts {
 DraughtsAiAnswer draughtsAiMoveSync(const DraughtsBoard& board, int level, std::int64_t seed, int toMove,
                                     DraughtsVariant variant, games::NowMs now)
 {
+    return draughtsAiMoveSync(board, level, seed, toMove, variant, DraughtsGameHistory{}, std::move(now));
+}
+
+DraughtsAiAnswer draughtsAiMoveSync(const DraughtsBoard& board, int level, std::int64_t seed, int toMove,
+                                    DraughtsVariant variant, const DraughtsGameHistory& history, games::NowMs now)
+{
     checkDraughtsBoard(variant, board);
     checkDraughtsColour(toMove);
     SeededRandom random(static_cast<std::uint64_t>(seed));
     DraughtsSearch search(variant, DraughtsAiLevel::of(level), random, std::move(now));
+    search.useGameHistory(history);
     DraughtsBoard copy = board;
     const std::optional<DraughtsMove> move = search.bestMove(copy, toMove);
     if (!move) return std::nullopt;

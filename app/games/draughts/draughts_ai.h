@@ -2,6 +2,7 @@
 #pragma once
 
 #include "games/core/search_stopper.h"
+#include "games/draughts/draughts_game_history.h"
 #include "games/draughts/draughts_move.h"
 #include "games/draughts/draughts_rules.h"
 
@@ -19,6 +20,11 @@ using DraughtsAiAnswer = std::optional<std::vector<int>>;
 // square) or a side other than 1 or 2.
 [[nodiscard]] DraughtsAiAnswer draughtsAiMoveSync(const DraughtsBoard& board, int level, std::int64_t seed,
                                                   int toMove, DraughtsVariant variant,
+                                                  games::NowMs now = games::monotonicNowMs());
+// The same search for a position a game led to, so that it sees the draws the rules would call there.
+[[nodiscard]] DraughtsAiAnswer draughtsAiMoveSync(const DraughtsBoard& board, int level, std::int64_t seed,
+                                                  int toMove, DraughtsVariant variant,
+                                                  const DraughtsGameHistory& history,
                                                   games::NowMs now = games::monotonicNowMs());
 
 // The caller's legal move for the answer: the one with the same start and landings, else the first legal

@@ -13,7 +13,9 @@ QCoro::Task<std::optional<DraughtsMove>> draughtsAiMove(DraughtsAiRequest reques
     const std::int64_t seed = request.seed.value_or(draughtsDefaultSeed());
     // Named locals rather than temporaries inside the co_await: g++ 12 mishandles the latter.
     auto job = [board = request.board, level = request.level, seed, toMove = request.toMove,
-                variant = request.variant]() { return draughtsAiMoveSync(board, level, seed, toMove, variant); };
+                variant = request.variant, history = request.history]() {
+        return draughtsAiMoveSync(board, level, seed, toMove, variant, history);
+    };
     QCoro::Task<DraughtsAiAnswer> task = games::runGameAi(std::move(job));
     const DraughtsAiAnswer answer = co_await std::move(task);
     co_return draughtsMoveForAnswer(request.variant, request.board, request.toMove, answer);

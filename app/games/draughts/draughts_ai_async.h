@@ -1,6 +1,7 @@
 // The draughts computer's move on a worker: plain copies go in, the caller's own legal move comes out.
 #pragma once
 
+#include "games/draughts/draughts_game_history.h"
 #include "games/draughts/draughts_move.h"
 #include "games/draughts/draughts_rules.h"
 
@@ -18,6 +19,8 @@ struct DraughtsAiRequest {
     int toMove = kWhite;
     int level = 1;
     std::optional<std::int64_t> seed;
+    // The game that led to the board (draughtsGameHistoryOf), so the search sees the rules' draws.
+    DraughtsGameHistory history{};
 };
 
 // Runs draughtsAiMoveSync on the "games" pool and maps its answer onto the legal moves of the request's

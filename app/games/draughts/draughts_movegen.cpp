@@ -330,16 +330,33 @@ void draughtsUnmake(DraughtsBoard& board, const DraughtsMove& move, const Draugh
     board[static_cast<std::size_t>(move.from)] = record.moving;
 }
 
-std::uint64_t draughtsPerft(const DraughtsMoveGen& gen, DraughtsBoard& board, int colour, int depth)
+std::vector<DraughtsMove> draughtsMergedRoutes(std::vector<DraughtsMove> moves)
+{
+    std::vector<DraughtsMove> kept;
+    std::vector<std::vector<int>> keys;
+    for (DraughtsMove& move : moves) {
+        std::vector<int> key = move.captured;
+        std::sort(key.begin(), key.end());
+        key.push_back(move.from);
+        key.push_back(move.to());
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        keys.push_back(std::move(key));
+        kept.push_back(std::move(move));
+    }
+    return kept;
+}
+
+std::uint64_t draughtsPerft(const DraughtsMoveGen& gen, DraughtsBoard& board, int colour, int depth, bool mergeRoutes)
 {
     if (depth <= 0) return 1;
-    const std::vector<DraughtsMove> moves = gen.generate(board, colour);
+    std::vector<DraughtsMove> moves = gen.generate(board, colour);
+    if (mergeRoutes && !moves.empty() && moves.front().isCapture()) moves = draughtsMergedRoutes(std::move(moves));
     if (depth == 1) return moves.size();
     std::uint64_t leaves = 0;
     DraughtsUnmake record;
     for (const DraughtsMove& move : moves) {
         draughtsMake(board, move, record);
-        leaves += draughtsPerft(gen, board, draughtsOther(colour), depth - 1);
+        leaves += draughtsPerft(gen, board, draughtsOther(colour), depth - 1, mergeRoutes);
         draughtsUnmake(board, move, record);
     }
     return leaves;

@@ -92,8 +92,14 @@ private:
     const DraughtsGeometry* geometry_;
 };
 
-// Leaf count of the move tree of a side to the given depth (whole moves; the board is restored).
-[[nodiscard]] std::uint64_t draughtsPerft(const DraughtsMoveGen& gen, DraughtsBoard& board, int colour, int depth);
+// The moves with the first of each start, end and set of captured pieces: routes that differ only in
+// the order of their hops count once, as in tables that do not tell capture routes apart.
+[[nodiscard]] std::vector<DraughtsMove> draughtsMergedRoutes(std::vector<DraughtsMove> moves);
+
+// Leaf count of the move tree of a side to the given depth (whole moves; the board is restored). Every
+// capture route counts, unless `mergeRoutes` counts them as draughtsMergedRoutes does.
+[[nodiscard]] std::uint64_t draughtsPerft(const DraughtsMoveGen& gen, DraughtsBoard& board, int colour, int depth,
+                                          bool mergeRoutes = false);
 
 // Plays a whole generated move on a board in place and takes it back; the record keeps the captured cells.
 struct DraughtsUnmake {

@@ -25,7 +25,9 @@ int largest(const DraughtsEndgameCount& entry)
     return most;
 }
 
-bool inside(const DraughtsEndgameCount& entry, const DraughtsTallies& t)
+} // namespace
+
+bool draughtsInEnding(const DraughtsEndgameCount& entry, const DraughtsTallies& t)
 {
     if (!entry.totals.empty()) {
         return std::find(entry.totals.begin(), entry.totals.end(), total(t)) != entry.totals.end() &&
@@ -35,8 +37,6 @@ bool inside(const DraughtsEndgameCount& entry, const DraughtsTallies& t)
         return (m.one == t[0] && m.other == t[1]) || (m.one == t[1] && m.other == t[0]);
     });
 }
-
-} // namespace
 
 DraughtsPosition::DraughtsPosition(DraughtsVariant variant)
     : variant_(variant), gen_(DraughtsMoveGen::of(variant)), board_(draughtsStartBoard(variant)),
@@ -282,7 +282,7 @@ bool DraughtsPosition::repeatedTooOften() const
 std::optional<int> DraughtsPosition::turnsInEnding(const DraughtsEndgameCount& entry) const
 {
     const DraughtsTallies current = tallies();
-    if (total(current) > largest(entry) || !inside(entry, current)) return std::nullopt;
+    if (total(current) > largest(entry) || !draughtsInEnding(entry, current)) return std::nullopt;
     DraughtsTallies t = current;
     int count = 0;
     for (auto hop = hops_.rbegin(); hop != hops_.rend(); ++hop) {
@@ -295,7 +295,7 @@ std::optional<int> DraughtsPosition::turnsInEnding(const DraughtsEndgameCount& e
             mover.kings -= 1;
             mover.men += 1;
         }
-        if (entry.restartOnChange ? t != current : !inside(entry, t)) break;
+        if (entry.restartOnChange ? t != current : !draughtsInEnding(entry, t)) break;
         if (!hop->continuesChain) ++count;
     }
     return count;

@@ -15,6 +15,9 @@ enum class DraughtsStatus : std::uint8_t { playing, won, draw };
 // Per colour (index 0 Black, 1 White) the (kings, men) on the board.
 using DraughtsTallies = std::array<DraughtsCount, 2>;
 
+// Whether the material stands inside the endgame entry's class.
+[[nodiscard]] bool draughtsInEnding(const DraughtsEndgameCount& entry, const DraughtsTallies& tallies);
+
 class DraughtsPosition final {
 public:
     // A new game: the start board and the rules' first colour to move.

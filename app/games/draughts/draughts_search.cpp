@@ -51,6 +51,94 @@ void DraughtsSearch::check()
     if (stopper_->tick()) throw Abort{};
 }
 
+void DraughtsSearch::startLine(const DraughtsBoard& board, int colour)
+{
+    earlier_.clear();
+    for (const DraughtsEarlierPosition& p : gameHistory_.earlier) {
+        if (p.board.size() != board.size()) {
+            earlier_.clear();
+            break;
+        }
+        earlier_.push_back(hash(p.board, p.toMove));
+    }
+    LineStep root;
+    root.hash = hash(board, colour);
+    root.quietKingPlies = gameHistory_.quietKingPlies;
+    for (int square = 0; square < n_ * n_; ++square) {
+        const std::uint8_t cell = board[static_cast<std::size_t>(square)];
+        if (cell == 0) continue;
+        DraughtsCount& side = root.tallies[static_cast<std::size_t>(draughtsColorOf(cell) - 1)];
+        (draughtsIsKing(cell) ? side.kings : side.men) += 1;
+    }
+    const std::vector<DraughtsEndgameCount>& endgames = gen_.rules().endgames;
+    for (std::size_t i = 0; i < endgames.size() && i < root.ending.size(); ++i) {
+        const std::optional<int> moves =
+            i < gameHistory_.endgameMoves.size() ? gameHistory_.endgameMoves[i] : std::nullopt;
+        root.ending[i] = moves ? *moves : draughtsInEnding(endgames[i], root.tallies) ? 0 : -1;
+    }
+    line_.clear();
+    line_.reserve(256);
+    line_.push_back(root);
+}
+
+// The step after `move`, made on the board: its hash follows from the cells the move changed, and the
+// draw rules are counted on from the step before.
+void DraughtsSearch::enter(const DraughtsMove& move, const DraughtsUnmake& record, int colour)
+{
+    const LineStep& before = line_.back();
+    LineStep step;
+    const std::uint8_t placed = move.crowns ? static_cast<std::uint8_t>(record.moving | kKingBit) : record.moving;
+    step.hash = before.hash ^ whiteToMove_ ^ zobrist_[record.moving][static_cast<std::size_t>(move.from)] ^
+                zobrist_[placed][static_cast<std::size_t>(move.to())];
+    step.tallies = before.tallies;
+    DraughtsCount& victim = step.tallies[static_cast<std::size_t>(draughtsOther(colour) - 1)];
+    for (std::size_t i = 0; i < move.captured.size(); ++i) {
+        const std::uint8_t cell = record.capturedCells[i];
+        step.hash ^= zobrist_[cell][static_cast<std::size_t>(move.captured[i])];
+        (draughtsIsKing(cell) ? victim.kings : victim.men) -= 1;
+    }
+    if (move.crowns) {
+        DraughtsCount& mover = step.tallies[static_cast<std::size_t>(colour - 1)];
+        mover.men -= 1;
+        mover.kings += 1;
+    }
+    const DraughtsRules& rules = gen_.rules();
+    const bool quietKing = !move.isCapture() && draughtsIsKing(record.moving);
+    step.quietKingPlies = quietKing ? before.quietKingPlies + 1 : 0;
+    step.drawn = step.quietKingPlies >= rules.kingOnlyPlies;
+    // Material enters or leaves a class only when it changes.
+    const bool changed = !move.captured.empty() || move.crowns;
+    for (std::size_t i = 0; i < rules.endgames.size() && i < step.ending.size(); ++i) {
+        const DraughtsEndgameCount& entry = rules.endgames[i];
+        if (changed ? !draughtsInEnding(entry, step.tallies) : before.ending[i] < 0) continue;
+        const bool counting = before.ending[i] >= 0 && (!entry.restartOnChange || !changed);
+        step.ending[i] = counting ? before.ending[i] + 1 : 0;
+        if (step.ending[i] >= 2 * entry.movesEach) step.drawn = true;
+    }
+    line_.push_back(step);
+    if (quietKing && !line_.back().drawn && rules.repetitionLimit) line_.back().drawn = repeats(line_.back());
+}
+
+// A position met again on the searched line is a draw, since the side that went back can go back again;
+// one that only the game met before is a draw once the rules' count of occurrences is reached.
+bool DraughtsSearch::repeats(const LineStep& step) const
+{
+    const int here = static_cast<int>(line_.size()) - 1;
+    const int earlier = static_cast<int>(earlier_.size());
+    int seen = 1;
+    for (int back = 2; back <= step.quietKingPlies; back += 2) {
+        // A place on the line; below the root it reaches into the game.
+        const int at = here - back;
+        if (at < -earlier) break;
+        const std::uint64_t other = at >= 0 ? line_[static_cast<std::size_t>(at)].hash
+                                            : earlier_[static_cast<std::size_t>(earlier + at)];
+        if (other != step.hash) continue;
+        if (at >= 1) return true;
+        ++seen;
+    }
+    return seen >= *gen_.rules().repetitionLimit;
+}
+
 std::uint64_t DraughtsSearch::hash(const DraughtsBoard& board, int colour) const
 {
     std::uint64_t key = colour == kWhite ? whiteToMove_ : 0;
@@ -104,7 +192,9 @@ int DraughtsSearch::child(DraughtsBoard& board, const DraughtsMove& move, int co
 {
     DraughtsUnmake record;
     draughtsMake(board, move, record);
+    enter(move, record, colour);
     const int score = -search(board, draughtsOther(colour), depth, -beta, -alpha, ply + 1);
+    line_.pop_back();
     draughtsUnmake(board, move, record);
     return score;
 }
@@ -114,7 +204,9 @@ int DraughtsSearch::childQuiesce(DraughtsBoard& board, const DraughtsMove& move,
 {
     DraughtsUnmake record;
     draughtsMake(board, move, record);
+    enter(move, record, colour);
     const int score = -quiesce(board, draughtsOther(colour), -beta, -alpha, ply + 1, budget);
+    line_.pop_back();
     draughtsUnmake(board, move, record);
     return score;
 }
@@ -122,9 +214,10 @@ int DraughtsSearch::childQuiesce(DraughtsBoard& board, const DraughtsMove& move,
 int DraughtsSearch::search(DraughtsBoard& board, int colour, int depth, int alpha, int beta, int ply)
 {
     check();
+    if (line_.back().drawn) return gen_.hasAnyMove(board, colour) ? 0 : ply - kLoss;
     if (depth < 1) return quiesce(board, colour, alpha, beta, ply, kQuiescenceBudget);
 
-    const std::uint64_t key = hash(board, colour);
+    const std::uint64_t key = line_.back().hash;
     std::int32_t preferred = -1;
     if (const auto* entry = table_.probe(key)) {
         preferred = entry->payload;
@@ -169,6 +262,7 @@ int DraughtsSearch::quiesce(DraughtsBoard& board, int colour, int alpha, int bet
     check();
     std::vector<DraughtsMove> moves = gen_.generate(board, colour);
     if (moves.empty()) return ply - kLoss;
+    if (line_.back().drawn) return 0;
     if (budget < 1) return evaluator_.evaluate(board, colour);
 
     if (moves.front().isCapture()) {
@@ -203,6 +297,7 @@ std::optional<DraughtsMove> DraughtsSearch::bestMove(DraughtsBoard& board, int c
     if (level_.randomness > 0 && random_.nextDouble() < level_.randomness) {
         return moves[static_cast<std::size_t>(random_.nextInt(static_cast<std::int64_t>(moves.size())))];
     }
+    startLine(board, colour);
     if (level_.timeMs > 0) {
         stopper_.emplace(level_.timeMs, now_);
         return timed(board, colour, std::move(moves));
@@ -235,6 +330,7 @@ DraughtsMove DraughtsSearch::timed(DraughtsBoard& board, int colour, std::vector
         } catch (const Abort&) {
             // The unfinished iteration is dropped; the board was left mid-line.
             board = root;
+            line_.resize(1);
             break;
         }
         std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
@@ -242,6 +338,7 @@ DraughtsMove DraughtsSearch::timed(DraughtsBoard& board, int colour, std::vector
         for (Scored& s : scored) order.push_back(std::move(s.move));
         fallback = order.front();
         completedDepth_ = depth;
+        bestScore_ = best;
         if (std::abs(best) > kDraughtsDecided) break;
     }
     return fallback;
@@ -259,6 +356,7 @@ DraughtsMove DraughtsSearch::fixedDepth(DraughtsBoard& board, int colour, const 
             }
         } catch (const Abort&) {
             board = root;
+            line_.resize(1);
             break;
         }
         list = std::move(iteration);
@@ -272,6 +370,7 @@ DraughtsMove DraughtsSearch::fixedDepth(DraughtsBoard& board, int colour, const 
         if (s.score + noise > best) {
             best = s.score + noise;
             choice = &s.move;
+            bestScore_ = s.score;
         }
     }
     return *choice;

@@ -271,6 +271,31 @@ void GoPosition::pass()
     toMove_ = goOther(toMove_);
 }
 
+std::optional<std::vector<int>> GoPosition::playAs(int colour, int point)
+{
+    if (colour != kGoBlack && colour != kGoWhite) throw ArgumentError("a stone is 1 or 2, not " + std::to_string(colour));
+    const int mover = toMove_;
+    const int ko = koPoint_;
+    if (colour != mover) {
+        toMove_ = colour;
+        koPoint_ = -1;
+    }
+    std::optional<std::vector<int>> captured;
+    if (point == kGoPass) {
+        pass();
+        captured.emplace();
+    } else {
+        captured = play(point);
+    }
+    if (!captured) {
+        toMove_ = mover;
+        koPoint_ = ko;
+        return std::nullopt;
+    }
+    history_.back().koBefore = ko;
+    return captured;
+}
+
 void GoPosition::undo()
 {
     if (history_.empty()) return;

@@ -82,6 +82,10 @@ public:
     // The captured points, or none (and nothing changed) when the point may not be played.
     std::optional<std::vector<int>> play(int point);
     void pass();
+    // A stone, or a pass (-1), of the colour whether or not it is its turn, as GTP's play places it; the
+    // other colour is to move afterwards. The ko point binds only the colour that would retake, so it
+    // does not bind the colour that just took. None (and nothing changed) when the point may not be played.
+    std::optional<std::vector<int>> playAs(int colour, int point);
     void undo();
 
     [[nodiscard]] bool isLegal(int point) const;

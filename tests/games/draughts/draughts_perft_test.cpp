@@ -235,4 +235,22 @@ TEST(DraughtsPerft, ScatteredPositionsMatchTheReferenceInEveryVariant)
     }
 }
 
+// The two ways round the diamond take the same four pieces from the same start to the same end: two routes,
+// one merged move.
+TEST(DraughtsPerft, MergingCountsRoutesWithTheSameStartEndAndCapturesOnce)
+{
+    const DraughtsMoveGen gen = DraughtsMoveGen::of(DraughtsVariant::russian);
+    DraughtsBoard board = kavo::draughts::testing::diamond();
+    const std::vector<DraughtsMove> routes = gen.generate(board, kWhite);
+    ASSERT_EQ(routes.size(), 2u);
+    const std::vector<DraughtsMove> merged = draughtsMergedRoutes(routes);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(merged.front().path, routes.front().path);
+    EXPECT_EQ(draughtsPerft(gen, board, kWhite, 1), 2u);
+    EXPECT_EQ(draughtsPerft(gen, board, kWhite, 1, true), 1u);
+    // Steps and captures of other pieces are all kept.
+    DraughtsBoard start = draughtsStartBoard(DraughtsVariant::russian);
+    EXPECT_EQ(draughtsPerft(gen, start, kWhite, 4, true), draughtsPerft(gen, start, kWhite, 4));
+}
+
 } // namespace
