@@ -6,6 +6,7 @@
 #include "media/chat_image_location_scan.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
+#include "media/iso_location.h"
 #include "media/location_markers.h"
 #include "media/media_location_source.h"
 
@@ -260,7 +261,7 @@ std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes)
         MemoryMediaSource source(QByteArray::fromRawData(bytes.constData(), bytes.size()));
         const std::optional<Pieces> pieces = cleanedPieces(source);
         if (pieces) return pieces->join(bytes);
-        // ISO-BMFF pictures ("ftyp" at 4) have no in-memory cleaner yet: they go as they are.
+        if (hasPrefixAt(bytes, 4, "ftyp", bytes.size())) return withoutIsoLocation(bytes);
     } catch (const std::exception&) {
         // Whatever went wrong, the picture is used as it is.
     }

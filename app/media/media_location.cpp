@@ -6,6 +6,7 @@
 #include "base/resource_work.h"
 #include "media/chat_image_location.h"
 #include "media/chat_image_location_scan.h"
+#include "media/iso_location.h"
 #include "media/location_markers.h"
 #include "media/media_location_source.h"
 
@@ -133,8 +134,8 @@ std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& 
     if (head.startsWith(markers::jpegStart)) return jpegLocationEdits(source);
     if (head.startsWith(markers::pngSignature)) return pngLocationEdits(source);
     if (webpHead(head)) return webpLocationEdits(source);
-    // ISO-BMFF and QuickTime files have no box scanner yet: they are used as they are.
-    return std::nullopt;
+    // Anything else goes to the box scanner, which answers none for files that are not ISO-BMFF or QuickTime.
+    return isoLocationEdits(source);
 }
 
 QByteArray streamedWithEdits(const QByteArray& bytes, crypto::MediaLocationEdits edits, qint64 chunk)
