@@ -100,18 +100,29 @@ struct Sample {
     qint64 size;
 };
 
-// Sample sizes: one common size, or one per sample.
-struct SampleSizes {
+// A table as read, its entries decoded where they are used: a table of a million entries costs its bytes
+// and nothing more.
+struct Table {
+    QByteArray bytes;
     qint64 count = 0;
-    qint64 common = 0;
-    std::vector<qint64> each;
+    qint64 bits = 0;   // of one entry; 0 for sample sizes that are all one common size
+    qint64 common = 0; // that size
 
-    [[nodiscard]] qint64 at(qint64 index) const { return each.empty() ? common : each[std::size_t(index)]; }
-};
-
-struct ChunkRun {
-    qint64 firstChunk;
-    qint64 samplesPerChunk;
+    [[nodiscard]] qint64 at(qint64 index) const
+    {
+        const char* data = bytes.constData();
+        switch (bits) {
+        case 0: return common;
+        case 4: return (byteAt(data, index / 2) >> (index % 2 == 0 ? 4 : 0)) & 0xF;
+        case 8: return byteAt(data, index);
+        case 16: return bigEndian16(data, 2 * index);
+        case 32: return bigEndian32(data, 4 * index);
+        case 64: return huge64(data, 8 * index);
+        default: return bigEndian32(data, (bits / 8) * index); // runs: the first field of each entry
+        }
+    }
+    // Runs of the sample-to-chunk table: the samples per chunk of entry index.
+    [[nodiscard]] qint64 samplesPerChunk(qint64 index) const { return bigEndian32(bytes.constData(), 12 * index + 4); }
 };
 
 struct ItemType {
@@ -554,9 +565,9 @@ private:
                                && (format == fourcc("tx3g") || format == fourcc("text"));
         if (!metadata && !subtitles) return;
 
-        const std::optional<SampleSizes> sizes = sampleSizes(table);
-        const std::optional<std::vector<qint64>> offsets = chunkOffsets(table);
-        const std::optional<std::vector<ChunkRun>> runs = chunkRuns(table);
+        const std::optional<Table> sizes = sampleSizes(table);
+        const std::optional<Table> offsets = tableOf(table, "stco", "co64", 32, 64);
+        const std::optional<Table> runs = tableOf(table, "stsc", "stsc", 96, 96);
         if (!sizes || !offsets || !runs) return;
         std::vector<Sample> samples;
         chunks(*sizes, *offsets, *runs, [&](qint64 offset, qint64 first, qint64 count, qint64 total) {
@@ -573,39 +584,44 @@ private:
         if (subtitles) subtitleTexts(samples);
     }
 
-    // The entries of a table: count at payload offset at, then count entries of entryBytes; none when
-    // missing, short or longer than a table may be.
-    std::optional<QByteArray> entries(const Box& box, qint64 countAt, qint64 entryBits, qint64* count)
+    // The entries of a table whose count stands at payload offset countAt; none when the count passes
+    // the limit or the entries are missing or run past the box.
+    std::optional<Table> entries(const Box& box, qint64 countAt, qint64 bits)
     {
         const QByteArray head = bytes(box.payload + countAt, 4);
         if (head.size() < 4) return std::nullopt;
-        *count = bigEndian32(head.constData(), 0);
-        if (*count > isoMaxTableEntries) return std::nullopt;
-        step(*count);
-        const qint64 length = (*count * entryBits + 7) / 8;
-        QByteArray out = bytes(box.payload + countAt + 4, length);
-        if (out.size() != length || box.payload + countAt + 4 + length > box.end) return std::nullopt;
+        Table out;
+        out.bits = bits;
+        out.count = bigEndian32(head.constData(), 0);
+        if (out.count > isoMaxTableEntries) return std::nullopt;
+        step(out.count);
+        const qint64 length = (out.count * bits + 7) / 8;
+        if (length > box.end - (box.payload + countAt + 4)) return std::nullopt;
+        out.bytes = bytes(box.payload + countAt + 4, length);
+        if (out.bytes.size() != length) return std::nullopt;
         return out;
     }
 
-    std::optional<SampleSizes> sampleSizes(const std::map<Fourcc, Box>& table)
+    std::optional<Table> tableOf(const std::map<Fourcc, Box>& table, const char (&first)[5], const char (&second)[5],
+                                 qint64 firstBits, qint64 secondBits)
     {
-        SampleSizes sizes;
+        if (const auto found = table.find(fourcc(first)); found != table.end()) return entries(found->second, 4, firstBits);
+        if (const auto found = table.find(fourcc(second)); found != table.end()) return entries(found->second, 4, secondBits);
+        return std::nullopt;
+    }
+
+    std::optional<Table> sampleSizes(const std::map<Fourcc, Box>& table)
+    {
         if (const auto stsz = table.find(fourcc("stsz")); stsz != table.end()) {
-            const QByteArray head = bytes(stsz->second.payload + 4, 4);
-            if (head.size() < 4) return std::nullopt;
-            sizes.common = bigEndian32(head.constData(), 0);
-            if (sizes.common != 0) {
-                const QByteArray countBytes = bytes(stsz->second.payload + 8, 4);
-                if (countBytes.size() < 4) return std::nullopt;
-                sizes.count = bigEndian32(countBytes.constData(), 0);
-                if (sizes.count > isoMaxTableEntries) return std::nullopt;
-                step(sizes.count);
-                return sizes;
-            }
-            const std::optional<QByteArray> list = entries(stsz->second, 8, 32, &sizes.count);
-            if (!list) return std::nullopt;
-            for (qint64 i = 0; i < sizes.count; ++i) sizes.each.push_back(bigEndian32(list->constData(), 4 * i));
+            const QByteArray head = bytes(stsz->second.payload + 4, 8);
+            if (head.size() < 8) return std::nullopt;
+            const qint64 common = bigEndian32(head.constData(), 0);
+            if (common == 0) return entries(stsz->second, 8, 32);
+            Table sizes;
+            sizes.common = common;
+            sizes.count = bigEndian32(head.constData(), 4);
+            if (sizes.count > isoMaxTableEntries) return std::nullopt;
+            step(sizes.count);
             return sizes;
         }
         const auto stz2 = table.find(fourcc("stz2"));
@@ -614,65 +630,27 @@ private:
         if (head.size() < 4) return std::nullopt;
         const qint64 bits = byteAt(head.constData(), 3);
         if (bits != 4 && bits != 8 && bits != 16) return std::nullopt;
-        const std::optional<QByteArray> list = entries(stz2->second, 8, bits, &sizes.count);
-        if (!list) return std::nullopt;
-        for (qint64 i = 0; i < sizes.count; ++i) {
-            if (bits == 16) sizes.each.push_back(bigEndian16(list->constData(), 2 * i));
-            else if (bits == 8) sizes.each.push_back(byteAt(list->constData(), i));
-            else sizes.each.push_back((byteAt(list->constData(), i / 2) >> (i % 2 == 0 ? 4 : 0)) & 0xF);
-        }
-        return sizes;
-    }
-
-    std::optional<std::vector<qint64>> chunkOffsets(const std::map<Fourcc, Box>& table)
-    {
-        const auto stco = table.find(fourcc("stco"));
-        const bool wide = stco == table.end();
-        const auto found = wide ? table.find(fourcc("co64")) : stco;
-        if (found == table.end()) return std::nullopt;
-        qint64 count = 0;
-        const std::optional<QByteArray> list = entries(found->second, 4, wide ? 64 : 32, &count);
-        if (!list) return std::nullopt;
-        std::vector<qint64> out;
-        out.reserve(std::size_t(count));
-        for (qint64 i = 0; i < count; ++i)
-            out.push_back(wide ? huge64(list->constData(), 8 * i) : qint64(bigEndian32(list->constData(), 4 * i)));
-        return out;
-    }
-
-    std::optional<std::vector<ChunkRun>> chunkRuns(const std::map<Fourcc, Box>& table)
-    {
-        const auto stsc = table.find(fourcc("stsc"));
-        if (stsc == table.end()) return std::nullopt;
-        qint64 count = 0;
-        const std::optional<QByteArray> list = entries(stsc->second, 4, 96, &count);
-        if (!list) return std::nullopt;
-        std::vector<ChunkRun> out;
-        out.reserve(std::size_t(count));
-        for (qint64 i = 0; i < count; ++i)
-            out.push_back({qint64(bigEndian32(list->constData(), 12 * i)), qint64(bigEndian32(list->constData(), 12 * i + 4))});
-        return out;
+        return entries(stz2->second, 8, bits);
     }
 
     // Hands on each chunk whose samples span a non-empty range inside the source: its offset, its first
     // sample, how many samples and their total size.
     template <class Use>
-    void chunks(const SampleSizes& sizes, const std::vector<qint64>& offsets, const std::vector<ChunkRun>& runs, Use use)
+    void chunks(const Table& sizes, const Table& offsets, const Table& runs, Use use)
     {
-        const qint64 chunkCount = qint64(offsets.size());
         qint64 sample = 0;
         qint64 previousFirst = 0;
-        for (std::size_t r = 0; r < runs.size() && sample < sizes.count; ++r) {
-            const qint64 first = runs[r].firstChunk;
-            if (first <= previousFirst || first > chunkCount) return;
+        for (qint64 r = 0; r < runs.count && sample < sizes.count; ++r) {
+            const qint64 first = runs.at(r);
+            if (first <= previousFirst || first > offsets.count) return;
             previousFirst = first;
-            const qint64 last = r + 1 < runs.size() ? std::min(runs[r + 1].firstChunk - 1, chunkCount) : chunkCount;
+            const qint64 last = r + 1 < runs.count ? std::min(runs.at(r + 1) - 1, offsets.count) : offsets.count;
             for (qint64 chunk = first; chunk <= last && sample < sizes.count; ++chunk) {
-                const qint64 count = std::min(runs[r].samplesPerChunk, sizes.count - sample);
+                const qint64 count = std::min(runs.samplesPerChunk(r), sizes.count - sample);
                 step(1 + count);
                 std::optional<qint64> total = 0;
                 for (qint64 i = sample; i < sample + count && total; ++i) total = sum(*total, sizes.at(i));
-                const qint64 offset = offsets[std::size_t(chunk - 1)];
+                const qint64 offset = offsets.at(chunk - 1);
                 if (total && *total > 0 && inside(offset, *total)) use(offset, sample, count, *total);
                 sample += count;
             }
