@@ -50,6 +50,8 @@ constexpr std::array<Fourcc, 7> kFirstBoxes = {fourcc("ftyp"), fourcc("moov"), f
 constexpr std::array<Fourcc, 6> kLocationBoxes = {fourcc("\xA9xyz"), fourcc("loci"), fourcc("gps "),
                                                   fourcc("gps0"),    fourcc("CMT4"), fourcc("XMP_")};
 constexpr std::array<Fourcc, 3> kContainers = {fourcc("mdia"), fourcc("minf"), fourcc("udta")};
+constexpr std::array<Fourcc, 6> kSampleTables = {fourcc("stsd"), fourcc("stsz"), fourcc("stz2"),
+                                                fourcc("stco"), fourcc("co64"), fourcc("stsc")};
 constexpr std::array<Fourcc, 3> kSubtitleHandlers = {fourcc("text"), fourcc("sbtl"), fourcc("subt")};
 constexpr QByteArrayView kXmpUuid("\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16);
 constexpr QByteArrayView kCanonUuid("\x85\xC0\xB6\x87\x82\x0F\x11\xE0\x81\x11\xF4\xCE\x46\x2B\x6A\x48", 16);
@@ -177,37 +179,44 @@ private:
         return offset >= 0 && length >= 0 && offset <= length_ && length <= length_ - offset;
     }
 
-    std::vector<Box> boxes(qint64 from, qint64 to)
+    // The box at pos, which then moves past it; none when the range ends or the header is broken. Boxes
+    // are read one at a time, never gathered: a range may hold millions of them.
+    std::optional<Box> nextBox(qint64& pos, qint64 to)
     {
-        std::vector<Box> out;
-        qint64 pos = from;
-        while (pos >= 0 && to - pos >= 8) {
-            step();
-            const QByteArray head = bytes(pos, 16);
-            if (head.size() < 8) break;
-            const qint64 size32 = bigEndian32(head.constData(), 0);
-            const Fourcc type = bigEndian32(head.constData(), 4);
-            qint64 header = 8;
-            qint64 size = size32;
-            if (size32 == 1) {
-                if (head.size() < 16) break;
-                header = 16;
-                size = huge64(head.constData(), 8);
-            } else if (size32 == 0) {
-                size = to - pos;
-            }
-            if (size < header) break;
-            const qint64 end = size > to - pos ? to : pos + size;
-            out.push_back({type, pos, std::min(pos + header, end), end});
-            pos = end;
+        if (pos < 0 || to - pos < 8) return std::nullopt;
+        step();
+        const QByteArray head = bytes(pos, 16);
+        if (head.size() < 8) return std::nullopt;
+        const qint64 size32 = bigEndian32(head.constData(), 0);
+        const Fourcc type = bigEndian32(head.constData(), 4);
+        qint64 header = 8;
+        qint64 size = size32;
+        if (size32 == 1) {
+            if (head.size() < 16) return std::nullopt;
+            header = 16;
+            size = huge64(head.constData(), 8);
+        } else if (size32 == 0) {
+            size = to - pos;
         }
-        return out;
+        if (size < header) return std::nullopt;
+        const qint64 end = size > to - pos ? to : pos + size;
+        const Box box{type, pos, std::min(pos + header, end), end};
+        pos = end;
+        return box;
+    }
+
+    template <class Use>
+    void forEachBox(qint64 from, qint64 to, Use use)
+    {
+        qint64 pos = from;
+        while (const std::optional<Box> box = nextBox(pos, to)) use(*box);
     }
 
     std::optional<Box> child(const Box& box, Fourcc type)
     {
-        for (const Box& inner : boxes(box.payload, box.end))
-            if (inner.type == type) return inner;
+        qint64 pos = box.payload;
+        while (const std::optional<Box> inner = nextBox(pos, box.end))
+            if (inner->type == type) return inner;
         return std::nullopt;
     }
 
@@ -257,8 +266,9 @@ private:
             return;
         }
         if (uuidBegins(box, kCanonUuid)) {
-            for (const Box& inner : boxes(box.payload + 16, box.end))
+            forEachBox(box.payload + 16, box.end, [this](const Box& inner) {
                 if (located(inner)) removeLocated(inner);
+            });
         }
     }
 
@@ -281,17 +291,19 @@ private:
 
     void file()
     {
-        const std::vector<Box> top = boxes(0, length_);
-        if (top.empty() || !among(kFirstBoxes, top.front().type)) return;
-        for (std::size_t i = 0; i < top.size(); ++i) {
-            const Box& box = top[i];
+        qint64 pos = 0;
+        std::optional<Box> next = nextBox(pos, length_);
+        if (!next || !among(kFirstBoxes, next->type)) return;
+        while (next) {
+            const Box box = *next;
+            next = nextBox(pos, length_);
             if (box.type == fourcc("moov")) {
                 walk(box.payload, box.end, 0);
             } else if (box.type == fourcc("meta")) {
                 metaBox(box);
                 heif(box);
             } else if (box.type == fourcc("mpvd")) {
-                if (i + 1 == top.size()) newLength_ = box.start;
+                if (!next) newLength_ = box.start;
                 else freeBox(box);
             } else if (box.type == fourcc("free") || box.type == fourcc("skip")) {
                 if (bytes(box.payload, 4) == QByteArrayView("GPS ")) blank(box.payload, box.end - box.payload);
@@ -304,7 +316,7 @@ private:
     void walk(qint64 from, qint64 to, int depth)
     {
         if (depth > kMaxDepth) return;
-        for (const Box& box : boxes(from, to)) {
+        forEachBox(from, to, [&](const Box& box) {
             if (box.type == fourcc("trak")) {
                 track(box);
                 walk(box.payload, box.end, depth + 1);
@@ -315,7 +327,7 @@ private:
             } else {
                 remove(box);
             }
-        }
+        });
     }
 
     void metaBox(const Box& meta)
@@ -323,9 +335,9 @@ private:
         // QuickTime's "meta" has no version and flags: its first child, "hdlr", starts at once.
         const QByteArray head = bytes(meta.payload, 8);
         const bool quickTime = head.size() >= 8 && QByteArrayView(head).sliced(4, 4) == QByteArrayView("hdlr");
-        const std::vector<Box> children = boxes(quickTime ? meta.payload : meta.payload + 4, meta.end);
+        const qint64 childrenAt = quickTime ? meta.payload : meta.payload + 4;
         std::optional<std::set<Fourcc>> keys;
-        for (const Box& box : children) {
+        forEachBox(childrenAt, meta.end, [&](const Box& box) {
             if (box.type == fourcc("hdlr")) {
                 const QByteArray handler = payloadOf(box, 12);
                 if (handler.size() >= 12 && bigEndian32(handler.constData(), 8) == fourcc("mdta") && !keys) keys.emplace();
@@ -333,8 +345,8 @@ private:
                 if (!keys) keys.emplace();
                 keyIndexes(box, *keys);
             }
-        }
-        for (const Box& box : children) {
+        });
+        forEachBox(childrenAt, meta.end, [&](const Box& box) {
             if (box.type == fourcc("ilst")) {
                 items(box, keys ? &*keys : nullptr);
             } else if (box.type == fourcc("xml ")) {
@@ -344,7 +356,7 @@ private:
             } else {
                 remove(box);
             }
-        }
+        });
     }
 
     void keyIndexes(const Box& box, std::set<Fourcc>& keys)
@@ -364,19 +376,20 @@ private:
 
     void items(const Box& list, const std::set<Fourcc>* keys)
     {
-        for (const Box& item : boxes(list.payload, list.end)) {
+        forEachBox(list.payload, list.end, [&](const Box& item) {
             bool location = among(kLocationBoxes, item.type);
             if (!location && keys) location = keys->count(item.type) > 0;
             if (!location && !keys && item.type == fourcc("----")) {
-                for (const Box& part : boxes(item.payload, item.end)) {
-                    if (part.type != fourcc("name") || part.end - part.payload <= 4) continue;
+                forEachBox(item.payload, item.end, [&](const Box& part) {
+                    if (part.type != fourcc("name") || part.end - part.payload <= 4) return;
                     if (namesLocation(bytes(part.payload + 4, std::min(kNameBytes, part.end - part.payload - 4)))) location = true;
-                }
+                });
             }
-            if (!location) continue;
-            for (const Box& part : boxes(item.payload, item.end))
+            if (!location) return;
+            forEachBox(item.payload, item.end, [this](const Box& part) {
                 if (part.type == fourcc("data")) blank(part.payload + 8, part.end - part.payload - 8);
-        }
+            });
+        });
     }
 
     void heif(const Box& meta)
@@ -384,11 +397,11 @@ private:
         std::optional<Box> info;
         std::optional<Box> locations;
         std::optional<Box> data;
-        for (const Box& box : boxes(meta.payload + 4, meta.end)) {
+        forEachBox(meta.payload + 4, meta.end, [&](const Box& box) {
             if (box.type == fourcc("iinf")) info = box;
             else if (box.type == fourcc("iloc")) locations = box;
             else if (box.type == fourcc("idat")) data = box;
-        }
+        });
         if (!info || !locations) return;
         const std::map<std::uint32_t, ItemType> types = itemTypes(*info);
         if (types.empty()) return;
@@ -411,24 +424,24 @@ private:
         const QByteArray head = payloadOf(info, 8);
         if (head.size() < 8) return out;
         const qint64 childrenAt = info.payload + (byteAt(head.constData(), 0) == 0 ? 6 : 8);
-        for (const Box& entry : boxes(childrenAt, info.end)) {
-            if (entry.type != fourcc("infe")) continue;
+        forEachBox(childrenAt, info.end, [&](const Box& entry) {
+            if (entry.type != fourcc("infe")) return;
             const QByteArray p = payloadOf(entry, kInfeBytes);
-            if (p.size() <= 11) continue;
+            if (p.size() <= 11) return;
             const std::uint32_t version = byteAt(p.constData(), 0);
-            if (version < 2) continue;
+            if (version < 2) return;
             const qint64 typeAt = version == 2 ? 8 : 10;
-            if (p.size() < typeAt + 4) continue;
+            if (p.size() < typeAt + 4) return;
             const std::uint32_t id = version == 2 ? bigEndian16(p.constData(), 4) : bigEndian32(p.constData(), 4);
             ItemType item{bigEndian32(p.constData(), typeAt), {}};
             if (item.type == fourcc("mime")) {
                 const qsizetype nameEnd = p.indexOf('\0', typeAt + 4);
-                if (nameEnd < 0) continue;
+                if (nameEnd < 0) return;
                 const qsizetype typeEnd = p.indexOf('\0', nameEnd + 1);
                 item.contentType = p.mid(nameEnd + 1, typeEnd < 0 ? -1 : typeEnd - nameEnd - 1);
             }
             out[id] = item;
-        }
+        });
         return out;
     }
 
@@ -551,7 +564,9 @@ private:
         const std::optional<Box> stbl = minf ? child(*minf, fourcc("stbl")) : std::nullopt;
         if (!stbl) return;
         std::map<Fourcc, Box> table;
-        for (const Box& box : boxes(stbl->payload, stbl->end)) table.insert_or_assign(box.type, box);
+        forEachBox(stbl->payload, stbl->end, [&](const Box& box) {
+            if (among(kSampleTables, box.type)) table.insert_or_assign(box.type, box);
+        });
         const auto stsd = table.find(fourcc("stsd"));
         if (stsd == table.end()) return;
         const QByteArray description = payloadOf(stsd->second, kStsdBytes);
