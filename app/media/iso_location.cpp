@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -222,6 +223,40 @@ private:
 
     QByteArray payloadOf(const Box& box, qint64 cap) { return bytes(box.payload, std::min(cap, box.end - box.payload)); }
 
+    // Adds the edit where no earlier edit of this scan lies: the first to claim a byte keeps it, so the
+    // edits never overlap (crafted files let boxes and items share bytes) and what each wrote stays.
+    void add(const MediaEdit& edit)
+    {
+        qint64 from = edit.offset;
+        const qint64 end = edit.end();
+        auto piece = [&](qint64 at, qint64 to) {
+            if (to <= at) return;
+            MediaEdit part{at, to - at, std::nullopt, edit.fill};
+            if (edit.replacement) part.replacement = edit.replacement->mid(at - edit.offset, to - at);
+            edits_.push_back(std::move(part));
+        };
+        auto next = claimed_.upper_bound(from);
+        if (next != claimed_.begin() && std::prev(next)->second > from) from = std::min(end, std::prev(next)->second);
+        for (; next != claimed_.end() && next->first < end && from < end; ++next) {
+            piece(from, next->first);
+            from = std::max(from, next->second);
+        }
+        piece(from, end);
+        // Claim the whole range, joining the claims it touches.
+        qint64 claimStart = edit.offset;
+        qint64 claimEnd = end;
+        auto first = claimed_.upper_bound(claimStart);
+        if (first != claimed_.begin() && std::prev(first)->second >= claimStart) --first;
+        auto last = first;
+        while (last != claimed_.end() && last->first <= claimEnd) {
+            claimStart = std::min(claimStart, last->first);
+            claimEnd = std::max(claimEnd, last->second);
+            ++last;
+        }
+        claimed_.erase(first, last);
+        claimed_.emplace(claimStart, claimEnd);
+    }
+
     void blank(qint64 offset, qint64 length, int fill = 0)
     {
         if (length <= 0 || !inside(offset, length)) return;
@@ -229,9 +264,10 @@ private:
         for (qint64 done = 0; done < length;) {
             const QByteArray piece = bytes(offset + done, std::min(kPieceBytes, length - done));
             if (piece.isEmpty()) return;
-            const char want = static_cast<char>(fill);
-            if (std::any_of(piece.begin(), piece.end(), [want](char c) { return c != want; })) {
-                edits_.push_back(MediaEdit{offset, length, std::nullopt, want});
+            // Zeros and spaces both count as blank: where two blanks of the two fills overlap (items of a
+            // crafted file sharing bytes), whichever won stays, and a second scan finds nothing to do.
+            if (std::any_of(piece.begin(), piece.end(), [](char c) { return c != '\0' && c != ' '; })) {
+                add(MediaEdit{offset, length, std::nullopt, static_cast<char>(fill)});
                 return;
             }
             done += piece.size();
@@ -241,8 +277,8 @@ private:
     void freeBox(const Box& box)
     {
         if (!seen_.insert({box.start, box.end - box.start, kFreedTag}).second) return;
-        edits_.push_back(MediaEdit{box.start + 4, 4, QByteArray("free"), 0});
-        if (box.end > box.payload) edits_.push_back(MediaEdit{box.payload, box.end - box.payload, std::nullopt, 0});
+        add(MediaEdit{box.start + 4, 4, QByteArray("free"), 0});
+        if (box.end > box.payload) add(MediaEdit{box.payload, box.end - box.payload, std::nullopt, 0});
     }
 
     bool uuidBegins(const Box& box, QByteArrayView uuid)
@@ -533,7 +569,7 @@ private:
         for (const qint64 candidate : {qint64(bigEndian32(copy.constData(), 0)) + 4, qint64(0)}) {
             if (!exifAt(copy, candidate)) continue;
             if (eraseGpsInExif(copy, candidate, copy.size()) && copy.size() == extent.length)
-                edits_.push_back(MediaEdit{extent.offset, extent.length, copy, 0});
+                add(MediaEdit{extent.offset, extent.length, copy, 0});
             return;
         }
         blank(extent.offset, extent.length);
@@ -702,6 +738,7 @@ private:
     qint64 steps_ = 0;
     qint64 exifBytes_ = 0;
     std::vector<MediaEdit> edits_;
+    std::map<qint64, qint64> claimed_; // start to end of the ranges edited so far, apart
     std::set<std::tuple<qint64, qint64, int>> seen_;
     std::optional<qint64> newLength_;
 };
