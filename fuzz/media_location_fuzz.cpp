@@ -7,6 +7,7 @@
 #include "media/media_location.h"
 #include "media/media_location_source.h"
 #include "fuzz/fuzz_harness.h"
+#include "fuzz/location_edits_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +16,6 @@ namespace {
 
 using namespace kavo;
 
-void checkEdits(const crypto::MediaLocationEdits& edits, qint64 length)
-{
-    const std::vector<crypto::MediaEdit>& list = edits.edits();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const crypto::MediaEdit& edit = list[i];
-        fuzz::check(edit.offset >= 0 && edit.length > 0 && edit.end() <= length, "an edit lies inside the input");
-        fuzz::check(!edit.replacement || edit.replacement->size() == edit.length, "a replacement covers its edit");
-        if (i == 0) continue;
-        const crypto::MediaEdit& last = list[i - 1];
-        fuzz::check(last.offset < edit.offset || (last.offset == edit.offset && last.end() <= edit.end()), "edits are sorted");
-        fuzz::check(last.replacement || edit.replacement || last.fill != edit.fill || last.end() < edit.offset,
-                    "touching fills of one byte are merged");
-    }
-    fuzz::check(!edits.newLength() || (*edits.newLength() >= 0 && *edits.newLength() <= length), "the new length fits");
-}
-
 using Scanner = std::optional<crypto::MediaLocationEdits> (*)(media::MediaSource&);
 
 void scan(Scanner scanner, const QByteArray& input, qint64 chunk)
@@ -38,7 +23,7 @@ void scan(Scanner scanner, const QByteArray& input, qint64 chunk)
     media::MemoryMediaSource source(input);
     const std::optional<crypto::MediaLocationEdits> edits = scanner(source);
     if (!edits) return;
-    checkEdits(*edits, input.size());
+    fuzz::checkEdits(*edits, input.size());
     const QByteArray whole = media::streamedWithEdits(input, *edits, std::max<qint64>(input.size(), 1));
     fuzz::check(whole.size() <= input.size(), "the edited file is no longer than the input");
     fuzz::check(media::streamedWithEdits(input, *edits, chunk) == whole, "chunked edits equal one pass");

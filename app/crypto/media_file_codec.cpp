@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -118,6 +119,7 @@ public:
             offset_ += count;
             return view;
         }
+        if (plan_ && plan_->pieces) return nextOfPieces(*plan_->pieces);
         qint64 want = kBlockChunks * mediaChunkSize;
         MediaLocationEdits* edits = plan_ && plan_->edits ? &*plan_->edits : nullptr;
         if (edits && edits->newLength()) want = std::clamp<qint64>(*edits->newLength() - offset_, 0, want);
@@ -129,10 +131,39 @@ public:
     }
 
 private:
+    // Fills the block from the pieces in order, reading their ranges of the source where they lie.
+    QByteArrayView nextOfPieces(const std::vector<MediaPiece>& pieces)
+    {
+        const qint64 capacity = kBlockChunks * mediaChunkSize;
+        block_.resize(capacity);
+        qint64 filled = 0;
+        while (filled < capacity && piece_ < pieces.size()) {
+            const MediaPiece& piece = pieces[piece_];
+            const qint64 count = std::min(capacity - filled, piece.length - pieceDone_);
+            if (piece.bytes) {
+                std::memcpy(block_.data() + filled, piece.bytes->constData() + pieceDone_, static_cast<std::size_t>(count));
+            } else {
+                if (!source_.seek(piece.from + pieceDone_)
+                    || readUpTo(source_, block_.data() + filled, count) != count)
+                    throw StateError("Media source changed");
+            }
+            filled += count;
+            pieceDone_ += count;
+            if (pieceDone_ == piece.length) {
+                ++piece_;
+                pieceDone_ = 0;
+            }
+        }
+        block_.resize(filled);
+        return block_;
+    }
+
     QFile& source_;
     std::optional<MediaLocationPlan> plan_;
     QByteArray block_;
     qint64 offset_ = 0;
+    std::size_t piece_ = 0;
+    qint64 pieceDone_ = 0;
 };
 
 // The nonce of each chunk in turn, built in place.

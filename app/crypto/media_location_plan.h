@@ -50,9 +50,19 @@ private:
     std::size_t cursor_ = 0;
 };
 
-// Either the whole cleaned file, or edits for the streamed source; exactly one is set.
+// One piece of a cleaned file: length bytes of the source from offset from, or bytes of its own.
+struct MediaPiece {
+    qint64 from = 0;
+    qint64 length = 0;
+    std::optional<QByteArray> bytes;
+};
+
+// Either the whole cleaned file, the cleaned file as pieces read from the source while it streams (so a
+// large picture is never held whole), or edits for the streamed source; exactly one is set. A reader of
+// pieces that gets fewer bytes than a piece holds fails with StateError "Media source changed".
 struct MediaLocationPlan {
     std::optional<QByteArray> bytes;
+    std::optional<std::vector<MediaPiece>> pieces;
     std::optional<MediaLocationEdits> edits;
 };
 

@@ -3,9 +3,12 @@
 #include "media/chat_image_location.h"
 
 #include "base/errors.h"
+#include "media/chat_image_location_scan.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
+#include "media/iso_location.h"
 #include "media/location_markers.h"
+#include "media/media_location_source.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -17,12 +20,12 @@
 namespace kavo::media {
 namespace {
 
-// The kept parts of the input, in order: views of it, or changed copies. Each piece is at most as long as
-// the part of the input it stands for, so the output is assembled in the input's own buffer.
+// The kept parts of the source after a head of new bytes, in order: ranges of the source, or changed
+// copies. Each piece is at most as long as the part of the source it stands for, so a picture in memory is
+// assembled in its own buffer.
 class Pieces {
 public:
-    explicit Pieces(QByteArray& input) : input_(input) {}
-
+    void setHead(QByteArray head) { head_ = std::move(head); }
     void keep(qint64 from, qint64 length) { pieces_.push_back({from, length, {}, false}); }
     void keepCopy(QByteArray copy) { pieces_.push_back({0, copy.size(), std::move(copy), true}); }
     [[nodiscard]] std::size_t count() const { return pieces_.size(); }
@@ -36,20 +39,34 @@ public:
         return total;
     }
 
-    // The head (no longer than the input before the first piece) and the pieces, moved forward in place.
-    [[nodiscard]] QByteArray join(QByteArrayView head)
+    // The head (no longer than the input before the first piece) and the pieces, moved forward in the
+    // buffer the pieces were found in.
+    [[nodiscard]] QByteArray join(QByteArray& input) const
     {
-        char* out = input_.data();
-        std::memcpy(out, head.data(), static_cast<std::size_t>(head.size()));
-        qint64 written = head.size();
+        char* out = input.data();
+        std::memcpy(out, head_.constData(), static_cast<std::size_t>(head_.size()));
+        qint64 written = head_.size();
         for (const Piece& piece : pieces_) {
             if (piece.length == 0) continue;
             if (piece.owned) std::memcpy(out + written, piece.copy.constData(), static_cast<std::size_t>(piece.length));
             else if (piece.from != written) std::memmove(out + written, out + piece.from, static_cast<std::size_t>(piece.length));
             written += piece.length;
         }
-        input_.resize(written);
-        return std::move(input_);
+        input.resize(written);
+        return std::move(input);
+    }
+
+    [[nodiscard]] std::vector<crypto::MediaPiece> planned() const
+    {
+        std::vector<crypto::MediaPiece> out;
+        out.reserve(pieces_.size() + 1);
+        out.push_back({0, head_.size(), head_});
+        for (const Piece& piece : pieces_) {
+            if (piece.length == 0) continue;
+            if (piece.owned) out.push_back({0, piece.length, piece.copy});
+            else out.push_back({piece.from, piece.length, std::nullopt});
+        }
+        return out;
     }
 
 private:
@@ -59,7 +76,7 @@ private:
         QByteArray copy;
         bool owned;
     };
-    QByteArray& input_;
+    QByteArray head_;
     std::vector<Piece> pieces_;
 };
 
@@ -68,71 +85,69 @@ bool standAlone(std::uint32_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
 }
 
-// The offset just after the end-of-image marker that closes the scan starting at from; -1 without one.
-qint64 jpegEnd(const QByteArray& bytes, qint64 from)
+// Exactly count bytes of the source at offset, as a buffer of their own; none when the source ends first.
+std::optional<QByteArray> copyOf(MediaSource& source, qint64 offset, qint64 count)
 {
-    const char* data = bytes.constData();
-    const qint64 n = bytes.size();
-    qint64 i = from;
-    while (i < n) {
-        const void* found = std::memchr(data + i, 0xFF, static_cast<std::size_t>(n - i));
-        if (!found) return -1;
-        i = static_cast<const char*>(found) - data;
-        if (i + 1 >= n) return -1;
-        const std::uint32_t next = byteAt(data, i + 1);
-        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) i += 2;
-        else if (next == 0xD9) return i + 2;
-        else if (next == 0xFF) i += 1;
-        else {
-            if (i + 4 > n) return -1;
-            const qint64 length = bigEndian16(data, i + 2);
-            if (length < 2) return -1;
-            i += length + 2;
-        }
-    }
-    return -1;
+    QByteArray bytes = source.read(offset, count);
+    if (bytes.size() != count) return std::nullopt;
+    bytes.detach();
+    return bytes;
 }
 
-std::optional<QByteArray> cleanJpeg(QByteArray& in)
+// The first bytes of a range (at most a prefix's worth) from the window, empty when they are missing.
+QByteArrayView headOf(SourceWindow& window, qint64 offset, qint64 length)
 {
-    const char* data = in.constData();
-    const qint64 n = in.size();
-    Pieces pieces(in);
+    constexpr qint64 kPrefixBytes = 32;
+    const qint64 count = std::min(length, kPrefixBytes);
+    if (count <= 0 || !window.cover(offset, count)) return {};
+    return QByteArrayView(window.at(offset), count);
+}
+
+std::optional<Pieces> cleanJpeg(MediaSource& in)
+{
+    const qint64 n = in.length();
+    SourceWindow window(in);
+    Pieces pieces;
+    pieces.setHead(markers::jpegStart.first(2).toByteArray());
     bool changed = false;
     std::optional<std::size_t> mpf;
     qint64 pos = 2;
     while (pos < n) {
-        if (byteAt(data, pos) != 0xFF) return std::nullopt;
+        if (!window.cover(pos, 1) || byteAt(window.at(pos), 0) != 0xFF) return std::nullopt;
         qint64 m = pos;
-        while (m < n && byteAt(data, m) == 0xFF) ++m;
-        if (m >= n) return std::nullopt;
-        const std::uint32_t marker = byteAt(data, m);
+        while (true) {
+            if (!window.cover(m, 1)) return std::nullopt;
+            if (byteAt(window.at(m), 0) != 0xFF) break;
+            ++m;
+        }
+        const std::uint32_t marker = byteAt(window.at(m), 0);
         if (marker == 0x00 || marker == 0xD8 || marker == 0xD9) return std::nullopt;
         if (standAlone(marker)) {
             pieces.keep(pos, m + 1 - pos);
             pos = m + 1;
             continue;
         }
-        if (m + 3 > n) return std::nullopt;
-        const qint64 length = bigEndian16(data, m + 1);
+        if (!window.cover(m + 1, 2)) return std::nullopt;
+        const qint64 length = bigEndian16(window.at(m + 1), 0);
         const qint64 segmentEnd = m + 1 + length;
         if (length < 2 || segmentEnd > n) return std::nullopt;
-        const QByteArrayView payload(data + m + 3, length - 2);
+        const QByteArrayView payload = headOf(window, m + 3, length - 2);
         if (marker == 0xDA) {
-            qint64 end = jpegEnd(in, segmentEnd);
+            qint64 end = jpegPictureEnd(in, segmentEnd);
             if (end < 0) end = n;
             pieces.keep(pos, end - pos);
             if (end < n) {
                 if (mpf) pieces.drop(*mpf);
-                return pieces.join(markers::jpegStart.first(2));
+                return pieces;
             }
-            if (changed) return pieces.join(markers::jpegStart.first(2));
+            if (changed) return pieces;
             return std::nullopt;
         }
         if (marker == 0xE1 && length > 7 && payload.startsWith(markers::exifHeader)) {
-            QByteArray copy = in.mid(pos, segmentEnd - pos);
-            if (eraseGps(copy, m + 9 - pos, copy.size())) changed = true;
-            pieces.keepCopy(std::move(copy));
+            std::optional<QByteArray> copy = copyOf(in, pos, segmentEnd - pos);
+            if (!copy) return std::nullopt;
+            if (eraseGps(*copy, m + 9 - pos, copy->size())) changed = true;
+            pieces.keepCopy(std::move(*copy));
         } else if (marker == 0xE1 && length > 21 && payload.startsWith(markers::xmpPrefix)) {
             changed = true;
         } else if (marker == 0xED && length > 14 && payload.startsWith(markers::photoshop)) {
@@ -146,35 +161,37 @@ std::optional<QByteArray> cleanJpeg(QByteArray& in)
     return std::nullopt;
 }
 
-std::optional<QByteArray> cleanPng(QByteArray& in)
+std::optional<Pieces> cleanPng(MediaSource& in)
 {
-    const char* data = in.constData();
-    const qint64 n = in.size();
-    Pieces pieces(in);
+    const qint64 n = in.length();
+    SourceWindow window(in);
+    Pieces pieces;
+    pieces.setHead(markers::pngSignature.toByteArray());
     bool changed = false;
     qint64 pos = 8;
     while (pos + 12 <= n) {
-        const qint64 length = bigEndian32(data, pos);
-        const QByteArrayView type(data + pos + 4, 4);
+        if (!window.cover(pos, 8)) return std::nullopt;
+        const qint64 length = bigEndian32(window.at(pos), 0);
+        const QByteArray type(window.at(pos) + 4, 4);
         const qint64 chunkEnd = pos + 12 + length;
         if (chunkEnd > n) return std::nullopt;
-        const QByteArrayView chunkData(data + pos + 8, length);
         if (type == QByteArrayView("eXIf")) {
-            QByteArray copy = in.mid(pos, length + 12);
-            const qint64 tiff = length > 5 && chunkData.startsWith(markers::exifHeader) ? 14 : 8;
-            if (eraseGps(copy, tiff, length + 8)) {
-                const std::uint32_t crc = crc32Finish(crc32Update(crc32Start(), QByteArrayView(copy).sliced(4, length + 4)));
-                std::memcpy(copy.data() + length + 8, bigEndian32Bytes(crc).constData(), 4);
+            std::optional<QByteArray> copy = copyOf(in, pos, length + 12);
+            if (!copy) return std::nullopt;
+            const qint64 tiff = length > 5 && QByteArrayView(*copy).sliced(8).startsWith(markers::exifHeader) ? 14 : 8;
+            if (eraseGps(*copy, tiff, length + 8)) {
+                const std::uint32_t crc = crc32Finish(crc32Update(crc32Start(), QByteArrayView(*copy).sliced(4, length + 4)));
+                std::memcpy(copy->data() + length + 8, bigEndian32Bytes(crc).constData(), 4);
                 changed = true;
             }
-            pieces.keepCopy(std::move(copy));
-        } else if (markers::pngTextChunk(type) && markers::locationTextKeyword(chunkData)) {
+            pieces.keepCopy(std::move(*copy));
+        } else if (markers::pngTextChunk(type) && markers::locationTextKeyword(headOf(window, pos + 8, length))) {
             changed = true;
         } else {
             pieces.keep(pos, length + 12);
         }
         if (type == QByteArrayView("IEND")) {
-            if (chunkEnd < n || changed) return pieces.join(markers::pngSignature);
+            if (chunkEnd < n || changed) return pieces;
             return std::nullopt;
         }
         pos = chunkEnd;
@@ -182,34 +199,38 @@ std::optional<QByteArray> cleanPng(QByteArray& in)
     return std::nullopt;
 }
 
-std::optional<QByteArray> cleanWebp(QByteArray& in)
+std::optional<Pieces> cleanWebp(MediaSource& in)
 {
-    const char* data = in.constData();
-    const qint64 n = in.size();
+    const qint64 n = in.length();
     if (n < 12) return std::nullopt;
-    const qint64 containerEnd = qint64(littleEndian32(data, 4)) + 8;
+    SourceWindow window(in);
+    if (!window.cover(0, 12)) return std::nullopt;
+    const qint64 containerEnd = qint64(littleEndian32(window.at(0), 4)) + 8;
     if (containerEnd < 12 || containerEnd > n) return std::nullopt;
     bool changed = containerEnd < n;
-    Pieces pieces(in);
+    Pieces pieces;
     std::optional<std::size_t> vp8x;
     qint64 pos = 12;
     while (pos < containerEnd) {
-        if (pos + 8 > containerEnd) return std::nullopt;
-        const qint64 size = littleEndian32(data, pos + 4);
+        if (pos + 8 > containerEnd || !window.cover(pos, 8)) return std::nullopt;
+        const qint64 size = littleEndian32(window.at(pos), 4);
+        const QByteArray type(window.at(pos), 4);
         const qint64 dataEnd = pos + 8 + size;
         if (dataEnd > containerEnd) return std::nullopt;
         const qint64 spanEnd = std::min(dataEnd + (size & 1), containerEnd);
-        const QByteArrayView type(data + pos, 4);
         if (type == QByteArrayView("EXIF")) {
-            QByteArray copy = in.mid(pos, spanEnd - pos);
-            const qint64 tiff = size > 5 && QByteArrayView(data + pos + 8, size).startsWith(markers::exifHeader) ? 14 : 8;
-            if (eraseGps(copy, tiff, size + 8)) changed = true;
-            pieces.keepCopy(std::move(copy));
+            std::optional<QByteArray> copy = copyOf(in, pos, spanEnd - pos);
+            if (!copy) return std::nullopt;
+            const qint64 tiff = size > 5 && QByteArrayView(*copy).sliced(8).startsWith(markers::exifHeader) ? 14 : 8;
+            if (eraseGps(*copy, tiff, size + 8)) changed = true;
+            pieces.keepCopy(std::move(*copy));
         } else if (type == QByteArrayView("XMP ")) {
             changed = true;
         } else if (type == QByteArrayView("VP8X") && pos == 12 && size != 0) {
+            std::optional<QByteArray> copy = copyOf(in, pos, spanEnd - pos);
+            if (!copy) return std::nullopt;
             vp8x = pieces.count();
-            pieces.keepCopy(in.mid(pos, spanEnd - pos));
+            pieces.keepCopy(std::move(*copy));
         } else {
             pieces.keep(pos, spanEnd - pos);
         }
@@ -218,8 +239,17 @@ std::optional<QByteArray> cleanWebp(QByteArray& in)
     if (!changed || !vp8x) return std::nullopt;
     QByteArray& header = pieces.copyAt(*vp8x);
     header[8] = static_cast<char>(header[8] & ~0x04);
-    QByteArray head = QByteArray("RIFF") + littleEndian32Bytes(static_cast<std::uint32_t>(4 + pieces.size())) + "WEBP";
-    return pieces.join(head);
+    pieces.setHead(QByteArray("RIFF") + littleEndian32Bytes(static_cast<std::uint32_t>(4 + pieces.size())) + "WEBP");
+    return pieces;
+}
+
+std::optional<Pieces> cleanedPieces(MediaSource& source)
+{
+    const QByteArray head = source.read(0, 12);
+    if (head.startsWith(markers::jpegStart)) return cleanJpeg(source);
+    if (head.startsWith(markers::pngSignature)) return cleanPng(source);
+    if (head.startsWith("RIFF") && hasPrefixAt(head, 8, "WEBP", head.size())) return cleanWebp(source);
+    return std::nullopt;
 }
 
 } // namespace
@@ -227,12 +257,26 @@ std::optional<QByteArray> cleanWebp(QByteArray& in)
 std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes)
 {
     try {
-        if (bytes.startsWith(markers::jpegStart)) return cleanJpeg(bytes);
-        if (bytes.startsWith(markers::pngSignature)) return cleanPng(bytes);
-        if (bytes.startsWith("RIFF") && hasPrefixAt(bytes, 8, "WEBP", bytes.size())) return cleanWebp(bytes);
-        // ISO-BMFF pictures ("ftyp" at 4) have no in-memory cleaner yet: they go as they are.
+        // A view that does not share the buffer, which the pieces are then assembled in.
+        MemoryMediaSource source(QByteArray::fromRawData(bytes.constData(), bytes.size()));
+        const std::optional<Pieces> pieces = cleanedPieces(source);
+        if (pieces) return pieces->join(bytes);
+        if (hasPrefixAt(bytes, 4, "ftyp", bytes.size())) return withoutIsoLocation(bytes);
     } catch (const std::exception&) {
         // Whatever went wrong, the picture is used as it is.
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<crypto::MediaPiece>> chatImageLocationPieces(MediaSource& source)
+{
+    try {
+        const std::optional<Pieces> pieces = cleanedPieces(source);
+        if (pieces) return pieces->planned();
+    } catch (const StateError&) {
+        throw;
+    } catch (const std::exception&) {
+        // Whatever went wrong in the structure, the picture is used as it is.
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ using crypto::MediaLocationEdits;
 
 constexpr int kMaxJpegMarkers = 65536;
 constexpr qint64 kHeadBytes = 64;
-constexpr qint64 kWindowBytes = 1 << 20;
+constexpr qint64 kWindowBytes = SourceWindow::windowBytes;
 // A metadata payload larger than this is not read whole: a picture's EXIF block is far smaller.
 constexpr qint64 kMaxPayloadBytes = 64 << 20;
 // A chunk type no decoder knows, which every decoder skips: ancillary, private, safe to copy.
@@ -55,58 +55,36 @@ std::optional<MediaLocationEdits> editsOrNone(std::vector<MediaEdit> edits, std:
     return MediaLocationEdits(std::move(edits), newLength);
 }
 
-// The offset just after the end-of-image marker of the scan starting at from, read in windows; -1 when
-// the file ends first or a segment length is broken.
-class JpegEndFinder {
-public:
-    explicit JpegEndFinder(MediaSource& source) : source_(source) {}
-
-    qint64 from(qint64 position)
-    {
-        const qint64 n = source_.length();
-        qint64 i = position;
-        while (i < n) {
-            if (!cover(i, 1)) return -1;
-            const char* at = window_.constData() + (i - windowStart_);
-            const qint64 left = window_.size() - (i - windowStart_);
-            const void* found = std::memchr(at, 0xFF, static_cast<std::size_t>(left));
-            if (!found) {
-                i += left;
-                continue;
-            }
-            i += static_cast<const char*>(found) - at;
-            if (!cover(i, 2)) return -1;
-            const std::uint32_t next = byteAt(window_.constData(), i - windowStart_ + 1);
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) i += 2;
-            else if (next == 0xD9) return i + 2;
-            else if (next == 0xFF) i += 1;
-            else {
-                if (!cover(i, 4)) return -1;
-                const qint64 length = bigEndian16(window_.constData(), i - windowStart_ + 2);
-                if (length < 2) return -1;
-                i += length + 2;
-            }
-        }
-        return -1;
-    }
-
-private:
-    // Makes the window hold count bytes at offset; false when the file ends first.
-    bool cover(qint64 offset, qint64 count)
-    {
-        if (offset < windowStart_ || offset + count > windowStart_ + window_.size()) {
-            window_ = source_.read(offset, kWindowBytes);
-            windowStart_ = offset;
-        }
-        return offset + count <= windowStart_ + window_.size();
-    }
-
-    MediaSource& source_;
-    QByteArray window_;
-    qint64 windowStart_ = 0;
-};
-
 } // namespace
+
+qint64 jpegPictureEnd(MediaSource& source, qint64 from)
+{
+    SourceWindow window(source);
+    const qint64 n = source.length();
+    qint64 i = from;
+    while (i < n) {
+        if (!window.cover(i, 1)) return -1;
+        const qint64 left = window.heldFrom(i);
+        const void* found = std::memchr(window.at(i), 0xFF, static_cast<std::size_t>(left));
+        if (!found) {
+            i += left;
+            continue;
+        }
+        i += static_cast<const char*>(found) - window.at(i);
+        if (!window.cover(i, 2)) return -1;
+        const std::uint32_t next = byteAt(window.at(i), 1);
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) i += 2;
+        else if (next == 0xD9) return i + 2;
+        else if (next == 0xFF) i += 1;
+        else {
+            if (!window.cover(i, 4)) return -1;
+            const qint64 length = bigEndian16(window.at(i), 2);
+            if (length < 2) return -1;
+            i += length + 2;
+        }
+    }
+    return -1;
+}
 
 std::optional<MediaLocationEdits> jpegLocationEdits(MediaSource& source)
 {
@@ -147,7 +125,7 @@ std::optional<MediaLocationEdits> jpegLocationEdits(MediaSource& source)
             }
         }
         if (marker == 0xDA) {
-            const qint64 end = JpegEndFinder(source).from(segmentEnd);
+            const qint64 end = jpegPictureEnd(source, segmentEnd);
             if (end < 0 || end == n) return editsOrNone(std::move(edits), std::nullopt);
             if (mpf) edits.push_back(*mpf);
             return MediaLocationEdits(std::move(edits), end);

@@ -10,6 +10,10 @@ namespace kavo::media {
 
 class MediaSource;
 
+// The offset just after the end-of-image marker that closes the scan starting at from, read in windows;
+// -1 when the source ends first or a segment length is broken.
+[[nodiscard]] qint64 jpegPictureEnd(MediaSource& source, qint64 from);
+
 // The JPEG segment scanner: EXIF GPS replaced in place, XMP and Photoshop payloads zeroed, and a
 // trailing picture cut off by newLength with the Multi-Picture payload zeroed. None on any fault.
 [[nodiscard]] std::optional<crypto::MediaLocationEdits> jpegLocationEdits(MediaSource& source);

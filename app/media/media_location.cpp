@@ -6,6 +6,7 @@
 #include "base/resource_work.h"
 #include "media/chat_image_location.h"
 #include "media/chat_image_location_scan.h"
+#include "media/iso_location.h"
 #include "media/location_markers.h"
 #include "media/media_location_source.h"
 
@@ -56,6 +57,47 @@ void writeAt(QFile& file, qint64 offset, const QByteArray& bytes)
     if (!file.seek(offset) || file.write(bytes) != bytes.size()) fileFailure("Cannot write", file);
 }
 
+// Writes the pieces one after another into target from offset 0, reading source ranges in pieces of at
+// most 1 MiB; the total written. Target may be the source itself: each piece lies at or after where it
+// is written, so every range is read before it is overwritten.
+qint64 writePieces(QFile& source, const std::vector<crypto::MediaPiece>& pieces, QFile& target)
+{
+    qint64 written = 0;
+    for (const crypto::MediaPiece& piece : pieces) {
+        if (piece.bytes) {
+            writeAt(target, written, *piece.bytes);
+            written += piece.length;
+            continue;
+        }
+        for (qint64 done = 0; done < piece.length;) {
+            const QByteArray bytes = readAt(source, piece.from + done, std::min(kPieceBytes, piece.length - done));
+            if (bytes.isEmpty()) throw StateError("Media source changed: " + source.fileName().toStdString());
+            writeAt(target, written, bytes);
+            written += bytes.size();
+            done += bytes.size();
+        }
+    }
+    return written;
+}
+
+// A file whose reads within the length measured at the start must come back whole: a short one means the
+// file changed while it was planned.
+class UnchangedFileSource final : public MediaSource {
+public:
+    explicit UnchangedFileSource(QFile& file) : file_(file) {}
+    [[nodiscard]] qint64 length() const override { return file_.length(); }
+    [[nodiscard]] QByteArray read(qint64 offset, qint64 count) override
+    {
+        QByteArray bytes = file_.read(offset, count);
+        if (offset >= 0 && offset < length() && count > 0 && bytes.size() < std::min(count, length() - offset))
+            throw StateError("Media source changed");
+        return bytes;
+    }
+
+private:
+    FileMediaSource file_;
+};
+
 std::atomic<std::uint64_t> copyCounter{0};
 
 } // namespace
@@ -65,12 +107,12 @@ std::optional<crypto::MediaLocationPlan> mediaLocationPlan(QFile& file)
     const qint64 length = file.size();
     const QByteArray head = readAt(file, 0, 12);
     if (length <= maxInMemoryStillImage && cleanedInMemory(head)) {
-        QByteArray bytes = readAt(file, 0, length);
-        if (bytes.size() < length) throw StateError("Media source changed");
-        std::optional<QByteArray> cleaned = withoutChatImageLocation(std::move(bytes));
-        if (!cleaned) return std::nullopt;
+        // Cleaned as in memory, but read in bounded windows: the plan holds the changed pieces only.
+        UnchangedFileSource source(file);
+        std::optional<std::vector<crypto::MediaPiece>> pieces = chatImageLocationPieces(source);
+        if (!pieces) return std::nullopt;
         crypto::MediaLocationPlan plan;
-        plan.bytes = std::move(*cleaned);
+        plan.pieces = std::move(*pieces);
         return plan;
     }
     std::optional<crypto::MediaLocationEdits> edits = mediaFileLocationEdits(file);
@@ -92,8 +134,8 @@ std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& 
     if (head.startsWith(markers::jpegStart)) return jpegLocationEdits(source);
     if (head.startsWith(markers::pngSignature)) return pngLocationEdits(source);
     if (webpHead(head)) return webpLocationEdits(source);
-    // ISO-BMFF and QuickTime files have no box scanner yet: they are used as they are.
-    return std::nullopt;
+    // Anything else goes to the box scanner, which answers none for files that are not ISO-BMFF or QuickTime.
+    return isoLocationEdits(source);
 }
 
 QByteArray streamedWithEdits(const QByteArray& bytes, crypto::MediaLocationEdits edits, qint64 chunk)
@@ -118,6 +160,8 @@ bool removeMediaLocationInPlace(const QString& path)
     if (plan->bytes) {
         writeAt(file, 0, *plan->bytes);
         if (!file.resize(plan->bytes->size())) fileFailure("Cannot truncate", file);
+    } else if (plan->pieces) {
+        if (!file.resize(writePieces(file, *plan->pieces, file))) fileFailure("Cannot truncate", file);
     } else {
         const qint64 length = file.size();
         const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));
@@ -152,6 +196,8 @@ bool writeMediaWithoutLocation(const QString& sourcePath, const QString& targetP
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) fileFailure("Cannot create", target);
     if (plan->bytes) {
         writeAt(target, 0, *plan->bytes);
+    } else if (plan->pieces) {
+        writePieces(source, *plan->pieces, target);
     } else {
         const qint64 length = source.size();
         const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));

@@ -32,4 +32,13 @@ QByteArray MemoryMediaSource::read(qint64 offset, qint64 count)
     return QByteArray::fromRawData(bytes_.constData() + offset, wanted);
 }
 
+bool SourceWindow::cover(qint64 offset, qint64 count)
+{
+    if (offset < start_ || offset + count > start_ + window_.size()) {
+        window_ = source_.read(offset, windowBytes);
+        start_ = offset;
+    }
+    return offset >= 0 && offset + count <= start_ + window_.size();
+}
+
 } // namespace kavo::media

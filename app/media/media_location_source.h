@@ -40,4 +40,24 @@ private:
     QByteArray bytes_;
 };
 
+// A window of up to 1 MiB over a source, moved to where bytes are needed: bounded reads for walks that go
+// through a whole file.
+class SourceWindow {
+public:
+    static constexpr qint64 windowBytes = 1 << 20;
+
+    explicit SourceWindow(MediaSource& source) : source_(source) {}
+
+    // Makes the window hold count bytes (at most windowBytes) at offset; false when the source ends first.
+    bool cover(qint64 offset, qint64 count);
+    // After cover: the bytes from offset and how many of them the window holds.
+    [[nodiscard]] const char* at(qint64 offset) const { return window_.constData() + (offset - start_); }
+    [[nodiscard]] qint64 heldFrom(qint64 offset) const { return start_ + window_.size() - offset; }
+
+private:
+    MediaSource& source_;
+    QByteArray window_;
+    qint64 start_ = 0;
+};
+
 } // namespace kavo::media

@@ -1,13 +1,17 @@
 // Location removal beside its floors, each pair timed alternately in the same run: cleaning a 12-megapixel
 // JPEG of about 5 MB in memory beside copying its bytes with QFile (aim: within 2×) and beside decoding and
 // re-encoding it at quality 85 (aim: under a tenth); and the media cipher with the location planner on a
-// 60 MiB JPEG beside the same cipher without one (aim: within 1.3×).
+// 60 MiB JPEG beside the same cipher without one (aim: within 1.3×); the box scan of a 1 GiB MP4-shaped
+// file beside plain reads of the header bytes and tables it reads (aim: within 3×), and the cipher with
+// the planner on a 256 MiB one beside the cipher without it (aim: within 1.1×).
 #include <benchmark/benchmark.h>
 
 #include "crypto/media_file_codec.h"
 #include "median_limit.h"
 #include "media/chat_image_location.h"
+#include "media/iso_location.h"
 #include "media/media_location.h"
+#include "media/media_location_source.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -84,11 +88,84 @@ QByteArray photo(int width, int height, int noise, int quality, qint64 minimum)
     return encoded.left(2) + head + encoded.mid(2);
 }
 
+QByteArray be32(quint32 v)
+{
+    return be16(int(v >> 16)) + be16(int(v & 0xFFFF));
+}
+
+QByteArray box(const char* type, const QByteArray& payload)
+{
+    return be32(quint32(payload.size() + 8)) + QByteArray(type, 4) + payload;
+}
+
+QByteArray fullBox(const char* type, const QByteArray& payload)
+{
+    return box(type, be32(0) + payload);
+}
+
+QByteArray track(const char* handler, const char* format, const QByteArray& sizes, const QByteArray& offsets, quint32 count)
+{
+    const QByteArray stsd = fullBox("stsd", be32(1) + box(format, QByteArray(6, '\0') + be16(1)));
+    const QByteArray stbl = stsd + fullBox("stsz", be32(0) + be32(count) + sizes) + fullBox("stco", be32(count) + offsets)
+                            + fullBox("stsc", be32(1) + be32(1) + be32(1) + be32(1));
+    const QByteArray hdlr = fullBox("hdlr", be32(0) + QByteArray(handler, 4) + QByteArray(13, '\0'));
+    return box("trak", box("mdia", hdlr + box("minf", box("stbl", stbl))));
+}
+
+// An MP4-shaped file of the length: "ftyp", a "moov" whose GPS metadata track has tables of 1,000,000
+// samples and chunks (one GPS sample of 256 bytes in every thousand, the others empty) beside a video track,
+// and an "mdat" over the rest, left sparse but for the GPS samples. Answers where the header bytes end and
+// the GPS samples lie.
+struct Movie {
+    qint64 headerEnd = 0;
+    std::vector<qint64> gps;
+};
+
+Movie writeMovie(const QString& path, qint64 length)
+{
+    constexpr quint32 kSamples = 1000000;
+    const QByteArray ftyp = box("ftyp", QByteArray("isom") + be32(0) + "isom");
+    // The moov's size does not depend on the offsets inside it: lay it out once with zeros.
+    auto moov = [&](qint64 dataAt, std::vector<qint64>* gps) {
+        const qint64 step = (length - dataAt) / kSamples;
+        QByteArray sizes;
+        QByteArray offsets;
+        QByteArray videoSizes;
+        QByteArray videoOffsets;
+        for (quint32 i = 0; i < kSamples; ++i) {
+            const bool located = i % 1000 == 0;
+            sizes += be32(located ? 256 : 0);
+            offsets += be32(quint32(dataAt + i * step));
+            if (located && gps) gps->push_back(dataAt + i * step);
+            if (i < 1000) {
+                videoSizes += be32(quint32(step));
+                videoOffsets += be32(quint32(dataAt + i * step + 256));
+            }
+        }
+        return box("moov", track("vide", "avc1", videoSizes, videoOffsets, 1000) + track("meta", "gpmd", sizes, offsets, kSamples));
+    };
+    const qint64 dataAt = ftyp.size() + moov(0, nullptr).size() + 16;
+    Movie movie;
+    const QByteArray header = ftyp + moov(dataAt, &movie.gps) + be32(1) + "mdat" + be32(quint32(quint64(length - dataAt + 16) >> 32))
+                              + be32(quint32((length - dataAt + 16) & 0xFFFFFFFF));
+    movie.headerEnd = header.size();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size() || !file.resize(length))
+        std::abort();
+    QByteArray sample(256, 'g');
+    for (const qint64 at : movie.gps)
+        if (!file.seek(at) || file.write(sample) != sample.size()) std::abort();
+    return movie;
+}
+
 struct Workspace {
     QTemporaryDir dir;
     QString still = dir.filePath(QStringLiteral("still.jpg"));
     QString large = dir.filePath(QStringLiteral("large.jpg"));
     QString out = dir.filePath(QStringLiteral("out.jpg"));
+    QString movie = dir.filePath(QStringLiteral("movie.mp4"));
+    QString video = dir.filePath(QStringLiteral("video.mp4"));
+    Movie movieLayout;
 
     Workspace()
     {
@@ -99,8 +176,11 @@ struct Workspace {
         const QByteArray stillBytes = photo(4000, 3000, 40, 85, 0);
         save(still, stillBytes);
         save(large, photo(6000, 4500, 255, 97, 60ll << 20));
-        std::printf("still picture: %.1f MB, large picture: %.1f MiB\n", stillBytes.size() / 1e6,
-                    QFile(large).size() / double(1 << 20));
+        movieLayout = writeMovie(movie, qint64(1) << 30);
+        writeMovie(video, qint64(256) << 20);
+        std::printf("still picture: %.1f MB, large picture: %.1f MiB, movie: %.0f MiB (header %.1f MiB), video: %.0f MiB\n",
+                    stillBytes.size() / 1e6, QFile(large).size() / double(1 << 20), QFile(movie).size() / double(1 << 20),
+                    movieLayout.headerEnd / double(1 << 20), QFile(video).size() / double(1 << 20));
     }
 };
 
@@ -182,6 +262,64 @@ void PictureEncryptLocationPlan(benchmark::State& state)
     state.counters["plan_ms"] = state.counters["worst_ms"];
 }
 
+qint64 isoEdits()
+{
+    QFile file(workspace().movie);
+    if (!file.open(QIODevice::ReadOnly)) std::abort();
+    media::FileMediaSource source(file);
+    const std::optional<crypto::MediaLocationEdits> edits = media::isoLocationEdits(source);
+    return edits ? qint64(edits->edits().size()) : 0;
+}
+
+// The same header bytes and tables read plainly, in one go, and the GPS samples one by one: what the scan
+// reads, without parsing.
+qint64 headerReadFloor()
+{
+    Workspace& w = workspace();
+    QFile file(w.movie);
+    if (!file.open(QIODevice::ReadOnly)) std::abort();
+    qint64 total = file.read(w.movieLayout.headerEnd).size();
+    char sample[256];
+    for (const qint64 at : w.movieLayout.gps)
+        if (file.seek(at)) total += file.read(sample, sizeof sample);
+    return total;
+}
+
+qint64 encryptVideo(const crypto::MediaLocationPlanner& planner)
+{
+    Workspace& w = workspace();
+    QFile::remove(w.out);
+    return crypto::encryptMediaFileNow(QStringLiteral("video"), w.video, w.out, planner, crypto::secureRandomSource())
+        .facts.plaintextSize;
+}
+
+void IsoHeaderReadFloor(benchmark::State& state)
+{
+    kavo::bench::timeAgainstLimit(state, 10000, headerReadFloor);
+}
+
+void IsoLocationEdits(benchmark::State& state)
+{
+    if (isoEdits() == 0) state.SkipWithError("the movie was not cleaned");
+    kavo::bench::timeRatioAgainstLimit(state, 3.0, headerReadFloor, isoEdits);
+    state.counters["header_read_floor_ms"] = state.counters["normal_ms"];
+    state.counters["edits_ms"] = state.counters["worst_ms"];
+}
+
+void VideoEncryptNoPlanFloor(benchmark::State& state)
+{
+    kavo::bench::timeAgainstLimit(state, 10000, [] { return encryptVideo(crypto::noLocationPlanner()); });
+}
+
+void VideoEncryptLocationPlan(benchmark::State& state)
+{
+    const auto without = [] { return encryptVideo(crypto::noLocationPlanner()); };
+    const auto with = [] { return encryptVideo(media::mediaLocationPlan); };
+    kavo::bench::timeRatioAgainstLimit(state, 1.1, without, with);
+    state.counters["no_plan_floor_ms"] = state.counters["normal_ms"];
+    state.counters["plan_ms"] = state.counters["worst_ms"];
+}
+
 } // namespace
 
 BENCHMARK(StillImageCopyFloor)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -190,6 +328,10 @@ BENCHMARK(StillImageLocationInMemory)->Iterations(20)->Unit(benchmark::kMillisec
 BENCHMARK(StillImageLocationBesideReencode)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(PictureEncryptNoPlanFloor)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(PictureEncryptLocationPlan)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(IsoHeaderReadFloor)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(IsoLocationEdits)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(VideoEncryptNoPlanFloor)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(VideoEncryptLocationPlan)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

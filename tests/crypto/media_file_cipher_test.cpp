@@ -345,6 +345,38 @@ TEST_F(MediaFileTest, CleanedBytesReplaceTheSource)
     EXPECT_EQ(readFile(target()), cleaned);
 }
 
+TEST_F(MediaFileTest, CleanedPiecesAreReadFromTheSourceAsTheyStream)
+{
+    // A source longer than one block of the cipher, so that pieces cross block boundaries.
+    const QByteArray source = pattern(262144 * 20 + 77);
+    const std::vector<MediaPiece> pieces{{0, 2, QByteArray("HD")}, {10, 262144 * 9, std::nullopt},
+                                         {0, 3, QByteArray("new")}, {262144 * 12, 262144 * 8 + 77, std::nullopt}};
+    std::optional<std::vector<MediaPiece>> planned = pieces;
+    auto splicing = [&planned](QFile&) -> std::optional<MediaLocationPlan> {
+        MediaLocationPlan plan;
+        plan.pieces = planned;
+        return plan;
+    };
+    const MediaFileCipher spliced(splicing);
+    const QString sourcePath = writeFile(QStringLiteral("photo.jpg"), source);
+    const EncryptedFileDraft draft =
+        runSync(spliced.encryptFile(QStringLiteral("image"), sourcePath, file(QStringLiteral("media.enc"))));
+    runSync(spliced.decryptFile(draft.facts, draft.encryptedPath, target()));
+    const QByteArray expected = "HD" + source.mid(10, 262144 * 9) + "new" + source.mid(262144 * 12);
+    EXPECT_EQ(draft.facts.plaintextSize, expected.size());
+    EXPECT_EQ(readFile(target()), expected);
+
+    // A piece past the end of the source: the file changed since it was planned.
+    planned = std::vector<MediaPiece>{{0, 2, QByteArray("HD")}, {source.size() - 5, 10, std::nullopt}};
+    try {
+        (void)runSync(spliced.encryptFile(QStringLiteral("image"), sourcePath, file(QStringLiteral("short.enc"))));
+        ADD_FAILURE() << "a short source was encrypted";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), "Media source changed");
+    }
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("short.enc"))));
+}
+
 TEST_F(MediaFileTest, HashOfAFile)
 {
     EXPECT_EQ(runSync(cipher.sha256File(writeFile(QStringLiteral("abc"), "abc"))),

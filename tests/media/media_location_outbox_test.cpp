@@ -28,8 +28,11 @@ protected:
         const QString source = QDir(file(QStringLiteral("picked"))).filePath(fixture);
         QDir().mkpath(file(QStringLiteral("picked")));
         writeBytes(source, fixtureBytes(fixture));
-        const QString mime = fixture.endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
-        auto media = operation(MessageKind::image, source, {}, mime);
+        const bool video = fixture.endsWith(QStringLiteral(".mov"));
+        const QString mime = video ? QStringLiteral("video/quicktime")
+                             : fixture.endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png")
+                                                                         : QStringLiteral("image/jpeg");
+        auto media = operation(video ? MessageKind::video : MessageKind::image, source, {}, mime);
         media->prepareImage = prepare;
         const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
         const std::size_t before = routes.messages().size();
@@ -61,6 +64,17 @@ TEST_F(MediaLocationOutboxTest, APictureWithAPositionReachesTheServerWithoutIt)
             }
         }
     }
+}
+
+TEST_F(MediaLocationOutboxTest, AVideoWithAPositionReachesTheServerWithoutIt)
+{
+    const QString fixture = QStringLiteral("location.mov");
+    const QByteArray opened = sendAndOpen(fixture, false);
+    ASSERT_EQ(opened.size(), fixtureBytes(fixture).size());
+    EXPECT_NE(opened, fixtureBytes(fixture));
+    EXPECT_EQ(opened.indexOf("+52.5163"), -1);
+    media::MemoryMediaSource source(opened);
+    EXPECT_FALSE(media::mediaSourceLocationEdits(source));
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(MediaLocationTest, StillImagesUpTo64MiBAreCleanedInMemoryAndLongerOnesByE
         const QString limit = padded(fixture, media::maxInMemoryStillImage);
         const std::optional<crypto::MediaLocationPlan> atLimit = planOf(limit);
         ASSERT_TRUE(atLimit) << name;
-        EXPECT_TRUE(atLimit->bytes) << name;
+        EXPECT_TRUE(atLimit->pieces) << name;
         QFile::remove(limit);
 
         const QString longer = padded(fixture, media::maxInMemoryStillImage + 1);

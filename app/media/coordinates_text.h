@@ -1,0 +1,13 @@
+// Whether a text prints a position: two decimal numbers with at least four decimals each, one to six
+// non-digits apart, as subtitle tracks of cameras write them.
+#pragma once
+
+#include <QByteArrayView>
+
+namespace kavo::media {
+
+// Matches \d+\.\d{4,}\D{1,6}\d+\.\d{4,} anywhere in the Latin-1 bytes, in one linear pass (no
+// backtracking, so no input can make it deep or slow).
+[[nodiscard]] bool printsCoordinates(QByteArrayView text);
+
+} // namespace kavo::media
