@@ -103,16 +103,22 @@ TEST(ChessAi, CheckRichSearchRestoresThePosition)
     EXPECT_EQ(fen(position), "6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
 }
 
-TEST(ChessAi, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
+TEST(ChessAi, TimedLevelsSpendTheirBudgetUnlessTheirDepthCapComesFirst)
 {
     for (int level : {7, 8}) {
-        const int budget = ChessAiLevel::of(level).timeMs;
-        games::testing::FakeNow now(10);
-        const auto move = chessAiMoveSync(kMiddlegame, level, {}, 9, now.clock());
-        ASSERT_TRUE(move.has_value());
-        // The search stops at the first read past the budget, or after an iteration past a third of it.
-        EXPECT_GT(now.spentMs() * 3, budget) << "level " << level;
-        EXPECT_LE(now.spentMs(), budget + now.stepMs) << "level " << level;
+        const ChessAiLevel row = ChessAiLevel::of(level);
+        for (const char* fen : {kStart, kMiddlegame}) {
+            games::testing::FakeNow now(10);
+            ChessPosition position(fen);
+            kavo::SeededRandom random(9);
+            ChessSearch search(position, random, now.clock());
+            EXPECT_NE(search.iterate(row.timeMs, row.depth, row.noise), 0);
+            // The search stops at the first read past the budget, or once its last allowed iteration ends.
+            if (search.completedDepth() < row.depth) {
+                EXPECT_GE(now.spentMs(), row.timeMs) << "level " << level << " " << fen;
+            }
+            EXPECT_LE(now.spentMs(), row.timeMs + now.stepMs) << "level " << level << " " << fen;
+        }
     }
 }
 
