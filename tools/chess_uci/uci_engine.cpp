@@ -16,6 +16,8 @@ namespace {
 
 // The budget of a search without a time limit: long enough to be stopped by "stop" long before.
 constexpr int kNoTimeLimitMs = 1 << 30;
+// How far the clock of a stopped search jumps at each read.
+constexpr std::int64_t kStoppedStepMs = std::int64_t{1} << 40;
 // Of the time left on a clock, the share one move may take when the moves to go are not given.
 constexpr int kDefaultMovesToGo = 30;
 
@@ -231,15 +233,18 @@ void UciEngine::go(const std::vector<std::string_view>& words)
     const ChessAiLevel row = rowFor(level_, limits, turn);
     const std::int64_t seed = seed_ ? (*seed_)++ : games::defaultGameSeed();
     stop_ = std::make_shared<std::atomic<bool>>(false);
-    // Once stopped the clock reads far past any budget, so the search ends at its next look at it.
-    games::NowMs clock = [stop = stop_, now = now_] {
-        return stop->load() ? std::numeric_limits<std::int64_t>::max() / 4 : now();
+    // Once stopped, every read of the clock lies far past the one before, so the search ends at its next
+    // look at it, even when "stop" came before the search read its start.
+    games::NowMs clock = [stop = stop_, now = now_, stoppedReads = std::int64_t{0}]() mutable {
+        return stop->load() ? now() + (++stoppedReads) * kStoppedStepMs : now();
     };
     searcher_ = std::thread([this, row, seed, clock = std::move(clock), fen = fen_, moves = moves_] {
         const ChessIterationListener listener = [this](const ChessIterationReport& report) {
             std::ostringstream info;
-            info << "info depth " << report.depth << " score " << scoreText(report.score) << " nodes "
-                 << report.nodes << " time " << report.elapsedMs << " pv " << moveUci(report.move);
+            info << "info depth " << report.depth << " score " << scoreText(report.score) << " nodes " << report.nodes;
+            // A stopped search's clock no longer tells the time.
+            if (report.elapsedMs < kStoppedStepMs) info << " time " << report.elapsedMs;
+            info << " pv " << moveUci(report.move);
             say(info.str());
         };
         std::optional<std::string> move;
