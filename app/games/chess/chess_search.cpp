@@ -372,21 +372,31 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
 {
     if (stopper_.tick()) return 0;
     const int ply = distance();
-    const Value standPat = evaluate(position_);
+    // The refined search answers a check with every evasion instead of standing pat, so a mate at the
+    // horizon is seen as one.
+    const bool evading = refined_ && ply < kStackPlies - 1 && position_.inCheck();
+    const Value standPat = evading ? -kInfinity : evaluate(position_);
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;
 
     PlyMoves& list = plies_[ply];
-    position_.generateLegal<true>(list.moves);
+    if (evading) {
+        position_.generateLegal<false>(list.moves);
+        if (list.moves.empty()) return ply - kMate;
+    } else {
+        position_.generateLegal<true>(list.moves);
+    }
     order(list, 0, kMaxPly - 1);
 
     Value a = std::max(alpha, standPat);
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
-        if ((moveFlags(m) & kFlagPromotion) == 0 && standPat + kPieceValues[pieceType(moveCaptured(m))] + 200 < a) {
-            continue;
+        if (!evading) {
+            if ((moveFlags(m) & kFlagPromotion) == 0 && standPat + kPieceValues[pieceType(moveCaptured(m))] + 200 < a) {
+                continue;
+            }
+            // Ordering put the captures that lose by exchange below zero.
+            if (refined_ && list.scores[i] < 0) continue;
         }
-        // Ordering put the captures that lose by exchange below zero.
-        if (refined_ && list.scores[i] < 0) continue;
         position_.makeMove(m);
         const Value score = -quiesce(-beta, -a);
         position_.unmakeMove();

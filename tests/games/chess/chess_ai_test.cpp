@@ -122,6 +122,28 @@ TEST(ChessAi, TimedLevelsSpendTheirBudgetUnlessTheirDepthCapComesFirst)
     }
 }
 
+TEST(ChessAi, ACutIterationYieldsOnlyAMoveItProved)
+{
+    // Budgets that cut the search at many points of its iterations: the answer is always the last move
+    // reported, a completed iteration's best or a root move whose full search beat it, and some cuts
+    // fall after such a move.
+    int proved = 0;
+    for (int budget = 20; budget <= 400; budget += 5) {
+        ChessPosition position(kMiddlegame);
+        kavo::SeededRandom random(1);
+        games::testing::FakeNow now(1);
+        ChessSearch search(position, random, now.clock());
+        std::vector<ChessIterationReport> reports;
+        search.setListener([&reports](const ChessIterationReport& report) { reports.push_back(report); });
+        const Move move = search.iterate(budget, 64, 0);
+        ASSERT_FALSE(reports.empty()) << budget;
+        EXPECT_EQ(move, reports.back().move) << budget;
+        EXPECT_EQ(reports.back().depth, search.completedDepth() + (reports.back().complete ? 0 : 1)) << budget;
+        if (!reports.back().complete) ++proved;
+    }
+    EXPECT_GT(proved, 0);
+}
+
 TEST(ChessAi, TimedLevelsRepeatUnderTheSameClock)
 {
     games::testing::FakeNow first(10);
