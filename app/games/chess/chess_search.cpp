@@ -10,6 +10,7 @@
 #include "base/seeded_random.h"
 #include "games/chess/chess_evaluation.h"
 #include "games/chess/chess_exchange.h"
+#include "games/chess/chess_positional_evaluation.h"
 
 namespace kavo::chess {
 namespace {
@@ -199,6 +200,11 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
     return bestMove;
 }
 
+Value ChessSearch::staticScore() const noexcept
+{
+    return refined_ ? evaluatePositional(position_) : evaluate(position_);
+}
+
 bool ChessSearch::hasPieces(int color) const noexcept
 {
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
@@ -255,7 +261,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         return 0;
     }
     // Mutual checks keep the depth from falling; stop before the per-ply tables run out.
-    if (ply >= kMaxPly - 1) return evaluate(position_);
+    if (ply >= kMaxPly - 1) return staticScore();
 
     const bool inCheck = position_.inCheck();
     if (inCheck) ++depth;
@@ -273,7 +279,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
 
     const int us = position_.turn();
     // The refined search reads the static score once; the plain one only where null moves need it.
-    const Value staticEval = refined_ && !inCheck ? evaluate(position_) : 0;
+    const Value staticEval = refined_ && !inCheck ? staticScore() : 0;
     const bool prunable = refined_ && !pv && !inCheck && !isMateScore(alpha) && !isMateScore(beta);
     if (prunable && depth <= 3 && staticEval - 120 * depth >= beta) return staticEval;
     if (!pv && !inCheck && depth >= 3 && hasPieces(us) && (refined_ ? staticEval : evaluate(position_)) >= beta) {
@@ -375,7 +381,7 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
     // The refined search answers a check with every evasion instead of standing pat, so a mate at the
     // horizon is seen as one.
     const bool evading = refined_ && ply < kStackPlies - 1 && position_.inCheck();
-    const Value standPat = evading ? -kInfinity : evaluate(position_);
+    const Value standPat = evading ? -kInfinity : staticScore();
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;
 
     PlyMoves& list = plies_[ply];

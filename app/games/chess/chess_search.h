@@ -74,6 +74,9 @@ private:
     void report(int depth, Value score, Move move, bool complete) const;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
     [[nodiscard]] bool hasPieces(int color) const noexcept;
+    // The refined search reads the positional evaluation, the plain one the evaluation its levels are
+    // tuned to.
+    [[nodiscard]] Value staticScore() const noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
     // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none). A timed call
     // searches with the refinements; an untimed one keeps the plain search the fixed-depth levels are
