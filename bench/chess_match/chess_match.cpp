@@ -1,5 +1,5 @@
 // chess_match [--games N] [--movetime MS] [--skill S] [--level L] [--jobs J] [--engine PATH]
-//             [--opponent PATH] [--referee PATH]
+//             [--opponent PATH] [--referee PATH] [--moves 0|1]
 // Plays N games of the chess computer (through chess_uci) against Stockfish at a fixed time a move and
 // Skill Level, colours alternating, each game refereed by a third Stockfish process; prints every game,
 // then wins, losses and draws and the share of its budget the computer used, beside their floors.
@@ -29,7 +29,7 @@ constexpr int kMaxJobs = 2;
 int usage()
 {
     std::fprintf(stderr, "usage: chess_match [--games N] [--movetime MS] [--skill S] [--level L] [--jobs J]\n"
-                         "                   [--engine PATH] [--opponent PATH] [--referee PATH]\n");
+                         "                   [--engine PATH] [--opponent PATH] [--referee PATH] [--moves 0|1]\n");
     return 2;
 }
 
@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     settings.referee = "/usr/games/stockfish";
     int games = 10;
     int jobs = kMaxJobs;
+    bool printMoves = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag(argv[i]);
         if (i + 1 >= argc) return usage();
@@ -70,6 +71,8 @@ int main(int argc, char** argv)
             settings.level = number;
         } else if (flag == "--jobs" && numeric && number >= 1 && number <= kMaxJobs) {
             jobs = number;
+        } else if (flag == "--moves" && numeric && (number == 0 || number == 1)) {
+            printMoves = number == 1;
         } else if (flag == "--engine") {
             settings.engine = value;
         } else if (flag == "--opponent") {
@@ -100,6 +103,11 @@ int main(int argc, char** argv)
                 std::printf("game %d: computer %s, %s by %s after %zu plies, %.1f ms a move\n", game + 1,
                             white ? "white" : "black", resultText(record.result), record.reason.c_str(),
                             record.moves.size(), record.ourMoves ? double(record.ourMs) / record.ourMoves : 0.0);
+                if (printMoves) {
+                    std::printf("  moves:");
+                    for (const std::string& move : record.moves) std::printf(" %s", move.c_str());
+                    std::printf("\n");
+                }
                 std::fflush(stdout);
             } catch (const EngineFailure& failure) {
                 const std::lock_guard lock(mutex);
