@@ -58,6 +58,13 @@ constexpr int kRookHalfOpenEnd = 6;
 // Weight of a piece attacking squares around the enemy king, by type.
 constexpr std::array<int, 7> kAttackWeights{0, 0, 2, 2, 3, 5, 0};
 constexpr int kSafetyCap = 400;
+// A piece attacked by a pawn, or a rook or queen attacked by a minor piece, must usually give way.
+constexpr int kPawnThreatMiddle = 50;
+constexpr int kPawnThreatEnd = 35;
+constexpr int kMinorThreatMiddle = 30;
+constexpr int kMinorThreatEnd = 20;
+// The side to move is a little better off than the same board with the other side to move.
+constexpr int kTempo = 10;
 // Any material edge of at least a rook, with no pawns left to the weaker side, wins by force; less than
 // that without pawns of its own does not.
 constexpr int kWinningEdge = 400;
@@ -127,6 +134,12 @@ Side evaluateSide(const ChessPosition& position, int us) noexcept
     const Bitboard kingZone = kAttacks.king[theirKing] | bitOf(theirKing);
     int attackers = 0;
     int attackUnits = 0;
+    const Bitboard theirMinors = position.pieces(makePiece(them, kKnight)) | position.pieces(makePiece(them, kBishop));
+    const Bitboard theirMajors = position.pieces(makePiece(them, kRook)) | position.pieces(makePiece(them, kQueen));
+    const int pawnThreats = countBits(pawnAttacks(pawns, us) & (theirMinors | theirMajors));
+    side.middle += kPawnThreatMiddle * pawnThreats;
+    side.end += kPawnThreatEnd * pawnThreats;
+    Bitboard minorReach = 0;
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
         for (Bitboard b = position.pieces(makePiece(us, type)); b != 0; b &= b - 1) {
             const int at = lowestIndex(b);
@@ -166,12 +179,16 @@ Side evaluateSide(const ChessPosition& position, int us) noexcept
                 side.end += 2 * (mobility - 14);
                 break;
             }
+            if (type == kKnight || type == kBishop) minorReach |= reach;
             if (const int hits = countBits(reach & kingZone); hits > 0) {
                 ++attackers;
                 attackUnits += kAttackWeights[type] * hits;
             }
         }
     }
+    const int minorThreats = countBits(minorReach & theirMajors);
+    side.middle += kMinorThreatMiddle * minorThreats;
+    side.end += kMinorThreatEnd * minorThreats;
     // A lone attacker is easily met; together they grow quickly more dangerous.
     if (attackers >= 2) side.middle += std::min(attackUnits * attackUnits / 3, kSafetyCap);
 
@@ -200,7 +217,7 @@ Value evaluatePositional(const ChessPosition& position) noexcept
     const Side black = evaluateSide(position, kBlack);
     score.middle += white.middle - black.middle;
     score.end += white.end - black.end;
-    int value = blendPhases(score, kWhite);
+    int value = blendPhases(score, kWhite) + (position.turn() == kWhite ? kTempo : -kTempo);
 
     // Endings the material sums misjudge, read from the side ahead.
     const int strong = value >= 0 ? kWhite : kBlack;

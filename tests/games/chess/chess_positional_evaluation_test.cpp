@@ -59,6 +59,8 @@ TEST(ChessPositionalEvaluation, EachTermPrefersTheBetterOfTwoPositions)
          "4k3/pp4pp/8/8/8/8/PP4PP/R3K3 w - - 0 1"},
         {"a bishop with open diagonals beats a hemmed-in one", "4k3/pp6/8/8/3B4/8/PPP5/4K3 w - - 0 1",
          "4k3/pp6/8/8/8/8/PPP5/1B2K3 w - - 0 1"},
+        {"a knight attacked by a pawn is in trouble", "4k3/pp6/8/3n4/2P5/8/PP6/4K3 w - - 0 1",
+         "4k3/pp6/8/8/2P5/3n4/PP6/4K3 w - - 0 1"},
         {"in a won ending the defending king belongs at the edge", "7k/8/5K2/8/8/8/8/6Q1 w - - 0 1",
          "8/8/8/3k4/8/8/8/K5Q1 w - - 0 1"},
     };
@@ -88,10 +90,13 @@ TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
     for (const char* fen : positions) EXPECT_EQ(scoreOf(fen), scoreOf(mirrored(fen))) << fen;
 }
 
-TEST(ChessPositionalEvaluation, TheStartPositionIsLevelAndThePlainScoreIsUnchanged)
+TEST(ChessPositionalEvaluation, TheStartPositionIsEvenAndThePlainScoreIsUnchanged)
 {
-    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
-    EXPECT_EQ(scoreOf(start), 0);
+    // Only the move is worth something.
+    const Value white = scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    EXPECT_GT(white, 0);
+    EXPECT_LT(white, 30);
+    EXPECT_EQ(scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1"), white);
     // The fixed-depth levels keep their own evaluation.
     EXPECT_EQ(evaluate(ChessPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1")), 60);
     EXPECT_NE(scoreOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 60);
