@@ -144,6 +144,23 @@ TEST(ChessAi, ACutIterationYieldsOnlyAMoveItProved)
     EXPECT_GT(proved, 0);
 }
 
+TEST(ChessAi, TheTimedLevelMatesALoneKingWithARook)
+{
+    // Playing both sides, a few thousand nodes a move: the rook's side drives the king to the edge.
+    const char* start = "8/8/8/3k4/8/8/8/R3K3 w - - 0 1";
+    std::vector<std::string> moves;
+    const ChessAiLevel row{64, 50, 0, 0};
+    for (int ply = 0; ply < 80; ++ply) {
+        games::testing::FakeNow now(10);
+        const std::optional<std::string> move = chessAiMoveWith(start, moves, row, 5, now.clock());
+        if (!move) break;
+        moves.push_back(*move);
+    }
+    ChessPosition position(start);
+    for (const std::string& text : moves) position.makeMove(*parseUci(position, text));
+    EXPECT_TRUE(position.inCheck() && position.legalMoves().empty()) << moves.size() << " plies";
+}
+
 TEST(ChessAi, TimedLevelsRepeatUnderTheSameClock)
 {
     games::testing::FakeNow first(10);
