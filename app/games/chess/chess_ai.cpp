@@ -37,6 +37,13 @@ ChessAiLevel ChessAiLevel::of(int n) noexcept { return kLevels[static_cast<std::
 std::optional<std::string> chessAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
                                            std::int64_t seed, games::NowMs now)
 {
+    return chessAiMoveWith(fen, moves, ChessAiLevel::of(level), seed, std::move(now));
+}
+
+std::optional<std::string> chessAiMoveWith(std::string_view fen, const std::vector<std::string>& moves,
+                                           const ChessAiLevel& row, std::int64_t seed, games::NowMs now,
+                                           ChessIterationListener listener)
+{
     ChessPosition position(fen);
     for (const std::string& text : moves) {
         const std::optional<Move> move = parseUci(position, text);
@@ -47,9 +54,9 @@ std::optional<std::string> chessAiMoveSync(std::string_view fen, int level, cons
     if (legal.empty()) return std::nullopt;
     if (legal.size() == 1) return moveUci(legal[0]);
 
-    const ChessAiLevel row = ChessAiLevel::of(level);
     kavo::SeededRandom random(static_cast<std::uint64_t>(seed));
     ChessSearch search(position, random, std::move(now));
+    search.setListener(std::move(listener));
     const int openingNoise = position.fullmoveNumber() <= 4 ? 10 : 0;
     const int noise = openingNoise + row.noise;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "games/chess/chess_search.h"
 #include "games/core/search_stopper.h"
 
 namespace kavo::chess {
@@ -27,5 +28,11 @@ struct ChessAiLevel {
 [[nodiscard]] std::optional<std::string> chessAiMoveSync(std::string_view fen, int level,
                                                          const std::vector<std::string>& moves, std::int64_t seed,
                                                          games::NowMs now = games::monotonicNowMs());
+
+// The same choice under a level row of the caller's making (a tool's own budget or depth); the listener
+// hears the timed search's progress.
+[[nodiscard]] std::optional<std::string> chessAiMoveWith(std::string_view fen, const std::vector<std::string>& moves,
+                                                         const ChessAiLevel& row, std::int64_t seed, games::NowMs now,
+                                                         ChessIterationListener listener = {});
 
 } // namespace kavo::chess

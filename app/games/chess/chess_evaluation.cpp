@@ -85,7 +85,7 @@ constexpr int kFullPhase = 24;
 
 } // namespace
 
-Value evaluate(const ChessPosition& position) noexcept
+TaperedScore materialAndTables(const ChessPosition& position) noexcept
 {
     int mg = 0;
     int eg = 0;
@@ -121,10 +121,20 @@ Value evaluate(const ChessPosition& position) noexcept
         mg -= 30;
         eg -= 50;
     }
-    const int q = phase < kFullPhase ? phase : kFullPhase;
+    return {mg, eg, phase};
+}
+
+Value blendPhases(const TaperedScore& score, int turn) noexcept
+{
+    const int q = score.phase < kFullPhase ? score.phase : kFullPhase;
     // Integer division in C++ truncates toward zero, as the blend requires.
-    const int score = (mg * q + eg * (kFullPhase - q)) / kFullPhase;
-    return position.turn() == kWhite ? score : -score;
+    const int blended = (score.middle * q + score.end * (kFullPhase - q)) / kFullPhase;
+    return turn == kWhite ? blended : -blended;
+}
+
+Value evaluate(const ChessPosition& position) noexcept
+{
+    return blendPhases(materialAndTables(position), position.turn());
 }
 
 } // namespace kavo::chess

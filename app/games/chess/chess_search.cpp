@@ -2,11 +2,15 @@
 #include "games/chess/chess_search.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "base/seeded_random.h"
 #include "games/chess/chess_evaluation.h"
+#include "games/chess/chess_exchange.h"
+#include "games/chess/chess_positional_evaluation.h"
 
 namespace kavo::chess {
 namespace {
@@ -31,6 +35,41 @@ constexpr int kStackPlies = kMaxPly + 64;
     return score;
 }
 
+// Refined search. History scores stay within this bound (each update moves them part of the way), so
+// they stay below the killers in the ordering and can fall below zero.
+constexpr int kHistoryBound = 1 << 14;
+// Captures that lose material by exchange are tried after every quiet move.
+constexpr int kLosingCapture = -(1 << 20);
+// First half-width of the root's aspiration window.
+constexpr Value kAspiration = 30;
+
+[[nodiscard]] bool isQuiet(Move m) noexcept { return !isCapture(m) && (moveFlags(m) & kFlagPromotion) == 0; }
+
+// Late-move reductions by depth and by how many legal moves came before.
+struct ReductionTable {
+    std::array<std::array<std::int8_t, 64>, 64> plies{};
+    ReductionTable()
+    {
+        for (int depth = 1; depth < 64; ++depth) {
+            for (int count = 1; count < 64; ++count) {
+                plies[depth][count] =
+                    static_cast<std::int8_t>(0.75 + std::log(depth) * std::log(count) / 2.25);
+            }
+        }
+    }
+    [[nodiscard]] int at(int depth, int count) const noexcept { return plies[std::min(depth, 63)][std::min(count, 63)]; }
+};
+const ReductionTable kReductions;
+
+// Whether the capture could lose material: only a piece taking a cheaper one can.
+[[nodiscard]] bool losesExchange(const ChessPosition& position, Move m) noexcept
+{
+    if ((moveFlags(m) & kFlagPromotion) != 0) return false;
+    const int taker = pieceType(position.pieceAt(moveFrom(m)));
+    if (taker == kKing || kPieceValues[pieceType(moveCaptured(m))] >= kPieceValues[taker]) return false;
+    return staticExchange(position, m) < 0;
+}
+
 } // namespace
 
 struct ChessSearch::PlyMoves {
@@ -50,6 +89,32 @@ void ChessSearch::restartClock(int budgetMs)
 {
     stopper_ = games::SearchStopper(budgetMs > 0 ? std::optional<std::int64_t>(budgetMs) : std::nullopt, now_);
     rootPly_ = position_.ply();
+    refined_ = budgetMs > 0;
+}
+
+void ChessSearch::report(int depth, Value score, Move move, bool complete) const
+{
+    if (listener_) listener_({depth, score, move, nodes(), stopper_.elapsedMs(), complete});
+}
+
+Value ChessSearch::searchFirstRootMove(int depth, Value lastScore)
+{
+    Value delta = kAspiration;
+    const bool narrow = depth >= 4 && !isMateScore(lastScore);
+    Value alpha = narrow ? lastScore - delta : -kInfinity;
+    Value beta = narrow ? lastScore + delta : kInfinity;
+    for (;;) {
+        const Value score = -pvs(depth - 1, -beta, -alpha, true);
+        if (stopper_.stopped()) return 0;
+        if (score <= alpha && alpha > -kInfinity) {
+            alpha = delta >= 500 ? -kInfinity : std::max(-kInfinity, score - delta);
+        } else if (score >= beta && beta < kInfinity) {
+            beta = delta >= 500 ? kInfinity : std::min(kInfinity, score + delta);
+        } else {
+            return score;
+        }
+        delta *= 2;
+    }
 }
 
 Value ChessSearch::root(int depth)
@@ -67,6 +132,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
     if (legal.empty()) return 0;
     std::vector<Move> rootMoves(legal.begin(), legal.end());
     Move bestMove = rootMoves.front();
+    Value bestScore = 0;
     std::vector<std::pair<Move, Value>> scores;
     std::vector<std::pair<Move, Value>> iterationScores;
     iterationScores.reserve(rootMoves.size());
@@ -83,7 +149,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
             Value score = 0;
             bool fullWindow = true;
             if (i == 0) {
-                score = -pvs(depth - 1, -kInfinity, kInfinity, true);
+                score = searchFirstRootMove(depth, bestScore);
             } else {
                 score = -pvs(depth - 1, -iterationBest - 1, -iterationBest, false);
                 fullWindow = false;
@@ -98,14 +164,24 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
             if (score > iterationBest) {
                 iterationBest = score;
                 iterationMove = m;
+                if (i > 0) report(depth, score, m, false);
             }
         }
-        // An unfinished iteration is discarded: the previous one's choice and scores stand.
-        if (stopper_.stopped()) break;
+        if (stopper_.stopped()) {
+            // Of an unfinished iteration only a move that beat the previous choice's own deeper search
+            // counts; every move it searched to the end is scored at the deeper depth.
+            if (iterationMove != bestMove && !iterationScores.empty()) {
+                bestMove = iterationMove;
+                scores = iterationScores;
+            }
+            break;
+        }
         bestMove = iterationMove;
+        bestScore = iterationBest;
         scores = iterationScores;
         completedDepth_ = depth;
-        if (isMateScore(iterationBest) || stopper_.elapsedMs() * 3 > timeMs) break;
+        report(depth, iterationBest, bestMove, true);
+        if (isMateScore(iterationBest) || stopper_.overBudget()) break;
     }
 
     if (noise > 0 && !scores.empty()) {
@@ -122,6 +198,11 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         }
     }
     return bestMove;
+}
+
+Value ChessSearch::staticScore() const noexcept
+{
+    return refined_ ? evaluatePositional(position_) : evaluate(position_);
 }
 
 bool ChessSearch::hasPieces(int color) const noexcept
@@ -142,7 +223,8 @@ void ChessSearch::order(PlyMoves& list, Move ttMove, int ply) const noexcept
         if (m == ttMove) {
             score = 1 << 30;
         } else if (isCapture(m)) {
-            score = (1 << 26) + 16 * kPieceValues[pieceType(moveCaptured(m))] - kPieceValues[pieceType(mover)];
+            score = 16 * kPieceValues[pieceType(moveCaptured(m))] - kPieceValues[pieceType(mover)];
+            score += refined_ && losesExchange(position_, m) ? kLosingCapture : 1 << 26;
         } else if ((moveFlags(m) & kFlagPromotion) != 0) {
             score = 1 << 25;
         } else if (m == killers_[slot][0]) {
@@ -179,7 +261,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         return 0;
     }
     // Mutual checks keep the depth from falling; stop before the per-ply tables run out.
-    if (ply >= kMaxPly - 1) return evaluate(position_);
+    if (ply >= kMaxPly - 1) return staticScore();
 
     const bool inCheck = position_.inCheck();
     if (inCheck) ++depth;
@@ -196,31 +278,56 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     }
 
     const int us = position_.turn();
-    if (!pv && !inCheck && depth >= 3 && hasPieces(us) && evaluate(position_) >= beta) {
+    // The refined search reads the static score once; the plain one only where null moves need it.
+    const Value staticEval = refined_ && !inCheck ? staticScore() : 0;
+    const bool prunable = refined_ && !pv && !inCheck && !isMateScore(alpha) && !isMateScore(beta);
+    if (prunable && depth <= 3 && staticEval - 120 * depth >= beta) return staticEval;
+    if (!pv && !inCheck && depth >= 3 && hasPieces(us) && (refined_ ? staticEval : evaluate(position_)) >= beta) {
         position_.makeNullMove();
-        const Value score = -pvs(depth - 3, -beta, -beta + 1, false);
+        const Value score = -pvs(refined_ ? depth - 3 - depth / 4 : depth - 3, -beta, -beta + 1, false);
         position_.unmakeNullMove();
         if (stopper_.stopped()) return 0;
         if (score >= beta && !isMateScore(score)) return beta;
     }
+    // Without a table move a deep node is searched a ply shallower: its ordering is a guess anyway.
+    if (refined_ && ttMove == 0 && depth >= 5) --depth;
 
     PlyMoves& list = plies_[ply];
     position_.generateLegal<false>(list.moves);
     order(list, ttMove, ply);
 
+    const bool futile = prunable && depth <= 2 && staticEval + 100 + 100 * depth <= alpha;
+    const int lateMoves = 3 + 2 * depth * depth;
+    const auto& killers = killers_[std::min(ply, kMaxPly - 1)];
     Value best = -kInfinity;
     Move bestMove = 0;
     Value a = alpha;
     int legalCount = 0;
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
+        const bool quiet = isQuiet(m);
         position_.makeMove(m);
         ++legalCount;
+        const bool givesCheck = refined_ && position_.inCheck();
+        if (prunable && quiet && !givesCheck && legalCount > 1 && (futile || (depth <= 3 && legalCount > lateMoves))) {
+            position_.unmakeMove();
+            continue;
+        }
         Value score = 0;
         if (legalCount == 1) {
             score = -pvs(depth - 1, -beta, -a, pv);
+        } else if (refined_) {
+            int reduction = 0;
+            if (depth >= 3 && legalCount >= (pv ? 5 : 3) && !inCheck && !givesCheck && quiet) {
+                reduction = kReductions.at(depth, legalCount) - (pv ? 1 : 0) -
+                            (m == killers[0] || m == killers[1] ? 1 : 0) -
+                            history_[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] / (kHistoryBound / 2);
+                reduction = std::clamp(reduction, 0, depth - 2);
+            }
+            score = -pvs(depth - 1 - reduction, -a - 1, -a, false);
+            if (score > a && reduction > 0 && !stopper_.stopped()) score = -pvs(depth - 1, -a - 1, -a, false);
+            if (score > a && score < beta && pv && !stopper_.stopped()) score = -pvs(depth - 1, -beta, -a, true);
         } else {
-            const bool quiet = !isCapture(m) && (moveFlags(m) & kFlagPromotion) == 0;
             const int reduction = depth >= 3 && legalCount >= 5 && !inCheck && quiet ? 1 : 0;
             score = -pvs(depth - 1 - reduction, -a - 1, -a, false);
             if (score > a && (reduction == 1 || pv) && !stopper_.stopped()) score = -pvs(depth - 1, -beta, -a, pv);
@@ -233,14 +340,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         }
         if (score > a) a = score;
         if (a >= beta) {
-            if (!isCapture(m)) {
-                auto& killers = killers_[std::min(ply, kMaxPly - 1)];
-                if (killers[0] != m) {
-                    killers[1] = killers[0];
-                    killers[0] = m;
-                }
-                history_[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] += depth * depth;
-            }
+            if (!isCapture(m)) rewardQuiet(m, list, i, depth);
             break;
         }
     }
@@ -251,22 +351,57 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     return best;
 }
 
+void ChessSearch::rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int depth) noexcept
+{
+    auto& killers = killers_[std::min(distance(), kMaxPly - 1)];
+    if (killers[0] != m) {
+        killers[1] = killers[0];
+        killers[0] = m;
+    }
+    const int bonus = depth * depth;
+    if (!refined_) {
+        history_[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] += bonus;
+        return;
+    }
+    // The cut move gains and the quiet moves tried before it lose, each part of the way to the bound.
+    const auto update = [this](Move move, int change) {
+        int& entry = history_[position_.pieceAt(moveFrom(move)) * 128 + moveTo(move)];
+        entry += change - entry * std::abs(change) / kHistoryBound;
+    };
+    update(m, std::min(bonus, kHistoryBound));
+    for (int i = 0; i < triedUpTo; ++i) {
+        if (isQuiet(list.moves[i])) update(list.moves[i], -std::min(bonus, kHistoryBound));
+    }
+}
+
 Value ChessSearch::quiesce(Value alpha, Value beta)
 {
     if (stopper_.tick()) return 0;
     const int ply = distance();
-    const Value standPat = evaluate(position_);
+    // The refined search answers a check with every evasion instead of standing pat, so a mate at the
+    // horizon is seen as one.
+    const bool evading = refined_ && ply < kStackPlies - 1 && position_.inCheck();
+    const Value standPat = evading ? -kInfinity : staticScore();
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;
 
     PlyMoves& list = plies_[ply];
-    position_.generateLegal<true>(list.moves);
+    if (evading) {
+        position_.generateLegal<false>(list.moves);
+        if (list.moves.empty()) return ply - kMate;
+    } else {
+        position_.generateLegal<true>(list.moves);
+    }
     order(list, 0, kMaxPly - 1);
 
     Value a = std::max(alpha, standPat);
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
-        if ((moveFlags(m) & kFlagPromotion) == 0 && standPat + kPieceValues[pieceType(moveCaptured(m))] + 200 < a) {
-            continue;
+        if (!evading) {
+            if ((moveFlags(m) & kFlagPromotion) == 0 && standPat + kPieceValues[pieceType(moveCaptured(m))] + 200 < a) {
+                continue;
+            }
+            // Ordering put the captures that lose by exchange below zero.
+            if (refined_ && list.scores[i] < 0) continue;
         }
         position_.makeMove(m);
         const Value score = -quiesce(-beta, -a);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "games/chess/chess_position.h"
@@ -23,6 +24,18 @@ inline constexpr Value kMateBound = 90000;
 
 [[nodiscard]] constexpr bool isMateScore(Value score) noexcept { return score >= kMateBound || score <= -kMateBound; }
 
+// What the timed search knows after an iteration, or when a root move of an unfinished one has proved
+// better than the previous choice (complete false).
+struct ChessIterationReport {
+    int depth;
+    Value score;
+    Move move;
+    std::int64_t nodes;
+    std::int64_t elapsedMs;
+    bool complete;
+};
+using ChessIterationListener = std::function<void(const ChessIterationReport&)>;
+
 class ChessSearch final {
 public:
     // Searches on the position in place (every make is undone before a call returns); the generator
@@ -32,8 +45,10 @@ public:
     ChessSearch(const ChessSearch&) = delete;
     ChessSearch& operator=(const ChessSearch&) = delete;
 
-    // Timed iterative deepening up to maxDepth; with noise > 0 a move within noise of the best may be
-    // chosen at random. Returns 0 only when there is no legal move.
+    // Timed iterative deepening up to maxDepth, until the budget is spent; with noise > 0 a move within
+    // noise of the best may be chosen at random. Returns 0 only when there is no legal move. A root move
+    // of the iteration the budget cuts is taken once its full search has proved it better than the
+    // previous choice; a move whose search was cut is never taken.
     [[nodiscard]] Move iterate(int timeMs, int maxDepth, int noise);
     // Score of the current position searched to depth (quiescence only at depth 0), with no time limit.
     [[nodiscard]] Value root(int depth);
@@ -42,6 +57,8 @@ public:
     [[nodiscard]] std::int64_t nodes() const noexcept { return static_cast<std::int64_t>(stopper_.nodes()); }
     // Depth of the last iteration that iterate completed.
     [[nodiscard]] int completedDepth() const noexcept { return completedDepth_; }
+    // Hears iterate's progress, on the searching thread.
+    void setListener(ChessIterationListener listener) { listener_ = std::move(listener); }
 
 private:
     using Table = games::TranspositionTable<Move>; // payload: the best move
@@ -49,11 +66,21 @@ private:
 
     [[nodiscard]] Value pvs(int depth, Value alpha, Value beta, bool pv);
     [[nodiscard]] Value quiesce(Value alpha, Value beta);
+    // The root search of one iteration's first move: an aspiration window around the last score, widened
+    // until the score falls inside it.
+    [[nodiscard]] Value searchFirstRootMove(int depth, Value lastScore);
     void order(PlyMoves& list, Move ttMove, int ply) const noexcept;
+    void rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int depth) noexcept;
+    void report(int depth, Value score, Move move, bool complete) const;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
     [[nodiscard]] bool hasPieces(int color) const noexcept;
+    // The refined search reads the positional evaluation, the plain one the evaluation its levels are
+    // tuned to.
+    [[nodiscard]] Value staticScore() const noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
-    // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none).
+    // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none). A timed call
+    // searches with the refinements; an untimed one keeps the plain search the fixed-depth levels are
+    // tuned to.
     void restartClock(int budgetMs);
 
     ChessPosition& position_;
@@ -64,8 +91,12 @@ private:
     std::array<int, 2048> history_{};
     games::NowMs now_;
     games::SearchStopper stopper_;
+    ChessIterationListener listener_;
     int rootPly_ = 0;
     int completedDepth_ = 0;
+    // Reverse futility, futility and late-move pruning, deeper null moves and reductions, exchange-aware
+    // ordering and quiescence, history with maluses.
+    bool refined_ = false;
 };
 
 } // namespace kavo::chess

@@ -103,17 +103,62 @@ TEST(ChessAi, CheckRichSearchRestoresThePosition)
     EXPECT_EQ(fen(position), "6k1/5q2/8/8/8/8/2Q5/1K6 w - - 0 1");
 }
 
-TEST(ChessAi, TimedLevelsSpendAtLeastAThirdAndAtMostTheirBudget)
+TEST(ChessAi, TimedLevelsSpendTheirBudgetUnlessTheirDepthCapComesFirst)
 {
     for (int level : {7, 8}) {
-        const int budget = ChessAiLevel::of(level).timeMs;
-        games::testing::FakeNow now(10);
-        const auto move = chessAiMoveSync(kMiddlegame, level, {}, 9, now.clock());
-        ASSERT_TRUE(move.has_value());
-        // The search stops at the first read past the budget, or after an iteration past a third of it.
-        EXPECT_GT(now.spentMs() * 3, budget) << "level " << level;
-        EXPECT_LE(now.spentMs(), budget + now.stepMs) << "level " << level;
+        const ChessAiLevel row = ChessAiLevel::of(level);
+        for (const char* fen : {kStart, kMiddlegame}) {
+            games::testing::FakeNow now(10);
+            ChessPosition position(fen);
+            kavo::SeededRandom random(9);
+            ChessSearch search(position, random, now.clock());
+            EXPECT_NE(search.iterate(row.timeMs, row.depth, row.noise), 0);
+            // The search stops at the first read past the budget, or once its last allowed iteration ends.
+            if (search.completedDepth() < row.depth) {
+                EXPECT_GE(now.spentMs(), row.timeMs) << "level " << level << " " << fen;
+            }
+            EXPECT_LE(now.spentMs(), row.timeMs + now.stepMs) << "level " << level << " " << fen;
+        }
     }
+}
+
+TEST(ChessAi, ACutIterationYieldsOnlyAMoveItProved)
+{
+    // Budgets that cut the search at many points of its iterations: the answer is always the last move
+    // reported, a completed iteration's best or a root move whose full search beat it, and some cuts
+    // fall after such a move.
+    int proved = 0;
+    for (int budget = 20; budget <= 400; budget += 5) {
+        ChessPosition position(kMiddlegame);
+        kavo::SeededRandom random(1);
+        games::testing::FakeNow now(1);
+        ChessSearch search(position, random, now.clock());
+        std::vector<ChessIterationReport> reports;
+        search.setListener([&reports](const ChessIterationReport& report) { reports.push_back(report); });
+        const Move move = search.iterate(budget, 64, 0);
+        ASSERT_FALSE(reports.empty()) << budget;
+        EXPECT_EQ(move, reports.back().move) << budget;
+        EXPECT_EQ(reports.back().depth, search.completedDepth() + (reports.back().complete ? 0 : 1)) << budget;
+        if (!reports.back().complete) ++proved;
+    }
+    EXPECT_GT(proved, 0);
+}
+
+TEST(ChessAi, TheTimedLevelMatesALoneKingWithARook)
+{
+    // Playing both sides, a few thousand nodes a move: the rook's side drives the king to the edge.
+    const char* start = "8/8/8/3k4/8/8/8/R3K3 w - - 0 1";
+    std::vector<std::string> moves;
+    const ChessAiLevel row{64, 50, 0, 0};
+    for (int ply = 0; ply < 80; ++ply) {
+        games::testing::FakeNow now(10);
+        const std::optional<std::string> move = chessAiMoveWith(start, moves, row, 5, now.clock());
+        if (!move) break;
+        moves.push_back(*move);
+    }
+    ChessPosition position(start);
+    for (const std::string& text : moves) position.makeMove(*parseUci(position, text));
+    EXPECT_TRUE(position.inCheck() && position.legalMoves().empty()) << moves.size() << " plies";
 }
 
 TEST(ChessAi, TimedLevelsRepeatUnderTheSameClock)

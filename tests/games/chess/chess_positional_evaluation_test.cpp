@@ -1,0 +1,106 @@
+// The timed levels' positional evaluation: each term ranks a pair of positions that differ only in it,
+// and mirroring the board negates the score.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "games/chess/chess_evaluation.h"
+#include "games/chess/chess_position.h"
+#include "games/chess/chess_positional_evaluation.h"
+
+namespace kavo::chess {
+namespace {
+
+Value scoreOf(const std::string& fen) { return evaluatePositional(ChessPosition(fen)); }
+
+// The same position with the colours exchanged and the board turned: ranks reversed, cases swapped,
+// the other side to move (the test positions have no castling or en-passant rights).
+std::string mirrored(const std::string& fen)
+{
+    const std::size_t space = fen.find(' ');
+    std::string board = fen.substr(0, space);
+    std::string ranks;
+    std::size_t end = board.size();
+    for (std::size_t slash = board.rfind('/'); ; slash = board.rfind('/', slash - 1)) {
+        const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        if (!ranks.empty()) ranks += '/';
+        ranks += board.substr(begin, end - begin);
+        if (slash == std::string::npos || slash == 0) break;
+        end = slash;
+    }
+    for (char& c : ranks) c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+    const char turn = fen[space + 1] == 'w' ? 'b' : 'w';
+    return ranks + ' ' + turn + fen.substr(space + 2);
+}
+
+struct Pair {
+    const char* why;
+    const char* better; // scored from White's side, White to move
+    const char* worse;
+};
+
+TEST(ChessPositionalEvaluation, EachTermPrefersTheBetterOfTwoPositions)
+{
+    const Pair cases[] = {
+        {"a passed pawn on the sixth beats one on the third", "4k3/8/1P6/8/8/8/8/4K3 w - - 0 1",
+         "4k3/8/8/8/8/1P6/8/4K3 w - - 0 1"},
+        {"a passed pawn in the ending is stronger with the defending king far away", "8/8/1PK5/8/8/8/8/7k w - - 0 1",
+         "1k6/8/1PK5/8/8/8/8/8 w - - 0 1"},
+        {"doubled pawns are weaker than connected ones",
+         "4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1", "4k3/pp6/8/8/8/P7/P7/4K3 w - - 0 1"},
+        {"an isolated pawn is weaker than a connected one", "4k3/5ppp/8/8/8/8/5PPP/4K3 w - - 0 1",
+         "4k3/5ppp/8/8/8/8/4P1PP/4K3 w - - 0 1"},
+        {"a castled king behind its pawns beats one whose shield has gone",
+         "r4rk1/ppp2ppp/8/8/8/8/PPP2PPP/R4RK1 w - - 0 1", "r4rk1/ppp2ppp/8/8/6P1/5P1P/PPP5/R4RK1 w - - 0 1"},
+        {"a king with queen and knight bearing on it is worse off",
+         "r4rk1/ppp2ppp/8/8/8/2N5/PPPQ1PPP/R4RK1 b - - 0 1", "r4rk1/ppp2ppp/8/6N1/7Q/8/PPP2PPP/R4RK1 b - - 0 1"},
+        {"a rook on an open file beats one behind its pawn", "4k3/pp4pp/8/8/8/8/PP4PP/3RK3 w - - 0 1",
+         "4k3/pp4pp/8/8/8/8/PP4PP/R3K3 w - - 0 1"},
+        {"a bishop with open diagonals beats a hemmed-in one", "4k3/pp6/8/8/3B4/8/PPP5/4K3 w - - 0 1",
+         "4k3/pp6/8/8/8/8/PPP5/1B2K3 w - - 0 1"},
+        {"a knight attacked by a pawn is in trouble", "4k3/pp6/8/3n4/2P5/8/PP6/4K3 w - - 0 1",
+         "4k3/pp6/8/8/2P5/3n4/PP6/4K3 w - - 0 1"},
+        {"in a won ending the defending king belongs at the edge", "7k/8/5K2/8/8/8/8/6Q1 w - - 0 1",
+         "8/8/8/3k4/8/8/8/K5Q1 w - - 0 1"},
+    };
+    for (const auto& [why, better, worse] : cases) {
+        const bool black = std::string(better).find(" b ") != std::string::npos;
+        const Value high = scoreOf(better) * (black ? -1 : 1);
+        const Value low = scoreOf(worse) * (black ? -1 : 1);
+        EXPECT_GT(high, low) << why;
+    }
+}
+
+TEST(ChessPositionalEvaluation, ARookUpWithoutPawnsIsWonAndABishopUpIsNot)
+{
+    // Rook against bishop cannot be forced, so the score shrinks well below the material edge.
+    EXPECT_LT(scoreOf("4k3/8/8/8/3b4/8/8/R3K3 w - - 0 1"), 100);
+    EXPECT_GT(scoreOf("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"), 500);
+}
+
+TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
+{
+    const char* positions[] = {
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w - - 0 1",
+        "4k3/1p6/1P1p4/3P4/5K2/8/6p1/8 b - - 0 1",
+        "2r3k1/5ppp/p7/1p1R4/8/P4N2/1P3PPP/6K1 w - - 0 1",
+        "8/8/2k5/8/8/8/3QK3/8 b - - 0 1",
+    };
+    for (const char* fen : positions) EXPECT_EQ(scoreOf(fen), scoreOf(mirrored(fen))) << fen;
+}
+
+TEST(ChessPositionalEvaluation, TheStartPositionIsEvenAndThePlainScoreIsUnchanged)
+{
+    // Only the move is worth something.
+    const Value white = scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    EXPECT_GT(white, 0);
+    EXPECT_LT(white, 30);
+    EXPECT_EQ(scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1"), white);
+    // The fixed-depth levels keep their own evaluation.
+    EXPECT_EQ(evaluate(ChessPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1")), 60);
+    EXPECT_NE(scoreOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 60);
+}
+
+} // namespace
+} // namespace kavo::chess
