@@ -82,8 +82,7 @@ protected:
     std::unique_ptr<KavoPrivateChatApp> root_;
 };
 
-// Stalls after the home shows while it waits for the contacts refresh; enabled once the wait is mended.
-TEST_F(RoadTest, DISABLED_FromTheSignInFormToThePeersRowWithItsUnreadBadge)
+TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
 {
     desktop.answers[QStringLiteral("isForeground")] = engine::MethodResult::success(false);
     linked.expiresAt = clock.now().plusMicros(300'000'000).toIso();
@@ -134,7 +133,9 @@ TEST_F(RoadTest, DISABLED_FromTheSignInFormToThePeersRowWithItsUnreadBadge)
              {"endpoints", Json::array({Json{{"endpoint", "p"}, {"public_key", peerPhone.publicKey().toStdString()}, {"platform", "android"}}})}};
     ASSERT_TRUE(advanceUntil([&] { return !state.contacts().contacts.isEmpty(); }));
     const CopyRoute route{QStringLiteral("peer"), QStringLiteral("p"), QStringLiteral("me"), computer, ownKey, QStringLiteral("peer"), {}};
-    linked.copies.push_back(sealedCopy(peerPhone, route, QStringLiteral("r1"), QStringLiteral("m1"), QStringLiteral("hello from noor")));
+    // The relay's ids are UUIDs; a copy under any other id is never taken.
+    const QString relayId = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
+    linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("m1"), QStringLiteral("hello from noor")));
 
     ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
     auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
