@@ -59,10 +59,12 @@ struct Fixture {
     std::function<void(KavoPrivateChatApp&)> drive;
 };
 
+// Lets the store's worker replies land and the frames run. The turns wait a little for events: a load
+// still on a worker when its root is gone would resume into freed services.
 void settle()
 {
-    for (int turn = 0; turn < 4; ++turn) {
-        QCoreApplication::processEvents();
+    for (int turn = 0; turn < 8; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
         VeradFrames::pump();
     }
 }
@@ -74,7 +76,8 @@ void signIn(KavoPrivateChatApp& root, bool linked, bool introduced = true)
     me.id = QStringLiteral("me");
     me.username = QStringLiteral("mei.lin");
     // A linked computer's token carries the device claims (header.claims.signature, claims unsigned here).
-    const QByteArray claims = QByteArrayLiteral(R"({"sub":"me","sid":"0b7e7a4c-3c1d-4a2b-9f10-1234567890ab","exp":4000000000})");
+    const QByteArray claims = QByteArrayLiteral(R"({"scope":"device-auth-v2","sub":"me","did":"screens-device",)"
+                                                R"("sid":"0b7e7a4c-3c1d-4a2b-9f10-1234567890ab","exp":4000000000})");
     state.session().token = linked ? QString::fromLatin1("e30." + claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + ".c2ln")
                                    : QStringLiteral("primary-token");
     state.session().user = me;
@@ -227,7 +230,9 @@ int main(int argc, char** argv)
                         QTextStream(stdout) << file << "\n";
                     }
                 }
+                settle();
                 QCoro::waitFor(root.shutdown());
+                settle();
             }
             StandardFolders::resetOverride();
         }
