@@ -15,7 +15,7 @@
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
-#include "tests/support/test_device.h"
+#include "tests/linked/test_device.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigation.h"
 

@@ -17,7 +17,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
-#include "tests/support/test_device.h"
+#include "tests/linked/test_device.h"
 
 #include <QNetworkAccessManager>
 
