@@ -7,6 +7,7 @@
 #include "linked/linked_module.h"
 #include "media/media_location.h"
 #include "messaging/contact_messaging_link.h"
+#include "messaging/message_hints.h"
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
 #include "model/send_diagnostics.h"
@@ -21,9 +22,27 @@
 
 namespace kavo {
 
-AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel))
+namespace {
+
+// After a receive round that stored something: the hints and previews load again, so the list shows the
+// unread count even while the window is in the tray, and the badge follows while it is in front.
+QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints)
 {
-    linked_ = &modules_.add(installLinkedModule(kernel_));
+    MessageHints* present = *hints;
+    if (!present) co_return;
+    auto reload = present->reloadMessageHints(true);
+    (void)co_await std::move(reload);
+    present = *hints;
+    if (!present) co_return;
+    auto refresh = present->refreshLocalUnreadHints();
+    co_await std::move(refresh);
+}
+
+} // namespace
+
+AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
+{
+    linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
     contacts_ = &modules_.add(installContactsModule(
         kernel_, {linked_->keyDirectory(), contactMessaging, &linked_->events()}));
@@ -31,6 +50,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel))
         kernel_, {linked_->relay(), linked_->changeRelay(), linked_->mediaRoad(), linked_->inboxLoop(),
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, mediaProcessingPort}));
+    *presentHints_ = kernel_.state.features().messageHints;
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }}));
@@ -56,6 +76,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel))
 
 AppFeatures::~AppFeatures()
 {
+    *presentHints_ = nullptr;
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }
@@ -89,6 +110,8 @@ QCoro::Task<void> AppFeatures::shutdown()
 
 QCoro::Task<void> AppFeatures::runShutdown(QPointer<AppFeatures> self)
 {
+    // A receive round ending during the shut-down reloads nothing of the settling hints.
+    *self->presentHints_ = nullptr;
     const SessionLifecyclePorts& ports = self->kernel_.lifecycle.ports();
     QNetworkAccessManager* api = ports.apiTransport;
     QNetworkAccessManager* media = ports.mediaTransport;

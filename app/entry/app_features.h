@@ -32,6 +32,7 @@ class LinkedDeviceController;
 class LinkedModule;
 class MediaAvailability;
 class MediaPrefetch;
+class MessageHints;
 class MessagingModule;
 class NotificationOpening;
 class ProfileSettings;
@@ -117,6 +118,9 @@ private:
     DesktopModule* desktop_ = nullptr;
     SharedTask<void> shutdown_;
     bool wasForeground_ = true;
+    // The hints a linked computer's receive round reloads; empty before the messaging module and after
+    // the shut-down began.
+    std::shared_ptr<MessageHints*> presentHints_;
 };
 
 } // namespace kavo

@@ -5,6 +5,8 @@
 #include "entry/desktop_login_screen.h"
 #include "entry/desktop_pairing_port.h"
 #include "entry/entry_screens.h"
+#include "entry/local_password_introduction.h"
+#include "home/home_screen.h"
 #include "texts/app_language.h"
 #include "session/app_state.h"
 
@@ -12,8 +14,9 @@
 
 namespace kavo {
 
-AppEntryGate::AppEntryGate(const ScreenContext& context, std::shared_ptr<DesktopPairingPort> pairing, QWidget* parent)
-    : QWidget(parent), context_(context), state_(context.state), pairing_(std::move(pairing))
+AppEntryGate::AppEntryGate(const ScreenContext& context, std::shared_ptr<DesktopPairingPort> pairing,
+                           std::shared_ptr<AppLockPort> lock, QWidget* parent)
+    : QWidget(parent), context_(context), state_(context.state), pairing_(std::move(pairing)), lock_(std::move(lock))
 {
     setObjectName(QStringLiteral("entry-gate"));
     state_.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock | StateSlice::onboarding
@@ -29,7 +32,12 @@ void AppEntryGate::refresh()
     // The sign-in screen follows the language itself and keeps what was typed.
     Shown shown;
     shown.screen = screen;
-    if (screen != EntryScreen::signIn) shown.language = state_.config().language();
+    if (screen == EntryScreen::home) {
+        shown.homeAccount = state_.session().user->id;
+        shown.homeSession = state_.sessionGeneration().current();
+    } else if (screen != EntryScreen::signIn) {
+        shown.language = state_.config().language();
+    }
     shown.errorText = state_.startup().errorText;
     shown.localDataTooNew = state_.session().localDataTooNew;
     if (widget_ && shown == shown_) return;
@@ -53,9 +61,11 @@ QWidget* AppEntryGate::build(EntryScreen screen)
     case EntryScreen::offline:
         return makeOfflineScreen(state_, [this] { if (context_.retrySessionRestore) context_.retrySessionRestore(); });
     case EntryScreen::signIn: return new DesktopLoginScreen(state_, pairing_);
-    case EntryScreen::lockCover:
     case EntryScreen::passwordIntroduction:
-    case EntryScreen::home: return makePlaceholder(screen, state_);
+        if (lock_) return new LocalPasswordIntroduction(state_, lock_);
+        return makePlaceholder(screen, state_);
+    case EntryScreen::home: return new HomeScreen(context_);
+    case EntryScreen::lockCover: return makePlaceholder(screen, state_);
     }
     return makePlaceholder(screen, state_);
 }

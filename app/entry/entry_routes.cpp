@@ -13,10 +13,10 @@ QString gateRoute()
     return QStringLiteral("/");
 }
 
-void registerRoutes(VeradNavigator& navigator, const ScreenContext& context)
+void registerRoutes(VeradNavigator& navigator, const ScreenContext& context, std::shared_ptr<AppLockPort> lock)
 {
-    navigator.define(gateRoute(), [context](const QVariant&) -> QWidget* {
-        return new AppEntryGate(context, linkedDesktopPairing(context.state));
+    navigator.define(gateRoute(), [context, lock](const QVariant&) -> QWidget* {
+        return new AppEntryGate(context, linkedDesktopPairing(context.state), lock);
     });
 }
 

@@ -3,8 +3,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kavo {
 
+class AppLockPort;
 struct ScreenContext;
 class VeradNavigator;
 
@@ -13,7 +16,8 @@ namespace entry {
 // The gate's route, the one the root pushes first.
 [[nodiscard]] QString gateRoute();
 
-void registerRoutes(VeradNavigator& navigator, const ScreenContext& context);
+// The lock is the one the password introduction sets the first app password with; none: no introduction form.
+void registerRoutes(VeradNavigator& navigator, const ScreenContext& context, std::shared_ptr<AppLockPort> lock = {});
 
 } // namespace entry
 } // namespace kavo

@@ -217,7 +217,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     navigator_->setObjectName(QStringLiteral("app-navigator"));
     navigatorLayout_->addWidget(navigator_);
     const ScreenContext context{*state_, clock_, *navigator_, [this] { if (retrySessionRestore_) retrySessionRestore_(); }};
-    entry::registerRoutes(*navigator_, context);
+    entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

@@ -17,10 +17,12 @@
 
 namespace kavo {
 
-LinkedModule::LinkedModule(const AppKernel& kernel) : events_(std::make_shared<ReceiveEvents>())
+LinkedModule::LinkedModule(const AppKernel& kernel, std::function<QCoro::Task<void>()> present)
+    : events_(std::make_shared<ReceiveEvents>())
 {
     // The hooks hold what they reach themselves: the controller may outlive this module in a task.
     LinkedDeviceHooks hooks;
+    hooks.present = std::move(present);
     const std::weak_ptr<ReceiveEvents> events = events_;
     hooks.messageArrived = [events](const ChatMessage& message) {
         if (const auto live = events.lock()) live->messageArrived(message);
@@ -80,9 +82,9 @@ QCoro::Task<void> LinkedModule::shutdown()
     co_await std::move(ending);
 }
 
-std::unique_ptr<LinkedModule> installLinkedModule(const AppKernel& kernel)
+std::unique_ptr<LinkedModule> installLinkedModule(const AppKernel& kernel, std::function<QCoro::Task<void>()> present)
 {
-    return std::make_unique<LinkedModule>(kernel);
+    return std::make_unique<LinkedModule>(kernel, std::move(present));
 }
 
 } // namespace kavo

@@ -5,6 +5,9 @@
 #include "session/app_module.h"
 #include "session/receive_events.h"
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace kavo {
@@ -20,7 +23,9 @@ struct AppKernel;
 
 class LinkedModule final : public AppModule {
 public:
-    explicit LinkedModule(const AppKernel& kernel);
+    // present: what follows a receive round that changed something (the hints' reload and the badge);
+    // none: nothing.
+    explicit LinkedModule(const AppKernel& kernel, std::function<QCoro::Task<void>()> present = {});
     ~LinkedModule() override;
 
     [[nodiscard]] LinkedDeviceController& controller() const { return *controller_; }
@@ -44,6 +49,7 @@ private:
     std::shared_ptr<LinkedDeliveryRelay> relay_;
 };
 
-[[nodiscard]] std::unique_ptr<LinkedModule> installLinkedModule(const AppKernel& kernel);
+[[nodiscard]] std::unique_ptr<LinkedModule> installLinkedModule(const AppKernel& kernel,
+                                                               std::function<QCoro::Task<void>()> present = {});
 
 } // namespace kavo

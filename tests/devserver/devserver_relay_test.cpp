@@ -100,5 +100,32 @@ TEST_F(DevRelayTest, ARefusedKeyLeavesNothingToApproveAndTheServerGoesOn)
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("queued dev-m"))) << log.last().toStdString();
 }
 
+TEST_F(DevRelayTest, ThePeersAPhoneWroteWithAreTheComputersContacts)
+{
+    const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
+    relay.command(QStringLiteral("approve ") + shownCode());
+    const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
+    const Json approved =
+        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body);
+    const QByteArray token = QByteArray::fromStdString(approved.value("token", std::string()));
+    ASSERT_FALSE(token.isEmpty());
+    const auto get = [this](const QString& path, const QByteArray& bearer) {
+        return relay.handle(DevRequest{"GET", path, {}, "Bearer " + bearer, {}});
+    };
+    EXPECT_EQ(get(QStringLiteral("/contacts"), "nobody").status, 401);
+    EXPECT_EQ(parseJson(get(QStringLiteral("/contacts"), token).body)["contacts"], Json::array());
+
+    relay.command(QStringLiteral("from pat hello"));
+    const Json contacts = parseJson(get(QStringLiteral("/contacts"), token).body)["contacts"];
+    const Json copies = parseJson(get(QStringLiteral("/devices/sync"), token).body)["envelopes"];
+    ASSERT_EQ(contacts.size(), 1u);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(contacts[0]["id"], "pat");
+    EXPECT_EQ(contacts[0]["username"], "pat");
+    EXPECT_EQ(contacts[0]["public_key"], copies[0]["sender_public_key"]);
+    EXPECT_EQ(parseJson(get(QStringLiteral("/contacts/requests"), token).body), Json({{"requests", Json::array()}}));
+    EXPECT_EQ(parseJson(get(QStringLiteral("/blocks"), token).body), Json({{"blocked", Json::array()}}));
+}
+
 } // namespace
 } // namespace kavo::test

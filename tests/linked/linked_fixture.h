@@ -17,20 +17,11 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
+#include "tests/linked/test_device.h"
 
 #include <QNetworkAccessManager>
 
 namespace kavo::test {
-
-// One device with an X25519 key pair: seals copies for the computer and opens the computer's copies.
-struct TestDevice {
-    QByteArray privateKey = crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32));
-    [[nodiscard]] QString publicKey() const { return toBase64(crypto::x25519PublicKey(privateKey)); }
-    [[nodiscard]] QByteArray secretWith(const QString& otherPublicKey) const
-    {
-        return crypto::x25519SharedSecret(privateKey, fromBase64(otherPublicKey));
-    }
-};
 
 // Forwards the session's end to the controller made after the lifecycle.
 struct ControllerPort final : LinkedDeviceSessionPort {
@@ -129,28 +120,8 @@ protected:
     Json copyFrom(const TestDevice& device, const QString& senderId, const QString& senderEndpoint, const QString& relayId,
                   const QString& messageId, const QString& body, const QString& relation = QStringLiteral("peer"))
     {
-        crypto::DeviceEnvelopeBinding binding;
-        binding.messageId = QStringLiteral("c-") + messageId;
-        binding.senderId = senderId;
-        binding.senderEndpoint = senderEndpoint;
-        binding.recipientId = kMe;
-        binding.recipientEndpoint = QStringLiteral("d:") + kSession;
-        binding.peerId = relation == QLatin1String("peer") ? senderId : kPeer;
-        binding.type = QStringLiteral("text");
-        const QString envelope = crypto::DeviceEnvelopeCipher::sealNow(device.secretWith(ownKey), binding, body,
-                                                                       std::nullopt, crypto::secureRandomSource());
-        return Json{{"id", relayId.toStdString()},
-                    {"message_id", messageId.toStdString()},
-                    {"client_message_id", binding.messageId.toStdString()},
-                    {"relation", relation.toStdString()},
-                    {"sender_id", senderId.toStdString()},
-                    {"sender_endpoint", senderEndpoint.toStdString()},
-                    {"receiver_id", relation == QLatin1String("peer") ? "me" : "peer"},
-                    {"message_type", "text"},
-                    {"sent_at", "2026-01-01T00:00:01Z"},
-                    {"recipient_endpoint", QString(QStringLiteral("d:") + kSession).toStdString()},
-                    {"sender_public_key", device.publicKey().toStdString()},
-                    {"ciphertext", envelope.toStdString()}};
+        CopyRoute route{senderId, senderEndpoint, kMe, QStringLiteral("d:") + kSession, ownKey, relation, kPeer};
+        return sealedCopy(device, route, relayId, messageId, body);
     }
 
     // The own phone opening its copy of a text this computer sent to the peer.

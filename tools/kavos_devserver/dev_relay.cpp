@@ -174,6 +174,9 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
         log_(QStringLiteral("computer \"%1\" signed out").arg(session.deviceName));
         return reply(Json{{"ok", true}});
     }
+    if (method == "GET" && path == u"/contacts") return contacts();
+    if (method == "GET" && path == u"/contacts/requests") return reply(Json{{"requests", Json::array()}});
+    if (method == "GET" && path == u"/blocks") return reply(Json{{"blocked", Json::array()}});
     if (method == "GET" && path == u"/devices/directory") return directory(request, session);
     if (method == "GET" && path == u"/devices/sync") return sync(session);
     if (method == "POST" && path == u"/devices/ack") return acknowledge(parsed(request.body));
@@ -181,6 +184,17 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
     if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
     return refusal("Not Found", 404);
+}
+
+DevReply DevRelay::contacts() const
+{
+    // Everyone a phone here has written to or from is a contact, so a received copy has a conversation.
+    Json listed = Json::array();
+    for (auto it = phoneKeys_.constBegin(); it != phoneKeys_.constEnd(); ++it)
+        if (it.key() != userId_)
+            listed.push_back(Json{{"id", it.key().toStdString()}, {"username", it.key().toStdString()},
+                                  {"public_key", toBase64(crypto::x25519PublicKey(it.value())).toStdString()}});
+    return reply(Json{{"contacts", listed}, {"showcase_updates", Json::object()}});
 }
 
 DevReply DevRelay::directory(const DevRequest& request, const Session& session)

@@ -63,6 +63,8 @@ private:
     DevReply login(const Json& body);
     DevReply pairingStatus(const DevRequest& request);
     DevReply sessionRoute(const DevRequest& request, Session& session);
+    // The peers known here with their phone keys; requests and blocks stay empty.
+    DevReply contacts() const;
     DevReply directory(const DevRequest& request, const Session& session);
     DevReply sync(const Session& session) const;
     DevReply acknowledge(const Json& body);

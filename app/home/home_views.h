@@ -1,0 +1,56 @@
+// The views the home hosts and other screen folders provide: the chats header, the conversation list, the
+// empty pane's placeholder, direct and group conversations, the circle, hall and settings tabs. Each folder
+// puts its view here at start-up; what no folder provides has a plain form of the home's own.
+#pragma once
+
+#include "home/home_conversations.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace kavo {
+
+struct ScreenContext;
+
+// The conversation list's search text, shared by the header's field and the list.
+class HomeSearch final : public QObject {
+    Q_OBJECT
+public:
+    [[nodiscard]] const QString& text() const { return text_; }
+    void setText(const QString& text);
+
+signals:
+    void textChanged(const QString& text);
+
+private:
+    QString text_;
+};
+
+// A conversation to show: the contact or the group, and whether a group page gets its video action.
+struct HomeConversationTarget {
+    HomeItem item;
+    bool videoAction = false;
+};
+
+struct HomeViews {
+    std::function<QWidget*(const ScreenContext&, HomeSearch&)> chatsHeader;
+    std::function<QWidget*(const ScreenContext&, HomeSearch&)> conversationList;
+    std::function<QWidget*(const ScreenContext&)> placeholder;
+    // A direct or group conversation; it reads ConversationPaneScope above it.
+    std::function<QWidget*(const ScreenContext&, const HomeConversationTarget&)> conversation;
+    // The circle and hall tabs get the session's social controller (none on a linked computer).
+    std::function<QWidget*(const ScreenContext&, HomeSocialController*)> circleTab;
+    std::function<QWidget*(const ScreenContext&, HomeSocialController*)> hallTab;
+    std::function<QWidget*(const ScreenContext&)> settingsTab;
+
+    // The registry the home reads, with the home's own forms where nothing was put.
+    [[nodiscard]] static HomeViews& shared();
+    // Each empty member from the home's own forms.
+    [[nodiscard]] HomeViews completed() const;
+};
+
+} // namespace kavo

@@ -1,0 +1,161 @@
+// The road a new user walks, through the production root on the virtual clock against the fake server:
+// the sign-in form, the pairing code approved on the phone, the app password introduction skipped, the
+// home with its two destinations, and a message the peer's phone sealed for this computer arriving as the
+// peer's row with its unread badge, announced to the runner with "notify" and "flash".
+#include "crypto/crypto_service.h"
+#include "entry/app_features.h"
+#include "entry/desktop_pairing_code.h"
+#include "entry/entry_gate.h"
+#include "home/home_chat_list.h"
+#include "home/home_screen.h"
+#include "net/app_config.h"
+#include "session/app_state.h"
+#include "tests/entry/root_fixture.h"
+#include "tests/support/fake_contact_routes.h"
+#include "tests/support/fake_linked_routes.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/run_sync.h"
+#include "tests/linked/test_device.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigation.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kavo::test {
+namespace {
+
+class RoadTest : public RootTest {
+protected:
+    static inline const QString kSession = QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab");
+
+    void TearDown() override
+    {
+        if (root_) runSync(root_->shutdown());
+        root_.reset();
+        RootTest::TearDown();
+    }
+
+    KavoPrivateChatApp& makeRoot()
+    {
+        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        setup.darkPreference = dark;
+        setup.messenger = &messengers.appSide();
+        setup.startInit = false;
+        root_ = std::make_unique<KavoPrivateChatApp>(std::move(setup));
+        root_->resize(480, 720);
+        root_->show();
+        QCoreApplication::processEvents();
+        runSync(root_->state().init());
+        root_->state().saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+        return *root_;
+    }
+
+    template <typename T = QWidget> T* find(const QString& key) const { return root_->findChild<T*>(key); }
+
+    // Runs the event loop and the frames until the condition holds.
+    bool settleUntil(const std::function<bool()>& condition)
+    {
+        return pumpUntil([&] {
+            VeradFrames::pump();
+            return condition();
+        });
+    }
+
+    // Moves the clock a second at a time (the receive loop's pauses) until the condition holds.
+    bool advanceUntil(const std::function<bool()>& condition, int seconds = 60)
+    {
+        for (int step = 0; step < seconds; ++step) {
+            if (settleUntil(condition)) return true;
+            clock.advance(std::chrono::seconds(1));
+        }
+        return condition();
+    }
+
+    [[nodiscard]] int callsOf(const QString& method) const { return int(desktop.methods().count(method)); }
+
+    FakeServer server;
+    FakeLinkedRoutes linked{server};
+    FakeContactRoutes contactRoutes{server};
+    RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
+    TestDevice phone, peerPhone;
+    std::unique_ptr<KavoPrivateChatApp> root_;
+};
+
+TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
+{
+    desktop.answers[QStringLiteral("isForeground")] = engine::MethodResult::success(false);
+    linked.expiresAt = clock.now().plusMicros(300'000'000).toIso();
+    KavoPrivateChatApp& root = makeRoot();
+    AppState& state = root.state();
+
+    // The sign-in form, typed in and submitted.
+    ASSERT_TRUE(settleUntil([&] { return find<QLineEdit>(QStringLiteral("desktop-login-username")) != nullptr; }));
+    find<QLineEdit>(QStringLiteral("desktop-login-username"))->setText(QStringLiteral("mia"));
+    find<QLineEdit>(QStringLiteral("desktop-login-password"))->setText(QStringLiteral("secret"));
+    find<QPushButton>(QStringLiteral("desktop-login-submit"))->click();
+    ASSERT_TRUE(settleUntil([&] {
+        auto* code = find<DesktopPairingCode>(QStringLiteral("desktop-pairing-code"));
+        return code && code->isVisible() && code->code() == linked.pairingCode;
+    }));
+
+    // The phone approves the code; the status poll runs on the clock.
+    const Json me{{"id", "me"}, {"username", "mia"}};
+    const QString computer = QStringLiteral("d:") + kSession;
+    const QString token = linkedTestToken(QStringLiteral("me"), kSession, clock.now().micros() / 1'000'000 + 30 * 86400);
+    linked.me = me;
+    linked.computerEndpoint = computer;
+    contactRoutes.contacts = Json::array({FakeContactRoutes::contact(QStringLiteral("peer"), peerPhone.publicKey(),
+                                                                      QStringLiteral("noor"))});
+    linked.approvePending(token, me);
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(settleUntil([&] { return state.session().token == token; }));
+
+    // The introduction, skipped.
+    ASSERT_TRUE(settleUntil([&] { return root.gate() && root.gate()->screen() == EntryScreen::passwordIntroduction; }));
+    auto* skip = find<QAbstractButton>(QStringLiteral("skip-local-password"));
+    ASSERT_NE(skip, nullptr);
+    skip->click();
+    ASSERT_TRUE(settleUntil([&] { return find<HomeScreen>(QStringLiteral("home-screen")) != nullptr; }));
+    HomeScreen* home = find<HomeScreen>(QStringLiteral("home-screen"));
+    EXPECT_TRUE(home->linkedComputer());
+    EXPECT_NE(home->bar()->destination(1), nullptr);
+    EXPECT_EQ(home->bar()->destination(2), nullptr);
+
+    // The peer's phone seals a copy for this computer; the loop stores it and the list shows the row.
+    const QString ownKey = runSync(root.features()->kernel().crypto.ensurePublicKey());
+    linked.directories[QStringLiteral("me")] =
+        Json{{"user_id", "me"}, {"version", "v1"}, {"multi_device", true},
+             {"endpoints", Json::array({Json{{"endpoint", "p"}, {"public_key", phone.publicKey().toStdString()}, {"platform", "android"}},
+                                        Json{{"endpoint", computer.toStdString()}, {"public_key", ownKey.toStdString()}, {"platform", "windows"}}})}};
+    linked.directories[QStringLiteral("peer")] =
+        Json{{"user_id", "peer"}, {"version", "v7"}, {"multi_device", true},
+             {"endpoints", Json::array({Json{{"endpoint", "p"}, {"public_key", peerPhone.publicKey().toStdString()}, {"platform", "android"}}})}};
+    ASSERT_TRUE(advanceUntil([&] { return !state.contacts().contacts.isEmpty(); }));
+    const CopyRoute route{QStringLiteral("peer"), QStringLiteral("p"), QStringLiteral("me"), computer, ownKey, QStringLiteral("peer"), {}};
+    // The relay's ids are UUIDs; a copy under any other id is never taken.
+    const QString relayId = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
+    linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("m1"), QStringLiteral("hello from noor")));
+
+    ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+    auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("noor"));
+    EXPECT_EQ(find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer"))->count(), 1);
+    // The chats destination carries the count in its name.
+    EXPECT_TRUE(home->bar()->destination(0)->accessibleName().contains(QLatin1Char('1')));
+
+    // The runner heard of it, the window being in the tray.
+    ASSERT_TRUE(settleUntil([&] { return callsOf(QStringLiteral("flash")) >= 1; }));
+    const QStringList methods = desktop.methods();
+    const qsizetype notify = methods.indexOf(QStringLiteral("notify"));
+    ASSERT_GE(notify, 0);
+    EXPECT_GT(methods.indexOf(QStringLiteral("flash"), notify), notify);
+    const QVariantMap shown = desktop.calls[std::size_t(notify)].arguments.toMap();
+    EXPECT_TRUE(shown.value(QStringLiteral("title")).toString().contains(QStringLiteral("noor"))
+                || shown.value(QStringLiteral("body")).toString().contains(QStringLiteral("noor")))
+        << shown.value(QStringLiteral("title")).toString().toStdString();
+}
+
+} // namespace
+} // namespace kavo::test

@@ -1,0 +1,153 @@
+// The order of the home's conversations and the walk of the chats double tap.
+#include "home/home_conversations.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+Contact contact(const QString& id, const QString& name = {})
+{
+    Contact c;
+    c.id = id;
+    c.username = name.isEmpty() ? id : name;
+    return c;
+}
+
+Timestamp at(int minutes)
+{
+    return Timestamp::fromMicros(std::int64_t(minutes) * 60'000'000 + 1'700'000'000'000'000);
+}
+
+void unread(HomeListInputs& inputs, const QString& peer, int count, Timestamp latest)
+{
+    inputs.hints[peer] = store::ContactMessageHint{peer, count, latest};
+}
+
+QStringList peers(const QList<HomeItem>& items)
+{
+    QStringList out;
+    for (const HomeItem& item : items) out << homeConversationPeer(item);
+    return out;
+}
+
+HomeListInputs sample()
+{
+    HomeListInputs inputs;
+    inputs.contacts = {contact(QStringLiteral("a"), QStringLiteral("Anna")), contact(QStringLiteral("b"), QStringLiteral("Bao")),
+                       contact(QStringLiteral("c"), QStringLiteral("Chloé"))};
+    inputs.listedGroups = {HomeGroup{QStringLiteral("g1"), QStringLiteral("Hiking Club"), QStringLiteral("active")},
+                           HomeGroup{QStringLiteral("g2"), QStringLiteral("Old Hikes"), QStringLiteral("left")}};
+    inputs.groups = inputs.listedGroups;
+    inputs.subtitle = [](const Contact& c) { return QStringLiteral("@") + c.id; };
+    return inputs;
+}
+
+TEST(HomeConversations, OrderAndSearchFollowActivityOutboxUnreadAndListOrder)
+{
+    const struct {
+        const char* what;
+        std::function<void(HomeListInputs&)> arrange;
+        QString search;
+        QStringList expected;
+    } cases[] = {
+        {"no activity keeps contacts then active groups in list order", [](HomeListInputs&) {}, QString(),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("group:g1")}},
+        {"the newest activity leads, the one without sorts last",
+         [](HomeListInputs& i) {
+             i.activity[QStringLiteral("b")] = at(5);
+             i.activity[QStringLiteral("group:g1")] = at(10);
+         },
+         QString(), {QStringLiteral("group:g1"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+        {"a queued message puts its conversation first",
+         [](HomeListInputs& i) {
+             i.activity[QStringLiteral("b")] = at(5);
+             i.outboxActivity[QStringLiteral("c")] = at(6);
+         },
+         QString(), {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("group:g1")}},
+        {"the newest unread message counts as activity",
+         [](HomeListInputs& i) {
+             i.activity[QStringLiteral("b")] = at(5);
+             unread(i, QStringLiteral("a"), 2, at(7));
+         },
+         QString(), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("group:g1")}},
+        {"equal activity keeps contacts before groups",
+         [](HomeListInputs& i) {
+             i.activity[QStringLiteral("group:g1")] = at(3);
+             i.activity[QStringLiteral("c")] = at(3);
+         },
+         QString(), {QStringLiteral("c"), QStringLiteral("group:g1"), QStringLiteral("a"), QStringLiteral("b")}},
+        {"a search ignores case and blanks", [](HomeListInputs&) {}, QStringLiteral("  cHLO "), {QStringLiteral("c")}},
+        {"a search reads the subtitle", [](HomeListInputs&) {}, QStringLiteral("@b"), {QStringLiteral("b")}},
+        {"a search reads group titles, never an inactive group", [](HomeListInputs&) {}, QStringLiteral("hik"),
+         {QStringLiteral("group:g1")}},
+        {"nothing matches", [](HomeListInputs&) {}, QStringLiteral("zz"), {}},
+    };
+    for (const auto& c : cases) {
+        HomeListInputs inputs = sample();
+        c.arrange(inputs);
+        EXPECT_EQ(peers(homeConversations(inputs, c.search)), c.expected) << c.what;
+    }
+}
+
+TEST(HomeConversations, RouteNamesAndPeers)
+{
+    EXPECT_EQ(conversationRouteName(QStringLiteral("a")), QStringLiteral("kavos-conversation:a"));
+    EXPECT_EQ(conversationRouteName(homeGroupPeer(QStringLiteral("g1"))), QStringLiteral("kavos-conversation:group:g1"));
+    EXPECT_EQ(homeConversationPeer(HomeItem(HomeGroup{QStringLiteral("g1"), {}, {}})), QStringLiteral("group:g1"));
+}
+
+TEST(HomeConversations, TheDoubleTapWalksUnreadConversationsFromTheOldest)
+{
+    const struct {
+        const char* what;
+        std::function<void(HomeListInputs&)> arrange;
+        std::optional<QString> last;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"nothing unread", [](HomeListInputs&) {}, std::nullopt, std::nullopt},
+        {"the oldest newest-unread comes first",
+         [](HomeListInputs& i) {
+             unread(i, QStringLiteral("b"), 1, at(5));
+             unread(i, QStringLiteral("a"), 1, at(0));
+         },
+         std::nullopt, QStringLiteral("a")},
+        {"then the next",
+         [](HomeListInputs& i) {
+             unread(i, QStringLiteral("b"), 1, at(5));
+             unread(i, QStringLiteral("a"), 1, at(0));
+         },
+         QStringLiteral("a"), QStringLiteral("b")},
+        {"and round again",
+         [](HomeListInputs& i) {
+             unread(i, QStringLiteral("b"), 1, at(5));
+             unread(i, QStringLiteral("a"), 1, at(0));
+         },
+         QStringLiteral("b"), QStringLiteral("a")},
+        {"a last peer read meanwhile starts from the first",
+         [](HomeListInputs& i) { unread(i, QStringLiteral("b"), 1, at(5)); }, QStringLiteral("a"), QStringLiteral("b")},
+        {"equal times go by peer id",
+         [](HomeListInputs& i) {
+             unread(i, QStringLiteral("c"), 1, at(1));
+             unread(i, QStringLiteral("b"), 1, at(1));
+         },
+         std::nullopt, QStringLiteral("b")},
+        {"an inactive group or an unknown peer is never chosen",
+         [](HomeListInputs& i) {
+             unread(i, QStringLiteral("group:g2"), 3, at(0));
+             unread(i, QStringLiteral("stranger"), 3, at(0));
+             unread(i, QStringLiteral("group:g1"), 1, at(4));
+         },
+         std::nullopt, QStringLiteral("group:g1")},
+        {"a zero count is no candidate", [](HomeListInputs& i) { unread(i, QStringLiteral("a"), 0, at(0)); }, std::nullopt,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        HomeListInputs inputs = sample();
+        c.arrange(inputs);
+        EXPECT_EQ(nextUnreadChatPeer(inputs, c.last), c.expected) << c.what;
+    }
+}
+
+} // namespace
+} // namespace kavo::test

@@ -1,0 +1,241 @@
+// Renders named screens of the real root, built offscreen over the production stores in a temporary folder
+// at a fixed wall time, and writes <name>-<light|dark>@<1|2>x.png for each.
+// Usage: app_screens [out folder] [--list] [--only a,b]
+#include "base/clock.h"
+#include "entry/app_features.h"
+#include "entry/kavo_private_chat_app.h"
+#include "home/home_screen.h"
+#include "messaging/message_hints.h"
+#include "model/chat_message.h"
+#include "net/app_config.h"
+#include "platform/dark_preference.h"
+#include "platform/folders.h"
+#include "session/app_kernel.h"
+#include "session/app_state.h"
+#include "session/contact_key_pins.h"
+#include "session/session_lifecycle.h"
+#include "store/local_store.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace kavo;
+
+namespace {
+
+// A clock stopped at one wall time whose timers never fire: the render shows one still moment.
+class StillClock final : public Clock {
+public:
+    Timestamp now() const override
+    {
+        return Timestamp::fromMillis(QDateTime(QDate(2026, 5, 4), QTime(9, 30), QTimeZone::utc()).toMSecsSinceEpoch());
+    }
+    std::int64_t monotonicMicros() const override { return 0; }
+    TimerId schedule(std::chrono::microseconds, std::function<void()>) override { return ++lastId_; }
+    void cancel(TimerId) override {}
+
+private:
+    TimerId lastId_ = 0;
+};
+
+struct FixedDark final : DarkPreference {
+    bool dark = false;
+    [[nodiscard]] bool prefersDark() const override { return dark; }
+};
+
+struct Fixture {
+    QSize size;
+    std::function<void(KavoPrivateChatApp&)> drive;
+};
+
+// Lets the store's worker replies land and the frames run. The turns wait a little for events: a load
+// still on a worker when its root is gone would resume into freed services.
+void settle()
+{
+    for (int turn = 0; turn < 8; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        VeradFrames::pump();
+    }
+}
+
+void signIn(KavoPrivateChatApp& root, bool linked, bool introduced = true)
+{
+    AppState& state = root.state();
+    UserAccount me;
+    me.id = QStringLiteral("me");
+    me.username = QStringLiteral("mei.lin");
+    // A linked computer's token carries the device claims (header.claims.signature, claims unsigned here).
+    const QByteArray claims = QByteArrayLiteral(R"({"scope":"device-auth-v2","sub":"me","did":"screens-device",)"
+                                                R"("sid":"0b7e7a4c-3c1d-4a2b-9f10-1234567890ab","exp":4000000000})");
+    state.session().token = linked ? QString::fromLatin1("e30." + claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) + ".c2ln")
+                                   : QStringLiteral("primary-token");
+    state.session().user = me;
+    state.onboarding().localPasswordIntroCompleted = introduced;
+    QCoro::waitFor(root.sessionLifecycle().bindLocalAccount(me));
+    const QStringList names = {QStringLiteral("Noor Haddad"), QStringLiteral("Kenji Sato"), QStringLiteral("Ana Lima"),
+                               QStringLiteral("Lukas Weber"), QStringLiteral("Chloé Martin")};
+    for (int i = 0; i < names.size(); ++i) {
+        Contact contact;
+        contact.id = QStringLiteral("c%1").arg(i);
+        contact.username = names[i].section(QLatin1Char(' '), 0, 0).toLower();
+        contact.displayName = names[i];
+        state.contacts().contacts.append(contact);
+    }
+    state.contacts().contactsKnown = true;
+    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::onboarding);
+}
+
+// Messages the peers' phones sent, stored as the receive loop stores them, then the hints read.
+void receive(KavoPrivateChatApp& root, const std::map<QString, int>& unread)
+{
+    store::LocalStore& store = root.features()->keyPins().store();
+    int n = 0;
+    for (const auto& [peer, count] : unread)
+        for (int i = 0; i < count; ++i) {
+            const Timestamp at = root.state().clock().now().plusMillis(-60'000LL * (30 - ++n));
+            QCoro::waitFor(store.messages().saveMessage(
+                ChatMessage(QStringLiteral("m%1").arg(n), peer, false, QStringLiteral("hello"), at, QStringLiteral("received"), false)));
+        }
+    if (MessageHints* hints = root.state().features().messageHints) (void)QCoro::waitFor(hints->reloadMessageHints(true));
+    settle();
+}
+
+HomeScreen* homeOf(KavoPrivateChatApp& root)
+{
+    return root.findChild<HomeScreen*>(QStringLiteral("home-screen"));
+}
+
+void openFirst(KavoPrivateChatApp& root)
+{
+    settle();
+    if (HomeScreen* home = homeOf(root)) {
+        Contact contact = root.state().contacts().contacts.front();
+        home->openConversation(HomeItem(contact), false);
+    }
+    settle();
+    if (root.navigator()) root.navigator()->finishTransition();
+}
+
+std::map<QString, Fixture> fixtures()
+{
+    const std::map<QString, int> unread{{QStringLiteral("c0"), 2}, {QStringLiteral("c2"), 1}};
+    return {
+        {QStringLiteral("sign-in"), {{480, 720}, [](KavoPrivateChatApp&) {}}},
+        {QStringLiteral("password-introduction"), {{480, 720}, [](KavoPrivateChatApp& r) { signIn(r, true, false); }}},
+        {QStringLiteral("home-compact"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+         }}},
+        {QStringLiteral("home-medium"), {{720, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+         }}},
+        {QStringLiteral("home-two-pane"), {{1100, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+         }}},
+        {QStringLiteral("home-two-pane-selected"), {{1100, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+             openFirst(r);
+         }}},
+        {QStringLiteral("home-single-pane-conversation"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+             r.resize(1100, 720);
+             openFirst(r);
+             r.resize(480, 760);
+         }}},
+        {QStringLiteral("home-primary"), {{1100, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, false);
+             receive(r, unread);
+         }}},
+    };
+}
+
+QImage render(QWidget& widget, double ratio)
+{
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString out = QStringLiteral(".");
+    QStringList only;
+    bool list = false;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--list")) list = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else out = args[i];
+    }
+    const std::map<QString, Fixture> all = fixtures();
+    if (list) {
+        for (const auto& [name, fixture] : all) QTextStream(stdout) << name << "\n";
+        return 0;
+    }
+    QDir().mkpath(out);
+    int failures = 0;
+    for (const auto& [name, fixture] : all) {
+        if (!only.isEmpty() && !only.contains(name)) continue;
+        for (const bool dark : {false, true}) {
+            // A fresh installation per screen, so nothing of one fixture shows in the next.
+            QTemporaryDir folder;
+            StandardFolders::overrideRoot(folder.path());
+            StillClock clock;
+            KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+            auto preference = std::make_shared<FixedDark>();
+            preference->dark = dark;
+            setup.darkPreference = preference;
+            setup.startInit = false;
+            {
+                KavoPrivateChatApp root(std::move(setup));
+                root.resize(fixture.size);
+                root.show();
+                QCoro::waitFor(root.state().init());
+                root.state().saveConfig(AppConfig(QStringLiteral("http://127.0.0.1:9"), AppLanguage::en));
+                settle();
+                fixture.drive(root);
+                root.resize(fixture.size);
+                settle();
+                if (root.navigator()) root.navigator()->finishTransition();
+                settle();
+                for (const double ratio : {1.0, 2.0}) {
+                    const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
+                                                                .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                                .arg(int(ratio)));
+                    if (!render(root, ratio).save(file)) {
+                        QTextStream(stderr) << "cannot write " << file << "\n";
+                        ++failures;
+                    } else {
+                        QTextStream(stdout) << file << "\n";
+                    }
+                }
+                settle();
+                QCoro::waitFor(root.shutdown());
+                settle();
+            }
+            StandardFolders::resetOverride();
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
