@@ -9,6 +9,7 @@
 #include "messaging/contact_messaging_link.h"
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
+#include "profile/profile_picture_ports.h"
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
 #include "session/app_state.h"
@@ -33,7 +34,9 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel))
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, mediaProcessingPort}));
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
-        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }}));
+        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
+                  std::make_shared<StoredChatBackgrounds>()}));
+    registerProfilePictureCaches(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
     desktop_ = &modules_.add(installDesktopModule(
         kernel_, {[opening](const QString& conversation, const QString& message) {
