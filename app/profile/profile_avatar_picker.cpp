@@ -156,8 +156,8 @@ ProfileAvatarPicker::ProfileAvatarPicker(const ScreenContext& context, QWidget* 
     avatar_ = new UserAvatar(QString(), 64);
     row->addWidget(avatar_);
     row->addStretch(1);
-    VeradRoundLook outlined = VeradCircleButton::lookFor(VeradCircleButton::Kind::plain, VeradThemeScope::tokensOf(this));
-    restart_ = new VeradRoundButton(VeradGlyph::refresh, t.call(QStringLiteral("removeAvatarPhoto")), outlined);
+    restart_ = new VeradCircleButton(VeradGlyph::refresh, t.call(QStringLiteral("removeAvatarPhoto")),
+                                     VeradCircleButton::Kind::plain);
     restart_->setObjectName(QStringLiteral("avatar-use-preset"));
     restart_->setToolTip(t.call(QStringLiteral("removeAvatarPhoto")));
     connect(restart_, &QAbstractButton::clicked, this, [this] {

@@ -12,7 +12,7 @@ namespace kavo {
 
 class ProfileAvatarButton;
 class UserAvatar;
-class VeradRoundButton;
+class VeradCircleButton;
 
 class ProfileAvatarPicker final : public KavoPanel {
 public:
@@ -34,7 +34,7 @@ private:
     ScreenContext context_;
     bool custom_ = false;
     UserAvatar* avatar_;
-    VeradRoundButton* restart_;
+    VeradCircleButton* restart_;
     TileWrap* tiles_;
     std::vector<PresetTile*> presets_;
     CustomTile* customTile_;

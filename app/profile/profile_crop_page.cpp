@@ -325,6 +325,13 @@ ProfileCropPage::ProfileCropPage(ProfileCropRequest request, Clock& clock, QWidg
     slider_->setObjectName(QStringLiteral("profile-crop-zoom"));
     slider_->setAccessibleName(QStringLiteral("Zoom"));
     slider_->setRange(0, kSliderSteps);
+    const QString accent = QColor::fromRgba(VeradThemeScope::tokensOf(this).accent).name();
+    slider_->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: rgba(255,255,255,60); }"
+                                          "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %1; }"
+                                          "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0; border-radius: 9px; background: white; }"
+                                          "QSlider::handle:horizontal:disabled { background: rgba(255,255,255,110); }"
+                                          "QSlider::handle:horizontal:focus { border: 2px solid %1; }")
+                               .arg(accent));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         const double zoom = 1 + double(value) / kSliderSteps * (ProfileCropFraming::kMaxZoom - 1);
         if (std::abs(zoom - framing_.zoom()) > 0.005) setZoom(zoom);

@@ -2,10 +2,12 @@
 // so a person can look them over: "avatar-picker" (a preset selected), "avatar-picker-custom" (a picture of
 // its own, with the button back to the preset), "profile-crop-avatar", "profile-crop-cover",
 // "profile-crop-failed", "avatar-preview", "user-avatars" (preset, fallback, picture and broken picture at
-// 36, 52 and 64) and "avatar-button" (the avatar, the add-photo glyph, busy).
+// 36, 52 and 64) and "avatar-button" (the avatar at 64 and 52, the add-photo glyph, busy).
 // Usage: profile_screens [out folder]  (writes <screen>-<light|dark>@<n>x.png). The 2x pass runs as a second
 // process with QT_SCALE_FACTOR=2, so every view decodes and paints at the pixel ratio it is shown at.
+#include "base/async.h"
 #include "base/resource_work.h"
+#include "platform/image_picker.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "profile/avatar_presets.h"
@@ -34,6 +36,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -76,6 +81,23 @@ QImage samplePhoto(QSize size)
     p.drawPath(road);
     return image;
 }
+
+// A pick that never ends: the button stays busy for its picture.
+class EndlessPicker final : public ImagePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickImage(QWidget*) override
+    {
+        co_await qCoro(&end_, &QTimer::timeout);
+        co_return std::nullopt;
+    }
+    // Ends the pick at the next turn of the event loop.
+    void release() { end_.start(0); }
+
+private:
+    QTimer end_;
+};
+
+std::shared_ptr<EndlessPicker> endlessPicker = std::make_shared<EndlessPicker>();
 
 QString writeJpeg(const QString& path, const QImage& image)
 {
@@ -258,7 +280,7 @@ int main(int argc, char** argv)
          },
          [](QWidget*) { settleMedia(); }},
         {"user-avatars", {460, 400}, [](const ScreenContext&, const QString&) { return avatarsSheet(); }, {}},
-        {"avatar-button", {300, 110},
+        {"avatar-button", {360, 110},
          [photoText](const ScreenContext& context, const QString&) -> QWidget* {
              context.state.session().user->avatarImage = photoText;
              auto* row = new QWidget;
@@ -268,7 +290,11 @@ int main(int argc, char** argv)
              layout->addWidget(new ProfileAvatarButton(context, 64, false));
              layout->addWidget(new ProfileAvatarButton(context, 52, false));
              layout->addWidget(new ProfileAvatarButton(context, 52, true));
+             auto* busy = new ProfileAvatarButton(context, 52, false);
+             layout->addWidget(busy);
              layout->addStretch(1);
+             setPlatformImagePicker(endlessPicker);
+             fireAndForget(busy->choose(), "the busy sample");
              return row;
          },
          {}},
@@ -305,6 +331,9 @@ int main(int argc, char** argv)
             if (!render(host, ratio).save(path)) return 1;
             print << path << '\n';
             host.hide();
+            endlessPicker->release();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
         }
     }
     return 0;
