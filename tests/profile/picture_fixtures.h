@@ -14,6 +14,9 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cstdint>
+#include <cstdlib>
+
 namespace kavo::test {
 
 inline QImage solidPicture(QSize size, QColor color = QColor(200, 40, 40))

@@ -19,6 +19,7 @@
 #include "session/app_state.h"
 #include "session/screen_context.h"
 #include "tools/support/elapsed_clock.h"
+#include "tools/support/widget_render.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_theme_scope.h"
@@ -188,15 +189,6 @@ struct Sample {
     std::function<void(QWidget*)> settle;
 };
 
-QImage render(QWidget& widget, double ratio)
-{
-    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -328,7 +320,7 @@ int main(int argc, char** argv)
                                      .arg(QString::fromLatin1(sample.name), dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                      .arg(int(ratio));
             const QString path = QDir(out).filePath(name);
-            if (!render(host, ratio).save(path)) return 1;
+            if (!tools::renderWidget(host, ratio).save(path)) return 1;
             print << path << '\n';
             host.hide();
             endlessPicker->release();
