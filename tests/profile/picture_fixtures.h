@@ -3,7 +3,9 @@
 // padded to an exact length.
 #pragma once
 
+#include "base/resource_work.h"
 #include "media/image_bytes.h"
+#include "tests/support/pump_until.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -118,6 +120,15 @@ inline bool near(QRgb a, QRgb b, int tolerance = 24)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Waits until the media queue has nothing running or waiting, so no decode outlives the test (a worker
+// still scaling when the process ends would wait on the toolkit's pool as it goes).
+[[nodiscard]] inline bool settleMediaWork()
+{
+    const bool idle = pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; });
+    QCoreApplication::processEvents();
+    return idle;
 }
 
 } // namespace kavo::test

@@ -132,12 +132,7 @@ protected:
 
     [[nodiscard]] QStringList crops() const { return QDir(profileCropFolder()).entryList(QDir::Files); }
 
-    // Waits until the media queue has nothing running or waiting.
-    static void settleMedia()
-    {
-        ASSERT_TRUE(pumpUntil([] { return mediaResourceWork().running() == 0 && mediaResourceWork().waiting() == 0; }));
-        QCoreApplication::processEvents();
-    }
+    static void settleMedia() { ASSERT_TRUE(settleMediaWork()); }
 };
 
 TEST_F(ProfileCropTest, CropsAtFullResolutionIntoTheOwnFolder)
@@ -200,6 +195,7 @@ protected:
     void TearDown() override
     {
         navigator.reset();
+        EXPECT_TRUE(settleMediaWork());
         ProfileCropTest::TearDown();
     }
 

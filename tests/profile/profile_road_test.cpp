@@ -75,6 +75,7 @@ protected:
     void TearDown() override
     {
         reset();
+        EXPECT_TRUE(settleMediaWork());
         setPlatformImagePicker(nullptr);
         SessionTest::TearDown();
     }
