@@ -10,6 +10,7 @@
 #include "messaging/message_hints.h"
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
+#include "profile/profile_picture_ports.h"
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
 #include "session/app_state.h"
@@ -53,7 +54,9 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
     *presentHints_ = kernel_.state.features().messageHints;
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
-        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }}));
+        kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
+                  std::make_shared<StoredChatBackgrounds>()}));
+    registerProfilePictureCaches(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
     desktop_ = &modules_.add(installDesktopModule(
         kernel_, {[opening](const QString& conversation, const QString& message) {

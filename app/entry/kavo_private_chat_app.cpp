@@ -15,6 +15,8 @@
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
+#include "profile/profile_crop.h"
+#include "profile/profile_routes.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -44,6 +46,8 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
 KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
 {
     Setup setup;
+    // Crops a crash left behind go at the next start.
+    clearProfileCropFolder();
     auto services = std::make_shared<AppServices>(clock);
     setup.clock = &clock;
     setup.darkPreference = systemDarkPreference();
@@ -218,6 +222,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     navigatorLayout_->addWidget(navigator_);
     const ScreenContext context{*state_, clock_, *navigator_, [this] { if (retrySessionRestore_) retrySessionRestore_(); }};
     entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
+    profile::registerRoutes(*navigator_, context);
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

@@ -70,6 +70,8 @@ class MessageEdits;
 class MessageRecall;
 class HistoryClear;
 class NotificationOpening;
+class ProfileSettings;
+class ChatBackgroundFiles;
 
 struct FeatureServices {
     ChatOutbox* outbox = nullptr;
@@ -88,6 +90,9 @@ struct FeatureServices {
     MessageRecall* messageRecall = nullptr;
     HistoryClear* historyClear = nullptr;
     NotificationOpening* notificationOpening = nullptr;
+    // The profile changes and the stored chat background pictures.
+    ProfileSettings* profileSettings = nullptr;
+    ChatBackgroundFiles* chatBackgroundFiles = nullptr;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

@@ -119,6 +119,7 @@ QCoro::Task<void> ProfileSettings::setProfileAvatarImage(QString file)
     const std::optional<Capture> captured = capture();
     if (!captured) co_return;
     const LifeGuard::Watch watch = life_.watch();
+    if (!pictures_) throw StateError("Profile pictures are not available");
     const QString image = co_await pictures_->prepareAvatarImageBase64(file);
     if (!same(*captured, watch)) co_return;
 
@@ -140,6 +141,10 @@ QCoro::Task<void> ProfileSettings::setProfileAvatarPreset(int preset)
     if (!captured) co_return;
     const LifeGuard::Watch watch = life_.watch();
     const int number = std::clamp(preset, 0, 7);
+    // Taps are not serialised: only the latest call's reply is adopted, so a slow earlier reply cannot
+    // bring back a preset the server no longer has.
+    const std::uint64_t call = ++presetCalls_;
+    if (!pictures_) throw StateError("Profile pictures are not available");
     const QByteArray bytes = co_await pictures_->presetAvatarBytes(number);
     if (!same(*captured, watch)) co_return;
     const std::string image = bytes.toBase64().toStdString();
@@ -148,7 +153,7 @@ QCoro::Task<void> ProfileSettings::setProfileAvatarPreset(int preset)
     body["avatar_preset"] = number;
     body["avatar_image"] = image;
     const std::optional<Json> reply = co_await post(*captured, QStringLiteral("/users/profile"), body);
-    if (!reply) co_return;
+    if (!reply || call != presetCalls_) co_return;
     const Json& userJson = userMember(*reply, "Avatar was not saved");
     if (!memberIs(userJson, "id", captured->userId.toStdString()) || !memberIs(userJson, "avatar_preset", number)
         || !memberIs(userJson, "avatar_image", image))

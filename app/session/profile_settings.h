@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,8 @@ public:
     QCoro::Task<bool> setProfileDisplayName(QString name);
     // Nothing without a signed-in user; FormatError "Avatar was not saved" for an unconfirmed reply.
     QCoro::Task<void> setProfileAvatarImage(QString file);
-    // The preset is kept within 0..7; the server gets its picture as the avatar picture too.
+    // The preset is kept within 0..7; the server gets its picture as the avatar picture too. Of calls that
+    // overlap, only the latest one's reply is adopted.
     QCoro::Task<void> setProfileAvatarPreset(int preset);
     // One save at a time: a call while one runs, or without a session, does nothing. FormatError
     // "Invalid notification preferences response" for an incomplete reply.
@@ -64,6 +66,7 @@ private:
     SessionLifecycle& session_;
     std::shared_ptr<ProfilePicturePort> pictures_;
     std::function<void(const UserAccount&)> noteOwnServerKey_;
+    std::uint64_t presetCalls_ = 0;
     LifeGuard life_;
 };
 

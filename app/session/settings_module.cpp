@@ -2,6 +2,8 @@
 #include "session/settings_module.h"
 
 #include "session/app_kernel.h"
+#include "session/app_state.h"
+#include "session/chat_backgrounds.h"
 #include "session/appearance_settings.h"
 #include "session/profile_settings.h"
 
@@ -20,10 +22,13 @@ public:
 } // namespace
 
 SettingsModule::SettingsModule(const AppKernel& kernel, SettingsNeighbours neighbours)
-    : profile_(std::make_unique<ProfileSettings>(kernel.state, kernel.lifecycle, nullptr,
+    : profile_(std::make_unique<ProfileSettings>(kernel.state, kernel.lifecycle, std::move(neighbours.pictures),
                                                  std::move(neighbours.noteOwnServerKey))),
-      appearance_(std::make_unique<AppearanceSettings>(kernel.state, std::make_shared<AccentBubbleStyles>()))
+      appearance_(std::make_unique<AppearanceSettings>(kernel.state, std::make_shared<AccentBubbleStyles>())),
+      backgrounds_(std::move(neighbours.backgrounds))
 {
+    kernel.state.features().profileSettings = profile_.get();
+    kernel.state.features().chatBackgroundFiles = backgrounds_.get();
 }
 
 SettingsModule::~SettingsModule() = default;

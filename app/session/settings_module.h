@@ -9,6 +9,8 @@
 namespace kavo {
 
 class AppearanceSettings;
+class ChatBackgroundFiles;
+class ProfilePicturePort;
 class ProfileSettings;
 struct AppKernel;
 struct UserAccount;
@@ -16,6 +18,9 @@ struct UserAccount;
 struct SettingsNeighbours {
     // Compares the server's copy of the own key with the device's (the contacts' key pins).
     std::function<void(const UserAccount&)> noteOwnServerKey;
+    // The profile picture code: the avatar preparation and presets, the stored backgrounds. May be empty.
+    std::shared_ptr<ProfilePicturePort> pictures;
+    std::shared_ptr<ChatBackgroundFiles> backgrounds;
 };
 
 class SettingsModule final : public AppModule {
@@ -29,6 +34,7 @@ public:
 private:
     std::unique_ptr<ProfileSettings> profile_;
     std::unique_ptr<AppearanceSettings> appearance_;
+    std::shared_ptr<ChatBackgroundFiles> backgrounds_;
 };
 
 [[nodiscard]] std::unique_ptr<SettingsModule> installSettingsModule(const AppKernel& kernel, SettingsNeighbours neighbours);

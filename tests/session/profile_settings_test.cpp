@@ -128,6 +128,31 @@ TEST_F(ProfileTest, SessionRefusalEndsTheSessionAndReachesTheCaller)
     EXPECT_FALSE(state.signedIn());
 }
 
+TEST_F(ProfileTest, OnlyTheLatestPresetChoiceIsAdopted)
+{
+    AppState& state = startSignedIn();
+    server.route("POST", QStringLiteral("/users/profile"), [](const FakeRequest& request) {
+        Json reply = Json::object();
+        Json user = parseJson(request.body);
+        user["id"] = "u1";
+        user["username"] = "ann";
+        reply["user"] = user;
+        return FakeReply::json(QByteArray::fromStdString(reply.dump()));
+    });
+    server.hold("POST", QStringLiteral("/users/profile"));
+    QCoro::Task<void> earlier = profile->setProfileAvatarPreset(1);
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    server.unhold("POST", QStringLiteral("/users/profile"));
+
+    finish(profile->setProfileAvatarPreset(2));
+    EXPECT_EQ(state.session().user->avatarPreset, 2);
+    // The earlier choice's reply comes last and is not adopted.
+    server.releaseHeld();
+    finish(std::move(earlier));
+    EXPECT_EQ(state.session().user->avatarPreset, 2);
+    EXPECT_EQ(state.session().user->avatarImage, QString::fromLatin1(QByteArray("preset-2").toBase64()));
+}
+
 TEST_F(ProfileTest, AvatarReplyAfterASessionChangeIsDropped)
 {
     AppState& state = startSignedIn();

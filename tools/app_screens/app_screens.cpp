@@ -15,6 +15,7 @@
 #include "session/contact_key_pins.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "tools/support/widget_render.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
@@ -164,15 +165,6 @@ std::map<QString, Fixture> fixtures()
     };
 }
 
-QImage render(QWidget& widget, double ratio)
-{
-    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,7 +215,7 @@ int main(int argc, char** argv)
                     const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                                 .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                                                 .arg(int(ratio)));
-                    if (!render(root, ratio).save(file)) {
+                    if (!tools::renderWidget(root, ratio).save(file)) {
                         QTextStream(stderr) << "cannot write " << file << "\n";
                         ++failures;
                     } else {

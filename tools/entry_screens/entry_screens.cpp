@@ -21,6 +21,7 @@
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 #include "tools/support/elapsed_clock.h"
+#include "tools/support/widget_render.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -113,15 +114,6 @@ struct Sample {
     std::function<QWidget*(AppState&, Clock&)> build;
 };
 
-QImage render(QWidget& widget, double ratio)
-{
-    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,7 +198,7 @@ int main(int argc, char** argv)
                 screen->show();
                 host.show();
                 QCoreApplication::processEvents();
-                const QImage shot = render(*screen, ratio);
+                const QImage shot = tools::renderWidget(*screen, ratio);
                 painter.drawImage(QPointF(column * kScreen.width(), row * kScreen.height()), shot);
                 const QString single = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
                                                               .arg(QString::fromLatin1(samples[std::size_t(column)].name).replace(QLatin1Char(' '), QLatin1Char('-')),

@@ -1,0 +1,67 @@
+// The ports hand the session code what it asks for and nothing of the picture code's insides.
+#include "profile/profile_picture_ports.h"
+
+#include "platform/folders.h"
+#include "profile/avatar_presets.h"
+#include "profile/profile_background_media.h"
+#include "profile/profile_image_bytes.h"
+#include "profile/profile_media.h"
+#include "profile/user_avatar.h"
+#include "session/app_state.h"
+
+namespace kavo {
+namespace {
+
+class ProfilePictures final : public ProfilePicturePort {
+public:
+    QCoro::Task<QString> prepareAvatarImageBase64(QString file) override
+    {
+        return kavo::prepareAvatarImageBase64(std::move(file));
+    }
+    QCoro::Task<QByteArray> presetAvatarBytes(int preset) override
+    {
+        co_return kavo::presetAvatarBytes(preset);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ProfilePicturePort> profilePictures()
+{
+    return std::make_shared<ProfilePictures>();
+}
+
+QCoro::Task<QString> StoredChatBackgrounds::persist(QString pickedFile, QString peerId)
+{
+    return persistChatBackground(std::move(pickedFile), std::move(peerId), documents());
+}
+
+void StoredChatBackgrounds::remove(const QString& path)
+{
+    deleteChatBackgroundFile(path, documents());
+}
+
+QString StoredChatBackgrounds::documents() const
+{
+    return documents_.isEmpty() ? StandardFolders::documents() : documents_;
+}
+
+namespace {
+
+void clearProfilePictures()
+{
+    profileImageBytes().clear();
+    clearUserAvatarPictures();
+}
+
+} // namespace
+
+void registerProfilePictureCaches(AppState& state, const QObject* context)
+{
+    state.clearableCaches().add(QStringLiteral("avatar pictures"), [] { clearProfilePictures(); });
+    state.whenChanged(StateSlice::lock | StateSlice::session, context, [&state] {
+        if (state.locked() || !state.signedIn()) clearProfilePictures();
+    });
+}
+
+} // namespace kavo
