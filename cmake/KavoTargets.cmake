@@ -188,7 +188,9 @@ function(kavo_test name)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a large executable under the sanitizers on a busy machine takes more than the
+  # default five seconds.
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${labels})
   kavo_register_headers(test_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
     SOURCES ${ARG_SOURCES} LINKS kavo_test_support ${ARG_DEPS})
