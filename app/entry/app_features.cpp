@@ -3,6 +3,7 @@
 
 #include "contacts/contacts_module.h"
 #include "entry/media_processing_link.h"
+#include "groups/groups_module.h"
 #include "linked/linked_device_controller.h"
 #include "linked/linked_module.h"
 #include "media/media_location.h"
@@ -52,6 +53,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, mediaProcessingPort}));
     *presentHints_ = kernel_.state.features().messageHints;
+    modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),

@@ -8,6 +8,7 @@
 #include "messaging/chat_outbox.h"
 #include "messaging/contact_messaging_link.h"
 #include "messaging/fresh_contact_key_gate.h"
+#include "messaging/group_link.h"
 #include "messaging/history_clear.h"
 #include "messaging/inbox_links.h"
 #include "messaging/inbox_sync.h"
@@ -115,6 +116,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     }
 
     keys_ = std::make_shared<FreshContactKeyGate>(*neighbours.freshKeys);
+    groupLink_ = std::make_shared<GroupLink>();
     makeSends(kernel, neighbours);
 
     MessageNoticeServices noticeServices;
@@ -122,6 +124,9 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     noticeServices.session = &kernel.lifecycle;
     noticeServices.diagnostics = kernel.diagnostics;
     noticeServices.notifications = notifications_;
+    const std::shared_ptr<GroupLink> groups = groupLink_;
+    noticeServices.groupInvitationCount = [groups] { return groups->groupInvitationCount(); };
+    noticeServices.groupInvitationLabel = [groups] { return groups->groupInvitationLabel(); };
     notices_ = std::make_unique<MessageNotices>(installMessageNotices(kernel.state, std::move(noticeServices)));
     neighbours.contacts->joinNotices(notices_->hints, notices_->badge);
     ends_.push_back(noticesSessionEnd(*notices_));
@@ -136,6 +141,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     inbox.ports.media = inboxMediaPort(mediaAvailability_, mediaPrefetch_);
     inbox.ports.refresh = inboxRefreshPort(*neighbours.book, kernel.lifecycle, *notices_);
     inbox.ports.linked = neighbours.linkedLoop;
+    inbox.ports.groups = groupLink_;
     inbox_ = std::make_unique<Inbox>(installInbox(kernel.state, std::move(inbox)));
     neighbours.contacts->joinInbox(inbox_->sync);
     ends_.push_back(inboxSessionEnd(*inbox_));
@@ -186,6 +192,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging.gate = std::make_shared<SendGate>(kernel.state);
     messaging.relay = neighbours.relay;
     messaging.keys = keys_;
+    messaging.groups = groupLink_;
     messaging.progress = std::make_shared<OutboxProgressLink>();
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;

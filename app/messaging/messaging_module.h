@@ -29,6 +29,7 @@ class DeliveryRelay;
 class ForegroundModuleNotificationCleanup;
 class HistoryClear;
 class FreshKeyGate;
+class GroupLink;
 class InboxLinkedPort;
 class LinkedDeviceSessionPort;
 class MediaAvailability;
@@ -86,6 +87,9 @@ public:
     [[nodiscard]] MediaPrefetch& mediaPrefetch() const { return *mediaPrefetch_; }
     [[nodiscard]] NotificationOpening& notificationOpening() const { return *notificationOpening_; }
     [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const { return *notificationCleanup_; }
+    // The groups' ports that the outbox, the inbox and the badge hold; the groups join it.
+    [[nodiscard]] GroupLink& groupLink() const { return *groupLink_; }
+    [[nodiscard]] std::shared_ptr<NotificationsChannel> notificationsChannel() const { return notifications_; }
 
     // After any change of the state: the sync timer, and once init has run the notification that opened
     // the program.
@@ -115,6 +119,7 @@ private:
     std::shared_ptr<NotificationsChannel> notifications_;
     std::shared_ptr<NotificationMethodChannel> notificationChannel_;
     std::shared_ptr<ContactKeyGate> keys_;
+    std::shared_ptr<GroupLink> groupLink_;
     std::shared_ptr<MediaRoadPort> road_;
     std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;
     std::shared_ptr<ContactMediaSend> mediaSend_;

@@ -29,6 +29,8 @@ enum class OutboxFailure { network, held, refused, safetyKey };
 struct OutboxGroup final {
     QString id;
     QString status; // "active" for a group that can be sent to
+    // The membership revision when the group was taken; not stored (after a restart the list's).
+    std::int64_t revision = 0;
 };
 
 // The stored row's time form: UTC, three fractional digits (six when the microseconds are not zero), "Z".

@@ -1,0 +1,416 @@
+// The group list, its refresh and derived views, the member key pins and the text send to a group.
+#include "groups/groups.h"
+
+#include "base/api_exception.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "crypto/crypto_service.h"
+#include "groups/group_cache.h"
+#include "groups/group_texts.h"
+#include "messaging/send_errors.h"
+#include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
+#include "net/api_client.h"
+#include "net/linked_device_claims.h"
+#include "platform/notifications_channel.h"
+#include "platform/secret_store.h"
+#include "session/app_state.h"
+#include "session/safety_key_changed.h"
+#include "session/session_client.h"
+#include "store/local_store.h"
+#include "texts/local_text.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <chrono>
+
+namespace kavo {
+
+namespace {
+
+// Envelopes built between two yields to the event loop.
+constexpr int kEnvelopesPerYield = 8;
+
+QCoro::Task<void> yieldToLoop()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+} // namespace
+
+GroupState::GroupState(AppState& state, GroupServices services, QObject* parent)
+    : QObject(parent), state_(state), services_(std::move(services))
+{
+}
+
+GroupState::~GroupState()
+{
+    life_.end();
+}
+
+void GroupState::notify()
+{
+    emit changed();
+    state_.notifyFeatureChange(StateSlice::hints);
+}
+
+void GroupState::raiseKeyNotice()
+{
+    state_.keyNotices().groupKeyChanged = true;
+    emit changed();
+    state_.notifyFeatureChange(StateSlice::keyNotices | StateSlice::hints);
+}
+
+bool GroupState::unlockedInFront() const
+{
+    return !state_.locked() && state_.lock().foreground && state_.signedIn();
+}
+
+bool GroupState::mayRefresh() const
+{
+    // A linked computer never loads groups: its route guard refuses "/groups".
+    return unlockedInFront() && !LinkedDeviceClaims::of(state_.session().token);
+}
+
+QCoro::Task<void> GroupState::refreshGroups(bool force)
+{
+    if (!mayRefresh()) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    if (refresh_.isValid() && !refresh_.isDone()) {
+        SharedTask<void> running = refresh_;
+        try {
+            co_await running.join();
+        } catch (const std::exception&) {
+            // Its own caller hears of it; a forced caller asks again below.
+        }
+        if (!watch.alive() || !force) co_return;
+        auto again = refreshGroups(true);
+        co_await std::move(again);
+        co_return;
+    }
+    if (!force && slice_.refreshedAt
+        && state_.clock().now().microsSince(*slice_.refreshedAt) < refreshSpacingMicros)
+        co_return;
+    refresh_ = SharedTask<void>(runRefresh(*state_.session().token, state_.session().user->id,
+                                           state_.lockGeneration().current(), slice_.listGeneration.current()));
+    SharedTask<void> mine = refresh_;
+    try {
+        co_await mine.join();
+    } catch (const std::exception&) {
+        if (force) throw;
+    }
+}
+
+QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uint64_t lockGeneration,
+                                         std::uint64_t listGeneration)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const auto current = [&] {
+        return watch.alive() && state_.session().token == token && !state_.locked()
+               && state_.lockGeneration().is(lockGeneration) && slice_.listGeneration.is(listGeneration);
+    };
+    if (slice_.cacheUser != userId) {
+        const std::optional<QString> stored = services_.secrets ? services_.secrets->read(groupCacheKey(userId))
+                                                                : std::nullopt;
+        if (stored) {
+            auto decoding = decodeGroupCache(*stored);
+            const Json cache = co_await std::move(decoding);
+            if (!current()) co_return;
+            QList<ChatGroup> cached;
+            for (const ChatGroup& group : parseGroupList(cache.value("groups", Json::array())))
+                if (!group.archived()) cached.push_back(group);
+            slice_.groups = cached;
+            for (const auto& [key, value] : cache.value("keys", Json::object()).items())
+                if (const std::optional<QString> pin = jsonString(value))
+                    slice_.keyPins[QString::fromStdString(key)] = *pin;
+            notify();
+        }
+        slice_.cacheUser = userId;
+    }
+
+    const ApiClient api = services_.session->sessionApi(token);
+    auto asking = services_.session->clearingSession(token, [api] { return api.get(QStringLiteral("/groups")); });
+    const Json answer = co_await std::move(asking);
+    if (!current()) co_return;
+
+    const Json* listed = jsonMember(answer, "groups");
+    const QList<ChatGroup> fresh = reconcileGroupHistory(parseGroupList(listed ? *listed : Json()));
+    for (const ChatGroup& group : fresh)
+        for (const FrozenJson& member : group.members) {
+            if (memberStatus(*member) != QLatin1String("active")) continue;
+            const QString key = memberPublicKey(*member);
+            if (key.isEmpty()) continue;
+            slice_.keyPins.try_emplace(groupPinKey(group.id, memberId(*member)), key);
+        }
+    const bool listChanged = !sameJsonValue(groupListJson(slice_.groups), groupListJson(fresh));
+    QStringList goneInvitations;
+    for (const ChatGroup& old : slice_.groups) {
+        if (!old.invited()) continue;
+        const bool stays = std::any_of(fresh.begin(), fresh.end(),
+                                       [&](const ChatGroup& group) { return group.id == old.id && group.invited(); });
+        if (!stays) goneInvitations << old.id;
+    }
+    slice_.groups = fresh;
+    slice_.refreshedAt = state_.clock().now();
+    if (!listChanged) co_return;
+    QCoro::Task<void> saving = saveGroupCache(userId);
+    notify();
+    if (!goneInvitations.isEmpty()) fireAndForget(clearGroupInvitationNotifications(goneInvitations), "the invitation notices' removal");
+    if (services_.resyncBadge) services_.resyncBadge();
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> GroupState::clearGroupInvitationNotifications(QStringList groupIds)
+{
+    if (!services_.notifications) co_return;
+    const std::shared_ptr<NotificationsChannel> channel = services_.notifications;
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("groupIds"), groupIds);
+    try {
+        auto invoking = channel->invoke(QStringLiteral("clearGroupInvitationNotifications"), arguments);
+        (void)co_await std::move(invoking);
+    } catch (const std::exception&) {
+        // The Windows build has no native side for it.
+    }
+}
+
+QList<ChatGroup> GroupState::listedGroups() const
+{
+    QList<ChatGroup> listed;
+    for (const ChatGroup& group : slice_.groups)
+        if (groupListed(group, services_.unreadCount ? services_.unreadCount(group.peerId()) : 0)) listed.push_back(group);
+    return listed;
+}
+
+int GroupState::groupInvitationCount() const
+{
+    return int(std::count_if(slice_.groups.begin(), slice_.groups.end(), [](const ChatGroup& group) { return group.invited(); }));
+}
+
+QString GroupState::groupInvitationLabel() const
+{
+    return groupText(state_.config().language(), QStringLiteral("pendingGroupInvitations"))
+        .replace(QStringLiteral("{count}"), QString::number(groupInvitationCount()));
+}
+
+int GroupState::chatActivityCount() const
+{
+    int unread = 0;
+    if (services_.unreadCount) {
+        for (const Contact& contact : state_.contacts().contacts) unread += services_.unreadCount(contact.id);
+        for (const ChatGroup& group : slice_.groups) unread += services_.unreadCount(group.peerId());
+    }
+    return unread + groupInvitationCount() + int(state_.contacts().requests.size());
+}
+
+bool GroupState::isGroupUnavailable(const QString& groupId) const
+{
+    if (state_.locked() || !state_.signedIn()) return false;
+    if (slice_.cacheUser != state_.session().user->id || !slice_.refreshedAt) return false;
+    return slice_.find(groupId) == nullptr;
+}
+
+std::optional<ChatGroup> GroupState::activeGroup(const QString& groupId) const
+{
+    const ChatGroup* group = slice_.find(groupId);
+    if (!group || !group->active()) return std::nullopt;
+    return *group;
+}
+
+void GroupState::appLocked()
+{
+    slice_.keyPins.clear();
+    slice_.cacheUser.reset();
+    slice_.refreshedAt.reset();
+}
+
+void GroupState::sessionEnded()
+{
+    appLocked();
+    slice_.groups.clear();
+    slice_.heldKeys.clear();
+    slice_.partialSends.clear();
+    state_.keyNotices().groupKeyChanged = false;
+    emit changed();
+}
+
+QCoro::Task<ChatMessage> GroupState::sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation)
+{
+    const QPointer<GroupState> self(this);
+    SendFunction send = [self, group, operation](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
+        if (!self) throw QueuedSendInactive();
+        return self->sendGroupTextNow(group, operation);
+    };
+    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(group.peerId(), operation, std::move(send));
+    return queued;
+}
+
+QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::shared_ptr<TextSendOperation> operation)
+{
+    if (!unlockedInFront()) throw StateError("App locked");
+    const std::shared_ptr<SendGate> gate = services_.gate;
+    const SessionBinding binding = gate->bindSendSession(operation);
+    const LifeGuard::Watch watch = life_.watch();
+    const QString token = *state_.session().token;
+    const std::uint64_t lockGeneration = state_.lockGeneration().current();
+    const UserAccount own = *state_.session().user;
+    const QString groupId = handed.id;
+    const std::uint64_t clears = slice_.historyClearsOf(groupId);
+    AppState& state = state_;
+    const auto requireSending = [&] {
+        gate->checkSendSession(binding);
+        if (!watch.alive()) throw QueuedSendInactive();
+        if (state.locked() || !state.lock().foreground || !state.lockGeneration().is(lockGeneration))
+            throw StateError("App locked");
+        if (slice_.historyClearsOf(groupId) != clears) throw HistoryCleared();
+    };
+
+    auto refreshing = refreshGroups(true);
+    co_await std::move(refreshing);
+    requireSending();
+    const std::optional<ChatGroup> found = activeGroup(groupId);
+    if (!found) throw StateError("Group is not active");
+    const ChatGroup group = *found;
+
+    Json inner = Json::object();
+    inner["v"] = 1;
+    inner["group_id"] = group.id.toStdString();
+    inner["message_id"] = operation->clientMessageId.toStdString();
+    inner["sender_id"] = own.id.toStdString();
+    inner["sender_name"] = own.name().toStdString();
+    inner["revision"] = group.revision;
+    inner["body"] = operation->body.toStdString();
+    if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
+    inner["burn_after_read"] = operation->burnAfterRead;
+
+    Json envelopes = Json::array();
+    QStringList held;
+    int built = 0;
+    for (const FrozenJson& member : group.members) {
+        requireSending();
+        const QString id = memberId(*member);
+        if (id == own.id || memberStatus(*member) != QLatin1String("active") || !memberReachable(*member)) continue;
+        if (built > 0 && built % kEnvelopesPerYield == 0) {
+            auto yielding = yieldToLoop();
+            co_await std::move(yielding);
+            requireSending();
+        }
+        const QString key = memberPublicKey(*member);
+        if (key.isEmpty()) throw ApiException("User key is unavailable");
+        const QString pinKey = groupPinKey(group.id, id);
+        const auto pin = slice_.keyPins.find(pinKey);
+        if (pin == slice_.keyPins.end() || pin->second != key) {
+            // A key the user has not confirmed gets no copy: the others go out, this member waits.
+            if (pin != slice_.keyPins.end()) {
+                slice_.heldKeys[pinKey] = key;
+                held << id;
+                raiseKeyNotice();
+                continue;
+            }
+            // A member first seen now (no pin yet) is pinned as the refresh would.
+            slice_.keyPins[pinKey] = key;
+            auto saving = saveGroupCache(own.id);
+            co_await std::move(saving);
+            requireSending();
+        }
+        Json copy = inner;
+        copy["recipient_id"] = id.toStdString();
+        auto sealing = services_.crypto->encryptFor(dumpJsonText(copy), key);
+        const QString ciphertext = co_await std::move(sealing);
+        requireSending();
+        Json entry = Json::object();
+        entry["receiver_id"] = id.toStdString();
+        entry["receiver_public_key"] = key.toStdString();
+        entry["ciphertext"] = ciphertext.toStdString();
+        envelopes.push_back(std::move(entry));
+        ++built;
+    }
+    if (envelopes.empty()) {
+        if (!held.isEmpty()) throw StateError("Group member key changed");
+        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
+                           std::nullopt, std::nullopt, true);
+    }
+
+    requireSending();
+    Json request = Json::object();
+    request["revision"] = group.revision;
+    request["message_id"] = operation->clientMessageId.toStdString();
+    request["burn_after_read"] = operation->burnAfterRead;
+    request["envelopes"] = std::move(envelopes);
+    const ApiClient api = services_.session->sessionApi(token);
+    const QString path = QStringLiteral("/groups/") + QString::fromUtf8(QUrl::toPercentEncoding(group.id)) + QStringLiteral("/send");
+    auto posting = services_.session->clearingSession(token, [api, path, request] { return api.post(path, request); });
+    const Json answer = co_await std::move(posting);
+    gate->checkSendSession(binding);
+    if (!watch.alive()) throw QueuedSendInactive();
+
+    const QString messageId = jsonString(answer.value("message_id", Json())).value_or(QString());
+    if (messageId.isEmpty()) throw FormatError("Group send answer has no message id");
+    const std::optional<QString> sentAt = jsonString(answer.value("sent_at", Json()));
+    const bool recalled = answer.value("recalled", Json(false)).is_boolean() && answer.value("recalled", false);
+    ChatMessage message(messageId, group.peerId(), true, dumpJsonText(inner),
+                        sentAt ? Timestamp::parse(*sentAt) : state_.clock().now(),
+                        recalled ? QStringLiteral("recalled") : QStringLiteral("sent"), operation->burnAfterRead);
+    if (!held.isEmpty()) slice_.partialSends[messageId] = held;
+    if (!recalled && slice_.historyClearsOf(groupId) == clears) {
+        store::LocalStore* localStore = services_.store;
+        try {
+            auto storing = localStore->messages().saveMessage(message);
+            co_await std::move(storing);
+        } catch (const std::exception&) {
+            const bool onlyRelocked = watch.alive() && !state.lockGeneration().is(lockGeneration)
+                                      && state.session().token == token;
+            if (!onlyRelocked) throw;
+        }
+        gate->checkSendSession(binding);
+        if (!watch.alive()) throw QueuedSendInactive();
+        if (slice_.historyClearsOf(groupId) != clears) {
+            auto removing = localStore->deletions().deleteMessage(message.id);
+            co_await std::move(removing);
+            if (!watch.alive()) throw QueuedSendInactive();
+        }
+    }
+    if (!state_.locked()) {
+        emit changed();
+        state_.notifyFeatureChange(StateSlice::messages);
+    }
+    if (services_.sentFeedback) services_.sentFeedback(*operation);
+    co_return message;
+}
+
+QCoro::Task<std::optional<QString>> GroupState::memberSenderKey(QString groupId, QString senderId, QString presentedKey,
+                                                                std::function<bool()> stillCurrent)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const QString pinKey = groupPinKey(groupId, senderId);
+    const auto activeMember = [&]() -> bool {
+        const ChatGroup* group = slice_.find(groupId);
+        if (!group) return false;
+        return std::any_of(group->members.begin(), group->members.end(), [&](const FrozenJson& member) {
+            return memberId(*member) == senderId && memberStatus(*member) == QLatin1String("active");
+        });
+    };
+    if (!slice_.keyPins.contains(pinKey) || !activeMember()) {
+        try {
+            auto refreshing = refreshGroups(true);
+            co_await std::move(refreshing);
+        } catch (const std::exception&) {
+            co_return std::nullopt;
+        }
+        if (!watch.alive() || (stillCurrent && !stillCurrent())) co_return std::nullopt;
+    }
+    if (!activeMember()) co_return std::nullopt;
+    const auto pin = slice_.keyPins.find(pinKey);
+    if (pin == slice_.keyPins.end()) co_return std::nullopt;
+    if (pin->second == presentedKey && !presentedKey.isEmpty()) co_return std::optional<QString>(pin->second);
+    slice_.heldKeys[pinKey] = presentedKey;
+    raiseKeyNotice();
+    co_return std::nullopt;
+}
+
+} // namespace kavo

@@ -1,0 +1,184 @@
+// The groups module and its ports to the messaging engine.
+#include "groups/groups_module.h"
+
+#include "base/api_exception.h"
+#include "base/async.h"
+#include "groups/groups.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/group_link.h"
+#include "messaging/inbox_sync.h"
+#include "messaging/message_hints.h"
+#include "messaging/message_notices_setup.h"
+#include "messaging/messaging_module.h"
+#include "messaging/messaging_setup.h"
+#include "messaging/send_errors.h"
+#include "messaging/unread_badge_service.h"
+#include "platform/notifications_channel.h"
+#include "session/app_kernel.h"
+#include "session/app_state.h"
+
+namespace kavo {
+
+// The groups as the outbox and the inbox reach them.
+class GroupsModule::Ports final : public GroupSendPort, public InboxGroupsPort {
+public:
+    explicit Ports(std::weak_ptr<GroupState> groups) : groups_(std::move(groups)) {}
+
+    [[nodiscard]] bool groupsLoaded() const override
+    {
+        const auto live = groups_.lock();
+        return live && live->groupsLoaded();
+    }
+    [[nodiscard]] std::optional<OutboxGroup> activeGroup(const QString& groupId) const override
+    {
+        const auto live = groups_.lock();
+        if (!live) return std::nullopt;
+        const std::optional<ChatGroup> group = live->activeGroup(groupId);
+        if (!group) return std::nullopt;
+        return OutboxGroup{group->id, group->status, group->revision};
+    }
+    QCoro::Task<ChatMessage> sendGroupText(OutboxGroup group, std::shared_ptr<TextSendOperation> text) override
+    {
+        const auto live = groups_.lock();
+        if (!live) throw QueuedSendInactive();
+        auto sending = live->sendGroupText(handedGroup(*live, group), std::move(text));
+        co_return co_await std::move(sending);
+    }
+    QCoro::Task<ChatMessage> sendGroupMedia(OutboxGroup, std::shared_ptr<MediaSendOperation>) override
+    {
+        throw ApiException("Group media sending is not available yet");
+    }
+
+    [[nodiscard]] bool destructiveActionRunning() const override
+    {
+        const auto live = groups_.lock();
+        return live && live->destructiveActionRunning();
+    }
+    void refreshGroups() override
+    {
+        if (const auto live = groups_.lock()) fireAndForget(live->refreshGroups(false), "the groups' refresh");
+    }
+    QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
+                                                        std::function<bool()> stillCurrent) override
+    {
+        const auto live = groups_.lock();
+        if (!live) co_return std::nullopt;
+        auto asking = live->memberSenderKey(std::move(groupId), std::move(senderId), std::move(presentedKey),
+                                            std::move(stillCurrent));
+        co_return co_await std::move(asking);
+    }
+
+private:
+    // The group of the list, with the revision the outbox handed in.
+    static ChatGroup handedGroup(const GroupState& groups, const OutboxGroup& handed)
+    {
+        ChatGroup group;
+        if (const ChatGroup* listed = groups.slice().find(handed.id)) group = *listed;
+        group.id = handed.id;
+        group.status = handed.status;
+        group.revision = handed.revision;
+        return group;
+    }
+
+    std::weak_ptr<GroupState> groups_;
+};
+
+GroupsNeighbours groupsNeighbours(const MessagingModule& messaging)
+{
+    GroupsNeighbours neighbours;
+    neighbours.link = &messaging.groupLink();
+    neighbours.gate = messaging.messaging().gate;
+    neighbours.outbox = messaging.messaging().outbox;
+    neighbours.sync = messaging.inbox().sync;
+    neighbours.hints = messaging.notices().hints;
+    neighbours.badge = messaging.notices().badge;
+    neighbours.notifications = messaging.notificationsChannel();
+    return neighbours;
+}
+
+GroupsModule::GroupsModule(const AppKernel& kernel, GroupsNeighbours neighbours)
+{
+    GroupServices services;
+    services.session = &kernel.session;
+    services.secrets = &kernel.secureStore;
+    services.crypto = &kernel.crypto;
+    services.store = &kernel.store;
+    services.gate = neighbours.gate;
+    services.notifications = neighbours.notifications ? neighbours.notifications : missingNotificationsChannel();
+    const std::weak_ptr<MessageHints> hints = neighbours.hints;
+    services.unreadCount = [hints](const QString& conversationId) {
+        const auto live = hints.lock();
+        if (!live) return 0;
+        const auto found = live->hints().find(conversationId);
+        return found == live->hints().end() ? 0 : found->second.unreadCount;
+    };
+    services.reloadHints = [hints] {
+        if (const auto live = hints.lock()) fireAndForget(live->reloadMessageHints(false), "the hints' reload");
+    };
+    const std::weak_ptr<UnreadBadgeService> badge = neighbours.badge;
+    services.resyncBadge = [badge] {
+        if (const auto live = badge.lock()) fireAndForget(live->syncMessageNotificationBadge(), "the badge's resync");
+    };
+    const std::weak_ptr<ChatOutbox> outbox = neighbours.outbox;
+    services.discardConversation = [outbox](QString conversationId) -> QCoro::Task<void> {
+        if (const auto live = outbox.lock()) {
+            auto discarding = live->discardConversation(std::move(conversationId));
+            co_await std::move(discarding);
+        }
+    };
+    const std::weak_ptr<InboxSync> sync = neighbours.sync;
+    services.syncCompletion = [sync]() -> QCoro::Task<void> {
+        if (const auto live = sync.lock()) {
+            auto waiting = live->syncCompletion();
+            co_await std::move(waiting);
+        }
+    };
+    groups_ = std::make_shared<GroupState>(kernel.state, std::move(services));
+    ports_ = std::make_shared<Ports>(groups_);
+    const std::weak_ptr<GroupState> weak = groups_;
+    if (neighbours.link)
+        neighbours.link->join(ports_, ports_,
+                              {[weak] {
+                                   const auto live = weak.lock();
+                                   return live ? live->groupInvitationCount() : 0;
+                               },
+                               [weak] {
+                                   const auto live = weak.lock();
+                                   return live ? live->groupInvitationLabel() : QString();
+                               }});
+    AppState& state = kernel.state;
+    state.whenChanged(StateSlice::lock, &listener_, [weak, &state] {
+        const auto live = weak.lock();
+        if (live && state.lock().appLockEnabled && state.locked()) live->appLocked();
+    });
+}
+
+GroupsModule::~GroupsModule() = default;
+
+void GroupsModule::sessionStarted()
+{
+    fireAndForget(groups_->refreshGroups(false), "the groups' refresh");
+}
+
+void GroupsModule::foregroundChanged(bool foreground)
+{
+    if (foreground) fireAndForget(groups_->refreshGroups(false), "the groups' refresh");
+}
+
+void GroupsModule::sessionForgotten()
+{
+    groups_->sessionEnded();
+}
+
+QCoro::Task<void> GroupsModule::settle()
+{
+    auto settling = groups_->settle();
+    co_await std::move(settling);
+}
+
+std::unique_ptr<GroupsModule> installGroupsModule(const AppKernel& kernel, GroupsNeighbours neighbours)
+{
+    return std::make_unique<GroupsModule>(kernel, std::move(neighbours));
+}
+
+} // namespace kavo
