@@ -144,7 +144,8 @@ QCoro::Task<bool> GroupState::runGroupAction(ChatGroup group, QString action, Js
             for (const Json& stored : cache.value("groups", Json::array()))
                 if (!stored.is_object() || stored.value("id", Json()) != Json(id)) groups.push_back(stored);
             Json keys = Json::object();
-            for (const auto& [key, pin] : cache.value("keys", Json::object()).items())
+            const Json pins = cache.value("keys", Json::object());
+            for (const auto& [key, pin] : pins.items())
                 if (!key.starts_with(keyPrefix)) keys[key] = pin;
             cache["groups"] = std::move(groups);
             cache["keys"] = std::move(keys);

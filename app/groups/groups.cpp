@@ -125,7 +125,8 @@ QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uin
             for (const ChatGroup& group : parseGroupList(cache.value("groups", Json::array())))
                 if (!group.archived()) cached.push_back(group);
             slice_.groups = cached;
-            for (const auto& [key, value] : cache.value("keys", Json::object()).items())
+            const Json pins = cache.value("keys", Json::object());
+            for (const auto& [key, value] : pins.items())
                 if (const std::optional<QString> pin = jsonString(value))
                     slice_.keyPins[QString::fromStdString(key)] = *pin;
             notify();

@@ -14,6 +14,7 @@ namespace kavo {
 
 class ChatOutbox;
 class GroupLink;
+class GroupPorts;
 class GroupState;
 class InboxSync;
 class MessageHints;
@@ -50,10 +51,8 @@ public:
     QCoro::Task<void> settle() override;
 
 private:
-    class Ports;
-
     std::shared_ptr<GroupState> groups_;
-    std::shared_ptr<Ports> ports_;
+    std::shared_ptr<GroupPorts> ports_;
     QObject listener_;
 };
 

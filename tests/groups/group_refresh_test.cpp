@@ -1,0 +1,158 @@
+// The group list's refresh: when it asks the server, the pins it sets, the cache it reads and writes, the
+// invitations it clears and the derived views.
+#include "base/json.h"
+#include "groups/group_cache.h"
+#include "tests/groups/groups_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+class GroupRefresh : public GroupsTest {};
+using GroupCache = GroupsTest;
+
+TEST_F(GroupRefresh, NoRequestWithoutAnUnlockedPrimarySessionInFront)
+{
+    routes.addGroup(threeMembers());
+    state_->lock().foreground = false;
+    runSync(groups->refreshGroups(true));
+    state_->lock().foreground = true;
+    lockWithPassword();
+    runSync(groups->refreshGroups(true));
+    unlock();
+    const std::optional<UserAccount> own = state_->session().user;
+    state_->session().user.reset();
+    runSync(groups->refreshGroups(true));
+    state_->session().user = own;
+    EXPECT_EQ(routes.listRequests(), 0);
+    EXPECT_FALSE(groups->groupsLoaded());
+}
+
+TEST_F(GroupRefresh, UnforcedCallsCoalesceForFourSecondsAndForcedOnesAlwaysAsk)
+{
+    routes.addGroup(threeMembers());
+    runSync(groups->refreshGroups());
+    runSync(groups->refreshGroups());
+    EXPECT_EQ(routes.listRequests(), 1);
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(routes.listRequests(), 2);
+    clock.advance(std::chrono::seconds(4));
+    runSync(groups->refreshGroups());
+    EXPECT_EQ(routes.listRequests(), 3);
+    ASSERT_EQ(groups->slice().groups.size(), 1);
+}
+
+TEST_F(GroupRefresh, AForcedCallDuringAHeldRefreshWaitsAndAsksAgain)
+{
+    routes.addGroup(threeMembers());
+    server.hold("GET", QStringLiteral("/groups"));
+    bool unforcedDone = false;
+    bool forcedDone = false;
+    fireAndForget([](GroupState* g, bool* done) -> QCoro::Task<void> { co_await g->refreshGroups(); *done = true; }(groups.get(), &unforcedDone), "t");
+    waitFor([&] { return server.requests().size() == 1; });
+    fireAndForget([](GroupState* g, bool* done) -> QCoro::Task<void> { co_await g->refreshGroups(true); *done = true; }(groups.get(), &forcedDone), "t");
+    server.unhold("GET", QStringLiteral("/groups"));
+    server.releaseHeld();
+    waitFor([&] { return forcedDone && unforcedDone; });
+    EXPECT_EQ(routes.listRequests(), 2);
+}
+
+TEST_F(GroupRefresh, PinsOnlyFirstSeenKeysOfActiveMembers)
+{
+    FakeGroupRoutes::Group group = threeMembers();
+    group.members.push_back({QStringLiteral("d"), QStringLiteral("invited"), QStringLiteral("dkey")});
+    group.members.push_back({QStringLiteral("e"), QStringLiteral("active"), QString()});
+    routes.addGroup(group);
+    runSync(groups->refreshGroups(true));
+    const auto& pins = groups->slice().keyPins;
+    EXPECT_EQ(pins.at(QStringLiteral("g1:b")), bKey);
+    EXPECT_FALSE(pins.contains(QStringLiteral("g1:d")));
+    EXPECT_FALSE(pins.contains(QStringLiteral("g1:e")));
+    routes.rotateKey(QStringLiteral("g1"), QStringLiteral("b"), QStringLiteral("other"));
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(groups->slice().keyPins.at(QStringLiteral("g1:b")), bKey);
+}
+
+TEST_F(GroupRefresh, KeepsActiveAndInvitedAndClearsGoneInvitations)
+{
+    FakeGroupRoutes::Group archived = threeMembers();
+    archived.id = QStringLiteral("g0");
+    archived.archived = true;
+    routes.addGroup(archived);
+    for (const char* id : {"g2", "g3", "g4"}) {
+        FakeGroupRoutes::Group invited = threeMembers();
+        invited.id = QString::fromLatin1(id);
+        invited.members[0].status = QStringLiteral("invited");
+        routes.addGroup(invited);
+    }
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(groups->slice().groups.size(), 3);
+    EXPECT_EQ(groups->groupInvitationCount(), 3);
+    EXPECT_EQ(groups->groupInvitationLabel(), QStringLiteral("3 group invitations awaiting your response"));
+    routes.group(QStringLiteral("g2")).members[0].status = QStringLiteral("active");
+    routes.group(QStringLiteral("g3")).members.erase(routes.group(QStringLiteral("g3")).members.begin());
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(notifications->calls, QStringList{QStringLiteral("clearGroupInvitationNotifications g2,g3")});
+    EXPECT_EQ(groups->groupInvitationCount(), 1);
+    EXPECT_GE(badgeResyncs, 2);
+}
+
+TEST_F(GroupRefresh, UnavailableOnlyOnceTheListIsKnownAndRetiredGroupsNeedUnread)
+{
+    FakeGroupRoutes::Group order = threeMembers();
+    order.id = QStringLiteral("order-1");
+    routes.addGroup(order);
+    EXPECT_FALSE(groups->isGroupUnavailable(QStringLiteral("gx")));
+    runSync(groups->refreshGroups(true));
+    EXPECT_TRUE(groups->isGroupUnavailable(QStringLiteral("gx")));
+    EXPECT_FALSE(groups->isGroupUnavailable(QStringLiteral("order-1")));
+    EXPECT_TRUE(groups->listedGroups().isEmpty());
+    unread[QStringLiteral("group:order-1")] = 2;
+    EXPECT_EQ(groups->listedGroups().size(), 1);
+    EXPECT_EQ(groups->chatActivityCount(), 2);
+    lockWithPassword();
+    EXPECT_FALSE(groups->isGroupUnavailable(QStringLiteral("gx")));
+}
+
+TEST_F(GroupCache, AnUnchangedAnswerWritesNothing)
+{
+    routes.addGroup(threeMembers());
+    int writes = 0;
+    secrets->beforeWrite = [&](const QString& key) { writes += key == groupCacheKey(QStringLiteral("a")); };
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(writes, 1);
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(writes, 1);
+    const Json stored = parseJson(*secrets->read(QStringLiteral("groups:a")));
+    EXPECT_EQ(stored["groups"].size(), 1u);
+    EXPECT_EQ(QString::fromStdString(stored["keys"]["g1:c"].get<std::string>()), cKey);
+}
+
+TEST_F(GroupCache, ALockForgetsThePinsAndTheNextRefreshRestoresThemFromTheCache)
+{
+    routes.addGroup(threeMembers());
+    runSync(groups->refreshGroups(true));
+    lockWithPassword();
+    EXPECT_TRUE(groups->slice().keyPins.empty());
+    EXPECT_EQ(groups->slice().groups.size(), 1);
+    unlock();
+    // The server now reports another key: the restored pin stays.
+    routes.rotateKey(QStringLiteral("g1"), QStringLiteral("b"), QStringLiteral("swapped"));
+    runSync(groups->refreshGroups());
+    EXPECT_EQ(groups->slice().keyPins.at(QStringLiteral("g1:b")), bKey);
+}
+
+TEST_F(GroupCache, LongEntriesAreDecodedOnAWorker)
+{
+    Json cache = emptyGroupCache();
+    cache["keys"]["g1:b"] = std::string(70000, 'k');
+    const QString text = dumpJsonText(cache);
+    ASSERT_GT(text.size(), GroupState::workerJsonLength);
+    EXPECT_EQ(runSync(decodeGroupCache(text)), cache);
+    EXPECT_EQ(runSync(encodeGroupCache(cache)), text);
+    EXPECT_THROW((void)runSync(decodeGroupCache(QStringLiteral("[]"))), FormatError);
+}
+
+} // namespace
+} // namespace kavo::test

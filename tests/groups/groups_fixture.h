@@ -1,0 +1,178 @@
+// A signed-in user "a" over the fake server with the account's store, the send gate, the outbox joined to
+// the group state, and the real crypto of members "b" and "c", who read the copies sealed for them.
+#pragma once
+
+#include "crypto/crypto_service.h"
+#include "groups/group_ports.h"
+#include "groups/groups.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
+#include "model/send_diagnostics.h"
+#include "platform/memory_secret_store.h"
+#include "platform/notifications_channel.h"
+#include "session/session_lifecycle.h"
+#include "session/session_lifecycle_ports.h"
+#include "store/local_store.h"
+#include "store/message_repository.h"
+#include "tests/messaging/messaging_fakes.h"
+#include "tests/session/app_state_fakes.h"
+#include "tests/support/fake_group_routes.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/pump_until.h"
+#include "tests/support/run_sync.h"
+
+#include <QNetworkAccessManager>
+
+namespace kavo::test {
+
+// Records what the groups ask of the notifications' channel; it has no native side.
+class RecordingNotifications final : public NotificationsChannel {
+public:
+    QCoro::Task<QVariant> invoke(QString method, QVariant arguments) override
+    {
+        calls << method + u' ' + arguments.toMap().value(QStringLiteral("groupIds")).toStringList().join(u',');
+        throw MissingPluginError("No implementation");
+        co_return QVariant();
+    }
+    QStringList calls;
+};
+
+class GroupsTest : public AppStateTest {
+protected:
+    void SetUp() override
+    {
+        AppStateTest::SetUp();
+        markInstalled();
+        AppState& state = makeState();
+        runSync(state.init());
+        state.saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+        state_ = &state;
+        state.session().token = QStringLiteral("tok-a");
+        UserAccount own = user(QStringLiteral("a"));
+        own.username = QStringLiteral("alice");
+        state.session().user = own;
+        state.session().boundAccountId = QStringLiteral("a");
+        routes.addUser("tok-a", QStringLiteral("a"));
+        ownKey = runSync(ownCrypto.ensurePublicKey());
+        bKey = runSync(bCrypto.ensurePublicKey());
+        cKey = runSync(cCrypto.ensurePublicKey());
+
+        SessionLifecyclePorts ports;
+        ports.apiTransport = &http;
+        lifecycle = std::make_unique<SessionLifecycle>(state, std::move(ports));
+        store::LocalStore::Services storeServices;
+        storeServices.cipher = &cipher;
+        localStore = std::make_unique<store::LocalStore>(std::move(storeServices), clock);
+        runSync(localStore->selectAccount(QStringLiteral("a"), false));
+        gate = std::make_shared<SendGate>(state);
+
+        GroupServices services;
+        services.session = lifecycle.get();
+        services.secrets = secrets.get();
+        services.crypto = &ownCrypto;
+        services.store = localStore.get();
+        services.gate = gate;
+        services.notifications = notifications;
+        services.unreadCount = [this](const QString& peer) { return unread.value(peer); };
+        services.resyncBadge = [this] { ++badgeResyncs; };
+        services.discardConversation = [this](QString peer) -> QCoro::Task<void> {
+            if (outbox) {
+                auto discarding = outbox->discardConversation(std::move(peer));
+                co_await std::move(discarding);
+            }
+        };
+        groups = std::make_shared<GroupState>(state, std::move(services));
+        ports_ = std::make_shared<GroupPorts>(groups);
+
+        OutboxServices outboxServices;
+        outboxServices.store = localStore.get();
+        outboxServices.cipher = &cipher;
+        outboxServices.diagnostics = &diagnostics;
+        outboxServices.gate = gate;
+        outboxServices.groups = ports_;
+        outbox = std::make_shared<ChatOutbox>(state, std::move(outboxServices));
+        runSync(outbox->ensureLoaded());
+    }
+
+    void TearDown() override
+    {
+        if (outbox) outbox->dispose();
+        outbox.reset();
+        ports_.reset();
+        groups.reset();
+        lifecycle.reset();
+        localStore.reset();
+        AppStateTest::TearDown();
+    }
+
+    // Group "g1" of a, b and c, all active with their keys.
+    FakeGroupRoutes::Group threeMembers()
+    {
+        FakeGroupRoutes::Group group;
+        group.id = QStringLiteral("g1");
+        group.title = QStringLiteral("Trip");
+        group.ownerId = QStringLiteral("a");
+        group.members = {{QStringLiteral("a"), QStringLiteral("active"), ownKey},
+                         {QStringLiteral("b"), QStringLiteral("active"), bKey},
+                         {QStringLiteral("c"), QStringLiteral("active"), cKey}};
+        return group;
+    }
+
+    void lockWithPassword()
+    {
+        state_->lock().appLockEnabled = true;
+        state_->lock().unlocked = false;
+        state_->lockGeneration().advance();
+        groups->appLocked();
+    }
+    void unlock() { state_->lock().unlocked = true; }
+
+    static void waitFor(const std::function<bool()>& condition)
+    {
+        ASSERT_TRUE(pumpUntil(condition)) << "condition never held";
+    }
+
+    std::shared_ptr<OutboxEntry> queueGroupText(const QString& body)
+    {
+        const std::optional<OutboxGroup> group = ports_->activeGroup(QStringLiteral("g1"));
+        return outbox->enqueueText(QStringLiteral("group:g1"), std::make_shared<TextSendOperation>(body, false),
+                                   std::nullopt, group);
+    }
+
+    // The messages stored under the group's conversation, oldest first.
+    [[nodiscard]] std::vector<ChatMessage> storedGroupMessages()
+    {
+        const store::MessageWindow window = runSync(localStore->messages().loadMessages(QStringLiteral("group:g1"), {}));
+        std::vector<ChatMessage> out;
+        for (const auto& record : *window) out.push_back(*record);
+        return out;
+    }
+
+    FakeServer server;
+    FakeGroupRoutes routes{server};
+    QNetworkAccessManager http;
+    MemorySecretStore ownSecrets;
+    MemorySecretStore bSecrets;
+    MemorySecretStore cSecrets;
+    crypto::CryptoService ownCrypto{ownSecrets};
+    crypto::CryptoService bCrypto{bSecrets};
+    crypto::CryptoService cCrypto{cSecrets};
+    QString ownKey;
+    QString bKey;
+    QString cKey;
+    ScriptedCipher cipher;
+    SendDiagnostics diagnostics{clock};
+    std::unique_ptr<SessionLifecycle> lifecycle;
+    std::unique_ptr<store::LocalStore> localStore;
+    std::shared_ptr<SendGate> gate;
+    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    QMap<QString, int> unread;
+    int badgeResyncs = 0;
+    std::shared_ptr<GroupState> groups;
+    std::shared_ptr<GroupPorts> ports_;
+    std::shared_ptr<ChatOutbox> outbox;
+    AppState* state_ = nullptr;
+};
+
+} // namespace kavo::test

@@ -1,0 +1,216 @@
+// The fake server's group routes.
+#include "tests/support/fake_group_routes.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace kavo::test {
+namespace {
+
+FakeReply refusal(int status, const QByteArray& detail)
+{
+    Json body = Json::object();
+    body["detail"] = detail.toStdString();
+    return FakeReply::json(dumpJson(body), status);
+}
+
+QString textOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? jsonString(*value).value_or(QString()) : QString();
+}
+
+} // namespace
+
+FakeGroupRoutes::FakeGroupRoutes(FakeServer& server)
+{
+    server.route("GET", QStringLiteral("/groups"), [this](const FakeRequest& r) { return list(r); });
+    server.route("POST", QStringLiteral("/groups"), [this](const FakeRequest& r) { return create(r); });
+    server.routePrefix("POST", QStringLiteral("/groups/"), [this](const FakeRequest& r) { return groupRoute(r); });
+}
+
+void FakeGroupRoutes::addUser(const QByteArray& token, const QString& userId)
+{
+    users_.insert(token, userId);
+}
+
+void FakeGroupRoutes::rotateKey(const QString& groupId, const QString& memberId, const QString& key)
+{
+    for (Member& member : groups_.at(groupId).members)
+        if (member.id == memberId) member.publicKey = key;
+}
+
+std::vector<Json> FakeGroupRoutes::deliveriesFor(const QString& receiver) const
+{
+    std::vector<Json> out;
+    for (const Delivery& delivery : deliveries_)
+        if (delivery.receiver == receiver) out.push_back(delivery.body);
+    return out;
+}
+
+QString FakeGroupRoutes::userOf(const FakeRequest& request) const
+{
+    QByteArray token = request.header("Authorization");
+    if (token.startsWith("Bearer ")) token = token.mid(7);
+    return users_.value(token);
+}
+
+Json FakeGroupRoutes::view(const Group& group, const QString& userId) const
+{
+    Json json = Json::object();
+    json["id"] = group.id.toStdString();
+    json["title"] = group.title.toStdString();
+    json["owner_id"] = group.ownerId.toStdString();
+    QString status;
+    for (const Member& member : group.members)
+        if (member.id == userId) status = member.status;
+    json["status"] = group.archived ? "archived" : status.toStdString();
+    json["revision"] = group.revision;
+    Json members = Json::array();
+    for (const Member& member : group.members) {
+        Json object = Json::object();
+        object["id"] = member.id.toStdString();
+        object["status"] = member.status.toStdString();
+        object["public_key"] = member.publicKey.isEmpty() ? Json() : Json(member.publicKey.toStdString());
+        object["reachable"] = member.reachable;
+        object["display_name"] = member.id.toUpper().toStdString();
+        object["username"] = member.id.toStdString();
+        object["avatar_preset"] = 1;
+        if (!member.mediaGeneration.is_null()) object["group_media_generation"] = member.mediaGeneration;
+        object["session_generation"] = member.sessionGeneration;
+        members.push_back(std::move(object));
+    }
+    json["members"] = std::move(members);
+    if (!group.orderId.is_null()) json["order_id"] = group.orderId;
+    return json;
+}
+
+FakeReply FakeGroupRoutes::list(const FakeRequest& request)
+{
+    ++listRequests_;
+    const QString user = userOf(request);
+    if (user.isEmpty()) return refusal(401, "Invalid token");
+    Json groups = Json::array();
+    for (const auto& [id, group] : groups_)
+        if (std::any_of(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; }))
+            groups.push_back(view(group, user));
+    Json body = Json::object();
+    body["groups"] = std::move(groups);
+    return FakeReply::json(dumpJson(body));
+}
+
+FakeReply FakeGroupRoutes::create(const FakeRequest& request)
+{
+    const QString user = userOf(request);
+    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (!refusals_.empty()) {
+        const auto [status, detail] = refusals_.front();
+        refusals_.pop_front();
+        return refusal(status, detail);
+    }
+    const Json body = parseJson(request.body);
+    created_.push_back(body);
+    Group group;
+    group.id = textOf(body, "id");
+    group.title = textOf(body, "title");
+    group.ownerId = user;
+    group.members.push_back(Member{user});
+    addGroup(group);
+    return FakeReply::json(dumpJson(view(groups_.at(group.id), user)));
+}
+
+FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
+{
+    const QString user = userOf(request);
+    if (user.isEmpty()) return refusal(401, "Invalid token");
+    const QStringList parts = request.path.split(u'/');
+    if (parts.size() != 4) return refusal(404, "Not found");
+    const QString id = QUrl::fromPercentEncoding(parts[2].toUtf8());
+    const QString action = parts[3];
+    actions_ << action + u' ' + id;
+    if (!refusals_.empty()) {
+        const auto [status, detail] = refusals_.front();
+        refusals_.pop_front();
+        return refusal(status, detail);
+    }
+    if (!groups_.contains(id)) return refusal(404, "Group not found");
+    Group& group = groups_.at(id);
+    const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
+    if (action == QLatin1String("send")) return send(group, user, body);
+    if (group.archived) return refusal(403, "Archived group is read-only");
+    const bool membership = action == QLatin1String("invite") || action == QLatin1String("remove")
+                            || action == QLatin1String("leave") || action == QLatin1String("close");
+    if (membership && group.id.startsWith(QLatin1String("order-"))) return refusal(403, "Order support membership is fixed");
+    const auto self = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; });
+    if (action == QLatin1String("accept")) {
+        if (self != group.members.end()) self->status = QStringLiteral("active");
+        ++group.revision;
+    } else if (action == QLatin1String("reject") || action == QLatin1String("leave")) {
+        if (self != group.members.end()) group.members.erase(self);
+        ++group.revision;
+    } else if (action == QLatin1String("invite")) {
+        group.members.push_back(Member{textOf(body, "user_id"), QStringLiteral("invited")});
+        ++group.revision;
+    } else if (action == QLatin1String("remove")) {
+        const QString removed = textOf(body, "user_id");
+        std::erase_if(group.members, [&](const Member& m) { return m.id == removed; });
+        ++group.revision;
+    } else if (action == QLatin1String("rename")) {
+        group.title = textOf(body, "title");
+    } else if (action == QLatin1String("close")) {
+        group.archived = true;
+    } else if (action != QLatin1String("clear")) {
+        return refusal(404, "Unknown action");
+    }
+    return FakeReply::json("{}");
+}
+
+FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json& body)
+{
+    ++sendRequests_;
+    sendBodies_.push_back(body);
+    const QString messageId = textOf(body, "message_id");
+    if (const auto seen = sent_.find(messageId); seen != sent_.end()) return FakeReply::json(dumpJson(seen->second));
+    const std::optional<std::int64_t> revision = jsonInt64(body.value("revision", Json()));
+    if (!revision || *revision != group.revision) return refusal(409, "Group revision changed");
+    const Json* envelopes = jsonMember(body, "envelopes");
+    if (!envelopes || !envelopes->is_array()) return refusal(400, "Envelopes required");
+    for (const Json& envelope : *envelopes) {
+        const QString receiver = textOf(envelope, "receiver_id");
+        const auto member = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) {
+            return m.id == receiver && m.status == QLatin1String("active");
+        });
+        if (member == group.members.end() || member->publicKey != textOf(envelope, "receiver_public_key"))
+            return refusal(409, "Recipient key is not current");
+    }
+    const QString sentAt = QStringLiteral("2026-01-01T00:00:%1.000000Z").arg(++sequence_ % 60, 2, 10, QChar(u'0'));
+    QString senderKey;
+    for (const Member& member : group.members)
+        if (member.id == sender) senderKey = member.publicKey;
+    for (const Json& envelope : *envelopes) {
+        const QString receiver = textOf(envelope, "receiver_id");
+        Json delivery = Json::object();
+        delivery["id"] = QString(messageId + u':' + receiver).toStdString();
+        delivery["group_id"] = group.id.toStdString();
+        delivery["group_message_id"] = messageId.toStdString();
+        delivery["group_revision"] = group.revision;
+        delivery["sender_id"] = sender.toStdString();
+        delivery["sender_public_key"] = senderKey.toStdString();
+        delivery["receiver_id"] = receiver.toStdString();
+        delivery["message_type"] = body.value("message_type", Json("text"));
+        delivery["media_id"] = body.value("media_id", Json());
+        delivery["burn_after_read"] = body.value("burn_after_read", Json(false));
+        delivery["sent_at"] = sentAt.toStdString();
+        delivery["ciphertext"] = envelope.value("ciphertext", Json(""));
+        deliveries_.push_back({receiver, std::move(delivery)});
+    }
+    Json answer = Json::object();
+    answer["message_id"] = messageId.toStdString();
+    answer["sent_at"] = sentAt.toStdString();
+    answer["recalled"] = answerRecalled;
+    sent_[messageId] = answer;
+    return FakeReply::json(dumpJson(answer));
+}
+
+} // namespace kavo::test
