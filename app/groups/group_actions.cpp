@@ -13,9 +13,11 @@
 #include "session/session_client.h"
 #include "store/local_store.h"
 
-#include <QCoro/QCoroSignal>
-#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+#include <coroutine>
+#include <utility>
 
 namespace kavo {
 
@@ -35,23 +37,46 @@ bool dropsGroup(const QString& action)
 // destructive action runs; a failed action releases it and the queue sends as before.
 class DrainHold final {
 public:
-    DrainHold(ConversationSendQueue& queue, const QString& conversationId)
-        : operation_(std::make_shared<TextSendOperation>(QString(), false)), release_(std::make_unique<QObject>())
+    DrainHold(const std::shared_ptr<SendGate>& gate, const QString& conversationId)
+        : gate_(gate), operation_(std::make_shared<TextSendOperation>(QString(), false)),
+          release_(std::make_shared<Release>())
     {
-        const QPointer<QObject> release(release_.get());
-        SendFunction hold = [release](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
-            if (release) co_await qCoro(release.data(), &QObject::destroyed);
+        SendFunction hold = [release = release_](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
+            co_await Release::Wait{release};
             throw QueuedSendInactive();
         };
-        fireAndForget(swallow(queue.run(conversationId, operation_.get(), std::move(hold), std::nullopt)),
+        fireAndForget(swallow(gate->queue().run(conversationId, operation_.get(), std::move(hold), std::nullopt)),
                       "the drain hold");
     }
     DrainHold(const DrainHold&) = delete;
     DrainHold& operator=(const DrainHold&) = delete;
-    // The held turn ends on the next pass of the event loop, outside whatever ends the hold.
-    ~DrainHold() { release_.release()->deleteLater(); }
+    // The held turn ends on the next pass of the event loop, outside whatever ends the hold; with the
+    // gate gone its queue is gone too, and nothing is left to resume.
+    ~DrainHold()
+    {
+        QTimer::singleShot(0, [gate = gate_, release = release_] {
+            if (!gate.expired()) release->end();
+        });
+    }
 
 private:
+    // Resumes the held turn once; a turn that starts after the end does not wait.
+    struct Release {
+        struct Wait {
+            std::shared_ptr<Release> release;
+            [[nodiscard]] bool await_ready() const noexcept { return release->ended; }
+            void await_suspend(std::coroutine_handle<> handle) { release->waiter = handle; }
+            void await_resume() const noexcept {}
+        };
+        void end()
+        {
+            ended = true;
+            if (const std::coroutine_handle<> waiting = std::exchange(waiter, {})) waiting.resume();
+        }
+        bool ended = false;
+        std::coroutine_handle<> waiter;
+    };
+
     static QCoro::Task<void> swallow(QCoro::Task<ChatMessage> held)
     {
         try {
@@ -61,8 +86,9 @@ private:
         }
     }
 
+    std::weak_ptr<SendGate> gate_;
     std::shared_ptr<TextSendOperation> operation_;
-    std::unique_ptr<QObject> release_;
+    std::shared_ptr<Release> release_;
 };
 
 QString actionPath(const QString& groupId, const QString& action)
@@ -95,7 +121,7 @@ QCoro::Task<bool> GroupState::groupAction(ChatGroup group, QString action, Json 
     std::optional<DrainHold> drain;
     if (destructive(action)) {
         hold.emplace(*this);
-        drain.emplace(services_.gate->queue(), group.peerId());
+        drain.emplace(services_.gate, group.peerId());
     }
     auto running = runGroupAction(std::move(group), std::move(action), std::move(body));
     co_return co_await std::move(running);

@@ -202,6 +202,48 @@ TEST_F(GroupActions, ArchivedGroupsClearLocallyAndRefuseTheRest)
     EXPECT_EQ(groups->slice().historyClearsOf(QStringLiteral("g1")), 1u);
 }
 
+TEST_F(GroupActions, ARefusedLeaveKeepsTheQueuedTextsAndAnAcceptedOneDiscardsThem)
+{
+    routes.addGroup(threeMembers());
+    runSync(groups->refreshGroups(true));
+    routes.refuseNext(403, "Not allowed");
+    server.hold("POST", QStringLiteral("/groups/g1/leave"));
+    auto leaving = groups->groupAction(*groups->activeGroup(QStringLiteral("g1")), QStringLiteral("leave"), Json::object());
+    bool refused = false;
+    fireAndForget([](QCoro::Task<bool> action, bool* done) -> QCoro::Task<void> {
+        try {
+            (void)co_await std::move(action);
+        } catch (const ApiException&) {
+            *done = true;
+        }
+    }(std::move(leaving), &refused),
+                  "t");
+    waitFor([&] { return server.openHeld() == 1; });
+    queueGroupText(QStringLiteral("one"));
+    queueGroupText(QStringLiteral("two"));
+    EXPECT_EQ(routes.sendRequests(), 0);
+    server.unhold("POST", QStringLiteral("/groups/g1/leave"));
+    server.releaseHeld();
+    waitFor([&] { return refused; });
+    waitFor([&] { return storedGroupMessages().size() == 2; });
+    EXPECT_EQ(routes.sendRequests(), 2);
+
+    server.hold("POST", QStringLiteral("/groups/g1/leave"));
+    auto accepted = groups->groupAction(*groups->activeGroup(QStringLiteral("g1")), QStringLiteral("leave"), Json::object());
+    bool left = false;
+    fireAndForget([](QCoro::Task<bool> action, bool* done) -> QCoro::Task<void> { *done = co_await std::move(action); }(
+                      std::move(accepted), &left),
+                  "t");
+    waitFor([&] { return server.openHeld() == 1; });
+    queueGroupText(QStringLiteral("three"));
+    server.unhold("POST", QStringLiteral("/groups/g1/leave"));
+    server.releaseHeld();
+    waitFor([&] { return left; });
+    waitFor([&] { return outbox->entries().empty() && !gate->queue().holdsConversation(QStringLiteral("group:g1")); });
+    EXPECT_EQ(routes.sendRequests(), 2);
+    EXPECT_TRUE(storedGroupMessages().empty());
+}
+
 TEST_F(GroupActions, AcceptRefreshesAndCreateTrimsTheTitle)
 {
     FakeGroupRoutes::Group group = threeMembers();
