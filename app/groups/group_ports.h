@@ -2,7 +2,6 @@
 // over the group state, which they do not keep alive.
 #pragma once
 
-#include "base/api_exception.h"
 #include "base/async.h"
 #include "groups/groups.h"
 #include "messaging/inbox_ports.h"
@@ -38,9 +37,12 @@ public:
         auto sending = live->sendGroupText(handedGroup(*live, group), std::move(text));
         co_return co_await std::move(sending);
     }
-    QCoro::Task<ChatMessage> sendGroupMedia(OutboxGroup, std::shared_ptr<MediaSendOperation>) override
+    QCoro::Task<ChatMessage> sendGroupMedia(OutboxGroup group, std::shared_ptr<MediaSendOperation> media) override
     {
-        throw ApiException("Group media sending is not available yet");
+        const auto live = groups_.lock();
+        if (!live) throw QueuedSendInactive();
+        auto sending = live->sendGroupMedia(handedGroup(*live, group), std::move(media));
+        co_return co_await std::move(sending);
     }
 
     [[nodiscard]] bool destructiveActionRunning() const override

@@ -289,48 +289,9 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
     inner["burn_after_read"] = operation->burnAfterRead;
 
-    Json envelopes = Json::array();
     QStringList held;
-    int built = 0;
-    for (const FrozenJson& member : group.members) {
-        requireSending();
-        const QString id = memberId(*member);
-        if (id == own.id || memberStatus(*member) != QLatin1String("active") || !memberReachable(*member)) continue;
-        if (built > 0 && built % kEnvelopesPerYield == 0) {
-            auto yielding = yieldToLoop();
-            co_await std::move(yielding);
-            requireSending();
-        }
-        const QString key = memberPublicKey(*member);
-        if (key.isEmpty()) throw ApiException("User key is unavailable");
-        const QString pinKey = groupPinKey(group.id, id);
-        const auto pin = slice_.keyPins.find(pinKey);
-        if (pin == slice_.keyPins.end() || pin->second != key) {
-            // A key the user has not confirmed gets no copy: the others go out, this member waits.
-            if (pin != slice_.keyPins.end()) {
-                slice_.heldKeys[pinKey] = key;
-                held << id;
-                raiseKeyNotice();
-                continue;
-            }
-            // A member first seen now (no pin yet) is pinned as the refresh would.
-            slice_.keyPins[pinKey] = key;
-            auto saving = saveGroupCache(own.id);
-            co_await std::move(saving);
-            requireSending();
-        }
-        Json copy = inner;
-        copy["recipient_id"] = id.toStdString();
-        auto sealing = services_.crypto->encryptFor(dumpJsonText(copy), key);
-        const QString ciphertext = co_await std::move(sealing);
-        requireSending();
-        Json entry = Json::object();
-        entry["receiver_id"] = id.toStdString();
-        entry["receiver_public_key"] = key.toStdString();
-        entry["ciphertext"] = ciphertext.toStdString();
-        envelopes.push_back(std::move(entry));
-        ++built;
-    }
+    auto sealing = sealCopies(group, inner, Json(), own.id, requireSending, &held);
+    Json envelopes = co_await std::move(sealing);
     if (envelopes.empty()) {
         if (!held.isEmpty()) throw StateError("Group member key changed");
         throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
@@ -382,6 +343,54 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     }
     if (services_.sentFeedback) services_.sentFeedback(*operation);
     co_return message;
+}
+
+QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attachment, QString ownId,
+                                         std::function<void()> check, QStringList* held)
+{
+    Json envelopes = Json::array();
+    int built = 0;
+    for (const FrozenJson& member : group.members) {
+        check();
+        const QString id = memberId(*member);
+        if (id == ownId || memberStatus(*member) != QLatin1String("active") || !memberReachable(*member)) continue;
+        if (built > 0 && built % kEnvelopesPerYield == 0) {
+            auto yielding = yieldToLoop();
+            co_await std::move(yielding);
+            check();
+        }
+        const QString key = memberPublicKey(*member);
+        if (key.isEmpty()) throw ApiException("User key is unavailable");
+        const QString pinKey = groupPinKey(group.id, id);
+        const auto pin = slice_.keyPins.find(pinKey);
+        if (pin == slice_.keyPins.end() || pin->second != key) {
+            // A key the user has not confirmed gets no copy: the others go out, this member waits.
+            if (pin != slice_.keyPins.end()) {
+                slice_.heldKeys[pinKey] = key;
+                *held << id;
+                raiseKeyNotice();
+                continue;
+            }
+            // A member first seen now (no pin yet) is pinned as the refresh would.
+            slice_.keyPins[pinKey] = key;
+            auto saving = saveGroupCache(ownId);
+            co_await std::move(saving);
+            check();
+        }
+        Json copy = inner;
+        copy["recipient_id"] = id.toStdString();
+        if (!attachment.is_null()) copy["attachment"] = attachment;
+        auto encrypting = services_.crypto->encryptFor(dumpJsonText(copy), key);
+        const QString ciphertext = co_await std::move(encrypting);
+        check();
+        Json entry = Json::object();
+        entry["receiver_id"] = id.toStdString();
+        entry["receiver_public_key"] = key.toStdString();
+        entry["ciphertext"] = ciphertext.toStdString();
+        envelopes.push_back(std::move(entry));
+        ++built;
+    }
+    co_return envelopes;
 }
 
 QCoro::Task<std::optional<QString>> GroupState::memberSenderKey(QString groupId, QString senderId, QString presentedKey,

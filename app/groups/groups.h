@@ -20,6 +20,8 @@
 namespace kavo {
 
 class AppState;
+class ContactMediaSend;
+class MediaSendOperation;
 class NotificationsChannel;
 class SecretStore;
 class SendGate;
@@ -42,6 +44,8 @@ struct GroupServices {
     store::LocalStore* store = nullptr;
     std::shared_ptr<SendGate> gate;
     std::shared_ptr<NotificationsChannel> notifications;
+    // The media send's encrypted file and upload; without it a group's media cannot be sent.
+    ContactMediaSend* media = nullptr;
     // The unread hint count of a conversation.
     std::function<int(const QString& conversationId)> unreadCount;
     // Resynchronises the unread badge in the background.
@@ -96,6 +100,10 @@ public:
     // The sent message; runs in the conversation's turn of the send queue.
     QCoro::Task<ChatMessage> sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
 
+    // The sent media message; runs in the conversation's turn of the send queue. The group is the one the
+    // outbox took: a membership revision changed since then fails the send.
+    QCoro::Task<ChatMessage> sendGroupMedia(ChatGroup group, std::shared_ptr<MediaSendOperation> operation);
+
     // The key to open a member's delivery with, or none (a changed key raises the notice).
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
                                                         std::function<bool()> stillCurrent);
@@ -126,6 +134,11 @@ private:
     QCoro::Task<void> runRefresh(QString token, QString userId, std::uint64_t lockGeneration,
                                  std::uint64_t listGeneration);
     QCoro::Task<ChatMessage> sendGroupTextNow(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
+    QCoro::Task<ChatMessage> sendGroupMediaNow(ChatGroup handed, std::shared_ptr<MediaSendOperation> operation);
+    // The envelope entries of the copies for the group's recipients, each with "recipient_id" (and the
+    // attachment when given) added; members whose key differs from the pin get none and are listed in held.
+    QCoro::Task<Json> sealCopies(ChatGroup group, Json inner, Json attachment, QString ownId,
+                                 std::function<void()> check, QStringList* held);
     QCoro::Task<void> clearGroupInvitationNotifications(QStringList groupIds);
     QCoro::Task<bool> runGroupAction(ChatGroup group, QString action, Json body);
     QCoro::Task<void> deleteGroupHistory(QString groupId);

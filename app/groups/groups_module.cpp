@@ -30,6 +30,7 @@ GroupsNeighbours groupsNeighbours(const MessagingModule& messaging)
     neighbours.hints = messaging.notices().hints;
     neighbours.badge = messaging.notices().badge;
     neighbours.notifications = messaging.notificationsChannel();
+    neighbours.media = &messaging.mediaSend();
     return neighbours;
 }
 
@@ -41,6 +42,7 @@ GroupsModule::GroupsModule(const AppKernel& kernel, GroupsNeighbours neighbours)
     services.crypto = &kernel.crypto;
     services.store = &kernel.store;
     services.gate = neighbours.gate;
+    services.media = neighbours.media;
     services.notifications = neighbours.notifications ? neighbours.notifications : missingNotificationsChannel();
     const std::weak_ptr<MessageHints> hints = neighbours.hints;
     services.unreadCount = [hints](const QString& conversationId) {

@@ -13,6 +13,7 @@
 namespace kavo {
 
 class ChatOutbox;
+class ContactMediaSend;
 class GroupLink;
 class GroupPorts;
 class GroupState;
@@ -33,6 +34,7 @@ struct GroupsNeighbours {
     std::weak_ptr<MessageHints> hints;
     std::weak_ptr<UnreadBadgeService> badge;
     std::shared_ptr<NotificationsChannel> notifications;
+    ContactMediaSend* media = nullptr;
 };
 
 // The messaging module's services as the groups take them.

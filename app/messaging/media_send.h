@@ -92,11 +92,14 @@ public:
 
     [[nodiscard]] MediaSendServices& services() { return services_; }
 
-private:
+    // The encrypted file of an operation, made once in "media_encrypted" (also for a group's media).
     QCoro::Task<void> encryptDraft(std::shared_ptr<MediaSendOperation> media, std::uint64_t generation,
                                    std::optional<QString> token);
+    // The upload of the operation's encrypted file as the prepare reply asks, resuming its progress.
     QCoro::Task<void> upload(ApiClient client, std::shared_ptr<MediaSendOperation> media, QString mediaId,
                              Json prepareReply);
+
+private:
     [[nodiscard]] ChatMessage sentMessageOf(const MediaSendOperation& media, const QString& receiverId) const;
     [[nodiscard]] QString documentsFolder() const;
     void checkpoint(std::string_view step, const QString& clientMessageId) const;

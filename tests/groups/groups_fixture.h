@@ -3,9 +3,12 @@
 #pragma once
 
 #include "crypto/crypto_service.h"
+#include "crypto/media_file_cipher.h"
 #include "groups/group_ports.h"
 #include "groups/groups.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/media_ports.h"
+#include "messaging/media_send.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "model/send_diagnostics.h"
@@ -18,6 +21,7 @@
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/fake_group_routes.h"
+#include "tests/support/fake_media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -36,6 +40,14 @@ public:
         co_return QVariant();
     }
     QStringList calls;
+};
+
+// The media routes of a primary session.
+class PrimaryMediaRoad final : public MediaRoadPort {
+public:
+    [[nodiscard]] QString mediaPath(const QString& mediaId) const override { return QStringLiteral("/media/") + mediaId; }
+    [[nodiscard]] QString mediaPreparePath() const override { return QStringLiteral("/media/prepare"); }
+    QCoro::Task<void> requireReachablePeer(QString) override { co_return; }
 };
 
 class GroupsTest : public AppStateTest {
@@ -67,7 +79,17 @@ protected:
         runSync(localStore->selectAccount(QStringLiteral("a"), false));
         gate = std::make_shared<SendGate>(state);
 
+        MediaSendServices media;
+        media.road = std::make_shared<PrimaryMediaRoad>();
+        media.crypto = &ownCrypto;
+        media.cipher = &mediaCipher;
+        media.store = localStore.get();
+        media.session = lifecycle.get();
+        media.documentsFolder = [this] { return file(QStringLiteral("documents")); };
+        mediaSend = std::make_shared<ContactMediaSend>(state, *gate, std::move(media));
+
         GroupServices services;
+        services.media = mediaSend.get();
         services.session = lifecycle.get();
         services.secrets = secrets.get();
         services.crypto = &ownCrypto;
@@ -101,6 +123,7 @@ protected:
         outbox.reset();
         ports_.reset();
         groups.reset();
+        mediaSend.reset();
         lifecycle.reset();
         localStore.reset();
         AppStateTest::TearDown();
@@ -151,6 +174,9 @@ protected:
 
     FakeServer server;
     FakeGroupRoutes routes{server};
+    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    crypto::MediaFileCipher mediaCipher;
+    std::shared_ptr<ContactMediaSend> mediaSend;
     QNetworkAccessManager http;
     MemorySecretStore ownSecrets;
     MemorySecretStore bSecrets;

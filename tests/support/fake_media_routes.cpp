@@ -59,7 +59,8 @@ FakeMediaRoutes::FakeMediaRoutes(FakeServer& server, QString storageFolder) : fo
 
 QString FakeMediaRoutes::mediaIdFor(const QString& clientMediaId)
 {
-    return QStringLiteral("srv-") + clientMediaId;
+    // A group's client media id holds colons, which no server media id does.
+    return QStringLiteral("srv-") + QString(clientMediaId).replace(u':', u'-');
 }
 
 void FakeMediaRoutes::putObject(const QString& mediaId, const QByteArray& bytes)
@@ -103,6 +104,8 @@ FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
     upload.mediaId = mediaId;
     upload.clientMediaId = clientMediaId;
     upload.receiverId = textOf(body, "receiver_id");
+    upload.groupId = textOf(body, "group_id");
+    upload.groupRevision = body.value("group_revision", Json());
     upload.mediaType = textOf(body, "media_type");
     upload.isVoice = body.value("is_voice", false);
     upload.encryptedSize = size;

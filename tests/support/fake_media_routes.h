@@ -3,6 +3,7 @@
 // in a folder of the test, so large transfers do not sit in the fake's memory between requests.
 #pragma once
 
+#include "base/json.h"
 #include "tests/support/fake_server.h"
 
 #include <QByteArray>
@@ -21,6 +22,9 @@ public:
         QString mediaId;
         QString clientMediaId;
         QString receiverId;
+        // A group's prepare: its id and membership revision.
+        QString groupId;
+        Json groupRevision;
         QString mediaType;
         bool isVoice = false;
         qint64 encryptedSize = 0;

@@ -1,0 +1,130 @@
+// The media send to a group: the prepare's group fields, one sealed copy per member carrying the
+// manifest, the revision and capability checks, and a retry after an accepted attempt.
+#include "base/api_exception.h"
+#include "base/json.h"
+#include "groups/group_texts.h"
+#include "model/incoming_checks.h"
+#include "tests/groups/groups_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+class GroupMediaSend : public GroupsTest {
+protected:
+    // Group "g1" whose members all run a client with group media.
+    FakeGroupRoutes::Group mediaGroup()
+    {
+        FakeGroupRoutes::Group group = threeMembers();
+        for (FakeGroupRoutes::Member& member : group.members) member.mediaGeneration = 1;
+        return group;
+    }
+
+    std::shared_ptr<MediaSendOperation> picture(const QString& mime = QStringLiteral("image/png"),
+                                                MessageKind kind = MessageKind::image)
+    {
+        const QString source = file(QStringLiteral("picture.bin"));
+        QFile out(source);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(2048, 'p'));
+        out.close();
+        return std::make_shared<MediaSendOperation>(false, kind, mime, QStringLiteral("picture.bin"), source);
+    }
+
+    std::string failureOf(const ChatGroup& handed, std::shared_ptr<MediaSendOperation> media)
+    {
+        try {
+            (void)runSync(groups->sendGroupMedia(handed, std::move(media)));
+        } catch (const KavoError& error) {
+            return error.message();
+        }
+        return "no failure";
+    }
+};
+
+TEST_F(GroupMediaSend, APictureReachesEachMemberWithTheManifestAndARetryOnlyStoresIt)
+{
+    routes.addGroup(mediaGroup());
+    runSync(groups->refreshGroups(true));
+    const auto media = picture();
+    const ChatMessage sent = runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")), media));
+
+    ASSERT_EQ(mediaRoutes.uploads().size(), 1u);
+    const FakeMediaRoutes::Upload& upload = mediaRoutes.uploads().begin()->second;
+    EXPECT_EQ(upload.groupId, QStringLiteral("g1"));
+    EXPECT_EQ(upload.groupRevision, Json(1));
+    EXPECT_EQ(upload.receiverId, QStringLiteral("a"));
+    EXPECT_EQ(upload.clientMediaId, media->clientMediaId + QStringLiteral(":g1:1"));
+    EXPECT_TRUE(upload.uploaded);
+    EXPECT_FALSE(upload.isVoice);
+
+    const std::vector<Json> forB = routes.deliveriesFor(QStringLiteral("b"));
+    ASSERT_EQ(forB.size(), 1u);
+    EXPECT_EQ(forB[0].value("message_type", std::string()), "image");
+    const QString plain = runSync(bCrypto.decryptFrom(QString::fromStdString(forB[0].value("ciphertext", std::string())), ownKey));
+    const Json copy = parseJson(plain.toUtf8());
+    EXPECT_EQ(copy.value("type", std::string()), "image");
+    EXPECT_EQ(copy["attachment"].value("media_id", std::string()), upload.mediaId.toStdString());
+    (void)validateGroupEnvelope(forB[0], plain);
+    EXPECT_EQ(routes.deliveriesFor(QStringLiteral("c")).size(), 1u);
+
+    EXPECT_EQ(sent.kind, MessageKind::image);
+    EXPECT_FALSE(parseJson(sent.body().toUtf8()).contains("recipient_id"));
+    EXPECT_FALSE(parseJson(sent.body().toUtf8()).contains("attachment"));
+    ASSERT_EQ(storedGroupMessages().size(), 1u);
+
+    // The stored copy went away; the retry of the accepted operation stores it again without a request.
+    runSync(localStore->deletions().deleteMessage(sent.id));
+    media->savedLocally = false;
+    const int requests = static_cast<int>(server.requests().size());
+    (void)runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")), media));
+    EXPECT_EQ(static_cast<int>(server.requests().size()), requests);
+    EXPECT_EQ(storedGroupMessages().size(), 1u);
+}
+
+TEST_F(GroupMediaSend, RevisionAndCapabilityChecksFailBeforeAnyUpload)
+{
+    routes.addGroup(mediaGroup());
+    runSync(groups->refreshGroups(true));
+    const ChatGroup taken = *groups->activeGroup(QStringLiteral("g1"));
+    routes.group(QStringLiteral("g1")).revision = 2;
+    EXPECT_EQ(failureOf(taken, picture()), groupMediaText(AppLanguage::en, QStringLiteral("changed")).toStdString());
+    EXPECT_EQ(failureOf(taken, picture()), "The group changed. Check its members and retry.");
+
+    struct Case {
+        const char* name;
+        Json generation;
+    };
+    for (const Case& each : {Case{"missing", Json()}, Case{"other", Json(2)}}) {
+        routes.group(QStringLiteral("g1")).members[2].mediaGeneration = each.generation;
+        clock.advance(std::chrono::seconds(5));
+        runSync(groups->refreshGroups(true));
+        EXPECT_EQ(failureOf(*groups->activeGroup(QStringLiteral("g1")), picture()),
+                  "All group members must update to send photos and videos.")
+            << each.name;
+    }
+    EXPECT_TRUE(mediaRoutes.uploads().empty());
+    EXPECT_EQ(routes.sendRequests(), 0);
+}
+
+TEST_F(GroupMediaSend, OnlyAVoiceFileIsMarkedAsVoice)
+{
+    routes.addGroup(mediaGroup());
+    runSync(groups->refreshGroups(true));
+    (void)runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")),
+                                         picture(QStringLiteral("audio/mp4"), MessageKind::file)));
+    (void)runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")),
+                                         picture(QStringLiteral("audio/mp4"), MessageKind::video)));
+    ASSERT_EQ(routes.sendBodies().size(), 2u);
+    EXPECT_EQ(routes.sendBodies()[0].value("is_voice", false), true);
+    EXPECT_FALSE(routes.sendBodies()[1].contains("is_voice"));
+    int voices = 0;
+    for (const auto& [id, upload] : mediaRoutes.uploads()) voices += upload.isVoice ? 1 : 0;
+    EXPECT_EQ(voices, 1);
+}
+
+} // namespace
+} // namespace kavo::test
