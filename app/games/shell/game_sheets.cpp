@@ -273,8 +273,16 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card shows through: the scroll area paints nothing of its own.
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setPalette(clear);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
+    body->setPalette(clear);
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 20);
@@ -290,7 +298,6 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
     if (detail) column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
     column->addSpacing(8);
     auto* watch = sheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
-    watch->setIcon(QIcon());
     column->addWidget(watch);
     auto* leave = sheetButton(leaveLabel, QStringLiteral("spectator-result-leave"), false, body);
     leave->setFlat(true);
