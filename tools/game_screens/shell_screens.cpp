@@ -167,9 +167,9 @@ void clocks(QWidget& host, GameScreenFixture& fixture)
                 {"warning, stopped", 8'000, false}, {"tenths", 17'300, false}, {"over an hour", 3'725'000, false},
                 {"out of time", -500, false}};
     int row = 0;
-    for (const auto& spec : rows) {
-        grid->addWidget(caption(QString::fromLatin1(spec.label), &host), row, 0);
-        grid->addWidget(new GameClockView([] {}, clockState(fixture, spec.millis, spec.running), &host), row, 1, Qt::AlignLeft);
+    for (const auto& item : rows) {
+        grid->addWidget(caption(QString::fromLatin1(item.label), &host), row, 0);
+        grid->addWidget(new GameClockView([] {}, clockState(fixture, item.millis, item.running), &host), row, 1, Qt::AlignLeft);
         ++row;
     }
     grid->setRowStretch(row, 1);

@@ -6,6 +6,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_color.h"
+#include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
@@ -15,9 +16,11 @@
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -162,6 +165,18 @@ QCoro::Task<bool> confirmed(QCoro::Task<VeradOverlay::Result> task)
     co_return result.has_value() && result->toBool();
 }
 
+// A glyph as a button icon, drawn at twice the size so it stays sharp on dense screens.
+QIcon glyphIcon(VeradGlyph glyph, QRgb color)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintVeradGlyph(painter, glyph, QSizeF(20, 20), color, 2);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 void addIcon(GameSheet* sheet, VeradGlyph glyph, Role role)
 {
     auto* icon = new GameGlyph(glyph, 56, std::move(role), sheet->card);
@@ -234,14 +249,14 @@ QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback)
     };
     const Row rows[] = {{VeradGlyph::music, "sound", "game-sound-switch"}, {VeradGlyph::device, "haptics", "game-haptics-switch"}};
     std::vector<VeradSwitch*> switches;
-    for (const Row& spec : rows) {
+    for (const Row& item : rows) {
         auto* line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(new GameGlyph(spec.glyph, 22, inkSecondary, sheet->card));
-        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(spec.label)), 15, 500, ink, sheet->card), 1);
+        line->addWidget(new GameGlyph(item.glyph, 22, inkSecondary, sheet->card));
+        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(item.label)), 15, 500, ink, sheet->card), 1);
         auto* toggle = new VeradSwitch(false, sheet->card);
-        toggle->setObjectName(QString::fromLatin1(spec.key));
-        toggle->setAccessibleName(gameText(context, QString::fromLatin1(spec.label)));
+        toggle->setObjectName(QString::fromLatin1(item.key));
+        toggle->setAccessibleName(gameText(context, QString::fromLatin1(item.label)));
         line->addWidget(toggle);
         sheet->column->addLayout(line);
         switches.push_back(toggle);
@@ -298,6 +313,8 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
     if (detail) column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
     column->addSpacing(8);
     auto* watch = sheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
+    watch->setIcon(glyphIcon(VeradGlyph::eye, gameTokens(context).onAccent));
+    watch->setIconSize(QSize(20, 20));
     column->addWidget(watch);
     auto* leave = sheetButton(leaveLabel, QStringLiteral("spectator-result-leave"), false, body);
     leave->setFlat(true);
