@@ -1,7 +1,12 @@
 # Runs app_screens into OUT for the screens named below and checks that each wrote its four PNGs at the
 # window size times the scale. Run under tool_smoke, which then checks that no PNG is a single colour.
 # Usage: cmake -DTOOL=<app_screens> -DOUT=<folder> -P check_screens.cmake
-set(screens "sign-in:480:720" "home-two-pane:1100:720")
+# Another render tool names its own screens: -DSCREENS=name:width:height,name:width:height.
+if(DEFINED SCREENS)
+  string(REPLACE "," ";" screens "${SCREENS}")
+else()
+  set(screens "sign-in:480:720" "home-two-pane:1100:720")
+endif()
 set(names "")
 foreach(screen IN LISTS screens)
   string(REPLACE ":" ";" parts "${screen}")
@@ -11,7 +16,7 @@ endforeach()
 string(REPLACE ";" "," only "${names}")
 execute_process(COMMAND "${TOOL}" "${OUT}" --only "${only}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "app_screens failed: ${result}")
+  message(FATAL_ERROR "${TOOL} failed: ${result}")
 endif()
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20 of its header.

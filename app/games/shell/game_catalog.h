@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "texts/app_language.h"
+#include "verad/verad_game_art.h"
 #include "verad/verad_tokens.h"
 
 #include <QString>
@@ -16,11 +17,6 @@
 namespace kavo {
 
 class AppState;
-
-// The cover illustration of a game family.
-enum class VeradGameArtKind {
-    stones, go, chess, xiangqi, draughts, reversi, connect, hex, marbles, cards, fan, mahjong, gems, ludo, puzzle, generic
-};
 
 struct VeradGameFamily {
     QString categoryKey; // "board_games", "card_games" or "casual"

@@ -1,0 +1,94 @@
+// A line of game text in a theme role, with its ellipsis, and a glyph in a theme role.
+#include "games/shell/game_line_text.h"
+
+#include "games/shell/game_texts.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_raster_cache.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_text_fit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kavo {
+
+GameLineText::GameLineText(QString text, double size, int weight, Role role, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), size_(size), weight_(weight), role_(std::move(role))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text_);
+    veradWatchScopes(this);
+}
+
+void GameLineText::setText(const QString& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void GameLineText::setRole(Role role)
+{
+    role_ = std::move(role);
+    update();
+}
+
+void GameLineText::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+QFont GameLineText::textFont() const { return veradPlainFont(size_, weight_); }
+
+QRgb GameLineText::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
+
+bool GameLineText::isElided() const { return QFontMetricsF(textFont()).horizontalAdvance(text_) > width() + 0.5; }
+
+QSize GameLineText::sizeHint() const
+{
+    const QFontMetricsF metrics(textFont());
+    return {int(std::ceil(metrics.horizontalAdvance(text_))) + 1, int(std::ceil(metrics.height()))};
+}
+
+QSize GameLineText::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void GameLineText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(textFont());
+    painter.setPen(QColor::fromRgba(color()));
+    veradDrawElided(painter, QRectF(rect()), alignment_, text_);
+}
+
+GameGlyph::GameGlyph(VeradGlyph glyph, double size, GameLineText::Role role, QWidget* parent)
+    : QWidget(parent), glyph_(glyph), size_(size), role_(std::move(role))
+{
+    setFixedSize(sizeHint());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    veradWatchScopes(this);
+}
+
+void GameGlyph::setGlyph(VeradGlyph glyph)
+{
+    if (glyph == glyph_) return;
+    glyph_ = glyph;
+    update();
+}
+
+QRgb GameGlyph::color() const { return role_ ? role_(gameTokens(this)) : gameTokens(this).ink; }
+
+QSize GameGlyph::sizeHint() const { return {int(std::ceil(size_)), int(std::ceil(size_))}; }
+
+void GameGlyph::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintVeradGlyph(painter, glyph_, QSizeF(size_, size_), color(), veradPixelRatio(painter));
+}
+
+} // namespace kavo

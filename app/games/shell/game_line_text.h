@@ -1,0 +1,63 @@
+// Game text and glyphs in a colour role of the theme they are shown in: one line of text cut with an
+// ellipsis when it does not fit (allowed to shrink below its text's width), and a line glyph.
+#pragma once
+
+#include "verad/verad_glyphs.h"
+#include "verad/verad_tokens.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace kavo {
+
+class GameLineText final : public QWidget {
+public:
+    using Role = std::function<QRgb(const VeradTokens&)>;
+
+    GameLineText(QString text, double size, int weight, Role role, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    [[nodiscard]] const QString& text() const { return text_; }
+    void setRole(Role role);
+    void setAlignment(Qt::Alignment alignment);
+    // The text is cut: its box is narrower than the whole text.
+    [[nodiscard]] bool isElided() const;
+    [[nodiscard]] QRgb color() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] QFont textFont() const;
+
+    QString text_;
+    double size_;
+    int weight_;
+    Role role_;
+    Qt::Alignment alignment_ = Qt::AlignLeading | Qt::AlignVCenter;
+};
+
+class GameGlyph final : public QWidget {
+public:
+    GameGlyph(VeradGlyph glyph, double size, GameLineText::Role role, QWidget* parent = nullptr);
+
+    void setGlyph(VeradGlyph glyph);
+    [[nodiscard]] VeradGlyph glyph() const { return glyph_; }
+    [[nodiscard]] QRgb color() const;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VeradGlyph glyph_;
+    double size_;
+    GameLineText::Role role_;
+};
+
+} // namespace kavo

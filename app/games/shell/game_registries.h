@@ -1,0 +1,123 @@
+// The registries through which the hall and the room page reach every game without including one: the
+// hall's entry points of each game, the rules sheets, the waiting room's pre-start panels and the classic
+// stages. A game's library registers its entries from its one registration function.
+#pragma once
+
+#include "base/json.h"
+#include "games/shell/game_online_views.h"
+#include "games/shell/game_registry.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+
+// A choice of the time-control sheet beyond the clock and the variants (a go handicap, a board size).
+struct GameSheetExtra {
+    struct Choice {
+        QString value;
+        QString label;
+    };
+    QString key;   // its key in the sheet's answer
+    QString title;
+    std::vector<Choice> choices;
+    QString initial;
+};
+
+struct GameSheetVariant {
+    QString gameId;
+    QString label;
+};
+
+// What the hall's dispatch opens for one game. Every member may be empty: the hall reads an empty one as
+// the game not offering that way in.
+struct GameHallEntry {
+    using Opener = std::function<void(QWidget* context, const Json& game)>;
+    // Answers room options, or none when dismissed.
+    using Setup = std::function<QCoro::Task<std::optional<Json>>(QWidget* context, const Json& game)>;
+
+    Opener computerPage;                              // play against the computer
+    std::function<QString(QWidget* context)> modeTitle;
+    std::function<QString(QWidget* context)> computerSubtitle;
+    bool computerAsBots = false;                      // the card games' computer option plays online with bots
+    std::optional<Json> botOptions;                   // the room options of that option
+    std::optional<Json> friendOptions;                // the room options of play with friends
+
+    // The time-control sheet: the variants with their title, the extras, and how its answer becomes
+    // room options (none: the answer as it stands).
+    bool timeControl = false;
+    bool timeControlClock = true;
+    std::function<QString(QWidget* context)> variantTitle;
+    std::vector<GameSheetVariant> variants;
+    std::vector<GameSheetExtra> extras;
+    std::function<Json(const Json& answer)> options;
+
+    Setup ownSheet;     // a game's own invite, mode or setup sheet
+    Opener soloPage;    // a solo page or level map
+};
+
+class GameHallEntries final : public GameRegistry<GameHallEntry> {
+public:
+    [[nodiscard]] static GameHallEntries& instance();
+};
+
+// What a rules sheet is opened with, where the caller has it: the ludo rule, the draughts variant.
+struct GameRulesRequest {
+    std::optional<QString> rule;
+    std::optional<QString> variant;
+};
+using GameRulesSheet = std::function<QCoro::Task<void>(QWidget* context, GameRulesRequest request)>;
+
+// By game id. A game nobody registered gets the plain rules sheet of the classic texts.
+class GameRulesSheets final : public GameRegistry<GameRulesSheet> {
+public:
+    [[nodiscard]] static GameRulesSheets& instance();
+};
+
+// What the waiting room gives a game's pre-start panel; the panel reads its own further inputs (the
+// rule, the options, the ready flags) from the room.
+struct GamePreStartInputs {
+    Json room;
+    Json seats = Json::array(); // the room's seat entries as they are
+    int mySeat = -1;
+    bool isHost = false;
+    std::function<QCoro::Task<bool>(Json action)> onAction;
+    std::function<GameSeatInfo(int seat)> seatInfo;
+};
+using GamePreStartPanel = std::function<QWidget*(const GamePreStartInputs& inputs, QWidget* parent)>;
+
+// By game id. A game nobody registered shows no panel.
+class GamePreStartPanels final : public GameRegistry<GamePreStartPanel> {
+public:
+    [[nodiscard]] static GamePreStartPanels& instance();
+};
+
+// What the room body gives the stage of a classic room.
+struct GameClassicStageInputs {
+    Json room;
+    Json position = Json::object();
+    int mySeat = -1;
+    bool enabled = true; // the page is active, not busy and no action is pending
+    bool busy = false;
+    bool sound = true;
+    std::function<QCoro::Task<bool>(Json action)> onAction;
+    std::function<void()> onPlayAgain; // empty while it is not offered
+    std::function<void(int cell)> onCell;
+    std::optional<int> selectedCell;
+    Json tiles = Json::array();
+};
+using GameClassicStage = std::function<QWidget*(const GameClassicStageInputs& inputs, QWidget* parent)>;
+
+// By position family ("match", "puzzle"). A family nobody registered gets the notice that the app needs
+// an update.
+class GameClassicStages final : public GameRegistry<GameClassicStage> {
+public:
+    [[nodiscard]] static GameClassicStages& instance();
+};
+
+} // namespace kavo

@@ -1,0 +1,334 @@
+// The result card, confirmation dialog, settings sheet and spectator result as overlays.
+#include "games/shell/game_sheets.h"
+
+#include "games/shell/game_animations.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_color.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_shadow_paint.h"
+#include "verad/verad_style.h"
+#include "verad/verad_switch.h"
+#include "verad/verad_text_fit.h"
+#include "verad/verad_tokens.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kavo {
+namespace {
+
+using Role = GameLineText::Role;
+
+QRgb ink(const VeradTokens& t) { return t.ink; }
+QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
+QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
+
+constexpr double kCardRadius = 28;
+constexpr int kSheetMaxWidth = 520;
+
+// The rounded card of every game sheet, on the surface colour.
+class SheetCard final : public QWidget {
+public:
+    explicit SheetCard(QWidget* parent) : QWidget(parent) { veradWatchScopes(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+        painter.fillPath(shape, QColor::fromRgba(gameTokens(this).surface));
+    }
+};
+
+// A wrapped text in a colour role, following the theme it is shown in.
+QLabel* sheetText(const QString& text, double size, int weight, Role role, Qt::Alignment alignment, QWidget* parent,
+                  double lineHeight = 0)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    label->setFont(veradPlainFont(size, weight));
+    if (lineHeight > 0) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(int(lineHeight * 100)).arg(text.toHtmlEscaped()));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    }
+    const auto follow = [label, role] {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(role(gameTokens(label))));
+        label->setPalette(palette);
+    };
+    follow();
+    veradWatchScopes(label, follow);
+    return label;
+}
+
+QPushButton* sheetButton(const QString& label, const QString& key, bool filled, QWidget* parent)
+{
+    auto* button = new QPushButton(label, parent);
+    VeradStyle::applyTo(button);
+    button->setObjectName(key);
+    button->setDefault(filled);
+    button->setAutoDefault(filled);
+    return button;
+}
+
+// An overlay holding one sheet card: floating above the bottom edge, or centred as a dialog.
+class GameSheet : public VeradOverlay {
+public:
+    enum class Place { bottom, centre };
+
+    GameSheet(const QString& key, Place place, double maxHeightShare = 1.0)
+        : VeradOverlay(Options{}), place_(place), maxHeightShare_(maxHeightShare)
+    {
+        setObjectName(key + QStringLiteral("-sheet"));
+        card = new SheetCard(this);
+        card->setObjectName(key);
+        column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 24, 24, 20);
+        column->setSpacing(10);
+    }
+
+    QRect panelRect() const override { return card->geometry(); }
+
+    void layoutPanel() override
+    {
+        const int margin = place_ == Place::bottom ? 12 : 24;
+        const int width = std::max(0, std::min(this->width() - 2 * margin, place_ == Place::bottom ? kSheetMaxWidth : 400));
+        const int wanted = card->layout()->hasHeightForWidth() ? card->layout()->totalHeightForWidth(width)
+                                                               : card->sizeHint().height();
+        const int limit = int(std::floor(this->height() * maxHeightShare_)) - (place_ == Place::bottom ? margin : 0);
+        const int h = std::max(0, std::min(wanted, limit));
+        const int y = place_ == Place::bottom ? this->height() - h - margin : (this->height() - h) / 2;
+        card->setGeometry((this->width() - width) / 2, y, width, h);
+        if (confetti != nullptr) {
+            confetti->setGeometry(card->rect());
+            confetti->raise();
+        }
+    }
+
+    QWidget* card = nullptr;
+    QVBoxLayout* column = nullptr;
+    GameConfetti* confetti = nullptr;
+
+protected:
+    void paintVeil(QPainter& painter) override
+    {
+        VeradOverlay::paintVeil(painter);
+        // The soft shadow of the card, in the light theme only.
+        const VeradTokens& t = gameTokens(this);
+        if (!t.isDark() && card != nullptr) {
+            painter.save();
+            painter.setOpacity(appearance());
+            veradPaintBoxShadows(painter, QRectF(card->geometry()), kCardRadius, t.floating());
+            painter.restore();
+        }
+    }
+
+private:
+    Place place_;
+    double maxHeightShare_;
+};
+
+// Closes the sheet, then runs the callback, which may open the next screen over a settled host.
+void closeThen(GameSheet* sheet, const std::function<void()>& callback)
+{
+    sheet->dismiss();
+    if (callback) callback();
+}
+
+QCoro::Task<void> whenClosed(QCoro::Task<VeradOverlay::Result> task)
+{
+    (void)co_await std::move(task);
+}
+
+QCoro::Task<bool> confirmed(QCoro::Task<VeradOverlay::Result> task)
+{
+    const VeradOverlay::Result result = co_await std::move(task);
+    co_return result.has_value() && result->toBool();
+}
+
+// A glyph as a button icon, drawn at twice the size so it stays sharp on dense screens.
+QIcon glyphIcon(VeradGlyph glyph, QRgb color)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintVeradGlyph(painter, glyph, QSizeF(20, 20), color, 2);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void addIcon(GameSheet* sheet, VeradGlyph glyph, Role role)
+{
+    auto* icon = new GameGlyph(glyph, 56, std::move(role), sheet->card);
+    icon->setObjectName(QStringLiteral("game-result-icon"));
+    sheet->column->addWidget(icon, 0, Qt::AlignHCenter);
+    sheet->column->addSpacing(4);
+}
+
+} // namespace
+
+QCoro::Task<void> showGameResult(QWidget* context, std::optional<QString> detail, GameResultKind kind,
+                                 std::function<void()> onPrimary, std::function<void()> onSecondary,
+                                 QString primaryLabel, QString reason, std::optional<QString> secondaryLabel)
+{
+    auto* sheet = new GameSheet(QStringLiteral("game-result"), GameSheet::Place::bottom);
+    static constexpr const char* titles[] = {"you_won", "you_lost", "draw"};
+    switch (kind) {
+    case GameResultKind::win: addIcon(sheet, VeradGlyph::crown, [](const VeradTokens& t) { return t.positive; }); break;
+    case GameResultKind::lose: addIcon(sheet, VeradGlyph::flag, inkSecondary); break;
+    case GameResultKind::draw: addIcon(sheet, VeradGlyph::people, [](const VeradTokens& t) { return t.accent; }); break;
+    }
+    auto* title = sheetText(gameText(context, QString::fromLatin1(titles[int(kind)])), 26, 800, ink, Qt::AlignCenter, sheet->card);
+    title->setObjectName(QStringLiteral("game-result-title"));
+    sheet->column->addWidget(title);
+    sheet->column->addWidget(sheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, sheet->card));
+    if (detail) sheet->column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, sheet->card));
+    sheet->column->addSpacing(8);
+    auto* primary = sheetButton(primaryLabel, QStringLiteral("game-result-primary"), true, sheet->card);
+    sheet->column->addWidget(primary);
+    QObject::connect(primary, &QPushButton::clicked, sheet, [sheet, onPrimary] { closeThen(sheet, onPrimary); });
+    if (secondaryLabel) {
+        auto* secondary = sheetButton(*secondaryLabel, QStringLiteral("game-result-secondary"), false, sheet->card);
+        secondary->setFlat(true);
+        secondary->setProperty(VeradStyle::kLabelColorProperty, uint(gameTokens(context).inkSecondary));
+        sheet->column->addWidget(secondary);
+        QObject::connect(secondary, &QPushButton::clicked, sheet, [sheet, onSecondary] { closeThen(sheet, onSecondary); });
+    }
+    if (kind == GameResultKind::win) sheet->confetti = new GameConfetti(sheet->card);
+    return whenClosed(VeradOverlayHost::of(context)->open(sheet));
+}
+
+QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString confirmLabel, QString title, bool destructive)
+{
+    auto* sheet = new GameSheet(QStringLiteral("game-confirm"), GameSheet::Place::centre);
+    sheet->card->setAccessibleName(title);
+    sheet->column->addWidget(sheetText(title, 18, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, sheet->card));
+    sheet->column->addWidget(sheetText(message, 14, 400, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card, 1.4));
+    sheet->column->addSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* cancel = sheetButton(gameText(context, QStringLiteral("cancel")), QStringLiteral("game-confirm-cancel"), false, sheet->card);
+    auto* confirm = sheetButton(confirmLabel, QStringLiteral("game-confirm-ok"), true, sheet->card);
+    confirm->setProperty(VeradStyle::kDestructiveProperty, destructive);
+    row->addWidget(cancel, 1);
+    row->addWidget(confirm, 1);
+    sheet->column->addLayout(row);
+    QObject::connect(cancel, &QPushButton::clicked, sheet, [sheet] { sheet->dismiss(false); });
+    QObject::connect(confirm, &QPushButton::clicked, sheet, [sheet] { sheet->dismiss(true); });
+    return confirmed(VeradOverlayHost::of(context)->open(sheet));
+}
+
+QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback)
+{
+    auto* sheet = new GameSheet(QStringLiteral("game-settings"), GameSheet::Place::bottom);
+    sheet->column->setSpacing(4);
+    struct Row {
+        VeradGlyph glyph;
+        const char* label;
+        const char* key;
+    };
+    const Row rows[] = {{VeradGlyph::music, "sound", "game-sound-switch"}, {VeradGlyph::device, "haptics", "game-haptics-switch"}};
+    std::vector<VeradSwitch*> switches;
+    for (const Row& item : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(12);
+        line->addWidget(new GameGlyph(item.glyph, 22, inkSecondary, sheet->card));
+        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(item.label)), 15, 500, ink, sheet->card), 1);
+        auto* toggle = new VeradSwitch(false, sheet->card);
+        toggle->setObjectName(QString::fromLatin1(item.key));
+        toggle->setAccessibleName(gameText(context, QString::fromLatin1(item.label)));
+        line->addWidget(toggle);
+        sheet->column->addLayout(line);
+        switches.push_back(toggle);
+    }
+    QPointer<GameFeedback> source(&feedback);
+    const auto sync = [switches, source] {
+        if (!source) return;
+        switches[0]->setValue(source->sound());
+        switches[1]->setValue(source->haptics());
+    };
+    sync();
+    QObject::connect(&feedback, &GameFeedback::changed, sheet, sync);
+    QObject::connect(switches[0], &VeradSwitch::changeRequested, sheet, [source](bool on) {
+        if (source) (void)source->setSound(on);
+    });
+    QObject::connect(switches[1], &VeradSwitch::changeRequested, sheet, [source](bool on) {
+        if (source) (void)source->setHaptics(on);
+    });
+    return whenClosed(VeradOverlayHost::of(context)->open(sheet));
+}
+
+QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> detail, bool draw, QString leaveLabel,
+                                      std::function<void()> onLeave, QString reason, QString title, QString watchLabel)
+{
+    auto* sheet = new GameSheet(QStringLiteral("spectator-result"), GameSheet::Place::bottom, 0.9);
+    sheet->column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(sheet->card);
+    scroll->setObjectName(QStringLiteral("spectator-result-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card shows through: the scroll area paints nothing of its own.
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setPalette(clear);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    body->setPalette(clear);
+    body->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(10);
+    auto* icon = new GameGlyph(draw ? VeradGlyph::people : VeradGlyph::crown, 56,
+                               draw ? Role([](const VeradTokens& t) { return t.accent; })
+                                    : Role([](const VeradTokens& t) { return t.warningFill; }),
+                               body);
+    icon->setObjectName(QStringLiteral("game-result-icon"));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(sheetText(title, 24, 800, ink, Qt::AlignCenter, body));
+    column->addWidget(sheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, body));
+    if (detail) column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
+    column->addSpacing(8);
+    auto* watch = sheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
+    watch->setIcon(glyphIcon(VeradGlyph::eye, gameTokens(context).onAccent));
+    watch->setIconSize(QSize(20, 20));
+    column->addWidget(watch);
+    auto* leave = sheetButton(leaveLabel, QStringLiteral("spectator-result-leave"), false, body);
+    leave->setFlat(true);
+    column->addWidget(leave);
+    scroll->setWidget(body);
+    sheet->column->addWidget(scroll);
+    QObject::connect(watch, &QPushButton::clicked, sheet, [sheet] { sheet->dismiss(); });
+    QObject::connect(leave, &QPushButton::clicked, sheet, [sheet, onLeave] { closeThen(sheet, onLeave); });
+    // The scroll area wants the body's full height, up to the sheet's limit.
+    scroll->setMinimumHeight(0);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    const auto fit = [scroll, body] { scroll->setMaximumHeight(body->sizeHint().height()); };
+    fit();
+    return whenClosed(VeradOverlayHost::of(context)->open(sheet));
+}
+
+} // namespace kavo

@@ -1,0 +1,179 @@
+// The top, player, action and spectator bars: what each shows, its colours and its keyboard reach.
+#include "games/shell/game_animations.h"
+#include "games/shell/game_bars.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_color.h"
+#include "verad/verad_navigator.h"
+
+#include "game_shell_fixture.h"
+
+#include <QVBoxLayout>
+
+namespace kavo::test {
+namespace {
+
+class GameBars : public GameShellTest {};
+
+QWidget* plainExtra(QWidget* parent)
+{
+    auto* widget = new QWidget(parent);
+    widget->setObjectName(QStringLiteral("extra"));
+    widget->setFixedSize(20, 20);
+    return widget;
+}
+
+TEST_F(GameBars, WithoutRulesOrSettingsShowsOnlyBackTitleAndExtras)
+{
+    auto* bar = new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, &window);
+    bar->show();
+    EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("game-rules")), nullptr);
+    EXPECT_EQ(bar->findChild<QWidget*>(QStringLiteral("game-settings")), nullptr);
+    auto* back = bar->findChild<QAbstractButton*>(QStringLiteral("game-back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->toolTip(), gameText(&window, QStringLiteral("back")));
+    EXPECT_EQ(back->accessibleName(), back->toolTip());
+    EXPECT_TRUE(back->focusPolicy() & Qt::TabFocus);
+
+    auto* full = new GameTopBar(QStringLiteral("Chess"), QStringLiteral("Level 3"), [] {}, [] {}, &window);
+    for (const char* key : {"game-rules", "game-settings"}) {
+        auto* button = full->findChild<QAbstractButton*>(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->accessibleName(), button->toolTip());
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+    }
+}
+
+TEST_F(GameBars, NoEnclosingExtrasGivesAnEmptyList)
+{
+    auto* bar = new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, &window);
+    ASSERT_NE(GameTopBarExtras::of(bar), nullptr);
+    EXPECT_TRUE(GameTopBarExtras::of(bar)->empty());
+    EXPECT_TRUE(bar->extraWidgets().empty());
+}
+
+TEST_F(GameBars, ExtrasFollowOnlyAnotherListObject)
+{
+    auto* area = new QWidget(&window);
+    auto first = std::make_shared<const std::vector<GameElementBuilder>>(std::vector<GameElementBuilder>{plainExtra});
+    auto* extras = new GameTopBarExtras(area, first);
+    auto* bar = new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, area);
+    ASSERT_EQ(bar->extraWidgets().size(), 1u);
+    QWidget* shown = bar->extraWidgets().front();
+
+    extras->setExtras(first); // the same list: nothing is rebuilt
+    ASSERT_EQ(bar->extraWidgets().size(), 1u);
+    EXPECT_EQ(bar->extraWidgets().front(), shown);
+
+    extras->setExtras(std::make_shared<const std::vector<GameElementBuilder>>(
+        std::vector<GameElementBuilder>{plainExtra, plainExtra}));
+    EXPECT_EQ(bar->extraWidgets().size(), 2u);
+}
+
+TEST_F(GameBars, BackPopsUnlessThePageRefuses)
+{
+    auto* navigator = new VeradNavigator(&window);
+    navigator->resize(window.size());
+    QWidget* game = nullptr;
+    navigator->define(QStringLiteral("hall"), [](const QVariant&) { return new QWidget; });
+    navigator->define(QStringLiteral("game"), [&game](const QVariant&) {
+        game = new QWidget;
+        new QVBoxLayout(game);
+        game->layout()->addWidget(new GameTopBar(QStringLiteral("Chess"), {}, {}, {}, game));
+        return game;
+    });
+    navigator->pushNamed(QStringLiteral("hall"));
+    navigator->pushNamed(QStringLiteral("game"));
+    navigator->finishTransition();
+    auto* scope = new VeradPopScope(game, false);
+    auto* back = game->findChild<QAbstractButton*>(QStringLiteral("game-back"));
+    back->click();
+    advance(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigator->depth(), 2);
+    scope->setCanPop(true);
+    back->click();
+    advance(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(GameBars, ActionWithoutCallbackIsDisabledAndMuted)
+{
+    int presses = 0;
+    auto* bar = new GameActionBar({{VeradGlyph::reply, QStringLiteral("Undo"), {}, false, QStringLiteral("undo")},
+                                   {VeradGlyph::flag, QStringLiteral("Resign"), [&presses] { ++presses; }, true, QStringLiteral("resign")}},
+                                  &window);
+    bar->resize(400, 70);
+    bar->show();
+    QCoreApplication::processEvents();
+    GameActionButton* undo = bar->buttons()[0];
+    GameActionButton* resign = bar->buttons()[1];
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->foreground(), tokens().inkMuted);
+    EXPECT_DOUBLE_EQ(undo->foregroundOpacity(), 0.5);
+    EXPECT_EQ(undo->width(), resign->width()); // equal shares
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(presses, 0);
+    QTest::mouseClick(resign, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(resign->foreground(), tokens().danger);
+
+    // The resign glyph is drawn in the danger colour somewhere in its box.
+    const QImage image = snapshot(*resign, 2);
+    const double left = (resign->width() - GameActionButton::kGlyphSize) / 2;
+    bool danger = false;
+    for (double y = 8; y < 8 + GameActionButton::kGlyphSize && !danger; y += 0.5)
+        for (double x = left; x < left + GameActionButton::kGlyphSize && !danger; x += 0.5)
+            danger = near(probe(image, {x, y}), tokens().danger, 40);
+    EXPECT_TRUE(danger);
+}
+
+TEST_F(GameBars, ActiveThinkingBarIsTintedAndCutsTheNameBeforeTheDots)
+{
+    auto* bar = new GamePlayerBar(QStringLiteral("Maximilian Alexander von Hohenberg-Schwarzenfeld the Third"),
+                                  new QWidget, &window);
+    bar->setGeometry(0, 0, 260, 60);
+    bar->show();
+    EXPECT_EQ(bar->fillColor(), tokens().surface);
+    bar->setActive(true);
+    bar->setThinking(true);
+    advance(90);
+    const QRgb tinted = veradOver(tokens().accentSoft, tokens().surface);
+    EXPECT_NE(bar->fillColor(), tinted); // still changing
+    advance(100);
+    EXPECT_EQ(bar->fillColor(), tinted);
+    EXPECT_EQ(bar->borderColor(), veradWithAlpha(tokens().accent, 0.45));
+    QCoreApplication::processEvents();
+    const QImage image = snapshot(*bar);
+    EXPECT_TRUE(near(probe(image, {bar->width() - 6.0, bar->height() / 2.0}), tinted));
+
+    ASSERT_TRUE(bar->dots()->isVisible());
+    EXPECT_TRUE(bar->nameText()->isElided());
+    EXPECT_LE(bar->nameText()->geometry().right(), bar->dots()->geometry().left());
+    EXPECT_LE(bar->dots()->geometry().right(), bar->width());
+}
+
+TEST_F(GameBars, SpectatorBarIsOneLabelledContainer)
+{
+    auto* bar = new GameSpectatorBar(QStringLiteral("Watching"), {gameSpectatorAction(VeradGlyph::leave, QStringLiteral("Leave"), [] {})},
+                                     &window);
+    EXPECT_EQ(bar->objectName(), QStringLiteral("game-spectator-bar"));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("Watching"));
+    auto* action = bar->findChild<QAbstractButton*>(QStringLiteral("game-spectator-action"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->accessibleName(), QStringLiteral("Leave"));
+    EXPECT_TRUE(action->focusPolicy() & Qt::TabFocus);
+
+    auto* chip = new GameSpectatorChip(QStringLiteral("Watching"), &window);
+    chip->adjustSize();
+    chip->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chip->objectName(), QStringLiteral("game-spectator-chip"));
+    EXPECT_LT(chip->width(), 200); // only as wide as it needs
+    EXPECT_EQ(chip->labelText()->color(), tokens().accent);
+    EXPECT_TRUE(near(probe(snapshot(*chip), {chip->height() / 2.0, 2.0}), chip->fillColor()));
+}
+
+} // namespace
+} // namespace kavo::test

@@ -1,0 +1,218 @@
+// The result, confirm, settings and spectator sheets as overlays: what each shows, how each closes and
+// what its task gives.
+#include "games/shell/game_animations.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_sheets.h"
+#include "games/shell/game_texts.h"
+#include "platform/preferences.h"
+#include "tests/verad/verad_caught.h"
+#include "verad/verad_switch.h"
+
+#include "game_shell_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace kavo::test {
+namespace {
+
+QCoro::Task<void> markClosed(QCoro::Task<void> task, std::shared_ptr<bool> closed)
+{
+    co_await std::move(task);
+    *closed = true;
+}
+
+std::shared_ptr<bool> whenClosed(QCoro::Task<void> task)
+{
+    auto closed = std::make_shared<bool>(false);
+    markClosed(std::move(task), closed);
+    return closed;
+}
+
+class GameSheets : public GameShellTest {
+protected:
+    void settle()
+    {
+        advance(400);
+        QCoreApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T* find(const char* key) const
+    {
+        // In the open sheet: a closed one lingers until its host lets it go.
+        const QWidget* in = host->top() != nullptr ? static_cast<QWidget*>(host->top()) : &window;
+        return in->findChild<T*>(QString::fromLatin1(key));
+    }
+    // The fill of a stadium button, at a point inside its start cap.
+    QColor buttonFill(QPushButton* button)
+    {
+        const QImage image = snapshot(*button);
+        return probe(image, {button->height() / 2.0 - 4, button->height() / 2.0});
+    }
+};
+
+TEST_F(GameSheets, OneButtonThatClosesTheSheetBeforeItsCallback)
+{
+    int openAtCall = -1;
+    auto closed = whenClosed(showGameResult(&window, std::nullopt, GameResultKind::win,
+                                            [this, &openAtCall] { openAtCall = host->count(); }, {},
+                                            QStringLiteral("Play again"), QStringLiteral("Checkmate")));
+    settle();
+    ASSERT_EQ(host->count(), 1);
+    EXPECT_FALSE(host->top()->isWindow());
+    EXPECT_EQ(find("game-result-secondary"), nullptr);
+    EXPECT_NE(find<GameConfetti>("game-confetti"), nullptr); // a win
+    auto* primary = find<QPushButton>("game-result-primary");
+    ASSERT_NE(primary, nullptr);
+    QTest::mouseClick(primary, Qt::LeftButton);
+    EXPECT_EQ(openAtCall, 0);
+    EXPECT_TRUE(*closed);
+}
+
+TEST_F(GameSheets, ALossShowsTheFlagAndNoConfettiAndClosingOtherwiseRunsNothing)
+{
+    int runs = 0;
+    auto closed = whenClosed(showGameResult(&window, QStringLiteral("30 moves"), GameResultKind::lose, [&runs] { ++runs; },
+                                            [&runs] { ++runs; }, QStringLiteral("Rematch"), QStringLiteral("Resignation"),
+                                            QStringLiteral("Done")));
+    settle();
+    auto* icon = find<GameGlyph>("game-result-icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->glyph(), VeradGlyph::flag);
+    EXPECT_EQ(icon->color(), tokens().inkSecondary);
+    EXPECT_EQ(find<QLabel>("game-result-title")->text(), gameText(&window, QStringLiteral("you_lost")));
+    EXPECT_EQ(find<GameConfetti>("game-confetti"), nullptr);
+    EXPECT_NE(find("game-result-secondary"), nullptr);
+    QTest::mouseClick(host->top(), Qt::LeftButton, {}, {5, 5}); // outside the card
+    EXPECT_TRUE(*closed);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(GameSheets, TheSecondaryButtonClosesThenRuns)
+{
+    int openAtCall = -1;
+    auto closed = whenClosed(showGameResult(&window, std::nullopt, GameResultKind::draw, [] {},
+                                            [this, &openAtCall] { openAtCall = host->count(); }, QStringLiteral("Rematch"),
+                                            QStringLiteral("Agreement"), QStringLiteral("Done")));
+    settle();
+    EXPECT_EQ(find<GameGlyph>("game-result-icon")->glyph(), VeradGlyph::people);
+    QTest::mouseClick(find<QPushButton>("game-result-secondary"), Qt::LeftButton);
+    EXPECT_EQ(openAtCall, 0);
+    EXPECT_TRUE(*closed);
+}
+
+TEST_F(GameSheets, ConfirmIsFalseWhenDismissedByAClickOutside)
+{
+    auto answer = caught(showGameConfirm(&window, QStringLiteral("The game is lost."), QStringLiteral("Resign"),
+                                         QStringLiteral("Resign?")));
+    settle();
+    QTest::mouseClick(host->top(), Qt::LeftButton, {}, {5, 5});
+    ASSERT_TRUE(answer->done);
+    EXPECT_FALSE(answer->value);
+
+    auto yes = caught(showGameConfirm(&window, QStringLiteral("The game is lost."), QStringLiteral("Resign"),
+                                      QStringLiteral("Resign?")));
+    settle();
+    QTest::mouseClick(find<QPushButton>("game-confirm-ok"), Qt::LeftButton);
+    ASSERT_TRUE(yes->done);
+    EXPECT_TRUE(yes->value);
+
+    auto esc = caught(showGameConfirm(&window, QStringLiteral("m"), QStringLiteral("OK"), QStringLiteral("t")));
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(esc->done);
+    EXPECT_FALSE(esc->value);
+}
+
+TEST_F(GameSheets, DestructiveConfirmIsFilledInTheDangerColour)
+{
+    for (const bool destructive : {false, true}) {
+        auto answer = caught(showGameConfirm(&window, QStringLiteral("The game is lost."), QStringLiteral("Resign"),
+                                             QStringLiteral("Resign?"), destructive));
+        settle();
+        auto* confirm = find<QPushButton>("game-confirm-ok");
+        auto* cancel = find<QPushButton>("game-confirm-cancel");
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(cancel->text(), gameText(&window, QStringLiteral("cancel")));
+        EXPECT_EQ(cancel->width(), confirm->width());
+        const QColor fill = buttonFill(confirm);
+        EXPECT_TRUE(near(fill, destructive ? tokens().danger : tokens().accentFill, 8)) << destructive << " " << fill.name(QColor::HexArgb).toStdString();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_TRUE(answer->done);
+        settle();
+    }
+}
+
+TEST_F(GameSheets, TheSettingsSwitchRedrawsBeforeThePreferenceIsWritten)
+{
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("p.json")));
+    GameFeedback feedback(clock, std::make_shared<MethodChannelGameSoundPlayer>());
+    VeradSwitch* sound = nullptr;
+    std::optional<bool> shownAtWrite;
+    feedback.attachStore([&]() -> Preferences& {
+        if (sound != nullptr) shownAtWrite = sound->value();
+        return preferences;
+    });
+    auto closed = whenClosed(showGameSettings(&window, feedback));
+    settle();
+    sound = find<VeradSwitch>("game-sound-switch");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(find<VeradSwitch>("game-haptics-switch"), nullptr);
+    EXPECT_TRUE(sound->value());
+    sound->toggle();
+    EXPECT_FALSE(feedback.sound());
+    EXPECT_FALSE(sound->value());
+    EXPECT_EQ(shownAtWrite, std::optional<bool>(false));
+    EXPECT_EQ(preferences.getBool(QStringLiteral("games.sound")), std::optional<bool>(false));
+    (void)feedback.setHaptics(false); // from elsewhere: the sheet follows
+    EXPECT_FALSE(find<VeradSwitch>("game-haptics-switch")->value());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(*closed);
+}
+
+TEST_F(GameSheets, SpectatorDrawWatchesOnAndLeaveClosesFirst)
+{
+    int leaves = 0;
+    int openAtLeave = -1;
+    auto watched = whenClosed(showSpectatorResult(&window, std::nullopt, true, QStringLiteral("Leave room"),
+                                                  [&] { ++leaves; }, QStringLiteral("Agreement"), QStringLiteral("Draw"),
+                                                  QStringLiteral("Keep watching")));
+    settle();
+    auto* card = find("spectator-result");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(find<GameGlyph>("game-result-icon")->glyph(), VeradGlyph::people);
+    QTest::mouseClick(find<QPushButton>("spectator-result-watch"), Qt::LeftButton);
+    EXPECT_TRUE(*watched);
+    EXPECT_EQ(leaves, 0);
+    settle();
+
+    auto left = whenClosed(showSpectatorResult(&window, std::nullopt, false, QStringLiteral("Leave room"),
+                                               [&] { openAtLeave = host->count(); }, QStringLiteral("Checkmate"),
+                                               QStringLiteral("White wins"), QStringLiteral("Keep watching")));
+    settle();
+    EXPECT_EQ(find<GameGlyph>("game-result-icon")->glyph(), VeradGlyph::crown);
+    QTest::mouseClick(find<QPushButton>("spectator-result-leave"), Qt::LeftButton);
+    EXPECT_TRUE(*left);
+    EXPECT_EQ(openAtLeave, 0);
+}
+
+TEST_F(GameSheets, SpectatorResultTakesAtMostNinetyPercentAndScrolls)
+{
+    window.resize(420, 300);
+    QCoreApplication::processEvents();
+    QString longReason;
+    for (int i = 0; i < 40; ++i) longReason += QStringLiteral("A long account of how the game ended. ");
+    auto closed = whenClosed(showSpectatorResult(&window, QStringLiteral("80 moves"), false, QStringLiteral("Leave"), [] {},
+                                                 longReason, QStringLiteral("Black wins"), QStringLiteral("Watch")));
+    settle();
+    auto* card = find("spectator-result");
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->height(), int(300 * 0.9));
+    EXPECT_NE(find("spectator-result-scroll"), nullptr);
+}
+
+} // namespace
+} // namespace kavo::test

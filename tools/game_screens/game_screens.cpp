@@ -1,0 +1,215 @@
+// game_screens OUT [--list] [--only a,b*] [--window NAME]: renders the named game screens in light and
+// dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
+#include "game_screens.h"
+
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+#include "platform/memory_secret_store.h"
+#include "platform/preferences.h"
+#include "session/app_state.h"
+#include "tools/support/widget_render.h"
+#include "verad/verad_animation_driver.h"
+#include "verad/verad_app_theme.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimeZone>
+
+#include <memory>
+
+using namespace kavo;
+using namespace kavo::tools;
+
+namespace kavo::tools {
+
+TimerId SteppedClock::schedule(std::chrono::microseconds delay, std::function<void()> fn)
+{
+    timers_.emplace(std::pair(monotonic_ + std::max<std::int64_t>(0, delay.count()), ++lastId_), std::move(fn));
+    return lastId_;
+}
+
+void SteppedClock::cancel(TimerId id)
+{
+    std::erase_if(timers_, [id](const auto& item) { return item.first.second == id; });
+}
+
+void SteppedClock::advance(std::chrono::microseconds duration)
+{
+    const std::int64_t end = monotonic_ + duration.count();
+    while (!timers_.empty() && timers_.begin()->first.first <= end) {
+        auto it = timers_.begin();
+        const std::int64_t due = it->first.first;
+        wall_ = wall_.plusMicros(due - monotonic_);
+        monotonic_ = due;
+        std::function<void()> fn = std::move(it->second);
+        timers_.erase(it);
+        fn();
+    }
+    wall_ = wall_.plusMicros(end - monotonic_);
+    monotonic_ = end;
+}
+
+std::map<QString, GameScreen>& registry()
+{
+    static std::map<QString, GameScreen> screens;
+    return screens;
+}
+
+void GameScreens::add(const QString& name, GameScreen screen) { registry()[name] = std::move(screen); }
+const std::map<QString, GameScreen>& GameScreens::all() { return registry(); }
+
+} // namespace kavo::tools
+
+namespace {
+
+// The page a screen is built on: the theme's canvas.
+class Page final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+    }
+};
+
+Timestamp fixedWallTime()
+{
+    return Timestamp::fromMillis(QDateTime(QDate(2026, 5, 4), QTime(9, 30), QTimeZone::utc()).toMSecsSinceEpoch());
+}
+
+bool picked(const QString& name, const QStringList& only)
+{
+    if (only.isEmpty()) return true;
+    for (const QString& pattern : only) {
+        if (pattern.endsWith(QLatin1Char('*')) ? name.startsWith(pattern.chopped(1)) : name == pattern) return true;
+    }
+    return false;
+}
+
+struct Fixture {
+    explicit Fixture(Clock& clock)
+        : feedback(clock, std::make_shared<MethodChannelGameSoundPlayer>())
+    {
+        AppStateServices services;
+        services.secureStorage = std::make_shared<MemorySecretStore>();
+        const QString file = folder.filePath(QStringLiteral("p.json"));
+        services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        state = std::make_unique<AppState>(std::move(services), clock);
+        state->lock().known = true;
+        state->lock().unlocked = true;
+        state->session().token = QStringLiteral("primary-token");
+        UserAccount me;
+        me.id = QStringLiteral("me");
+        me.username = QStringLiteral("mei.lin");
+        state->session().user = me;
+        for (const auto& [id, name] : {std::pair("c0", "Noor Haddad"), std::pair("c1", "Kenji Sato")}) {
+            Contact contact;
+            contact.id = QString::fromLatin1(id);
+            contact.displayName = QString::fromUtf8(name);
+            contact.username = QString::fromUtf8(name).section(QLatin1Char(' '), 0, 0).toLower();
+            state->contacts().contacts.append(contact);
+        }
+        state->contacts().contactsKnown = true;
+    }
+    QTemporaryDir folder;
+    GameFeedback feedback;
+    std::unique_ptr<AppState> state;
+};
+
+int openWindow(const QString& name, VeradAppThemes& themes)
+{
+    const auto it = GameScreens::all().find(name);
+    if (it == GameScreens::all().end()) {
+        QTextStream(stderr) << "no screen named " << name << "\n";
+        return 1;
+    }
+    Fixture fixture(systemClock());
+    Page window;
+    window.setWindowTitle(name);
+    new VeradThemeScope(&window, themes.light());
+    new VeradOverlayHost(&window);
+    window.resize(it->second.size);
+    GameScreenFixture screen{*fixture.state, fixture.feedback, systemClock(), *themes.light()};
+    it->second.build(window, screen);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !QCoreApplication::arguments().contains(QStringLiteral("--window")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    addShellScreens();
+    QString out = QStringLiteral(".");
+    QStringList only;
+    QString window;
+    bool list = false;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--list")) list = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) window = args[++i];
+        else out = args[i];
+    }
+    if (list) {
+        for (const auto& [name, screen] : GameScreens::all()) QTextStream(stdout) << name << "\n";
+        return 0;
+    }
+    VeradAppThemes themes;
+    themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
+    if (!window.isEmpty()) return openWindow(window, themes);
+
+    QDir().mkpath(out);
+    int failures = 0;
+    for (const auto& [name, screen] : GameScreens::all()) {
+        if (!picked(name, only)) continue;
+        for (const bool dark : {false, true}) {
+            SteppedClock clock(fixedWallTime());
+            setGameClock(clock);
+            VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
+            {
+                Fixture fixture(clock);
+                const std::shared_ptr<const VeradAppTheme> theme = dark ? themes.dark() : themes.light();
+                Page host;
+                new VeradThemeScope(&host, theme);
+                new VeradOverlayHost(&host);
+                host.resize(screen.size);
+                host.show();
+                GameScreenFixture shown{*fixture.state, fixture.feedback, clock, *theme};
+                screen.build(host, shown);
+                QCoreApplication::processEvents();
+                VeradFrames::pump();
+                // Step through the animations in frames, to the named moment or until all have ended.
+                const std::int64_t until = screen.at ? screen.at->count() : 2600;
+                for (std::int64_t t = 0; t < until; t += 16) {
+                    clock.advance(std::chrono::milliseconds(std::min<std::int64_t>(16, until - t)));
+                    QCoreApplication::processEvents();
+                }
+                VeradFrames::pump();
+                QCoreApplication::processEvents();
+                for (const double ratio : {1.0, 2.0}) {
+                    const QString file = QDir(out).filePath(QStringLiteral("%1-%2@%3x.png")
+                                                                .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                                .arg(int(ratio)));
+                    if (!renderWidget(host, ratio).save(file)) {
+                        QTextStream(stderr) << "cannot write " << file << "\n";
+                        ++failures;
+                    } else {
+                        QTextStream(stdout) << file << "\n";
+                    }
+                }
+            }
+            setGameClock(systemClock());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

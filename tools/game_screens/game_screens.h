@@ -1,0 +1,68 @@
+// The game-window harness: named screens of game pieces and pages, each built into a themed host over a
+// fixture (an app state with a signed-in primary session, its user and two contacts, the game feedback
+// on the silent player, a stepped clock at a fixed wall time), rendered to
+// <name>-<light|dark>@<1|2>x.png once its animations have ended or at the moment it names.
+#pragma once
+
+#include "base/clock.h"
+
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace kavo {
+class AppState;
+class GameFeedback;
+struct VeradAppTheme;
+} // namespace kavo
+
+namespace kavo::tools {
+
+// Time moves only when the harness says so; due timers fire in order on the way.
+class SteppedClock final : public Clock {
+public:
+    explicit SteppedClock(Timestamp wall) : wall_(wall) {}
+    Timestamp now() const override { return wall_; }
+    std::int64_t monotonicMicros() const override { return monotonic_; }
+    TimerId schedule(std::chrono::microseconds delay, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+    void advance(std::chrono::microseconds duration);
+
+private:
+    Timestamp wall_;
+    std::int64_t monotonic_ = 0;
+    TimerId lastId_ = 0;
+    std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
+};
+
+struct GameScreenFixture {
+    AppState& state;
+    GameFeedback& feedback;
+    Clock& clock;
+    const VeradAppTheme& theme;
+};
+
+struct GameScreen {
+    QSize size;
+    // Fills the host (a themed page with its own overlay host) for the fixture.
+    std::function<void(QWidget& host, GameScreenFixture& fixture)> build;
+    // Where the picture is taken; none: once every animation has ended.
+    std::optional<std::chrono::milliseconds> at;
+};
+
+class GameScreens final {
+public:
+    static void add(const QString& name, GameScreen screen);
+    [[nodiscard]] static const std::map<QString, GameScreen>& all();
+};
+
+// The screens of the game shell's pieces.
+void addShellScreens();
+
+} // namespace kavo::tools
