@@ -1,6 +1,7 @@
 // The home shell.
 #include "home/home_screen.h"
 
+#include "home/desktop_update_bar.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
@@ -98,6 +99,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     tabs_->setObjectName(QStringLiteral("home-tabs"));
     transition_ = new VeradTabTransition(tabs_, VeradThemeScope::tokensOf(this).canvas, tabArea_);
     transition_->setObjectName(QStringLiteral("home-tab-transition"));
+    // A linked computer offers newer builds of itself above the tabs.
+    if (linkedComputer()) updateBar_ = new DesktopUpdateBar(context_.state, context_.clock, transition_, tabArea_);
     for (int d = 0; d < 4; ++d) {
         tabSlots_[std::size_t(d)] = new FillBox;
         tabs_->addWidget(tabSlots_[std::size_t(d)]);
@@ -307,7 +310,8 @@ void HomeScreen::placeShell()
     bar_->setVisible(!railForm && !single);
     if (railWidth > 0) rail_->setGeometry(0, 0, railWidth, height());
     tabArea_->setGeometry(railWidth, 0, width() - railWidth, height());
-    transition_->setGeometry(tabArea_->rect());
+    if (updateBar_) updateBar_->setGeometry(tabArea_->rect());
+    else transition_->setGeometry(tabArea_->rect());
     if (bar_->isVisible()) bar_->raise();
     for (int d = 0; d < 4; ++d)
         if (d == index_) buildTab(d);

@@ -23,6 +23,7 @@ class QStackedWidget;
 namespace kavo {
 
 class ConversationPaneScope;
+class DesktopUpdateBar;
 class HomeConversationPane;
 class VeradFloatingNavBar;
 class VeradNavRail;
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] QWidget* routedView() const;
     [[nodiscard]] QWidget* tabStack() const;
     [[nodiscard]] VeradTabTransition* tabTransition() const { return transition_; }
+    // The update bar around the tabs of a linked computer, or none.
+    [[nodiscard]] DesktopUpdateBar* updateBar() const { return updateBar_; }
     [[nodiscard]] QWidget* listColumn() const { return listColumn_; }
     [[nodiscard]] VeradNavRail* rail() const { return rail_; }
     [[nodiscard]] VeradFloatingNavBar* bar() const { return bar_; }
@@ -101,6 +104,7 @@ private:
     QWidget* tabArea_;
     QStackedWidget* tabs_;
     VeradTabTransition* transition_;
+    DesktopUpdateBar* updateBar_ = nullptr;
     std::array<QWidget*, 4> tabSlots_{};
     std::array<QWidget*, 4> tabContent_{};
     QWidget* chatsSlot_;
