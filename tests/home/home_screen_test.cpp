@@ -282,6 +282,42 @@ TEST_F(HomeScreenTest, ArrowKeysMoveBetweenDestinationsAndEnterSelects)
     EXPECT_EQ(home.destination(), HomeScreen::settings);
 }
 
+TEST_F(HomeScreenTest, TwoKeyPressesOnChatsWithin420MillisecondsCountAsADoubleTap)
+{
+    // On chats already shown, a first press plays nothing; a second within 420 ms is the double tap,
+    // which plays the tap and looks for the next unread conversation. Enter and Space alike, rail and bar.
+    const struct {
+        const char* what;
+        Qt::Key first, second;
+        int gapMs;
+        QSize size;
+        int haptics;
+    } cases[] = {
+        {"Enter twice 420 ms apart", Qt::Key_Return, Qt::Key_Return, 420, {1000, 700}, 1},
+        {"Enter twice 421 ms apart", Qt::Key_Return, Qt::Key_Return, 421, {1000, 700}, 0},
+        {"Space twice 200 ms apart", Qt::Key_Space, Qt::Key_Space, 200, {1000, 700}, 1},
+        {"Space twice 500 ms apart", Qt::Key_Space, Qt::Key_Space, 500, {1000, 700}, 0},
+        {"Enter then Space at once", Qt::Key_Return, Qt::Key_Space, 0, {1000, 700}, 1},
+        {"Enter twice on the bar", Qt::Key_Enter, Qt::Key_Enter, 100, {480, 700}, 1},
+    };
+    for (const auto& c : cases) {
+        HomeScreen& home = makeHome(signedInState(), c.size);
+        VeradNavDestination* chats = home.rail()->isVisible() ? home.rail()->destination(0) : home.bar()->destination(0);
+        ASSERT_TRUE(chats->isVisible()) << c.what;
+        chats->setFocus();
+        int haptics = 0;
+        const auto previous = KavoFeedback::setRecorder([&](KavoHaptic) { ++haptics; });
+        QTest::keyClick(chats, c.first);
+        clock.advance(std::chrono::milliseconds(c.gapMs));
+        QTest::keyClick(chats, c.second);
+        KavoFeedback::setRecorder(previous);
+        EXPECT_EQ(haptics, c.haptics) << c.what;
+        EXPECT_EQ(home.destination(), HomeScreen::chats) << c.what;
+        window_.reset();
+        TearDownState();
+    }
+}
+
 class StillPairing final : public DesktopPairingPort {
 public:
     QCoro::Task<void> startDesktopLogin(QString, QString, QString) override { co_return; }
