@@ -75,14 +75,18 @@ std::vector<Key> keysFor(const QString& query)
     return keys;
 }
 
+// The floor: the keys sorted newest first, equal ones kept in order.
+std::size_t sortKeys(const std::vector<Key>& keys)
+{
+    std::vector<Key> sorted = keys;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
+    return sorted.size();
+}
+
 void run(benchmark::State& state, const QString& query)
 {
     const std::vector<Key> keys = keysFor(query);
-    const auto floor = [&keys] {
-        std::vector<Key> sorted = keys;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
-        return sorted.size();
-    };
+    const auto floor = [&keys] { return sortKeys(keys); };
     const auto order = [&query] { return homeConversations(inputs(), query).size(); };
     kavo::bench::timeRatioAgainstLimit(state, 3.0, floor, order);
     state.counters["floor_ms"] = state.counters["normal_ms"];
@@ -93,11 +97,7 @@ void run(benchmark::State& state, const QString& query)
 void HomeConversationsOrderFloor(benchmark::State& state)
 {
     const std::vector<Key> keys = keysFor(state.range(0) == 0 ? QString() : QStringLiteral("ma"));
-    kavo::bench::timeAgainstLimit(state, 50, [&keys] {
-        std::vector<Key> sorted = keys;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
-        return sorted.size();
-    });
+    kavo::bench::timeAgainstLimit(state, 50, [&keys] { return sortKeys(keys); });
 }
 
 void HomeConversationsOrder(benchmark::State& state)
