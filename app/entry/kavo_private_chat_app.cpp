@@ -10,8 +10,10 @@
 #include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
+#include "entry/home_social_link.h"
 #include "entry/privacy_cover.h"
 #include "entry/window_lifecycle_observer.h"
+#include "home/home_ports.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
@@ -89,6 +91,8 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
     // Locks when the program leaves the front, through the state's lifecycle listeners.
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
+    // A primary session's home gets its social controller from here.
+    HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,

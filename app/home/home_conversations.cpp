@@ -6,6 +6,8 @@
 #include "session/app_state.h"
 #include "session/contact_names.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <vector>
 
@@ -53,32 +55,63 @@ QString conversationRouteName(const QString& peerId)
 QList<HomeItem> homeConversations(const HomeListInputs& inputs, const QString& search)
 {
     const QString query = search.trimmed().toLower();
-    std::vector<HomeItem> items;
-    items.reserve(std::size_t(inputs.contacts.size() + inputs.listedGroups.size()));
-    for (const Contact& contact : inputs.contacts) {
-        if (!query.isEmpty()) {
-            const QString name = inputs.name ? inputs.name(contact) : contact.name();
-            const QString subtitle = inputs.subtitle ? inputs.subtitle(contact) : QString();
-            if (!(name + QLatin1Char(' ') + subtitle).toLower().contains(query)) continue;
-        }
-        items.emplace_back(contact);
-    }
-    for (const HomeGroup& group : inputs.listedGroups) {
-        if (!group.active()) continue;
-        if (!query.isEmpty() && !group.title.toLower().contains(query)) continue;
-        items.emplace_back(group);
-    }
+    // The matching contacts and groups by position, each with its peer id; nothing is copied until the end.
     struct Key {
         Timestamp activity;
         std::size_t position;
     };
-    std::vector<Key> keys;
-    keys.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) keys.push_back({latestOf(inputs, homeConversationPeer(items[i])), i});
+    std::vector<const Contact*> contacts;
+    std::vector<const HomeGroup*> groups;
+    contacts.reserve(std::size_t(inputs.contacts.size()));
+    for (const Contact& contact : inputs.contacts) {
+        if (!query.isEmpty()) {
+            const QString name = inputs.name ? inputs.name(contact) : contact.name();
+            const QString subtitle = inputs.subtitle ? inputs.subtitle(contact) : QString();
+            // A query without a space can only match inside the name or inside the subtitle.
+            const bool spansBoth = query.contains(QLatin1Char(' '));
+            if (!name.contains(query, Qt::CaseInsensitive) && !subtitle.contains(query, Qt::CaseInsensitive)
+                && (!spansBoth || !(name + QLatin1Char(' ') + subtitle).toLower().contains(query)))
+                continue;
+        }
+        contacts.push_back(&contact);
+    }
+    for (const HomeGroup& group : inputs.listedGroups) {
+        if (!group.active()) continue;
+        if (!query.isEmpty() && !group.title.toLower().contains(query)) continue;
+        groups.push_back(&group);
+    }
+    const std::size_t count = contacts.size() + groups.size();
+    std::vector<Key> keys(count);
+    // Each time source walked once, its peers found through one hash of the listed peers.
+    QHash<QString, std::size_t> positions;
+    positions.reserve(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = {Timestamp::fromMicros(0), i};
+        positions.insert(i < contacts.size() ? contacts[i]->id : homeGroupPeer(groups[i - contacts.size()]->id), i);
+    }
+    const auto raise = [&](const QString& peer, Timestamp at) {
+        if (const auto found = positions.constFind(peer); found != positions.cend())
+            keys[*found].activity = std::max(keys[*found].activity, at);
+    };
+    const bool few = count * 4 < inputs.activity.size() + inputs.outboxActivity.size() + inputs.hints.size();
+    if (few) {
+        // A short list (a narrow search) looks its peers up instead.
+        for (Key& key : keys) key.activity = latestOf(inputs, key.position < contacts.size()
+                                                                  ? contacts[key.position]->id
+                                                                  : homeGroupPeer(groups[key.position - contacts.size()]->id));
+    } else {
+        for (const auto& [peer, at] : inputs.activity) raise(peer, at);
+        for (const auto& [peer, at] : inputs.outboxActivity) raise(peer, at);
+        for (const auto& [peer, hint] : inputs.hints)
+            if (hint.unreadCount > 0) raise(peer, hint.latestAt);
+    }
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
     QList<HomeItem> ordered;
-    ordered.reserve(qsizetype(items.size()));
-    for (const Key& key : keys) ordered.append(std::move(items[key.position]));
+    ordered.reserve(qsizetype(count));
+    for (const Key& key : keys) {
+        if (key.position < contacts.size()) ordered.emplace_back(std::in_place_type<Contact>, *contacts[key.position]);
+        else ordered.emplace_back(std::in_place_type<HomeGroup>, *groups[key.position - contacts.size()]);
+    }
     return ordered;
 }
 

@@ -3,13 +3,14 @@
 
 #include "home/home_avatar.h"
 #include "home/home_conversation_pane.h"
+#include "messaging/message_hints.h"
 #include "session/contact_names.h"
 #include "texts/local_text.h"
 #include "verad/verad_app_theme.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QPainter>
-#include <QPushButton>
 
 namespace kavo {
 namespace {
@@ -50,18 +51,15 @@ void HomeConversationPlaceholder::paintEvent(QPaintEvent*)
 }
 
 HomeConversationStandIn::HomeConversationStandIn(const ScreenContext& context, HomeConversationTarget target, QWidget* parent)
-    : QWidget(parent), context_(context), target_(std::move(target)), back_(new QPushButton(this))
+    : QWidget(parent), context_(context), target_(std::move(target)), back_(veradBackButton(this))
 {
     setObjectName(QStringLiteral("conversation-") + homeConversationPeer(target_.item));
     back_->setObjectName(QStringLiteral("conversation-back"));
-    back_->setText(QStringLiteral("‹"));
-    back_->setFlat(true);
-    back_->setFixedSize(40, 40);
-    connect(back_, &QPushButton::clicked, this, [this] {
+    connect(back_, &QAbstractButton::clicked, this, [this] {
         if (ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this)) scope->close();
     });
     veradWatchScopes(this, [this] { follow(); });
-    context_.state.whenChanged(StateSlice::config | StateSlice::contacts, this, [this] { follow(); });
+    context_.state.whenChanged(StateSlice::config | StateSlice::contacts | StateSlice::hints, this, [this] { follow(); });
     follow();
 }
 
@@ -69,13 +67,15 @@ void HomeConversationStandIn::follow()
 {
     const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
     back_->setVisible(scope && scope->state().embedded && scope->state().showBack);
-    back_->setAccessibleName(context_.state.t().call(QStringLiteral("close")));
+    const QString close = context_.state.t().call(QStringLiteral("close"));
+    back_->setAccessibleName(close);
+    back_->setToolTip(close);
     update();
 }
 
 void HomeConversationStandIn::resizeEvent(QResizeEvent*)
 {
-    back_->move(12, 12);
+    back_->move(8, 8);
 }
 
 void HomeConversationStandIn::paintEvent(QPaintEvent*)
@@ -93,8 +93,12 @@ void HomeConversationStandIn::paintEvent(QPaintEvent*)
     painter.drawText(QRect(24, int(disc.bottom()) + 16, width() - 48, 36), Qt::AlignCenter, name);
     painter.setFont(roleFont(this, VeradTextRole::bodyMedium));
     painter.setPen(QColor::fromRgba(tokens.inkMuted));
-    painter.drawText(QRect(24, int(disc.bottom()) + 56, width() - 48, 28), Qt::AlignCenter,
-                     context_.state.t().call(QStringLiteral("messagesEmptyTitle")));
+    // With unread messages waiting, say so rather than that there are none.
+    const int unread = homeUnreadCount(context_.state, homeConversationPeer(target_.item));
+    const MessageHints* hints = context_.state.features().messageHints;
+    const QString detail = unread > 0 && hints ? hints->messageHintLabel(unread)
+                                               : context_.state.t().call(QStringLiteral("messagesEmptyTitle"));
+    painter.drawText(QRect(24, int(disc.bottom()) + 56, width() - 48, 28), Qt::AlignCenter, detail);
 }
 
 HomeEmptyTab::HomeEmptyTab(const ScreenContext& context, QString titleKey, const QString& key, QWidget* parent)

@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace kavo {
 
@@ -38,7 +38,7 @@ private:
 
     ScreenContext context_;
     HomeConversationTarget target_;
-    QPushButton* back_;
+    QAbstractButton* back_;
 };
 
 class HomeEmptyTab final : public QWidget {

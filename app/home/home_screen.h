@@ -23,9 +23,11 @@ class QStackedWidget;
 namespace kavo {
 
 class ConversationPaneScope;
+class DesktopUpdateBar;
 class HomeConversationPane;
 class VeradFloatingNavBar;
 class VeradNavRail;
+class VeradTabTransition;
 
 class HomeScreen final : public QWidget {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
     [[nodiscard]] QWidget* paneView() const;
     [[nodiscard]] QWidget* routedView() const;
     [[nodiscard]] QWidget* tabStack() const;
+    [[nodiscard]] VeradTabTransition* tabTransition() const { return transition_; }
+    // The update bar around the tabs of a linked computer, or none.
+    [[nodiscard]] DesktopUpdateBar* updateBar() const { return updateBar_; }
     [[nodiscard]] QWidget* listColumn() const { return listColumn_; }
     [[nodiscard]] VeradNavRail* rail() const { return rail_; }
     [[nodiscard]] VeradFloatingNavBar* bar() const { return bar_; }
@@ -98,6 +103,8 @@ private:
     VeradFloatingNavBar* bar_;
     QWidget* tabArea_;
     QStackedWidget* tabs_;
+    VeradTabTransition* transition_;
+    DesktopUpdateBar* updateBar_ = nullptr;
     std::array<QWidget*, 4> tabSlots_{};
     std::array<QWidget*, 4> tabContent_{};
     QWidget* chatsSlot_;

@@ -5,6 +5,9 @@
 #include "crypto/crypto_primitives.h"
 #include "entry/entry_gate.h"
 #include "entry/global_notice_frame.h"
+#include "home/global_notice_area.h"
+#include "home/home_screen.h"
+#include "verad/verad_navigation.h"
 #include "session/app_resource_policy.h"
 #include "session/app_state.h"
 #include "tests/entry/root_fixture.h"
@@ -152,6 +155,21 @@ TEST_F(RootTest, EnergySavingFollowsTheResourceMonitorOnResume)
     root.hide();
     root.show();
     EXPECT_TRUE(pumpUntil([&] { return root.state().resources().conserveEnergy; }));
+}
+
+TEST_F(RootTest, APrimarySessionsHomeGetsTheSocialControllerWithItsFourDestinations)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeRoot();
+    ASSERT_EQ(shownScreen(root), QStringLiteral("home-screen"));
+    auto* home = root.findChild<HomeScreen*>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->linkedComputer());
+    ASSERT_NE(home->social(), nullptr);
+    EXPECT_TRUE(home->social()->contentVisible());
+    EXPECT_EQ(home->social()->unreadFor(QStringLiteral("channel")), 0);
+    EXPECT_NE(home->rail()->destination(3), nullptr);
 }
 
 TEST_F(RootTest, AThemeSwitchWhileSignedInCrossFadesAndRebuildsOnlyOnItsInputs)
@@ -325,14 +343,14 @@ TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
     root.state().session().networkUnavailable = true;
     root.state().notifyFeatureChange(StateSlice::session);
     EXPECT_TRUE(frame->noticeArea()->isVisible());
-    EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-notice"))->text(),
-              root.state().t().call(QStringLiteral("networkError")));
+    EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-status-text"))->text(),
+              root.state().t().call(QStringLiteral("offline")));
     EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
 
     root.state().keyNotices().contactKeyChanged = true;
     root.state().session().networkUnavailable = false;
     root.state().setStatus(QStringLiteral("Key changed"), StateSlice::keyNotices | StateSlice::session);
-    auto* dismiss = frame->findChild<QPushButton*>(QStringLiteral("contact-key-notice-dismiss"));
+    auto* dismiss = frame->findChild<QAbstractButton*>(QStringLiteral("contact-key-changed-notice-close"));
     ASSERT_TRUE(dismiss->isVisible());
     dismiss->click();
     EXPECT_FALSE(root.state().keyNotices().contactKeyChanged);

@@ -11,6 +11,7 @@
 #include "tests/support/pump_until.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_item_transitions.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 
@@ -232,6 +233,23 @@ TEST_F(HomeScreenTest, TwoChatsTapsWithin420MillisecondsCountAsADoubleTap)
     }
 }
 
+TEST_F(HomeScreenTest, TheRailAndBarTakeTheirNameInTheInterfaceLanguageAndATabChangeRisesIn)
+{
+    AppState& state = signedInState();
+    HomeScreen& home = makeHome(state, {1000, 700});
+    EXPECT_EQ(home.rail()->accessibleName(), QStringLiteral("Navigation"));
+    state.saveConfig(AppConfig(state.config().origin(), AppLanguage::ja));
+    settle();
+    EXPECT_EQ(home.rail()->accessibleName(), QStringLiteral("ナビゲーション"));
+    EXPECT_EQ(home.bar()->accessibleName(), QStringLiteral("ナビゲーション"));
+
+    ASSERT_NE(home.tabTransition(), nullptr);
+    EXPECT_TRUE(home.tabTransition()->isAncestorOf(home.tabStack()));
+    home.selectDestination(HomeScreen::games);
+    EXPECT_EQ(home.tabTransition()->index(), HomeScreen::games);
+    EXPECT_TRUE(home.tabTransition()->isRunning());
+}
+
 TEST_F(HomeScreenTest, ALinkedComputerOffersChatsAndSettingsAndHighlightsTheSecond)
 {
     AppState& state = signedInState(linkedTestToken(QStringLiteral("me"), QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab"),
@@ -262,6 +280,42 @@ TEST_F(HomeScreenTest, ArrowKeysMoveBetweenDestinationsAndEnterSelects)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
     EXPECT_EQ(home.destination(), HomeScreen::settings);
+}
+
+TEST_F(HomeScreenTest, TwoKeyPressesOnChatsWithin420MillisecondsCountAsADoubleTap)
+{
+    // On chats already shown, a first press plays nothing; a second within 420 ms is the double tap,
+    // which plays the tap and looks for the next unread conversation. Enter and Space alike, rail and bar.
+    const struct {
+        const char* what;
+        Qt::Key first, second;
+        int gapMs;
+        QSize size;
+        int haptics;
+    } cases[] = {
+        {"Enter twice 420 ms apart", Qt::Key_Return, Qt::Key_Return, 420, {1000, 700}, 1},
+        {"Enter twice 421 ms apart", Qt::Key_Return, Qt::Key_Return, 421, {1000, 700}, 0},
+        {"Space twice 200 ms apart", Qt::Key_Space, Qt::Key_Space, 200, {1000, 700}, 1},
+        {"Space twice 500 ms apart", Qt::Key_Space, Qt::Key_Space, 500, {1000, 700}, 0},
+        {"Enter then Space at once", Qt::Key_Return, Qt::Key_Space, 0, {1000, 700}, 1},
+        {"Enter twice on the bar", Qt::Key_Enter, Qt::Key_Enter, 100, {480, 700}, 1},
+    };
+    for (const auto& c : cases) {
+        HomeScreen& home = makeHome(signedInState(), c.size);
+        VeradNavDestination* chats = home.rail()->isVisible() ? home.rail()->destination(0) : home.bar()->destination(0);
+        ASSERT_TRUE(chats->isVisible()) << c.what;
+        chats->setFocus();
+        int haptics = 0;
+        const auto previous = KavoFeedback::setRecorder([&](KavoHaptic) { ++haptics; });
+        QTest::keyClick(chats, c.first);
+        clock.advance(std::chrono::milliseconds(c.gapMs));
+        QTest::keyClick(chats, c.second);
+        KavoFeedback::setRecorder(previous);
+        EXPECT_EQ(haptics, c.haptics) << c.what;
+        EXPECT_EQ(home.destination(), HomeScreen::chats) << c.what;
+        window_.reset();
+        TearDownState();
+    }
 }
 
 class StillPairing final : public DesktopPairingPort {

@@ -5,6 +5,8 @@
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"
+#include "home/v2_empty.h"
+#include "home/v2_state_page.h"
 #include "messaging/message_hints.h"
 #include "model/chat_message.h"
 #include "net/app_config.h"
@@ -13,14 +15,19 @@
 #include "session/app_kernel.h"
 #include "session/app_state.h"
 #include "session/contact_key_pins.h"
+#include "session/desktop_update.h"
+#include "texts/local_text.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/fake_update_routes.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QDir>
 #include <QImage>
@@ -58,6 +65,8 @@ struct FixedDark final : DarkPreference {
 struct Fixture {
     QSize size;
     std::function<void(KavoPrivateChatApp&)> drive;
+    // False: the root is shown before its init, as the program starts.
+    bool initialised = true;
 };
 
 // Lets the store's worker replies land and the frames run. The turns wait a little for events: a load
@@ -112,6 +121,41 @@ void receive(KavoPrivateChatApp& root, const std::map<QString, int>& unread)
     settle();
 }
 
+// Lets the colour and transition animations, which run on the screen's timer, reach their ends.
+void letAnimationsEnd()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        VeradFrames::pump();
+    }
+}
+
+// The global notices at once: the server unreachable, the own key mismatching and a contact's key changed.
+void raiseNotices(KavoPrivateChatApp& root)
+{
+    AppState& state = root.state();
+    state.session().networkUnavailable = true;
+    state.keyNotices().ownKeyMismatch = true;
+    state.keyNotices().contactKeyChanged = true;
+    state.notifyFeatureChange(StateSlice::session | StateSlice::keyNotices);
+    letAnimationsEnd();
+}
+
+// The loopback feed offering a newer build, and the checker the home's update bar reads.
+struct UpdateOffer {
+    test::FakeServer server;
+    std::unique_ptr<DesktopUpdateChecker> checker;
+
+    explicit UpdateOffer(Clock& clock)
+    {
+        test::serveUpdateFeed(server, test::updateFeed(QStringLiteral("2.14.0"), 214, QStringLiteral("http://127.0.0.1:9/kavos-setup.exe")));
+        checker = std::make_unique<DesktopUpdateChecker>(clock, DesktopUpdateSettings{test::updateFeedUri(server), QStringLiteral("kavos.app")},
+                                                         []() -> QCoro::Task<qint64> { co_return qint64(213); });
+    }
+};
+
 HomeScreen* homeOf(KavoPrivateChatApp& root)
 {
     return root.findChild<HomeScreen*>(QStringLiteral("home-screen"));
@@ -162,6 +206,36 @@ std::map<QString, Fixture> fixtures()
              signIn(r, false);
              receive(r, unread);
          }}},
+        {QStringLiteral("home-notices"), {{1100, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+             raiseNotices(r);
+         }}},
+        {QStringLiteral("home-update-bar"), {{1100, 720}, [unread](KavoPrivateChatApp& r) {
+             static std::unique_ptr<UpdateOffer> offer;
+             offer = std::make_unique<UpdateOffer>(r.state().clock());
+             r.state().features().desktopUpdates = offer->checker.get();
+             signIn(r, true);
+             receive(r, unread);
+             QElapsedTimer waited;
+             waited.start();
+             while (!offer->checker->update() && waited.elapsed() < 5000)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+             settle();
+         }}},
+        {QStringLiteral("loading"), {{480, 720}, [](KavoPrivateChatApp&) {}, false}},
+        {QStringLiteral("state-page"), {{720, 720}, [unread](KavoPrivateChatApp& r) {
+             signIn(r, true);
+             receive(r, unread);
+             AppState& state = r.state();
+             auto* page = new V2StatePage(state, QStringLiteral("newRequests"), [&state] {
+                 return new V2Empty(QStringLiteral("No contact requests yet."));
+             }, true);
+             fireAndForget(r.navigator()->pushPage(page, QStringLiteral("/contacts/requests")), "the state page");
+             state.setStatus(state.t().call(QStringLiteral("networkError")));
+             settle();
+             r.navigator()->finishTransition();
+         }}},
     };
 }
 
@@ -203,8 +277,10 @@ int main(int argc, char** argv)
                 KavoPrivateChatApp root(std::move(setup));
                 root.resize(fixture.size);
                 root.show();
-                QCoro::waitFor(root.state().init());
-                root.state().saveConfig(AppConfig(QStringLiteral("http://127.0.0.1:9"), AppLanguage::en));
+                if (fixture.initialised) {
+                    QCoro::waitFor(root.state().init());
+                    root.state().saveConfig(AppConfig(QStringLiteral("http://127.0.0.1:9"), AppLanguage::en));
+                }
                 settle();
                 fixture.drive(root);
                 root.resize(fixture.size);
@@ -223,6 +299,7 @@ int main(int argc, char** argv)
                     }
                 }
                 settle();
+                root.state().features().desktopUpdates = nullptr;
                 QCoro::waitFor(root.shutdown());
                 settle();
             }

@@ -1,0 +1,60 @@
+// The home's social port over the social controller.
+#include "entry/home_social_link.h"
+
+#include "home/home_ports.h"
+#include "net/api_client.h"
+#include "session/session_client.h"
+#include "social/social_controller.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace kavo {
+
+namespace {
+
+class SocialHomeController final : public HomeSocialController {
+public:
+    SocialHomeController(AppState& state, SocialPorts ports) : controller_(state, std::move(ports)) {}
+    ~SocialHomeController() override { controller_.dispose(); }
+
+    [[nodiscard]] bool contentVisible() const override { return controller_.contentVisible(); }
+
+    QCoro::Task<void> start() override
+    {
+        auto starting = controller_.start();
+        (void)co_await std::move(starting);
+    }
+
+    [[nodiscard]] int unreadFor(const QString& kind) const override { return int(controller_.unreadFor(kind)); }
+
+    [[nodiscard]] bool unreadWithoutKinds() const override
+    {
+        return !controller_.unreadByKind().has_value() && controller_.unread() > 0;
+    }
+
+private:
+    SocialController controller_;
+};
+
+} // namespace
+
+std::function<std::unique_ptr<HomeSocialController>(AppState&)> homeSocialMaker(AppState& state, SessionClient& session,
+                                                                               QObject* owner)
+{
+    const QPointer<QObject> alive(owner);
+    AppState* bound = &state;
+    SessionClient* client = &session;
+    return [alive, bound, client](AppState& asked) -> std::unique_ptr<HomeSocialController> {
+        if (!alive || &asked != bound) return nullptr;
+        SocialPorts ports;
+        ports.sessionApi = [alive, client](std::optional<QString> token) {
+            if (!alive) throw std::runtime_error("App closed");
+            return client->sessionApi(std::move(token));
+        };
+        return std::make_unique<SocialHomeController>(asked, std::move(ports));
+    };
+}
+
+} // namespace kavo

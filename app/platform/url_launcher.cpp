@@ -1,0 +1,42 @@
+// The URL launchers.
+#include "platform/url_launcher.h"
+
+#include <QDesktopServices>
+
+namespace kavo {
+
+namespace {
+
+std::shared_ptr<UrlLauncher>& installed()
+{
+    static std::shared_ptr<UrlLauncher> launcher;
+    return launcher;
+}
+
+} // namespace
+
+bool DesktopUrlLauncher::openUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool RecordingUrlLauncher::openUrl(const QUrl& url)
+{
+    opened_.append(url);
+    return true;
+}
+
+std::shared_ptr<UrlLauncher> platformUrlLauncher()
+{
+    if (!installed()) installed() = std::make_shared<DesktopUrlLauncher>();
+    return installed();
+}
+
+std::shared_ptr<UrlLauncher> setPlatformUrlLauncher(std::shared_ptr<UrlLauncher> launcher)
+{
+    std::shared_ptr<UrlLauncher> previous = std::move(installed());
+    installed() = std::move(launcher);
+    return previous;
+}
+
+} // namespace kavo

@@ -1,0 +1,121 @@
+// Orders the home's conversations (5,000 contacts, 200 groups, unread hints, activity and outbox times) for
+// an empty and a two-letter query, beside the floor: a std::stable_sort of the same activity keys,
+// precomputed, in the same run. The order may cost at most three times the floor.
+#include <benchmark/benchmark.h>
+
+#include "home/home_conversations.h"
+#include "median_limit.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace kavo;
+
+constexpr int kContacts = 5000;
+constexpr int kGroups = 200;
+
+const char* const kNames[] = {"Mara", "Jonas", "Aiko", "Wen", "Min-jun", "Lucía", "Élodie", "Henrik", "Ana", "Pavel",
+                              "Tomás", "Yuki", "Omar", "Sofia", "Kemal", "Ines"};
+
+// The same inputs for every run: ids as the server gives them, every fifth contact with a display name.
+const HomeListInputs& inputs()
+{
+    static const HomeListInputs built = [] {
+        HomeListInputs in;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < kContacts; ++i) {
+            Contact contact;
+            contact.id = QStringLiteral("8f%1c2d-4b1e-4a7f-9c3d-%2").arg(next() % 100000, 5, 10, QLatin1Char('0')).arg(i, 12, 10, QLatin1Char('0'));
+            contact.username = QString::fromUtf8(kNames[next() % 16]).toLower() + QString::number(i);
+            if (i % 5 == 0) contact.displayName = QString::fromUtf8(kNames[next() % 16]) + QStringLiteral(" ") + QString::number(i);
+            const Timestamp at = Timestamp::fromMicros(1'700'000'000'000'000 + std::int64_t(next() % 100'000'000) * 1000);
+            in.activity[contact.id] = at;
+            if (i % 10 == 0) in.hints[contact.id] = {contact.id, int(next() % 9) + 1, at};
+            if (i % 5 == 1) in.outboxActivity[contact.id] = Timestamp::fromMicros(at.micros() + 1000);
+            in.contacts.append(contact);
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            const HomeGroup group{QStringLiteral("g-%1").arg(g, 6, 10, QLatin1Char('0')),
+                                  QString::fromUtf8(kNames[g % 16]) + QStringLiteral("'s group"), QStringLiteral("active")};
+            in.groups.append(group);
+            in.listedGroups.append(group);
+            in.activity[homeGroupPeer(group.id)] = Timestamp::fromMicros(1'700'000'000'000'000 + std::int64_t(next() % 100'000'000) * 1000);
+        }
+        return in;
+    }();
+    return built;
+}
+
+struct Key {
+    Timestamp activity;
+    std::size_t position;
+};
+
+// The keys of the query's items as the order computes them, made once.
+std::vector<Key> keysFor(const QString& query)
+{
+    const QList<HomeItem> items = homeConversations(inputs(), query);
+    std::vector<Key> keys;
+    std::size_t position = 0;
+    for (const HomeItem& item : items) {
+        const QString peer = homeConversationPeer(item);
+        Timestamp latest = Timestamp::fromMicros(0);
+        const HomeListInputs& in = inputs();
+        if (auto found = in.activity.find(peer); found != in.activity.end()) latest = std::max(latest, found->second);
+        if (auto found = in.outboxActivity.find(peer); found != in.outboxActivity.end()) latest = std::max(latest, found->second);
+        keys.push_back({latest, position++});
+    }
+    // The floor starts from the list's own order, as the order starts from the contacts' order.
+    std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+// The floor: the keys sorted newest first, equal ones kept in order.
+std::size_t sortKeys(const std::vector<Key>& keys)
+{
+    std::vector<Key> sorted = keys;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Key& a, const Key& b) { return a.activity > b.activity; });
+    return sorted.size();
+}
+
+void run(benchmark::State& state, const QString& query)
+{
+    const std::vector<Key> keys = keysFor(query);
+    const auto floor = [&keys] { return sortKeys(keys); };
+    const auto order = [&query] { return homeConversations(inputs(), query).size(); };
+    kavo::bench::timeRatioAgainstLimit(state, 3.0, floor, order);
+    state.counters["floor_ms"] = state.counters["normal_ms"];
+    state.counters["order_ms"] = state.counters["worst_ms"];
+    state.counters["items"] = double(keys.size());
+}
+
+void HomeConversationsOrderFloor(benchmark::State& state)
+{
+    const std::vector<Key> keys = keysFor(state.range(0) == 0 ? QString() : QStringLiteral("ma"));
+    kavo::bench::timeAgainstLimit(state, 50, [&keys] { return sortKeys(keys); });
+}
+
+void HomeConversationsOrder(benchmark::State& state)
+{
+    run(state, state.range(0) == 0 ? QString() : QStringLiteral("ma"));
+}
+
+} // namespace
+
+// Argument 0: the empty query; 1: "ma".
+BENCHMARK(HomeConversationsOrderFloor)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(HomeConversationsOrder)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
