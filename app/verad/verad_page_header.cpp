@@ -107,7 +107,7 @@ QSize VeradPageHeader::minimumSizeHint() const { return {0, kHeight}; }
 void VeradPageHeader::arrange()
 {
     const VeradNavigator* navigator = VeradNavigator::of(this);
-    const bool canGoBack = navigator != nullptr && navigator->canPop();
+    const bool canGoBack = navigator != nullptr && navigator->impliesDismissal();
     back_->setVisible(canGoBack);
     const double g = gutterFor(window()->width());
     const int w = width();
