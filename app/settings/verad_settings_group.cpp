@@ -75,6 +75,8 @@ VeradSettingsCard::VeradSettingsCard(double radius, std::optional<double> divide
     : QWidget(parent), radius_(radius), dividerIndent_(dividerIndent), column_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("settings-card"));
+    // A card is as high as its children, never stretched.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(dividerIndent ? 1 : 0);
     veradWatchScopes(this);
@@ -135,6 +137,7 @@ VeradSettingsGroup::VeradSettingsGroup(std::vector<QWidget*> children, std::opti
     : QWidget(parent), card_(new VeradSettingsCard(VeradSettingsCard::kGroupRadius, dividerIndent))
 {
     setObjectName(QStringLiteral("settings-group"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -164,6 +167,7 @@ VeradSettingsGroup* veradSettingsPanel(QWidget* child, std::optional<QMargins> p
 VeradSettingsTile::VeradSettingsTile(QWidget* child, QWidget* parent)
     : QWidget(parent), card_(new VeradSettingsCard(VeradSettingsCard::kTileRadius, std::nullopt, this))
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card_);

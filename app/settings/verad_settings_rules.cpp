@@ -14,7 +14,7 @@ bool veradSettingsSwitchRowStacked(double viewWidth, double textScale)
 
 bool veradProfileCardStacked(double viewWidth, double textScale)
 {
-    return viewWidth < 360 && 14 * std::min(textScale, 1.4) > 20;
+    return viewWidth < 360 && 14 * textScale > 20;
 }
 
 double veradSettingsValueMaxWidth(double viewWidth) { return 0.38 * std::min(viewWidth, 720.0); }

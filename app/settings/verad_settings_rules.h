@@ -9,7 +9,8 @@ namespace kavo {
 [[nodiscard]] bool veradSettingsRowStacked(double viewWidth, double textScale);
 // A switch row stacks one pixel later: beyond 23 px.
 [[nodiscard]] bool veradSettingsSwitchRowStacked(double viewWidth, double textScale);
-// The profile card stacks below 360 px when 14-point text, scaled at most 1.4 times, exceeds 20 px.
+// The profile card stacks below 360 px when 14-point text under the view's text scale exceeds 20 px (its
+// texts themselves scale at most 1.4 times, which alone would never reach it).
 [[nodiscard]] bool veradProfileCardStacked(double viewWidth, double textScale);
 // A row's trailing value takes at most 38 % of min(view width, 720).
 [[nodiscard]] double veradSettingsValueMaxWidth(double viewWidth);

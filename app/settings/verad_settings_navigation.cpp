@@ -1,0 +1,37 @@
+// The settings navigation scope.
+#include "settings/verad_settings_navigation.h"
+
+namespace kavo {
+
+VeradSettingsNavigation::VeradSettingsNavigation(QWidget* host, std::function<void(VeradSettingsDestination)> open)
+    : VeradScope(host), open_(std::move(open))
+{
+}
+
+void VeradSettingsNavigation::setCurrent(std::optional<VeradSettingsDestination> current)
+{
+    if (current == current_) return;
+    current_ = current;
+    emit changed();
+}
+
+void VeradSettingsNavigation::open(VeradSettingsDestination destination) const
+{
+    if (const auto open = open_) open(destination);
+}
+
+VeradSettingsNavigation* VeradSettingsNavigation::maybeOf(const QObject* context)
+{
+    return veradNearestScope<VeradSettingsNavigation>(context);
+}
+
+} // namespace kavo
+
+namespace kavo {
+
+bool VeradSettingsStatusBeside::of(const QObject* context)
+{
+    return veradNearestScope<VeradSettingsStatusBeside>(context) != nullptr;
+}
+
+} // namespace kavo
