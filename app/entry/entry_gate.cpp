@@ -7,6 +7,7 @@
 #include "entry/entry_screens.h"
 #include "entry/local_password_introduction.h"
 #include "home/home_screen.h"
+#include "home/loading_screen.h"
 #include "texts/app_language.h"
 #include "session/app_state.h"
 
@@ -55,7 +56,7 @@ void AppEntryGate::refresh()
 QWidget* AppEntryGate::build(EntryScreen screen)
 {
     switch (screen) {
-    case EntryScreen::loading: return makeLoadingScreen(context_.clock);
+    case EntryScreen::loading: return new LoadingScreen(context_.clock);
     case EntryScreen::startupError:
         return makeStartupErrorScreen(state_, [this] { fireAndForget(state_.init(), "AppState.init"); });
     case EntryScreen::offline:

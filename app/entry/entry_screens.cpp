@@ -4,16 +4,8 @@
 #include "entry/entry_page.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
-#include "verad/delayed_spinner.h"
 
 namespace kavo {
-
-QWidget* makeLoadingScreen(Clock& clock)
-{
-    auto* page = new EntryPage(entryScreenKey(EntryScreen::loading), {}, {});
-    page->addBelow(new DelayedSpinner(clock));
-    return page;
-}
 
 QWidget* makeOfflineScreen(const AppState& state, std::function<void()> retry)
 {

@@ -1,4 +1,4 @@
-// The screens of the entry gate: loading, offline, the start-up error and the placeholders of the
+// The screens of the entry gate: offline, the start-up error and the placeholders of the
 // screens that come with their own features (password introduction, home).
 #pragma once
 
@@ -11,10 +11,7 @@ class QWidget;
 namespace kavo {
 
 class AppState;
-class Clock;
 
-// The brand mark with the delayed spinner below it.
-[[nodiscard]] QWidget* makeLoadingScreen(Clock& clock);
 // "offline" (or, for a database of a newer version, what happened and the way out) and "retry".
 [[nodiscard]] QWidget* makeOfflineScreen(const AppState& state, std::function<void()> retry);
 // "startupFailed" with the error's text and "retry".

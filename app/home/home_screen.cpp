@@ -9,6 +9,8 @@
 #include "verad/kavo_feedback.h"
 #include "verad/verad_back_keys.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_hinge_avoider.h"
+#include "verad/verad_item_transitions.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_theme_scope.h"
@@ -92,8 +94,10 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
 
     tabArea_ = new FillBox(this);
     tabArea_->setObjectName(QStringLiteral("home-tab-area"));
-    tabs_ = new QStackedWidget(tabArea_);
+    tabs_ = new QStackedWidget;
     tabs_->setObjectName(QStringLiteral("home-tabs"));
+    transition_ = new VeradTabTransition(tabs_, VeradThemeScope::tokensOf(this).canvas, tabArea_);
+    transition_->setObjectName(QStringLiteral("home-tab-transition"));
     for (int d = 0; d < 4; ++d) {
         tabSlots_[std::size_t(d)] = new FillBox;
         tabs_->addWidget(tabSlots_[std::size_t(d)]);
@@ -230,6 +234,9 @@ void HomeScreen::updateNavigation()
     rail_->setSelectedIndex(navIndex());
     bar_->setItems(items);
     bar_->setSelectedIndex(navIndex());
+    const QString navigation = veradNavigationLabel(context_.state.config().language());
+    rail_->setAccessibleName(navigation);
+    bar_->setAccessibleName(navigation);
     const MessageHints* hints = context_.state.features().messageHints;
     for (std::size_t i = 0; i < items.size(); ++i) {
         QString name = items[i].label;
@@ -300,11 +307,13 @@ void HomeScreen::placeShell()
     bar_->setVisible(!railForm && !single);
     if (railWidth > 0) rail_->setGeometry(0, 0, railWidth, height());
     tabArea_->setGeometry(railWidth, 0, width() - railWidth, height());
-    tabs_->setGeometry(tabArea_->rect());
+    transition_->setGeometry(tabArea_->rect());
     if (bar_->isVisible()) bar_->raise();
     for (int d = 0; d < 4; ++d)
         if (d == index_) buildTab(d);
     tabs_->setCurrentIndex(index_);
+    transition_->setCoverColor(VeradThemeScope::tokensOf(this).canvas);
+    transition_->setIndex(index_);
     placeChats();
     update();
 }
@@ -319,12 +328,19 @@ void HomeScreen::buildTab(int destination)
     case settings: content = views_.settingsTab(context_); break;
     default: return;
     }
+    // The circle and the hall keep clear of a hinge; the settings tab splits around it itself.
+    if (destination != settings) content = new VeradHingeAvoider(content);
     fill(content, tabSlots_[std::size_t(destination)]);
 }
 
 void HomeScreen::placeChats()
 {
-    const QSize area = chatsSlot_->size();
+    // One pane keeps clear of a hinge; two panes split around it.
+    QRect area = chatsSlot_->rect();
+    if (!twoPane()) area = veradAvoidHinge(QRectF(chatsSlot_->mapTo(this, QPoint()), QSizeF(area.size())), layout_.hinge)
+                              .translated(-QPointF(chatsSlot_->mapTo(this, QPoint())))
+                              .toAlignedRect()
+                              .intersected(chatsSlot_->rect());
     paneScope_->setSelectedPeer(twoPane() ? panePeer() : std::nullopt);
     if (twoPane()) {
         const VeradPaneSplit split = veradPaneSplit(layout_.hinge, 0, area.width());
@@ -347,7 +363,7 @@ void HomeScreen::placeChats()
     if (pane_) {
         listColumn_->hide();
         divider_->hide();
-        detail_->setGeometry(QRect(QPoint(), area));
+        detail_->setGeometry(area);
         detail_->show();
         if (placeholder_) placeholder_->hide();
         placeSelection(*pane_, detail_, true, true);
@@ -355,7 +371,7 @@ void HomeScreen::placeChats()
     }
     divider_->hide();
     detail_->hide();
-    listColumn_->setGeometry(QRect(QPoint(), area));
+    listColumn_->setGeometry(area);
     listColumn_->show();
 }
 

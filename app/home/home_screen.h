@@ -26,6 +26,7 @@ class ConversationPaneScope;
 class HomeConversationPane;
 class VeradFloatingNavBar;
 class VeradNavRail;
+class VeradTabTransition;
 
 class HomeScreen final : public QWidget {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     [[nodiscard]] QWidget* paneView() const;
     [[nodiscard]] QWidget* routedView() const;
     [[nodiscard]] QWidget* tabStack() const;
+    [[nodiscard]] VeradTabTransition* tabTransition() const { return transition_; }
     [[nodiscard]] QWidget* listColumn() const { return listColumn_; }
     [[nodiscard]] VeradNavRail* rail() const { return rail_; }
     [[nodiscard]] VeradFloatingNavBar* bar() const { return bar_; }
@@ -98,6 +100,7 @@ private:
     VeradFloatingNavBar* bar_;
     QWidget* tabArea_;
     QStackedWidget* tabs_;
+    VeradTabTransition* transition_;
     std::array<QWidget*, 4> tabSlots_{};
     std::array<QWidget*, 4> tabContent_{};
     QWidget* chatsSlot_;

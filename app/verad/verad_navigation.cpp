@@ -1,6 +1,8 @@
 // Painting, layout and motion of the rail, the floating bar, their destinations and badges.
 #include "verad/verad_navigation.h"
 
+#include "texts/local_text.h"
+
 #include "verad/gem_icon.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
@@ -281,12 +283,17 @@ protected:
     }
 };
 
+QString veradNavigationLabel(AppLanguage language)
+{
+    return LocalText(language).call(QStringLiteral("navigation"));
+}
+
 VeradNavRail::VeradNavRail(std::vector<VeradNavItem> items, int selectedIndex, QString mark, QWidget* parent)
     : QWidget(parent), selected_(selectedIndex), mark_(std::move(mark)), scroll_(new QScrollArea(this)),
       content_(new Content(this))
 {
     setObjectName(QStringLiteral("verad-nav-rail"));
-    setAccessibleName(QStringLiteral("Navigation"));
+    setAccessibleName(veradNavigationLabel(AppLanguage::en));
     setFixedWidth(int(kWidth));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus); // Tab stops at the destinations only
@@ -383,7 +390,7 @@ VeradFloatingNavBar::VeradFloatingNavBar(std::vector<VeradNavItem> items, int se
     : QWidget(parent), selected_(selectedIndex), pill_(this)
 {
     setObjectName(QStringLiteral("verad-floating-nav-bar"));
-    setAccessibleName(QStringLiteral("Navigation"));
+    setAccessibleName(veradNavigationLabel(AppLanguage::en));
     setAttribute(Qt::WA_TranslucentBackground);
     veradWatchScopes(this, [this] {
         arrange();

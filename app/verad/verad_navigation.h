@@ -3,6 +3,7 @@
 // and unread badges.
 #pragma once
 
+#include "texts/app_language.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_tokens.h"
@@ -83,6 +84,10 @@ private:
     VeradAnimation* glide_;
     bool fading_ = false;
 };
+
+// The accessible name of a rail or bar in an interface language ("navigation"); a rail or bar starts with
+// the English one, and its screen names it again in the language it shows.
+[[nodiscard]] QString veradNavigationLabel(AppLanguage language);
 
 class VeradNavRail final : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "crypto/crypto_primitives.h"
 #include "entry/entry_gate.h"
 #include "entry/global_notice_frame.h"
+#include "home/global_notice_area.h"
 #include "session/app_resource_policy.h"
 #include "session/app_state.h"
 #include "tests/entry/root_fixture.h"
@@ -325,14 +326,14 @@ TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
     root.state().session().networkUnavailable = true;
     root.state().notifyFeatureChange(StateSlice::session);
     EXPECT_TRUE(frame->noticeArea()->isVisible());
-    EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-notice"))->text(),
-              root.state().t().call(QStringLiteral("networkError")));
+    EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-status-text"))->text(),
+              root.state().t().call(QStringLiteral("offline")));
     EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
 
     root.state().keyNotices().contactKeyChanged = true;
     root.state().session().networkUnavailable = false;
     root.state().setStatus(QStringLiteral("Key changed"), StateSlice::keyNotices | StateSlice::session);
-    auto* dismiss = frame->findChild<QPushButton*>(QStringLiteral("contact-key-notice-dismiss"));
+    auto* dismiss = frame->findChild<QAbstractButton*>(QStringLiteral("contact-key-changed-notice-close"));
     ASSERT_TRUE(dismiss->isVisible());
     dismiss->click();
     EXPECT_FALSE(root.state().keyNotices().contactKeyChanged);

@@ -11,6 +11,7 @@
 #include "tests/support/pump_until.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_item_transitions.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 
@@ -230,6 +231,23 @@ TEST_F(HomeScreenTest, TwoChatsTapsWithin420MillisecondsCountAsADoubleTap)
         window_.reset();
         TearDownState();
     }
+}
+
+TEST_F(HomeScreenTest, TheRailAndBarTakeTheirNameInTheInterfaceLanguageAndATabChangeRisesIn)
+{
+    AppState& state = signedInState();
+    HomeScreen& home = makeHome(state, {1000, 700});
+    EXPECT_EQ(home.rail()->accessibleName(), QStringLiteral("Navigation"));
+    state.saveConfig(AppConfig(state.config().origin(), AppLanguage::ja));
+    settle();
+    EXPECT_EQ(home.rail()->accessibleName(), QStringLiteral("ナビゲーション"));
+    EXPECT_EQ(home.bar()->accessibleName(), QStringLiteral("ナビゲーション"));
+
+    ASSERT_NE(home.tabTransition(), nullptr);
+    EXPECT_TRUE(home.tabTransition()->isAncestorOf(home.tabStack()));
+    home.selectDestination(HomeScreen::games);
+    EXPECT_EQ(home.tabTransition()->index(), HomeScreen::games);
+    EXPECT_TRUE(home.tabTransition()->isRunning());
 }
 
 TEST_F(HomeScreenTest, ALinkedComputerOffersChatsAndSettingsAndHighlightsTheSecond)

@@ -26,8 +26,8 @@ QStringList placeholders(const QString& text)
 TEST(TextTables, HaveTheirKeysAndColumns)
 {
     const auto& t = tables();
-    EXPECT_EQ(t.nine.size(), 100);
-    EXPECT_EQ(t.three.size(), 188);
+    EXPECT_EQ(t.nine.size(), 102);
+    EXPECT_EQ(t.three.size(), 187);
     for (auto it = t.nine.cbegin(); it != t.nine.cend(); ++it) {
         ASSERT_EQ(it->size(), 9) << it.key().toStdString();
         for (const QString& text : *it) EXPECT_FALSE(text.trimmed().isEmpty()) << it.key().toStdString();
@@ -44,7 +44,7 @@ TEST(TextTables, HaveTheirKeysAndColumns)
             continue;
         }
         // Every three-language key but "appName", and nothing else.
-        EXPECT_EQ(supplement.size(), 187) << appLanguageName(language).toStdString();
+        EXPECT_EQ(supplement.size(), 186) << appLanguageName(language).toStdString();
         EXPECT_FALSE(supplement.contains(QStringLiteral("appName")));
         for (auto it = t.three.cbegin(); it != t.three.cend(); ++it) {
             if (it.key() == u"appName") continue;

@@ -2,7 +2,10 @@
 // kavos_<size>.png for the nine sizes of the Windows icon group and kavos.ico (every image stored as PNG,
 // as Windows Vista and later read them). The runner on Linux embeds the same PNGs for its window and tray.
 // Usage: brand_icons <out folder>   (run by runner/win32/resources/make_icons.sh; the outputs are committed)
+//        brand_icons --assets <folder>  writes the app's own pictures there: app_icon_384.webp, the same icon
+//        at 384 px, and kavos_mascot.webp (run by scripts/make-brand-assets; the outputs are committed)
 #include "entry/brand_mark.h"
+#include "kavos_mascot.h"
 #include "verad/verad_tokens.h"
 
 #include <QBuffer>
@@ -75,6 +78,15 @@ QByteArray iconFile(const std::vector<std::pair<int, QByteArray>>& images)
     return out;
 }
 
+QByteArray webpOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "WEBP", 100);
+    return bytes;
+}
+
 bool write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -90,8 +102,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: brand_icons <out folder>\n";
+        QTextStream(stderr) << "usage: brand_icons <out folder> | brand_icons --assets <folder>\n";
         return 2;
+    }
+    if (QByteArray(argv[1]) == "--assets") {
+        if (argc < 3) return 2;
+        const QDir assets(QString::fromLocal8Bit(argv[2]));
+        const QRgb accent = VeradTokens::of(VeradBrightness::light, kVeradDefaultAccent).accent;
+        if (!write(assets.filePath(QStringLiteral("app_icon_384.webp")), webpOf(iconImage(384)))) return 1;
+        if (!write(assets.filePath(QStringLiteral("kavos_mascot.webp")), webpOf(drawKavosMascot(512, accent)))) return 1;
+        return 0;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     std::vector<std::pair<int, QByteArray>> images;

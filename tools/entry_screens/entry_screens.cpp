@@ -14,6 +14,7 @@
 #include "entry/entry_layout.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
+#include "home/loading_screen.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     AppState state(std::move(services), clock);
 
     const std::vector<Sample> samples{
-        {"loading", [](AppState&, Clock& c) { return makeLoadingScreen(c); }},
+        {"loading", [](AppState&, Clock& c) { return new LoadingScreen(c); }},
         {"sign-in", [](AppState& s, Clock&) { return signInScreen(s, std::nullopt); }},
         {"sign-in-error", [](AppState& s, Clock&) {
              s.setStatusText(QStringLiteral("Too many failed attempts. Local private data was erased on this device."));

@@ -1,0 +1,20 @@
+// The brand's two pictures, embedded in the home: the app icon and the mascot, decoded at the pixels a
+// logical edge needs on the screen it shows on.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace kavo {
+
+inline constexpr const char* kAppIconAsset = ":/assets/brand/app_icon_384.webp";
+inline constexpr const char* kMascotAsset = ":/assets/brand/kavos_mascot.webp";
+
+// The picture decoded at logical × pixelRatio pixels wide (at most 1024), its height in proportion; a
+// null image when the asset is missing.
+[[nodiscard]] QImage brandImage(const char* asset, double logicalWidth, double pixelRatio);
+
+// Draws the picture over the box, cover-fitted (cropped to the box's shape, centred).
+void drawCoverFitted(class QPainter& painter, const QImage& image, const QRectF& box);
+
+} // namespace kavo
