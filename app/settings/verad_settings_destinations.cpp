@@ -1,6 +1,7 @@
 // The destinations' names, titles and pages.
 #include "settings/verad_settings_destinations.h"
 
+#include "home/v2_state_page.h"
 #include "session/app_state.h"
 #include "session/screen_context.h"
 #include "settings/verad_settings_scaffold.h"
@@ -16,23 +17,35 @@ QString veradSettingsDestinationName(VeradSettingsDestination destination)
     return QString::fromLatin1(names[int(destination)]);
 }
 
+namespace {
+
+// The interface text key of a destination's title, for the rows titled from the interface texts.
+std::optional<QString> localTitleKey(VeradSettingsDestination destination)
+{
+    switch (destination) {
+    case VeradSettingsDestination::profile: return QStringLiteral("profile");
+    case VeradSettingsDestination::appearance: return QStringLiteral("chatAppearance");
+    case VeradSettingsDestination::notifications: return QStringLiteral("pushNotifications");
+    case VeradSettingsDestination::language: return QStringLiteral("language");
+    case VeradSettingsDestination::privacy: return QStringLiteral("privacySecurity");
+    case VeradSettingsDestination::account: return QStringLiteral("accountManagement");
+    case VeradSettingsDestination::about: return QStringLiteral("aboutApp");
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 QString veradSettingsDestinationTitle(const AppState& state, VeradSettingsDestination destination)
 {
-    const LocalText t = state.t();
+    if (const std::optional<QString> key = localTitleKey(destination)) return state.t().call(*key);
     switch (destination) {
-    case VeradSettingsDestination::profile: return t.call(QStringLiteral("profile"));
     case VeradSettingsDestination::showcase: return v71Text(state, QStringLiteral("myShowcase"));
-    case VeradSettingsDestination::appearance: return t.call(QStringLiteral("chatAppearance"));
-    case VeradSettingsDestination::notifications: return t.call(QStringLiteral("pushNotifications"));
-    case VeradSettingsDestination::language: return t.call(QStringLiteral("language"));
-    case VeradSettingsDestination::privacy: return t.call(QStringLiteral("privacySecurity"));
     case VeradSettingsDestination::blocked: return personalText(state, QStringLiteral("blacklist"));
     case VeradSettingsDestination::safety: return personalText(state, QStringLiteral("safety"));
-    case VeradSettingsDestination::account: return t.call(QStringLiteral("accountManagement"));
     case VeradSettingsDestination::help: return veradSettingsText(state, QStringLiteral("helpSupport"));
-    case VeradSettingsDestination::about: return t.call(QStringLiteral("aboutApp"));
+    default: return {};
     }
-    return {};
 }
 
 QString veradSettingsRouteName(VeradSettingsDestination destination)
@@ -55,8 +68,13 @@ QWidget* veradSettingsDestinationPage(const ScreenContext& context, VeradSetting
 {
     if (const VeradSettingsPageBuilder& builder = VeradSettingsPages::shared().builders[std::size_t(destination)])
         return builder(context, embedded);
-    auto* body = new QWidget;
-    auto* page = new VeradSettingsScaffold(veradSettingsDestinationTitle(context.state, destination), body);
+    // Until the page's feature fills the table: the state page titled by the row, with an empty body. The
+    // state page takes its title from the interface texts; rows titled from other tables get the kit's frame.
+    QWidget* page = nullptr;
+    if (const std::optional<QString> key = localTitleKey(destination))
+        page = new V2StatePage(context.state, *key, {}, true);
+    else
+        page = new VeradSettingsScaffold(veradSettingsDestinationTitle(context.state, destination), new QWidget);
     page->setObjectName(QStringLiteral("settings-page-") + veradSettingsDestinationName(destination));
     return page;
 }

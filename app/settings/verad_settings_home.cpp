@@ -1,6 +1,7 @@
 // The settings home's rows, values and opening.
 #include "settings/verad_settings_home.h"
 
+#include "home/v2_status.h"
 #include "session/app_state.h"
 #include "session/desktop_shell_bridge.h"
 #include "settings/app_theme_text.h"
@@ -10,7 +11,6 @@
 #include "settings/verad_settings_list.h"
 #include "settings/verad_settings_navigation.h"
 #include "settings/verad_settings_row.h"
-#include "settings/verad_settings_status.h"
 #include "settings/verad_settings_title.h"
 #include "texts/local_text.h"
 #include "verad/verad_navigator.h"
@@ -144,7 +144,7 @@ void VeradSettingsHome::refresh()
     card_->refresh();
     // The status banner stands first while there is a status.
     if (!state.status().isEmpty() && status_ == nullptr) {
-        status_ = veradSettingsStatusBanner(context_);
+        status_ = new V2Status(context_.state, false);
         list_->insertChild(status_, 0);
     } else if (state.status().isEmpty() && status_ != nullptr) {
         list_->removeChild(status_);

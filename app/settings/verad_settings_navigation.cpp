@@ -26,12 +26,3 @@ VeradSettingsNavigation* VeradSettingsNavigation::maybeOf(const QObject* context
 }
 
 } // namespace kavo
-
-namespace kavo {
-
-bool VeradSettingsStatusBeside::of(const QObject* context)
-{
-    return veradNearestScope<VeradSettingsStatusBeside>(context) != nullptr;
-}
-
-} // namespace kavo

@@ -28,17 +28,3 @@ private:
 };
 
 } // namespace kavo
-
-namespace kavo {
-
-// Marks the pane beside the settings list; a page frame inside it leaves out its own status banner,
-// which the settings home beside it already shows.
-class VeradSettingsStatusBeside final : public VeradScope {
-    Q_OBJECT
-public:
-    explicit VeradSettingsStatusBeside(QWidget* host) : VeradScope(host) {}
-    // Whether the context lies in the pane beside the list.
-    [[nodiscard]] static bool of(const QObject* context);
-};
-
-} // namespace kavo

@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "home/home_screen.h"
+#include "home/settings_status_beside.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_home.h"
 #include "settings/verad_settings_navigation.h"
@@ -180,7 +181,7 @@ VeradSettingsTab::VeradSettingsTab(const ScreenContext& context, QWidget* parent
     moveInto(home_, listPane_);
     divider_ = new Divider(this);
     detailPane_ = asWindow(QStringLiteral("settings-detail-pane"), this);
-    new VeradSettingsStatusBeside(detailPane_);
+    new SettingsStatusBeside(detailPane_);
     inPlace_ = new Host(QStringLiteral("settings-detail-in-place"), this);
     inPlace_->hide();
     switchLayer_ = new SwitchLayer(detailPane_);

@@ -100,10 +100,12 @@ protected:
         settle();
     }
 
+    // Lets the frames run and the home's tab transition end (on the virtual clock).
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            clock.advance(milliseconds(200));
             navigator_->finishTransition();
             VeradFrames::pump();
         }
@@ -349,10 +351,10 @@ TEST_F(SettingsTabTest, TheCardHidesTheHandleWithTheNamesAndTheStatusBannerComes
     settle();
     const auto items = tab.home()->list()->entrances();
     ASSERT_GE(items.size(), 2u);
-    EXPECT_EQ(items[1]->child()->objectName(), QStringLiteral("v2-status")); // right after the title
+    EXPECT_EQ(items[1]->child()->objectName(), QStringLiteral("status-line")); // right after the title
     state.setStatus(QString());
     settle();
-    EXPECT_EQ(tab.home()->list()->content()->findChild<QWidget*>(QStringLiteral("v2-status")), nullptr);
+    EXPECT_EQ(tab.home()->list()->content()->findChild<QWidget*>(QStringLiteral("status-line")), nullptr);
 
     // Its camera badge lets taps through to the avatar button.
     EXPECT_TRUE(card->badge()->testAttribute(Qt::WA_TransparentForMouseEvents));
