@@ -250,7 +250,8 @@ int VeradProfileCard::heightForWidth(int width) const { return arrange(width).he
 
 QSize VeradProfileCard::sizeHint() const
 {
-    const int w = std::max(width(), 320);
+    // The height at the width the row has (a guess before it has one).
+    const int w = width() > 0 ? width() : 320;
     return {w, heightForWidth(w)};
 }
 
@@ -276,7 +277,12 @@ void VeradProfileCard::paintEvent(QPaintEvent*)
     }
 }
 
-void VeradProfileCard::resizeEvent(QResizeEvent*) { place(); }
+void VeradProfileCard::resizeEvent(QResizeEvent* event)
+{
+    // Another width gives another height: the holder asks again.
+    if (event->size().width() != event->oldSize().width()) updateGeometry();
+    place();
+}
 
 void VeradProfileCard::mousePressEvent(QMouseEvent* event)
 {

@@ -37,7 +37,11 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(std::ceil(block().height(width - 32))) + 8; }
-    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : 200;
+        return {w, heightForWidth(w)};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -80,9 +84,32 @@ VeradSettingsCard::VeradSettingsCard(double radius, std::optional<double> divide
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(dividerIndent ? 1 : 0);
     veradWatchScopes(this);
-    new VeradShadowUnder(this, [this] {
-        return VeradShadowLook{QRectF(rect()), radius_, VeradThemeScope::tokensOf(this).e2()};
+}
+
+void veradCastSettingsShadow(QWidget* card, double radius)
+{
+    // The shadow lies beside the first holder whose parent has room for all of it (a group, a tile or
+    // the list's entrance wrap the card tightly), so no holder cuts it off.
+    const double bleed = veradShadowBleed(VeradElevation::e2());
+    QWidget* holder = card;
+    while (QWidget* parent = holder->parentWidget()) {
+        const QRectF reach = QRectF(QPointF(card->mapTo(parent, QPoint(0, 0))), QSizeF(card->size()))
+                                 .adjusted(-bleed, -bleed, bleed, bleed);
+        if (QRectF(parent->rect()).contains(reach) || parent->parentWidget() == nullptr) break;
+        holder = parent;
+    }
+    new VeradShadowUnder(holder, [card, holder, radius] {
+        const QRectF box(QPointF(card->mapTo(holder, QPoint(0, 0))), QSizeF(card->size()));
+        return VeradShadowLook{box, radius, VeradThemeScope::tokensOf(card).e2()};
     });
+}
+
+void VeradSettingsCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shadowCast_) return;
+    shadowCast_ = true;
+    veradCastSettingsShadow(this, radius_);
 }
 
 QPainterPath VeradSettingsCard::shapeIn(const QWidget* widget) const

@@ -37,12 +37,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     double radius_;
+    bool shadowCast_ = false;
     std::optional<double> dividerIndent_;
     QVBoxLayout* column_;
 };
+
+// Casts the level-2 shadows of a card-like widget (none in dark mode) from the first holder around it
+// whose parent has room for them; the widget's first show is the time.
+void veradCastSettingsShadow(QWidget* card, double radius);
 
 class VeradSettingsGroup final : public QWidget {
     Q_OBJECT

@@ -106,6 +106,16 @@ void VeradSettingsEntrance::follow()
 
 void VeradSettingsEntrance::resizeEvent(QResizeEvent*) { follow(); }
 
+bool VeradSettingsEntrance::event(QEvent* event)
+{
+    // The child asks for another size: the list lays out again around this wrap.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        follow();
+    }
+    return QWidget::event(event);
+}
+
 bool VeradSettingsEntrance::hasHeightForWidth() const { return child_->hasHeightForWidth(); }
 
 int VeradSettingsEntrance::heightForWidth(int width) const

@@ -11,7 +11,6 @@
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_press_scale.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_shadow_under.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
@@ -86,11 +85,6 @@ VeradSettingsRow::VeradSettingsRow(VeradSettingsRowSpec spec, QWidget* parent) :
         setCursor(Qt::PointingHandCursor);
         pressScale_ = new VeradPressScale(this, 0.985);
     }
-    // Outside any group the row is its own card, with the card's shadows.
-    new VeradShadowUnder(this, [this] {
-        return VeradShadowLook{QRectF(rect()), VeradSettingsCard::kTileRadius,
-                               ownCard() ? VeradThemeScope::tokensOf(this).e2() : VeradShadowList{}};
-    });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
 }
@@ -274,7 +268,8 @@ int VeradSettingsRow::heightForWidth(int width) const { return arrange(width).he
 
 QSize VeradSettingsRow::sizeHint() const
 {
-    const int w = std::max(width(), 320);
+    // The height at the width the row has (a guess before it has one).
+    const int w = width() > 0 ? width() : 320;
     return {w, heightForWidth(w)};
 }
 
@@ -322,7 +317,12 @@ void VeradSettingsRow::paintEvent(QPaintEvent*)
     if (a.valueAtEnd) a.value.paint(painter, a.value_.topLeft(), a.value_.width(), layoutDirection());
 }
 
-void VeradSettingsRow::resizeEvent(QResizeEvent*) { place(); }
+void VeradSettingsRow::resizeEvent(QResizeEvent* event)
+{
+    // Another width gives another height: the holder asks again.
+    if (event->size().width() != event->oldSize().width()) updateGeometry();
+    place();
+}
 
 void VeradSettingsRow::mousePressEvent(QMouseEvent* event)
 {
@@ -364,6 +364,11 @@ void VeradSettingsRow::focusOutEvent(QFocusEvent* event)
 
 bool VeradSettingsRow::event(QEvent* event)
 {
+    // Outside any group the row is its own card, with the card's shadows.
+    if (event->type() == QEvent::Show && !shadowCast_ && ownCard()) {
+        shadowCast_ = true;
+        veradCastSettingsShadow(this, VeradSettingsCard::kTileRadius);
+    }
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LayoutDirectionChange) refresh();
     return QWidget::event(event);
 }

@@ -99,6 +99,7 @@ private:
     VeradSettingsSelection* selection_ = nullptr;
     VeradPressScale* pressScale_ = nullptr;
     bool pressed_ = false;
+    bool shadowCast_ = false;
 };
 
 } // namespace kavo

@@ -8,7 +8,6 @@
 #include "settings/verad_settings_text_block.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_shadow_under.h"
 #include "verad/verad_switch.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -56,10 +55,6 @@ VeradSettingsSwitchRow::VeradSettingsSwitchRow(QString title, QString subtitle, 
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }
-    new VeradShadowUnder(this, [this] {
-        return VeradShadowLook{QRectF(rect()), VeradSettingsCard::kTileRadius,
-                               ownCard() ? VeradThemeScope::tokensOf(this).e2() : VeradShadowList{}};
-    });
     veradWatchScopes(this, [this] {
         updateGeometry();
         place();
@@ -133,7 +128,8 @@ int VeradSettingsSwitchRow::heightForWidth(int width) const { return arrange(wid
 
 QSize VeradSettingsSwitchRow::sizeHint() const
 {
-    const int w = std::max(width(), 320);
+    // The height at the width the row has (a guess before it has one).
+    const int w = width() > 0 ? width() : 320;
     return {w, heightForWidth(w)};
 }
 
@@ -157,7 +153,12 @@ void VeradSettingsSwitchRow::paintEvent(QPaintEvent*)
                          a.text.width(), layoutDirection());
 }
 
-void VeradSettingsSwitchRow::resizeEvent(QResizeEvent*) { place(); }
+void VeradSettingsSwitchRow::resizeEvent(QResizeEvent* event)
+{
+    // Another width gives another height: the holder asks again.
+    if (event->size().width() != event->oldSize().width()) updateGeometry();
+    place();
+}
 
 void VeradSettingsSwitchRow::mousePressEvent(QMouseEvent* event)
 {
@@ -187,6 +188,11 @@ void VeradSettingsSwitchRow::keyPressEvent(QKeyEvent* event)
 
 bool VeradSettingsSwitchRow::event(QEvent* event)
 {
+    // Outside any group the row is its own card, with the card's shadows.
+    if (event->type() == QEvent::Show && !shadowCast_ && ownCard()) {
+        shadowCast_ = true;
+        veradCastSettingsShadow(this, VeradSettingsCard::kTileRadius);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update();
     return QWidget::event(event);
 }

@@ -62,6 +62,7 @@ private:
     bool value_;
     std::function<void(bool)> onChanged_;
     bool pressed_ = false;
+    bool shadowCast_ = false;
 };
 
 } // namespace kavo

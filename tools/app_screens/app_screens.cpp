@@ -15,6 +15,7 @@
 #include "session/contact_key_pins.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "app_screens_fixture.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -32,6 +33,7 @@
 #include <memory>
 
 using namespace kavo;
+using namespace app_screens;
 
 namespace {
 
@@ -55,10 +57,9 @@ struct FixedDark final : DarkPreference {
     [[nodiscard]] bool prefersDark() const override { return dark; }
 };
 
-struct Fixture {
-    QSize size;
-    std::function<void(KavoPrivateChatApp&)> drive;
-};
+} // namespace
+
+namespace app_screens {
 
 // Lets the store's worker replies land and the frames run. The turns wait a little for events: a load
 // still on a worker when its root is gone would resume into freed services.
@@ -70,7 +71,7 @@ void settle()
     }
 }
 
-void signIn(KavoPrivateChatApp& root, bool linked, bool introduced = true)
+void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
 {
     AppState& state = root.state();
     UserAccount me;
@@ -117,6 +118,10 @@ HomeScreen* homeOf(KavoPrivateChatApp& root)
     return root.findChild<HomeScreen*>(QStringLiteral("home-screen"));
 }
 
+} // namespace app_screens
+
+namespace {
+
 void openFirst(KavoPrivateChatApp& root)
 {
     settle();
@@ -131,7 +136,7 @@ void openFirst(KavoPrivateChatApp& root)
 std::map<QString, Fixture> fixtures()
 {
     const std::map<QString, int> unread{{QStringLiteral("c0"), 2}, {QStringLiteral("c2"), 1}};
-    return {
+    std::map<QString, Fixture> all = {
         {QStringLiteral("sign-in"), {{480, 720}, [](KavoPrivateChatApp&) {}}},
         {QStringLiteral("password-introduction"), {{480, 720}, [](KavoPrivateChatApp& r) { signIn(r, true, false); }}},
         {QStringLiteral("home-compact"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
@@ -163,6 +168,8 @@ std::map<QString, Fixture> fixtures()
              receive(r, unread);
          }}},
     };
+    addSettingsScreens(all);
+    return all;
 }
 
 } // namespace
