@@ -9,6 +9,7 @@
 #include "settings/verad_settings_rules.h"
 #include "settings/verad_settings_selection.h"
 #include "settings/verad_settings_styles.h"
+#include "settings/verad_settings_tap.h"
 #include "settings/verad_settings_text_block.h"
 #include "texts/local_text.h"
 #include "verad/verad_color.h"
@@ -140,7 +141,7 @@ VeradProfileCard::VeradProfileCard(const ScreenContext& context, std::function<v
 {
     setObjectName(QStringLiteral("settings-profile-card"));
     installVeradSettingsAccessible();
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setFocusPolicy(Qt::StrongFocus);
@@ -166,6 +167,7 @@ VeradProfileCard::VeradProfileCard(const ScreenContext& context, std::function<v
     chevron_ = new VeradSettingsChevron(this);
     selection_ = new VeradSettingsSelection(this, selected);
     pressScale_ = new VeradPressScale(this, 0.985);
+    tap_ = new VeradSettingsTap(this, [] { return true; }, [this] { tap(); });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
 }
@@ -264,7 +266,7 @@ void VeradProfileCard::paintEvent(QPaintEvent*)
     else shape.addRect(QRectF(rect()));
     selection_->paint(painter, shape);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    if (pressed_) {
+    if (tap_->pressed()) {
         painter.save();
         painter.setClipPath(shape);
         painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
@@ -282,31 +284,6 @@ void VeradProfileCard::resizeEvent(QResizeEvent* event)
     // Another width gives another height: the holder asks again.
     if (event->size().width() != event->oldSize().width()) updateGeometry();
     place();
-}
-
-void VeradProfileCard::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    pressed_ = true;
-    update();
-}
-
-void VeradProfileCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!pressed_) return QWidget::mouseReleaseEvent(event);
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint())) tap();
-}
-
-void VeradProfileCard::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (event->modifiers() == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        tap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool VeradProfileCard::event(QEvent* event)

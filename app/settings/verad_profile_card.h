@@ -12,6 +12,7 @@
 
 namespace kavo {
 
+class VeradSettingsTap;
 class ProfileAvatarButton;
 class VeradPressScale;
 class VeradSettingsChevron;
@@ -47,9 +48,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -72,7 +70,7 @@ private:
     VeradSettingsSelection* selection_;
     VeradPressScale* pressScale_;
     bool selected_;
-    bool pressed_ = false;
+    VeradSettingsTap* tap_ = nullptr;
 };
 
 } // namespace kavo

@@ -1,4 +1,4 @@
-// The accessible face of the settings pieces.
+// The accessible face of the settings views.
 #include "settings/verad_settings_accessible.h"
 
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-// How a settings piece reads out: one accessible node with a role, a name, a description and a state,
+// How a settings view reads out: one accessible node with a role, a name, a description and a state,
 // merged (its child controls hidden) or a container of them, and a press action when it can be tapped.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     virtual void press() {}
 };
 
-// Installs the one factory that reads settings pieces as their nodes (again does nothing).
+// Installs the one factory that reads settings views as their nodes (again does nothing).
 void installVeradSettingsAccessible();
 
 } // namespace kavo

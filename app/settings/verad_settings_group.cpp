@@ -27,7 +27,7 @@ public:
             updateGeometry();
             update();
         });
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
@@ -79,8 +79,8 @@ VeradSettingsCard::VeradSettingsCard(double radius, std::optional<double> divide
     : QWidget(parent), radius_(radius), dividerIndent_(dividerIndent), column_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("settings-card"));
-    // A card is as high as its children, never stretched.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // At least as high as its children at its width; the holder decides about room beyond.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(dividerIndent ? 1 : 0);
     veradWatchScopes(this);
@@ -164,7 +164,7 @@ VeradSettingsGroup::VeradSettingsGroup(std::vector<QWidget*> children, std::opti
     : QWidget(parent), card_(new VeradSettingsCard(VeradSettingsCard::kGroupRadius, dividerIndent))
 {
     setObjectName(QStringLiteral("settings-group"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -194,7 +194,7 @@ VeradSettingsGroup* veradSettingsPanel(QWidget* child, std::optional<QMargins> p
 VeradSettingsTile::VeradSettingsTile(QWidget* child, QWidget* parent)
     : QWidget(parent), card_(new VeradSettingsCard(VeradSettingsCard::kTileRadius, std::nullopt, this))
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(card_);

@@ -6,6 +6,7 @@
 #include "settings/verad_settings_rules.h"
 #include "settings/verad_settings_selection.h"
 #include "settings/verad_settings_styles.h"
+#include "settings/verad_settings_tap.h"
 #include "settings/verad_settings_text_block.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_focus_ring.h"
@@ -70,7 +71,7 @@ VeradSettingsRow::VeradSettingsRow(VeradSettingsRowSpec spec, QWidget* parent) :
 {
     setObjectName(spec_.key.isEmpty() ? QStringLiteral("settings-row") : spec_.key);
     installVeradSettingsAccessible();
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (spec_.leading) spec_.leading->setParent(this);
@@ -85,6 +86,7 @@ VeradSettingsRow::VeradSettingsRow(VeradSettingsRowSpec spec, QWidget* parent) :
         setCursor(Qt::PointingHandCursor);
         pressScale_ = new VeradPressScale(this, 0.985);
     }
+    tap_ = new VeradSettingsTap(this, [this] { return bool(spec_.onTap); }, [this] { tap(); });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
 }
@@ -294,7 +296,7 @@ void VeradSettingsRow::paintEvent(QPaintEvent*)
     }
     if (selection_) selection_->paint(painter, shape);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    if (pressed_) {
+    if (tap_->pressed()) {
         painter.save();
         painter.setClipPath(shape);
         painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
@@ -324,32 +326,6 @@ void VeradSettingsRow::resizeEvent(QResizeEvent* event)
     place();
 }
 
-void VeradSettingsRow::mousePressEvent(QMouseEvent* event)
-{
-    if (!spec_.onTap || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    pressed_ = true;
-    update();
-}
-
-void VeradSettingsRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!pressed_) return QWidget::mouseReleaseEvent(event);
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint())) tap();
-}
-
-void VeradSettingsRow::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (spec_.onTap && event->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        tap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void VeradSettingsRow::focusInEvent(QFocusEvent* event)
 {
     update();
@@ -364,6 +340,8 @@ void VeradSettingsRow::focusOutEvent(QFocusEvent* event)
 
 bool VeradSettingsRow::event(QEvent* event)
 {
+    // Shown in its final place: the view and text scale around it may differ from when it was laid out.
+    if (event->type() == QEvent::Show) updateGeometry();
     // Outside any group the row is its own card, with the card's shadows.
     if (event->type() == QEvent::Show && !shadowCast_ && ownCard()) {
         shadowCast_ = true;

@@ -14,6 +14,7 @@
 
 namespace kavo {
 
+class VeradSettingsTap;
 class VeradPressScale;
 class VeradSelectionCheck;
 class VeradSettingsChevron;
@@ -80,9 +81,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
@@ -98,7 +96,7 @@ private:
     VeradSettingsChevron* chevron_ = nullptr;
     VeradSettingsSelection* selection_ = nullptr;
     VeradPressScale* pressScale_ = nullptr;
-    bool pressed_ = false;
+    VeradSettingsTap* tap_ = nullptr;
     bool shadowCast_ = false;
 };
 

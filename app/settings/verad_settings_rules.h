@@ -1,4 +1,4 @@
-// The measures the settings pieces decide their arrangement by, as plain functions of the view they lie in.
+// The measures the settings views decide their arrangement by, as plain functions of the view they lie in.
 #pragma once
 
 #include <optional>

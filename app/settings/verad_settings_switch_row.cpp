@@ -5,6 +5,7 @@
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_rules.h"
 #include "settings/verad_settings_styles.h"
+#include "settings/verad_settings_tap.h"
 #include "settings/verad_settings_text_block.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
@@ -41,7 +42,7 @@ VeradSettingsSwitchRow::VeradSettingsSwitchRow(QString title, QString subtitle, 
 {
     setObjectName(key.isEmpty() ? QStringLiteral("settings-switch-row") : key);
     installVeradSettingsAccessible();
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     icon_->setParent(this);
@@ -51,6 +52,7 @@ VeradSettingsSwitchRow::VeradSettingsSwitchRow(QString title, QString subtitle, 
     connect(switch_, &VeradSwitch::changeRequested, this, [this](bool next) {
         if (const auto changed = onChanged_) changed(next);
     });
+    tap_ = new VeradSettingsTap(this, [this] { return enabled(); }, [this] { tap(); });
     if (enabled()) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -141,7 +143,7 @@ void VeradSettingsSwitchRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     if (ownCard()) VeradSettingsCard::paintCard(painter, QRectF(rect()), VeradSettingsCard::kTileRadius, this);
-    if (pressed_) painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
+    if (tap_->pressed()) painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
     if (hasFocus()) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 14, 14);
@@ -160,34 +162,10 @@ void VeradSettingsSwitchRow::resizeEvent(QResizeEvent* event)
     place();
 }
 
-void VeradSettingsSwitchRow::mousePressEvent(QMouseEvent* event)
-{
-    if (!enabled() || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    pressed_ = true;
-    update();
-}
-
-void VeradSettingsSwitchRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!pressed_) return QWidget::mouseReleaseEvent(event);
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint())) tap();
-}
-
-void VeradSettingsSwitchRow::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (enabled() && event->modifiers() == Qt::NoModifier &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        tap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool VeradSettingsSwitchRow::event(QEvent* event)
 {
+    // Shown in its final place: the view and text scale around it may differ from when it was laid out.
+    if (event->type() == QEvent::Show) updateGeometry();
     // Outside any group the row is its own card, with the card's shadows.
     if (event->type() == QEvent::Show && !shadowCast_ && ownCard()) {
         shadowCast_ = true;

@@ -10,6 +10,7 @@
 
 namespace kavo {
 
+class VeradSettingsTap;
 class VeradSettingsIcon;
 class VeradSwitch;
 
@@ -45,9 +46,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -61,7 +59,7 @@ private:
     VeradSwitch* switch_;
     bool value_;
     std::function<void(bool)> onChanged_;
-    bool pressed_ = false;
+    VeradSettingsTap* tap_ = nullptr;
     bool shadowCast_ = false;
 };
 

@@ -414,17 +414,20 @@ void VeradSettingsTab::routeClosed(const std::shared_ptr<Detail>& detail, int ti
     build();
 }
 
-void VeradSettingsTab::schedulePromotion()
+void VeradSettingsTab::afterFrameOnce(bool VeradSettingsTab::*pending, void (VeradSettingsTab::*step)())
 {
-    if (promotionPending_) return;
-    promotionPending_ = true;
+    // However many builds ask, the step runs once, after the frame.
+    if (this->*pending) return;
+    this->*pending = true;
     const QPointer<VeradSettingsTab> self(this);
-    VeradFrames::afterNextFrame(this, [self] {
+    VeradFrames::afterNextFrame(this, [self, pending, step] {
         if (!self) return;
-        self->promotionPending_ = false;
-        self->promote();
+        self.data()->*pending = false;
+        (self.data()->*step)();
     });
 }
+
+void VeradSettingsTab::schedulePromotion() { afterFrameOnce(&VeradSettingsTab::promotionPending_, &VeradSettingsTab::promote); }
 
 void VeradSettingsTab::promote()
 {
@@ -443,17 +446,7 @@ void VeradSettingsTab::promote()
     context_.navigator.remove(veradSettingsRouteName(current_->destination));
 }
 
-void VeradSettingsTab::scheduleDemotion()
-{
-    if (demotionPending_) return;
-    demotionPending_ = true;
-    const QPointer<VeradSettingsTab> self(this);
-    VeradFrames::afterNextFrame(this, [self] {
-        if (!self) return;
-        self->demotionPending_ = false;
-        self->demote();
-    });
-}
+void VeradSettingsTab::scheduleDemotion() { afterFrameOnce(&VeradSettingsTab::demotionPending_, &VeradSettingsTab::demote); }
 
 void VeradSettingsTab::demote()
 {

@@ -70,6 +70,7 @@ private:
     std::shared_ptr<Detail> makeDetail(VeradSettingsDestination destination, bool userChosen, bool rootBack);
     void push(const std::shared_ptr<Detail>& detail, bool instant);
     void routeClosed(const std::shared_ptr<Detail>& detail, int ticket);
+    void afterFrameOnce(bool VeradSettingsTab::*pending, void (VeradSettingsTab::*step)());
     void schedulePromotion();
     void scheduleDemotion();
     void promote();

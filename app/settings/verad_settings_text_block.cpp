@@ -1,4 +1,4 @@
-// Wrapping, limiting and painting of the settings pieces' texts.
+// Wrapping, limiting and painting of the settings views' texts.
 #include "settings/verad_settings_text_block.h"
 
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-// Text the settings pieces paint themselves: a paragraph in one font and colour that wraps at word
+// Text the settings views paint themselves: a paragraph in one font and colour that wraps at word
 // boundaries, optionally limited to a number of lines with an ellipsis at the end of the last one.
 #pragma once
 

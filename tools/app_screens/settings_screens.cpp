@@ -157,8 +157,8 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
         auto* columns = new QHBoxLayout(sheet);
         columns->setContentsMargins(0, 0, 0, 0);
         columns->setSpacing(0);
-        columns->addWidget(kitColumn(1, 440), 0, Qt::AlignTop);
-        columns->addWidget(kitColumn(2, 340), 0, Qt::AlignTop);
+        columns->addWidget(kitColumn(1, 440));
+        columns->addWidget(kitColumn(2, 340));
         columns->addStretch(1);
         VeradRouteOptions instant;
         instant.instant = true;
