@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
+#include "settings/settings_routes.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -227,6 +228,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     const ScreenContext context{*state_, clock_, *navigator_, [this] { if (retrySessionRestore_) retrySessionRestore_(); }};
     entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
     profile::registerRoutes(*navigator_, context);
+    settings::registerRoutes(*navigator_, context);
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

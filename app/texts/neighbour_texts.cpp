@@ -36,13 +36,30 @@ void registerNeighbourTexts(NeighbourTexts texts)
     reg.texts = std::move(next);
 }
 
-void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup)
+// Replaces one member of the registered lookups, keeping the others.
+template <typename Lookup>
+void registerOne(Lookup NeighbourTexts::*member, Lookup lookup)
 {
     auto& reg = registry();
     QMutexLocker lock(&reg.mutex);
     auto next = std::make_shared<NeighbourTexts>(*reg.texts);
-    next->linkedDeviceErrorText = std::move(lookup);
+    (*next).*member = std::move(lookup);
     reg.texts = std::move(next);
+}
+
+void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup)
+{
+    registerOne(&NeighbourTexts::linkedDeviceErrorText, std::move(lookup));
+}
+
+void registerSettingsText(std::function<QString(AppLanguage, const QString& key)> lookup)
+{
+    registerOne(&NeighbourTexts::settingsText, std::move(lookup));
+}
+
+void registerPersonalText(std::function<QString(AppLanguage, const QString& key)> lookup)
+{
+    registerOne(&NeighbourTexts::personalText, std::move(lookup));
 }
 
 QString composerText(AppLanguage language, const QString& key)

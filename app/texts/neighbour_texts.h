@@ -29,6 +29,9 @@ struct NeighbourTexts {
 void registerNeighbourTexts(NeighbourTexts texts);
 // Replaces only the linked-computer lookup, keeping the others. Thread-safe.
 void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup);
+// Replace only the settings' or the personal table's lookup, keeping the others. Thread-safe.
+void registerSettingsText(std::function<QString(AppLanguage, const QString& key)> lookup);
+void registerPersonalText(std::function<QString(AppLanguage, const QString& key)> lookup);
 
 [[nodiscard]] QString composerText(AppLanguage language, const QString& key);
 [[nodiscard]] QString settingsText(AppLanguage language, const QString& key);

@@ -171,6 +171,8 @@ QCoro::Task<VeradNavigator::Result> VeradNavigator::pushPage(QWidget* page, cons
     routes_.push_back(makeRoute(page, name, std::move(options)));
     auto task = await(routes_.back().completion);
     show(previous, false, routes_.back());
+    // Only the arrival is instant; a later pop animates as usual.
+    routes_.back().options.instant = false;
     emit routesChanged();
     return task;
 }
@@ -198,7 +200,7 @@ QCoro::Task<VeradNavigator::Result> VeradNavigator::replace(const QString& name,
 bool VeradNavigator::pop(QVariant result)
 {
     if (!canPop())
-        return false;
+        return rootPop_ ? rootPop_() : false;
     finishTransition();
     Route top = routes_.back();
     routes_.pop_back();
@@ -215,8 +217,12 @@ QCoro::Task<bool> VeradNavigator::maybePop(QVariant result)
     QPointer<VeradNavigator> guard(this);
     const std::shared_ptr<AsyncMutex> backs = backs_;
     AsyncMutex::Lock turn = co_await backs->lock();
-    if (!guard || !guard->canPop())
+    if (!guard)
         co_return false;
+    if (!guard->canPop()) {
+        const std::function<bool()> rootPop = guard->rootPop_;
+        co_return rootPop ? rootPop() : false;
+    }
     QPointer<QWidget> page = guard->currentPage();
     if (VeradPopScope* scope = VeradPopScope::of(page)) {
         auto decision = scope->decide();
@@ -249,6 +255,14 @@ void VeradNavigator::popUntil(const std::function<bool(const QString&)>& test)
     emit routesChanged();
     for (const auto& completion : popped)
         complete(completion, std::nullopt);
+}
+
+void VeradNavigator::setRootImpliesDismissal(bool implies)
+{
+    if (implies == rootImpliesDismissal_)
+        return;
+    rootImpliesDismissal_ = implies;
+    emit routesChanged();
 }
 
 void VeradNavigator::popUntil(const QString& name)
@@ -333,7 +347,8 @@ VeradNavigator* VeradNavigator::of(const QWidget* context)
 void VeradNavigator::show(QWidget* previousTop, bool closing, const Route& upper)
 {
     QWidget* top = currentPage();
-    if (previousTop == nullptr || top == nullptr || previousTop == top || !isVisible() || size().isEmpty()) {
+    if (previousTop == nullptr || top == nullptr || previousTop == top || !isVisible() || size().isEmpty() ||
+        upper.options.instant) {
         if (previousTop != nullptr && previousTop != top)
             previousTop->hide();
         settle();

@@ -47,6 +47,7 @@ struct VeradRouteOptions {
     VeradPageTransitionKind transition = VeradPageTransitionKind::sharedAxis;
     VeradExpandOrigin::Provider origin; // expand: the card's rectangle in the navigator's coordinates
     QRgb cardColor = 0;                 // expand: the card's colour
+    bool instant = false;               // shown at once, without a transition
 };
 
 class VeradNavigator final : public QWidget {
@@ -83,11 +84,21 @@ public:
     // Pushes the named route in place of the top one, which completes empty.
     QCoro::Task<Result> replace(const QString& name, QVariant arguments = {}, VeradRouteOptions options = {});
 
-    // Pops the top route with the result, asking no pop scope; false on the first route.
+    // Pops the top route with the result, asking no pop scope; false on the first route (or the root
+    // handler's answer).
     bool pop(QVariant result = {});
     // The back action: asks the top page's pop scope first. Backs are taken one after another, so
-    // two quick backs pop two routes, never the same one twice.
+    // two quick backs pop two routes, never the same one twice. At the first route, the root handler's
+    // answer (false without one).
     QCoro::Task<bool> maybePop(QVariant result = {});
+    // What pop and maybePop do on the first route instead of nothing (a nested navigator that closes the
+    // page it stands on); answers whether it took the pop. popUntil never reaches it.
+    void setRootPopHandler(std::function<bool()> handler) { rootPop_ = std::move(handler); }
+    // The first route stands for a page that can be dismissed, so its header shows a back control.
+    void setRootImpliesDismissal(bool implies);
+    [[nodiscard]] bool rootImpliesDismissal() const { return rootImpliesDismissal_; }
+    // A back control belongs on the top page: the navigator can pop, or its first route implies dismissal.
+    [[nodiscard]] bool impliesDismissal() const { return canPop() || rootImpliesDismissal_; }
     // Pops until the top route's name satisfies the test; never pops the first route.
     void popUntil(const std::function<bool(const QString&)>& test);
     void popUntil(const QString& name);
@@ -147,6 +158,8 @@ private:
     Layer* layer_ = nullptr;
     VeradAnimation* progress_ = nullptr;
     std::shared_ptr<AsyncMutex> backs_;
+    std::function<bool()> rootPop_;
+    bool rootImpliesDismissal_ = false;
 };
 
 } // namespace kavo

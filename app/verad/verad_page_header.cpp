@@ -7,6 +7,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_view_scope.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -107,9 +108,10 @@ QSize VeradPageHeader::minimumSizeHint() const { return {0, kHeight}; }
 void VeradPageHeader::arrange()
 {
     const VeradNavigator* navigator = VeradNavigator::of(this);
-    const bool canGoBack = navigator != nullptr && navigator->canPop();
+    const bool canGoBack = navigator != nullptr && navigator->impliesDismissal();
     back_->setVisible(canGoBack);
-    const double g = gutterFor(window()->width());
+    // The view the header lies in: a pane judged as a window of its own, else the window.
+    const double g = gutterFor(VeradViewScope::layoutOf(this).size.width());
     const int w = width();
     // Laid out left to right, then mirrored for right-to-left text.
     const auto place = [this](QWidget* widget, const QRect& r) {

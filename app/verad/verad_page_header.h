@@ -36,7 +36,7 @@ public:
 
     void setTitle(const QString& title);
     [[nodiscard]] QString title() const;
-    // Shown while the enclosing navigator can pop.
+    // Shown while the enclosing navigator can pop or its first route implies dismissal.
     [[nodiscard]] VeradRoundButton* backButton() const { return back_; }
     // The title's rectangle in the header.
     [[nodiscard]] QRect titleRect() const;

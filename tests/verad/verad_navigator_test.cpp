@@ -2,6 +2,8 @@
 // keys, results of routes that are never popped, and the page transition caught mid-way.
 #include "verad/verad_back_keys.h"
 #include "verad/verad_navigator.h"
+#include "verad/verad_page_header.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_page_transitions.h"
 #include "verad/verad_animation_scope.h"
 #include "verad/verad_theme_scope.h"
@@ -382,6 +384,62 @@ TEST(VeradPageTransitionFrames, TheExpandRouteGrowsFromTheCardAndOnlyFadesWithou
     EXPECT_EQ(origin.live(), card);
     where.reset(); // scrolled away: the last known rectangle stands
     EXPECT_EQ(origin.live(), card);
+}
+
+TEST_F(VeradNavigatorTest, AnInstantPushShowsAtOnceWhileItsPopAnimates)
+{
+    showExposed(window);
+    settle();
+    VeradRouteOptions instant;
+    instant.instant = true;
+    caught(navigator->push<int>(QStringLiteral("b"), {}, instant));
+    EXPECT_FALSE(navigator->isTransitioning());
+    EXPECT_TRUE(navigator->currentPage()->isVisible());
+    navigator->pop();
+    EXPECT_TRUE(navigator->isTransitioning());
+}
+
+TEST_F(VeradNavigatorTest, AtTheFirstRouteThePopsAskTheRootHandlerAndPopUntilNeverDoes)
+{
+    int asked = 0;
+    navigator->setRootPopHandler([&asked] {
+        ++asked;
+        return true;
+    });
+    EXPECT_TRUE(navigator->pop());
+    auto back = caught(navigator->maybePop());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(back->done);
+    EXPECT_TRUE(back->value);
+    EXPECT_EQ(asked, 2);
+    navigator->popUntil(QStringLiteral("nowhere"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(navigator->routeNames(), (QStringList{"home"}));
+
+    caught(navigator->push<int>(QStringLiteral("a")));
+    EXPECT_TRUE(navigator->pop()); // an ordinary pop above the first route
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(VeradNavigatorTest, AFirstRouteThatImpliesDismissalGivesItsHeaderABackControl)
+{
+    auto* page = new QWidget;
+    auto* header = new VeradPageHeader(QStringLiteral("Privacy"), {}, QStringLiteral("Back"), page);
+    header->setGeometry(0, 0, 400, VeradPageHeader::kHeight);
+    VeradNavigator nested(&window);
+    nested.resize(400, 300);
+    caught(nested.pushPage(page, QStringLiteral("root")));
+    showExposed(window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(header->backButton()->isVisible());
+    bool closed = false;
+    nested.setRootPopHandler([&closed] { return closed = true; });
+    nested.setRootImpliesDismissal(true);
+    EXPECT_TRUE(nested.impliesDismissal());
+    ASSERT_TRUE(header->backButton()->isVisible());
+    QTest::mouseClick(header->backButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closed);
 }
 
 } // namespace

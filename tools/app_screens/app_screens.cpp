@@ -19,6 +19,7 @@
 #include "texts/local_text.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "app_screens_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/support/widget_render.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 using namespace kavo;
+using namespace app_screens;
 
 namespace {
 
@@ -62,12 +64,9 @@ struct FixedDark final : DarkPreference {
     [[nodiscard]] bool prefersDark() const override { return dark; }
 };
 
-struct Fixture {
-    QSize size;
-    std::function<void(KavoPrivateChatApp&)> drive;
-    // False: the root is shown before its init, as the program starts.
-    bool initialised = true;
-};
+} // namespace
+
+namespace app_screens {
 
 // Lets the store's worker replies land and the frames run. The turns wait a little for events: a load
 // still on a worker when its root is gone would resume into freed services.
@@ -79,7 +78,7 @@ void settle()
     }
 }
 
-void signIn(KavoPrivateChatApp& root, bool linked, bool introduced = true)
+void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
 {
     AppState& state = root.state();
     UserAccount me;
@@ -121,6 +120,15 @@ void receive(KavoPrivateChatApp& root, const std::map<QString, int>& unread)
     settle();
 }
 
+HomeScreen* homeOf(KavoPrivateChatApp& root)
+{
+    return root.findChild<HomeScreen*>(QStringLiteral("home-screen"));
+}
+
+} // namespace app_screens
+
+namespace {
+
 // Lets the colour and transition animations, which run on the screen's timer, reach their ends.
 void letAnimationsEnd()
 {
@@ -156,11 +164,6 @@ struct UpdateOffer {
     }
 };
 
-HomeScreen* homeOf(KavoPrivateChatApp& root)
-{
-    return root.findChild<HomeScreen*>(QStringLiteral("home-screen"));
-}
-
 void openFirst(KavoPrivateChatApp& root)
 {
     settle();
@@ -175,7 +178,7 @@ void openFirst(KavoPrivateChatApp& root)
 std::map<QString, Fixture> fixtures()
 {
     const std::map<QString, int> unread{{QStringLiteral("c0"), 2}, {QStringLiteral("c2"), 1}};
-    return {
+    std::map<QString, Fixture> all = {
         {QStringLiteral("sign-in"), {{480, 720}, [](KavoPrivateChatApp&) {}}},
         {QStringLiteral("password-introduction"), {{480, 720}, [](KavoPrivateChatApp& r) { signIn(r, true, false); }}},
         {QStringLiteral("home-compact"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
@@ -237,6 +240,8 @@ std::map<QString, Fixture> fixtures()
              r.navigator()->finishTransition();
          }}},
     };
+    addSettingsScreens(all);
+    return all;
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+// The settings text tables, each read once from its embedded data file.
+#include "settings/verad_settings_texts.h"
+
+#include "base/json.h"
+#include "session/app_state.h"
+#include "texts/neighbour_texts.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+
+namespace kavo {
+namespace {
+
+struct Table {
+    QStringList keys;
+    QHash<QString, QStringList> entries;
+};
+
+Table load(const char* file)
+{
+    QFile data(QStringLiteral(":/texts/") + QLatin1String(file));
+    if (!data.open(QIODevice::ReadOnly)) qFatal("The text table %s is missing from the resources", file);
+    const Json json = parseJson(data.readAll());
+    Table table;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        QStringList texts;
+        for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
+        const QString key = QString::fromStdString(it.key());
+        table.keys.append(key);
+        table.entries.insert(key, texts);
+    }
+    return table;
+}
+
+const Table& tableOf(SettingsTextTable which)
+{
+    static const std::array<Table, 7> tables{
+        load("verad_settings_text.json"), load("v67_text.json"),      load("v69_text.json"),
+        load("v71_text.json"),            load("v72_text.json"),      load("personal_text.json"),
+        load("app_theme_text.json"),
+    };
+    return tables[std::size_t(which)];
+}
+
+} // namespace
+
+QString settingsTableText(SettingsTextTable table, AppLanguage language, const QString& key)
+{
+    const Table& t = tableOf(table);
+    const auto found = t.entries.constFind(key);
+    if (found == t.entries.constEnd() || found->isEmpty()) return key;
+    return found->at(std::min(languageIndex(language), int(found->size()) - 1));
+}
+
+QStringList settingsTableKeys(SettingsTextTable table) { return tableOf(table).keys; }
+
+QStringList settingsTableEntry(SettingsTextTable table, const QString& key)
+{
+    return tableOf(table).entries.value(key);
+}
+
+QString veradSettingsText(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::settings, state.config().language(), key);
+}
+
+QString v67Text(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::v67, state.config().language(), key);
+}
+
+QString v69Text(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::v69, state.config().language(), key);
+}
+
+QString v71Text(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::v71, state.config().language(), key);
+}
+
+QString v72Text(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::v72, state.config().language(), key);
+}
+
+QString personalText(const AppState& state, const QString& key)
+{
+    return settingsTableText(SettingsTextTable::personal, state.config().language(), key);
+}
+
+void registerSettingsTexts()
+{
+    registerSettingsText([](AppLanguage language, const QString& key) {
+        return settingsTableText(SettingsTextTable::v69, language, key);
+    });
+    registerPersonalText([](AppLanguage language, const QString& key) {
+        return settingsTableText(SettingsTextTable::personal, language, key);
+    });
+}
+
+} // namespace kavo

@@ -1,0 +1,278 @@
+// The settings row kit: the stacking, value and title rules as tables, the chevron rule, the row's card,
+// colours, keyboard and reading out, the switch row, and the selection highlight on the clock.
+#include "settings/verad_settings_group.h"
+#include "settings/verad_settings_icon.h"
+#include "settings/verad_settings_row.h"
+#include "settings/verad_settings_rules.h"
+#include "settings/verad_settings_selection.h"
+#include "settings/verad_settings_switch_row.h"
+#include "settings/verad_settings_title.h"
+#include "tests/verad/verad_widget_fixture.h"
+#include "verad/verad_switch.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_view_scope.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace kavo::test {
+namespace {
+
+TEST(SettingsRules, RowsStackBelow360WhenSixteenPointTextPassesTheirLimit)
+{
+    const struct {
+        double width;
+        double scale;
+        bool row;
+        bool switchRow;
+    } cases[] = {
+        {359, 1.0, false, false},
+        {359, 22.0 / 16, false, false}, // exactly 22 px keeps one line
+        {359, 22.5 / 16, true, false},
+        {359, 23.0 / 16, true, false},  // a switch row keeps it at exactly 23 px
+        {359, 23.5 / 16, true, true},
+        {360, 2.0, false, false},
+        {200, 2.0, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(veradSettingsRowStacked(c.width, c.scale), c.row) << c.width << " " << c.scale;
+        EXPECT_EQ(veradSettingsSwitchRowStacked(c.width, c.scale), c.switchRow) << c.width << " " << c.scale;
+    }
+    EXPECT_FALSE(veradProfileCardStacked(359, 20.0 / 14));
+    EXPECT_TRUE(veradProfileCardStacked(359, 1.5));
+    EXPECT_FALSE(veradProfileCardStacked(360, 3));
+}
+
+TEST(SettingsRules, ValuesTakeAtMost38PercentOfTheViewUpTo720)
+{
+    EXPECT_DOUBLE_EQ(veradSettingsValueMaxWidth(300), 114);
+    EXPECT_DOUBLE_EQ(veradSettingsValueMaxWidth(720), 0.38 * 720);
+    EXPECT_DOUBLE_EQ(veradSettingsValueMaxWidth(1400), 0.38 * 720);
+}
+
+TEST(SettingsRules, TheTitleIs22PointBelow480PxAnd34FromThereTheTextScaleCountingUpTo13)
+{
+    EXPECT_EQ(veradSettingsTitleMetrics(479, 1).size, 22);
+    EXPECT_EQ(veradSettingsTitleMetrics(479, 1).lineHeight, 28);
+    EXPECT_EQ(veradSettingsTitleMetrics(480, 1).size, 34);
+    EXPECT_EQ(veradSettingsTitleMetrics(480, 1).letterSpacing, -0.5);
+    EXPECT_EQ(veradSettingsTitleMetrics(480, 1).lineHeight, 40);
+    EXPECT_DOUBLE_EQ(veradSettingsTitleMetrics(480, 2).size, 34 * 1.3);
+    EXPECT_DOUBLE_EQ(veradSettingsTitleMetrics(300, 1.2).size, 22 * 1.2);
+}
+
+TEST(SettingsRules, AChevronShowsForATapWithNothingElseAtTheEndUnlessAsked)
+{
+    const struct {
+        std::optional<bool> show;
+        bool tap, checked, trailing, destructive, expected;
+    } cases[] = {
+        {std::nullopt, true, false, false, false, true},   {std::nullopt, false, false, false, false, false},
+        {std::nullopt, true, true, false, false, false},   {std::nullopt, true, false, true, false, false},
+        {std::nullopt, true, false, false, true, false},   {true, true, false, true, false, true},
+        {false, true, false, false, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(veradSettingsChevronApplies(c.show, c.tap, c.checked, c.trailing, c.destructive), c.expected);
+}
+
+class SettingsKitTest : public VeradWidgetTest {
+protected:
+    SettingsKitTest()
+    {
+        window.resize(400, 600);
+        scope = new VeradViewScope(&window);
+        column = new QVBoxLayout(&window);
+    }
+
+    VeradSettingsRow* addRow(VeradSettingsRowSpec spec, QSize view = {400, 600})
+    {
+        window.resize(view);
+        auto* row = new VeradSettingsRow(std::move(spec));
+        column->addWidget(row);
+        showExposed(window);
+        QCoreApplication::processEvents();
+        return row;
+    }
+
+    QWidget window;
+    VeradViewScope* scope;
+    QVBoxLayout* column;
+};
+
+TEST_F(SettingsKitTest, ARowWithAnIconStacksInANarrowViewWithLargeTextAndKeepsOneLineAtExactly22Px)
+{
+    const struct {
+        int width;
+        double scale;
+        bool stacked;
+    } cases[] = {{359, 22.0 / 16, false}, {359, 1.5, true}, {360, 1.5, false}};
+    for (const auto& c : cases) {
+        scope->setTextScale(c.scale);
+        VeradSettingsRowSpec spec;
+        spec.leading = new VeradSettingsIcon(VeradGlyph::bell);
+        spec.title = QStringLiteral("Push notifications");
+        spec.value = QStringLiteral("On");
+        spec.onTap = [] {};
+        VeradSettingsRow* row = addRow(std::move(spec), {c.width, 600});
+        EXPECT_EQ(row->stacked(), c.stacked) << c.width << " " << c.scale;
+        if (c.stacked) {
+            EXPECT_LT(row->leadingRect().bottom(), row->textRect().top());
+            EXPECT_TRUE(row->valueRect().isNull());
+            EXPECT_EQ(row->secondaryLines(), QStringList{QStringLiteral("On")});
+        } else {
+            EXPECT_EQ(row->leadingRect().top() < row->textRect().bottom(), true);
+            EXPECT_FALSE(row->valueRect().isNull());
+        }
+        EXPECT_GE(row->height(), VeradSettingsRow::kMinHeight);
+        delete row;
+    }
+}
+
+TEST_F(SettingsKitTest, ALongValueEndsAfterTwoLinesAndNeverPasses38PercentOfTheView)
+{
+    VeradSettingsRowSpec spec;
+    spec.title = QStringLiteral("About Kavos");
+    spec.value = QStringLiteral("2.12.5 (127) built for the long road with a name that goes on and on and on");
+    spec.onTap = [] {};
+    VeradSettingsRow* row = addRow(std::move(spec), {400, 600});
+    EXPECT_LE(row->valueRect().width(), veradSettingsValueMaxWidth(400));
+    EXPECT_GT(row->valueRect().width(), veradSettingsValueMaxWidth(400) - 20);
+    EXPECT_EQ(row->valueLines(), 2);
+}
+
+TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceReadsAsARadioButton)
+{
+    VeradSettingsRowSpec danger;
+    danger.title = QStringLiteral("Delete account");
+    danger.onTap = [] {};
+    danger.destructive = true;
+    VeradSettingsRow* row = addRow(std::move(danger));
+    EXPECT_EQ(row->titleColor(), VeradThemeScope::tokensOf(row).danger);
+    EXPECT_FALSE(row->chevronShown());
+
+    VeradSettingsRowSpec choice;
+    choice.title = QStringLiteral("Dark");
+    choice.onTap = [] {};
+    choice.checked = false;
+    VeradSettingsRow* unchecked = addRow(std::move(choice));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(unchecked);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(node->state().checkable);
+    EXPECT_FALSE(node->state().checked);
+    EXPECT_EQ(node->childCount(), 0); // merged: the tick is not a node of its own
+    unchecked->setChecked(true);
+    EXPECT_TRUE(node->state().checked);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Dark"));
+}
+
+TEST_F(SettingsKitTest, OutsideAGroupARowIsItsOwnCardAndInsideItSitsOnTheGroupsCard)
+{
+    VeradSettingsRowSpec alone;
+    alone.title = QStringLiteral("Alone");
+    VeradSettingsRow* row = addRow(std::move(alone));
+    EXPECT_TRUE(row->ownCard());
+    EXPECT_EQ(VeradSettingsCard::enclosing(row), nullptr);
+
+    VeradSettingsRowSpec first;
+    first.title = QStringLiteral("First");
+    VeradSettingsRowSpec second;
+    second.title = QStringLiteral("Second");
+    auto* a = new VeradSettingsRow(std::move(first));
+    auto* b = new VeradSettingsRow(std::move(second));
+    auto* group = new VeradSettingsGroup({a, b}, QStringLiteral("Section"), nullptr, 16);
+    column->addWidget(group);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(a->ownCard());
+    ASSERT_EQ(VeradSettingsCard::enclosing(a), group->card());
+    EXPECT_EQ(group->card()->radius(), 24);
+    EXPECT_EQ(b->y() - a->geometry().bottom(), 2); // a one-pixel gap holds the divider
+    EXPECT_TRUE(VeradSettingsGroup::contains(b));
+}
+
+TEST_F(SettingsKitTest, RowsTakeFocusAndEnterOrSpaceTapThem)
+{
+    int taps = 0;
+    VeradSettingsRowSpec spec;
+    spec.title = QStringLiteral("Language");
+    spec.onTap = [&taps] { ++taps; };
+    VeradSettingsRow* row = addRow(std::move(spec));
+    EXPECT_EQ(row->focusPolicy(), Qt::StrongFocus);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Return);
+    QTest::keyClick(row, Qt::Key_Space);
+    QTest::mouseClick(row, Qt::LeftButton);
+    EXPECT_EQ(taps, 3);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 4);
+}
+
+TEST_F(SettingsKitTest, ADisabledSwitchRowShowsSecondaryInkAndIgnoresTapsAndAnEnabledOneAsksForTheOpposite)
+{
+    auto* disabled = new VeradSettingsSwitchRow(QStringLiteral("Read once"), QStringLiteral("Off"),
+                                                new VeradSettingsIcon(VeradGlyph::eye), false, nullptr);
+    std::vector<bool> asked;
+    auto* enabled = new VeradSettingsSwitchRow(QStringLiteral("Sounds"), QStringLiteral("On"),
+                                               new VeradSettingsIcon(VeradGlyph::music), true,
+                                               [&asked](bool v) { asked.push_back(v); });
+    column->addWidget(disabled);
+    column->addWidget(enabled);
+    showExposed(window);
+    EXPECT_EQ(disabled->titleColor(), VeradThemeScope::tokensOf(disabled).inkSecondary);
+    EXPECT_EQ(enabled->titleColor(), VeradThemeScope::tokensOf(enabled).ink);
+    QTest::mouseClick(disabled, Qt::LeftButton);
+    EXPECT_EQ(disabled->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(enabled, Qt::LeftButton);
+    enabled->setFocus();
+    QTest::keyClick(enabled, Qt::Key_Space);
+    EXPECT_EQ(asked, (std::vector<bool>{false, false}));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(enabled);
+    EXPECT_EQ(node->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(node->state().checked);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(disabled)->state().disabled);
+
+    scope->setTextScale(23.0 / 16);
+    window.resize(359, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(enabled->stacked());
+    scope->setTextScale(1.5);
+    EXPECT_TRUE(enabled->stacked());
+}
+
+TEST_F(SettingsKitTest, TheSelectionEasesInOver160MsAndTheTitleFollowsTheViewsHeight)
+{
+    VeradSettingsRowSpec spec;
+    spec.title = QStringLiteral("Privacy");
+    spec.onTap = [] {};
+    spec.selected = false;
+    VeradSettingsRow* row = addRow(std::move(spec));
+    row->setSelected(true);
+    advance(80);
+    const double half = row->selection()->amount();
+    EXPECT_GT(half, 0.3);
+    EXPECT_LT(half, 1);
+    advance(90);
+    EXPECT_DOUBLE_EQ(row->selection()->amount(), 1);
+    EXPECT_DOUBLE_EQ(VeradSettingsSelection::amountOf(row), 1);
+
+    auto* title = new VeradSettingsTitle(QStringLiteral("Settings"));
+    column->addWidget(title);
+    window.resize(400, 479);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title->fontSize(), 22);
+    window.resize(400, 480);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title->fontSize(), 34);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->role(), QAccessible::Heading);
+    // Shrunk to fit, never wrapped.
+    window.resize(120, 600);
+    QCoreApplication::processEvents();
+    EXPECT_LT(title->drawnFont().pixelSize(), 34);
+}
+
+} // namespace
+} // namespace kavo::test

@@ -1,0 +1,37 @@
+// What the named screens' fixtures share: a fixture is a window size and the steps that bring the real
+// root to the screen; the steps sign in, let the frames run and find the home.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace kavo {
+class HomeScreen;
+class KavoPrivateChatApp;
+} // namespace kavo
+
+namespace app_screens {
+
+struct Fixture {
+    QSize size;
+    std::function<void(kavo::KavoPrivateChatApp&)> drive;
+    // False: the root is shown before its init, as the program starts.
+    bool initialised = true;
+};
+
+// Lets the store's worker replies land and the frames run.
+void settle();
+// Signs a primary or linked account in with five contacts.
+void signIn(kavo::KavoPrivateChatApp& root, bool linked, bool introduced = true);
+// Stores messages the peers' phones sent (a count per peer) and reads the hints, which also lets the
+// store's earlier work, the outbox's load among it, finish before the screen is taken.
+void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unread);
+[[nodiscard]] kavo::HomeScreen* homeOf(kavo::KavoPrivateChatApp& root);
+
+// The settings screens.
+void addSettingsScreens(std::map<QString, Fixture>& fixtures);
+
+} // namespace app_screens

@@ -1,0 +1,170 @@
+// The settings screens of the real root: the tab on wide and narrow windows, a list pane under 360 px
+// beside a hinge, the pane caught mid-switch, and the sheet of every row form at text scales 1 and 2.
+#include "entry/kavo_private_chat_app.h"
+#include "home/home_screen.h"
+#include "settings/verad_settings_group.h"
+#include "settings/verad_settings_icon.h"
+#include "settings/verad_settings_row.h"
+#include "settings/verad_settings_switch_row.h"
+#include "settings/verad_settings_tab.h"
+#include "settings/verad_settings_title.h"
+#include "app_screens_fixture.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_view_scope.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+using namespace kavo;
+
+namespace app_screens {
+namespace {
+
+// Everything that moves ends at once (the tab's rise, the rail's and rows' highlights), as it stands
+// when nothing moves any more; held animations stay where they are.
+void finishAnimations(QWidget& root)
+{
+    for (QVariantAnimation* running : root.findChildren<QVariantAnimation*>())
+        if (running->state() == QAbstractAnimation::Running) running->setCurrentTime(running->totalDuration());
+}
+
+VeradSettingsTab* openSettings(KavoPrivateChatApp& root)
+{
+    signIn(root, false);
+    receive(root, {});
+    if (HomeScreen* home = homeOf(root)) home->selectDestination(HomeScreen::settings);
+    settle();
+    finishAnimations(root);
+    settle();
+    return root.findChild<VeradSettingsTab*>();
+}
+
+// A page on the canvas.
+class Sheet final : public QWidget {
+public:
+    Sheet() { veradWatchScopes(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+    }
+};
+
+VeradSettingsRow* row(const QString& title, auto&& fill)
+{
+    VeradSettingsRowSpec spec;
+    spec.title = title;
+    fill(spec);
+    return new VeradSettingsRow(std::move(spec));
+}
+
+// Every row form under one text scale, in a column of the given width.
+QWidget* kitColumn(double scale, int width)
+{
+    auto* column = new Sheet;
+    column->setFixedWidth(width);
+    (new VeradViewScope(column))->setTextScale(scale);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 0, 16, 16);
+    layout->setSpacing(20);
+    layout->addWidget(new VeradSettingsTitle(scale == 1 ? QStringLiteral("Text scale 1") : QStringLiteral("Text scale 2")));
+    const auto tap = [] {};
+    layout->addWidget(new VeradSettingsGroup(
+        {row(QStringLiteral("Plain"), [](auto& s) { s.leading = new VeradSettingsIcon(VeradGlyph::info); }),
+         row(QStringLiteral("Value"), [&](auto& s) {
+             s.leading = new VeradSettingsIcon(VeradGlyph::globe);
+             s.value = QStringLiteral("Simplified Chinese");
+             s.onTap = tap;
+         }),
+         row(QStringLiteral("Detail"), [&](auto& s) {
+             s.leading = new VeradSettingsIcon(VeradGlyph::bell);
+             s.detail = QStringLiteral("Messages, calls and game turns");
+             s.onTap = tap;
+         }),
+         row(QStringLiteral("Chevron"), [&](auto& s) {
+             s.leading = new VeradSettingsIcon(VeradGlyph::shield);
+             s.onTap = tap;
+         }),
+         row(QStringLiteral("Selected"), [&](auto& s) {
+             s.leading = new VeradSettingsIcon(VeradGlyph::palette);
+             s.onTap = tap;
+             s.selected = true;
+         }),
+         row(QStringLiteral("Sign out"), [&](auto& s) {
+             s.leading = new VeradSettingsIcon(VeradGlyph::leave, VeradSettingsTone::danger);
+             s.onTap = tap;
+             s.destructive = true;
+         })},
+        QStringLiteral("Rows"), nullptr, 66));
+    layout->addWidget(new VeradSettingsGroup(
+        {row(QStringLiteral("Light"), [&](auto& s) {
+             s.onTap = tap;
+             s.checked = true;
+         }),
+         row(QStringLiteral("Dark"), [&](auto& s) {
+             s.onTap = tap;
+             s.checked = false;
+         })},
+        QStringLiteral("Choices"), nullptr, 16));
+    auto* footer = new QWidget;
+    layout->addWidget(new VeradSettingsGroup(
+        {new VeradSettingsSwitchRow(QStringLiteral("Sounds"), QStringLiteral("When a message arrives"),
+                                    new VeradSettingsIcon(VeradGlyph::music), true, [](bool) {}),
+         new VeradSettingsSwitchRow(QStringLiteral("Read once"), QStringLiteral("Disabled"),
+                                    new VeradSettingsIcon(VeradGlyph::eye, VeradSettingsTone::neutral), false, nullptr)},
+        QStringLiteral("Switches"), footer, 66));
+    layout->addWidget(row(QStringLiteral("A row outside any group"), [&](auto& s) {
+        s.leading = new VeradSettingsIcon(VeradGlyph::help, VeradSettingsTone::amber);
+        s.onTap = tap;
+    }));
+    layout->addStretch(1);
+    return column;
+}
+
+} // namespace
+
+void addSettingsScreens(std::map<QString, Fixture>& fixtures)
+{
+    fixtures[QStringLiteral("settings-wide")] = {{1100, 720}, [](KavoPrivateChatApp& r) { openSettings(r); }};
+    fixtures[QStringLiteral("settings-narrow")] = {{480, 760}, [](KavoPrivateChatApp& r) { openSettings(r); }};
+    // A hinge 300 px right of the tab's start splits off a list pane under 360 px.
+    fixtures[QStringLiteral("settings-pane-under-360")] = {{1100, 720}, [](KavoPrivateChatApp& r) {
+        auto* view = new VeradViewScope(&r);
+        view->setDisplayFeatures({{QRectF(92 + 300, 0, 20, 720), VeradDisplayFeature::Type::hinge,
+                                   VeradDisplayFeature::Posture::flat}});
+        openSettings(r);
+    }};
+    fixtures[QStringLiteral("settings-switching")] = {{1100, 720}, [](KavoPrivateChatApp& r) {
+        VeradSettingsTab* tab = openSettings(r);
+        if (!tab) return;
+        tab->open(VeradSettingsDestination::privacy);
+        // Held at 40 % of the switch.
+        if (auto* run = tab->switchLayer()->findChild<QVariantAnimation*>()) {
+            run->pause();
+            run->setCurrentTime(VeradSettingsTab::kSwitchMs * 2 / 5);
+        }
+        finishAnimations(r);
+    }};
+    fixtures[QStringLiteral("settings-kit")] = {{800, 980}, [](KavoPrivateChatApp& r) {
+        openSettings(r);
+        auto* sheet = new Sheet;
+        sheet->setObjectName(QStringLiteral("settings-kit-sheet"));
+        auto* columns = new QHBoxLayout(sheet);
+        columns->setContentsMargins(0, 0, 0, 0);
+        columns->setSpacing(0);
+        columns->addWidget(kitColumn(1, 440));
+        columns->addWidget(kitColumn(2, 340));
+        columns->addStretch(1);
+        VeradRouteOptions instant;
+        instant.instant = true;
+        if (VeradNavigator* navigator = r.navigator())
+            (void)navigator->pushPage(sheet, QStringLiteral("settings-kit"), instant);
+    }};
+}
+
+} // namespace app_screens
