@@ -9,7 +9,8 @@ class QString;
 namespace kavo::engine {
 
 // Messages are always delivered through the event loop of the interface thread, never inside the
-// call that sent them, and so are replies. Use a messenger from the interface thread only.
+// call that sent them, and so are replies. Use a messenger from the interface thread only. A messenger
+// that is destroyed first answers, with an empty reply, every reply it still waits for.
 class BinaryMessenger {
 public:
     // Receives the reply bytes; an empty reply means nobody handled the message.

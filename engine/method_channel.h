@@ -30,7 +30,7 @@ public:
     // at once when the arguments cannot be encoded.
     void invokeMethod(const QString& method, const QVariant& arguments, ResultCallback onResult);
     // The same call as a task. A reply that cannot be decoded gives an error result "malformed_reply".
-    // When the messenger is destroyed before the answer comes, the task never finishes.
+    // When the messenger is destroyed before the answer comes, the task finishes with "not implemented".
     [[nodiscard]] QCoro::Task<MethodResult> invoke(QString method, QVariant arguments = {});
     // Calls `method` without waiting for any answer.
     void send(const QString& method, const QVariant& arguments = {});

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <coroutine>
+#include <utility>
 
 namespace kavo {
 namespace {
@@ -68,7 +70,36 @@ ChatOutbox::ChatOutbox(AppState& state, OutboxServices services, QObject* parent
     resolveFolders();
 }
 
+struct ChatOutbox::TryPause {
+    TimerId timer = 0;
+    bool over = false;
+    std::coroutine_handle<> waiter;
+
+    void end()
+    {
+        if (over) return;
+        over = true;
+        if (const std::coroutine_handle<> handle = std::exchange(waiter, {})) handle.resume();
+    }
+
+    struct Wait {
+        std::shared_ptr<TryPause> pause;
+        bool await_ready() const noexcept { return pause->over; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { pause->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+};
+
 ChatOutbox::~ChatOutbox() = default;
+
+// Attempts paused between tries end now rather than wait on the clock for a disposed outbox.
+void ChatOutbox::endTryPauses()
+{
+    for (const std::shared_ptr<TryPause>& pause : std::exchange(pauses_, {})) {
+        clock().cancel(pause->timer);
+        pause->end();
+    }
+}
 
 Clock& ChatOutbox::clock() const
 {
@@ -486,8 +517,13 @@ QCoro::Task<void> ChatOutbox::attempt(std::shared_ptr<OutboxEntry> entry)
             failure = tryFailure;
             break;
         }
-        co_await clock().delay(tryPauses[tryNumber - 1]);
-        if (!watch.alive()) co_return;
+        const auto pause = std::make_shared<TryPause>();
+        pause->timer = clock().schedule(tryPauses[tryNumber - 1], [pause] { pause->end(); });
+        pauses_.push_back(pause);
+        TryPause::Wait paused{pause};
+        co_await paused;
+        if (!watch.alive() || disposed_) co_return;
+        std::erase(pauses_, pause);
         if (mark() != started || !isQueued(entry)) break;
     }
     entry->sending = false;

@@ -170,6 +170,9 @@ private:
     // the signed-in account's yet).
     QCoro::Task<void> storedRowsLoaded();
     QCoro::Task<void> attempt(std::shared_ptr<OutboxEntry> entry);
+    // The pause between two tries: the clock ends it, or dispose() does, so no attempt is left waiting.
+    struct TryPause;
+    void endTryPauses();
     QCoro::Task<bool> ensureDurable(std::shared_ptr<OutboxEntry> entry);
     QCoro::Task<ChatMessage> sendOnce(std::shared_ptr<OutboxEntry> entry);
     void failed(const std::shared_ptr<OutboxEntry>& entry, std::exception_ptr error);
@@ -216,6 +219,7 @@ private:
     SharedTask<void> loading_;
     SharedTask<void> cleanUp_;
     ClockTimer retryTimer_;
+    std::vector<std::shared_ptr<TryPause>> pauses_;
     int retryRound_ = 0;
     bool lastOffline_ = false;
     bool lastCanSend_ = true;

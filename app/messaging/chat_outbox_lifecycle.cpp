@@ -236,6 +236,7 @@ void ChatOutbox::dispose()
     disposed_ = true;
     disconnect(appConnection_);
     retryTimer_.stop();
+    endTryPauses();
     emit eventsClosed();
 }
 

@@ -41,9 +41,14 @@ VeradOverlay::~VeradOverlay()
 {
     if (completion_->isDone())
         return;
-    // Whoever awaits it resumes after the destruction, never inside it.
+    // Whoever awaits it resumes after the destruction, never inside it: when the queued call has run, or
+    // when it is dropped unrun because the application ends first (the waiting task must still end).
+    struct Dismissal {
+        std::shared_ptr<VeradCompletion<Result>> completion;
+        ~Dismissal() { completion->complete(std::nullopt); }
+    };
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completion = completion_] { completion->complete(std::nullopt); },
+        QCoreApplication::instance(), [dismissal = std::make_shared<Dismissal>(completion_)] {},
         Qt::QueuedConnection);
 }
 

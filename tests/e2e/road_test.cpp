@@ -10,7 +10,7 @@
 #include "home/home_screen.h"
 #include "net/app_config.h"
 #include "session/app_state.h"
-#include "tests/entry/root_fixture.h"
+#include "tests/entry/production_root_fixture.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_server.h"
@@ -25,31 +25,9 @@
 namespace kavo::test {
 namespace {
 
-class RoadTest : public RootTest {
+class RoadTest : public ProductionRootFixture {
 protected:
-    static inline const QString kSession = QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab");
-
-    void TearDown() override
-    {
-        if (root_) runSync(root_->shutdown());
-        root_.reset();
-        RootTest::TearDown();
-    }
-
-    KavoPrivateChatApp& makeRoot()
-    {
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
-        setup.darkPreference = dark;
-        setup.messenger = &messengers.appSide();
-        setup.startInit = false;
-        root_ = std::make_unique<KavoPrivateChatApp>(std::move(setup));
-        root_->resize(480, 720);
-        root_->show();
-        QCoreApplication::processEvents();
-        runSync(root_->state().init());
-        root_->state().saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
-        return *root_;
-    }
+    KavoPrivateChatApp& makeRoot() { return makeProductionRoot({}, QSize(480, 720)); }
 
     template <typename T = QWidget> T* find(const QString& key) const { return root_->findChild<T*>(key); }
 
@@ -74,12 +52,7 @@ protected:
 
     [[nodiscard]] int callsOf(const QString& method) const { return int(desktop.methods().count(method)); }
 
-    FakeServer server;
-    FakeLinkedRoutes linked{server};
-    FakeContactRoutes contactRoutes{server};
-    RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
     TestDevice phone, peerPhone;
-    std::unique_ptr<KavoPrivateChatApp> root_;
 };
 
 TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)

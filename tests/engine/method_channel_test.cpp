@@ -7,10 +7,12 @@
 #include "tests/engine/variant_compare.h"
 #include "tests/support/event_waiter.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QPoint>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -250,4 +252,41 @@ TEST_F(MethodChannelTest, ChannelsAreSeparateByName)
     MethodChannel other(messengers.appSide(), QStringLiteral("com.kavo.privatechat/other"));
     other.setMethodCallHandler([](const MethodCall&, const MethodChannel::Reply& reply) { reply(MethodResult::success(1)); });
     EXPECT_TRUE(callFromHost(QStringLiteral("m")).isNotImplemented());
+}
+
+namespace {
+
+QCoro::Task<> keepResult(MethodChannel channel, QString method, std::optional<MethodResult>* result)
+{
+    MethodResult reply = co_await channel.invoke(std::move(method));
+    *result = std::move(reply);
+}
+
+} // namespace
+
+TEST(MessengerTeardownTest, ACallStillWaitingFinishesNotImplementedWhenItsMessengerGoes)
+{
+    auto messengers = std::make_unique<LinkedMessengers>();
+    // The host keeps the first call's reply without answering; the second call is not even delivered.
+    std::vector<MethodChannel::Reply> kept;
+    MethodChannel host(messengers->hostSide(), kChannel);
+    host.setMethodCallHandler([&](const MethodCall&, const MethodChannel::Reply& reply) { kept.push_back(reply); });
+    MethodChannel app(messengers->appSide(), kChannel);
+    std::optional<MethodResult> held;
+    std::optional<MethodResult> undelivered;
+    QCoro::Task<> holding = keepResult(app, QStringLiteral("held"), &held);
+    ASSERT_TRUE(kavo::test::deliverEverythingSent(*messengers));
+    ASSERT_EQ(kept.size(), 1u);
+    QCoro::Task<> sending = keepResult(app, QStringLiteral("undelivered"), &undelivered);
+    EXPECT_FALSE(holding.isReady());
+
+    messengers.reset();
+    ASSERT_TRUE(holding.isReady());
+    ASSERT_TRUE(sending.isReady());
+    EXPECT_TRUE(held.value().isNotImplemented());
+    EXPECT_TRUE(undelivered.value().isNotImplemented());
+    // An answer the host gives after that reaches nobody.
+    kept.front()(MethodResult::success(true));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(held.value().isNotImplemented());
 }

@@ -39,7 +39,7 @@
 #include "platform/secret_store.h"
 #include "store/local_store.h"
 #include "texts/local_text.h"
-#include "tests/entry/root_fixture.h"
+#include "tests/entry/production_root_fixture.h"
 #include "tests/messaging/received_media.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_inbox_routes.h"
@@ -74,36 +74,8 @@ struct HeldWipeAccounts final : AccountStorePort {
     bool destroyed = false;
 };
 
-class ProductionRootTest : public RootTest {
+class ProductionRootTest : public ProductionRootFixture {
 protected:
-    static inline const QString kSession = QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab");
-
-    void TearDown() override
-    {
-        // The features end their work, with the requests and store jobs still in flight.
-        if (root_) runSync(root_->shutdown());
-        root_.reset();
-        RootTest::TearDown();
-    }
-
-    // The root over the stores of the (temporary) standard folders, past init, talking to the fake server;
-    // `adjust` sees the setup first.
-    KavoPrivateChatApp& makeProductionRoot(const std::function<void(KavoPrivateChatApp::Setup&)>& adjust = {})
-    {
-        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
-        if (adjust) adjust(setup);
-        setup.darkPreference = dark;
-        setup.messenger = &messengers.appSide();
-        setup.startInit = false;
-        root_ = std::make_unique<KavoPrivateChatApp>(std::move(setup));
-        root_->resize(480, 640);
-        root_->show();
-        QCoreApplication::processEvents();
-        runSync(root_->state().init());
-        root_->state().saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
-        return *root_;
-    }
-
     // A primary session (its token carries no device claims) of "me", bound to the store and started.
     UserAccount startPrimarySession(KavoPrivateChatApp& root)
     {
@@ -259,15 +231,10 @@ protected:
         EXPECT_EQ(server.requests().size(), seen);
     }
 
-    FakeServer server;
-    FakeLinkedRoutes linked{server};
-    FakeContactRoutes contactRoutes{server};
     FakePushRoutes pushRoutes{server};
     FakeInboxRoutes inboxRoutes{server};
     FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher cipher;
-    RecordingNativeSide desktop{messengers.hostSide(), QStringLiteral("com.kavo.privatechat/desktop")};
-    std::unique_ptr<KavoPrivateChatApp> root_;
 };
 
 TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)

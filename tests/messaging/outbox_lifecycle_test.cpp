@@ -118,6 +118,19 @@ TEST_F(OutboxLifecycleTest, ComingBackOnlineRetriesAtOnceAndTheRoundsGoOnGrowing
     EXPECT_EQ(tryTimes[before].microsSince(tryTimes[5]), 12'000'000);
 }
 
+TEST_F(OutboxLifecycleTest, DisposingEndsAnAttemptPausedBetweenTries)
+{
+    scripted.push_back(std::make_exception_ptr(SocketError("down")));
+    queueText(QStringLiteral("x"));
+    waitFor([&] { return textAttempts == 1 && clock.pendingTimers() > 0; });
+    const std::size_t paused = clock.pendingTimers();
+    outbox->dispose();
+    EXPECT_EQ(clock.pendingTimers(), paused - 1) << "the pause's timer is gone with the attempt";
+    clock.advance(5s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textAttempts, 1);
+}
+
 TEST_F(OutboxLifecycleTest, SignOutClearsTheTableAfterTheWriteInFlightAndDeletesTheFolder)
 {
     lock();

@@ -205,13 +205,16 @@ std::vector<GameEntry> gameEntries()
          [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, draughts::kBlack, 6, 1}))); },
          [lone] { return text(kavo::runSync(draughtsAiMove({draughts::DraughtsVariant::english, lone, 0, 6, 1}))); }},
         // Go always answers (a pass or a resignation is a move); a stone on a taken point is a state error.
-        {"go", [] { return text(kavo::runSync(goAiMove(9, {40, 30}, 1, 0, std::nullopt, 5))); },
-         [] { return text(go::goAiMoveSync(9, {40, 30}, 0, std::nullopt, 1, 5, false)); },
+        // Its searches stop on the wall clock, so two equal requests are compared where the seeded book
+        // answers; a searched answer is checked below for being legal.
+        {"go", [] { return text(kavo::runSync(goAiMove(9, {}, 1, 0, std::nullopt, 5))); },
+         [] { return text(go::goAiMoveSync(9, {}, 0, std::nullopt, 1, 5, false)); },
          [] { return Answer(text(kavo::runSync(goAiMove(9, {40, 30}, 1)))); },
          nullptr,
          [] { return text(kavo::runSync(goAiMove(9, {40, 40}, 1))); }, "StateError"},
-        {"go estimate", [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 200, 3))); },
-         [] { return text(go::goEstimateSync(9, {40}, 0, std::nullopt, 200, 3)); },
+        // An estimate reads the clock only past its first 64 simulations.
+        {"go estimate", [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 64, 3))); },
+         [] { return text(go::goEstimateSync(9, {40}, 0, std::nullopt, 64, 3)); },
          [] { return text(kavo::runSync(go::goEstimate(9, {40}, 0, std::nullopt, 200))); },
          nullptr,
          [] { return text(kavo::runSync(go::goEstimate(9, {40, 40}, 0, std::nullopt, 200, 3))); }, "StateError"},
