@@ -36,6 +36,15 @@ void registerNeighbourTexts(NeighbourTexts texts)
     reg.texts = std::move(next);
 }
 
+void registerComposerText(std::function<QString(AppLanguage, const QString& key)> lookup)
+{
+    auto& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    auto next = std::make_shared<NeighbourTexts>(*reg.texts);
+    next->composerText = std::move(lookup);
+    reg.texts = std::move(next);
+}
+
 void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup)
 {
     auto& reg = registry();
