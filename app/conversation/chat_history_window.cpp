@@ -82,8 +82,8 @@ QCoro::Task<bool> revealHistoryMessage(QString key, QPointer<ChatTranscriptView>
     std::optional<double> upper;
     std::optional<int> lastTarget;
     for (int round = 0; round < kRevealRounds; ++round) {
-        QPointer<QWidget> context(view.data());
-        const bool framed = co_await veradNextFrame(context);
+        auto frame = veradNextFrame(QPointer<QWidget>(view.data()));
+        const bool framed = co_await std::move(frame);
         if (!framed || view.isNull() || !stillCurrent() || !view->hasScrollPosition()) co_return false;
         const std::optional<int> target = indexOf();
         if (!target) co_return false;
@@ -94,9 +94,8 @@ QCoro::Task<bool> revealHistoryMessage(QString key, QPointer<ChatTranscriptView>
         lastTarget = target;
 
         if (view->isBuilt(key)) {
-            const double centred = view->offsetShowing(key, 0.5).value_or(view->offset());
-            if (VeradMotion::reduceMotion(view)) view->jumpTo(centred);
-            else view->animateTo(centred, kRevealDuration, veradEasingCurve(VeradCurve::easeOut));
+            const std::chrono::milliseconds duration = VeradMotion::reduceMotion(view) ? std::chrono::milliseconds(0) : kRevealDuration;
+            view->animateToShow(key, 0.5, duration, veradEasingCurve(VeradCurve::easeOut));
             co_return stillCurrent();
         }
 
@@ -131,8 +130,10 @@ void veradScrollToLatest(ChatTranscriptView* view)
 
 QCoro::Task<bool> veradHistoryIdle(QPointer<QWidget> context, Clock& clock, QPointer<ChatLoadingFlag> loading)
 {
-    (void)co_await veradNextFrame(context);
-    const bool idle = co_await IdleAwaiter{loading, clock};
+    auto frame = veradNextFrame(context);
+    (void)co_await std::move(frame);
+    IdleAwaiter wait{loading, clock};
+    const bool idle = co_await wait;
     co_return idle;
 }
 

@@ -65,7 +65,7 @@ struct ChatTranscriptView::Heights {
 
 ChatTranscriptView::ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget* parent)
     : QAbstractScrollArea(parent), clock_(clock), builder_(std::move(builder)), heights_(std::make_unique<Heights>()),
-      rest_(clock), animation_(new VeradAnimation(this, [this] { setOffsetValue(animation_->value()); }))
+      rest_(clock), animation_(new VeradAnimation(static_cast<QObject*>(this), [this] { animationStep(); }))
 {
     setObjectName(QStringLiteral("chat-transcript"));
     setFrameShape(QFrame::NoFrame);
@@ -81,7 +81,12 @@ ChatTranscriptView::ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget
     });
 }
 
-ChatTranscriptView::~ChatTranscriptView() = default;
+ChatTranscriptView::~ChatTranscriptView()
+{
+    // The rows' event filter is this view: they go before the view's own parts do.
+    for (const auto& [index, widget] : built_) delete widget;
+    for (QWidget* widget : pool_) delete widget;
+}
 
 std::optional<int> ChatTranscriptView::indexOf(const QString& key) const
 {
@@ -157,16 +162,28 @@ void ChatTranscriptView::setRows(QStringList keys)
     keys_ = std::move(keys);
     indexOfKey_.clear();
     indexOfKey_.reserve(keys_.size());
-    const double estimate = measuredCount_ > 0 ? measuredSum_ / measuredCount_ : defaultRowHeight;
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(keys_.size()));
-    for (int i = 0; i < keys_.size(); ++i) {
-        indexOfKey_.insert(keys_[i], i);
-        heights.push_back(heightOfKey_.value(keys_[i], estimate));
-    }
-    heights_->reset(std::move(heights));
+    for (int i = 0; i < keys_.size(); ++i) indexOfKey_.insert(keys_[i], i);
+    resetHeights();
     restore(kept, atNewest);
     layoutRows();
+}
+
+void ChatTranscriptView::resetHeights()
+{
+    estimate_ = measuredCount_ > 0 ? measuredSum_ / measuredCount_ : defaultRowHeight;
+    std::vector<double> heights;
+    heights.reserve(static_cast<std::size_t>(keys_.size()));
+    for (const QString& key : keys_) heights.push_back(heightOfKey_.value(key, estimate_));
+    heights_->reset(std::move(heights));
+}
+
+void ChatTranscriptView::reestimate()
+{
+    // Rows never built stand in at the average measured height; once that drifts by a tenth, they follow it.
+    if (measuredCount_ == 0) return;
+    const double average = measuredSum_ / measuredCount_;
+    if (std::abs(average - estimate_) <= estimate_ / 10) return;
+    resetHeights();
 }
 
 void ChatTranscriptView::refreshRows()
@@ -242,6 +259,7 @@ void ChatTranscriptView::layoutRows()
         for (const auto& [index, widget] : built_)
             if (index < first || index > last) outside.push_back(index);
         for (const int index : outside) release(index);
+        reestimate();
         const double before = offset_;
         restore(kept, atNewest);
         if (std::abs(before - offset_) < 0.5 && heights_->rowAt(std::max(0.0, offset_ - extent)) == first) break;
@@ -321,9 +339,47 @@ void ChatTranscriptView::jumpTo(double offset)
 
 void ChatTranscriptView::animateTo(double offset, std::chrono::milliseconds duration, const QEasingCurve& curve)
 {
-    const double target = std::clamp(offset, 0.0, maxExtent());
-    animation_->jumpTo(offset_);
-    animation_->animateTo(target, duration, curve);
+    startAnimation(std::clamp(offset, 0.0, maxExtent()), std::nullopt, duration, curve);
+}
+
+void ChatTranscriptView::animateToShow(const QString& key, double alignment, std::chrono::milliseconds duration,
+                                       const QEasingCurve& curve)
+{
+    const std::optional<double> target = offsetShowing(key, alignment);
+    if (!target) return;
+    startAnimation(*target, std::pair(key, alignment), duration, curve);
+}
+
+void ChatTranscriptView::startAnimation(double target, std::optional<std::pair<QString, double>> follow,
+                                        std::chrono::milliseconds duration, const QEasingCurve& curve)
+{
+    animation_->stop();
+    animationFrom_ = offset_;
+    animationTarget_ = target;
+    animationFollow_ = std::move(follow);
+    animation_->jumpTo(0);
+    if (duration.count() <= 0) {
+        setOffsetValue(currentAnimationTarget());
+        return;
+    }
+    animation_->animateTo(1, duration, curve);
+}
+
+double ChatTranscriptView::currentAnimationTarget() const
+{
+    // A row being brought into view is followed: rows measured on the way may move it.
+    if (animationFollow_) {
+        if (const std::optional<double> target = offsetShowing(animationFollow_->first, animationFollow_->second))
+            return *target;
+    }
+    return animationTarget_;
+}
+
+void ChatTranscriptView::animationStep()
+{
+    const double progress = animation_->value();
+    setOffsetValue(animationFrom_ + (currentAnimationTarget() - animationFrom_) * progress);
+    if (progress >= 1 && animationFollow_) setOffsetValue(currentAnimationTarget());
 }
 
 bool ChatTranscriptView::isAnimating() const { return animation_->isRunning(); }

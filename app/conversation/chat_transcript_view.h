@@ -71,6 +71,9 @@ public:
     void jumpTo(double offset);
     // Moves to the offset over the duration; a zero duration jumps.
     void animateTo(double offset, std::chrono::milliseconds duration, const QEasingCurve& curve);
+    // Moves until the row's middle stands at the alignment, following the row while rows on the way are
+    // measured.
+    void animateToShow(const QString& key, double alignment, std::chrono::milliseconds duration, const QEasingCurve& curve);
     [[nodiscard]] bool isAnimating() const;
     // While the offset moves and for the scroll rest after.
     [[nodiscard]] bool isScrolling() const { return scrolling_; }
@@ -100,6 +103,12 @@ private:
     struct Heights;
 
     void setOffsetValue(double offset);
+    void startAnimation(double target, std::optional<std::pair<QString, double>> follow, std::chrono::milliseconds duration,
+                        const QEasingCurve& curve);
+    [[nodiscard]] double currentAnimationTarget() const;
+    void animationStep();
+    void resetHeights();
+    void reestimate();
     void layoutRows();
     void measure(int index, QWidget* widget);
     void release(int index);
@@ -121,6 +130,7 @@ private:
     std::vector<QWidget*> pool_;
     QSet<QString> seen_;
     double offset_ = 0;
+    double estimate_ = defaultRowHeight;
     double measuredSum_ = 0;
     int measuredCount_ = 0;
     bool inLayout_ = false;
@@ -128,6 +138,9 @@ private:
     bool scrolling_ = false;
     ClockTimer rest_;
     VeradAnimation* animation_;
+    double animationFrom_ = 0;
+    double animationTarget_ = 0;
+    std::optional<std::pair<QString, double>> animationFollow_;
     std::optional<QPoint> pressAt_;
     double pressOffset_ = 0;
     bool dragging_ = false;

@@ -49,7 +49,8 @@ struct FrameAwaiter {
 
 QCoro::Task<bool> veradNextFrame(QPointer<QWidget> context)
 {
-    const bool framed = co_await FrameAwaiter{context};
+    FrameAwaiter frame{std::move(context)};
+    const bool framed = co_await frame;
     co_return framed;
 }
 
