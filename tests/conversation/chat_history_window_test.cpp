@@ -110,13 +110,14 @@ class IdleTest : public VeradWidgetTest {
 protected:
     std::optional<bool> start(ChatLoadingFlag& flag)
     {
-        auto run = [&]() -> QCoro::Task<void> {
-            auto task = veradHistoryIdle(QPointer<QWidget>(&window), clock, QPointer<ChatLoadingFlag>(&flag));
-            result = co_await std::move(task);
-        };
-        running = std::make_unique<QCoro::Task<void>>(run());
+        running = std::make_unique<QCoro::Task<void>>(waitIdle(&flag));
         VeradFrames::pump();
         return result;
+    }
+    QCoro::Task<void> waitIdle(ChatLoadingFlag* flag)
+    {
+        auto task = veradHistoryIdle(QPointer<QWidget>(&window), clock, QPointer<ChatLoadingFlag>(flag));
+        result = co_await std::move(task);
     }
     QWidget window;
     std::optional<bool> result;
