@@ -36,32 +36,49 @@ QString VeradUnreadBadge::textFor(int count) { return count > 99 ? QStringLitera
 
 QString VeradUnreadBadge::text() const { return textFor(count_); }
 
-QFont VeradUnreadBadge::badgeFont() const
+namespace {
+
+QFont badgeFont()
 {
-    QFont font = this->font();
+    QFont font;
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
     return font;
 }
 
+} // namespace
+
+QSizeF VeradUnreadBadge::sizeFor(int count)
+{
+    const double textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(textFor(count));
+    return {std::max(kSide, textWidth + 2 * kPadding), kSide};
+}
+
+void VeradUnreadBadge::paint(QPainter& painter, const QRectF& pill, int count, const VeradTokens& tokens)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(tokens.accentFill));
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    painter.setPen(QColor::fromRgba(tokens.onAccent));
+    painter.setFont(badgeFont());
+    painter.drawText(pill, Qt::AlignCenter, textFor(count));
+    painter.restore();
+}
+
 QSize VeradUnreadBadge::sizeHint() const
 {
-    const double textWidth = QFontMetricsF(badgeFont()).horizontalAdvance(text());
-    return {static_cast<int>(std::ceil(std::max(kSide, textWidth + 2 * kPadding))), static_cast<int>(kSide)};
+    const QSizeF size = sizeFor(count_);
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(size.height())};
 }
 
 void VeradUnreadBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    const QRectF pill(0, (height() - kSide) / 2, width(), kSide);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(tokens.accentFill));
-    painter.drawRoundedRect(pill, kSide / 2, kSide / 2);
-    painter.setPen(QColor::fromRgba(tokens.onAccent));
-    painter.setFont(badgeFont());
-    painter.drawText(pill, Qt::AlignCenter, text());
+    const QSizeF size = sizeFor(count_);
+    paint(painter, QRectF(QPointF(0, (height() - size.height()) / 2), QSizeF(width(), size.height())), count_,
+          VeradThemeScope::tokensOf(this));
 }
 
 } // namespace kavo
