@@ -7,7 +7,6 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_scope.h"
-#include "verad/verad_shadow_paint.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_unread_badge.h"
 #include "verad/verad_view_scope.h"
@@ -154,6 +153,7 @@ VeradJumpToLatest::VeradJumpToLatest(QString label, std::function<void()> action
 {
     setObjectName(QStringLiteral("chat-history-latest"));
     setFixedSize(60, 60);
+    opacity_->setOnFinished([this] { themeChanged(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (shown_ && action_) action_();
     });
@@ -169,19 +169,30 @@ QString VeradJumpToLatest::labelFor(AppLanguage language)
 
 void VeradJumpToLatest::themeChanged()
 {
+    // The float shadow (none in dark) reaches past the button, so its sibling paints it; it stands only
+    // while the button is fully shown, since it cannot fade with it.
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
-    setLook({t.surfaceFor(2), t.ink, 44, 22, {}, t.fillSubtle});
+    const bool settled = shown_ && !opacity_->isRunning() && opacity_->value() >= 1;
+    setLook({t.surfaceFor(2), t.ink, 44, 22, settled ? t.floating() : VeradShadowList{}, t.fillSubtle});
+    setFixedSize(60, 60); // room for the badge 6 px outside the circle
 }
 
-void VeradJumpToLatest::setShown(bool visible)
+void VeradJumpToLatest::setShown(bool visible, bool animated)
 {
     if (visible == shown_ && (opacity_->isRunning() || opacity_->value() == (visible ? 1 : 0))) return;
     shown_ = visible;
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     setFocusPolicy(visible ? Qt::StrongFocus : Qt::NoFocus);
+    if (!animated) {
+        opacity_->jumpTo(visible ? 1 : 0);
+        scale_->jumpTo(visible || VeradMotion::reduceMotion(this) ? 1 : 0.6);
+        themeChanged();
+        return;
+    }
     const bool reduced = VeradMotion::reduceMotion(this);
     const VeradMotionSpec pop = VeradMotion::of(VeradMotionKind::pop, reduced);
     opacity_->animateTo(visible ? 1 : 0, reduced ? pop.duration : kFade, veradEasingCurve(VeradCurve::standard));
+    themeChanged();
     if (reduced) scale_->jumpTo(1);
     else scale_->animateTo(visible ? 1 : 0.6, pop.duration, visible ? pop.easing() : veradEasingCurve(VeradCurve::standard));
 }
@@ -220,8 +231,6 @@ void VeradJumpToLatest::paintButton(QPainter& painter)
     if (opacity <= 0) return;
     painter.setOpacity(opacity);
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
-    // The shadow fades but does not scale: a scaled blur would be drawn anew on every frame.
-    if (!t.isDark()) veradPaintBoxShadows(painter, circle(), circle().width() / 2, t.floating());
     const QPointF middle = circle().center();
     painter.translate(middle);
     painter.scale(scale_->value(), scale_->value());

@@ -98,7 +98,8 @@ class VeradJumpToLatest final : public VeradRoundButton {
 public:
     VeradJumpToLatest(QString label, std::function<void()> action, QWidget* parent = nullptr);
 
-    void setShown(bool visible);
+    // Fades in or out on the pop motion; not animated, it shows the end at once.
+    void setShown(bool visible, bool animated = true);
     [[nodiscard]] bool isShown() const { return shown_; }
     // The count and, when there is one, the unseen label ("3 new messages") joined to the label.
     void setUnseen(int count, const QString& unseenLabel = {});

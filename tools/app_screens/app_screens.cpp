@@ -15,6 +15,7 @@
 #include "session/contact_key_pins.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "conversation_kit_screens.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -131,7 +132,7 @@ void openFirst(KavoPrivateChatApp& root)
 std::map<QString, Fixture> fixtures()
 {
     const std::map<QString, int> unread{{QStringLiteral("c0"), 2}, {QStringLiteral("c2"), 1}};
-    return {
+    std::map<QString, Fixture> all{
         {QStringLiteral("sign-in"), {{480, 720}, [](KavoPrivateChatApp&) {}}},
         {QStringLiteral("password-introduction"), {{480, 720}, [](KavoPrivateChatApp& r) { signIn(r, true, false); }}},
         {QStringLiteral("home-compact"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
@@ -163,6 +164,9 @@ std::map<QString, Fixture> fixtures()
              receive(r, unread);
          }}},
     };
+    for (const auto& [name, screen] : tools::conversationKitScreens())
+        all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
+    return all;
 }
 
 } // namespace
