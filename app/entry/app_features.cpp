@@ -2,6 +2,7 @@
 #include "entry/app_features.h"
 
 #include "contacts/contacts_module.h"
+#include "conversation/conversation_text_table.h"
 #include "entry/media_processing_link.h"
 #include "groups/groups_module.h"
 #include "linked/linked_device_controller.h"
@@ -44,6 +45,7 @@ QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints)
 
 AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
 {
+    registerConversationTexts();
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
     contacts_ = &modules_.add(installContactsModule(

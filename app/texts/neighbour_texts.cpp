@@ -52,6 +52,11 @@ void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLangu
     registerOne(&NeighbourTexts::linkedDeviceErrorText, std::move(lookup));
 }
 
+void registerComposerText(std::function<QString(AppLanguage, const QString& key)> lookup)
+{
+    registerOne(&NeighbourTexts::composerText, std::move(lookup));
+}
+
 void registerSettingsText(std::function<QString(AppLanguage, const QString& key)> lookup)
 {
     registerOne(&NeighbourTexts::settingsText, std::move(lookup));

@@ -27,6 +27,8 @@ struct NeighbourTexts {
 
 // Replaces the registered lookups; empty members fall back as described above. Thread-safe.
 void registerNeighbourTexts(NeighbourTexts texts);
+// Replaces only the composer lookup, keeping the others. Thread-safe.
+void registerComposerText(std::function<QString(AppLanguage, const QString& key)> lookup);
 // Replaces only the linked-computer lookup, keeping the others. Thread-safe.
 void registerLinkedDeviceErrorText(std::function<std::optional<QString>(AppLanguage, const QString& detail)> lookup);
 // Replace only the settings' or the personal table's lookup, keeping the others. Thread-safe.

@@ -20,6 +20,7 @@
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "app_screens_fixture.h"
+#include "conversation_kit_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/support/widget_render.h"
@@ -241,6 +242,8 @@ std::map<QString, Fixture> fixtures()
          }}},
     };
     addSettingsScreens(all);
+    for (const auto& [name, screen] : tools::conversationKitScreens())
+        all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     return all;
 }
 

@@ -1,0 +1,149 @@
+// The transcript: a lazily built list in reverse direction. Offset 0 shows the newest row at the bottom,
+// the maximum extent the oldest. Only the rows in and about one viewport around the visible area have
+// widgets, recycled as the list scrolls; row heights are remembered by the row's key, so a rebuilt list
+// does not jump, and changes of the rows keep the reading position on the first visible row.
+#pragma once
+
+#include "base/clock.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QEasingCurve;
+
+namespace kavo {
+
+class VeradAnimation;
+
+class ChatTranscriptView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Makes the widget of the row at index, or fills the recycled one (a widget this builder made for another
+    // row, or null) and returns it. The view owns what it returns; a recycled widget not returned is deleted.
+    using RowBuilder = std::function<QWidget*(int index, QWidget* recycled)>;
+
+    struct BuiltRow {
+        int index = 0;
+        double layoutOffset = 0; // from the newest end to the row's near edge
+        double height = 0;
+        QWidget* widget = nullptr;
+    };
+
+    // The scroll rest: the scrolling flag holds this long after the last move.
+    static constexpr std::chrono::milliseconds scrollRest{150};
+    // The height of a row not measured yet before any row was.
+    static constexpr double defaultRowHeight = 64;
+
+    ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget* parent = nullptr);
+    ~ChatTranscriptView() override;
+
+    // The rows' keys in list order (index 0 the newest). Keeps the first visible row where it stands, or the
+    // newest end when the view rests there.
+    void setRows(QStringList keys);
+    [[nodiscard]] const QStringList& keys() const { return keys_; }
+    [[nodiscard]] int count() const { return static_cast<int>(keys_.size()); }
+    [[nodiscard]] std::optional<int> indexOf(const QString& key) const;
+    // Builds the visible rows again (their content changed), keeping the reading position.
+    void refreshRows();
+
+    [[nodiscard]] bool isBuilt(const QString& key) const;
+    [[nodiscard]] QWidget* rowWidget(const QString& key) const;
+    // The built rows by index, newest first.
+    [[nodiscard]] std::vector<BuiltRow> builtRows() const;
+
+    [[nodiscard]] double offset() const { return offset_; }
+    [[nodiscard]] double minExtent() const { return 0; }
+    [[nodiscard]] double maxExtent() const;
+    [[nodiscard]] double viewportExtent() const;
+    [[nodiscard]] bool hasScrollPosition() const;
+    // The offset that puts the row's middle at the alignment's height (0 bottom, 0.5 centre, 1 top).
+    [[nodiscard]] std::optional<double> offsetShowing(const QString& key, double alignment) const;
+
+    // Stops any animation and moves to the offset (clamped).
+    void jumpTo(double offset);
+    // Moves to the offset over the duration; a zero duration jumps.
+    void animateTo(double offset, std::chrono::milliseconds duration, const QEasingCurve& curve);
+    // Moves until the row's middle stands at the alignment, following the row while rows on the way are
+    // measured.
+    void animateToShow(const QString& key, double alignment, std::chrono::milliseconds duration, const QEasingCurve& curve);
+    [[nodiscard]] bool isAnimating() const;
+    // While the offset moves and for the scroll rest after.
+    [[nodiscard]] bool isScrolling() const { return scrolling_; }
+
+    // The keys of the rows that have been inside the viewport since the last take.
+    [[nodiscard]] const QSet<QString>& seenKeys() const { return seen_; }
+    QSet<QString> takeSeenKeys();
+
+signals:
+    void offsetChanged(double offset);
+    void scrollingChanged(bool scrolling);
+    void rowsSeen();
+    // A drag in the transcript began: the composer gives up the keyboard focus.
+    void dragStarted();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Heights;
+
+    void setOffsetValue(double offset);
+    void startAnimation(double target, std::optional<std::pair<QString, double>> follow, std::chrono::milliseconds duration,
+                        const QEasingCurve& curve);
+    [[nodiscard]] double currentAnimationTarget() const;
+    void animationStep();
+    void resetHeights();
+    void reestimate();
+    void layoutRows();
+    void measure(int index, QWidget* widget);
+    void release(int index);
+    QWidget* build(int index);
+    void syncScrollBar();
+    void noteMoved();
+    void dismissComposerFocus();
+    // The first row at least partly visible: its index and how far the offset lies past its near edge.
+    [[nodiscard]] std::optional<std::pair<QString, double>> anchor() const;
+    void restore(const std::optional<std::pair<QString, double>>& anchor, bool atNewest);
+
+    Clock& clock_;
+    RowBuilder builder_;
+    QStringList keys_;
+    QHash<QString, int> indexOfKey_;
+    QHash<QString, double> heightOfKey_;
+    std::unique_ptr<Heights> heights_;
+    std::map<int, QWidget*> built_;
+    std::vector<QWidget*> pool_;
+    QSet<QString> seen_;
+    double offset_ = 0;
+    double estimate_ = defaultRowHeight;
+    double measuredSum_ = 0;
+    int measuredCount_ = 0;
+    bool inLayout_ = false;
+    bool syncingBar_ = false;
+    bool scrolling_ = false;
+    ClockTimer rest_;
+    VeradAnimation* animation_;
+    double animationFrom_ = 0;
+    double animationTarget_ = 0;
+    std::optional<std::pair<QString, double>> animationFollow_;
+    std::optional<QPoint> pressAt_;
+    double pressOffset_ = 0;
+    bool dragging_ = false;
+};
+
+} // namespace kavo

@@ -1,0 +1,32 @@
+// The conversation kit's nine-language texts, read once from their embedded data files: the kit's own
+// labels, the composer table and the length-limit notice.
+#pragma once
+
+#include "texts/app_language.h"
+
+#include <QString>
+
+namespace kavo {
+
+// The kit's labels ("jumpToLatest", "newerMessages", "earlierMessages", "back", "textLimitNotice"); an
+// unknown key reads as itself.
+[[nodiscard]] QString conversationText(AppLanguage language, const QString& key);
+
+// The composer's table of composing and media labels.
+class ChatComposerText final {
+public:
+    explicit ChatComposerText(AppLanguage language) : language_(language) {}
+
+    [[nodiscard]] AppLanguage language() const { return language_; }
+    // The key's text in the holder's language; an unknown key is a programming error (it reads as itself).
+    [[nodiscard]] QString call(const QString& key) const;
+    [[nodiscard]] static bool has(const QString& key);
+
+private:
+    AppLanguage language_;
+};
+
+// Lends the composer table to the failure texts of lower code ("receiverUpdate", "fileTooLarge").
+void registerConversationTexts();
+
+} // namespace kavo

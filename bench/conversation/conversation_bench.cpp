@@ -1,0 +1,179 @@
+// TranscriptScroll: 10,000 rows of random heights (fixed seed, one to twelve text lines) scrolled from the
+// newest to the oldest in steps of a third of an 800 px viewport, each step painted offscreen; beside it
+// TranscriptScrollListViewFloor: a plain QListView scrolling per pixel over the same heights as size hints
+// with a painting delegate, over the same steps in the same run. Aim: at least a third of the floor's rate.
+#include <benchmark/benchmark.h>
+
+#include "base/clock.h"
+#include "conversation/chat_transcript_view.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace kavo;
+
+constexpr int kRows = 10'000;
+constexpr int kViewport = 800;
+constexpr int kLine = 18;
+
+std::vector<int> lineCounts()
+{
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> lines(1, 12);
+    std::vector<int> counts;
+    for (int i = 0; i < kRows; ++i) counts.push_back(lines(random));
+    return counts;
+}
+
+const std::vector<int>& lines()
+{
+    static const std::vector<int> counts = lineCounts();
+    return counts;
+}
+
+int heightOf(int index) { return 16 + kLine * lines()[static_cast<std::size_t>(index)]; }
+
+void paintRow(QPainter& painter, const QRect& rect, int index)
+{
+    painter.fillRect(rect.adjusted(12, 4, -12, -4), QColor(0xEE, 0xF0, 0xF6));
+    painter.setPen(Qt::black);
+    for (int line = 0; line < lines()[static_cast<std::size_t>(index)]; ++line)
+        painter.drawText(rect.left() + 24, rect.top() + 8 + kLine * (line + 1) - 4, QStringLiteral("Message %1, line %2").arg(index).arg(line + 1));
+}
+
+class BenchRow final : public QWidget {
+public:
+    int index = 0;
+    [[nodiscard]] QSize sizeHint() const override { return {360, heightOf(index)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintRow(painter, rect(), index);
+    }
+};
+
+class RowModel final : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kRows; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::SizeHintRole) return QSize(360, heightOf(index.row()));
+        return {};
+    }
+};
+
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        paintRow(*painter, option.rect, index.row());
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override { return {360, heightOf(index.row())}; }
+};
+
+struct ScrollRun {
+    double seconds = 0;
+    double slowestMs = 0;
+};
+
+// Steps through the offsets, painting the viewport after each move, and times each step.
+template <class Maximum, class Move>
+ScrollRun scrollAll(QWidget& viewport, Maximum maximum, Move move)
+{
+    QImage frame(viewport.size(), QImage::Format_ARGB32_Premultiplied);
+    ScrollRun run;
+    const double step = kViewport / 3.0;
+    const auto started = std::chrono::steady_clock::now();
+    for (double offset = 0; offset <= maximum() + step; offset += step) {
+        const auto stepStart = std::chrono::steady_clock::now();
+        move(std::min(offset, maximum()));
+        viewport.render(&frame);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count();
+        run.slowestMs = std::max(run.slowestMs, ms);
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return run;
+}
+
+double floorRate = 0;
+
+void TranscriptScrollListViewFloor(benchmark::State& state)
+{
+    RowModel model;
+    RowDelegate delegate;
+    ScrollRun last;
+    for (auto _ : state) {
+        QListView list;
+        list.setModel(&model);
+        list.setItemDelegate(&delegate);
+        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list.setUniformItemSizes(false);
+        list.resize(360, kViewport);
+        list.show();
+        QApplication::processEvents();
+        QScrollBar* bar = list.verticalScrollBar();
+        last = scrollAll(*list.viewport(), [bar] { return double(bar->maximum()); },
+                         [bar](double offset) { bar->setValue(static_cast<int>(offset)); });
+    }
+    floorRate = kRows / last.seconds;
+    state.counters["rows_per_s"] = floorRate;
+    state.counters["slowest_step_ms"] = last.slowestMs;
+}
+
+void TranscriptScroll(benchmark::State& state)
+{
+    ScrollRun last;
+    for (auto _ : state) {
+        QStringList keys;
+        for (int i = 0; i < kRows; ++i) keys << QStringLiteral("m%1").arg(i);
+        ChatTranscriptView view(systemClock(), [](int index, QWidget* recycled) {
+            auto* row = recycled != nullptr ? static_cast<BenchRow*>(recycled) : new BenchRow;
+            row->index = index;
+            row->update();
+            return row;
+        });
+        view.resize(360, kViewport);
+        view.show();
+        QApplication::processEvents();
+        view.setRows(keys);
+        // Newest to oldest; the extent follows the rows as they are measured.
+        last = scrollAll(*view.viewport(), [&view] { return view.maxExtent(); }, [&view](double offset) { view.jumpTo(offset); });
+    }
+    const double rate = kRows / last.seconds;
+    state.counters["rows_per_s"] = rate;
+    state.counters["slowest_step_ms"] = last.slowestMs;
+    state.counters["floor_rows_per_s"] = floorRate;
+    state.counters["aim_rows_per_s"] = floorRate / 3;
+    std::printf("TranscriptScroll %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", rate,
+                floorRate, floorRate / 3, last.slowestMs);
+}
+
+} // namespace
+
+BENCHMARK(TranscriptScrollListViewFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TranscriptScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,194 @@
+// The composer bar: Enter and its exceptions, the formatter on user edits only, the round button's
+// states, the growth of the text area, the tab order and the names.
+#include "conversation/chat_composer.h"
+
+#include "tests/verad/verad_widget_fixture.h"
+#include "verad/verad_buttons.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+
+namespace kavo::test {
+namespace {
+
+class ComposerTest : public VeradWidgetTest {
+protected:
+    void make(bool withVoice = true, bool large = false)
+    {
+        VeradComposerSpec spec;
+        spec.barKey = "chat-composer-bar";
+        spec.fieldKey = "chat-message-input";
+        spec.attachKey = "chat-attach-button";
+        spec.sendKey = "chat-send-voice-button";
+        spec.hint = "Message";
+        spec.attachTooltip = "Attach media";
+        spec.attach = [this] { ++attaches; };
+        spec.sendTooltip = "Send";
+        spec.send = [this] { ++sends; };
+        spec.voiceTooltip = "Record voice";
+        if (withVoice) spec.voice = [this] { ++voices; };
+        const auto formatter = std::make_shared<ChatTextLimitFormatter>(false, [this] { ++limits; });
+        spec.formatters = {[formatter](const ChatEditValue& a, const ChatEditValue& b) { return formatter->formatEditUpdate(a, b); }};
+        spec.largeControls = large;
+        composer = std::make_unique<VeradComposer>(std::move(spec));
+        composer->resize(420, composer->sizeHint().height());
+        showExposed(*composer);
+        composer->activateWindow();
+        field()->setFocus();
+    }
+    ChatComposerField* field() const { return composer->field(); }
+    void type(const QString& text) { QTest::keyClicks(field(), text); }
+
+    std::unique_ptr<VeradComposer> composer;
+    int sends = 0;
+    int voices = 0;
+    int attaches = 0;
+    int limits = 0;
+};
+
+TEST_F(ComposerTest, EnterSendsAndShiftEnterBreaksTheLine)
+{
+    make();
+    type("hi");
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(field()->text(), "hi") << "the screen clears the field when it sends";
+    QTest::keyClick(field(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sends, 2) << "numpad Enter sends like Enter";
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(field()->text(), "hi\n");
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(field(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(sends, 2) << "Enter with a modifier does not send";
+}
+
+TEST_F(ComposerTest, EnterOnBlankTextOrDuringACompositionDoesNothing)
+{
+    make();
+    type("   ");
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(field()->text(), "   ");
+
+    field()->clear();
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(field(), &preedit);
+    ASSERT_TRUE(field()->isComposing());
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(sends, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("你"));
+    QCoreApplication::sendEvent(field(), &commit);
+    EXPECT_FALSE(field()->isComposing());
+    EXPECT_EQ(field()->text(), "你");
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(sends, 1);
+}
+
+TEST_F(ComposerTest, UserEditsPassTheFormatterAndProgramTextDoesNot)
+{
+    make();
+    field()->setProgramText(QString(24073, QLatin1Char('a')));
+    EXPECT_EQ(limits, 0);
+    QApplication::clipboard()->setText(QStringLiteral("bcdef"));
+    field()->paste();
+    EXPECT_EQ(field()->text(), QString(24073, QLatin1Char('a')) + "bc");
+    EXPECT_EQ(field()->textCursor().position(), 24075);
+    EXPECT_EQ(limits, 1);
+    type("x");
+    EXPECT_EQ(field()->text().size(), 24075);
+    EXPECT_EQ(limits, 2);
+
+    field()->setProgramText(QString(30000, QLatin1Char('a')));
+    EXPECT_EQ(field()->text().size(), 30000) << "text the program sets is not cut";
+    QTest::keyClick(field(), Qt::Key_Backspace);
+    EXPECT_EQ(field()->text().size(), 29999) << "deleting is always allowed";
+    EXPECT_EQ(limits, 2);
+
+    field()->setProgramText(QString(24075, QLatin1Char('a')));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本"));
+    QCoreApplication::sendEvent(field(), &commit);
+    EXPECT_EQ(field()->text().size(), 24075) << "an input method's commit is an edit of the user";
+    EXPECT_EQ(limits, 3);
+}
+
+TEST_F(ComposerTest, TheRoundButtonFollowsTheText)
+{
+    make();
+    VeradRoundButton* button = composer->sendButton();
+    EXPECT_EQ(composer->mode(), VeradComposer::Mode::voice);
+    EXPECT_EQ(button->glyph(), VeradGlyph::mic);
+    EXPECT_EQ(button->toolTip(), "Record voice");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(voices, 1);
+    type("  ");
+    EXPECT_EQ(composer->mode(), VeradComposer::Mode::voice) << "spaces alone are no text";
+    type("ok");
+    EXPECT_EQ(composer->mode(), VeradComposer::Mode::send);
+    EXPECT_EQ(button->glyph(), VeradGlyph::send);
+    EXPECT_EQ(button->toolTip(), "Send");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(sends, 1);
+
+    make(false);
+    EXPECT_EQ(composer->mode(), VeradComposer::Mode::disabled);
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
+    composer->setAttachAction({});
+    EXPECT_FALSE(composer->attachButton()->isEnabled());
+}
+
+TEST_F(ComposerTest, TheTextAreaGrowsToItsMaximumAndThenScrolls)
+{
+    make();
+    EXPECT_DOUBLE_EQ(VeradComposer::touchMargin(false), 2);
+    EXPECT_DOUBLE_EQ(VeradComposer::touchMargin(true), 0);
+    EXPECT_DOUBLE_EQ(composer->areaHeight(), 48) << "one line: c + 2m";
+    field()->setProgramText("one\ntwo\nthree");
+    const double three = composer->areaHeight();
+    EXPECT_GT(three, 48);
+    EXPECT_LT(three, composer->maxAreaHeight());
+    field()->setProgramText(QString("line\n").repeated(40));
+    EXPECT_DOUBLE_EQ(composer->areaHeight(), 144);
+    EXPECT_EQ(field()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    make(true, true);
+    EXPECT_DOUBLE_EQ(composer->areaHeight(), 48);
+    EXPECT_DOUBLE_EQ(composer->maxAreaHeight(), 140);
+}
+
+TEST_F(ComposerTest, TabOrderKeysAndNames)
+{
+    make();
+    EXPECT_EQ(composer->objectName(), "chat-composer-bar");
+    EXPECT_EQ(field()->objectName(), "chat-message-input");
+    EXPECT_EQ(composer->attachButton()->objectName(), "chat-attach-button");
+    EXPECT_EQ(composer->sendButton()->objectName(), "chat-send-voice-button");
+    composer->attachButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), composer->sendButton());
+    for (QWidget* button : {static_cast<QWidget*>(composer->attachButton()), static_cast<QWidget*>(composer->sendButton())})
+        EXPECT_EQ(button->toolTip(), button->accessibleName());
+    EXPECT_EQ(field()->accessibleName(), "Message");
+    QTest::mouseClick(composer->attachButton(), Qt::LeftButton);
+    EXPECT_EQ(attaches, 1);
+}
+
+TEST_F(ComposerTest, FocusingTheComposer)
+{
+    make();
+    composer->attachButton()->setFocus();
+    ASSERT_FALSE(field()->hasFocus());
+    veradFocusComposer(field());
+    EXPECT_TRUE(field()->hasFocus());
+    veradFocusComposer(field()); // asks for the on-screen keyboard; the desktop has none
+    EXPECT_TRUE(field()->hasFocus());
+}
+
+} // namespace
+} // namespace kavo::test
