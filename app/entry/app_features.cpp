@@ -22,6 +22,7 @@
 #include "session/settings_module.h"
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
+#include "translation/translation_module.h"
 
 namespace kavo {
 
@@ -67,6 +68,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
                       opening->openConversationFromDesktopNotification(conversation, message);
                   },
                   &linked_->events()}));
+    modules_.add(installTranslationModule(kernel_, {}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });

@@ -233,8 +233,8 @@ void MediaAvailability::invalidateMedia(const QStringList& messageIds)
 {
     if (messageIds.isEmpty()) return;
     if (services_.caches) services_.caches->forgetMessages(messageIds);
+    state_.translations().forget(messageIds);
     for (const QString& id : messageIds) {
-        state_.translations().manualTranslations.remove(id);
         state_.resources().mediaPrefetchQueue.remove(id);
         if (invalidated_.contains(id)) continue;
         invalidated_.insert(id);

@@ -105,7 +105,7 @@ Preferences& AppState::requirePreferences() const
 void AppState::saveConfig(const AppConfig& config)
 {
     requirePreferences();
-    if (config.language() != config_.language()) translations_.manualTranslations.clear();
+    if (config.language() != config_.language()) translations_.clear();
     preferences_->setString(QStringLiteral("apiBase"), config.origin());
     preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));
     config_ = config;

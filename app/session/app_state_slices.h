@@ -7,6 +7,7 @@
 #include "model/json_values.h"
 #include "model/user_account.h"
 #include "session/external_shared_file.h"
+#include "session/translation_slice.h"
 #include "store/key_warning.h"
 
 #include <QFlags>
@@ -110,11 +111,6 @@ struct ResourceSlice {
     bool conserveEnergy = false;
     // Messages whose media the messaging engine fetches ahead, by message id.
     QSet<QString> mediaPrefetchQueue;
-};
-
-struct TranslationSlice {
-    // Manual translation requests by message id, emptied when the language changes.
-    QMap<QString, QString> manualTranslations;
 };
 
 // The profile operations: the notification preference save in flight.

@@ -263,7 +263,7 @@ void SessionLifecycle::clearUnlockedCaches(bool keepNavigationState)
 {
     (void)keepNavigationState; // the group list is not held here yet
     if (ports_.repeatedAnswers) ports_.repeatedAnswers->clear();
-    state_.translations().manualTranslations.clear();
+    state_.translations().clear();
     state_.resources().mediaPrefetchQueue.clear();
     state_.clearUnlockedCaches();
 }

@@ -272,7 +272,7 @@ TEST_F(AppStateTest, LanguageChangeIsStoredAndDropsManualTranslations)
 {
     AppState& state = makeState();
     runSync(state.init());
-    state.translations().manualTranslations.insert(QStringLiteral("m1"), QStringLiteral("hola"));
+    state.translations().manualTranslations.insert(QStringLiteral("m1"), {QStringLiteral("hola"), 1, AppLanguage::en});
     int notified = 0;
     QObject::connect(&state, &AppState::changed, [&] { ++notified; });
     state.saveConfig(state.config().copyWith(AppLanguage::fr));
