@@ -1,6 +1,7 @@
 // The account's features: the modules installed for one AppState, in the order their neighbours need.
 #include "entry/app_features.h"
 
+#include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "entry/media_processing_link.h"
 #include "linked/linked_device_controller.h"
@@ -63,6 +64,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
                       opening->openConversationFromDesktopNotification(conversation, message);
                   },
                   &linked_->events()}));
+    modules_.add(installCallsModule(kernel_, {}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });
