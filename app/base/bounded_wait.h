@@ -31,6 +31,7 @@ struct BoundedRace {
     }
 };
 
+// clock: the one whose limit timer the end cancels; none when the race has no timer.
 template <typename T>
 QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race, Clock* clock)
 {
@@ -42,7 +43,7 @@ QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race
     } catch (...) {
         // The caller reads the failure from the task itself.
     }
-    if (!race->settled) clock->cancel(race->timer);
+    if (!race->settled && clock) clock->cancel(race->timer);
     race->settle(false);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/async.h"
+#include "base/bounded_wait.h"
 
 #include <QCoro/QCoroTask>
 
@@ -34,38 +35,6 @@ private:
     std::shared_ptr<State> state_;
 };
 
-namespace detail {
-
-struct ResetRace {
-    bool settled = false;
-    bool reset = false;
-    std::coroutine_handle<> waiter;
-
-    void settle(bool byReset)
-    {
-        if (settled) return;
-        settled = true;
-        reset = byReset;
-        if (auto handle = std::exchange(waiter, {})) handle.resume();
-    }
-};
-
-template <typename T>
-QCoro::Task<void> watchTask(SharedTask<T> task, std::shared_ptr<ResetRace> race)
-{
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await task.join();
-        else
-            (void)co_await task.join();
-    } catch (...) {
-        // The caller reads the failure from the task itself.
-    }
-    race->settle(false);
-}
-
-} // namespace detail
-
 // Waits until the task ends or the signal fires; true when the task ended first (its outcome is then read
 // with task.join()). The task runs on either way.
 template <typename T>
@@ -73,18 +42,19 @@ QCoro::Task<bool> endsBefore(SharedTask<T> task, CallOneShot signal)
 {
     if (task.isDone()) co_return true;
     if (signal.fired()) co_return false;
-    auto race = std::make_shared<detail::ResetRace>();
+    // The race's "expired" side is the signal here.
+    auto race = std::make_shared<detail::BoundedRace>();
     signal.onFire([race] { race->settle(true); });
-    fireAndForget(detail::watchTask(task, race), "call step race");
+    fireAndForget(detail::watchEnd(task, race, nullptr), "call step race");
     struct Awaiter {
-        std::shared_ptr<detail::ResetRace> race;
+        std::shared_ptr<detail::BoundedRace> race;
         bool await_ready() const noexcept { return race->settled; }
         void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
         void await_resume() const noexcept {}
     };
     Awaiter awaiter{race};
     co_await awaiter;
-    co_return !race->reset;
+    co_return !race->timedOut;
 }
 
 } // namespace kavo

@@ -116,7 +116,7 @@ TEST_F(CallMedia, AVoiceCallCapturesNoVideo)
     EXPECT_EQ(stack.script().count("sender.setParameters"), 0);
 }
 
-TEST_F(CallMedia, EarlyCandidatesAreBufferedAndReplayedWithTheRefreshId)
+TEST_F(CallMedia, LocalCandidatesAreSignalledWithTheRefreshIdWhileAllowed)
 {
     stack.script().hold("getUserMedia");
     owner.refreshId = QStringLiteral("refresh-1");

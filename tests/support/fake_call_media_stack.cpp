@@ -3,7 +3,22 @@
 
 #include "base/errors.h"
 
+#include <functional>
+
 namespace kavo::test {
+
+namespace {
+
+// A step, then the value read once it answered.
+template <typename T>
+QCoro::Task<T> readAfter(std::shared_ptr<FakeCallScript> script, QString operation, std::function<T()> read)
+{
+    auto stepping = script->step(std::move(operation));
+    co_await std::move(stepping);
+    co_return read();
+}
+
+} // namespace
 
 FakeCallScript::~FakeCallScript()
 {
@@ -218,10 +233,7 @@ QCoro::Task<void> FakeCallPeerConnection::setRemoteDescription(CallSessionDescri
 
 QCoro::Task<Json> FakeCallPeerConnection::configuration()
 {
-    auto script = script_;
-    auto stepping = script->step(QStringLiteral("configuration"));
-    co_await std::move(stepping);
-    co_return Json(configuration_);
+    return readAfter<Json>(script_, QStringLiteral("configuration"), [this] { return Json(configuration_); });
 }
 
 QCoro::Task<void> FakeCallPeerConnection::setConfiguration(Json configuration)
@@ -250,34 +262,22 @@ QCoro::Task<void> FakeCallPeerConnection::addCandidate(CallIceCandidate candidat
 
 QCoro::Task<QString> FakeCallPeerConnection::connectionState()
 {
-    auto script = script_;
-    auto stepping = script->step(QStringLiteral("connectionState"));
-    co_await std::move(stepping);
-    co_return QString(connectionState_);
+    return readAfter<QString>(script_, QStringLiteral("connectionState"), [this] { return QString(connectionState_); });
 }
 
 QCoro::Task<QString> FakeCallPeerConnection::iceConnectionState()
 {
-    auto script = script_;
-    auto stepping = script->step(QStringLiteral("iceConnectionState"));
-    co_await std::move(stepping);
-    co_return QString(iceState_);
+    return readAfter<QString>(script_, QStringLiteral("iceConnectionState"), [this] { return QString(iceState_); });
 }
 
 QCoro::Task<QString> FakeCallPeerConnection::signalingState()
 {
-    auto script = script_;
-    auto stepping = script->step(QStringLiteral("signalingState"));
-    co_await std::move(stepping);
-    co_return QString(signalingState_);
+    return readAfter<QString>(script_, QStringLiteral("signalingState"), [this] { return QString(signalingState_); });
 }
 
 QCoro::Task<Json> FakeCallPeerConnection::statistics()
 {
-    auto script = script_;
-    auto stepping = script->step(QStringLiteral("statistics"));
-    co_await std::move(stepping);
-    co_return Json(stats);
+    return readAfter<Json>(script_, QStringLiteral("statistics"), [this] { return Json(stats); });
 }
 
 QCoro::Task<std::shared_ptr<CallRtpSender>> FakeCallPeerConnection::addTrack(std::shared_ptr<CallMediaTrack> track,
