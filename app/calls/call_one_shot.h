@@ -46,14 +46,8 @@ QCoro::Task<bool> endsBefore(SharedTask<T> task, CallOneShot signal)
     auto race = std::make_shared<detail::BoundedRace>();
     signal.onFire([race] { race->settle(true); });
     fireAndForget(detail::watchEnd(task, race, nullptr), "call step race");
-    struct Awaiter {
-        std::shared_ptr<detail::BoundedRace> race;
-        bool await_ready() const noexcept { return race->settled; }
-        void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter awaiter{race};
-    co_await awaiter;
+    detail::RaceSettled settled{race};
+    co_await settled;
     co_return !race->timedOut;
 }
 

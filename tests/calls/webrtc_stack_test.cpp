@@ -114,8 +114,8 @@ public:
     Peer& a() { return a_; }
     Peer& b() { return b_; }
 
-    // The local candidate of the pair a's transport selected.
-    static Json selectedLocalCandidate(const Json& reports)
+    // The local (or remote) candidate of the pair the transport selected.
+    static Json selectedCandidate(const Json& reports, const char* side = "localCandidateId")
     {
         for (const auto& [id, report] : reports.items()) {
             if (report["type"] != "transport" || !report.contains("selectedCandidatePairId")) continue;
@@ -124,7 +124,7 @@ public:
             EXPECT_EQ(pair["selected"], true);
             EXPECT_EQ(pair["nominated"], true);
             EXPECT_EQ(pair["state"], "succeeded");
-            return reports[pair["localCandidateId"].get<std::string>()];
+            return reports[pair[side].get<std::string>()];
         }
         return Json();
     }
@@ -175,9 +175,13 @@ TEST(WebRtcStack, TwoConnectionsMeetOverLoopbackAndTheRemoteRendererShowsThePatt
     pair.connect();
     ASSERT_TRUE(pair.connected());
 
-    const Json local = PeerPair::selectedLocalCandidate(runSync(pair.a().connection->statistics()));
+    const Json reports = runSync(pair.a().connection->statistics());
+    const Json local = PeerPair::selectedCandidate(reports);
     EXPECT_EQ(local["type"], "local-candidate");
     EXPECT_EQ(local["candidateType"], "host");
+    const Json remote = PeerPair::selectedCandidate(reports, "remoteCandidateId");
+    EXPECT_EQ(remote["type"], "remote-candidate");
+    EXPECT_EQ(remote["candidateType"], "host");
 
     ASSERT_TRUE(pair.b().remote);
     auto renderer = stack.createRenderer();
@@ -335,7 +339,7 @@ TEST(WebRtcStack, RelayOnlyConnectionsMeetThroughTheTurnServer)
     pair.connect();
     ASSERT_TRUE(pair.connected()) << turn.log().toStdString();
 
-    const Json local = PeerPair::selectedLocalCandidate(runSync(pair.a().connection->statistics()));
+    const Json local = PeerPair::selectedCandidate(runSync(pair.a().connection->statistics()));
     EXPECT_EQ(local["candidateType"], "relay");
     EXPECT_EQ(local["url"], turn.url().toStdString());
     for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
