@@ -31,6 +31,15 @@ struct BoundedRace {
     }
 };
 
+// Resumes its waiter once the race is settled.
+struct RaceSettled {
+    std::shared_ptr<BoundedRace> race;
+    bool await_ready() const noexcept { return race->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+// clock: the one whose limit timer the end cancels; none when the race has no timer.
 template <typename T>
 QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race, Clock* clock)
 {
@@ -42,7 +51,7 @@ QCoro::Task<void> watchEnd(SharedTask<T> task, std::shared_ptr<BoundedRace> race
     } catch (...) {
         // The caller reads the failure from the task itself.
     }
-    if (!race->settled) clock->cancel(race->timer);
+    if (!race->settled && clock) clock->cancel(race->timer);
     race->settle(false);
 }
 
@@ -56,14 +65,8 @@ QCoro::Task<bool> endsWithin(Clock& clock, SharedTask<T> task, std::chrono::micr
     auto race = std::make_shared<detail::BoundedRace>();
     race->timer = clock.schedule(limit, [race] { race->settle(true); });
     fireAndForget(detail::watchEnd(task, race, &clock), "bounded wait");
-    struct Awaiter {
-        std::shared_ptr<detail::BoundedRace> race;
-        bool await_ready() const noexcept { return race->settled; }
-        void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter awaiter{race};
-    co_await awaiter;
+    detail::RaceSettled settled{race};
+    co_await settled;
     co_return !race->timedOut;
 }
 

@@ -1,6 +1,7 @@
 // The account's features: the modules installed for one AppState, in the order their neighbours need.
 #include "entry/app_features.h"
 
+#include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_text_table.h"
 #include "entry/media_processing_link.h"
@@ -69,6 +70,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
                   },
                   &linked_->events()}));
     modules_.add(installTranslationModule(kernel_, {}));
+    modules_.add(installCallsModule(kernel_, {}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });

@@ -1,0 +1,349 @@
+// The media stack's adapter over the real stack: two connections in one process, over loopback and
+// through a TURN relay started by the test.
+#include "platform/webrtc/webrtc_call_media_stack.h"
+
+#include "base/async.h"
+#include "base/bounded_wait.h"
+#include "base/clock.h"
+#include "base/json.h"
+#include "tests/support/run_sync.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMessageAuthenticationCode>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace kavo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int patternWidth = 320;
+constexpr int patternHeight = 240;
+
+// Raised once by an event; a test waits for it with a bound.
+struct Flag {
+    bool raised = false;
+    std::coroutine_handle<> waiter;
+
+    void raise()
+    {
+        if (raised) return;
+        raised = true;
+        if (auto handle = std::exchange(waiter, {})) handle.resume();
+    }
+};
+
+QCoro::Task<void> whenRaised(std::shared_ptr<Flag> flag)
+{
+    struct Awaiter {
+        Flag* flag;
+        bool await_ready() const noexcept { return flag->raised; }
+        void await_suspend(std::coroutine_handle<> handle) { flag->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter awaiter{flag.get()};
+    co_await awaiter;
+}
+
+// The bound only ends a broken run; no test reads how long it took.
+bool raisedWithin(const std::shared_ptr<Flag>& flag, std::chrono::seconds limit = 30s)
+{
+    return runSync(endsWithin(systemClock(), SharedTask<void>(whenRaised(flag)), limit));
+}
+
+Json configuration(Json iceServers, const char* policy = "all")
+{
+    return Json{{"iceServers", std::move(iceServers)},
+                {"sdpSemantics", "unified-plan"},
+                {"bundlePolicy", "max-bundle"},
+                {"iceTransportPolicy", policy}};
+}
+
+struct Peer {
+    std::shared_ptr<CallPeerConnection> connection;
+    std::shared_ptr<CallMediaStream> stream;
+    std::shared_ptr<CallMediaStream> remote;
+    std::shared_ptr<CallRtpSender> videoSender;
+    std::vector<CallIceCandidate> early;
+    bool described = false;
+    QString state = QStringLiteral("new");
+};
+
+// Two connections of one stack, each sending the pattern and a sound, candidates handed over directly.
+class PeerPair {
+public:
+    PeerPair(WebRtcCallMediaStack& stack, const Json& config) : connected_(std::make_shared<Flag>())
+    {
+        for (Peer* peer : {&a_, &b_}) {
+            peer->connection = runSync(stack.createPeerConnection(config, Json::object()));
+            peer->stream = runSync(stack.getUserMedia(
+                Json{{"audio", true}, {"video", {{"width", {{"ideal", patternWidth}}}, {"height", {{"ideal", patternHeight}}}}}}));
+            for (const auto& track : peer->stream->tracks()) {
+                auto sender = runSync(peer->connection->addTrack(track, peer->stream));
+                if (track->kind() == QLatin1String("video")) peer->videoSender = sender;
+            }
+        }
+        wire(a_, b_);
+        wire(b_, a_);
+    }
+
+    void connect()
+    {
+        const auto offer = runSync(a_.connection->createOffer(Json::object()));
+        runSync(a_.connection->setLocalDescription(offer));
+        runSync(b_.connection->setRemoteDescription(offer));
+        described(b_);
+        const auto answer = runSync(b_.connection->createAnswer(Json::object()));
+        runSync(b_.connection->setLocalDescription(answer));
+        runSync(a_.connection->setRemoteDescription(answer));
+        described(a_);
+    }
+
+    [[nodiscard]] bool connected() { return raisedWithin(connected_); }
+
+    Peer& a() { return a_; }
+    Peer& b() { return b_; }
+
+    // The local (or remote) candidate of the pair the transport selected.
+    static Json selectedCandidate(const Json& reports, const char* side = "localCandidateId")
+    {
+        for (const auto& [id, report] : reports.items()) {
+            if (report["type"] != "transport" || !report.contains("selectedCandidatePairId")) continue;
+            const Json& pair = reports[report["selectedCandidatePairId"].get<std::string>()];
+            EXPECT_EQ(pair["type"], "candidate-pair");
+            EXPECT_EQ(pair["selected"], true);
+            EXPECT_EQ(pair["nominated"], true);
+            EXPECT_EQ(pair["state"], "succeeded");
+            return reports[pair[side].get<std::string>()];
+        }
+        return Json();
+    }
+
+private:
+    void wire(Peer& from, Peer& to)
+    {
+        QObject::connect(from.connection.get(), &CallPeerConnection::iceCandidate, [&to](const CallIceCandidate& candidate) {
+            if (to.described)
+                fireAndForget(to.connection->addCandidate(candidate), "test candidate");
+            else
+                to.early.push_back(candidate);
+        });
+        QObject::connect(from.connection.get(), &CallPeerConnection::connectionStateChanged, [this, &from](const QString& state) {
+            from.state = state;
+            if (a_.state == QLatin1String("connected") && b_.state == QLatin1String("connected")) connected_->raise();
+        });
+        QObject::connect(from.connection.get(), &CallPeerConnection::track,
+                         [&from](std::shared_ptr<CallMediaTrack>, std::vector<std::shared_ptr<CallMediaStream>> streams) {
+                             if (!streams.empty()) from.remote = streams.front();
+                         });
+    }
+
+    static void described(Peer& peer)
+    {
+        peer.described = true;
+        for (const auto& candidate : std::exchange(peer.early, {})) runSync(peer.connection->addCandidate(candidate));
+    }
+
+    Peer a_;
+    Peer b_;
+    std::shared_ptr<Flag> connected_;
+};
+
+WebRtcCallStackOptions testOptions()
+{
+    WebRtcCallStackOptions options;
+    options.testPattern = true;
+    options.testAudio = true;
+    options.loopbackCandidates = true;
+    return options;
+}
+
+TEST(WebRtcStack, TwoConnectionsMeetOverLoopbackAndTheRemoteRendererShowsThePattern)
+{
+    WebRtcCallMediaStack stack(testOptions());
+    PeerPair pair(stack, configuration(Json::array()));
+    pair.connect();
+    ASSERT_TRUE(pair.connected());
+
+    const Json reports = runSync(pair.a().connection->statistics());
+    const Json local = PeerPair::selectedCandidate(reports);
+    EXPECT_EQ(local["type"], "local-candidate");
+    EXPECT_EQ(local["candidateType"], "host");
+    const Json remote = PeerPair::selectedCandidate(reports, "remoteCandidateId");
+    EXPECT_EQ(remote["type"], "remote-candidate");
+    EXPECT_EQ(remote["candidateType"], "host");
+
+    ASSERT_TRUE(pair.b().remote);
+    auto renderer = stack.createRenderer();
+    runSync(renderer->initialize());
+    auto framed = std::make_shared<Flag>();
+    QObject::connect(renderer.get(), &CallVideoRenderer::frameChanged, [&] { framed->raise(); });
+    renderer->show(pair.b().remote);
+    ASSERT_TRUE(raisedWithin(framed));
+    const QImage frame = renderer->frame();
+    EXPECT_EQ(frame.size(), QSize(patternWidth, patternHeight));
+    // The bars of the top half, through the codec: red, green, blue, white.
+    const auto bar = [&](int index) { return QColor(frame.pixel(patternWidth * (2 * index + 1) / 8, patternHeight / 4)); };
+    EXPECT_GT(bar(0).red(), 180);
+    EXPECT_LT(bar(0).blue(), 100);
+    EXPECT_GT(bar(1).green(), 150);
+    EXPECT_LT(bar(1).red(), 100);
+    EXPECT_GT(bar(2).blue(), 180);
+    EXPECT_LT(bar(2).green(), 110);
+    EXPECT_GT(bar(3).lightness(), 200);
+    runSync(renderer->dispose());
+    EXPECT_TRUE(renderer->frame().isNull());
+
+    for (Peer* peer : {&pair.a(), &pair.b()}) {
+        runSync(peer->connection->close());
+        runSync(peer->connection->dispose());
+    }
+}
+
+TEST(WebRtcStack, TheConfigurationReadsBackAsGiven)
+{
+    WebRtcCallMediaStack stack(testOptions());
+    const Json given = configuration(
+        Json::array({{{"urls", Json::array({"turn:127.0.0.1:3478?transport=udp"})}, {"username", "1700000000:u"}, {"credential", "c"}},
+                     {{"urls", "stun:127.0.0.1:3478"}}}));
+    auto connection = runSync(stack.createPeerConnection(given, Json::object()));
+    const Json read = runSync(connection->configuration());
+    EXPECT_EQ(read["sdpSemantics"], "unified-plan");
+    EXPECT_EQ(read["bundlePolicy"], "max-bundle");
+    EXPECT_EQ(read["iceTransportPolicy"], "all");
+    ASSERT_EQ(read["iceServers"].size(), 2u);
+    EXPECT_EQ(read["iceServers"][0]["urls"], Json::array({"turn:127.0.0.1:3478?transport=udp"}));
+    EXPECT_EQ(read["iceServers"][0]["username"], "1700000000:u");
+    EXPECT_EQ(read["iceServers"][0]["credential"], "c");
+    EXPECT_EQ(read["iceServers"][1]["urls"], Json::array({"stun:127.0.0.1:3478"}));
+    runSync(connection->close());
+    runSync(connection->dispose());
+}
+
+// The call sets the video sender's parameters right after adding the track, before any negotiation.
+TEST(WebRtcStack, TheVideoSenderKeepsTheBalancedPreferenceAndTheBitrateCapGivenBeforeNegotiation)
+{
+    WebRtcCallMediaStack stack(testOptions());
+    PeerPair pair(stack, configuration(Json::array()));
+    const auto& sender = pair.a().videoSender;
+    ASSERT_TRUE(sender);
+    auto parameters = runSync(sender->parameters());
+    ASSERT_EQ(parameters.encodings.size(), 1u);
+    parameters.degradationPreference = QStringLiteral("balanced");
+    for (auto& encoding : parameters.encodings) encoding.maxBitrate = 2'500'000;
+    runSync(sender->setParameters(parameters));
+    EXPECT_EQ(runSync(sender->parameters()).encodings.front().maxBitrate, 2'500'000);
+
+    pair.connect();
+    ASSERT_TRUE(pair.connected());
+    const auto applied = runSync(sender->parameters());
+    EXPECT_EQ(applied.degradationPreference, QStringLiteral("balanced"));
+    ASSERT_FALSE(applied.encodings.empty());
+    for (const auto& encoding : applied.encodings) EXPECT_EQ(encoding.maxBitrate, 2'500'000);
+    for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
+}
+
+TEST(WebRtcStack, ClosingFailsThePendingOperationAndSendsNoEventAfterwards)
+{
+    WebRtcCallMediaStack stack(testOptions());
+    auto connection = runSync(stack.createPeerConnection(configuration(Json::array()), Json::object()));
+    auto stream = runSync(stack.getUserMedia(Json{{"audio", true}, {"video", false}}));
+    (void)runSync(connection->addTrack(stream->tracks().front(), stream));
+    int events = 0;
+    const auto count = [&events] { ++events; };
+    SharedTask<CallSessionDescription> offer(connection->createOffer(Json::object()));
+    runSync(connection->close());
+    QObject::connect(connection.get(), &CallPeerConnection::iceCandidate, count);
+    QObject::connect(connection.get(), &CallPeerConnection::signalingStateChanged, count);
+    QObject::connect(connection.get(), &CallPeerConnection::connectionStateChanged, count);
+    QObject::connect(connection.get(), &CallPeerConnection::iceConnectionStateChanged, count);
+
+    EXPECT_EQ(test::failureOf(offer.join()), "StateError: Call connection closed");
+    EXPECT_EQ(runSync(connection->signalingState()), QStringLiteral("closed"));
+    EXPECT_EQ(test::failureOf(connection->createAnswer(Json::object())), "StateError: Call connection closed");
+    // A second connection's full round trip through the stack's threads lets anything already posted land.
+    auto other = runSync(stack.createPeerConnection(configuration(Json::array()), Json::object()));
+    (void)runSync(other->statistics());
+    EXPECT_EQ(events, 0);
+    runSync(connection->dispose());
+    runSync(other->close());
+}
+
+// A coturn on a free loopback port with REST credentials ("expiry:user", HMAC-SHA1 of the secret).
+class TurnServer {
+public:
+    bool start()
+    {
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress::LocalHost, 0)) return false;
+        port_ = probe.localPort();
+        probe.close();
+        const auto ready = std::make_shared<Flag>();
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this, ready] {
+            log_ += process_.readAllStandardOutput();
+            if (log_.contains("Total General servers")) ready->raise();
+        });
+        QObject::connect(&process_, &QProcess::finished, [ready] { ready->raise(); });
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(QStringLiteral("turnserver"),
+                       {"-n", "-v", "--listening-ip=127.0.0.1", QStringLiteral("--listening-port=%1").arg(port_),
+                        "--relay-ip=127.0.0.1", "--relay-threads=1", "--use-auth-secret",
+                        "--static-auth-secret=" + QString::fromLatin1(secret), "--realm=kavo.test", "--no-tls",
+                        "--no-dtls", "--no-tcp", "--allow-loopback-peers", "--no-cli", "--log-file=stdout",
+                        "--simple-log", "--pidfile=" + folder_.filePath("turn.pid"),
+                        "--userdb=" + folder_.filePath("turn.db")});
+        return raisedWithin(ready) && process_.state() == QProcess::Running;
+    }
+    ~TurnServer()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    [[nodiscard]] Json iceServer() const
+    {
+        const QByteArray username = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) + ":kavo";
+        const QByteArray credential =
+            QMessageAuthenticationCode::hash(username, secret, QCryptographicHash::Sha1).toBase64();
+        return Json{{"urls", Json::array({url().toStdString()})},
+                    {"username", username.toStdString()},
+                    {"credential", credential.toStdString()}};
+    }
+    [[nodiscard]] QString url() const { return QStringLiteral("turn:127.0.0.1:%1?transport=udp").arg(port_); }
+    [[nodiscard]] const QByteArray& log() const { return log_; }
+
+private:
+    static constexpr const char* secret = "kavo-turn-secret";
+    QTemporaryDir folder_;
+    QProcess process_;
+    QByteArray log_;
+    quint16 port_ = 0;
+};
+
+TEST(WebRtcStack, RelayOnlyConnectionsMeetThroughTheTurnServer)
+{
+    TurnServer turn;
+    ASSERT_TRUE(turn.start()) << turn.log().toStdString();
+    WebRtcCallMediaStack stack(testOptions());
+    PeerPair pair(stack, configuration(Json::array({turn.iceServer()}), "relay"));
+    pair.connect();
+    ASSERT_TRUE(pair.connected()) << turn.log().toStdString();
+
+    const Json local = PeerPair::selectedCandidate(runSync(pair.a().connection->statistics()));
+    EXPECT_EQ(local["candidateType"], "relay");
+    EXPECT_EQ(local["url"], turn.url().toStdString());
+    for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
+}
+
+} // namespace
+} // namespace kavo
