@@ -274,5 +274,39 @@ TEST_F(SettingsKitTest, TheSelectionEasesInOver160MsAndTheTitleFollowsTheViewsHe
     EXPECT_LT(title->drawnFont().pixelSize(), 34);
 }
 
+TEST_F(SettingsKitTest, StackedRowsInAGroupAtTextScaleTwoEachGetTheHeightTheyNeed)
+{
+    // Built apart and put in place afterwards, as pages are, or shown first and the text raised after.
+    for (const bool raisedAfterShow : {false, true}) {
+        scope->setTextScale(raisedAfterShow ? 1 : 2);
+        std::vector<VeradSettingsRow*> rows;
+        for (const QString& title : {QStringLiteral("Plain"), QStringLiteral("Detail"), QStringLiteral("Value")}) {
+            VeradSettingsRowSpec spec;
+            spec.leading = new VeradSettingsIcon(VeradGlyph::bell);
+            spec.title = title;
+            if (title == QStringLiteral("Detail")) spec.detail = QStringLiteral("Messages, calls and game turns");
+            if (title == QStringLiteral("Value")) spec.value = QStringLiteral("Simplified Chinese");
+            spec.onTap = [] {};
+            rows.push_back(new VeradSettingsRow(std::move(spec)));
+        }
+        auto* group = new VeradSettingsGroup({rows.begin(), rows.end()}, QStringLiteral("Rows"), nullptr, 66);
+        window.resize(340, 1600);
+        column->addWidget(group);
+        showExposed(window);
+        if (raisedAfterShow) scope->setTextScale(2);
+        QCoreApplication::processEvents();
+        int sum = 0;
+        for (VeradSettingsRow* row : rows) {
+            const std::string name = row->spec().title.toStdString() + (raisedAfterShow ? " raised" : " placed");
+            ASSERT_TRUE(row->stacked()) << name;
+            EXPECT_GE(row->height(), row->heightForWidth(row->width())) << name;
+            EXPECT_GE(row->height(), row->sizeHint().height()) << name;
+            sum += row->height();
+        }
+        EXPECT_EQ(group->card()->height(), sum + 2); // and a one-pixel gap between each two
+        delete group;
+    }
+}
+
 } // namespace
 } // namespace kavo::test
