@@ -138,29 +138,29 @@ void ChatComposerField::focusOutEvent(QFocusEvent* event)
     if (QWidget* bar = parentWidget()) bar->update();
 }
 
-VeradComposer::VeradComposer(VeradComposerSpec spec, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)),
-      attach_(new VeradRoundButton(VeradGlyph::plus, spec_.attachTooltip, {}, this)),
+VeradComposer::VeradComposer(VeradComposerOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)),
+      attach_(new VeradRoundButton(VeradGlyph::plus, options_.attachTooltip, {}, this)),
       field_(new ChatComposerField(this)),
-      send_(new VeradRoundButton(VeradGlyph::send, spec_.sendTooltip, {}, this))
+      send_(new VeradRoundButton(VeradGlyph::send, options_.sendTooltip, {}, this))
 {
-    setObjectName(spec_.barKey);
-    attach_->setObjectName(spec_.attachKey);
-    field_->setObjectName(spec_.fieldKey);
-    send_->setObjectName(spec_.sendKey);
-    field_->setPlaceholderText(spec_.hint);
-    field_->setAccessibleName(spec_.hint);
-    field_->setFormatters(spec_.formatters);
-    attach_->setEnabled(static_cast<bool>(spec_.attach));
+    setObjectName(options_.barKey);
+    attach_->setObjectName(options_.attachKey);
+    field_->setObjectName(options_.fieldKey);
+    send_->setObjectName(options_.sendKey);
+    field_->setPlaceholderText(options_.hint);
+    field_->setAccessibleName(options_.hint);
+    field_->setFormatters(options_.formatters);
+    attach_->setEnabled(static_cast<bool>(options_.attach));
     connect(attach_, &QAbstractButton::clicked, this, [this] {
-        if (spec_.attach) spec_.attach();
+        if (options_.attach) options_.attach();
     });
     connect(send_, &QAbstractButton::clicked, this, [this] {
-        if (mode_ == Mode::send && spec_.send) spec_.send();
-        else if (mode_ == Mode::voice && spec_.voice) spec_.voice();
+        if (mode_ == Mode::send && options_.send) options_.send();
+        else if (mode_ == Mode::voice && options_.voice) options_.voice();
     });
     connect(field_, &ChatComposerField::submitted, this, [this] {
-        if (spec_.send) spec_.send();
+        if (options_.send) options_.send();
     });
     connect(field_, &QTextEdit::textChanged, this, [this] {
         syncButton();
@@ -183,13 +183,13 @@ double VeradComposer::touchMargin(bool large) { return large ? 0 : (48 - 44) / 2
 
 void VeradComposer::setAttachAction(std::function<void()> attach)
 {
-    spec_.attach = std::move(attach);
-    attach_->setEnabled(static_cast<bool>(spec_.attach));
+    options_.attach = std::move(attach);
+    attach_->setEnabled(static_cast<bool>(options_.attach));
 }
 
 void VeradComposer::setReadableInset(double inset)
 {
-    spec_.readableInset = inset;
+    options_.readableInset = inset;
     relayout();
 }
 
@@ -198,7 +198,7 @@ void VeradComposer::syncLooks()
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
     const double c = controlSize();
     attach_->setLook({0, t.ink, c, kGlyph, {}, t.fillSubtle});
-    QFont font = spec_.textFont.value_or(VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge].font());
+    QFont font = options_.textFont.value_or(VeradThemeScope::of(this).textTheme[VeradTextRole::bodyLarge].font());
     field_->setFont(font);
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Text, QColor::fromRgba(t.ink));
@@ -214,43 +214,43 @@ void VeradComposer::syncButton()
     const double c = controlSize();
     const bool hasText = !field_->toPlainText().trimmed().isEmpty();
     if (hasText) mode_ = Mode::send;
-    else mode_ = spec_.voice ? Mode::voice : Mode::disabled;
+    else mode_ = options_.voice ? Mode::voice : Mode::disabled;
     switch (mode_) {
     case Mode::send:
         send_->setGlyph(VeradGlyph::send);
         send_->setLook({t.accentFill, t.onAccent, c, kGlyph, {}, t.accent});
-        send_->setToolTip(spec_.sendTooltip);
+        send_->setToolTip(options_.sendTooltip);
         break;
     case Mode::voice:
         send_->setGlyph(VeradGlyph::mic);
         send_->setLook({t.fillSubtle, t.ink, c, kGlyph, {}, t.line});
-        send_->setToolTip(spec_.voiceTooltip.isEmpty() ? spec_.sendTooltip : spec_.voiceTooltip);
+        send_->setToolTip(options_.voiceTooltip.isEmpty() ? options_.sendTooltip : options_.voiceTooltip);
         break;
     case Mode::disabled:
         send_->setGlyph(VeradGlyph::send);
         send_->setLook({t.fillSubtle, t.inkMuted, c, kGlyph, {}, t.line});
-        send_->setToolTip(spec_.sendTooltip);
+        send_->setToolTip(options_.sendTooltip);
         break;
     }
     send_->setAccessibleName(send_->toolTip());
     send_->setEnabled(mode_ != Mode::disabled);
 }
 
-double VeradComposer::maxAreaHeight() const { return kMaxArea + 2 * touchMargin(spec_.largeControls); }
+double VeradComposer::maxAreaHeight() const { return kMaxArea + 2 * touchMargin(options_.largeControls); }
 
 double VeradComposer::fieldWidth() const
 {
-    const double m = touchMargin(spec_.largeControls);
-    const double side = spec_.readableInset + 12 - m;
+    const double m = touchMargin(options_.largeControls);
+    const double side = options_.readableInset + 12 - m;
     const double gap = 8 - m;
-    const double padding = spec_.largeControls ? 18 : 16;
+    const double padding = options_.largeControls ? 18 : 16;
     return std::max(40.0, width() - 2 * side - 2 * attach_->width() - 2 * gap - 2 * padding);
 }
 
 double VeradComposer::areaHeight() const
 {
     const double c = controlSize();
-    const double m = touchMargin(spec_.largeControls);
+    const double m = touchMargin(options_.largeControls);
     const double vertical = (c - kGlyph) / 2 + m;
     const double wanted = field_->contentHeight(static_cast<int>(fieldWidth())) + 2 * vertical;
     return std::clamp(wanted, c + 2 * m, maxAreaHeight());
@@ -258,7 +258,7 @@ double VeradComposer::areaHeight() const
 
 QSize VeradComposer::sizeHint() const
 {
-    const double m = touchMargin(spec_.largeControls);
+    const double m = touchMargin(options_.largeControls);
     const double row = std::max(areaHeight(), static_cast<double>(send_->height()));
     return {360, static_cast<int>(std::ceil(row + 2 * (10 - m) + 1))};
 }
@@ -266,10 +266,10 @@ QSize VeradComposer::sizeHint() const
 void VeradComposer::relayout()
 {
     const double c = controlSize();
-    const double m = touchMargin(spec_.largeControls);
-    const double side = spec_.readableInset + 12 - m;
+    const double m = touchMargin(options_.largeControls);
+    const double side = options_.readableInset + 12 - m;
     const double gap = 8 - m;
-    const double padding = spec_.largeControls ? 18 : 16;
+    const double padding = options_.largeControls ? 18 : 16;
     const double vertical = (c - kGlyph) / 2 + m;
     const double area = areaHeight();
     const double bottom = height() - (10 - m);
@@ -300,8 +300,8 @@ void VeradComposer::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor::fromRgba(t.canvas));
     painter.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(t.line));
     const double c = controlSize();
-    const double m = touchMargin(spec_.largeControls);
-    const double side = spec_.readableInset + 12 - m;
+    const double m = touchMargin(options_.largeControls);
+    const double side = options_.readableInset + 12 - m;
     const double areaLeft = side + attach_->width() + (8 - m);
     const double bottom = height() - (10 - m);
     const QRectF pill(areaLeft, bottom - areaHeight() + m, std::max(0.0, width() - 2 * areaLeft), areaHeight() - 2 * m);

@@ -57,7 +57,7 @@ private:
     bool composing_ = false;
 };
 
-struct VeradComposerSpec {
+struct VeradComposerOptions {
     QString barKey;
     QString fieldKey;
     QString attachKey;
@@ -78,7 +78,7 @@ struct VeradComposerSpec {
 class VeradComposer final : public QWidget {
     Q_OBJECT
 public:
-    explicit VeradComposer(VeradComposerSpec spec, QWidget* parent = nullptr);
+    explicit VeradComposer(VeradComposerOptions options, QWidget* parent = nullptr);
 
     // 0 for large controls (48), else (48 − 44) / 2.
     [[nodiscard]] static double touchMargin(bool large);
@@ -86,7 +86,7 @@ public:
     [[nodiscard]] ChatComposerField* field() const { return field_; }
     [[nodiscard]] VeradRoundButton* attachButton() const { return attach_; }
     [[nodiscard]] VeradRoundButton* sendButton() const { return send_; }
-    [[nodiscard]] const VeradComposerSpec& spec() const { return spec_; }
+    [[nodiscard]] const VeradComposerOptions& options() const { return options_; }
     // A new attach action (none disables the button), as while a media send is prepared.
     void setAttachAction(std::function<void()> attach);
     void setReadableInset(double inset);
@@ -109,10 +109,10 @@ private:
     void syncButton();
     void syncLooks();
     void relayout();
-    [[nodiscard]] double controlSize() const { return spec_.largeControls ? 48 : 44; }
+    [[nodiscard]] double controlSize() const { return options_.largeControls ? 48 : 44; }
     [[nodiscard]] double fieldWidth() const;
 
-    VeradComposerSpec spec_;
+    VeradComposerOptions options_;
     VeradRoundButton* attach_;
     ChatComposerField* field_;
     VeradRoundButton* send_;

@@ -188,28 +188,28 @@ void VeradConversationAvatar::paintEvent(QPaintEvent*)
                          devicePixelRatioF());
 }
 
-VeradConversationHeader::VeradConversationHeader(VeradConversationHeaderSpec spec, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec))
+VeradConversationHeader::VeradConversationHeader(VeradConversationHeaderOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options))
 {
     setObjectName(QStringLiteral("conversation-header"));
-    if (spec_.back) {
-        back_ = new VeradRoundButton(VeradGlyph::back, conversationText(spec_.language, QStringLiteral("back")), {}, this);
-        back_->setObjectName(spec_.backKey.isEmpty() ? QStringLiteral("conversation-back") : spec_.backKey);
-        connect(back_, &QAbstractButton::clicked, this, [this] { spec_.back(); });
+    if (options_.back) {
+        back_ = new VeradRoundButton(VeradGlyph::back, conversationText(options_.language, QStringLiteral("back")), {}, this);
+        back_->setObjectName(options_.backKey.isEmpty() ? QStringLiteral("conversation-back") : options_.backKey);
+        connect(back_, &QAbstractButton::clicked, this, [this] { options_.back(); });
     }
     QWidget* area = nullptr;
-    if (spec_.titleAction) {
+    if (options_.titleAction) {
         auto* button = new HeaderTitleButton(this);
-        connect(button, &QAbstractButton::clicked, this, [this] { spec_.titleAction(); });
+        connect(button, &QAbstractButton::clicked, this, [this] { options_.titleAction(); });
         area = button;
     } else {
         area = new HeaderTitleBlock(this);
     }
-    area->setObjectName(spec_.titleKey);
-    area->setAccessibleName(spec_.subtitle.isEmpty() ? spec_.title : spec_.title + QStringLiteral(", ") + spec_.subtitle);
-    new HeaderTitleContent(spec_.title, spec_.subtitle, spec_.leading, area);
+    area->setObjectName(options_.titleKey);
+    area->setAccessibleName(options_.subtitle.isEmpty() ? options_.title : options_.title + QStringLiteral(", ") + options_.subtitle);
+    new HeaderTitleContent(options_.title, options_.subtitle, options_.leading, area);
     titleArea_ = area;
-    for (const VeradHeaderAction& action : spec_.actions) {
+    for (const VeradHeaderAction& action : options_.actions) {
         auto* button = new VeradRoundButton(action.glyph, action.label, {}, this);
         button->setObjectName(action.key);
         const std::function<void()> run = action.action;
@@ -219,8 +219,8 @@ VeradConversationHeader::VeradConversationHeader(VeradConversationHeaderSpec spe
         });
         actions_.push_back(button);
     }
-    for (QWidget* view : spec_.trailing) view->setParent(this);
-    setFixedHeight(preferredSize(spec_.pane).height());
+    for (QWidget* view : options_.trailing) view->setParent(this);
+    setFixedHeight(preferredSize(options_.pane).height());
     veradWatchScopes(this, [this] {
         syncLooks();
         update();
@@ -230,25 +230,25 @@ VeradConversationHeader::VeradConversationHeader(VeradConversationHeaderSpec spe
 
 QSize VeradConversationHeader::preferredSize(bool pane) { return {QWIDGETSIZE_MAX, pane ? 76 : 64}; }
 
-QSize VeradConversationHeader::sizeHint() const { return {360, preferredSize(spec_.pane).height()}; }
+QSize VeradConversationHeader::sizeHint() const { return {360, preferredSize(options_.pane).height()}; }
 
 void VeradConversationHeader::setSubtitle(const QString& subtitle)
 {
-    spec_.subtitle = subtitle;
+    options_.subtitle = subtitle;
     if (auto* content = titleArea_->findChild<HeaderTitleContent*>()) content->setSubtitle(subtitle);
-    titleArea_->setAccessibleName(subtitle.isEmpty() ? spec_.title : spec_.title + QStringLiteral(", ") + subtitle);
+    titleArea_->setAccessibleName(subtitle.isEmpty() ? options_.title : options_.title + QStringLiteral(", ") + subtitle);
 }
 
 void VeradConversationHeader::syncLooks()
 {
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
     if (back_ != nullptr) back_->setLook({0, t.ink, kButton, 24, {}, t.fillSubtle});
-    for (VeradRoundButton* button : actions_) button->setLook(actionLook(t, spec_.pane));
+    for (VeradRoundButton* button : actions_) button->setLook(actionLook(t, options_.pane));
 }
 
 void VeradConversationHeader::relayout()
 {
-    const double start = (spec_.pane ? 20 : 12) + spec_.extraInset;
+    const double start = (options_.pane ? 20 : 12) + options_.extraInset;
     double x = start;
     const int middle = height() / 2;
     if (back_ != nullptr) {
@@ -257,12 +257,12 @@ void VeradConversationHeader::relayout()
         x += kButton + 2;
     }
     double end = width() - (start - 4 + (actions_.empty() ? 0 : 2));
-    for (auto it = spec_.trailing.rbegin(); it != spec_.trailing.rend(); ++it) {
+    for (auto it = options_.trailing.rbegin(); it != options_.trailing.rend(); ++it) {
         const QSize size = (*it)->sizeHint();
         end -= size.width();
         (*it)->setGeometry(static_cast<int>(end), middle - size.height() / 2, size.width(), size.height());
     }
-    const double gap = spec_.pane ? 4 : 0;
+    const double gap = options_.pane ? 4 : 0;
     for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
         end -= gap + kButton; // in a pane 4 px follow each button
 

@@ -25,7 +25,7 @@ struct VeradHeaderAction {
     QString key;
 };
 
-struct VeradConversationHeaderSpec {
+struct VeradConversationHeaderOptions {
     QString title;
     QWidget* leading = nullptr; // as a rule a VeradConversationAvatar; the header takes it
     QString subtitle;
@@ -59,7 +59,7 @@ private:
 class VeradConversationHeader final : public QWidget {
     Q_OBJECT
 public:
-    explicit VeradConversationHeader(VeradConversationHeaderSpec spec, QWidget* parent = nullptr);
+    explicit VeradConversationHeader(VeradConversationHeaderOptions options, QWidget* parent = nullptr);
 
     // Unbounded width; 76 px high in a pane, else 64.
     [[nodiscard]] static QSize preferredSize(bool pane);
@@ -67,7 +67,7 @@ public:
     [[nodiscard]] VeradRoundButton* backButton() const { return back_; }
     [[nodiscard]] QWidget* titleArea() const { return titleArea_; }
     [[nodiscard]] const std::vector<VeradRoundButton*>& actionButtons() const { return actions_; }
-    [[nodiscard]] const VeradConversationHeaderSpec& spec() const { return spec_; }
+    [[nodiscard]] const VeradConversationHeaderOptions& options() const { return options_; }
     void setSubtitle(const QString& subtitle);
 
     [[nodiscard]] QSize sizeHint() const override;
@@ -80,7 +80,7 @@ private:
     void relayout();
     void syncLooks();
 
-    VeradConversationHeaderSpec spec_;
+    VeradConversationHeaderOptions options_;
     VeradRoundButton* back_ = nullptr;
     QWidget* titleArea_ = nullptr;
     std::vector<VeradRoundButton*> actions_;

@@ -17,22 +17,22 @@ class ComposerTest : public VeradWidgetTest {
 protected:
     void make(bool withVoice = true, bool large = false)
     {
-        VeradComposerSpec spec;
-        spec.barKey = "chat-composer-bar";
-        spec.fieldKey = "chat-message-input";
-        spec.attachKey = "chat-attach-button";
-        spec.sendKey = "chat-send-voice-button";
-        spec.hint = "Message";
-        spec.attachTooltip = "Attach media";
-        spec.attach = [this] { ++attaches; };
-        spec.sendTooltip = "Send";
-        spec.send = [this] { ++sends; };
-        spec.voiceTooltip = "Record voice";
-        if (withVoice) spec.voice = [this] { ++voices; };
+        VeradComposerOptions options;
+        options.barKey = "chat-composer-bar";
+        options.fieldKey = "chat-message-input";
+        options.attachKey = "chat-attach-button";
+        options.sendKey = "chat-send-voice-button";
+        options.hint = "Message";
+        options.attachTooltip = "Attach media";
+        options.attach = [this] { ++attaches; };
+        options.sendTooltip = "Send";
+        options.send = [this] { ++sends; };
+        options.voiceTooltip = "Record voice";
+        if (withVoice) options.voice = [this] { ++voices; };
         const auto formatter = std::make_shared<ChatTextLimitFormatter>(false, [this] { ++limits; });
-        spec.formatters = {[formatter](const ChatEditValue& a, const ChatEditValue& b) { return formatter->formatEditUpdate(a, b); }};
-        spec.largeControls = large;
-        composer = std::make_unique<VeradComposer>(std::move(spec));
+        options.formatters = {[formatter](const ChatEditValue& a, const ChatEditValue& b) { return formatter->formatEditUpdate(a, b); }};
+        options.largeControls = large;
+        composer = std::make_unique<VeradComposer>(std::move(options));
         composer->resize(420, composer->sizeHint().height());
         showExposed(*composer);
         composer->activateWindow();

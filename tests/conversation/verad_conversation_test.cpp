@@ -28,18 +28,18 @@ protected:
     }
 };
 
-VeradConversationHeaderSpec headerSpec(bool back, bool pane, double inset = 0)
+VeradConversationHeaderOptions headerOptions(bool back, bool pane, double inset = 0)
 {
-    VeradConversationHeaderSpec spec;
-    spec.title = "Noor Haddad";
-    spec.leading = new VeradConversationAvatar(Contact{"c1", "noor", "Noor Haddad"});
-    if (back) spec.back = [] {};
-    spec.backKey = "conversation-pane-back";
-    spec.titleKey = "chat-details";
-    spec.actions = {{VeradGlyph::phone, "Voice call", [] {}, "chat-voice-call"}, {VeradGlyph::video, "Video call", [] {}, "chat-video-call"}};
-    spec.extraInset = inset;
-    spec.pane = pane;
-    return spec;
+    VeradConversationHeaderOptions options;
+    options.title = "Noor Haddad";
+    options.leading = new VeradConversationAvatar(Contact{"c1", "noor", "Noor Haddad"});
+    if (back) options.back = [] {};
+    options.backKey = "conversation-pane-back";
+    options.titleKey = "chat-details";
+    options.actions = {{VeradGlyph::phone, "Voice call", [] {}, "chat-voice-call"}, {VeradGlyph::video, "Video call", [] {}, "chat-video-call"}};
+    options.extraInset = inset;
+    options.pane = pane;
+    return options;
 }
 
 TEST_F(FrameTest, HeaderStartsAtItsInsetAndTheBackButtonSixPixelsEarlier)
@@ -52,7 +52,7 @@ TEST_F(FrameTest, HeaderStartsAtItsInsetAndTheBackButtonSixPixelsEarlier)
     };
     for (const Case c : {Case{false, false, 0, 12}, Case{false, true, 0, 20}, Case{false, false, 140, 152}, Case{true, false, 0, 12},
                          Case{true, true, 60, 80}}) {
-        VeradConversationHeader header(headerSpec(c.back, c.pane, c.inset));
+        VeradConversationHeader header(headerOptions(c.back, c.pane, c.inset));
         header.resize(800, header.height());
         showExposed(header);
         EXPECT_EQ(header.height(), c.pane ? 76 : 64);
@@ -74,18 +74,18 @@ TEST_F(FrameTest, HeaderStartsAtItsInsetAndTheBackButtonSixPixelsEarlier)
 
 TEST_F(FrameTest, TheTitleAreaIsAButtonOnlyWithATitleAction)
 {
-    VeradConversationHeaderSpec plain = headerSpec(false, false);
+    VeradConversationHeaderOptions plain = headerOptions(false, false);
     plain.actions.clear();
     VeradConversationHeader without(std::move(plain));
     EXPECT_EQ(qobject_cast<QAbstractButton*>(without.titleArea()), nullptr);
     EXPECT_EQ(without.titleArea()->accessibleName(), "Noor Haddad");
 
     int opened = 0;
-    VeradConversationHeaderSpec spec = headerSpec(true, false);
-    spec.subtitle = "online";
-    spec.titleAction = [&] { ++opened; };
-    spec.language = AppLanguage::de;
-    VeradConversationHeader with(std::move(spec));
+    VeradConversationHeaderOptions options = headerOptions(true, false);
+    options.subtitle = "online";
+    options.titleAction = [&] { ++opened; };
+    options.language = AppLanguage::de;
+    VeradConversationHeader with(std::move(options));
     with.resize(500, 64);
     showExposed(with);
     auto* button = qobject_cast<QAbstractButton*>(with.titleArea());
@@ -104,14 +104,14 @@ TEST_F(FrameTest, PaneActionsAreSurfaceFilledWithAShadowOnlyInLight)
     for (const bool dark : {false, true}) {
         QWidget host;
         themed(host, dark);
-        auto* header = new VeradConversationHeader(headerSpec(false, true), &host);
+        auto* header = new VeradConversationHeader(headerOptions(false, true), &host);
         const VeradTokens& t = VeradThemeScope::tokensOf(header);
         const VeradRoundLook& look = header->actionButtons().front()->look();
         EXPECT_EQ(look.fill, t.surface);
         EXPECT_EQ(look.shadows.size(), dark ? 0U : 1U);
         if (!dark) EXPECT_EQ(look.shadows.front(), (VeradShadow{0x0F14151A, 0, 1, 2, 0}));
     }
-    VeradConversationHeader beside(headerSpec(false, false));
+    VeradConversationHeader beside(headerOptions(false, false));
     EXPECT_EQ(beside.actionButtons().front()->look().fill, 0U);
     EXPECT_TRUE(beside.actionButtons().front()->look().shadows.empty());
 }

@@ -50,22 +50,22 @@ private:
 
 Contact noor() { return Contact{"c0", "noor", "Noor Haddad"}; }
 
-VeradConversationHeaderSpec header(bool back, bool pane, bool compact)
+VeradConversationHeaderOptions header(bool back, bool pane, bool compact)
 {
-    VeradConversationHeaderSpec spec;
-    spec.title = QStringLiteral("Noor Haddad");
-    spec.leading = new VeradConversationAvatar(noor());
-    spec.subtitle = QStringLiteral("Encrypted chat");
-    if (back) spec.back = [] {};
-    spec.titleAction = [] {};
-    spec.titleKey = QStringLiteral("chat-details");
+    VeradConversationHeaderOptions options;
+    options.title = QStringLiteral("Noor Haddad");
+    options.leading = new VeradConversationAvatar(noor());
+    options.subtitle = QStringLiteral("Encrypted chat");
+    if (back) options.back = [] {};
+    options.titleAction = [] {};
+    options.titleKey = QStringLiteral("chat-details");
     if (!compact) {
-        spec.actions.push_back({VeradGlyph::phone, QStringLiteral("Voice call"), [] {}, QStringLiteral("chat-voice-call")});
-        spec.actions.push_back({VeradGlyph::video, QStringLiteral("Video call"), [] {}, QStringLiteral("chat-video-call")});
+        options.actions.push_back({VeradGlyph::phone, QStringLiteral("Voice call"), [] {}, QStringLiteral("chat-voice-call")});
+        options.actions.push_back({VeradGlyph::video, QStringLiteral("Video call"), [] {}, QStringLiteral("chat-video-call")});
     }
-    spec.actions.push_back({VeradGlyph::more, QStringLiteral("Chat options"), [] {}, QStringLiteral("chat-menu")});
-    spec.pane = pane;
-    return spec;
+    options.actions.push_back({VeradGlyph::more, QStringLiteral("Chat options"), [] {}, QStringLiteral("chat-menu")});
+    options.pane = pane;
+    return options;
 }
 
 void buildHeaders(QWidget& sheet)
@@ -76,7 +76,7 @@ void buildHeaders(QWidget& sheet)
     pane->setGeometry(0, 88, sheet.width(), pane->height());
     auto* compact = new VeradConversationHeader(header(true, false, true), &sheet);
     compact->setGeometry(0, 180, 340, compact->height());
-    VeradConversationHeaderSpec group;
+    VeradConversationHeaderOptions group;
     group.title = QStringLiteral("Weekend hikers");
     group.leading = new VeradConversationAvatar(std::nullopt);
     group.back = [] {};
@@ -87,19 +87,19 @@ void buildHeaders(QWidget& sheet)
 
 VeradComposer* composer(QWidget& sheet, bool attach, bool voice)
 {
-    VeradComposerSpec spec;
-    spec.barKey = QStringLiteral("chat-composer-bar");
-    spec.fieldKey = QStringLiteral("chat-message-input");
-    spec.attachKey = QStringLiteral("chat-attach-button");
-    spec.sendKey = QStringLiteral("chat-send-voice-button");
-    spec.hint = QStringLiteral("Message");
-    spec.attachTooltip = QStringLiteral("Attach media");
-    if (attach) spec.attach = [] {};
-    spec.sendTooltip = QStringLiteral("Send");
-    spec.send = [] {};
-    spec.voiceTooltip = QStringLiteral("Record voice");
-    if (voice) spec.voice = [] {};
-    return new VeradComposer(std::move(spec), &sheet);
+    VeradComposerOptions options;
+    options.barKey = QStringLiteral("chat-composer-bar");
+    options.fieldKey = QStringLiteral("chat-message-input");
+    options.attachKey = QStringLiteral("chat-attach-button");
+    options.sendKey = QStringLiteral("chat-send-voice-button");
+    options.hint = QStringLiteral("Message");
+    options.attachTooltip = QStringLiteral("Attach media");
+    if (attach) options.attach = [] {};
+    options.sendTooltip = QStringLiteral("Send");
+    options.send = [] {};
+    options.voiceTooltip = QStringLiteral("Record voice");
+    if (voice) options.voice = [] {};
+    return new VeradComposer(std::move(options), &sheet);
 }
 
 void place(VeradComposer* bar, int& y, int width)
