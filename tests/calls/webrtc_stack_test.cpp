@@ -123,7 +123,8 @@ public:
             EXPECT_EQ(pair["type"], "candidate-pair");
             EXPECT_EQ(pair["selected"], true);
             EXPECT_EQ(pair["nominated"], true);
-            EXPECT_EQ(pair["state"], "succeeded");
+            // A consent check of the selected pair can be under way when the report is taken.
+            EXPECT_TRUE(pair["state"] == "succeeded" || pair["state"] == "in-progress") << pair["state"];
             return reports[pair[side].get<std::string>()];
         }
         return Json();

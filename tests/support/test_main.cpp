@@ -1,4 +1,6 @@
 // Test main: one offscreen Qt application for the whole run, then GoogleTest.
+#include "base/workers.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,5 +20,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Kavos"));
     QApplication::setApplicationName(QStringLiteral("Kavos Tests"));
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A job a test left on a worker pool ends while the application and the statics it may touch still exist.
+    kavo::drainWorkerPools();
+    return result;
 }
