@@ -178,6 +178,7 @@ protected:
 
     void TearDown() override
     {
+        endRequestsInFlight();
         prefetch.reset();
         if (outbox) outbox->dispose();
         outbox.reset();

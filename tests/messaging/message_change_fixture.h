@@ -52,6 +52,7 @@ protected:
 
     void TearDown() override
     {
+        endRequestsInFlight();
         recaller.reset();
         history.reset();
         editor.reset();

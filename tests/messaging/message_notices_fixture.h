@@ -48,6 +48,7 @@ protected:
     {
         if (notices.hints) runSync(notices.hints->settle());
         if (notices.badge) runSync(notices.badge->settle());
+        endRequestsInFlight();
         notices = {};
         MessagingTest::TearDown();
     }

@@ -8,6 +8,7 @@
 #include "messaging/send_gate.h"
 #include "messaging/text_send.h"
 #include "model/send_diagnostics.h"
+#include "net/closing_transport.h"
 #include "platform/memory_secret_store.h"
 #include "session/session_lifecycle.h"
 #include "session/session_lifecycle_ports.h"
@@ -20,6 +21,7 @@
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 #include <deque>
@@ -105,12 +107,20 @@ protected:
 
     void TearDown() override
     {
+        endRequestsInFlight();
         if (outbox) outbox->dispose();
         outbox.reset();
         textSend.reset();
         lifecycle.reset();
         localStore.reset();
         AppStateTest::TearDown();
+    }
+
+    // A request still on its way ends now, while the objects that wait on it are alive.
+    void endRequestsInFlight()
+    {
+        closeTransport(&http);
+        QCoreApplication::processEvents();
     }
 
     void signIn(const QString& token)
