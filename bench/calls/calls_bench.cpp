@@ -25,8 +25,6 @@
 #include <rtc_base/logging.h>
 #include <rtc_base/thread.h>
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -312,12 +310,3 @@ void AdapterPeerPairSetup(benchmark::State& state)
 // The floor first: the adapter's run reads its median.
 BENCHMARK(RawPeerPairSetup)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(AdapterPeerPairSetup)->Unit(benchmark::kMillisecond)->Iterations(40);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -45,8 +45,8 @@ private:
     QByteArray pending_;
 };
 
-// Read by the loudspeaker in pieces of any size (open from the start); asks the transport for a 10 ms frame whenever the last one
-// is used up, and gives silence while there is no transport or it has nothing.
+// Read by the loudspeaker in pieces of any size (open from the start); asks the transport for a 10 ms
+// frame whenever the last one is used up, and gives silence while there is no transport or it has nothing.
 class PlayoutFrames final : public QIODevice {
 public:
     explicit PlayoutFrames(std::shared_ptr<SoundTransport> transport, QObject* parent = nullptr);
