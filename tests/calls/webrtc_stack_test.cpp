@@ -14,12 +14,6 @@
 #include "tests/support/run_sync.h"
 
 #include <modules/video_capture/video_capture_factory.h>
-#include <system_wrappers/include/field_trial.h>
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#else
-#define RUNNING_ON_VALGRIND 0
-#endif
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,13 +35,6 @@ namespace kavo {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Valgrind does not model the processor's denormal flags, which the stack's audio processing checks once
-// sound flows: under valgrind the check is off, so a leak run covers connected calls too.
-const bool denormalCheckOff = [] {
-    if (RUNNING_ON_VALGRIND) webrtc::field_trial::InitFieldTrialsFromString("WebRTC-ApmDenormalDisablerKillSwitch/Enabled/");
-    return RUNNING_ON_VALGRIND != 0;
-}();
 
 constexpr int patternWidth = 320;
 constexpr int patternHeight = 240;
