@@ -45,7 +45,8 @@ QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints)
 
 } // namespace
 
-AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
+AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack)
+    : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
 {
     registerConversationTexts();
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
@@ -70,7 +71,7 @@ AppFeatures::AppFeatures(AppKernel kernel) : kernel_(std::move(kernel)), present
                   },
                   &linked_->events()}));
     modules_.add(installTranslationModule(kernel_, {}));
-    modules_.add(installCallsModule(kernel_, {}));
+    calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });

@@ -12,12 +12,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace kavo {
 
 class AppState;
 class AppearanceSettings;
+class CallMediaStack;
+class CallsModule;
 class ContactBook;
 class ContactKeyPins;
 class ContactMediaSend;
@@ -56,13 +59,15 @@ struct AppFeatureStores {
     SendDiagnostics* diagnostics = nullptr;
     // The program's own folder for copies of shared files.
     QString shareFolder;
+    // Makes the calls' media stack (the host offers it); none: calls have no media.
+    std::function<std::unique_ptr<CallMediaStack>()> callMediaStack;
 };
 
 class AppFeatures final : public QObject {
     Q_OBJECT
 public:
     // Must go before the state and the lifecycle; the kernel's services outlive it.
-    explicit AppFeatures(AppKernel kernel);
+    explicit AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack = {});
     ~AppFeatures() override;
 
     [[nodiscard]] const AppKernel& kernel() const { return kernel_; }
@@ -71,6 +76,7 @@ public:
     [[nodiscard]] MessagingModule& messagingModule() const { return *messaging_; }
     [[nodiscard]] SettingsModule& settings() const { return *settings_; }
     [[nodiscard]] DesktopModule& desktop() const { return *desktop_; }
+    [[nodiscard]] CallsModule& calls() const { return *calls_; }
 
     [[nodiscard]] LinkedDeviceController& linkedDevices() const;
     [[nodiscard]] ContactKeyPins& keyPins() const;
@@ -116,6 +122,7 @@ private:
     MessagingModule* messaging_ = nullptr;
     SettingsModule* settings_ = nullptr;
     DesktopModule* desktop_ = nullptr;
+    CallsModule* calls_ = nullptr;
     SharedTask<void> shutdown_;
     bool wasForeground_ = true;
     // The hints a linked computer's receive round reloads; empty before the messaging module and after

@@ -3,6 +3,7 @@
 
 #include "engine/app_host.h"
 #include "entry/kavo_private_chat_app.h"
+#include "platform/call_media_stack_service.h"
 #include "session/native_password_kdf.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@ void startApp(engine::AppHost& host)
     setup.messenger = &host.messenger();
     // Where the runner does not serve the derivation, it answers "not implemented" and a worker derives.
     setup.passwordKdf = std::make_shared<NativePasswordKdf>(host.messenger());
+    // The calls' media stack lives in the host program, which offers its maker.
+    if (setup.features) setup.features->callMediaStack = offeredCallMediaStack(host.plugins());
     auto* root = new KavoPrivateChatApp(std::move(setup), &view);
     layout->addWidget(root);
     // At quit the features end their work before the view and the root go: the event loop has stopped,

@@ -98,7 +98,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
-        features_ = std::make_unique<AppFeatures>(std::move(kernel));
+        features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack);
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);

@@ -15,7 +15,8 @@
 
 namespace kavo::runner {
 
-HostWindow::HostWindow(engine::EngineProject project, TrayIcon& tray) : project_(std::move(project)), tray_(tray)
+HostWindow::HostWindow(engine::EngineProject project, TrayIcon& tray, ServiceOffer offerServices)
+    : project_(std::move(project)), tray_(tray), offerServices_(std::move(offerServices))
 {
     setWindowTitle(QStringLiteral("Kavos"));
     setObjectName(QStringLiteral("host_window"));
@@ -36,7 +37,9 @@ void HostWindow::start(const WindowPlacement& placement)
     setMinimumSize(placement.minimum.width, placement.minimum.height);
     move(placement.x, placement.y);
     resize(placement.width, placement.height);
-    viewController_ = std::make_unique<engine::ViewController>(std::make_unique<engine::Engine>(project_), size());
+    auto engine = std::make_unique<engine::Engine>(project_);
+    if (offerServices_) offerServices_(engine->pluginRegistrar());
+    viewController_ = std::make_unique<engine::ViewController>(std::move(engine), size());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewController_->view());

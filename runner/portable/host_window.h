@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace kavo::engine {
+class PluginRegistrar;
 class ViewController;
 }
 
@@ -22,8 +24,11 @@ class HostWindow final : public QWidget {
     Q_OBJECT
 
 public:
+    // What the host offers the application program, put into the engine's registrar before the program starts.
+    using ServiceOffer = std::function<void(engine::PluginRegistrar&)>;
+
     // `tray` must outlive the window.
-    HostWindow(engine::EngineProject project, TrayIcon& tray);
+    HostWindow(engine::EngineProject project, TrayIcon& tray, ServiceOffer offerServices = {});
     ~HostWindow() override;
 
     // Places the hidden window, starts the engine's view in it with the desktop shell, and shows
@@ -44,6 +49,7 @@ private:
 
     const engine::EngineProject project_;
     TrayIcon& tray_;
+    const ServiceOffer offerServices_;
     std::unique_ptr<engine::ViewController> viewController_;
     std::unique_ptr<EngineChannelMessenger> messenger_;
     std::unique_ptr<DesktopShellHost> shellHost_;

@@ -1,6 +1,7 @@
 // Entry of Kavos on Linux: one instance per user session, the main window and the engine with app.so.
 #include "base/errors.h"
 #include "engine/engine_project.h"
+#include "platform/webrtc/webrtc_stack_service.h"
 #include "runner/portable/host_window.h"
 #include "runner/portable/kavos_icon.h"
 #include "runner/portable/qt_tray_icon.h"
@@ -48,7 +49,10 @@ int main(int argc, char** argv)
 
     kavo::runner::QtTrayIcon tray;
     if (!tray.isAvailable()) qInfo("Kavos: no notification area; closing to the tray minimises instead");
-    kavo::runner::HostWindow window(project, tray);
+    // The calls' media stack cannot go into app.so (see app/platform/webrtc): Kavos links it and offers it.
+    kavo::runner::HostWindow window(project, tray, [](kavo::engine::PluginRegistrar& registrar) {
+        kavo::offerWebRtcCallMediaStack(registrar);
+    });
     QObject::connect(&instance, &kavo::runner::SingleInstance::bringForwardRequested, &window,
                      &kavo::runner::HostWindow::bringForward);
     QObject::connect(&window, &kavo::runner::HostWindow::closed, &application, &QCoreApplication::quit);

@@ -1,15 +1,24 @@
 // The media stack's adapter over the real stack: two connections in one process, over loopback and
 // through a TURN relay started by the test.
 #include "platform/webrtc/webrtc_call_media_stack.h"
+#include "platform/webrtc/webrtc_stack_service.h"
 
 #include "base/async.h"
 #include "base/bounded_wait.h"
 #include "base/clock.h"
 #include "base/json.h"
+#include "engine/engine.h"
+#include "engine/method_channel.h"
+#include "engine/view_controller.h"
+#include "tests/calls/call_stack_program.h"
 #include "tests/support/run_sync.h"
+
+#include <modules/video_capture/video_capture_factory.h>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,23 +123,54 @@ public:
     Peer& a() { return a_; }
     Peer& b() { return b_; }
 
+    // The statistics once the transport's selected pair has succeeded: right after both ends report
+    // "connected", the stack may still show that pair's check in progress.
+    static Json settledStatistics(const std::shared_ptr<CallPeerConnection>& connection)
+    {
+        auto stop = std::make_shared<bool>(false);
+        SharedTask<Json> reading(readUntilSettled(connection, stop));
+        (void)runSync(endsWithin(systemClock(), reading, 30s));
+        *stop = true;
+        return runSync(reading.join());
+    }
+
     // The local (or remote) candidate of the pair the transport selected.
     static Json selectedCandidate(const Json& reports, const char* side = "localCandidateId")
     {
-        for (const auto& [id, report] : reports.items()) {
-            if (report["type"] != "transport" || !report.contains("selectedCandidatePairId")) continue;
-            const Json& pair = reports[report["selectedCandidatePairId"].get<std::string>()];
-            EXPECT_EQ(pair["type"], "candidate-pair");
-            EXPECT_EQ(pair["selected"], true);
-            EXPECT_EQ(pair["nominated"], true);
-            // A consent check of the selected pair can be under way when the report is taken.
-            EXPECT_TRUE(pair["state"] == "succeeded" || pair["state"] == "in-progress") << pair["state"];
-            return reports[pair[side].get<std::string>()];
+        const Json* found = selectedPair(reports);
+        if (!found) {
+            ADD_FAILURE() << "no transport names a selected pair";
+            return Json();
         }
-        return Json();
+        const Json& pair = *found;
+        EXPECT_EQ(pair["type"], "candidate-pair");
+        EXPECT_EQ(pair["selected"], true);
+        EXPECT_EQ(pair["nominated"], true);
+        EXPECT_EQ(pair["state"], "succeeded");
+        return reports.value(pair[side].get<std::string>(), Json());
     }
 
 private:
+    static const Json* selectedPair(const Json& reports)
+    {
+        for (const auto& [id, report] : reports.items()) {
+            if (report["type"] != "transport" || !report.contains("selectedCandidatePairId")) continue;
+            const auto pair = reports.find(report["selectedCandidatePairId"].get<std::string>());
+            if (pair != reports.end()) return &*pair;
+        }
+        return nullptr;
+    }
+
+    static QCoro::Task<Json> readUntilSettled(std::shared_ptr<CallPeerConnection> connection, std::shared_ptr<bool> stop)
+    {
+        while (true) {
+            auto reading = connection->statistics();
+            Json reports = co_await std::move(reading);
+            const Json* pair = selectedPair(reports);
+            if (*stop || (pair && (*pair)["state"] == "succeeded")) co_return reports;
+        }
+    }
+
     void wire(Peer& from, Peer& to)
     {
         QObject::connect(from.connection.get(), &CallPeerConnection::iceCandidate, [&to](const CallIceCandidate& candidate) {
@@ -176,7 +216,7 @@ TEST(WebRtcStack, TwoConnectionsMeetOverLoopbackAndTheRemoteRendererShowsThePatt
     pair.connect();
     ASSERT_TRUE(pair.connected());
 
-    const Json reports = runSync(pair.a().connection->statistics());
+    const Json reports = PeerPair::settledStatistics(pair.a().connection);
     const Json local = PeerPair::selectedCandidate(reports);
     EXPECT_EQ(local["type"], "local-candidate");
     EXPECT_EQ(local["candidateType"], "host");
@@ -280,6 +320,52 @@ TEST(WebRtcStack, ClosingFailsThePendingOperationAndSendsNoEventAfterwards)
     runSync(other->close());
 }
 
+// Without the test pattern, video comes from the cameras; a machine without one is told so, and sound alone
+// still captures.
+TEST(WebRtcStack, VideoCaptureOpensTheFirstCameraOrSaysThereIsNone)
+{
+    WebRtcCallStackOptions options = testOptions();
+    options.testPattern = false;
+    WebRtcCallMediaStack stack(options);
+    const std::unique_ptr<webrtc::VideoCaptureModule::DeviceInfo> devices(webrtc::VideoCaptureFactory::CreateDeviceInfo());
+    const auto cameras = devices ? devices->NumberOfDevices() : 0u;
+    const Json video{{"audio", false}, {"video", {{"width", {{"ideal", patternWidth}}}, {"height", {{"ideal", patternHeight}}}}}};
+    if (cameras == 0) {
+        EXPECT_EQ(test::failureOf(stack.getUserMedia(video)), "StateError: No camera found");
+    } else {
+        const auto stream = runSync(stack.getUserMedia(video));
+        const auto tracks = stream->tracksOfKind(QStringLiteral("video"));
+        ASSERT_EQ(tracks.size(), 1u);
+        // The second camera faces away; a single one stays the front one.
+        EXPECT_EQ(runSync(tracks.front()->switchCamera()), cameras == 1);
+        runSync(stream->dispose());
+    }
+    const auto sound = runSync(stack.getUserMedia(Json{{"audio", true}, {"video", false}}));
+    EXPECT_EQ(sound->tracksOfKind(QStringLiteral("audio")).size(), 1u);
+}
+
+TEST(WebRtcStack, TheTestPatternStaysTheFrontCameraWhenSwitched)
+{
+    WebRtcCallMediaStack stack(testOptions());
+    const auto stream = runSync(stack.getUserMedia(Json{{"audio", false}, {"video", true}}));
+    const auto tracks = stream->tracksOfKind(QStringLiteral("video"));
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_TRUE(runSync(tracks.front()->switchCamera()));
+}
+
+// The system's sound device in place of the test device: connections meet whether or not this machine has
+// a microphone and a loudspeaker.
+TEST(WebRtcStack, ConnectionsMeetOverTheSystemsSoundDevice)
+{
+    WebRtcCallStackOptions options = testOptions();
+    options.testAudio = false;
+    WebRtcCallMediaStack stack(options);
+    PeerPair pair(stack, configuration(Json::array()));
+    pair.connect();
+    ASSERT_TRUE(pair.connected());
+    for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
+}
+
 // A coturn on a free loopback port with REST credentials ("expiry:user", HMAC-SHA1 of the secret).
 class TurnServer {
 public:
@@ -340,10 +426,64 @@ TEST(WebRtcStack, RelayOnlyConnectionsMeetThroughTheTurnServer)
     pair.connect();
     ASSERT_TRUE(pair.connected()) << turn.log().toStdString();
 
-    const Json local = PeerPair::selectedCandidate(runSync(pair.a().connection->statistics()));
+    const Json local = PeerPair::selectedCandidate(PeerPair::settledStatistics(pair.a().connection));
     EXPECT_EQ(local["candidateType"], "relay");
     EXPECT_EQ(local["url"], turn.url().toStdString());
     for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
+}
+
+// Kavos offers the stack through the engine's registrar; the program, which cannot link the stack, makes
+// one with the offered maker and connects two connections through its own copy of the port.
+class StackHost {
+public:
+    explicit StackHost(bool offer) : engine_(std::make_unique<engine::Engine>(project())), done_(std::make_shared<Flag>())
+    {
+        if (offer) offerWebRtcCallMediaStack(engine_->pluginRegistrar(), testOptions());
+        channel_ = std::make_unique<engine::MethodChannel>(engine_->messenger(), QString::fromLatin1(kCallStackProgramChannel));
+        channel_->setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodChannel::Reply& reply) {
+            reports_.insert(call.method, call.arguments.toString());
+            reply(engine::MethodResult::success());
+            if (call.method != QLatin1String("connected")) done_->raise();
+        });
+    }
+
+    void run() { controller_ = std::make_unique<engine::ViewController>(std::move(engine_), QSize(200, 100)); }
+    [[nodiscard]] bool done() { return raisedWithin(done_); }
+    [[nodiscard]] const QHash<QString, QString>& reports() const { return reports_; }
+
+private:
+    static engine::EngineProject project()
+    {
+        const QString program = QStringLiteral(KAVO_CALL_STACK_PROGRAM);
+        engine::EngineProject project = engine::EngineProject::inFolder(QFileInfo(program).absolutePath().toStdString());
+        project.appProgramPath = program.toStdString();
+        return project;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    // The channel goes before the view and the engine.
+    std::unique_ptr<engine::ViewController> controller_;
+    std::unique_ptr<engine::MethodChannel> channel_;
+    std::shared_ptr<Flag> done_;
+    QHash<QString, QString> reports_;
+};
+
+TEST(WebRtcStackHost, TheProgramConnectsThroughTheStackTheHostOffers)
+{
+    StackHost host(true);
+    host.run();
+    ASSERT_TRUE(host.done());
+    EXPECT_FALSE(host.reports().contains(QStringLiteral("failed"))) << host.reports().value(QStringLiteral("failed")).toStdString();
+    EXPECT_EQ(host.reports().value(QStringLiteral("connected")), QStringLiteral("host"));
+    EXPECT_TRUE(host.reports().contains(QStringLiteral("closed")));
+}
+
+TEST(WebRtcStackHost, AHostThatOffersNoStackLeavesTheProgramWithout)
+{
+    StackHost host(false);
+    host.run();
+    ASSERT_TRUE(host.done());
+    EXPECT_TRUE(host.reports().contains(QStringLiteral("noStack")));
 }
 
 } // namespace

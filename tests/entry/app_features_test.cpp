@@ -2,6 +2,7 @@
 // session lifecycle, a session start reaches the receive loop, the contacts, the desktop bridge and the
 // messaging services, and the session's clear reaches them again.
 #include "entry/app_features.h"
+#include "calls/calls_module.h"
 #include "crypto/crypto_service.h"
 #include "linked/linked_device_controller.h"
 #include "session/desktop_shell_bridge.h"
@@ -41,6 +42,7 @@
 #include "texts/local_text.h"
 #include "tests/entry/production_root_fixture.h"
 #include "tests/messaging/received_media.h"
+#include "tests/support/fake_call_media_stack.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
@@ -266,6 +268,31 @@ TEST_F(ProductionRootTest, TheFeaturesAreBuiltAndJoinedToTheStateAndTheSession)
     EXPECT_EQ(ports.push, notices.sessionPort);
     EXPECT_TRUE(ports.refreshContacts);
     EXPECT_TRUE(ports.noteOwnServerKey);
+}
+
+// The host offers the media stack's maker; the calls make the stack at the first call, once.
+TEST_F(ProductionRootTest, TheCallsMakeTheirMediaStackWithTheOfferedMakerOnce)
+{
+    int made = 0;
+    KavoPrivateChatApp& root = makeProductionRoot([&made](KavoPrivateChatApp::Setup& setup) {
+        setup.features->callMediaStack = [&made]() -> std::unique_ptr<CallMediaStack> {
+            ++made;
+            return std::make_unique<FakeCallMediaStack>();
+        };
+    });
+    ASSERT_NE(root.features(), nullptr);
+    EXPECT_EQ(made, 0);
+    CallMediaStack* stack = root.features()->calls().mediaStack();
+    EXPECT_NE(dynamic_cast<FakeCallMediaStack*>(stack), nullptr);
+    EXPECT_EQ(root.features()->calls().mediaStack(), stack);
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(ProductionRootTest, WithoutAnOfferedStackTheCallsHaveNoMedia)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    ASSERT_NE(root.features(), nullptr);
+    EXPECT_EQ(root.features()->calls().mediaStack(), nullptr);
 }
 
 TEST_F(ProductionRootTest, AClearEndsTheHintsSessionAndFailsTheBadgeSynchronisationInFlight)

@@ -3,8 +3,10 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "platform/webrtc/webrtc_camera.h"
 #include "platform/webrtc/webrtc_media_objects.h"
 #include "platform/webrtc/webrtc_peer_connection.h"
+#include "platform/webrtc/webrtc_sound_device.h"
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
 #include <api/audio_codecs/builtin_audio_encoder_factory.h>
@@ -25,8 +27,8 @@ namespace kavo {
 namespace {
 
 constexpr int testAudioRate = 48000;
-constexpr int defaultPatternWidth = 640;
-constexpr int defaultPatternHeight = 360;
+constexpr int defaultVideoWidth = 640;
+constexpr int defaultVideoHeight = 360;
 
 std::string freshId(const char* kind)
 {
@@ -81,14 +83,13 @@ struct WebRtcCallMediaStack::Core {
         network->Start();
         worker->Start();
         signaling->Start();
-        rtc::scoped_refptr<webrtc::AudioDeviceModule> audioDevice;
-        if (options.testAudio) {
-            audioDevice = worker->BlockingCall([this] {
-                return webrtc::TestAudioDeviceModule::Create(
-                    taskQueues.get(), webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(8000, testAudioRate, 1),
-                    webrtc::TestAudioDeviceModule::CreateDiscardRenderer(testAudioRate, 1));
-            });
-        }
+        // The packaged build has only a silent device of its own: the system's sound goes through ours.
+        auto audioDevice = worker->BlockingCall([this]() -> rtc::scoped_refptr<webrtc::AudioDeviceModule> {
+            if (!options.testAudio) return webrtc_adapter::makeQtSoundDevice();
+            return webrtc::TestAudioDeviceModule::Create(
+                taskQueues.get(), webrtc::TestAudioDeviceModule::CreatePulsedNoiseCapturer(8000, testAudioRate, 1),
+                webrtc::TestAudioDeviceModule::CreateDiscardRenderer(testAudioRate, 1));
+        });
         factory = webrtc::CreatePeerConnectionFactory(
             network.get(), worker.get(), signaling.get(), audioDevice, webrtc::CreateBuiltinAudioEncoderFactory(),
             webrtc::CreateBuiltinAudioDecoderFactory(), webrtc::CreateBuiltinVideoEncoderFactory(),
@@ -125,7 +126,6 @@ QCoro::Task<std::shared_ptr<CallMediaStream>> WebRtcCallMediaStack::getUserMedia
     const bool audio = wanted(constraints, "audio");
     const bool video = wanted(constraints, "video");
     if (!audio && !video) throw ArgumentError("Capture needs audio or video");
-    if (video && !core_->options.testPattern) throw MissingPluginError("No camera capture in this build");
     auto stream = factory.CreateLocalMediaStream(freshId("stream"));
     if (audio) {
         auto source = factory.CreateAudioSource(audioOptions(constraints["audio"]));
@@ -133,8 +133,10 @@ QCoro::Task<std::shared_ptr<CallMediaStream>> WebRtcCallMediaStack::getUserMedia
     }
     if (video) {
         const Json& wish = constraints["video"];
-        auto source = webrtc_adapter::makeTestPatternSource(ideal(wish, "width", defaultPatternWidth),
-                                                            ideal(wish, "height", defaultPatternHeight));
+        const int width = ideal(wish, "width", defaultVideoWidth);
+        const int height = ideal(wish, "height", defaultVideoHeight);
+        auto source = core_->options.testPattern ? webrtc_adapter::makeTestPatternSource(width, height)
+                                                 : webrtc_adapter::makeCameraSource(width, height);
         stream->AddTrack(factory.CreateVideoTrack(freshId("video"), source.get()));
     }
     co_return webrtc_adapter::wrapStream(stream.get());

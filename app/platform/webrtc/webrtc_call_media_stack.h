@@ -11,7 +11,8 @@ namespace kavo {
 struct WebRtcCallStackOptions {
     // Video capture gives the moving test pattern of our own instead of a camera.
     bool testPattern = false;
-    // The stack's test audio device (a pulsed noise in, the sound out discarded) instead of the system's.
+    // The stack's test audio device (a pulsed noise in, the sound out discarded) instead of the system's
+    // default microphone and loudspeaker.
     bool testAudio = false;
     // Loopback interfaces gather candidates too; the stack ignores them by default.
     bool loopbackCandidates = false;

@@ -1,6 +1,8 @@
 // Tracks, streams, the test pattern and the renderers over the stack's objects.
 #include "platform/webrtc/webrtc_media_objects.h"
 
+#include "platform/webrtc/webrtc_camera.h"
+
 #include "base/errors.h"
 
 #include <api/media_stream_interface.h>
@@ -36,8 +38,13 @@ public:
         track_->set_enabled(false);
         co_return;
     }
-    // One camera, or none: switching keeps the current one.
-    QCoro::Task<bool> switchCamera() override { co_return true; }
+    QCoro::Task<bool> switchCamera() override
+    {
+        if (track_->kind() != webrtc::MediaStreamTrackInterface::kVideoKind) co_return true;
+        auto* video = static_cast<webrtc::VideoTrackInterface*>(track_.get());
+        webrtc::VideoTrackSourceInterface* source = video->GetSource();
+        co_return source ? webrtc_adapter::switchCamera(*source) : true;
+    }
     // The desktop has no torch.
     QCoro::Task<bool> hasTorch() override { co_return false; }
     QCoro::Task<void> setTorch(bool) override { co_return; }
