@@ -30,6 +30,8 @@ struct BubbleStyle;
 [[nodiscard]] bool canReplyToMessage(const ChatMessage& message);
 
 struct MessageBubbleInputs {
+    explicit MessageBubbleInputs(ChatMessage m) : message(std::move(m)) {}
+
     ChatMessage message;
     std::optional<ChatMessage> replyTo;
     QString replyAuthor;

@@ -252,7 +252,8 @@ bool ReplyPreview::scrolling() const { return scroll_ && scroll_->isScrolling();
 
 void ReplyPreview::tryLoad()
 {
-    if (!showsThumbnail() || loadStarted_ || scrolling()) return;
+    // Only once shown: a preview built for a transcript row knows its list (and whether it scrolls) then.
+    if (!isVisible() || !showsThumbnail() || loadStarted_ || scrolling()) return;
     loadStarted_ = true;
     fireAndForget(load(), "reply preview thumbnail");
 }

@@ -182,9 +182,12 @@ TEST_F(BubbleTest, AThumbnailStartsNoLoadWithoutTheMessageShownAsAPicture)
     options.source = picture;
     state->lock().foreground = false;
     ReplyPreview hidden(*state, sources, options);
+    hidden.show();
     EXPECT_EQ(loads, 0) << "in the background";
     state->lock().foreground = true;
     ReplyPreview shown(*state, sources, options);
+    EXPECT_EQ(loads, 0) << "not shown yet";
+    shown.show();
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(shown.loadStarted());
 }
