@@ -66,7 +66,8 @@ private:
     bool failed_;
 };
 
-// A text in the bubble's text colour, kept on theme changes.
+// A text in the bubble's text colour, kept on theme changes. Wrapped, it asks for its unwrapped width, so
+// the bubble is as wide as its text up to the widest a bubble may be, and wraps only beyond that.
 class BubbleText final : public QLabel {
 public:
     BubbleText(const QString& text, std::function<QRgb(const VeradTokens&)> color, double pixelSize, int weight,
@@ -80,6 +81,14 @@ public:
         setTextFormat(Qt::PlainText);
         veradWatchScopes(this, [this] { recolor(); });
         recolor();
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        if (!wordWrap()) return QLabel::sizeHint();
+        int natural = 0;
+        for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
+        natural += contentsMargins().left() + contentsMargins().right() + 1;
+        return {natural, heightForWidth(natural)};
     }
 
 private:
@@ -293,9 +302,10 @@ void MessageBubble::build()
         ReplyPreviewOptions options;
         options.source = inputs_.replyTo;
         options.author = inputs_.replyAuthor;
-        options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
+        // A style of the theme is read when painting, in the theme the bubble shows in.
         options.onAccent = style.name == QLatin1String("accent");
         options.customColors = !style.followsTheme();
+        if (options.customColors) options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
         reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
         column->addWidget(reply_);
         column->addSpacing(6);

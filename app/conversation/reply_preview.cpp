@@ -138,6 +138,14 @@ ReplyPreview::ReplyPreview(AppState& state, ReplyPreviewSources sources, ReplyPr
     if (options_.onCancel) {
         close_ = new VeradRoundButton(VeradGlyph::close, state_.t().call(QStringLiteral("cancel")), VeradRoundLook{}, this);
         close_->setObjectName(QStringLiteral("reply-preview-cancel"));
+        close_->setToolTip(close_->accessibleName());
+        veradWatchScopes(close_, [button = close_] {
+            VeradRoundLook look;
+            look.diameter = 36;
+            look.glyphSize = 20;
+            look.glyphColor = VeradThemeScope::tokensOf(button).inkSecondary;
+            button->setLook(look);
+        });
         connect(close_, &QAbstractButton::clicked, this, [this] {
             if (options_.onCancel) options_.onCancel();
         });
@@ -366,7 +374,7 @@ void ReplyPreview::paintEvent(QPaintEvent*)
     QRgb fill = t.quoteFill(options_.onAccent);
     QRgb bar = options_.onAccent ? t.onAccent : t.accent;
     QRgb authorColor = bar;
-    QRgb summaryColor = options_.textColor.value_or(t.ink);
+    QRgb summaryColor = options_.textColor.value_or(options_.onAccent ? t.onAccent : t.ink);
     double summaryOpacity = 0.85;
     if (composer) {
         fill = t.surface;

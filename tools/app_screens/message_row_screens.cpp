@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <vector>
 
@@ -145,10 +146,12 @@ void buildMenu(QWidget& sheet, AppState& state)
     inputs.bubble = bubble;
     column->addWidget(new VeradMessageRow(state, std::move(inputs)));
     column->addStretch(1);
-    sheet.show();
-    runAnimations(100);
-    fireAndForget(bubble->openMenu(), "the message menu");
-    runAnimations(600);
+    // Once the sheet stands on top, so the menu's overlay lies above it.
+    QTimer::singleShot(0, bubble, [bubble] {
+        runAnimations(100);
+        fireAndForget(bubble->openMenu(), "the message menu");
+        runAnimations(600);
+    });
 }
 
 void buildComposer(QWidget& sheet, AppState& state)
@@ -188,7 +191,7 @@ void buildComposer(QWidget& sheet, AppState& state)
 std::map<QString, RowScreen> messageRowScreens()
 {
     return {
-        {QStringLiteral("conversation-rows"), {{480, 1040}, buildRows}},
+        {QStringLiteral("conversation-rows"), {{480, 920}, buildRows}},
         {QStringLiteral("message-menu"), {{480, 720}, buildMenu}},
         {QStringLiteral("reply-preview-composer"), {{480, 360}, buildComposer}},
     };
