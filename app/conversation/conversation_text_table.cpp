@@ -1,8 +1,10 @@
 // Nine texts per key in language order, as every nine-language table of the program.
 #include "conversation/conversation_text_table.h"
 
+#include "base/errors.h"
 #include "base/json.h"
 #include "texts/neighbour_texts.h"
+#include "texts/nine_language_table.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,18 +27,10 @@ QStringList textsOf(const Json& list)
     return texts;
 }
 
-QHash<QString, QStringList> readTable(const QString& name)
-{
-    const Json json = readResource(name);
-    QHash<QString, QStringList> table;
-    for (auto it = json.begin(); it != json.end(); ++it) table.insert(QString::fromStdString(it.key()), textsOf(it.value()));
-    return table;
-}
-
 const QHash<QString, QStringList>& kitTable()
 {
     static const QHash<QString, QStringList> table = [] {
-        QHash<QString, QStringList> texts = readTable(QStringLiteral("conversation_kit_text.json"));
+        QHash<QString, QStringList> texts = readNineLanguageTable(QStringLiteral("conversation_kit_text.json"));
         texts.insert(QStringLiteral("textLimitNotice"), textsOf(readResource(QStringLiteral("chat_text_limit_notice.json"))));
         return texts;
     }();
@@ -45,16 +39,19 @@ const QHash<QString, QStringList>& kitTable()
 
 const QHash<QString, QStringList>& composerTable()
 {
-    static const QHash<QString, QStringList> table = readTable(QStringLiteral("chat_composer_text.json"));
+    static const QHash<QString, QStringList> table = readNineLanguageTable(QStringLiteral("chat_composer_text.json"));
     return table;
 }
 
 QString lookUp(const QHash<QString, QStringList>& table, AppLanguage language, const QString& key)
 {
-    const auto found = table.constFind(key);
-    if (found == table.cend()) return key;
-    const QString text = found->value(languageIndex(language));
-    return text.isEmpty() ? found->value(0, key) : text;
+    return nineLanguageText(table, language, key);
+}
+
+const NineLanguageTable& editPinTable()
+{
+    static const NineLanguageTable table = readNineLanguageTable(QStringLiteral("message_edit_pin_text.json"));
+    return table;
 }
 
 } // namespace
@@ -65,6 +62,12 @@ QString ChatComposerText::call(const QString& key) const
 {
     Q_ASSERT_X(has(key), "ChatComposerText", "unknown key");
     return lookUp(composerTable(), language_, key);
+}
+
+QString messageEditPinText(AppLanguage language, const QString& key)
+{
+    if (!editPinTable().contains(key)) throw ArgumentError("No pin or edit text for " + key.toStdString());
+    return nineLanguageText(editPinTable(), language, key);
 }
 
 bool ChatComposerText::has(const QString& key) { return composerTable().contains(key); }

@@ -1,5 +1,5 @@
 // The conversation kit's nine-language texts, read once from their embedded data files: the kit's own
-// labels, the composer table and the length-limit notice.
+// labels, the texts of pinning and editing, the composer table and the length-limit notice.
 #pragma once
 
 #include "texts/app_language.h"
@@ -11,6 +11,10 @@ namespace kavo {
 // The kit's labels ("jumpToLatest", "newerMessages", "earlierMessages", "back", "textLimitNotice"); an
 // unknown key reads as itself.
 [[nodiscard]] QString conversationText(AppLanguage language, const QString& key);
+
+// The texts of pinning and editing ("pin", "unpin", "edit", "edited", "pinned", "editFailed", "pinFailed");
+// an unknown key is an ArgumentError.
+[[nodiscard]] QString messageEditPinText(AppLanguage language, const QString& key);
 
 // The composer's table of composing and media labels.
 class ChatComposerText final {

@@ -158,7 +158,7 @@ protected:
 class MessageMenu final : public VeradOverlay {
 public:
     MessageMenu(QWidget* anchor, std::vector<VeradMenuAction> actions, bool outgoing, const QString& closeLabel,
-                const QString& routeLabel, double radius)
+                const QString& routeLabel, VeradCornerRadii radius)
         : VeradOverlay(Options{true, true, true}), anchor_(anchor), actions_(std::move(actions)),
           outgoing_(outgoing), radius_(radius)
     {
@@ -257,7 +257,7 @@ protected:
         outside.addRect(QRectF(rect()));
         QPainterPath hole;
         if (measured_) {
-            hole.addRoundedRect(*measured_, radius_, radius_);
+            hole.addPath(veradRoundedPath(*measured_, radius_));
             outside.addPath(hole);
             outside.setFillRule(Qt::OddEvenFill);
             painter.setClipPath(outside);
@@ -297,7 +297,7 @@ private:
         QPainter p(&shadow_);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), size), radius_, radius_);
+        shape.addPath(veradRoundedPath(QRectF(QPointF(kShadowMargin, kShadowMargin), size), radius_));
         for (const VeradShadow& s : t.floating()) {
             const QPainterPath moved = shape.translated(s.dx, s.dy);
             veradPaintBlurred(p, moved.boundingRect(), veradBlurSigma(s.blur),
@@ -335,7 +335,7 @@ private:
     QPointer<QWidget> anchor_;
     std::vector<VeradMenuAction> actions_;
     bool outgoing_;
-    double radius_;
+    VeradCornerRadii radius_;
     MenuPanel* panel_;
     QScrollArea* scroll_;
     std::vector<MenuRow*> rows_;
@@ -349,7 +349,7 @@ private:
 
 QCoro::Task<std::optional<QString>> showVeradMessageMenu(QWidget* anchor, std::vector<VeradMenuAction> actions,
                                                          bool outgoing, QString closeLabel, QString routeLabel,
-                                                         double radius)
+                                                         VeradCornerRadii radius)
 {
     VeradOverlayHost* host = VeradOverlayHost::of(anchor);
     auto* menu = new MessageMenu(anchor, std::move(actions), outgoing, closeLabel, routeLabel, radius);

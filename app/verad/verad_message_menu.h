@@ -3,6 +3,7 @@
 // function of the bubble, the page and the text scale.
 #pragma once
 
+#include "verad/verad_corner_radii.h"
 #include "verad/verad_glyphs.h"
 
 #include <QCoro/QCoroTask>
@@ -42,9 +43,10 @@ struct VeradMenuPlacement {
                                                        Qt::LayoutDirection direction);
 
 // Opens the menu over the window of the anchor; the id of the chosen row, or none when it was closed
-// by the veil, Esc or any other way. radius: the bubble's corner radius, so the hole matches it.
+// by the veil, Esc or any other way. radius: the bubble's corner radii, so the hole and the lift shadow
+// match its shape.
 QCoro::Task<std::optional<QString>> showVeradMessageMenu(QWidget* anchor, std::vector<VeradMenuAction> actions,
                                                          bool outgoing, QString closeLabel, QString routeLabel,
-                                                         double radius = 18);
+                                                         VeradCornerRadii radius = VeradCornerRadii(18));
 
 } // namespace kavo

@@ -4,11 +4,13 @@
 #include "verad/verad_animation.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_raster_cache.h"
+#include "verad/verad_shadow_paint.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace kavo {
 namespace {
@@ -119,6 +121,12 @@ void VeradSwipeAction::setIndicatorColor(QRgb color)
     update();
 }
 
+void VeradSwipeAction::setIndicatorSurface(double diameter, double glyphSize, double gap)
+{
+    surface_ = IndicatorSurface{diameter, glyphSize, gap};
+    update();
+}
+
 QSize VeradSwipeAction::sizeHint() const { return row_->sizeHint(); }
 
 void VeradSwipeAction::watch(QObject* object)
@@ -167,6 +175,34 @@ bool VeradSwipeAction::eventFilter(QObject* watched, QEvent* event)
         state_->update(layoutDirection() == Qt::RightToLeft ? -dx : dx);
         return true;
     }
+    case QEvent::Wheel: {
+        // A trackpad's sideways two-finger swipe: its scroll phases bound the gesture.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint pixels = wheel->pixelDelta();
+        if (!state_->isActive())
+            return false;
+        if (wheel->phase() == Qt::ScrollBegin) {
+            wheeling_ = false;
+            return false;
+        }
+        if (wheel->phase() == Qt::ScrollUpdate) {
+            if (!wheeling_) {
+                if (std::abs(pixels.x()) <= std::abs(pixels.y()))
+                    return false;
+                wheeling_ = true;
+                state_->start();
+            }
+            const double dx = wheel->inverted() ? -pixels.x() : pixels.x();
+            state_->update(layoutDirection() == Qt::RightToLeft ? -dx : dx);
+            return true;
+        }
+        if ((wheel->phase() == Qt::ScrollEnd || wheel->phase() == Qt::ScrollMomentum) && wheeling_) {
+            wheeling_ = false;
+            state_->end(VeradMotion::of(this, VeradMotionKind::pop));
+            return true;
+        }
+        return false;
+    }
     case QEvent::MouseButtonRelease: {
         pressed_ = false;
         if (!swiping_)
@@ -188,11 +224,27 @@ void VeradSwipeAction::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
+    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+    const QRgb color = indicatorColor_.value_or(tokens.accent);
+    if (surface_) {
+        const double scale = state_->indicatorScale();
+        const double diameter = surface_->diameter * scale;
+        const double near = std::max(surface_->diameter / 2, state_->offset() - surface_->gap - surface_->diameter / 2);
+        const double centreX = layoutDirection() == Qt::RightToLeft ? width() - near : near;
+        const QRectF circle(centreX - diameter / 2, (height() - diameter) / 2, diameter, diameter);
+        veradPaintBoxShadows(painter, circle, diameter / 2, tokens.e1());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(tokens.surface));
+        painter.drawEllipse(circle);
+        const double glyph = surface_->glyphSize * scale;
+        painter.translate(circle.center() - QPointF(glyph / 2, glyph / 2));
+        paintVeradGlyph(painter, indicator_, QSizeF(glyph, glyph), color, veradPixelRatio(painter));
+        return;
+    }
     const double size = kIndicatorSize * state_->indicatorScale();
     const double slot = 64; // the indicator sits centred in the room the trigger opens
     const double centreX = layoutDirection() == Qt::RightToLeft ? width() - slot / 2 : slot / 2;
     painter.translate(centreX - size / 2, (height() - size) / 2);
-    const QRgb color = indicatorColor_.value_or(VeradThemeScope::tokensOf(this).accent);
     paintVeradGlyph(painter, indicator_, QSizeF(size, size), color, veradPixelRatio(painter));
 }
 

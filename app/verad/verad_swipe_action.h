@@ -68,6 +68,9 @@ public:
     [[nodiscard]] VeradSwipeState& state() { return *state_; }
     [[nodiscard]] QWidget* row() const { return row_; }
     void setIndicatorColor(QRgb color);
+    // Draws the indicator as a glyph in a surface-coloured circle with the light elevation shadow, its
+    // near edge the gap away from the moved row, instead of the bare glyph in the trigger's room.
+    void setIndicatorSurface(double diameter, double glyphSize, double gap);
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -84,6 +87,13 @@ private:
     QWidget* row_;
     VeradGlyph indicator_;
     std::optional<QRgb> indicatorColor_;
+    struct IndicatorSurface {
+        double diameter;
+        double glyphSize;
+        double gap;
+    };
+    std::optional<IndicatorSurface> surface_;
+    bool wheeling_ = false;
     VeradSwipeState* state_;
     QPointF pressPoint_;
     double lastX_ = 0;

@@ -2,10 +2,17 @@
 // newest to the oldest in steps of a third of an 800 px viewport, each step painted offscreen; beside it
 // TranscriptScrollListViewFloor: a plain QListView scrolling per pixel over the same heights as size hints
 // with a painting delegate, over the same steps in the same run. Aim: at least a third of the floor's rate.
+// TranscriptScrollMessageRows: the same scroll over real message rows: text bubbles of random lengths in
+// runs of either side, day dividers, meta lines and a quote in every tenth; the same aim beside the floor.
 #include <benchmark/benchmark.h>
 
 #include "base/clock.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/message_bubble.h"
+#include "conversation/verad_message_row.h"
+#include "platform/memory_secret_store.h"
+#include "platform/preferences.h"
+#include "session/app_state.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -14,6 +21,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -163,10 +171,86 @@ void TranscriptScroll(benchmark::State& state)
                 floorRate, floorRate / 3, last.slowestMs);
 }
 
+// Oldest first: runs of one to six messages of one side, seconds to minutes apart, a new day now and then.
+std::vector<ChatMessage> transcript()
+{
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> runLength(1, 6);
+    std::uniform_int_distribution<int> words(1, 60);
+    std::uniform_int_distribution<int> gap(5, 200);
+    std::uniform_int_distribution<int> newDay(0, 40);
+    static const QStringList vocabulary = QStringLiteral("the cabin map train station nine snacks weekend rain jacket tent "
+                                                         "poles lake bring meet early late sure thanks great").split(QLatin1Char(' '));
+    std::vector<ChatMessage> messages;
+    Timestamp at = Timestamp::fromMillis(1'780'000'000'000);
+    bool fromMe = false;
+    while (int(messages.size()) < kRows) {
+        const int length = runLength(random);
+        for (int i = 0; i < length && int(messages.size()) < kRows; ++i) {
+            const int index = int(messages.size());
+            QStringList text;
+            for (int w = words(random); w > 0; --w) text << vocabulary[int(random() % vocabulary.size())];
+            at = at.plusMillis(1000LL * gap(random) + (newDay(random) == 0 ? 86'400'000LL : 0));
+            std::optional<QString> replyTo;
+            if (index % 10 == 9) replyTo = messages[std::size_t(index - 1)].id;
+            messages.emplace_back(QStringLiteral("m%1").arg(index), QStringLiteral("peer"), fromMe, text.join(QLatin1Char(' ')), at,
+                                  QStringLiteral("sent"), false, replyTo);
+        }
+        fromMe = !fromMe;
+    }
+    return messages;
+}
+
+void TranscriptScrollMessageRows(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    AppStateServices services;
+    services.secureStorage = std::make_shared<MemorySecretStore>();
+    const QString file = folder.filePath(QStringLiteral("p.json"));
+    services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+    AppState app(std::move(services), systemClock());
+    app.lock().known = true;
+    app.session().token = QStringLiteral("token");
+    const std::vector<ChatMessage> messages = transcript();
+    ScrollRun last;
+    for (auto _ : state) {
+        QStringList keys;
+        for (int i = kRows - 1; i >= 0; --i) keys << messages[std::size_t(i)].id;
+        // Index 0 is the newest.
+        ChatTranscriptView view(systemClock(), [&messages, &app](int index, QWidget*) -> QWidget* {
+            const std::size_t at = std::size_t(kRows - 1 - index);
+            const ChatMessage& m = messages[at];
+            const ChatMessage* previous = at > 0 ? &messages[at - 1] : nullptr;
+            const ChatMessage* next = at + 1 < messages.size() ? &messages[at + 1] : nullptr;
+            MessageBubbleInputs bubble{m};
+            bubble.position = veradRunPosition(m, next, previous);
+            if (m.replyToId() && previous) bubble.replyTo = *previous;
+            VeradMessageRowInputs row(m);
+            row.position = bubble.position;
+            row.bubble = new MessageBubble(app, std::move(bubble));
+            row.onSwipeReply = [] {};
+            return new VeradMessageRow(app, std::move(row));
+        });
+        view.resize(360, kViewport);
+        view.show();
+        QApplication::processEvents();
+        view.setRows(keys);
+        last = scrollAll(*view.viewport(), [&view] { return view.maxExtent(); }, [&view](double offset) { view.jumpTo(offset); });
+    }
+    const double rate = kRows / last.seconds;
+    state.counters["rows_per_s"] = rate;
+    state.counters["slowest_step_ms"] = last.slowestMs;
+    state.counters["floor_rows_per_s"] = floorRate;
+    state.counters["aim_rows_per_s"] = floorRate / 3;
+    std::printf("TranscriptScrollMessageRows %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", rate,
+                floorRate, floorRate / 3, last.slowestMs);
+}
+
 } // namespace
 
 BENCHMARK(TranscriptScrollListViewFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranscriptScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TranscriptScrollMessageRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -21,6 +21,7 @@
 #include "store/local_store.h"
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
+#include "message_row_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/support/widget_render.h"
@@ -244,6 +245,11 @@ std::map<QString, Fixture> fixtures()
     addSettingsScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
+    for (const auto& [name, screen] : tools::messageRowScreens())
+        all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
+                        AppState& state = r.state();
+                        tools::showKitScreen(r, tools::KitScreen{screen.size, [&state, screen](QWidget& sheet) { screen.build(sheet, state); }});
+                    }});
     return all;
 }
 

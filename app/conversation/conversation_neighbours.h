@@ -1,0 +1,87 @@
+// What the conversation's rows and bubbles take from neighbouring features, registered by those features
+// at start: card readers, the bubbles of voice, task, contact and game cards, the media bubble, the
+// translated text, transcription, the photo jigsaw, saving and sharing media and the video first frames.
+// A member left empty means its feature is not there: its entry or presentation is left out and the
+// message shows as text.
+#pragma once
+
+#include "base/json_fwd.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QRgb>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kavo {
+
+class AppState;
+class ChatMessage;
+
+struct ContactCardReading {
+    QString accountId;
+    QString note;
+};
+
+struct VoiceTranscript {
+    std::optional<QString> text;
+    bool hidden = false;
+};
+
+// The first frames of videos, shared by every view that shows one.
+class VideoPreviewSource {
+public:
+    virtual ~VideoPreviewSource() = default;
+    // The encoded first frame of the file, for the owner; fails when there is none.
+    virtual QCoro::Task<QByteArray> load(QString path, QString owner) = 0;
+};
+
+struct ConversationNeighbours {
+    // Games in conversations.
+    std::function<std::optional<QString>(const AppState&, const QString& text)> gameCardPreview;
+    std::function<bool(const QString& text)> isGameCard;
+    std::function<QWidget*(AppState&, const ChatMessage&)> gameCardBubble;
+    std::function<bool(const AppState&, const ChatMessage&)> offersJigsaw;
+    std::function<void(AppState&, const ChatMessage&)> makeJigsaw;
+    // Conversation tasks: the title of a decoded task card reference; the title of the card a message carries.
+    std::function<std::optional<QString>(const Json&)> taskCardReferenceTitle;
+    std::function<std::optional<QString>(const AppState&, const ChatMessage&)> taskCardTitle;
+    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor)> taskCardBubble;
+    // Contact cards, their label ("Contact card") and the add-contact sheet of a card's account.
+    std::function<std::optional<ContactCardReading>(const QString& text)> parseContactCard;
+    std::function<QString(const AppState&)> contactCardLabel;
+    std::function<QWidget*(AppState&, const ContactCardReading&)> contactCardBubble;
+    std::function<void(AppState&, const QString& accountId)> showAddContact;
+    // Voice messages: the player and the offline transcription.
+    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor, std::function<void()> onOpened)> voiceBar;
+    std::function<bool(const ChatMessage&)> canTranscribe;
+    std::function<std::optional<VoiceTranscript>(const AppState&, const ChatMessage&)> transcript;
+    std::function<void(AppState&, const ChatMessage&)> hideTranscript;
+    std::function<void(AppState&, const ChatMessage&, std::function<void()> onOpened)> transcribe;
+    // The message text with its translation on demand.
+    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor, double fontScale)> translatedText;
+    // Media: the picture, video and file bubble; saving to the photo library; sharing to another app.
+    std::function<QWidget*(AppState&, const ChatMessage&, std::function<void()> onLongPress)> mediaBubble;
+    std::function<bool(const AppState&, const ChatMessage&)> canSaveMedia;
+    std::function<void(AppState&, const ChatMessage&)> saveMedia;
+    std::function<void(AppState&, const ChatMessage&)> shareMessage;
+    std::shared_ptr<VideoPreviewSource> videoPreviews;
+};
+
+[[nodiscard]] const ConversationNeighbours& conversationNeighbours();
+// Replaces the registered neighbours (an empty set: none registered).
+void registerConversationNeighbours(ConversationNeighbours neighbours);
+
+} // namespace kavo
+
+namespace kavo {
+
+// A voice message: a file whose attachment is "audio/mp4" named ".m4a", or without attachment whose local
+// preview path ends ".voice.m4a".
+[[nodiscard]] bool isVoiceMessage(const ChatMessage& message);
+
+} // namespace kavo

@@ -1,0 +1,445 @@
+#include "conversation/message_bubble.h"
+
+#include "appearance/bubble_style.h"
+#include "appearance/verad_chat_text.h"
+#include "base/async.h"
+#include "calls/call_record.h"
+#include "conversation/conversation_neighbours.h"
+#include "conversation/conversation_text_table.h"
+#include "model/task_card_id.h"
+#include "platform/clipboard.h"
+#include "session/app_state.h"
+#include "settings/verad_settings_texts.h"
+#include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
+#include "verad/verad_buttons.h"
+#include "verad/verad_chat_font.h"
+#include "verad/verad_color.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_long_press.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_view_scope.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace kavo {
+namespace {
+
+bool isText(const ChatMessage& message) { return message.kind == MessageKind::text; }
+
+bool isGameCard(const ChatMessage& message)
+{
+    const ConversationNeighbours& n = conversationNeighbours();
+    return isText(message) && n.isGameCard && n.isGameCard(message.body());
+}
+
+// The styled surface: the decoration with the run's radii and, for a failed send, the danger border.
+class BubbleSurface final : public QWidget {
+public:
+    BubbleSurface(const BubbleStyle& style, bool outgoing, VeradCornerRadii radii, bool failed, QWidget* parent)
+        : QWidget(parent), style_(style), outgoing_(outgoing), radii_(radii), failed_(failed)
+    {
+        setObjectName(QStringLiteral("message-bubble-surface"));
+        veradWatchScopes(this);
+    }
+    [[nodiscard]] std::optional<QRgb> border() const
+    {
+        if (!failed_) return std::nullopt;
+        return VeradThemeScope::tokensOf(this).danger;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        style_.decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_).paint(painter, QRectF(rect()));
+    }
+
+private:
+    const BubbleStyle& style_;
+    bool outgoing_;
+    VeradCornerRadii radii_;
+    bool failed_;
+};
+
+// A text in the bubble's text colour, kept on theme changes. Wrapped, it asks for its unwrapped width, so
+// the bubble is as wide as its text up to the widest a bubble may be, and wraps only beyond that.
+class BubbleText final : public QLabel {
+public:
+    BubbleText(const QString& text, std::function<QRgb(const VeradTokens&)> color, double pixelSize, int weight,
+               double opacity, QWidget* parent)
+        : QLabel(text, parent), color_(std::move(color)), opacity_(opacity)
+    {
+        QFont font = this->font();
+        font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+        font.setWeight(QFont::Weight(weight));
+        setFont(font);
+        setTextFormat(Qt::PlainText);
+        veradWatchScopes(this, [this] { recolor(); });
+        recolor();
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        if (!wordWrap()) return QLabel::sizeHint();
+        int natural = 0;
+        for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
+        natural += contentsMargins().left() + contentsMargins().right() + 1;
+        return {natural, heightForWidth(natural)};
+    }
+
+private:
+    void recolor()
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(veradWithAlpha(color_(VeradThemeScope::tokensOf(this)), opacity_)));
+        setPalette(palette);
+    }
+    std::function<QRgb(const VeradTokens&)> color_;
+    double opacity_;
+};
+
+// The call row: the glyph in its circle, the title and the duration or the outcome.
+class CallRow final : public QWidget {
+public:
+    CallRow(QString title, QString line, VeradGlyph glyph, bool danger, std::function<QRgb(const VeradTokens&)> color, QWidget* parent)
+        : QWidget(parent), title_(std::move(title)), line_(std::move(line)), glyph_(glyph), danger_(danger), color_(std::move(color))
+    {
+        setObjectName(QStringLiteral("message-call-row"));
+        veradWatchScopes(this);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int text = std::max(titleMetrics().horizontalAdvance(title_), lineMetrics().horizontalAdvance(line_));
+        return {36 + 10 + text + 2, 40};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const VeradTokens& t = VeradThemeScope::tokensOf(this);
+        const QRgb ink = color_(t);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle(0, (height() - 36) / 2.0, 36, 36);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(veradWithAlpha(ink, 0.14)));
+        painter.drawEllipse(circle);
+        painter.save();
+        painter.translate(circle.center() - QPointF(10, 10));
+        paintVeradGlyph(painter, glyph_, QSizeF(20, 20), danger_ ? t.danger : ink, devicePixelRatioF());
+        painter.restore();
+        painter.setPen(QColor::fromRgba(ink));
+        painter.setFont(titleFont());
+        const double left = 46;
+        painter.drawText(QRectF(left, height() / 2.0 - 19, width() - left, 20), Qt::AlignLeft | Qt::AlignVCenter, title_);
+        painter.setFont(lineFont());
+        painter.setPen(QColor::fromRgba(veradWithAlpha(ink, 0.8)));
+        painter.drawText(QRectF(left, height() / 2.0 + 1, width() - left, 18), Qt::AlignLeft | Qt::AlignVCenter, line_);
+    }
+
+private:
+    static QFont titleFont()
+    {
+        QFont font;
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+    static QFont lineFont()
+    {
+        QFont font;
+        font.setPixelSize(13);
+        return font;
+    }
+    static QFontMetrics titleMetrics() { return QFontMetrics(titleFont()); }
+    static QFontMetrics lineMetrics() { return QFontMetrics(lineFont()); }
+
+    QString title_;
+    QString line_;
+    VeradGlyph glyph_;
+    bool danger_;
+    std::function<QRgb(const VeradTokens&)> color_;
+};
+
+} // namespace
+
+bool canReplyToMessage(const ChatMessage& message)
+{
+    static const QStringList refused = {QStringLiteral("recalled"), QStringLiteral("sending"), QStringLiteral("failed"),
+                                        QStringLiteral("decrypt_failed")};
+    return !refused.contains(message.status) && !message.id.startsWith(QLatin1String("pending-"));
+}
+
+std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const MessageBubbleInputs& inputs)
+{
+    const ChatMessage& m = inputs.message;
+    const ConversationNeighbours& n = conversationNeighbours();
+    const AppLanguage language = state.config().language();
+    const bool taskCard = isTaskCardMessageId(m.id);
+    std::vector<VeradMenuAction> actions;
+    const auto add = [&actions](const char* id, QString label, VeradGlyph glyph, const char* key, bool destructive = false) {
+        actions.push_back({QString::fromLatin1(id), std::move(label), glyph, destructive, QString::fromLatin1(key)});
+    };
+    if (inputs.onReply) add("reply", v71Text(state, QStringLiteral("reply")), VeradGlyph::reply, "message-reply");
+    if (isText(m)) add("copy", inputs.copyLabel, VeradGlyph::copy, "message-copy");
+    if (inputs.onEdit && !isGameCard(m))
+        add("edit", messageEditPinText(language, QStringLiteral("edit")), VeradGlyph::edit, "message-edit");
+    if (n.canTranscribe && n.transcript && n.canTranscribe(m)) {
+        const std::optional<VoiceTranscript> transcript = n.transcript(state, m);
+        const bool visible = transcript && transcript->text && !transcript->hidden;
+        add("transcribe", n.transcribe ? (visible ? QStringLiteral("Hide text") : QStringLiteral("Convert to text")) : QString(),
+            VeradGlyph::transcript, "voice-transcribe");
+        if (transcript && transcript->text) add("copyTranscript", QStringLiteral("Copy transcript"), VeradGlyph::copy, "voice-copy-transcript");
+    }
+    if (inputs.onForward && !taskCard) add("forward", v69Text(state, QStringLiteral("forward")), VeradGlyph::forward, "message-forward");
+    if (n.offersJigsaw && n.makeJigsaw && n.offersJigsaw(state, m))
+        add("jigsaw", QStringLiteral("Make a jigsaw"), VeradGlyph::games, "message-make-jigsaw");
+    if (inputs.onPin)
+        add("pin", messageEditPinText(language, inputs.pinned ? QStringLiteral("unpin") : QStringLiteral("pin")), VeradGlyph::pin, "message-pin");
+    if (n.shareMessage && (isText(m) || m.isMedia()) && !taskCard && m.status != QLatin1String("sending") && m.status != QLatin1String("failed"))
+        add("externalShare", v72Text(state, QStringLiteral("shareOutside")), VeradGlyph::share, "message-share-outside");
+    if (n.canSaveMedia && n.saveMedia && n.canSaveMedia(state, m)) add("saveMedia", QStringLiteral("Save to Photos"), VeradGlyph::download, "media-save");
+    if (inputs.onSelect) add("select", v69Text(state, QStringLiteral("selectMessages")), VeradGlyph::select, "message-select");
+    if (inputs.onRecall && m.canRecall(state.clock().now())) add("recall", inputs.recallLabel, VeradGlyph::recall, "message-recall");
+    if (inputs.onDelete) add("delete", v69Text(state, QStringLiteral("delete")), VeradGlyph::delete_, "message-delete", true);
+    return actions;
+}
+
+QString callRecordLine(const AppState& state, const CallRecord& record)
+{
+    if (record.outcome == CallOutcome::completed)
+        return QStringLiteral("%1:%2").arg(record.durationSeconds / 60).arg(record.durationSeconds % 60, 2, 10, QLatin1Char('0'));
+    return state.t().call(QStringLiteral("callRecord") + callOutcomeName(record.outcome));
+}
+
+MessageBubble::MessageBubble(AppState& state, MessageBubbleInputs inputs, QWidget* parent)
+    : QWidget(parent), state_(state), inputs_(std::move(inputs))
+{
+    setObjectName(QStringLiteral("message-bubble-") + inputs_.message.id);
+    build();
+}
+
+MessageBubble::~MessageBubble() = default;
+
+VeradCornerRadii MessageBubble::radii() const { return veradBubbleRadius(inputs_.message.fromMe, inputs_.position); }
+
+std::optional<QRgb> MessageBubble::borderColor() const
+{
+    if (auto* surface = dynamic_cast<BubbleSurface*>(surface_)) return surface->border();
+    return std::nullopt;
+}
+
+void MessageBubble::build()
+{
+    const ChatMessage& m = inputs_.message;
+    const ConversationNeighbours& n = conversationNeighbours();
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    std::optional<CallRecord> record;
+    if (m.isRecalled()) {
+        presentation_ = Presentation::nothing;
+        setFixedSize(0, 0);
+        return;
+    }
+    if (m.kind == MessageKind::call) {
+        record = CallRecord::decode(m.body());
+        if (!record) {
+            presentation_ = Presentation::nothing;
+            setFixedSize(0, 0);
+            return;
+        }
+        presentation_ = Presentation::call;
+    } else if (m.isMedia() && !isVoiceMessage(m) && n.mediaBubble) {
+        presentation_ = Presentation::media;
+    } else if (isGameCard(m) && n.gameCardBubble) {
+        presentation_ = Presentation::gameCard;
+    } else {
+        presentation_ = Presentation::styled;
+    }
+    if (presentation_ == Presentation::media || presentation_ == Presentation::gameCard) {
+        QPointer<MessageBubble> self(this);
+        QWidget* content = presentation_ == Presentation::media
+                               ? n.mediaBubble(state_, m, [self] {
+                                     if (self) fireAndForget(self->openMenu(), "message menu");
+                                 })
+                               : n.gameCardBubble(state_, m);
+        surface_ = content;
+        outer->addWidget(content);
+        return;
+    }
+
+    const bool failed = m.status == QLatin1String("failed");
+    if (failed && inputs_.onRetry) {
+        auto* retry = new VeradRoundButton(VeradGlyph::refresh, inputs_.retryLabel, VeradRoundLook{}, this);
+        retry->setObjectName(QStringLiteral("message-retry-") + m.id);
+        retry->setToolTip(inputs_.retryLabel);
+        retry->setFixedSize(36, 36);
+        veradWatchScopes(retry, [retry] {
+            VeradRoundLook look;
+            look.diameter = 36;
+            look.glyphSize = 22;
+            look.glyphColor = VeradThemeScope::tokensOf(retry).danger;
+            retry->setLook(look);
+        });
+        connect(retry, &QAbstractButton::clicked, this, [this] {
+            if (inputs_.onRetry) inputs_.onRetry();
+        });
+        retry_ = retry;
+    }
+    const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
+    auto* surface = new BubbleSurface(style, m.fromMe, radii(), failed, this);
+    surface_ = surface;
+    const auto textColor = [&style](const VeradTokens& t) { return style.textFor(t); };
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(13, 9, 13, 9);
+    column->setSpacing(0);
+    if (m.replyToId()) {
+        ReplyPreviewOptions options;
+        options.source = inputs_.replyTo;
+        options.author = inputs_.replyAuthor;
+        // A style of the theme is read when painting, in the theme the bubble shows in.
+        options.onAccent = style.name == QLatin1String("accent");
+        options.customColors = !style.followsTheme();
+        if (options.customColors) options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
+        reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+        column->addWidget(reply_);
+        column->addSpacing(6);
+    }
+    const double scale = normalizeChatFontScale(state_.appearance().chatFontScale);
+    QWidget* content = nullptr;
+    if (record) {
+        const bool missedIncoming = record->outcome == CallOutcome::missed && !record->outgoing && !m.fromMe;
+        content = new CallRow(state_.t().call(record->video ? QStringLiteral("videoCall") : QStringLiteral("voiceCall")),
+                              callRecordLine(state_, *record), record->video ? VeradGlyph::video : VeradGlyph::phone,
+                              missedIncoming, textColor, surface);
+    } else if (isVoiceMessage(m) && n.voiceBar) {
+        content = n.voiceBar(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), inputs_.onOpened);
+    } else if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) {
+        content = n.taskCardBubble(state_, m, style.textFor(VeradThemeScope::tokensOf(this)));
+    } else if (n.parseContactCard && n.contactCardBubble && n.parseContactCard(m.body())) {
+        content = n.contactCardBubble(state_, *n.parseContactCard(m.body()));
+    } else if (n.translatedText && isText(m)) {
+        content = n.translatedText(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), scale);
+    } else {
+        // A medium whose bubble has not come yet shows its attachment's name.
+        const QString text = isText(m) || !m.media ? m.body() : m.media->originalName;
+        auto* label = new BubbleText(text, textColor, 16 * scale, 400, 1, surface);
+        label->setObjectName(QStringLiteral("message-text-") + m.id);
+        label->setWordWrap(true);
+        if (const std::optional<QString> family = chatFontFamilyName(state_.appearance().chatFontFamily)) {
+            QFont font = label->font();
+            font.setFamily(*family);
+            label->setFont(font);
+        }
+        content = label;
+    }
+    column->addWidget(content);
+    if (m.editedAt) {
+        column->addSpacing(3);
+        auto* edited = new BubbleText(messageEditPinText(state_.config().language(), QStringLiteral("edited")), textColor, 10, 400,
+                                      0.72, surface);
+        edited->setObjectName(QStringLiteral("message-edited-") + m.id);
+        column->addWidget(edited);
+    }
+    if (m.fromMe) outer->addStretch(1);
+    if (retry_) outer->addWidget(retry_, 0, Qt::AlignVCenter);
+    outer->addWidget(surface, 0);
+    if (!m.fromMe) outer->addStretch(1);
+    surface->setFocusPolicy(Qt::StrongFocus);
+    surface->setAccessibleName(contentText());
+    press_ = new VeradLongPress(surface, state_.clock(), [this] { fireAndForget(openMenu(), "message menu"); });
+    setFocusProxy(surface);
+}
+
+QString MessageBubble::contentText() const
+{
+    const ChatMessage& m = inputs_.message;
+    if (m.kind == MessageKind::call)
+        if (const std::optional<CallRecord> record = CallRecord::decode(m.body()))
+            return state_.t().call(record->video ? QStringLiteral("videoCall") : QStringLiteral("voiceCall")) + QStringLiteral(", ") +
+                   callRecordLine(state_, *record);
+    if (!isText(m) && m.media) return m.media->originalName;
+    return m.body();
+}
+
+double MessageBubble::maximumBubbleWidth() const
+{
+    double width = availableWidth_ > 0 ? availableWidth_ : 420;
+    if (retry_) width -= 40;
+    return VeradConversation::bubbleWidthFor(width, VeradViewScope::textScaleOf(this));
+}
+
+void MessageBubble::setAvailableWidth(double width)
+{
+    availableWidth_ = width;
+    if (presentation_ == Presentation::styled && surface_) surface_->setMaximumWidth(int(maximumBubbleWidth()));
+}
+
+void MessageBubble::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) {
+        fireAndForget(openMenu(), "message menu");
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> MessageBubble::openMenu()
+{
+    std::vector<VeradMenuAction> actions = messageMenuActions(state_, inputs_);
+    if (actions.empty() || !surface_) co_return;
+    KavoFeedback::light();
+    QPointer<MessageBubble> self(this);
+    AppState* state = &state_;
+    const QString closeLabel = veradChatText(state_, QStringLiteral("closeMenu"));
+    const QString routeLabel = veradChatText(state_, QStringLiteral("messageActions"));
+    QCoro::Task<std::optional<QString>> menu =
+        showVeradMessageMenu(surface_, std::move(actions), inputs_.message.fromMe, closeLabel, routeLabel, radii());
+    const std::optional<QString> chosen = co_await std::move(menu);
+    if (!self || !self->isVisible() || !chosen) co_return;
+    if (state->disposed() || !state->lock().foreground || state->locked()) co_return;
+    self->act(*chosen);
+}
+
+void MessageBubble::act(const QString& id)
+{
+    const ChatMessage& m = inputs_.message;
+    const ConversationNeighbours& n = conversationNeighbours();
+    const auto run = [](const std::function<void()>& action) {
+        if (action) action();
+    };
+    if (id == QLatin1String("reply")) run(inputs_.onReply);
+    else if (id == QLatin1String("pin")) run(inputs_.onPin);
+    else if (id == QLatin1String("edit")) run(inputs_.onEdit);
+    else if (id == QLatin1String("forward")) run(inputs_.onForward);
+    else if (id == QLatin1String("select")) run(inputs_.onSelect);
+    else if (id == QLatin1String("recall")) run(inputs_.onRecall);
+    else if (id == QLatin1String("delete")) run(inputs_.onDelete);
+    else if (id == QLatin1String("jigsaw") && n.makeJigsaw) n.makeJigsaw(state_, m);
+    else if (id == QLatin1String("copy")) {
+        const std::optional<QString> title = n.taskCardTitle ? n.taskCardTitle(state_, m) : std::nullopt;
+        if (platformClipboard()->setText(title.value_or(m.body()))) KavoFeedback::success();
+    } else if (id == QLatin1String("transcribe")) {
+        const std::optional<VoiceTranscript> transcript = n.transcript ? n.transcript(state_, m) : std::nullopt;
+        if (transcript && transcript->text && !transcript->hidden) {
+            if (n.hideTranscript) n.hideTranscript(state_, m);
+        } else if (n.transcribe) {
+            n.transcribe(state_, m, inputs_.onOpened);
+        }
+    } else if (id == QLatin1String("copyTranscript")) {
+        const std::optional<VoiceTranscript> transcript = n.transcript ? n.transcript(state_, m) : std::nullopt;
+        if (transcript && transcript->text) platformClipboard()->setText(*transcript->text);
+    } else if (id == QLatin1String("externalShare") && n.shareMessage) {
+        n.shareMessage(state_, m);
+    } else if (id == QLatin1String("saveMedia") && n.saveMedia) {
+        n.saveMedia(state_, m);
+    }
+}
+
+} // namespace kavo

@@ -1,0 +1,29 @@
+// The time labels of conversations: the conversation list's label (the clock today, "Yesterday", the
+// weekday within a week, else the date) and the day divider's label of a transcript, both in local time.
+#pragma once
+
+#include "base/timestamp.h"
+#include "texts/app_language.h"
+
+#include <QString>
+
+class QTime;
+
+namespace kavo {
+
+// The local calendar days from the time to now, counted in whole hours over 24 and rounded, so days of
+// 23 or 25 hours count as one; negative for a time in the future.
+[[nodiscard]] int veradDayDistance(Timestamp time, Timestamp now);
+
+[[nodiscard]] QString veradChatTime(Timestamp time, AppLanguage language, Timestamp now, bool alwaysUse24HourFormat = false);
+
+// "Today" for today or a time in the future, else the label of veradChatTime.
+[[nodiscard]] QString veradDayLabel(Timestamp time, AppLanguage language, Timestamp now);
+
+// Whether the platform's short time format runs on a 24-hour clock ("H" in its pattern).
+[[nodiscard]] bool platformUses24HourClock();
+
+// The hour and minute of a message in the language's short time format, on a 24-hour clock when asked.
+[[nodiscard]] QString veradMessageClock(const QTime& time, AppLanguage language, bool use24HourClock);
+
+} // namespace kavo

@@ -1,0 +1,100 @@
+#include "conversation/verad_message_meta.h"
+
+#include "appearance/verad_chat_text.h"
+#include "conversation/verad_chat_time.h"
+#include "session/app_state.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QLabel>
+
+namespace kavo {
+namespace {
+
+QLabel* metaLabel(const QString& text, int weight, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    return label;
+}
+
+void paintLabel(QLabel* label, QRgb color)
+{
+    if (!label) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+VeradMetaStatus veradMetaStatus(const ChatMessage& message, bool showSentLabel)
+{
+    if (!message.fromMe) return VeradMetaStatus::none;
+    if (message.status == QLatin1String("sending")) return VeradMetaStatus::sending;
+    if (message.status == QLatin1String("failed")) return VeradMetaStatus::notSent;
+    if (message.status == QLatin1String("sent") && showSentLabel) return VeradMetaStatus::sent;
+    return VeradMetaStatus::none;
+}
+
+VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& message, bool showSentLabel, QWidget* parent)
+    : QWidget(parent), status_(veradMetaStatus(message, showSentLabel))
+{
+    setObjectName(QStringLiteral("message-meta-") + message.id);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 3, 0, 0);
+    line->setSpacing(0);
+    if (message.burnAfterRead && !message.isRecalled()) {
+        flame_ = new VeradGlyphIcon(VeradGlyph::flame, 12, 0, this);
+        flame_->setAccessibleName(veradChatText(state, QStringLiteral("previewReadOnce")));
+        line->addWidget(flame_, 0, Qt::AlignVCenter);
+        line->addSpacing(3);
+    }
+    const QTime local = message.createdAt.toDateTime().toLocalTime().time();
+    time_ = metaLabel(veradMessageClock(local, state.config().language(), platformUses24HourClock()), 400, this);
+    time_->setObjectName(QStringLiteral("message-time-") + message.id);
+    line->addWidget(time_, 0, Qt::AlignVCenter);
+    if (status_ != VeradMetaStatus::none) {
+        line->addWidget(metaLabel(QStringLiteral(" · "), 400, this), 0, Qt::AlignVCenter);
+        if (status_ == VeradMetaStatus::sending) {
+            clock_ = new VeradGlyphIcon(VeradGlyph::clock, 11, 0, this);
+            line->addWidget(clock_, 0, Qt::AlignVCenter);
+            line->addSpacing(3);
+        }
+        const QString key = status_ == VeradMetaStatus::sending ? QStringLiteral("sending")
+                            : status_ == VeradMetaStatus::notSent ? QStringLiteral("notSent")
+                                                                  : QStringLiteral("sent");
+        statusLabel_ = metaLabel(veradChatText(state, key), status_ == VeradMetaStatus::notSent ? 600 : 400, this);
+        statusLabel_->setObjectName(QStringLiteral("message-status-") + message.id);
+        line->addWidget(statusLabel_, 0, Qt::AlignVCenter);
+    }
+    veradWatchScopes(this, [this] { recolor(); });
+    recolor();
+}
+
+QString VeradMessageMeta::text() const
+{
+    QStringList parts;
+    if (flame_) parts << flame_->accessibleName();
+    parts << time_->text();
+    if (statusLabel_) parts << statusLabel_->text();
+    return parts.join(QStringLiteral(", "));
+}
+
+void VeradMessageMeta::recolor()
+{
+    const VeradTokens& t = VeradThemeScope::tokensOf(this);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) paintLabel(label, t.inkMuted);
+    if (status_ == VeradMetaStatus::notSent) paintLabel(statusLabel_, t.danger);
+    if (flame_) flame_->setColor(t.inkMuted);
+    if (clock_) clock_->setColor(t.inkMuted);
+}
+
+} // namespace kavo

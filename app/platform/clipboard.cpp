@@ -1,0 +1,45 @@
+#include "platform/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace kavo {
+namespace {
+
+std::shared_ptr<Clipboard>& installed()
+{
+    static std::shared_ptr<Clipboard> clipboard;
+    return clipboard;
+}
+
+} // namespace
+
+bool SystemClipboard::setText(const QString& text)
+{
+    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) return false;
+    clipboard->setText(text);
+    return true;
+}
+
+bool RecordingClipboard::setText(const QString& text)
+{
+    if (failing_) return false;
+    texts_.append(text);
+    return true;
+}
+
+std::shared_ptr<Clipboard> platformClipboard()
+{
+    if (!installed()) installed() = std::make_shared<SystemClipboard>();
+    return installed();
+}
+
+std::shared_ptr<Clipboard> setPlatformClipboard(std::shared_ptr<Clipboard> clipboard)
+{
+    std::shared_ptr<Clipboard> previous = std::move(installed());
+    installed() = std::move(clipboard);
+    return previous;
+}
+
+} // namespace kavo

@@ -1,0 +1,317 @@
+// The message row: its divider, spacing, name and avatar by run, the meta line by status, the swipe to
+// reply, what a screen reader reads and the keyboard order; the message menu's late choice; a reply
+// thumbnail held back while the transcript scrolls.
+#include "conversation/chat_transcript_view.h"
+#include "conversation/message_bubble.h"
+#include "conversation/verad_chat_time.h"
+#include "conversation/verad_message_meta.h"
+#include "conversation/verad_message_row.h"
+#include "platform/clipboard.h"
+#include "platform/haptics.h"
+#include "platform/memory_secret_store.h"
+#include "platform/preferences.h"
+#include "session/app_state.h"
+#include "tests/verad/verad_widget_fixture.h"
+#include "verad/verad_glyph_icon.h"
+#include "verad/verad_swipe_action.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace kavo::test {
+namespace {
+
+class RowTest : public VeradWidgetTest {
+protected:
+    RowTest()
+    {
+        AppStateServices services;
+        services.secureStorage = std::make_shared<MemorySecretStore>();
+        const QString file = folder.filePath(QStringLiteral("p.json"));
+        services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        state = std::make_unique<AppState>(std::move(services), clock);
+        state->lock().known = true;
+        state->session().token = QStringLiteral("token");
+        previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+    }
+    ~RowTest() override { setHapticRecorder(previousHaptics); }
+
+    ChatMessage message(const QString& id, bool fromMe, const QString& status = QStringLiteral("sent"), bool readOnce = false) const
+    {
+        return ChatMessage(id, QStringLiteral("peer"), fromMe, QStringLiteral("hello ") + id, clock.now(), status, readOnce);
+    }
+    VeradMessageRow* row(VeradMessageRowInputs inputs, QWidget* parent = nullptr)
+    {
+        MessageBubbleInputs bubble{inputs.message};
+        bubble.copyLabel = QStringLiteral("Copy message");
+        inputs.bubble = new MessageBubble(*state, bubble);
+        return new VeradMessageRow(*state, std::move(inputs), parent);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<AppState> state;
+    std::vector<HapticKind> haptics;
+    HapticRecorder previousHaptics;
+};
+
+TEST_F(RowTest, TheMetaLineReadsTheSendingStateOfOwnMessages)
+{
+    struct Case {
+        const char* status;
+        bool fromMe;
+        bool showSent;
+        VeradMetaStatus expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"sending", true, false, VeradMetaStatus::sending, "Sending…"},
+        {"failed", true, false, VeradMetaStatus::notSent, "Not sent"},
+        {"sent", true, true, VeradMetaStatus::sent, "Sent"},
+        {"sent", true, false, VeradMetaStatus::none, nullptr},
+        {"delivered", true, true, VeradMetaStatus::none, nullptr},
+        {"read", true, true, VeradMetaStatus::none, nullptr},
+        {"sent", false, true, VeradMetaStatus::none, nullptr},
+    };
+    QWidget window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + (c.fromMe ? " own" : " received"));
+        auto* meta = new VeradMessageMeta(*state, message(QStringLiteral("m"), c.fromMe, QString::fromLatin1(c.status)), c.showSent, &window);
+        EXPECT_EQ(meta->status(), c.expected);
+        EXPECT_EQ(meta->timeLabel()->objectName(), "message-time-m");
+        EXPECT_EQ(meta->timeLabel()->text(), veradMessageClock(clock.now().toDateTime().toLocalTime().time(), AppLanguage::en,
+                                                                platformUses24HourClock()));
+        if (c.text) {
+            ASSERT_NE(meta->statusLabel(), nullptr);
+            EXPECT_EQ(meta->statusLabel()->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(meta->statusLabel()->objectName(), "message-status-m");
+        } else {
+            EXPECT_EQ(meta->statusLabel(), nullptr);
+        }
+    }
+    auto* failed = new VeradMessageMeta(*state, message(QStringLiteral("f"), true, QStringLiteral("failed")), false, &window);
+    EXPECT_EQ(failed->statusLabel()->palette().color(QPalette::WindowText).rgba(), VeradThemeScope::tokensOf(failed).danger);
+    EXPECT_EQ(failed->statusLabel()->font().weight(), QFont::DemiBold);
+    auto* sending = new VeradMessageMeta(*state, message(QStringLiteral("s"), true, QStringLiteral("sending")), false, &window);
+    ASSERT_NE(sending->clockGlyph(), nullptr);
+    EXPECT_EQ(sending->clockGlyph()->glyph(), VeradGlyph::clock);
+
+    auto* readOnce = new VeradMessageMeta(*state, message(QStringLiteral("r"), false, QStringLiteral("sent"), true), false, &window);
+    ASSERT_NE(readOnce->flame(), nullptr);
+    EXPECT_EQ(readOnce->flame()->accessibleName(), "Read-once message");
+    ChatMessage recalled = message(QStringLiteral("x"), false, QStringLiteral("recalled"), true);
+    EXPECT_EQ(VeradMessageMeta(*state, recalled, false).flame(), nullptr);
+}
+
+TEST_F(RowTest, TheRunDecidesDividerSpacingAndMetaLine)
+{
+    // An own message in the middle of a run shows a meta line only while it sends or after it failed.
+    struct Case {
+        VeradRunPosition position;
+        const char* status;
+        bool divider;
+        int spacing;
+        bool meta;
+    };
+    const Case cases[] = {
+        {{false, true, true}, "sent", true, 0, false},
+        {{true, true, false}, "sent", false, 3, false},
+        {{true, true, false}, "sending", false, 3, true},
+        {{true, true, false}, "failed", false, 3, true},
+        {{true, false, false}, "sent", false, 3, true},
+        {{false, false, false}, "sent", false, 12, true},
+    };
+    for (const Case& c : cases) {
+        VeradMessageRowInputs inputs(message(QStringLiteral("m"), true, QString::fromLatin1(c.status)));
+        inputs.position = c.position;
+        std::unique_ptr<VeradMessageRow> r(row(inputs));
+        EXPECT_EQ(r->divider() != nullptr, c.divider);
+        EXPECT_EQ(r->topSpacing(), c.spacing);
+        EXPECT_EQ(r->meta() != nullptr, c.meta) << c.status;
+    }
+    VeradMessageRowInputs first(message(QStringLiteral("d"), false));
+    first.position.startsDay = true;
+    std::unique_ptr<VeradMessageRow> today(row(first));
+    ASSERT_NE(today->divider(), nullptr);
+    EXPECT_EQ(today->divider()->label(), "Today");
+    EXPECT_EQ(today->divider()->accessibleRole(), QAccessible::Heading);
+}
+
+TEST_F(RowTest, AGroupRunNamesItsFirstBubbleAndShowsTheAvatarBesideItsLast)
+{
+    std::vector<std::unique_ptr<VeradMessageRow>> rows;
+    const VeradRunPosition positions[] = {{false, true, true}, {true, true, false}, {true, false, false}};
+    for (int i = 0; i < 3; ++i) {
+        VeradMessageRowInputs inputs(message(QStringLiteral("g%1").arg(i), false));
+        inputs.position = positions[i];
+        inputs.senderName = QStringLiteral("Noor Haddad");
+        inputs.avatar = new QWidget;
+        rows.emplace_back(row(inputs));
+    }
+    EXPECT_NE(rows[0]->senderLabel(), nullptr);
+    EXPECT_EQ(rows[1]->senderLabel(), nullptr);
+    EXPECT_EQ(rows[2]->senderLabel(), nullptr);
+    for (const auto& r : rows) {
+        ASSERT_NE(r->avatarSlot(), nullptr) << "every bubble of the run keeps the slot, so they line up";
+        EXPECT_EQ(r->avatarSlot()->size(), QSize(28, 28));
+    }
+    EXPECT_TRUE(rows[0]->avatarSlot()->findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(rows[1]->avatarSlot()->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(rows[2]->avatarSlot()->findChildren<QWidget*>().size(), 1);
+    EXPECT_EQ(rows[0]->meta(), nullptr);
+    EXPECT_NE(rows[2]->meta(), nullptr);
+}
+
+TEST_F(RowTest, ASwipeOfSixtyFourPixelsArmsWithATickAndReplies)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* column = new QVBoxLayout(&window);
+    int replies = 0;
+    VeradMessageRowInputs inputs(message(QStringLiteral("w"), false));
+    inputs.onSwipeReply = [&replies] { ++replies; };
+    VeradMessageRow* swiped = row(inputs, &window);
+    column->addWidget(swiped);
+    VeradMessageRowInputs still(message(QStringLiteral("v"), false));
+    VeradMessageRow* unswiped = row(still, &window);
+    column->addWidget(unswiped);
+    showExposed(window);
+
+    EXPECT_FALSE(unswiped->swipe()->state().isActive()) << "no reply action: no swipe";
+    VeradSwipeState& swipe = swiped->swipe()->state();
+    ASSERT_TRUE(swipe.isActive());
+    QWidget* surface = swiped->bubble()->surface();
+    // The pointer's screen position: the row moves under it.
+    const QPointF start = surface->mapToGlobal(QPointF(surface->rect().center()));
+    const auto mouse = [surface](QEvent::Type type, QPointF global) {
+        QMouseEvent event(type, surface->mapFromGlobal(global), global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(surface, &event);
+    };
+    mouse(QEvent::MouseButtonPress, start);
+    for (int dx = 10; dx <= 60; dx += 10) mouse(QEvent::MouseMove, start + QPointF(dx, 0));
+    EXPECT_FALSE(swipe.armed());
+    EXPECT_NEAR(swipe.offset(), 60, 0.01);
+    EXPECT_TRUE(haptics.empty());
+    mouse(QEvent::MouseMove, start + QPointF(70, 0));
+    mouse(QEvent::MouseMove, start + QPointF(200, 0));
+    EXPECT_TRUE(swipe.armed());
+    EXPECT_LE(swipe.offset(), 88);
+    EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::lightImpact});
+    mouse(QEvent::MouseButtonRelease, start + QPointF(200, 0));
+    EXPECT_EQ(replies, 1);
+    advance(1000);
+    EXPECT_EQ(swipe.offset(), 0);
+
+    // A trackpad's sideways scroll does the same.
+    const QPointF at = surface->rect().center();
+    const auto wheel = [&](Qt::ScrollPhase phase, int dx) {
+        QWheelEvent event(at, surface->mapToGlobal(at), QPoint(dx, 0), QPoint(dx * 8, 0), Qt::NoButton, {}, phase, false);
+        QApplication::sendEvent(surface, &event);
+    };
+    wheel(Qt::ScrollBegin, 0);
+    for (int i = 0; i < 10; ++i) wheel(Qt::ScrollUpdate, 10);
+    EXPECT_TRUE(swipe.armed());
+    wheel(Qt::ScrollEnd, 0);
+    EXPECT_EQ(replies, 2);
+}
+
+TEST_F(RowTest, ARowReadsAuthorTextAndTimeAndTakesFocusInOrder)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    std::vector<VeradMessageRow*> rows;
+    for (int i = 0; i < 3; ++i) {
+        VeradMessageRowInputs inputs(message(QStringLiteral("k%1").arg(i), i == 1));
+        inputs.author = i == 1 ? QStringLiteral("You") : QStringLiteral("Noor Haddad");
+        rows.push_back(row(inputs, &window));
+        column->addWidget(rows.back());
+    }
+    showExposed(window);
+    window.activateWindow();
+    const QString time = veradMessageClock(clock.now().toDateTime().toLocalTime().time(), AppLanguage::en, platformUses24HourClock());
+    EXPECT_EQ(rows[0]->accessibleText(), QStringLiteral("Noor Haddad, hello k0, ") + time);
+    EXPECT_EQ(rows[0]->bubble()->surface()->accessibleName(), rows[0]->accessibleText());
+
+    rows[0]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), rows[0]->bubble()->surface());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rows[1]->bubble()->surface());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), rows[2]->bubble()->surface());
+}
+
+TEST_F(RowTest, AMenuChoiceArrivingAfterTheBubbleLeftOrTheAppLockedIsDropped)
+{
+    QWidget window;
+    window.resize(400, 700);
+    int replies = 0;
+    MessageBubbleInputs inputs{message(QStringLiteral("late"), false)};
+    inputs.onReply = [&replies] { ++replies; };
+    auto* bubble = new MessageBubble(*state, inputs, &window);
+    bubble->setGeometry(0, 200, 400, 60);
+    showExposed(window);
+    window.activateWindow();
+    // Opens the menu and returns its entry; meanwhile runs before the choice is made.
+    const auto chooseReply = [&](const std::function<void()>& meanwhile) {
+        auto done = std::make_shared<bool>(false);
+        [](QCoro::Task<void> menu, std::shared_ptr<bool> into) -> QCoro::Task<void> {
+            co_await std::move(menu);
+            *into = true;
+        }(bubble->openMenu(), done);
+        advance(300);
+        QWidget* entry = window.findChild<QWidget*>(QStringLiteral("message-reply"));
+        if (!entry) return false;
+        meanwhile();
+        QTest::mouseClick(entry, Qt::LeftButton);
+        advance(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed menu goes
+        return *done;
+    };
+
+    ASSERT_TRUE(chooseReply([] {}));
+    EXPECT_EQ(replies, 1) << "the choice acts while the bubble stands and the app is open";
+    ASSERT_TRUE(chooseReply([this] { state->lock().appLockEnabled = true; }));
+    EXPECT_EQ(replies, 1) << "locked meanwhile";
+    state->lock().appLockEnabled = false;
+    ASSERT_TRUE(chooseReply([bubble] { bubble->hide(); }));
+    EXPECT_EQ(replies, 1) << "the bubble left meanwhile";
+}
+
+TEST_F(RowTest, AReplyThumbnailStartsNoLoadWhileTheTranscriptScrolls)
+{
+    ChatTranscriptView view(clock, [](int, QWidget* recycled) {
+        return recycled ? recycled : new QLabel(QStringLiteral("a line of the transcript"));
+    });
+    view.resize(360, 400);
+    QStringList keys;
+    for (int i = 0; i < 100; ++i) keys << QStringLiteral("k%1").arg(i);
+    view.setRows(keys);
+    showExposed(view);
+
+    int loads = 0;
+    ReplyPreviewSources sources;
+    sources.ensureMediaAvailable = [&loads](ChatMessage) -> QCoro::Task<QString> {
+        ++loads;
+        co_return QString();
+    };
+    ReplyPreviewOptions options;
+    ChatMessage picture = message(QStringLiteral("p"), false);
+    picture.kind = MessageKind::image;
+    options.source = picture;
+    view.jumpTo(120);
+    ASSERT_TRUE(view.isScrolling());
+    auto* preview = new ReplyPreview(*state, sources, options, view.viewport());
+    preview->show();
+    EXPECT_EQ(loads, 0) << "while the list moves";
+    advance(int(ChatTranscriptView::scrollRest.count()));
+    ASSERT_FALSE(view.isScrolling());
+    EXPECT_EQ(loads, 1) << "once it rests";
+}
+
+} // namespace
+} // namespace kavo::test
