@@ -130,6 +130,9 @@ public:
             text->viewport()->setAutoFillBackground(false);
             text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
             text->setPlainText(log_);
+            QPalette ink = text->palette();
+            ink.setColor(QPalette::Text, QColor::fromRgba(VeradThemeScope::tokensOf(context).ink));
+            text->setPalette(ink);
             // Line height 1.35.
             QTextCursor all(text->document());
             all.select(QTextCursor::Document);
@@ -155,7 +158,9 @@ public:
     {
         if (!log) return;
         log->moveCursor(QTextCursor::End);
+        log->moveCursor(QTextCursor::StartOfLine);
         log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
+        log->horizontalScrollBar()->setValue(0);
     }
 
     QPointer<QPlainTextEdit> log;
@@ -253,7 +258,14 @@ void LinkedDeviceSettingsTab::build()
 
 void LinkedDeviceSettingsTab::refresh()
 {
-    // Built afresh for every change, keeping the scroll position; without a user, nothing.
+    // Built afresh when what it shows changed, keeping the scroll position; without a user, nothing.
+    const AppState& state = context_.state;
+    const QString shown = state.session().user ? state.session().user->name() + QLatin1Char('\n') + state.session().user->username +
+                                                     QLatin1Char('\n') + appLanguageName(state.config().language()) +
+                                                     QLatin1Char('\n') + installedVersionLabel(state)
+                                               : QString();
+    if (list_ && shown == shown_) return;
+    shown_ = shown;
     const int scrolled = list_ ? list_->verticalScrollBar()->value() : 0;
     delete list_;
     list_ = nullptr;

@@ -38,6 +38,7 @@ private:
 
     ScreenContext context_;
     VeradSettingsList* list_ = nullptr;
+    QString shown_;
 };
 
 // The send log in a dialog: the log opened at its end, a close and a copy action.
