@@ -4,6 +4,7 @@
 #include "entry/brand_mark.h"
 #include "entry/desktop_pairing_port.h"
 #include "entry/entry_gate.h"
+#include "entry/local_password_page.h"
 #include "session/screen_context.h"
 #include "settings/verad_settings_destinations.h"
 #include "verad/verad_navigator.h"
@@ -22,6 +23,9 @@ void registerRoutes(VeradNavigator& navigator, const ScreenContext& context, std
     });
     // The settings pages show the brand mark of the entry screens.
     VeradSettingsPages::shared().brandMark = [](double size, bool shadow) -> QWidget* { return new BrandMark(size, shadow); };
+    VeradSettingsPages::shared().localPasswordPage = [lock](const ScreenContext& inside) -> QWidget* {
+        return new LocalPasswordPage(inside, lock);
+    };
 }
 
 } // namespace kavo::entry

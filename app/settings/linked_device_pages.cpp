@@ -27,7 +27,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPainter>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -84,9 +84,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+        // The hairline keeps the box apart from a dialog card of the same colour (the dark theme).
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+        painter.setBrush(QColor::fromRgba(tokens.surfaceRaised));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
 
@@ -120,19 +122,31 @@ public:
             empty->setObjectName(QStringLiteral("desktop-diagnostics-empty"));
             column->addWidget(new LogBox(empty));
         } else {
-            auto* text = new QPlainTextEdit;
+            auto* text = new QTextEdit;
             text->setObjectName(QStringLiteral("desktop-diagnostics-text"));
             text->setReadOnly(true);
             text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             text->setFrameShape(QFrame::NoFrame);
             text->setFont(logFont());
-            text->setLineWrapMode(QPlainTextEdit::NoWrap);
+            text->setLineWrapMode(QTextEdit::WidgetWidth);
+            text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             text->viewport()->setAutoFillBackground(false);
-            text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+            text->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
             text->setPlainText(log_);
+            const VeradTokens& tokens = VeradThemeScope::tokensOf(context);
             QPalette ink = text->palette();
-            ink.setColor(QPalette::Text, QColor::fromRgba(VeradThemeScope::tokensOf(context).ink));
+            ink.setColor(QPalette::Text, QColor::fromRgba(tokens.ink));
             text->setPalette(ink);
+            // A thin bar in the theme's line colour instead of the toolkit's light one.
+            text->verticalScrollBar()->setStyleSheet(
+                QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                               "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; }"
+                               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                    .arg(QColor::fromRgba(tokens.inkMuted).name()));
+            // The bars come and go after the first layout; the box stays at the end while they settle.
+            text->viewport()->installEventFilter(this);
             // Line height 1.35.
             QTextCursor all(text->document());
             all.select(QTextCursor::Document);
@@ -163,7 +177,7 @@ public:
         log->horizontalScrollBar()->setValue(0);
     }
 
-    QPointer<QPlainTextEdit> log;
+    QPointer<QTextEdit> log;
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -175,6 +189,11 @@ protected:
     {
         VeradContentDialog::resizeEvent(event);
         toEnd();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (log && watched == log->viewport() && event->type() == QEvent::Resize && !log->hasFocus()) toEnd();
+        return VeradContentDialog::eventFilter(watched, event);
     }
 
 private:
@@ -192,7 +211,7 @@ private:
     QPushButton* copy_ = nullptr;
 };
 
-QPlainTextEdit* linkedDiagnosticsLog(const QWidget* dialog)
+QTextEdit* linkedDiagnosticsLog(const QWidget* dialog)
 {
     const auto* diagnostics = dynamic_cast<const LinkedDiagnosticsDialog*>(dialog);
     return diagnostics ? diagnostics->log.data() : nullptr;

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace kavo {
@@ -43,7 +43,7 @@ private:
 
 // The send log in a dialog: the log opened at its end, a close and a copy action.
 class LinkedDiagnosticsDialog;
-[[nodiscard]] QPlainTextEdit* linkedDiagnosticsLog(const QWidget* dialog);
+[[nodiscard]] QTextEdit* linkedDiagnosticsLog(const QWidget* dialog);
 
 class LinkedDeviceChatNotice final : public QWidget {
     Q_OBJECT

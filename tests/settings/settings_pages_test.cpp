@@ -17,7 +17,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -267,7 +267,7 @@ TEST_F(SettingsPagesTest, TheDiagnosticsOfAnEmptyLogCannotBeCopiedAndALongOneOpe
     tab->showDiagnostics();
     settle();
     VeradOverlay* dialog = host->top();
-    QPlainTextEdit* text = linkedDiagnosticsLog(dialog);
+    QTextEdit* text = linkedDiagnosticsLog(dialog);
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(text->verticalScrollBar()->value(), text->verticalScrollBar()->maximum());

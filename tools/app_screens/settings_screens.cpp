@@ -8,6 +8,7 @@
 #include "session/read_once_preferences.h"
 #include "settings/frontend_settings_screen.h"
 #include "settings/linked_device_pages.h"
+#include "settings/settings_actions.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_row.h"
@@ -21,6 +22,7 @@
 #include "verad/verad_view_scope.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -144,6 +146,26 @@ void openDestination(KavoPrivateChatApp& root, VeradSettingsDestination destinat
     settle();
 }
 
+// Taps the row with the key as a user would and lets what it opened settle.
+void tapRow(KavoPrivateChatApp& root, const QString& key)
+{
+    if (auto* tapped = root.findChild<VeradSettingsRow*>(key)) tapped->tap();
+    settle();
+    for (VeradNavigator* navigator : root.findChildren<VeradNavigator*>()) navigator->finishTransition();
+    finishAnimations(root);
+    settle();
+}
+
+// The privacy page's app password page, with a password set.
+void openPasswordPage(KavoPrivateChatApp& root)
+{
+    openDestination(root, VeradSettingsDestination::privacy);
+    root.state().lock().appLockEnabled = true;
+    root.state().notifyFeatureChange(StateSlice::lock);
+    settle();
+    tapRow(root, QStringLiteral("local-password-option-card"));
+}
+
 LinkedDeviceSettingsTab* openLinkedSettings(KavoPrivateChatApp& root)
 {
     signIn(root, true);
@@ -157,6 +179,9 @@ LinkedDeviceSettingsTab* openLinkedSettings(KavoPrivateChatApp& root)
 
 void showLinkedDiagnostics(KavoPrivateChatApp& root, int lines)
 {
+    // The sign-in records lines of its own; the empty dialog shows a log with none.
+    if (SettingsActions* actions = SettingsActions::of(root.state()); actions && lines == 0)
+        actions->diagnosticsText = [] { return QString(); };
     if (auto* log = root.state().services().sendDiagnostics.get())
         for (int i = 0; i < lines; ++i)
             log->record(QStringLiteral("send %1 relay ok copies=2 peer=4k2m9xq").arg(i));
@@ -181,18 +206,23 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     fixtures[QStringLiteral("help")] = {{1100, 720}, destination(VeradSettingsDestination::help)};
     const auto readOnce = [](bool on) {
         return [on](KavoPrivateChatApp& r) {
-            VeradSettingsTab* tab = openSettings(r);
-            if (!tab) return;
+            openDestination(r, VeradSettingsDestination::privacy);
             if (on) setReadOnceDurationSeconds(r.state(), 60);
-            fireAndForget(openV2Settings(tab->detailPage(), ScreenContext{r.state(), r.state().clock(), *tab->detailNavigator(), {}},
-                                         V2SettingsSection::timer),
-                          "the read timer");
-            settle();
-            tab->detailNavigator()->finishTransition();
-            finishAnimations(r);
-            settle();
+            tapRow(r, QStringLiteral("burn-after-read-option-card"));
         };
     };
+    fixtures[QStringLiteral("app-password-page")] = {{1100, 820}, [](KavoPrivateChatApp& r) { openPasswordPage(r); }};
+    fixtures[QStringLiteral("turn-off-dialog-wrong")] = {{1100, 820}, [](KavoPrivateChatApp& r) {
+        openPasswordPage(r);
+        tapRow(r, QStringLiteral("turn-off-local-password"));
+        if (auto* field = r.findChild<QLineEdit*>(QStringLiteral("turn-off-local-password-input"))) {
+            field->setText(QStringLiteral("not it"));
+            emit field->returnPressed();
+        }
+        settle();
+        finishAnimations(r);
+        settle();
+    }};
     fixtures[QStringLiteral("settings-read-once-off")] = {{1100, 900}, readOnce(false)};
     fixtures[QStringLiteral("settings-read-once-on")] = {{1100, 900}, readOnce(true)};
     fixtures[QStringLiteral("linked-settings")] = {{1000, 760}, [](KavoPrivateChatApp& r) { openLinkedSettings(r); }};
