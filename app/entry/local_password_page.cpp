@@ -74,10 +74,10 @@ public:
         setContent(content);
         cancel_ = addAction(t.call(QStringLiteral("cancel")), QStringLiteral("turn-off-local-password-cancel"), false);
         confirm_ = addAction(v69Text(state, QStringLiteral("turnOff")), QStringLiteral("turn-off-local-password-confirm"), true);
+        // Enter in the field presses the filled button, which submits.
         confirm_->setProperty(VeradStyle::kDestructiveProperty, true);
         connect(cancel_, &QPushButton::clicked, this, [this] { if (!busy_) dismiss(QVariant(false)); });
         connect(confirm_, &QPushButton::clicked, this, [this] { fireAndForget(submit(), "the app password's turn-off"); });
-        connect(field_, &QLineEdit::returnPressed, this, [this] { fireAndForget(submit(), "the app password's turn-off"); });
         // A wipe after the last wrong try ends the session: the dialog goes with it.
         state.whenChanged(StateSlice::session, this, [this] {
             if (state_.sessionGeneration().current() != session_ && !isDismissed()) dismiss(QVariant(false));
