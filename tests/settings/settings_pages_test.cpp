@@ -12,6 +12,7 @@
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_switch_row.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/settings/settings_signed_in.h"
 #include "texts/local_text.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -38,12 +39,7 @@ protected:
 
     AppState& signedIn()
     {
-        AppState& state = initialisedState();
-        state.session().token = QStringLiteral("primary-token");
-        UserAccount me = user(QStringLiteral("me"));
-        me.username = QStringLiteral("mei.lin");
-        me.displayName = QStringLiteral("Mei Lin");
-        state.session().user = me;
+        AppState& state = signInMei(initialisedState());
         actions_ = new SettingsActions(state);
         actions_->logout = [this]() -> QCoro::Task<void> {
             calls << QStringLiteral("logout");

@@ -11,6 +11,7 @@
 #include "settings/verad_settings_selection.h"
 #include "settings/verad_settings_tab.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/settings/settings_signed_in.h"
 #include "texts/local_text.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_back_gesture.h"
@@ -70,12 +71,7 @@ protected:
 
     AppState& signedIn()
     {
-        AppState& state = initialisedState();
-        state.session().token = QStringLiteral("primary-token");
-        UserAccount me = user(QStringLiteral("me"));
-        me.username = QStringLiteral("mei.lin");
-        me.displayName = QStringLiteral("Mei Lin");
-        state.session().user = me;
+        AppState& state = signInMei(initialisedState());
         return state;
     }
 
