@@ -23,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -215,10 +216,9 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     fixtures[QStringLiteral("turn-off-dialog-wrong")] = {{1100, 820}, [](KavoPrivateChatApp& r) {
         openPasswordPage(r);
         tapRow(r, QStringLiteral("turn-off-local-password"));
-        if (auto* field = r.findChild<QLineEdit*>(QStringLiteral("turn-off-local-password-input"))) {
+        if (auto* field = r.findChild<QLineEdit*>(QStringLiteral("turn-off-local-password-input")))
             field->setText(QStringLiteral("not it"));
-            emit field->returnPressed();
-        }
+        if (auto* confirm = r.findChild<QPushButton*>(QStringLiteral("turn-off-local-password-confirm"))) confirm->click();
         settle();
         finishAnimations(r);
         settle();
