@@ -20,7 +20,9 @@
 #include "session/contact_key_pins.h"
 #include "session/desktop_module.h"
 #include "session/session_lifecycle.h"
+#include "session/appearance_settings.h"
 #include "session/settings_module.h"
+#include "settings/settings_actions.h"
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
 #include "translation/translation_module.h"
@@ -70,6 +72,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                       opening->openConversationFromDesktopNotification(conversation, message);
                   },
                   &linked_->events()}));
+    installSettingsActions();
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
@@ -89,8 +92,21 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
 AppFeatures::~AppFeatures()
 {
     *presentHints_ = nullptr;
+    delete SettingsActions::of(kernel_.state);
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
+}
+
+void AppFeatures::installSettingsActions()
+{
+    auto* actions = new SettingsActions(kernel_.state);
+    SessionLifecycle* lifecycle = &kernel_.lifecycle;
+    actions->logout = [lifecycle] { return lifecycle->logout(); };
+    actions->deleteAccount = [lifecycle] { return lifecycle->deleteAccount(); };
+    AppearanceSettings* appearance = &settings_->appearance();
+    actions->setAccountNamesVisible = [appearance](bool visible) { appearance->setAccountNamesVisible(visible); };
+    SendDiagnostics* diagnostics = kernel_.diagnostics;
+    actions->diagnosticsText = [diagnostics] { return diagnostics ? diagnostics->text() : QString(); };
 }
 
 void AppFeatures::stateChanged()

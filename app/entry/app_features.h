@@ -113,6 +113,8 @@ public:
 private:
     void stateChanged();
     void lifecycleChanged();
+    // What the settings pages do to the account, attached to the state.
+    void installSettingsActions();
     static QCoro::Task<void> runShutdown(QPointer<AppFeatures> self);
 
     AppKernel kernel_;

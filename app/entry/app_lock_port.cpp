@@ -19,6 +19,7 @@ public:
     {
         return lock_.changeAppPassword(std::move(currentPassword), std::move(newPassword));
     }
+    QCoro::Task<bool> turnOffAppPassword(QString password) override { return lock_.turnOffAppPassword(std::move(password)); }
     [[nodiscard]] int attemptsLeft() const override
     {
         return std::max(appPasswordMaxFailures - lock_.failedAttempts(), 0);

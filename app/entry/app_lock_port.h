@@ -19,6 +19,8 @@ public:
     virtual QCoro::Task<void> setupAppPassword(QString password) = 0;
     // False when the current password is wrong.
     virtual QCoro::Task<bool> changeAppPassword(QString currentPassword, QString newPassword) = 0;
+    // False when the password is wrong (counted by the lock, the last wrong one wipes); true once it is off.
+    virtual QCoro::Task<bool> turnOffAppPassword(QString password) = 0;
     // Wrong passwords the lock still takes before it erases the private data.
     [[nodiscard]] virtual int attemptsLeft() const = 0;
     // Wrong passwords the lock takes in all, before any was counted.

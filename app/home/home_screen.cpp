@@ -53,7 +53,7 @@ void fill(QWidget* child, QWidget* parent)
     child->show();
 }
 
-// Keeps its only child the size of itself.
+// Keeps its only child the size of itself, also while the box itself is hidden.
 class FillBox final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -62,7 +62,7 @@ protected:
     void resizeEvent(QResizeEvent*) override
     {
         for (QObject* child : children())
-            if (child->isWidgetType() && static_cast<QWidget*>(child)->isVisible())
+            if (child->isWidgetType() && !static_cast<QWidget*>(child)->isHidden())
                 static_cast<QWidget*>(child)->setGeometry(rect());
     }
 };

@@ -28,6 +28,7 @@ public:
     explicit RecordingClipboard(bool failing = false) : failing_(failing) {}
     bool setText(const QString& text) override;
     [[nodiscard]] const QStringList& texts() const { return texts_; }
+    void setFailing(bool failing) { failing_ = failing; }
 
 private:
     bool failing_;

@@ -15,6 +15,7 @@
 #include "session/secure_store_keys.h"
 #include "session/session_end_port.h"
 #include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
 
 #include <QUrl>
 
@@ -441,8 +442,9 @@ QCoro::Task<void> SessionLifecycle::logoutSession(std::optional<QString> token)
 {
     const LifeGuard::Watch watch = life_.watch();
     const auto stillSession = [&] { return alive(watch) && state_.session().token == token; };
+    bool serverTold = true;
     if (LinkedDeviceClaims::of(token)) {
-        if (ports_.linkedDevices) (void)co_await ports_.linkedDevices->revokeThisComputer(*token, state_.config());
+        if (ports_.linkedDevices) serverTold = co_await ports_.linkedDevices->revokeThisComputer(*token, state_.config());
     } else {
         try {
             if (ports_.push) co_await ports_.push->unregisterPushToken();
@@ -455,7 +457,10 @@ QCoro::Task<void> SessionLifecycle::logoutSession(std::optional<QString> token)
         }
     }
     if (!stillSession()) co_return;
-    co_await finishSessionClear(state_.t().call(QStringLiteral("signedOut")));
+    // A computer the server still counts keeps receiving sealed copies: the sign-in screen says how to remove it.
+    const QString farewell = serverTold ? state_.t().call(QStringLiteral("signedOut"))
+                                        : linkedDeviceText(state_.config().language(), QStringLiteral("desktopSignOutNotTold"));
+    co_await finishSessionClear(farewell);
 }
 
 QCoro::Task<void> SessionLifecycle::deleteAccount()

@@ -4,6 +4,8 @@
 #include "home/home_views.h"
 #include "net/linked_device_claims.h"
 #include "session/screen_context.h"
+#include "settings/frontend_settings_screen.h"
+#include "settings/linked_device_pages.h"
 #include "settings/verad_settings_tab.h"
 #include "settings/verad_settings_texts.h"
 
@@ -12,10 +14,9 @@ namespace kavo::settings {
 void registerRoutes(VeradNavigator&, const ScreenContext&)
 {
     registerSettingsTexts();
-    // A linked computer keeps the home's own settings form until its tab is built.
-    const auto linkedForm = HomeViews{}.completed().settingsTab;
-    HomeViews::shared().settingsTab = [linkedForm](const ScreenContext& context) -> QWidget* {
-        if (LinkedDeviceClaims::of(context.state.session().token)) return linkedForm(context);
+    registerSettingsPages();
+    HomeViews::shared().settingsTab = [](const ScreenContext& context) -> QWidget* {
+        if (LinkedDeviceClaims::of(context.state.session().token)) return new LinkedDeviceSettingsTab(context);
         return new VeradSettingsTab(context);
     };
 }

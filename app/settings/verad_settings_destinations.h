@@ -33,6 +33,10 @@ using VeradSettingsPageBuilder = std::function<QWidget*(const ScreenContext&, bo
 
 struct VeradSettingsPages {
     std::array<VeradSettingsPageBuilder, kVeradSettingsDestinationCount> builders;
+    // Views the settings pages show from the entry screens: the brand mark of a size (with its shadow or
+    // not) and the app password page. Empty: the pages leave them out.
+    std::function<QWidget*(double size, bool shadow)> brandMark;
+    std::function<QWidget*(const ScreenContext&)> localPasswordPage;
     // The table the settings read, filled by the pages' features at start-up.
     [[nodiscard]] static VeradSettingsPages& shared();
 };

@@ -70,6 +70,14 @@ void VeradSettingsSwitchRow::setValue(bool value)
     switch_->setValue(value);
 }
 
+void VeradSettingsSwitchRow::setSubtitle(const QString& subtitle)
+{
+    if (subtitle == subtitle_) return;
+    subtitle_ = subtitle;
+    updateGeometry();
+    update();
+}
+
 bool VeradSettingsSwitchRow::ownCard() const { return !VeradSettingsGroup::contains(parentWidget()); }
 
 bool VeradSettingsSwitchRow::stacked() const { return arrange(width()).stacked; }

@@ -24,6 +24,7 @@ public:
                            std::function<void(bool)> onChanged, QString key = {}, QWidget* parent = nullptr);
 
     void setValue(bool value);
+    void setSubtitle(const QString& subtitle);
     [[nodiscard]] bool value() const { return value_; }
     [[nodiscard]] bool enabled() const { return static_cast<bool>(onChanged_); }
     [[nodiscard]] bool stacked() const;

@@ -5,9 +5,11 @@
 #include "home/home_screen.h"
 #include "home/settings_status_beside.h"
 #include "session/app_state.h"
+#include "settings/verad_settings_accessible.h"
 #include "settings/verad_settings_home.h"
 #include "settings/verad_settings_navigation.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_back_gesture.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_navigator.h"
@@ -84,6 +86,28 @@ protected:
     }
 };
 
+// The widget a detail's navigator is built under, wherever the detail stands: an accessible container
+// named by the destination whose pages read out as nodes of their own, and the holder of the switch that
+// lets the swipe back reach its pages.
+class DetailFrame final : public QWidget, public VeradSettingsNode {
+public:
+    explicit DetailFrame(QString title) : title_(std::move(title))
+    {
+        setObjectName(QStringLiteral("settings-detail"));
+        installVeradSettingsAccessible();
+        gesture_ = new VeradBackGestureScope(this, false);
+    }
+    VeradBackGestureScope* gesture() const { return gesture_; }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Grouping; }
+    QString accessibleText() const override { return title_; }
+    bool accessibleMerged() const override { return false; }
+
+private:
+    QString title_;
+    VeradBackGestureScope* gesture_;
+};
+
 } // namespace
 
 // One opened destination: its page holds its navigator and moves, never rebuilt, between the places.
@@ -100,6 +124,12 @@ struct VeradSettingsTab::Detail {
     ~Detail() { delete page.data(); }
     [[nodiscard]] bool pushed() const { return ticket != 0; }
     [[nodiscard]] bool deeper() const { return navigator && navigator->canPop(); }
+    // The swipe back reaches the detail's pages only where the detail takes backs.
+    void setBackGesture(bool enabled)
+    {
+        if (auto* frame = dynamic_cast<DetailFrame*>(page.data())) frame->gesture()->setEnabled(enabled);
+    }
+    [[nodiscard]] bool backGesture() const { return VeradBackGestureScope::enabledFor(page); }
     void setRootBack(bool flag)
     {
         rootBack = flag;
@@ -119,6 +149,14 @@ public:
         moveInto(detail_->page, this);
         veradWatchScopes(this);
         context_.state.whenChanged(StateSlice::session, this, [this] { signedOutCheck(); });
+        connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { followTop(); });
+        followTop();
+    }
+
+    // The swipe back works on the pushed detail only while it is the top route.
+    void followTop()
+    {
+        if (detail_->route == this) detail_->setBackGesture(context_.navigator.currentPage() == this);
     }
 
 protected:
@@ -233,6 +271,7 @@ bool VeradSettingsTab::currentUserChosen() const { return current_ && current_->
 QWidget* VeradSettingsTab::detailPage() const { return current_ ? current_->page.data() : nullptr; }
 VeradNavigator* VeradSettingsTab::detailNavigator() const { return current_ ? current_->navigator.data() : nullptr; }
 QWidget* VeradSettingsTab::detailRoute() const { return current_ ? current_->route.data() : nullptr; }
+bool VeradSettingsTab::detailBackGesture() const { return current_ && current_->backGesture(); }
 bool VeradSettingsTab::switching() const { return switch_->isRunning(); }
 QWidget* VeradSettingsTab::switchLayer() const { return switchLayer_; }
 void VeradSettingsTab::finishSwitch() { switch_->finish(); }
@@ -244,8 +283,7 @@ std::shared_ptr<VeradSettingsTab::Detail> VeradSettingsTab::makeDetail(VeradSett
     detail->destination = destination;
     detail->userChosen = userChosen;
     detail->rootBack = rootBack;
-    detail->page = new QWidget;
-    detail->page->setObjectName(QStringLiteral("settings-detail"));
+    detail->page = new DetailFrame(veradSettingsDestinationTitle(context_.state, destination));
     auto* layout = new QVBoxLayout(detail->page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* navigator = new VeradNavigator(detail->page);
@@ -291,6 +329,8 @@ void VeradSettingsTab::show()
 {
     navigation_->setCurrent(wide_ && current_ ? std::optional(current_->destination) : std::nullopt);
     const bool lies = current_ && !current_->pushed();
+    if (lies) current_->setBackGesture(tabVisible_ && tabRouteCurrent_);
+    if (outgoing_) outgoing_->setBackGesture(false);
     if (wide_) {
         // A fold or hinge of the view around the tab splits the panes at it.
         const int left = mapTo(window(), QPoint(0, 0)).x();

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] VeradNavigator* detailNavigator() const;
     // The pushed page of the current detail, or nullptr.
     [[nodiscard]] QWidget* detailRoute() const;
+    // The swipe back reaches the current detail's pages.
+    [[nodiscard]] bool detailBackGesture() const;
     [[nodiscard]] VeradSettingsHome* home() const { return home_; }
     [[nodiscard]] QWidget* listPane() const { return listPane_; }
     [[nodiscard]] QWidget* detailPane() const { return detailPane_; }

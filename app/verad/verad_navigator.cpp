@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_back_gesture.h"
 #include "verad/verad_back_keys.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_theme_scope.h"
@@ -105,6 +106,7 @@ VeradNavigator::VeradNavigator(QWidget* parent)
     });
     progress_->setOnFinished([this] { settle(); });
     VeradBackKeys::install();
+    VeradBackSwipe::install();
 }
 
 VeradNavigator::~VeradNavigator()

@@ -50,6 +50,12 @@ public:
         const bool ok = co_await answer();
         co_return ok;
     }
+    QCoro::Task<bool> turnOffAppPassword(QString password) override
+    {
+        turnOffs << password;
+        const bool ok = co_await answer();
+        co_return ok;
+    }
 
     [[nodiscard]] int attemptsLeft() const override { return left; }
     [[nodiscard]] int attemptsAllowed() const override { return 3; }
@@ -62,6 +68,7 @@ public:
     QStringList unlocks;
     QStringList setups;
     QStringList changes;
+    QStringList turnOffs;
 
 private:
     QCoro::Task<bool> answer()

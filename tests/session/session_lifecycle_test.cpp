@@ -8,6 +8,7 @@
 #include "net/api_client.h"
 #include "tests/session/session_fakes.h"
 #include "texts/local_text.h"
+#include "texts/neighbour_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,20 @@ TEST_F(SessionTest, SignOutGoesOnWhenTheServerIsUnreachableAndLinkedComputersRev
     EXPECT_FALSE(state.signedIn());
     EXPECT_EQ(recorder->steps.value(0), QStringLiteral("linked.revokeThisComputer"));
     EXPECT_EQ(server.count("POST", QStringLiteral("/auth/logout")), 1);
+}
+
+TEST_F(SessionTest, ALinkedComputerTheServerWasNotToldOfStillSignsOutAndSaysHowToRemoveIt)
+{
+    AppState& state = start();
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "not told");
+        neighbours->revokeAnswer = told;
+        signIn(linkedToken());
+        finish(lifecycle->logout());
+        EXPECT_FALSE(state.signedIn());
+        EXPECT_EQ(state.status(), told ? QString()
+                                       : linkedDeviceText(AppLanguage::en, QStringLiteral("desktopSignOutNotTold")));
+    }
 }
 
 TEST_F(SessionTest, DeleteAccountOutcomes)

@@ -11,15 +11,19 @@
 #include "settings/verad_settings_selection.h"
 #include "settings/verad_settings_tab.h"
 #include "tests/session/app_state_fakes.h"
+#include "tests/settings/settings_signed_in.h"
 #include "texts/local_text.h"
 #include "verad/verad_animation_driver.h"
+#include "verad/verad_back_gesture.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_page_header.h"
 #include "verad/verad_view_scope.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -67,12 +71,7 @@ protected:
 
     AppState& signedIn()
     {
-        AppState& state = initialisedState();
-        state.session().token = QStringLiteral("primary-token");
-        UserAccount me = user(QStringLiteral("me"));
-        me.username = QStringLiteral("mei.lin");
-        me.displayName = QStringLiteral("Mei Lin");
-        state.session().user = me;
+        AppState& state = signInMei(initialisedState());
         return state;
     }
 
@@ -400,6 +399,72 @@ TEST_F(SettingsTabTest, AloneTheSettingsHomePushesEachDestinationAsAPlainPage)
     state.notifyFeatureChange(StateSlice::session);
     settle();
     EXPECT_FALSE(home->list()->isVisible());
+}
+
+} // namespace
+} // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// One step of a touchpad swipe to the right over the widget.
+bool swipeRight(QWidget* over, int pixels, Qt::ScrollPhase phase = Qt::ScrollUpdate)
+{
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(pixels, 0), QPoint(pixels * 8, 0), Qt::NoButton,
+                      Qt::NoModifier, phase, false);
+    return VeradBackSwipe::take(over, &wheel);
+}
+
+TEST_F(SettingsTabTest, TheSwipeBackPopsInsideThePaneAndClosesAPushedDetailOnlyWhileItIsOnTop)
+{
+    VeradSettingsTab& tab = open(signedIn(), kWide);
+    // In the pane at the root there is nowhere to go back to.
+    EXPECT_TRUE(tab.detailBackGesture());
+    EXPECT_FALSE(swipeRight(typing(tab.detailNavigator(), 0)->field, 200, Qt::ScrollBegin));
+    QLineEdit* deeper = goDeeper(tab);
+    EXPECT_FALSE(swipeRight(deeper, 40, Qt::ScrollBegin)); // not far enough yet
+    EXPECT_TRUE(swipeRight(deeper, 60));
+    EXPECT_TRUE(swipeRight(deeper, 60)); // the same swipe takes one back only
+    EXPECT_TRUE(swipeRight(deeper, 0, Qt::ScrollEnd));
+    settle();
+    EXPECT_EQ(tab.detailNavigator()->depth(), 1);
+
+    resize(kNarrow);
+    tab.open(VeradSettingsDestination::privacy);
+    settle();
+    ASSERT_EQ(tab.detailPlace(), VeradSettingsTab::DetailPlace::pushed);
+    EXPECT_TRUE(tab.detailBackGesture());
+    // A page above the detail: the detail is no longer on top and takes no swipe.
+    auto* above = new TypingPage(false);
+    fireAndForget(navigator_->pushPage(above, QStringLiteral("above")), "a page above");
+    settle();
+    EXPECT_FALSE(tab.detailBackGesture());
+    EXPECT_FALSE(swipeRight(typing(tab.detailNavigator(), 0)->field, 200, Qt::ScrollBegin));
+    navigator_->pop();
+    settle();
+    EXPECT_TRUE(tab.detailBackGesture());
+    // Up and down, or to the left, is no swipe back.
+    QWheelEvent down(QPointF(), QPointF(), QPoint(0, 200), QPoint(0, 1600), Qt::NoButton, Qt::NoModifier, Qt::ScrollBegin, false);
+    EXPECT_FALSE(VeradBackSwipe::take(tab.detailPage(), &down));
+    EXPECT_FALSE(swipeRight(typing(tab.detailNavigator(), 0)->field, -200, Qt::ScrollBegin));
+    EXPECT_TRUE(swipeRight(typing(tab.detailNavigator(), 0)->field, 200, Qt::ScrollBegin));
+    settle();
+    EXPECT_EQ(tab.detailPlace(), VeradSettingsTab::DetailPlace::none);
+    EXPECT_EQ(navigator_->depth(), 1);
+}
+
+TEST_F(SettingsTabTest, TheDetailReadsOutAsAContainerNamedByItsDestinationWithItsPagesInside)
+{
+    AppState& state = signedIn();
+    VeradSettingsTab& tab = open(state, kWide);
+    tab.open(VeradSettingsDestination::privacy);
+    settle();
+    tab.finishSwitch();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tab.detailPage());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::Grouping);
+    EXPECT_EQ(node->text(QAccessible::Name), veradSettingsDestinationTitle(state, VeradSettingsDestination::privacy));
+    EXPECT_GT(node->childCount(), 0);
 }
 
 } // namespace

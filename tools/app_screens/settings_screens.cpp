@@ -1,7 +1,14 @@
 // The settings screens of the real root: the tab on wide and narrow windows, a list pane under 360 px
 // beside a hinge, the pane caught mid-switch, and the sheet of every row form at text scales 1 and 2.
+#include "base/async.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"
+#include "model/send_diagnostics.h"
+#include "session/app_state.h"
+#include "session/read_once_preferences.h"
+#include "settings/frontend_settings_screen.h"
+#include "settings/linked_device_pages.h"
+#include "settings/settings_actions.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_row.h"
@@ -15,6 +22,8 @@
 #include "verad/verad_view_scope.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -126,10 +135,127 @@ QWidget* kitColumn(double scale, int width)
     return column;
 }
 
+// The settings tab beside the list with a destination open in the pane.
+void openDestination(KavoPrivateChatApp& root, VeradSettingsDestination destination)
+{
+    VeradSettingsTab* tab = openSettings(root);
+    if (!tab) return;
+    tab->open(destination);
+    settle();
+    tab->finishSwitch();
+    finishAnimations(root);
+    settle();
+}
+
+// Taps the row with the key as a user would and lets what it opened settle.
+void tapRow(KavoPrivateChatApp& root, const QString& key)
+{
+    if (auto* tapped = root.findChild<VeradSettingsRow*>(key)) tapped->tap();
+    settle();
+    for (VeradNavigator* navigator : root.findChildren<VeradNavigator*>()) navigator->finishTransition();
+    finishAnimations(root);
+    settle();
+}
+
+// The privacy page's app password page, with a password set.
+void openPasswordPage(KavoPrivateChatApp& root)
+{
+    openDestination(root, VeradSettingsDestination::privacy);
+    root.state().lock().appLockEnabled = true;
+    root.state().notifyFeatureChange(StateSlice::lock);
+    settle();
+    tapRow(root, QStringLiteral("local-password-option-card"));
+}
+
+LinkedDeviceSettingsTab* openLinkedSettings(KavoPrivateChatApp& root)
+{
+    signIn(root, true);
+    receive(root, {});
+    if (HomeScreen* home = homeOf(root)) home->selectDestination(HomeScreen::settings);
+    settle();
+    finishAnimations(root);
+    settle();
+    return root.findChild<LinkedDeviceSettingsTab*>();
+}
+
+void showLinkedDiagnostics(KavoPrivateChatApp& root, int lines)
+{
+    // The sign-in records lines of its own; the empty dialog shows a log with none.
+    if (SettingsActions* actions = SettingsActions::of(root.state()); actions && lines == 0)
+        actions->diagnosticsText = [] { return QString(); };
+    if (auto* log = root.state().services().sendDiagnostics.get())
+        for (int i = 0; i < lines; ++i)
+            log->record(QStringLiteral("send %1 relay ok copies=2 peer=4k2m9xq").arg(i));
+    LinkedDeviceSettingsTab* tab = openLinkedSettings(root);
+    if (!tab) return;
+    tab->showDiagnostics();
+    settle();
+    finishAnimations(root);
+}
+
 } // namespace
 
 void addSettingsScreens(std::map<QString, Fixture>& fixtures)
 {
+    const auto destination = [](VeradSettingsDestination d) {
+        return [d](KavoPrivateChatApp& r) { openDestination(r, d); };
+    };
+    fixtures[QStringLiteral("settings-privacy")] = {{1100, 720}, destination(VeradSettingsDestination::privacy)};
+    fixtures[QStringLiteral("settings-language")] = {{1100, 720}, destination(VeradSettingsDestination::language)};
+    fixtures[QStringLiteral("settings-account")] = {{1100, 720}, destination(VeradSettingsDestination::account)};
+    fixtures[QStringLiteral("settings-about")] = {{1100, 720}, destination(VeradSettingsDestination::about)};
+    fixtures[QStringLiteral("help")] = {{1100, 720}, destination(VeradSettingsDestination::help)};
+    const auto readOnce = [](bool on) {
+        return [on](KavoPrivateChatApp& r) {
+            openDestination(r, VeradSettingsDestination::privacy);
+            if (on) setReadOnceDurationSeconds(r.state(), 60);
+            tapRow(r, QStringLiteral("burn-after-read-option-card"));
+        };
+    };
+    fixtures[QStringLiteral("app-password-page")] = {{1100, 820}, [](KavoPrivateChatApp& r) { openPasswordPage(r); }};
+    fixtures[QStringLiteral("turn-off-dialog-wrong")] = {{1100, 820}, [](KavoPrivateChatApp& r) {
+        openPasswordPage(r);
+        tapRow(r, QStringLiteral("turn-off-local-password"));
+        if (auto* field = r.findChild<QLineEdit*>(QStringLiteral("turn-off-local-password-input")))
+            field->setText(QStringLiteral("not it"));
+        if (auto* confirm = r.findChild<QPushButton*>(QStringLiteral("turn-off-local-password-confirm"))) confirm->click();
+        settle();
+        finishAnimations(r);
+        settle();
+    }};
+    fixtures[QStringLiteral("settings-read-once-off")] = {{1100, 900}, readOnce(false)};
+    fixtures[QStringLiteral("settings-read-once-on")] = {{1100, 900}, readOnce(true)};
+    fixtures[QStringLiteral("linked-settings")] = {{1000, 760}, [](KavoPrivateChatApp& r) { openLinkedSettings(r); }};
+    fixtures[QStringLiteral("linked-settings-ru")] = {{1000, 760}, [](KavoPrivateChatApp& r) {
+        openLinkedSettings(r);
+        r.state().saveConfig(r.state().config().copyWith(AppLanguage::ru));
+        settle();
+        finishAnimations(r);
+    }};
+    fixtures[QStringLiteral("linked-diagnostics-empty")] = {{1000, 760}, [](KavoPrivateChatApp& r) { showLinkedDiagnostics(r, 0); }};
+    fixtures[QStringLiteral("linked-diagnostics-long")] = {{1000, 760}, [](KavoPrivateChatApp& r) { showLinkedDiagnostics(r, 300); }};
+    fixtures[QStringLiteral("linked-sign-out")] = {{1000, 760}, [](KavoPrivateChatApp& r) {
+        LinkedDeviceSettingsTab* tab = openLinkedSettings(r);
+        if (!tab) return;
+        fireAndForget(tab->signOut(), "the sign-out");
+        settle();
+        finishAnimations(r);
+    }};
+    fixtures[QStringLiteral("linked-chat-notice")] = {{640, 240}, [](KavoPrivateChatApp& r) {
+        openLinkedSettings(r);
+        auto* sheet = new Sheet;
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(0, 24, 0, 0);
+        column->setSpacing(16);
+        column->addWidget(new LinkedDeviceChatNotice(QStringLiteral("Mei needs to update Kavos before messages from a computer reach them.")));
+        column->addWidget(new LinkedDeviceChatNotice(QStringLiteral("Mei signed in to Kavos on a computer. Your safety code with them changed."),
+                                                     [] {}, QStringLiteral("View safety code"), [] {}));
+        column->addStretch(1);
+        VeradRouteOptions instant;
+        instant.instant = true;
+        if (VeradNavigator* navigator = r.navigator())
+            (void)navigator->pushPage(sheet, QStringLiteral("linked-chat-notice"), instant);
+    }};
     fixtures[QStringLiteral("settings-wide")] = {{1100, 720}, [](KavoPrivateChatApp& r) { openSettings(r); }};
     fixtures[QStringLiteral("settings-narrow")] = {{480, 760}, [](KavoPrivateChatApp& r) { openSettings(r); }};
     // A hinge 300 px right of the tab's start splits off a list pane under 360 px.

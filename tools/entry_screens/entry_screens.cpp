@@ -60,6 +60,7 @@ public:
     QCoro::Task<bool> unlockApp(QString) override { co_return false; }
     QCoro::Task<void> setupAppPassword(QString) override { co_return; }
     QCoro::Task<bool> changeAppPassword(QString, QString) override { co_return false; }
+    QCoro::Task<bool> turnOffAppPassword(QString) override { co_return false; }
     [[nodiscard]] int attemptsLeft() const override { return 2; }
     [[nodiscard]] int attemptsAllowed() const override { return 3; }
 };

@@ -1,0 +1,15 @@
+// The settings actions attached to their state.
+#include "settings/settings_actions.h"
+
+#include "session/app_state.h"
+
+namespace kavo {
+
+SettingsActions::SettingsActions(AppState& state) : QObject(&state) { setObjectName(QStringLiteral("settings-actions")); }
+
+SettingsActions* SettingsActions::of(const AppState& state)
+{
+    return state.findChild<SettingsActions*>(QStringLiteral("settings-actions"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace kavo
