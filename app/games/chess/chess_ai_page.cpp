@@ -122,7 +122,7 @@ QCoro::Task<std::optional<ChessAiChoice>> showChessAiSetup(QWidget* context, Che
     sheet->addTitle(text(context, "chess") + QStringLiteral(" · ") + text(context, "vs_ai"));
     sheet->addLabel(text(context, "difficulty"));
     const QPointer<QWidget> labels(context);
-    auto* chips = new GameLevelChips(1, 8, initial.level, [labels](int n) {
+    auto* chips = new GameLevelChips(1, 8, initial.level, [labels](int n) -> QString {
         return QString::number(n) + QStringLiteral(" · ") + gameText(labels, QStringLiteral("level_%1").arg(n));
     }, sheet->card);
     sheet->column->addWidget(chips);
