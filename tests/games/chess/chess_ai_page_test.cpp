@@ -231,7 +231,7 @@ TEST_F(ChessAiPageTest, PlaysAWholeGameAgainstTheComputer)
     };
     bool resigned = false;
     while (resultSheet() == nullptr) {
-        ASSERT_TRUE(driver.pumpUntil([&] { return game->humanToMove() || game->end() != ChessEnd::none; }, 50ms));
+        ASSERT_TRUE(driver.pumpUntil([&] { return game->humanToMove() || game->end() != ChessEnd::none; }, 150ms));
         if (game->end() != ChessEnd::none) break;
         if (game->moves().size() >= 300) {
             driver.click(action("chess-resign"));

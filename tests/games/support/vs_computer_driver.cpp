@@ -37,7 +37,7 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<bool> done)
 VsComputerDriver::VsComputerDriver(QSize size, bool dark)
     : feedback(clock, recordingPlayer(sounds_)),
       preferences_(std::make_unique<Preferences>(folder_.filePath(QStringLiteral("preferences.json")))),
-      animations_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1)))
+      animations_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16)))
 {
     setGameClock(clock);
     window_.resize(size);
