@@ -215,6 +215,8 @@ ChessAiPage::ChessAiPage(int level, int humanSide, ChessAiServices services, QWi
         if (self && self->game_ != nullptr) self->game_->playHuman(move);
     });
     layout_->setBoard(board_);
+    // The page's focus is the board, so the keys play at once.
+    setFocusProxy(board_);
     for (const int side : {kWhite, kBlack}) {
         const bool human = side == humanSide_;
         bars_[side] = new GamePlayerBar(text(this, human ? "you" : "computer"),
@@ -245,6 +247,7 @@ void ChessAiPage::newGame()
     options.store = services_.store;
     options.moves = services_.moves;
     options.clock = clock_;
+    options.start = services_.start;
     game_ = new LocalChessGame(std::move(options), this);
     connect(game_, &LocalChessGame::changed, this, &ChessAiPage::changed);
     resultShown_ = false;

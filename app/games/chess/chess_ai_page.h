@@ -36,6 +36,7 @@ struct ChessAiServices {
     ChessMoveSource moves;              // empty: the real computer
     Clock* clock = nullptr;             // empty: the games' clock
     std::function<bool()> coin;         // "random": true gives white; empty: an unseeded generator
+    std::string start;                  // the position matches start from; empty: the standard one
 };
 
 struct ChessAiChoice {

@@ -37,6 +37,8 @@ public:
     // What the board announces (its accessible description).
     void setSemanticLabel(const QString& label);
     void setOnMove(std::function<void(Move)> onMove) { onMove_ = std::move(onMove); }
+    // What a tap on the square does.
+    void tapSquare(Square square);
 
     [[nodiscard]] int orientation() const { return orientation_; }
     [[nodiscard]] std::optional<Square> selected() const { return selected_; }
@@ -70,7 +72,6 @@ private:
     bool tryMove(Square destination);
     void commit(Move move);
     void tap(QPointF point);
-    void tapSquare(Square square);
     void panStart(QPointF point);
     void panUpdate(QPointF point);
     void panEnd();

@@ -41,7 +41,8 @@ LocalChessGame::LocalChessGame(Options options, QObject* parent)
     : QObject(parent), humanSide_(options.humanSide == kBlack ? kBlack : kWhite), level_(options.level),
       feedback_(options.feedback), store_(std::move(options.store)),
       source_(options.moves ? std::move(options.moves) : chessComputerMoves()),
-      turn_(options.clock != nullptr ? *options.clock : gameClock(), kMinimumReply)
+      turn_(options.clock != nullptr ? *options.clock : gameClock(), kMinimumReply),
+      start_(options.start.empty() ? std::string(kStartFen) : options.start), position_(start_)
 {
 }
 
@@ -84,7 +85,8 @@ QCoro::Task<void> LocalChessGame::computerTurn()
     const std::vector<std::string> texts = moveTexts();
     const int level = level_;
     const ChessMoveSource source = source_;
-    request.ask = [source, texts, level] { return source(kStartFen, level, texts, std::nullopt); };
+    const std::string start = start_;
+    request.ask = [source, start, texts, level] { return source(start, level, texts, std::nullopt); };
     request.usable = [this](const std::string& reply) { return parseUci(position_, reply).has_value(); };
     // A failed or unusable reply is asked once more before the first legal move is played.
     request.retries = 1;
@@ -154,7 +156,9 @@ void LocalChessGame::recordResult()
 bool LocalChessGame::canUndo() const
 {
     if (disposed_ || end_ == ChessEnd::resign) return false;
-    return int(moves_.size()) > (humanSide_ == kBlack ? 1 : 0);
+    // The computer's opening move, when it moves first, is never taken back.
+    const int firstTurn = moves_.empty() ? position_.turn() : (position_.turn() ^ int(moves_.size() % 2));
+    return int(moves_.size()) > (firstTurn != humanSide_ ? 1 : 0);
 }
 
 void LocalChessGame::undo()

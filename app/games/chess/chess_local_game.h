@@ -61,6 +61,7 @@ public:
         GameAiRecord::StoreOpener store;
         ChessMoveSource moves; // empty: the real computer
         Clock* clock = nullptr; // empty: the games' clock
+        std::string start;      // empty: the standard start position
     };
 
     explicit LocalChessGame(Options options, QObject* parent = nullptr);
@@ -106,6 +107,7 @@ private:
     GameAiRecord::StoreOpener store_;
     ChessMoveSource source_;
     LocalMatchTurn turn_;
+    std::string start_;
     ChessPosition position_;
     std::vector<Move> moves_;
     QStringList sans_;

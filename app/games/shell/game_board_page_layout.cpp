@@ -48,8 +48,8 @@ int GameBoardPageLayout::narrowBoardSide(QSize block) const
 int GameBoardPageLayout::heightOf(QWidget* part, int width) const
 {
     if (part == nullptr || part->isHidden()) return 0;
-    if (part->hasHeightForWidth()) return part->heightForWidth(width);
-    return part->sizeHint().height();
+    if (part->hasHeightForWidth()) return std::max(part->minimumHeight(), part->heightForWidth(width));
+    return std::max(part->minimumHeight(), part->sizeHint().height());
 }
 
 bool GameBoardPageLayout::event(QEvent* event)
@@ -69,11 +69,13 @@ void GameBoardPageLayout::relayout()
         if (part != nullptr) part->setGeometry(box);
     };
     if (isWide()) {
-        const int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
+        int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
         const int boardWidth = w - side;
         const int boardSide = std::max(0, std::min(boardWidth, h) - 2 * shape_.boardMargin);
         place(board_, QRect((boardWidth - boardSide) / 2, (h - boardSide) / 2, boardSide, boardSide));
+        // The side column's parts keep the margin from the outer edge and the foot.
         const int x = boardWidth;
+        side -= shape_.boardMargin;
         int y = 0;
         for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data()}) {
             const int ph = heightOf(part, side);
@@ -83,7 +85,7 @@ void GameBoardPageLayout::relayout()
         y += shape_.gap;
         const int stripHeight = heightOf(strip_, side);
         place(strip_, QRect(x, y, side, stripHeight));
-        int bottom = h;
+        int bottom = h - shape_.boardMargin;
         const int actionsHeight = heightOf(actions_, side);
         bottom -= actionsHeight;
         place(actions_, QRect(x, bottom, side, actionsHeight));

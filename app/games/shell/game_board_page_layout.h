@@ -14,7 +14,7 @@ struct GameBoardPageShape {
     double wideRatio = 1.15;    // wide when the width is more than this times the height
     double sideFraction = 0.42; // of the width, for the side column
     int sideCap = 380;
-    int boardMargin = 12;       // around the board when wide
+    int boardMargin = 12;       // around the board when wide, and at the side column's outer edge
     int gap = 8;                // between a player bar and the board or strip
     // Narrow: the board's side is min(width - widthSlack, block height - heightSlack), at least minSide.
     int widthSlack = 16;
