@@ -149,6 +149,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     addShellScreens();
+    addChessScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

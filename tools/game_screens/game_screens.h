@@ -64,5 +64,7 @@ public:
 
 // The screens of the game shell's pieces.
 void addShellScreens();
+// The chess screens.
+void addChessScreens();
 
 } // namespace kavo::tools

@@ -1,6 +1,8 @@
 // The result card, confirmation dialog, settings sheet and spectator result as overlays.
 #include "games/shell/game_sheets.h"
 
+#include "games/shell/game_sheet.h"
+
 #include "games/shell/game_animations.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
@@ -35,117 +37,6 @@ using Role = GameLineText::Role;
 QRgb ink(const VeradTokens& t) { return t.ink; }
 QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
 QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
-
-constexpr double kCardRadius = 28;
-constexpr int kSheetMaxWidth = 520;
-
-// The rounded card of every game sheet, on the surface colour.
-class SheetCard final : public QWidget {
-public:
-    explicit SheetCard(QWidget* parent) : QWidget(parent) { veradWatchScopes(this); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-        painter.fillPath(shape, QColor::fromRgba(gameTokens(this).surface));
-    }
-};
-
-// A wrapped text in a colour role, following the theme it is shown in.
-QLabel* sheetText(const QString& text, double size, int weight, Role role, Qt::Alignment alignment, QWidget* parent,
-                  double lineHeight = 0)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    label->setFont(veradPlainFont(size, weight));
-    if (lineHeight > 0) {
-        label->setTextFormat(Qt::RichText);
-        label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(int(lineHeight * 100)).arg(text.toHtmlEscaped()));
-    } else {
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-    }
-    const auto follow = [label, role] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(role(gameTokens(label))));
-        label->setPalette(palette);
-    };
-    follow();
-    veradWatchScopes(label, follow);
-    return label;
-}
-
-QPushButton* sheetButton(const QString& label, const QString& key, bool filled, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    VeradStyle::applyTo(button);
-    button->setObjectName(key);
-    button->setDefault(filled);
-    button->setAutoDefault(filled);
-    return button;
-}
-
-// An overlay holding one sheet card: floating above the bottom edge, or centred as a dialog.
-class GameSheet : public VeradOverlay {
-public:
-    enum class Place { bottom, centre };
-
-    GameSheet(const QString& key, Place place, double maxHeightShare = 1.0)
-        : VeradOverlay(Options{}), place_(place), maxHeightShare_(maxHeightShare)
-    {
-        setObjectName(key + QStringLiteral("-sheet"));
-        card = new SheetCard(this);
-        card->setObjectName(key);
-        column = new QVBoxLayout(card);
-        column->setContentsMargins(24, 24, 24, 20);
-        column->setSpacing(10);
-    }
-
-    QRect panelRect() const override { return card->geometry(); }
-
-    void layoutPanel() override
-    {
-        const int margin = place_ == Place::bottom ? 12 : 24;
-        const int width = std::max(0, std::min(this->width() - 2 * margin, place_ == Place::bottom ? kSheetMaxWidth : 400));
-        const int wanted = card->layout()->hasHeightForWidth() ? card->layout()->totalHeightForWidth(width)
-                                                               : card->sizeHint().height();
-        const int limit = int(std::floor(this->height() * maxHeightShare_)) - (place_ == Place::bottom ? margin : 0);
-        const int h = std::max(0, std::min(wanted, limit));
-        const int y = place_ == Place::bottom ? this->height() - h - margin : (this->height() - h) / 2;
-        card->setGeometry((this->width() - width) / 2, y, width, h);
-        if (confetti != nullptr) {
-            confetti->setGeometry(card->rect());
-            confetti->raise();
-        }
-    }
-
-    QWidget* card = nullptr;
-    QVBoxLayout* column = nullptr;
-    GameConfetti* confetti = nullptr;
-
-protected:
-    void paintVeil(QPainter& painter) override
-    {
-        VeradOverlay::paintVeil(painter);
-        // The soft shadow of the card, in the light theme only.
-        const VeradTokens& t = gameTokens(this);
-        if (!t.isDark() && card != nullptr) {
-            painter.save();
-            painter.setOpacity(appearance());
-            veradPaintBoxShadows(painter, QRectF(card->geometry()), kCardRadius, t.floating());
-            painter.restore();
-        }
-    }
-
-private:
-    Place place_;
-    double maxHeightShare_;
-};
 
 // Closes the sheet, then runs the callback, which may open the next screen over a settled host.
 void closeThen(GameSheet* sheet, const std::function<void()>& callback)
@@ -198,17 +89,17 @@ QCoro::Task<void> showGameResult(QWidget* context, std::optional<QString> detail
     case GameResultKind::lose: addIcon(sheet, VeradGlyph::flag, inkSecondary); break;
     case GameResultKind::draw: addIcon(sheet, VeradGlyph::people, [](const VeradTokens& t) { return t.accent; }); break;
     }
-    auto* title = sheetText(gameText(context, QString::fromLatin1(titles[int(kind)])), 26, 800, ink, Qt::AlignCenter, sheet->card);
+    auto* title = gameSheetText(gameText(context, QString::fromLatin1(titles[int(kind)])), 26, 800, ink, Qt::AlignCenter, sheet->card);
     title->setObjectName(QStringLiteral("game-result-title"));
     sheet->column->addWidget(title);
-    sheet->column->addWidget(sheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, sheet->card));
-    if (detail) sheet->column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, sheet->card));
+    sheet->column->addWidget(gameSheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, sheet->card));
+    if (detail) sheet->column->addWidget(gameSheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, sheet->card));
     sheet->column->addSpacing(8);
-    auto* primary = sheetButton(primaryLabel, QStringLiteral("game-result-primary"), true, sheet->card);
+    auto* primary = gameSheetButton(primaryLabel, QStringLiteral("game-result-primary"), true, sheet->card);
     sheet->column->addWidget(primary);
     QObject::connect(primary, &QPushButton::clicked, sheet, [sheet, onPrimary] { closeThen(sheet, onPrimary); });
     if (secondaryLabel) {
-        auto* secondary = sheetButton(*secondaryLabel, QStringLiteral("game-result-secondary"), false, sheet->card);
+        auto* secondary = gameSheetButton(*secondaryLabel, QStringLiteral("game-result-secondary"), false, sheet->card);
         secondary->setFlat(true);
         secondary->setProperty(VeradStyle::kLabelColorProperty, uint(gameTokens(context).inkSecondary));
         sheet->column->addWidget(secondary);
@@ -222,13 +113,13 @@ QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString con
 {
     auto* sheet = new GameSheet(QStringLiteral("game-confirm"), GameSheet::Place::centre);
     sheet->card->setAccessibleName(title);
-    sheet->column->addWidget(sheetText(title, 18, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, sheet->card));
-    sheet->column->addWidget(sheetText(message, 14, 400, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card, 1.4));
+    sheet->column->addWidget(gameSheetText(title, 18, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, sheet->card));
+    sheet->column->addWidget(gameSheetText(message, 14, 400, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card, 1.4));
     sheet->column->addSpacing(8);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    auto* cancel = sheetButton(gameText(context, QStringLiteral("cancel")), QStringLiteral("game-confirm-cancel"), false, sheet->card);
-    auto* confirm = sheetButton(confirmLabel, QStringLiteral("game-confirm-ok"), true, sheet->card);
+    auto* cancel = gameSheetButton(gameText(context, QStringLiteral("cancel")), QStringLiteral("game-confirm-cancel"), false, sheet->card);
+    auto* confirm = gameSheetButton(confirmLabel, QStringLiteral("game-confirm-ok"), true, sheet->card);
     confirm->setProperty(VeradStyle::kDestructiveProperty, destructive);
     row->addWidget(cancel, 1);
     row->addWidget(confirm, 1);
@@ -308,15 +199,15 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
                                body);
     icon->setObjectName(QStringLiteral("game-result-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(sheetText(title, 24, 800, ink, Qt::AlignCenter, body));
-    column->addWidget(sheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, body));
-    if (detail) column->addWidget(sheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
+    column->addWidget(gameSheetText(title, 24, 800, ink, Qt::AlignCenter, body));
+    column->addWidget(gameSheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, body));
+    if (detail) column->addWidget(gameSheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
     column->addSpacing(8);
-    auto* watch = sheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
+    auto* watch = gameSheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
     watch->setIcon(glyphIcon(VeradGlyph::eye, gameTokens(context).onAccent));
     watch->setIconSize(QSize(20, 20));
     column->addWidget(watch);
-    auto* leave = sheetButton(leaveLabel, QStringLiteral("spectator-result-leave"), false, body);
+    auto* leave = gameSheetButton(leaveLabel, QStringLiteral("spectator-result-leave"), false, body);
     leave->setFlat(true);
     column->addWidget(leave);
     scroll->setWidget(body);

@@ -31,19 +31,28 @@ const GameTextTable& gameTextTable()
     return table;
 }
 
+QString gameTableText(const GameTextTable& table, QStringView languageCode, const QString& key, const GameTextArgs& args)
+{
+    const std::optional<QString> text = table.text(key, gameTextColumn(languageCode));
+    return text ? fillGameText(*text, args) : key;
+}
+
+QString gameLanguageOf(const QWidget* context)
+{
+    if (context == nullptr) return QStringLiteral("en");
+    // The code of the locale's language, which Qt gives in its current form (a deprecated code read
+    // into a locale comes back as its replacement).
+    return QLocale::languageToCode(context->locale().language());
+}
+
 QString gameTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
 {
-    const std::optional<QString> text = gameTextTable().text(key, gameTextColumn(languageCode));
-    return text ? fillGameText(*text, args) : key;
+    return gameTableText(gameTextTable(), languageCode, key, args);
 }
 
 QString gameText(const QWidget* context, const QString& key, const GameTextArgs& args)
 {
-    if (context == nullptr)
-        return gameTextFor(u"en", key, args);
-    // The code of the locale's language, which Qt gives in its current form (a deprecated code read
-    // into a locale comes back as its replacement).
-    return gameTextFor(QLocale::languageToCode(context->locale().language()), key, args);
+    return gameTextFor(gameLanguageOf(context), key, args);
 }
 
 const VeradTokens& gameTokens(const QObject* context) { return VeradThemeScope::tokensOf(context); }

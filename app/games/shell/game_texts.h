@@ -18,6 +18,13 @@ class VeradTokens;
 [[nodiscard]] int gameTextColumn(QStringView languageCode);
 [[nodiscard]] int gameTextColumn(AppLanguage language);
 
+// The text of the key in any game table for a two-letter language code (another code gives English),
+// placeholders filled; a key the table lacks comes back unchanged.
+[[nodiscard]] QString gameTableText(const GameTextTable& table, QStringView languageCode, const QString& key,
+                                    const GameTextArgs& args = {});
+// The bare code of the language of the context's locale; "en" without a context.
+[[nodiscard]] QString gameLanguageOf(const QWidget* context);
+
 // The shared game table, read once.
 [[nodiscard]] const GameTextTable& gameTextTable();
 

@@ -1,0 +1,45 @@
+// The painter of the chess board: squares, last move, selection, drag target, the check glow, the
+// coordinates, the pieces, the move being animated (with its fading capture, the en-passant pawn and the
+// castling rook), the target marks and the lifted piece with its shadow, in this order.
+#pragma once
+
+#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_position.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace kavo::chess {
+
+struct ChessBoardPaint {
+    QString fontFamily;
+    const ChessPosition* position = nullptr;
+    const ChessPieceSet* pieces = &defaultChessPieces();
+    const ChessBoardTheme* theme = &chessBoardTheme();
+    int orientation = kWhite; // the colour at the bottom
+    std::optional<Move> lastMove;
+    std::optional<Square> selected;
+    std::optional<Square> dragOrigin;
+    std::optional<Square> hover;
+    std::optional<Move> animated;
+    std::vector<Move> targets;
+    std::optional<QPointF> dragPoint;
+    double progress = 1; // eased, 0..1
+    std::optional<Square> cursor; // the keyboard cursor, drawn as a focus ring
+    QRgb cursorColor = 0;
+};
+
+// The square's rectangle on a board of that side for the orientation.
+[[nodiscard]] QRectF chessSquareRect(Square square, double side, int orientation);
+// The square under a point, or none off the board.
+[[nodiscard]] std::optional<Square> chessSquareAt(QPointF point, double side, int orientation);
+
+void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& paint);
+
+} // namespace kavo::chess

@@ -1,0 +1,161 @@
+// The chess piece set, the board colours, the blurred shadows, the piece icon and the rules diagram.
+#include "games/chess/chess_pieces.h"
+
+#include "games/chess/chess_piece_art.h"
+#include "games/shell/game_svg_path.h"
+#include "verad/verad_blur.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <tuple>
+
+namespace kavo::chess {
+
+const QPainterPath& SvgChessPieceSet::path(const char* text) const
+{
+    auto it = paths_.find(text);
+    if (it == paths_.end()) it = paths_.insert(text, parseSvgPath(QString::fromLatin1(text)));
+    return *it;
+}
+
+void SvgChessPieceSet::paint(QPainter& painter, const QRectF& rect, int piece) const
+{
+    const std::span<const PieceLayer> layers = chessPieceArt(piece & 7);
+    if (layers.empty()) return;
+    const bool white = piece < 8;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / kBox, rect.height() / kBox);
+    paintBlurredOval(painter, QRectF(QPointF(10, 38.5), QPointF(35, 42.5)), 1.2, 0x2E000000);
+    QPen outline(QColor::fromRgba(white ? kWhiteOutline : kBlackOutline), kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen detail(QColor::fromRgba(white ? kWhiteOutline : kBlackDetail), kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QBrush fill(QColor::fromRgba(white ? kWhiteFill : kBlackFill));
+    for (const PieceLayer& layer : layers) {
+        const QPainterPath& shape = path(layer.path);
+        if (layer.filled) {
+            painter.fillPath(shape, fill);
+            painter.strokePath(shape, outline);
+        } else {
+            painter.strokePath(shape, detail);
+        }
+    }
+    painter.restore();
+}
+
+const SvgChessPieceSet& defaultChessPieces()
+{
+    static const SvgChessPieceSet set;
+    return set;
+}
+
+const ChessBoardTheme& chessBoardTheme()
+{
+    static const ChessBoardTheme theme;
+    return theme;
+}
+
+void paintBlurredOval(QPainter& painter, const QRectF& oval, double sigma, QRgb color)
+{
+    // The image is made at the device's scale of the oval, so it stays sharp where it is drawn.
+    const QTransform device = painter.deviceTransform();
+    const double scale = std::max(1e-3, std::hypot(device.m11(), device.m12()));
+    const double pad = 3 * sigma;
+    const int w = std::max(1, int(std::ceil((oval.width() + 2 * pad) * scale)));
+    const int h = std::max(1, int(std::ceil((oval.height() + 2 * pad) * scale)));
+    if (w > 2048 || h > 2048) return;
+    using Key = std::tuple<int, int, int, QRgb>;
+    static std::map<Key, QImage> cache;
+    const Key key{w, h, int(std::lround(sigma * scale * 100)), color};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 256) cache.clear();
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(color));
+            p.drawEllipse(QRectF(pad * scale, pad * scale, oval.width() * scale, oval.height() * scale));
+        }
+        veradBlurImage(image, sigma * scale);
+        it = cache.emplace(key, std::move(image)).first;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(oval.left() - pad, oval.top() - pad, w / scale, h / scale), it->second);
+    painter.restore();
+}
+
+ChessPieceIcon::ChessPieceIcon(int piece, int size, QWidget* parent, const ChessPieceSet& set)
+    : QWidget(parent), set_(&set), piece_(piece)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChessPieceIcon::setPiece(int piece)
+{
+    if (piece == piece_) return;
+    piece_ = piece;
+    update();
+}
+
+void ChessPieceIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    set_->paint(painter, QRectF(rect()), piece_);
+}
+
+ChessDiagram::ChessDiagram(ChessDiagramSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec))
+{
+    const double cell = spec_.width / spec_.columns;
+    setFixedSize(int(std::lround(spec_.width)), int(std::lround(spec_.rows * cell)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramSpec& spec)
+{
+    const ChessBoardTheme& theme = chessBoardTheme();
+    const double cell = spec.width / spec.columns;
+    const auto box = [&](int i, int j) { return QRectF(i * cell, (spec.rows - j - 1) * cell, cell, cell); };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < spec.columns; ++i) {
+        for (int j = 0; j < spec.rows; ++j) {
+            const QRectF r = box(i, j);
+            painter.fillRect(r, QColor::fromRgba((spec.parity + i + j) % 2 != 0 ? theme.light : theme.dark));
+            if (spec.highlighted.contains({i, j})) painter.fillRect(r, QColor::fromRgba(theme.lastMove));
+            if (spec.danger.contains({i, j})) {
+                QRadialGradient glow(r.center(), cell / 2);
+                glow.setColorAt(0, QColor::fromRgba(theme.check));
+                glow.setColorAt(1, QColor::fromRgba(theme.check & 0x00FFFFFF));
+                painter.fillRect(r, glow);
+            }
+        }
+    }
+    for (const auto& [cellAt, piece] : spec.pieces) defaultChessPieces().paint(painter, box(cellAt.first, cellAt.second), piece);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(theme.moveHint));
+    for (const auto& [i, j] : spec.dots) painter.drawEllipse(box(i, j).center(), 0.15 * cell, 0.15 * cell);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(theme.moveHint), 0.08 * cell));
+    for (const auto& [i, j] : spec.rings) painter.drawEllipse(box(i, j).center(), 0.43 * cell, 0.43 * cell);
+    painter.restore();
+}
+
+void ChessDiagram::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 10, 10);
+    painter.setClipPath(clip);
+    paintDiagram(painter, spec_);
+}
+
+} // namespace kavo::chess

@@ -1,0 +1,107 @@
+// How chess looks: the piece set drawn from its vector artwork, the board colours, a blurred soft shadow
+// kept as one image per size, the piece icon of set-up sheets and captured rows, and the static partial
+// board of the rules sheet.
+#pragma once
+
+#include <QHash>
+#include <QPainterPath>
+#include <QRgb>
+#include <QWidget>
+
+#include <map>
+#include <set>
+#include <utility>
+
+class QPainter;
+
+namespace kavo::chess {
+
+class ChessPieceSet {
+public:
+    virtual ~ChessPieceSet() = default;
+    // Draws one piece (colour × 8 + type) scaled into the rectangle; nothing for a type without art.
+    virtual void paint(QPainter& painter, const QRectF& rect, int piece) const = 0;
+};
+
+class SvgChessPieceSet final : public ChessPieceSet {
+public:
+    static constexpr QRgb kWhiteFill = 0xFFFFFFFF;
+    static constexpr QRgb kWhiteOutline = 0xFF26262E;
+    static constexpr QRgb kBlackFill = 0xFF2E2E36;
+    static constexpr QRgb kBlackOutline = 0xFF0E0E12;
+    static constexpr QRgb kBlackDetail = 0xFFE9E9EE;
+    static constexpr double kStroke = 1.5;
+    static constexpr double kBox = 45;
+
+    void paint(QPainter& painter, const QRectF& rect, int piece) const override;
+    // How many path texts the set has parsed so far.
+    [[nodiscard]] int parsedPaths() const { return int(paths_.size()); }
+
+private:
+    const QPainterPath& path(const char* text) const;
+    mutable QHash<const char*, QPainterPath> paths_;
+};
+
+// The one piece set every board, icon and diagram draws with.
+[[nodiscard]] const SvgChessPieceSet& defaultChessPieces();
+
+struct ChessBoardTheme {
+    QRgb light = 0xFFF0DCC0;
+    QRgb dark = 0xFFB5865F;
+    QRgb lastMove = 0x80F4D35E;
+    QRgb selection = 0x8C6E8B3D;
+    QRgb moveHint = 0x33201A14;
+    QRgb check = 0xFFE53935;
+    QRgb coordinateOnLight = 0xFF8A6243;
+    QRgb coordinateOnDark = 0xFFF6E8D4;
+};
+[[nodiscard]] const ChessBoardTheme& chessBoardTheme();
+
+// Fills the oval with the colour under a Gaussian blur of sigma (both in the painter's coordinates),
+// drawn from a blurred image made once per pixel size and kept.
+void paintBlurredOval(QPainter& painter, const QRectF& oval, double sigma, QRgb color);
+
+// A square of that side showing one piece.
+class ChessPieceIcon final : public QWidget {
+public:
+    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr, const ChessPieceSet& set = defaultChessPieces());
+    [[nodiscard]] int piece() const { return piece_; }
+    void setPiece(int piece);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const ChessPieceSet* set_;
+    int piece_;
+};
+
+// A static window of a board for the rules sheet; (column, row) with row 0 at the bottom.
+struct ChessDiagramSpec {
+    using Cell = std::pair<int, int>;
+    int columns = 8;
+    int rows = 8;
+    int parity = 0; // a cell is light when parity + column + row is odd
+    double width = 260;
+    std::map<Cell, int> pieces;
+    std::set<Cell> dots;
+    std::set<Cell> rings;
+    std::set<Cell> highlighted;
+    std::set<Cell> danger;
+};
+
+class ChessDiagram final : public QWidget {
+public:
+    explicit ChessDiagram(ChessDiagramSpec spec, QWidget* parent = nullptr);
+    [[nodiscard]] const ChessDiagramSpec& spec() const { return spec_; }
+    // Paints the diagram at the painter's origin (no clip).
+    static void paintDiagram(QPainter& painter, const ChessDiagramSpec& spec);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ChessDiagramSpec spec_;
+};
+
+} // namespace kavo::chess

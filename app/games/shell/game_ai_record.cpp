@@ -1,0 +1,52 @@
+// The record of results against the computer.
+#include "games/shell/game_ai_record.h"
+
+#include "platform/preferences.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <limits>
+
+namespace kavo {
+
+GameAiRecord::GameAiRecord(StoreOpener store, QString key, int counts)
+    : store_(std::move(store)), key_(std::move(key)), counts_(counts)
+{
+}
+
+std::vector<int> GameAiRecord::get() const
+{
+    std::vector<int> zeros(std::size_t(counts_), 0);
+    if (!store_) return zeros;
+    try {
+        const std::optional<QStringList> stored = store_().getStringList(key_);
+        if (!stored || stored->size() != counts_) return zeros;
+        std::vector<int> counts;
+        for (const QString& text : *stored) {
+            bool ok = false;
+            const int value = text.trimmed().toInt(&ok, 10);
+            if (!ok || value < 0) return zeros;
+            counts.push_back(value);
+        }
+        return counts;
+    } catch (const std::exception&) {
+        return zeros;
+    }
+}
+
+void GameAiRecord::add(int index) const
+{
+    if (!store_ || index < 0 || index >= counts_) return;
+    std::vector<int> counts = get();
+    if (counts[std::size_t(index)] < std::numeric_limits<int>::max()) ++counts[std::size_t(index)];
+    QStringList texts;
+    for (const int count : counts) texts.append(QString::number(count));
+    try {
+        store_().setStringList(key_, texts);
+    } catch (const std::exception&) {
+        // The record stays as it was.
+    }
+}
+
+} // namespace kavo

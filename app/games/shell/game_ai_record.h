@@ -1,0 +1,35 @@
+// The record of results against the computer at one level: a fixed number of decimal counts (wins,
+// losses, draws for chess) stored as a string list under one preference key. A missing key, a list of
+// another length or a count that is not a number reads as all zeros; a failing store reads as zeros and
+// loses the update silently.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace kavo {
+
+class Preferences;
+
+class GameAiRecord final {
+public:
+    // Opens the preferences store; may throw.
+    using StoreOpener = std::function<Preferences&()>;
+
+    GameAiRecord(StoreOpener store, QString key, int counts);
+
+    [[nodiscard]] std::vector<int> get() const;
+    // Reads, adds one to the count at the index, writes the whole list back.
+    void add(int index) const;
+
+    [[nodiscard]] const QString& key() const { return key_; }
+
+private:
+    StoreOpener store_;
+    QString key_;
+    int counts_;
+};
+
+} // namespace kavo

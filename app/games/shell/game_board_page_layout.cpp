@@ -1,0 +1,123 @@
+// The wide and narrow layouts of a board page.
+#include "games/shell/game_board_page_layout.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavo {
+
+GameBoardPageLayout::GameBoardPageLayout(GameBoardPageShape shape, QWidget* parent) : QWidget(parent), shape_(shape) {}
+
+void GameBoardPageLayout::adopt(QPointer<QWidget>& slot, QWidget* part)
+{
+    slot = part;
+    if (part != nullptr) {
+        part->setParent(this);
+        part->show();
+    }
+    relayout();
+}
+
+void GameBoardPageLayout::setTopBar(QWidget* bar) { adopt(topBar_, bar); }
+void GameBoardPageLayout::setTip(QWidget* tip) { adopt(tip_, tip); }
+void GameBoardPageLayout::setBoard(QWidget* board) { adopt(board_, board); }
+void GameBoardPageLayout::setStrip(QWidget* strip) { adopt(strip_, strip); }
+void GameBoardPageLayout::setActions(QWidget* actions) { adopt(actions_, actions); }
+
+void GameBoardPageLayout::setPlayers(QWidget* upper, QWidget* lower)
+{
+    upper_ = upper;
+    lower_ = lower;
+    for (QWidget* bar : {upper, lower})
+        if (bar != nullptr && bar->parentWidget() != this) {
+            bar->setParent(this);
+            bar->show();
+        }
+    relayout();
+}
+
+bool GameBoardPageLayout::isWide() const { return width() > shape_.wideRatio * height(); }
+
+int GameBoardPageLayout::narrowBoardSide(QSize block) const
+{
+    return std::max(shape_.minSide, std::min(block.width() - shape_.widthSlack, block.height() - shape_.heightSlack));
+}
+
+int GameBoardPageLayout::heightOf(QWidget* part, int width) const
+{
+    if (part == nullptr || part->isHidden()) return 0;
+    if (part->hasHeightForWidth()) return std::max(part->minimumHeight(), part->heightForWidth(width));
+    return std::max(part->minimumHeight(), part->sizeHint().height());
+}
+
+bool GameBoardPageLayout::event(QEvent* event)
+{
+    // A part that changed its wanted size (the tip folding away) asks its parent for a new layout.
+    if (event->type() == QEvent::LayoutRequest) relayout();
+    return QWidget::event(event);
+}
+
+void GameBoardPageLayout::resizeEvent(QResizeEvent*) { relayout(); }
+
+void GameBoardPageLayout::relayout()
+{
+    const int w = width();
+    const int h = height();
+    const auto place = [](QWidget* part, QRect box) {
+        if (part != nullptr) part->setGeometry(box);
+    };
+    if (isWide()) {
+        int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
+        const int boardWidth = w - side;
+        const int boardSide = std::max(0, std::min(boardWidth, h) - 2 * shape_.boardMargin);
+        place(board_, QRect((boardWidth - boardSide) / 2, (h - boardSide) / 2, boardSide, boardSide));
+        // The side column's parts keep the margin from the outer edge and the foot.
+        const int x = boardWidth;
+        side -= shape_.boardMargin;
+        int y = 0;
+        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data()}) {
+            const int ph = heightOf(part, side);
+            place(part, QRect(x, y, side, ph));
+            y += ph;
+        }
+        y += shape_.gap;
+        const int stripHeight = heightOf(strip_, side);
+        place(strip_, QRect(x, y, side, stripHeight));
+        int bottom = h - shape_.boardMargin;
+        const int actionsHeight = heightOf(actions_, side);
+        bottom -= actionsHeight;
+        place(actions_, QRect(x, bottom, side, actionsHeight));
+        bottom -= shape_.gap;
+        const int lowerHeight = heightOf(lower_, side);
+        bottom -= lowerHeight;
+        place(lower_, QRect(x, bottom, side, lowerHeight));
+        return;
+    }
+    int y = 0;
+    for (QWidget* part : {topBar_.data(), tip_.data()}) {
+        const int ph = heightOf(part, w);
+        place(part, QRect(0, y, w, ph));
+        y += ph;
+    }
+    const int actionsHeight = heightOf(actions_, w);
+    const int stripHeight = heightOf(strip_, w);
+    const int blockTop = y;
+    const int blockHeight = std::max(0, h - y - actionsHeight - stripHeight);
+    const int boardSide = narrowBoardSide(QSize(w, blockHeight));
+    const int upperHeight = heightOf(upper_, boardSide);
+    const int lowerHeight = heightOf(lower_, boardSide);
+    const int columnHeight = upperHeight + shape_.gap + boardSide + shape_.gap + lowerHeight;
+    const int left = (w - boardSide) / 2;
+    int cy = blockTop + std::max(0, (blockHeight - columnHeight) / 2);
+    place(upper_, QRect(left, cy, boardSide, upperHeight));
+    cy += upperHeight + shape_.gap;
+    place(board_, QRect(left, cy, boardSide, boardSide));
+    cy += boardSide + shape_.gap;
+    place(lower_, QRect(left, cy, boardSide, lowerHeight));
+    place(strip_, QRect(0, h - actionsHeight - stripHeight, w, stripHeight));
+    place(actions_, QRect(0, h - actionsHeight, w, actionsHeight));
+}
+
+} // namespace kavo

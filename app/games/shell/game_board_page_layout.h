@@ -1,0 +1,64 @@
+// The layout of a page played against the computer: wide, the board (square, centred, with a margin)
+// beside a side column of min(fraction × width, cap) holding the top bar, the tip, the upper player bar,
+// the move strip and, at the foot, the lower player bar and the actions; narrow, a column of the top
+// bar, the tip, a board block, the move strip and the actions, where the block centres the upper bar, the
+// square board and the lower bar. The parts are children of the layout widget; any may be missing.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kavo {
+
+struct GameBoardPageShape {
+    double wideRatio = 1.15;    // wide when the width is more than this times the height
+    double sideFraction = 0.42; // of the width, for the side column
+    int sideCap = 380;
+    int boardMargin = 12;       // around the board when wide, and at the side column's outer edge
+    int gap = 8;                // between a player bar and the board or strip
+    // Narrow: the board's side is min(width - widthSlack, block height - heightSlack), at least minSide.
+    int widthSlack = 16;
+    int heightSlack = 150;
+    int minSide = 200;
+};
+
+class GameBoardPageLayout final : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameBoardPageLayout(GameBoardPageShape shape = {}, QWidget* parent = nullptr);
+
+    // Each part is reparented to the layout.
+    void setTopBar(QWidget* bar);
+    void setTip(QWidget* tip);
+    void setBoard(QWidget* board);
+    void setStrip(QWidget* strip);
+    void setActions(QWidget* actions);
+    // The bar above the board and the one below it; swapping them is a flip.
+    void setPlayers(QWidget* upper, QWidget* lower);
+
+    [[nodiscard]] bool isWide() const;
+    [[nodiscard]] const GameBoardPageShape& shape() const { return shape_; }
+    // The board's side for a narrow block of that size.
+    [[nodiscard]] int narrowBoardSide(QSize block) const;
+
+    void relayout();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void adopt(QPointer<QWidget>& slot, QWidget* part);
+    [[nodiscard]] int heightOf(QWidget* part, int width) const;
+
+    GameBoardPageShape shape_;
+    QPointer<QWidget> topBar_;
+    QPointer<QWidget> tip_;
+    QPointer<QWidget> board_;
+    QPointer<QWidget> strip_;
+    QPointer<QWidget> actions_;
+    QPointer<QWidget> upper_;
+    QPointer<QWidget> lower_;
+};
+
+} // namespace kavo

@@ -1,0 +1,199 @@
+// The pieces of pages played against the computer: the record, the computer's turn, the keyboard cursor,
+// the move strip and the page layout.
+#include "games/shell/board_key_cursor.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_board_page_layout.h"
+#include "games/shell/game_move_strip.h"
+#include "games/shell/local_match_turn.h"
+#include "verad/verad_color.h"
+#include "platform/preferences.h"
+#include "tests/games/shell/game_shell_fixture.h"
+#include "tests/support/gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace kavo;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(GameAiRecordTest, ReadsZerosForAnythingButTheRightCountsAndAddsByReadingFirst)
+{
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("p.json")));
+    const GameAiRecord record([&]() -> Preferences& { return preferences; }, QStringLiteral("games.go.ai.9.2"), 2);
+    EXPECT_EQ(record.get(), (std::vector<int>{0, 0}));
+    for (const QStringList& bad : {QStringList{"1"}, QStringList{"1", "2", "3"}, QStringList{"1", "two"}}) {
+        preferences.setStringList(record.key(), bad);
+        EXPECT_EQ(record.get(), (std::vector<int>{0, 0}));
+    }
+    record.add(1);
+    EXPECT_EQ(preferences.getStringList(record.key()), (QStringList{"0", "1"}));
+    record.add(0);
+    record.add(1);
+    EXPECT_EQ(record.get(), (std::vector<int>{1, 2}));
+    // A failing store reads as zeros and loses the update silently.
+    const GameAiRecord broken([]() -> Preferences& { throw std::runtime_error("no store"); }, QStringLiteral("k"), 3);
+    EXPECT_EQ(broken.get(), (std::vector<int>{0, 0, 0}));
+    broken.add(0);
+}
+
+QCoro::Task<std::optional<int>> answer(std::optional<int> value, test::Gate* gate, bool fail)
+{
+    if (gate != nullptr) co_await gate->wait();
+    if (fail) throw std::runtime_error("failed");
+    co_return value;
+}
+
+template <typename T>
+struct Held {
+    bool done = false;
+    T value{};
+};
+
+QCoro::Task<void> hold(QCoro::Task<LocalTurnResult<int>> task, std::shared_ptr<Held<LocalTurnResult<int>>> out)
+{
+    out->value = co_await std::move(task);
+    out->done = true;
+}
+
+class LocalMatchTurnTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Held<LocalTurnResult<int>>> take(LocalTurnRequest<int> request)
+    {
+        auto out = std::make_shared<Held<LocalTurnResult<int>>>();
+        hold(turn.take(life, generation, std::move(request)), out);
+        return out;
+    }
+    test::VirtualClock clock;
+    LocalMatchTurn turn{clock, 450ms};
+    LifeGuard life;
+    Generation generation;
+};
+
+TEST_F(LocalMatchTurnTest, AnAnswerLandsAfterTheFloorAndAStaleOneIsDropped)
+{
+    LocalTurnRequest<int> request;
+    request.ask = [] { return answer(7, nullptr, false); };
+    auto held = take(request);
+    EXPECT_EQ(generation.current(), 1u);
+    clock.advance(449ms);
+    EXPECT_FALSE(held->done);
+    clock.advance(1ms);
+    ASSERT_TRUE(held->done);
+    EXPECT_EQ(held->value.outcome, LocalTurnOutcome::answered);
+    EXPECT_EQ(held->value.reply, 7);
+
+    test::Gate gate;
+    request.ask = [&gate] { return answer(8, &gate, false); };
+    auto stale = take(request);
+    generation.advance();
+    gate.open();
+    clock.advance(1s);
+    ASSERT_TRUE(stale->done);
+    EXPECT_EQ(stale->value.outcome, LocalTurnOutcome::stale);
+}
+
+TEST_F(LocalMatchTurnTest, AnUnusableOrFailedAnswerIsRetriedAsAllowedThenFallsBack)
+{
+    int asked = 0;
+    LocalTurnRequest<int> request;
+    request.ask = [&asked] { return answer(++asked == 1 ? std::optional<int>() : 5, nullptr, false); };
+    request.usable = [](const int& value) { return value != 0; };
+    request.retries = 1;
+    auto second = take(request);
+    clock.advance(450ms);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(second->value.reply, 5);
+
+    request.ask = [] { return answer(1, nullptr, true); };
+    request.retries = 0;
+    auto failed = take(request);
+    clock.advance(450ms);
+    ASSERT_TRUE(failed->done);
+    EXPECT_EQ(failed->value.outcome, LocalTurnOutcome::fallback);
+
+    // The owner went away during the wait: stale, and nothing of it is asked.
+    bool checked = false;
+    request.ask = [] { return answer(3, nullptr, false); };
+    request.usable = [&checked](const int&) { return checked = true; };
+    auto gone = take(request);
+    life.end();
+    clock.advance(450ms);
+    EXPECT_EQ(gone->value.outcome, LocalTurnOutcome::stale);
+}
+
+TEST(BoardKeyCursorTest, ArrowsMoveWithinTheGridAndTheOtherKeysAct)
+{
+    BoardKeyCursor cursor(9, 10, QPoint(0, 9));
+    const auto key = [&](int k) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+        return cursor.handle(event);
+    };
+    EXPECT_EQ(key(Qt::Key_Left), BoardKeyCursor::Key::none);
+    EXPECT_EQ(key(Qt::Key_Down), BoardKeyCursor::Key::none);
+    EXPECT_EQ(key(Qt::Key_Up), BoardKeyCursor::Key::moved);
+    EXPECT_EQ(key(Qt::Key_Right), BoardKeyCursor::Key::moved);
+    EXPECT_EQ(cursor.cell(), QPoint(1, 8));
+    EXPECT_EQ(key(Qt::Key_Return), BoardKeyCursor::Key::activate);
+    EXPECT_EQ(key(Qt::Key_Space), BoardKeyCursor::Key::activate);
+    EXPECT_EQ(key(Qt::Key_Escape), BoardKeyCursor::Key::cancel);
+    EXPECT_EQ(key(Qt::Key_A), BoardKeyCursor::Key::none);
+    cursor.setCell(QPoint(20, -3));
+    EXPECT_EQ(cursor.cell(), QPoint(8, 0));
+}
+
+class GameMatchWidgetsTest : public test::GameShellTest {};
+
+TEST_F(GameMatchWidgetsTest, TheStripNumbersEveryOtherMoveAndScrollsToItsEnd)
+{
+    auto* strip = new GameMoveStrip(&window);
+    strip->setGeometry(0, 0, 200, GameMoveStrip::kHeight);
+    strip->show();
+    strip->setMoves({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Ba4", "Nf6", "O-O", "Be7"});
+    EXPECT_GT(strip->maxOffset(), 0);
+    advance(50);
+    EXPECT_LT(strip->offset(), strip->maxOffset());
+    advance(60);
+    EXPECT_DOUBLE_EQ(strip->offset(), strip->maxOffset());
+    EXPECT_LE(strip->chipRect(9).right(), 200);
+    const QImage image = snapshot(*strip);
+    EXPECT_TRUE(near(probe(image, strip->chipRect(9).topLeft() + QPointF(2, strip->chipRect(9).height() / 2)),
+                     veradOver(tokens().accentSoft, tokens().surface), 12));
+}
+
+TEST_F(GameMatchWidgetsTest, TheLayoutPutsTheBoardBesideOrBetweenTheBars)
+{
+    GameBoardPageLayout layout({}, &window);
+    auto* board = new QWidget;
+    auto* upper = new QWidget;
+    auto* lower = new QWidget;
+    auto* actions = new QWidget;
+    upper->setFixedHeight(50);
+    lower->setFixedHeight(50);
+    actions->setFixedHeight(60);
+    layout.setBoard(board);
+    layout.setPlayers(upper, lower);
+    layout.setActions(actions);
+    layout.show();
+    layout.resize(1000, 600);
+    EXPECT_TRUE(layout.isWide());
+    EXPECT_EQ(board->width(), board->height());
+    EXPECT_EQ(board->width(), 600 - 24);
+    EXPECT_EQ(upper->x(), 1000 - 380);
+    layout.resize(400, 800);
+    EXPECT_FALSE(layout.isWide());
+    EXPECT_EQ(board->width(), 400 - 16);
+    EXPECT_LT(upper->geometry().bottom(), board->y());
+    EXPECT_GT(lower->y(), board->geometry().bottom());
+    EXPECT_EQ(layout.narrowBoardSide(QSize(400, 300)), 200);
+    layout.setPlayers(lower, upper);
+    EXPECT_LT(lower->geometry().bottom(), board->y());
+}
+
+} // namespace
