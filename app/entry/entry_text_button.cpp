@@ -2,6 +2,7 @@
 #include "entry/entry_text_button.h"
 
 #include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
 
@@ -54,12 +55,8 @@ void EntryTextButton::paintButton(QPainter& painter)
     painter.setFont(font());
     painter.drawText(box, Qt::AlignCenter, text());
     painter.setOpacity(1);
-    paintFocusRing(painter, [&] {
-        QPainterPath ring;
-        const QRectF r = box.adjusted(-1, -1, 1, 1);
-        ring.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        return ring;
-    }());
+    // The ring's whole stroke inside the widget, where none of it is clipped.
+    paintFocusRing(painter, veradFocusStadium(QRectF(rect())));
 }
 
 } // namespace kavo

@@ -28,7 +28,10 @@ LocalPasswordIntroduction::LocalPasswordIntroduction(AppState& state, std::share
     title_->setObjectName(QStringLiteral("local-password-introduction-title"));
     title_->setContentsMargins(24, 20, 24, 8);
     outer->addWidget(title_);
-    auto* body = new EntryLayout(true, this);
+    // The column starts under the title (centred on the height it would float far below it), centred
+    // across and at most 560 wide.
+    auto* body = new EntryLayout(false, this);
+    body->box()->setMaximumWidth(560);
     outer->addWidget(body, 1);
     AppState* shown = &state_;
     auto* sheet = new ChangeAppPasswordSheet(

@@ -1,6 +1,6 @@
-// The home's plain views for what no screen folder has put in HomeViews yet: the empty detail pane, a
-// conversation that shows its name (with the back control an embedded one shows), and a tab that shows its
-// title over the empty state.
+// The home's plain views for what no screen folder has put in HomeViews yet: the empty detail pane (a
+// forum disc over "Pick a conversation"), a conversation that shows its name (with the back control an
+// embedded one shows), and a tab that shows its title over the empty state.
 #pragma once
 
 #include "home/home_views.h"
@@ -21,7 +21,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void follow();
+
     ScreenContext context_;
+    QString title_;
+    QString body_;
 };
 
 class HomeConversationStandIn final : public QWidget {

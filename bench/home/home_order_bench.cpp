@@ -1,6 +1,8 @@
 // Orders the home's conversations (5,000 contacts, 200 groups, unread hints, activity and outbox times) for
 // an empty and a two-letter query, beside the floor: a std::stable_sort of the same activity keys,
-// precomputed, in the same run. The order may cost at most three times the floor.
+// precomputed, in the order the order starts from, in the same run. The order may cost at most three times
+// the floor. Beyond the sort it copies every listed contact out and walks every time source; with a query
+// it also searches every contact's name, which the floor (the matching keys only) leaves out.
 #include <benchmark/benchmark.h>
 
 #include "home/home_conversations.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -56,22 +59,25 @@ struct Key {
     std::size_t position;
 };
 
-// The keys of the query's items as the order computes them, made once.
+// The keys of the query's items as the order computes them, made once, in the order the order starts
+// from: the matching contacts in their order, then the matching groups.
 std::vector<Key> keysFor(const QString& query)
 {
-    const QList<HomeItem> items = homeConversations(inputs(), query);
-    std::vector<Key> keys;
-    std::size_t position = 0;
-    for (const HomeItem& item : items) {
+    const HomeListInputs& in = inputs();
+    std::map<QString, std::size_t> inputPosition;
+    for (const Contact& contact : in.contacts) inputPosition.emplace(contact.id, inputPosition.size());
+    for (const HomeGroup& group : in.listedGroups) inputPosition.emplace(homeGroupPeer(group.id), inputPosition.size());
+    std::vector<std::pair<std::size_t, Timestamp>> listed;
+    for (const HomeItem& item : homeConversations(in, query)) {
         const QString peer = homeConversationPeer(item);
         Timestamp latest = Timestamp::fromMicros(0);
-        const HomeListInputs& in = inputs();
         if (auto found = in.activity.find(peer); found != in.activity.end()) latest = std::max(latest, found->second);
         if (auto found = in.outboxActivity.find(peer); found != in.outboxActivity.end()) latest = std::max(latest, found->second);
-        keys.push_back({latest, position++});
+        listed.emplace_back(inputPosition.at(peer), latest);
     }
-    // The floor starts from the list's own order, as the order starts from the contacts' order.
-    std::reverse(keys.begin(), keys.end());
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Key> keys;
+    for (const auto& [position, latest] : listed) keys.push_back({latest, keys.size()});
     return keys;
 }
 

@@ -1,7 +1,8 @@
 // The road a new user walks, through the production root on the virtual clock against the fake server:
 // the sign-in form, the pairing code approved on the phone, the app password introduction skipped, the
 // home with its two destinations, and a message the peer's phone sealed for this computer arriving as the
-// peer's row with its unread badge, announced to the runner with "notify" and "flash".
+// peer's row with its unread badge, announced to the runner with "notify" and "flash", and the row opened as
+// the conversation's page and left again with Esc.
 #include "crypto/crypto_service.h"
 #include "entry/app_features.h"
 #include "entry/desktop_pairing_code.h"
@@ -18,9 +19,11 @@
 #include "tests/linked/test_device.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigation.h"
+#include "verad/verad_navigator.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace kavo::test {
 namespace {
@@ -128,6 +131,24 @@ TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
     EXPECT_TRUE(shown.value(QStringLiteral("title")).toString().contains(QStringLiteral("noor"))
                 || shown.value(QStringLiteral("body")).toString().contains(QStringLiteral("noor")))
         << shown.value(QStringLiteral("title")).toString().toStdString();
+
+    // A click on the row opens the conversation as a page of its own in the narrow window; Esc returns to
+    // the list with the row still there.
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
+    root.navigator()->finishTransition();
+    ASSERT_TRUE(settleUntil([&] {
+        QWidget* opened = find(QStringLiteral("conversation-peer"));
+        return opened && opened->isVisible();
+    }));
+    EXPECT_EQ(home->routedView(), find(QStringLiteral("conversation-peer")));
+    QTest::keyClick(root.navigator()->currentPage(), Qt::Key_Escape);
+    ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
+    root.navigator()->finishTransition();
+    EXPECT_TRUE(settleUntil([&] {
+        auto* listed = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+        return listed && listed->isVisible();
+    }));
 }
 
 } // namespace

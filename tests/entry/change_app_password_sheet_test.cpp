@@ -1,7 +1,9 @@
 // The app password sheet: set and change modes, the validation order and texts, what is handed on, the
-// refused change, failures, closing the page, the done callback and the skip button.
+// refused change, failures, closing the page, the done callback and the skip button; the first-run page
+// that hosts it.
 #include "entry/change_app_password_sheet.h"
 #include "entry/entry_text_button.h"
+#include "entry/local_password_introduction.h"
 #include "tests/entry/screen_fixture.h"
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
@@ -156,6 +158,26 @@ TEST_F(ChangeAppPasswordSheetTest, TheSkipButtonIsThereOnlyWithACallback)
     EXPECT_EQ(skipped, 1);
     makeSheet(false);
     EXPECT_EQ(find("skip-local-password"), nullptr);
+}
+
+// The first-run page: the sheet starts just under the page's title in a tall window, and its column is
+// centred, at most 560 wide, in a wide one.
+TEST_F(ChangeAppPasswordSheetTest, TheIntroductionsSheetSitsUnderItsTitleInAColumnAtMost560Wide)
+{
+    for (const QSize size : {QSize(480, 1000), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        auto* page = new LocalPasswordIntroduction(initialisedState(), lock);
+        host(page, size);
+        const QWidget* title = find("local-password-introduction-title");
+        const QWidget* heading = find("app-password-title");
+        ASSERT_NE(heading, nullptr);
+        const QRect shown(heading->mapTo(page, QPoint()), heading->size());
+        EXPECT_LE(shown.top() - title->geometry().bottom(), 48);
+        const QWidget* column = find<ChangeAppPasswordSheet>("change-app-password-sheet");
+        const QRect area(column->mapTo(page, QPoint()), column->size());
+        EXPECT_LE(area.width(), 560);
+        EXPECT_NEAR(area.center().x(), page->width() / 2, 2);
+    }
 }
 
 } // namespace

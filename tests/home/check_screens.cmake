@@ -5,7 +5,7 @@
 if(DEFINED SCREENS)
   string(REPLACE "," ";" screens "${SCREENS}")
 else()
-  set(screens "sign-in:480:720" "home-two-pane:1100:720")
+  set(screens "sign-in:480:720" "pairing-code:480:720" "home-two-pane:1100:720")
 endif()
 set(names "")
 foreach(screen IN LISTS screens)

@@ -90,6 +90,42 @@ TEST(HomeConversations, OrderAndSearchFollowActivityOutboxUnreadAndListOrder)
     }
 }
 
+// Many conversations with times spread over every byte, repeated and before 1970: the order is the plain
+// stable sort of each conversation's newest time, for a full list (each time source walked) and for a
+// narrow search (each peer looked up).
+TEST(HomeConversations, ManyConversationsFollowAPlainStableSortOfTheirNewestTimes)
+{
+    HomeListInputs inputs;
+    std::uint64_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL; };
+    const std::int64_t times[] = {0, -5, 42, std::int64_t(1) << 40, -(std::int64_t(1) << 50), 1'700'000'000'000'000};
+    for (int i = 0; i < 600; ++i) {
+        const QString id = QStringLiteral("peer-%1").arg(i);
+        inputs.contacts.append(contact(id, i % 50 == 0 ? QStringLiteral("zed%1").arg(i) : id));
+        const std::uint64_t roll = next() >> 33;
+        if (roll % 3 != 0) inputs.activity[id] = Timestamp::fromMicros(times[roll % 6] + std::int64_t(roll % 4));
+        if (roll % 7 == 0) inputs.outboxActivity[id] = Timestamp::fromMicros(std::int64_t(next() >> 8) - (std::int64_t(1) << 54));
+        if (roll % 5 == 0) unread(inputs, id, int(roll % 3), Timestamp::fromMicros(std::int64_t(next() >> 12)));
+    }
+    for (const QString& search : {QString(), QStringLiteral("zed")}) {
+        SCOPED_TRACE(search.toStdString());
+        std::vector<std::pair<std::int64_t, QString>> expected;
+        for (const Contact& c : inputs.contacts) {
+            if (!search.isEmpty() && !c.username.startsWith(search)) continue;
+            std::int64_t latest = 0;
+            if (inputs.activity.count(c.id)) latest = std::max(latest, inputs.activity.at(c.id).micros());
+            if (inputs.outboxActivity.count(c.id)) latest = std::max(latest, inputs.outboxActivity.at(c.id).micros());
+            if (inputs.hints.count(c.id) && inputs.hints.at(c.id).unreadCount > 0)
+                latest = std::max(latest, inputs.hints.at(c.id).latestAt.micros());
+            expected.emplace_back(latest, c.id);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList expectedPeers;
+        for (const auto& [latest, id] : expected) expectedPeers << id;
+        EXPECT_EQ(peers(homeConversations(inputs, search)), expectedPeers);
+    }
+}
+
 TEST(HomeConversations, RouteNamesAndPeers)
 {
     EXPECT_EQ(conversationRouteName(QStringLiteral("a")), QStringLiteral("kavos-conversation:a"));

@@ -198,7 +198,11 @@ TEST_F(HomeScreenTest, PickingTheShownConversationKeepsItsViewAndAVanishedContac
     state.notifyFeatureChange(StateSlice::contacts);
     settle();
     EXPECT_FALSE(home.panePeer().has_value());
-    EXPECT_NE(home.findChild<QWidget*>(QStringLiteral("conversation-placeholder")), nullptr);
+    const QWidget* empty = home.findChild<QWidget*>(QStringLiteral("conversation-pane-empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->accessibleName(), QStringLiteral("Pick a conversation"));
+    EXPECT_EQ(empty->accessibleDescription(), QStringLiteral("Messages open here, next to your list."));
 }
 
 TEST_F(HomeScreenTest, TwoChatsTapsWithin420MillisecondsCountAsADoubleTap)

@@ -24,6 +24,7 @@
 #include "message_row_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
+#include "tools/kavos_devserver/dev_server.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -34,6 +35,8 @@
 #include <QTimeZone>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -166,6 +169,52 @@ struct UpdateOffer {
     }
 };
 
+// A fixture that could not reach its screen makes the run fail.
+int fixtureFailures = 0;
+void fixtureFailed(const char* why)
+{
+    QTextStream(stderr) << why << "\n";
+    ++fixtureFailures;
+}
+
+// Runs the event loop, for at most five seconds, until the condition holds.
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        VeradFrames::pump();
+    }
+    return condition();
+}
+
+// The sign-in form typed in and sent to an in-process development server, which hands out one fixed code;
+// the screen shows it waiting for the phone.
+void showPairingCode(KavoPrivateChatApp& root)
+{
+    static std::unique_ptr<devserver::DevServer> server;
+    const std::int64_t now = root.state().clock().now().micros() / 1'000'000;
+    server = std::make_unique<devserver::DevServer>([](const QString&) {}, [now] { return now; }, QStringLiteral("letmein"));
+    QObject::connect(&root, &QObject::destroyed, [] { server.reset(); });
+    server->relay().setPairingCodes([] { return QStringLiteral("482913"); });
+    if (server->listen() == 0) return fixtureFailed("the development server found no free port");
+    root.state().saveConfig(AppConfig(server->origin(), AppLanguage::en));
+    settle();
+    const auto field = [&root](const char* key) { return root.findChild<QLineEdit*>(QString::fromLatin1(key)); };
+    if (!waitFor([&] { return field("desktop-login-username") != nullptr; })) return fixtureFailed("no sign-in form");
+    field("desktop-login-username")->setText(QStringLiteral("mei.lin"));
+    field("desktop-login-password")->setText(QStringLiteral("letmein"));
+    field("desktop-login-device-name")->setText(QStringLiteral("Studio PC"));
+    root.findChild<QPushButton*>(QStringLiteral("desktop-login-submit"))->click();
+    if (!waitFor([&root] {
+            auto* code = root.findChild<QWidget*>(QStringLiteral("desktop-pairing-code"));
+            return code && code->isVisible();
+        }))
+        fixtureFailed("the pairing code did not show");
+    letAnimationsEnd();
+}
+
 void openFirst(KavoPrivateChatApp& root)
 {
     settle();
@@ -182,6 +231,7 @@ std::map<QString, Fixture> fixtures()
     const std::map<QString, int> unread{{QStringLiteral("c0"), 2}, {QStringLiteral("c2"), 1}};
     std::map<QString, Fixture> all = {
         {QStringLiteral("sign-in"), {{480, 720}, [](KavoPrivateChatApp&) {}}},
+        {QStringLiteral("pairing-code"), {{480, 720}, showPairingCode}},
         {QStringLiteral("password-introduction"), {{480, 720}, [](KavoPrivateChatApp& r) { signIn(r, true, false); }}},
         {QStringLiteral("home-compact"), {{480, 760}, [unread](KavoPrivateChatApp& r) {
              signIn(r, true);
@@ -320,5 +370,5 @@ int main(int argc, char** argv)
             StandardFolders::resetOverride();
         }
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && fixtureFailures == 0 ? 0 : 1;
 }

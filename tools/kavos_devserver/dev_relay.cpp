@@ -121,7 +121,8 @@ DevReply DevRelay::login(const Json& body)
     Pairing pairing;
     pairing.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     pairing.pendingToken = randomHex(24);
-    pairing.code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
+    pairing.code = codes_ ? codes_()
+                          : QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
     pairing.computerKey = textOf(body, "public_key");
     pairing.deviceName = textOf(body, "device_name");
     pairing.expiresAt = now_() + kPairingSeconds;

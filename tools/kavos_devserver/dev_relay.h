@@ -38,6 +38,9 @@ public:
     DevRelay(Log log, std::function<std::int64_t()> nowSeconds, QString password);
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
+    // Where the six-digit pairing codes come from (random by default); a fixed source makes a shown code
+    // the same on every run.
+    void setPairingCodes(std::function<QString()> next) { codes_ = std::move(next); }
     // Runs one line of the standard input; the answer, or why the line failed, is logged.
     void command(const QString& line);
 
@@ -84,6 +87,7 @@ private:
     Log log_;
     std::function<std::int64_t()> now_;
     QString password_;
+    std::function<QString()> codes_;
     QByteArray probeKey_; // a private key that tries each computer key once
     QString userId_ = QStringLiteral("dev-user");
     QString userName_ = QStringLiteral("dev");
