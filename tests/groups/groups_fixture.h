@@ -25,6 +25,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/test_users.h"
 
 #include <QNetworkAccessManager>
 
@@ -40,14 +41,6 @@ public:
         co_return QVariant();
     }
     QStringList calls;
-};
-
-// The media routes of a primary session.
-class PrimaryMediaRoad final : public MediaRoadPort {
-public:
-    [[nodiscard]] QString mediaPath(const QString& mediaId) const override { return QStringLiteral("/media/") + mediaId; }
-    [[nodiscard]] QString mediaPreparePath() const override { return QStringLiteral("/media/prepare"); }
-    QCoro::Task<void> requireReachablePeer(QString) override { co_return; }
 };
 
 class GroupsTest : public AppStateTest {
