@@ -240,15 +240,22 @@ void GroupState::sessionEnded()
     emit changed();
 }
 
-QCoro::Task<ChatMessage> GroupState::sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation)
+QCoro::Task<ChatMessage> GroupState::inSendTurn(const QString& peerId, std::shared_ptr<SendOperation> operation,
+                                                std::function<QCoro::Task<ChatMessage>(GroupState&)> send)
 {
     const QPointer<GroupState> self(this);
-    SendFunction send = [self, group, operation](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
+    SendFunction turn = [self, send = std::move(send)](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
         if (!self) throw QueuedSendInactive();
-        return self->sendGroupTextNow(group, operation);
+        return send(*self);
     };
-    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(group.peerId(), operation, std::move(send));
+    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(peerId, std::move(operation), std::move(turn));
     return queued;
+}
+
+QCoro::Task<ChatMessage> GroupState::sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation)
+{
+    const QString peerId = group.peerId();
+    return inSendTurn(peerId, operation, [group, operation](GroupState& self) { return self.sendGroupTextNow(group, operation); });
 }
 
 QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::shared_ptr<TextSendOperation> operation)

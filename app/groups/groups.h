@@ -133,6 +133,9 @@ private:
     [[nodiscard]] bool unlockedInFront() const;
     QCoro::Task<void> runRefresh(QString token, QString userId, std::uint64_t lockGeneration,
                                  std::uint64_t listGeneration);
+    // Runs the send in the group conversation's turn of the send queue.
+    QCoro::Task<ChatMessage> inSendTurn(const QString& peerId, std::shared_ptr<SendOperation> operation,
+                                        std::function<QCoro::Task<ChatMessage>(GroupState&)> send);
     QCoro::Task<ChatMessage> sendGroupTextNow(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
     QCoro::Task<ChatMessage> sendGroupMediaNow(ChatGroup handed, std::shared_ptr<MediaSendOperation> operation);
     // The envelope entries of the copies for the group's recipients, each with "recipient_id" (and the

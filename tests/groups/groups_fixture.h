@@ -100,13 +100,24 @@ protected:
         groups = std::make_shared<GroupState>(state, std::move(services));
         ports_ = std::make_shared<GroupPorts>(groups);
 
+        makeOutbox();
+    }
+
+    // The outbox over the account's stored rows, as a start of the program makes it.
+    void makeOutbox()
+    {
         OutboxServices outboxServices;
         outboxServices.store = localStore.get();
         outboxServices.cipher = &cipher;
         outboxServices.diagnostics = &diagnostics;
         outboxServices.gate = gate;
         outboxServices.groups = ports_;
-        outbox = std::make_shared<ChatOutbox>(state, std::move(outboxServices));
+        outboxServices.media = mediaSend;
+        outbox = std::make_shared<ChatOutbox>(*state_, std::move(outboxServices));
+        const std::weak_ptr<ChatOutbox> progress = outbox;
+        mediaSend->services().noteProgress = [progress](const std::shared_ptr<SendOperation>& operation) {
+            if (const auto live = progress.lock()) live->noteProgress(operation);
+        };
         runSync(outbox->ensureLoaded());
     }
 
