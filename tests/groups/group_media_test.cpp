@@ -91,7 +91,9 @@ TEST_F(GroupMediaSend, AnAcceptedPictureIsOnlyStoredAfterARestart)
     routes.addGroup(mediaGroup());
     runSync(groups->refreshGroups(true));
     // The server takes the picture, then the store refuses the message: the entry stays.
-    cipher.failSeal = [](const QString& text) { return text.startsWith(QStringLiteral("{\"v\":1,\"group_id\"")); };
+    cipher.failSeal = [](const QString& text) {
+        return text.startsWith(QStringLiteral("{\"v\":2,")) && text.contains(QStringLiteral("group_envelope"));
+    };
     const std::optional<OutboxGroup> group = ports_->activeGroup(QStringLiteral("g1"));
     const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("group:g1"), {picture()}, std::nullopt, false, group));
     ASSERT_EQ(entries.size(), 1u);

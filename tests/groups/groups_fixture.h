@@ -12,6 +12,7 @@
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "model/send_diagnostics.h"
+#include "net/closing_transport.h"
 #include "platform/memory_secret_store.h"
 #include "platform/notifications_channel.h"
 #include "session/session_lifecycle.h"
@@ -27,6 +28,7 @@
 #include "tests/support/run_sync.h"
 #include "tests/support/test_users.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 namespace kavo::test {
@@ -123,6 +125,9 @@ protected:
 
     void TearDown() override
     {
+        // What still waits on the server ends now, while its objects are alive.
+        closeTransport(&http);
+        QCoreApplication::processEvents();
         if (outbox) outbox->dispose();
         outbox.reset();
         ports_.reset();

@@ -6,6 +6,7 @@
 #include "messaging/media_send.h"
 #include "messaging/send_gate.h"
 #include "net/app_config.h"
+#include "net/closing_transport.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -19,12 +20,16 @@
 #include "tests/support/run_sync.h"
 #include "tests/support/virtual_clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace kavo::test {
 
 TestUser::~TestUser()
 {
+    // What still waits on the server ends now, while its objects are alive.
+    closeTransport(&http);
+    QCoreApplication::processEvents();
     if (messaging.outbox) messaging.outbox->dispose();
     inbox = {};
     messaging = {};
