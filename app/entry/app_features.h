@@ -28,6 +28,7 @@ class DesktopUpdateChecker;
 class ExternalShareIntake;
 class ForegroundModuleNotificationCleanup;
 class FreshKeyGate;
+class HomeGroupsPort;
 class LinkedDeviceController;
 class LinkedModule;
 class MediaAvailability;
@@ -116,6 +117,8 @@ private:
     MessagingModule* messaging_ = nullptr;
     SettingsModule* settings_ = nullptr;
     DesktopModule* desktop_ = nullptr;
+    // The home's groups port while these features live.
+    std::shared_ptr<HomeGroupsPort> homeGroups_;
     SharedTask<void> shutdown_;
     bool wasForeground_ = true;
     // The hints a linked computer's receive round reloads; empty before the messaging module and after

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "crypto/crypto_service.h"
 #include "groups/group_cache.h"
+#include "groups/group_text_seal.h"
 #include "groups/group_texts.h"
 #include "messaging/send_errors.h"
 #include "messaging/send_gate.h"
@@ -285,32 +286,12 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     if (!found) throw StateError("Group is not active");
     const ChatGroup group = *found;
 
-    Json inner = Json::object();
-    inner["v"] = 1;
-    inner["group_id"] = group.id.toStdString();
-    inner["message_id"] = operation->clientMessageId.toStdString();
-    inner["sender_id"] = own.id.toStdString();
-    inner["sender_name"] = own.name().toStdString();
-    inner["revision"] = group.revision;
-    inner["body"] = operation->body.toStdString();
-    if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
-    inner["burn_after_read"] = operation->burnAfterRead;
-
-    QStringList held;
-    auto sealing = sealCopies(group, inner, Json(), own.id, requireSending, &held);
-    Json envelopes = co_await std::move(sealing);
-    if (envelopes.empty()) {
-        if (!held.isEmpty()) throw StateError("Group member key changed");
-        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
-                           std::nullopt, std::nullopt, true);
-    }
-
+    auto sealing = sealGroupText(group, operation, own, requireSending);
+    SealedGroupText sealed = co_await std::move(sealing);
     requireSending();
-    Json request = Json::object();
-    request["revision"] = group.revision;
-    request["message_id"] = operation->clientMessageId.toStdString();
-    request["burn_after_read"] = operation->burnAfterRead;
-    request["envelopes"] = std::move(envelopes);
+    const Json inner = std::move(sealed.inner);
+    const Json request = std::move(sealed.request);
+    const QStringList held = std::move(sealed.held);
     const ApiClient api = services_.session->sessionApi(token);
     const QString path = QStringLiteral("/groups/") + QString::fromUtf8(QUrl::toPercentEncoding(group.id)) + QStringLiteral("/send");
     auto posting = services_.session->clearingSession(token, [api, path, request] { return api.post(path, request); });
@@ -350,6 +331,37 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     }
     if (services_.sentFeedback) services_.sentFeedback(*operation);
     co_return message;
+}
+
+QCoro::Task<SealedGroupText> GroupState::sealGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation,
+                                                      UserAccount own, std::function<void()> check)
+{
+    SealedGroupText sealed;
+    Json inner = Json::object();
+    inner["v"] = 1;
+    inner["group_id"] = group.id.toStdString();
+    inner["message_id"] = operation->clientMessageId.toStdString();
+    inner["sender_id"] = own.id.toStdString();
+    inner["sender_name"] = own.name().toStdString();
+    inner["revision"] = group.revision;
+    inner["body"] = operation->body.toStdString();
+    if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
+    inner["burn_after_read"] = operation->burnAfterRead;
+
+    auto sealing = sealCopies(group, inner, Json(), own.id, check, &sealed.held);
+    Json envelopes = co_await std::move(sealing);
+    if (envelopes.empty()) {
+        if (!sealed.held.isEmpty()) throw StateError("Group member key changed");
+        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
+                           std::nullopt, std::nullopt, true);
+    }
+    sealed.request = Json::object();
+    sealed.request["revision"] = group.revision;
+    sealed.request["message_id"] = operation->clientMessageId.toStdString();
+    sealed.request["burn_after_read"] = operation->burnAfterRead;
+    sealed.request["envelopes"] = std::move(envelopes);
+    sealed.inner = std::move(inner);
+    co_return sealed;
 }
 
 QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attachment, QString ownId,

@@ -28,6 +28,8 @@ class SendGate;
 class SendOperation;
 class SessionClient;
 class TextSendOperation;
+struct SealedGroupText;
+struct UserAccount;
 namespace crypto {
 class CryptoService;
 }
@@ -99,6 +101,11 @@ public:
 
     // The sent message; runs in the conversation's turn of the send queue.
     QCoro::Task<ChatMessage> sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
+
+    // The text sealed for each recipient of the group as it stands, as `own`; `check` runs before every
+    // copy and after every pause. Fails when no member can get a copy.
+    QCoro::Task<SealedGroupText> sealGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation,
+                                               UserAccount own, std::function<void()> check);
 
     // The sent media message; runs in the conversation's turn of the send queue. The group is the one the
     // outbox took: a membership revision changed since then fails the send.
