@@ -368,6 +368,12 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
                                          std::function<void()> check, QStringList* held)
 {
     Json envelopes = Json::array();
+    // The copies differ only in what follows the inner envelope's members, so it is written once: its text
+    // without the closing brace, then per copy the recipient and the attachment, as the members added last.
+    QString opening = dumpJsonText(inner);
+    opening.chop(1);
+    const QString closing = attachment.is_null() ? QStringLiteral("}")
+                                                 : QStringLiteral(",\"attachment\":") + dumpJsonText(attachment) + u'}';
     int built = 0;
     for (const FrozenJson& member : group.members) {
         check();
@@ -396,10 +402,8 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
             co_await std::move(saving);
             check();
         }
-        Json copy = inner;
-        copy["recipient_id"] = id.toStdString();
-        if (!attachment.is_null()) copy["attachment"] = attachment;
-        auto encrypting = services_.crypto->encryptFor(dumpJsonText(copy), key);
+        QString copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
+        auto encrypting = services_.crypto->encryptFor(std::move(copy), key);
         const QString ciphertext = co_await std::move(encrypting);
         check();
         Json entry = Json::object();
