@@ -1,6 +1,7 @@
 // Seals a text for the 32 recipients of a refreshed group up to the body it posts (the network layer's
-// writing of that body and the server's answer are not part of it), beside the floor: 32 encryptions of the same inner envelope, one per recipient key,
-// timed alternately in the same run. The send's own path may cost at most 1.3 times the floor.
+// writing of that body and the server's answer are not part of it), beside the floor: 32 encryptions of
+// the same inner envelope, one per recipient key, timed alternately in the same run. The send's own path
+// may cost at most 1.3 times the floor.
 #include <benchmark/benchmark.h>
 
 #include "base/clock.h"
