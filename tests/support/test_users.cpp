@@ -1,21 +1,26 @@
 // Several users on one fake server.
 #include "tests/support/test_users.h"
 
+#include "base/errors.h"
 #include "messaging/chat_outbox.h"
+#include "messaging/fresh_contact_key_gate.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/media_send.h"
 #include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
 #include "net/app_config.h"
 #include "net/closing_transport.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
 #include "session/contact_key_pins.h"
+#include "session/fresh_key_gate.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "store/message_repository.h"
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/virtual_clock.h"
@@ -24,6 +29,17 @@
 #include <QDir>
 
 namespace kavo::test {
+
+QCoro::Task<std::shared_ptr<const RelayPlan>> PrimaryDeliveryRelay::deliveryPlan(QString)
+{
+    co_return std::shared_ptr<const RelayPlan>();
+}
+
+QCoro::Task<Json> PrimaryDeliveryRelay::send(RelayTextSend, std::shared_ptr<const RelayPlan>)
+{
+    throw StateError("A primary session has no device relay");
+    co_return Json();
+}
 
 TestUser::~TestUser()
 {
@@ -34,10 +50,21 @@ TestUser::~TestUser()
     inbox = {};
     messaging = {};
     mediaSend.reset();
+    freshKeys.reset();
     keyPins.reset();
     lifecycle.reset();
     store.reset();
     state.reset();
+}
+
+void TestUser::sendText(const QString& to, const QString& body)
+{
+    for (const Contact& contact : state->contacts().contacts)
+        if (contact.id == to) {
+            messaging.outbox->enqueueText(to, std::make_shared<TextSendOperation>(body, false), contact);
+            return;
+        }
+    throw StateError("Not a contact");
 }
 
 void TestUser::syncInbox()
@@ -54,7 +81,8 @@ std::vector<ChatMessage> TestUser::stored(const QString& conversationId)
 }
 
 TestUsers::TestUsers(FakeServer& server, FakeInboxRoutes& inbox, VirtualClock& clock, QString folder)
-    : server_(server), inbox_(inbox), clock_(clock), folder_(std::move(folder))
+    : server_(server), inbox_(inbox), clock_(clock), folder_(std::move(folder)),
+      messages_(std::make_unique<FakeMessageRoutes>(server, &inbox))
 {
     if (StandardFolders::isOverridden()) return;
     StandardFolders::overrideRoot(folder_);
@@ -100,6 +128,8 @@ TestUser& TestUsers::add(const QString& id)
     state.session().boundAccountId = id;
     state.session().localSessionStarted = true;
     inbox_.addToken(user.token);
+    messages_->addSession(user.token, id);
+    messages_->setPublicKey(id, user.publicKey);
 
     SessionLifecyclePorts ports;
     ports.apiTransport = &user.http;
@@ -109,10 +139,15 @@ TestUser& TestUsers::add(const QString& id)
     user.store = std::make_unique<store::LocalStore>(std::move(storeServices), clock_);
     runSync(user.store->selectAccount(id, false));
     user.keyPins = std::make_unique<ContactKeyPins>(state, *user.lifecycle, *user.store, ContactKeyPins::Ports{});
+    user.freshKeys = std::make_unique<FreshKeyGate>(*user.keyPins);
+    const auto relay = std::make_shared<PrimaryDeliveryRelay>();
+    const auto keys = std::make_shared<FreshContactKeyGate>(*user.freshKeys);
 
     auto gate = std::make_shared<SendGate>(state);
     MediaSendServices media;
     media.road = std::make_shared<PrimaryMediaRoad>();
+    media.relay = relay;
+    media.keys = keys;
     media.crypto = user.crypto.get();
     media.cipher = &user.mediaCipher;
     media.store = user.store.get();
@@ -124,6 +159,8 @@ TestUser& TestUsers::add(const QString& id)
     messaging.crypto = user.crypto.get();
     messaging.session = user.lifecycle.get();
     messaging.gate = gate;
+    messaging.relay = relay;
+    messaging.keys = keys;
     messaging.groups = user.groups;
     messaging.media = user.mediaSend;
     user.messaging = installMessaging(state, std::move(messaging));

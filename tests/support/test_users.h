@@ -1,8 +1,9 @@
 // Several signed-in users on one fake server, each a primary session of its own: an AppState over its own
 // folder and preferences, its own secure store and real crypto, its own account database, and the
 // messaging engine's send gate, outbox, media send and inbox loop. Every user is a contact of every other
-// with the key pinned. A feature joins a user through the user's group link (the outbox's and the inbox's
-// group ports). Unless a test has pointed the standard folders elsewhere, they point into the given folder
+// with the key pinned; a text to a contact goes the direct road (the fresh-key gate over the user's pins,
+// the server's key directory) into the receiver's sync queue. A feature joins a user through the user's
+// group link (the outbox's and the inbox's group ports). Unless a test has pointed the standard folders elsewhere, they point into the given folder
 // while the users live; each database is a file of its own account there.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "crypto/media_file_cipher.h"
 #include "messaging/group_link.h"
 #include "messaging/media_ports.h"
+#include "messaging/messaging_ports.h"
 #include "messaging/messaging_setup.h"
 #include "model/chat_message.h"
 #include "platform/memory_secret_store.h"
@@ -26,6 +28,7 @@ namespace kavo {
 class AppState;
 class ContactKeyPins;
 class ContactMediaSend;
+class FreshKeyGate;
 class SessionLifecycle;
 namespace store {
 class LocalStore;
@@ -35,8 +38,16 @@ class LocalStore;
 namespace kavo::test {
 
 class FakeInboxRoutes;
+class FakeMessageRoutes;
 class FakeServer;
 class VirtualClock;
+
+// The delivery road of a primary session: no device relay, every text goes the direct road.
+class PrimaryDeliveryRelay final : public DeliveryRelay {
+public:
+    QCoro::Task<std::shared_ptr<const RelayPlan>> deliveryPlan(QString) override;
+    QCoro::Task<Json> send(RelayTextSend, std::shared_ptr<const RelayPlan>) override;
+};
 
 // The media routes of a primary session.
 class PrimaryMediaRoad final : public MediaRoadPort {
@@ -64,6 +75,7 @@ struct TestUser {
     std::unique_ptr<SessionLifecycle> lifecycle;
     std::unique_ptr<store::LocalStore> store;
     std::unique_ptr<ContactKeyPins> keyPins;
+    std::unique_ptr<FreshKeyGate> freshKeys;
     // The groups of this user join here.
     std::shared_ptr<GroupLink> groups = std::make_shared<GroupLink>();
     crypto::MediaFileCipher mediaCipher;
@@ -71,6 +83,8 @@ struct TestUser {
     Messaging messaging;
     Inbox inbox;
 
+    // Queues a text to another user, a contact since introduce(); the outbox sends it.
+    void sendText(const QString& to, const QString& body);
     // One pass of the user's own inbox loop.
     void syncInbox();
     // The messages stored under a conversation, oldest first.
@@ -89,12 +103,15 @@ public:
     // Every user a contact of every other, with the other's key pinned in the store.
     void introduce();
     [[nodiscard]] TestUser& operator[](const QString& id) const { return *users_.at(id); }
+    // The direct send and the key directory of these users.
+    [[nodiscard]] FakeMessageRoutes& messageRoutes() const { return *messages_; }
 
 private:
     FakeServer& server_;
     FakeInboxRoutes& inbox_;
     VirtualClock& clock_;
     QString folder_;
+    std::unique_ptr<FakeMessageRoutes> messages_;
     std::map<QString, std::unique_ptr<TestUser>> users_;
     bool ownsFolders_ = false;
 };
