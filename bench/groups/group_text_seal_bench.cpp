@@ -17,8 +17,6 @@
 #include "session/app_state.h"
 #include "tests/support/run_sync.h"
 
-#include <QCoreApplication>
-
 #include <memory>
 #include <vector>
 
@@ -149,12 +147,3 @@ void GroupTextSeal32(benchmark::State& state)
 
 BENCHMARK(GroupTextSealFloor)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(GroupTextSeal32)->Iterations(100)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
