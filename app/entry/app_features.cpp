@@ -4,8 +4,10 @@
 #include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_text_table.h"
+#include "entry/home_groups_link.h"
 #include "entry/media_processing_link.h"
 #include "groups/groups_module.h"
+#include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
 #include "linked/linked_module.h"
 #include "media/media_location.h"
@@ -60,7 +62,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, mediaProcessingPort}));
     *presentHints_ = kernel_.state.features().messageHints;
-    modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
+    homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
+    HomePorts::shared().groups = homeGroups_;
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
@@ -93,6 +96,7 @@ AppFeatures::~AppFeatures()
 {
     *presentHints_ = nullptr;
     delete SettingsActions::of(kernel_.state);
+    if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

@@ -31,6 +31,7 @@ class DesktopUpdateChecker;
 class ExternalShareIntake;
 class ForegroundModuleNotificationCleanup;
 class FreshKeyGate;
+class HomeGroupsPort;
 class LinkedDeviceController;
 class LinkedModule;
 class MediaAvailability;
@@ -125,6 +126,8 @@ private:
     SettingsModule* settings_ = nullptr;
     DesktopModule* desktop_ = nullptr;
     CallsModule* calls_ = nullptr;
+    // The home's groups port while these features live.
+    std::shared_ptr<HomeGroupsPort> homeGroups_;
     SharedTask<void> shutdown_;
     bool wasForeground_ = true;
     // The hints a linked computer's receive round reloads; empty before the messaging module and after

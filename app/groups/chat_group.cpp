@@ -3,6 +3,7 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "model/chat_message.h"
 
 namespace kavo {
 
@@ -143,6 +144,14 @@ Json groupListJson(const QList<ChatGroup>& groups)
     Json list = Json::array();
     for (const ChatGroup& group : groups) list.push_back(group.toJson());
     return list;
+}
+
+Json groupMessageData(const ChatMessage& message)
+{
+    if (message.media && message.media->groupEnvelope) return *message.media->groupEnvelope;
+    Json data = parseJson(message.body());
+    if (!data.is_object()) throw FormatError("Group message is not a JSON object");
+    return data;
 }
 
 } // namespace kavo

@@ -13,6 +13,8 @@
 
 namespace kavo {
 
+class ChatMessage;
+
 // The conversation id of a group: "group:" and its id.
 [[nodiscard]] QString groupPeerId(const QString& groupId);
 
@@ -62,5 +64,8 @@ struct ChatGroup final {
 [[nodiscard]] bool groupOfferedAsTarget(const ChatGroup& group);
 // The list as JSON, in order.
 [[nodiscard]] Json groupListJson(const QList<ChatGroup>& groups);
+// The group envelope of a stored group message: the one kept with its media, else the body as a JSON
+// object (FormatError for a body that is none).
+[[nodiscard]] Json groupMessageData(const ChatMessage& message);
 
 } // namespace kavo

@@ -33,6 +33,23 @@ bool isVoiceMessage(const MediaSendOperation& media)
     return media.kind == MessageKind::file && media.mime == QStringLiteral("audio/mp4");
 }
 
+// The sent message of an accepted operation, from what its entry keeps: the draft with the inner envelope
+// as its group envelope, the server's media id and the acceptance.
+ChatMessage acceptedMessage(const MediaSendOperation& media, const QString& peerId, const AcceptedSend& accepted,
+                            const Clock& clock)
+{
+    MediaAttachment manifest = media.draft->attachment;
+    manifest.mediaId = media.preparedMediaId.value_or(QString());
+    manifest.encryptedLocalPath = media.draft->path;
+    const std::optional<Timestamp> sentAt = accepted.sentAt ? Timestamp::tryParse(*accepted.sentAt) : std::nullopt;
+    ChatMessage message(accepted.messageId, peerId, true, dumpJsonText(*manifest.groupEnvelope),
+                        sentAt.value_or(clock.now()), QStringLiteral("sent"), media.burnAfterRead);
+    message.kind = media.kind;
+    message.media = std::move(manifest);
+    if (!media.deleteSourceWhenDone) message.mediaPreviewPath = media.source;
+    return message;
+}
+
 QString groupPath(const QString& groupId, const QString& tail)
 {
     return QStringLiteral("/groups/") + QString::fromUtf8(QUrl::toPercentEncoding(groupId)) + u'/' + tail;
@@ -42,13 +59,8 @@ QString groupPath(const QString& groupId, const QString& tail)
 
 QCoro::Task<ChatMessage> GroupState::sendGroupMedia(ChatGroup group, std::shared_ptr<MediaSendOperation> operation)
 {
-    const QPointer<GroupState> self(this);
-    SendFunction send = [self, group, operation](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
-        if (!self) throw QueuedSendInactive();
-        return self->sendGroupMediaNow(group, operation);
-    };
-    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(group.peerId(), operation, std::move(send));
-    return queued;
+    const QString peerId = group.peerId();
+    return inSendTurn(peerId, operation, [group, operation](GroupState& self) { return self.sendGroupMediaNow(group, operation); });
 }
 
 QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::shared_ptr<MediaSendOperation> operation)
@@ -72,7 +84,12 @@ QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::sh
     current();
     store::LocalStore* localStore = services_.store;
 
-    // Accepted in an earlier attempt: only stored, never sent again.
+    // Accepted in an earlier attempt (also before a restart): only stored, never sent again.
+    if (!operation->sentMessage && operation->accepted) {
+        if (!operation->draft || !operation->preparedMediaId || !operation->draft->attachment.groupEnvelope)
+            throw StateError("Accepted media has no manifest");
+        operation->sentMessage = acceptedMessage(*operation, groupPeerId(groupId), *operation->accepted, state_.clock());
+    }
     if (operation->sentMessage) {
         if (!operation->savedLocally && operation->sentMessage->status != QLatin1String("recalled")) {
             auto storing = localStore->messages().saveMessage(*operation->sentMessage);
@@ -179,15 +196,17 @@ QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::sh
 
     const QString messageId = jsonString(answer.value("message_id", Json())).value_or(QString());
     if (messageId.isEmpty()) throw FormatError("Group send answer has no message id");
-    const std::optional<QString> sentAt = jsonString(answer.value("sent_at", Json()));
+    const AcceptedSend accepted{messageId, jsonString(answer.value("sent_at", Json()))};
     const bool recalled = answer.value("recalled", Json(false)).is_boolean() && answer.value("recalled", false);
-    ChatMessage message(messageId, group.peerId(), true, dumpJsonText(inner),
-                        sentAt ? Timestamp::parse(*sentAt) : state_.clock().now(),
-                        recalled ? QStringLiteral("recalled") : QStringLiteral("sent"), operation->burnAfterRead);
-    message.kind = operation->kind;
-    manifest.setGroupEnvelope(inner);
-    message.media = manifest;
-    if (!operation->deleteSourceWhenDone) message.mediaPreviewPath = operation->source;
+    operation->draft->attachment.setGroupEnvelope(inner);
+    ChatMessage message = acceptedMessage(*operation, group.peerId(), accepted, state_.clock());
+    if (recalled) {
+        message.status = QStringLiteral("recalled");
+    } else {
+        // Kept with the entry before anything else can fail: after a restart the message is only stored.
+        operation->accepted = accepted;
+        if (services_.media->services().noteProgress) services_.media->services().noteProgress(operation);
+    }
     operation->sentMessage = message;
     if (!held.isEmpty()) slice_.partialSends[messageId] = held;
     if (!recalled && slice_.historyClearsOf(groupId) == clears) {

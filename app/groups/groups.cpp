@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "crypto/crypto_service.h"
 #include "groups/group_cache.h"
+#include "groups/group_text_seal.h"
 #include "groups/group_texts.h"
 #include "messaging/send_errors.h"
 #include "messaging/send_gate.h"
@@ -240,15 +241,22 @@ void GroupState::sessionEnded()
     emit changed();
 }
 
-QCoro::Task<ChatMessage> GroupState::sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation)
+QCoro::Task<ChatMessage> GroupState::inSendTurn(const QString& peerId, std::shared_ptr<SendOperation> operation,
+                                                std::function<QCoro::Task<ChatMessage>(GroupState&)> send)
 {
     const QPointer<GroupState> self(this);
-    SendFunction send = [self, group, operation](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
+    SendFunction turn = [self, send = std::move(send)](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
         if (!self) throw QueuedSendInactive();
-        return self->sendGroupTextNow(group, operation);
+        return send(*self);
     };
-    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(group.peerId(), operation, std::move(send));
+    QCoro::Task<ChatMessage> queued = services_.gate->serializeSend(peerId, std::move(operation), std::move(turn));
     return queued;
+}
+
+QCoro::Task<ChatMessage> GroupState::sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation)
+{
+    const QString peerId = group.peerId();
+    return inSendTurn(peerId, operation, [group, operation](GroupState& self) { return self.sendGroupTextNow(group, operation); });
 }
 
 QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::shared_ptr<TextSendOperation> operation)
@@ -278,32 +286,12 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     if (!found) throw StateError("Group is not active");
     const ChatGroup group = *found;
 
-    Json inner = Json::object();
-    inner["v"] = 1;
-    inner["group_id"] = group.id.toStdString();
-    inner["message_id"] = operation->clientMessageId.toStdString();
-    inner["sender_id"] = own.id.toStdString();
-    inner["sender_name"] = own.name().toStdString();
-    inner["revision"] = group.revision;
-    inner["body"] = operation->body.toStdString();
-    if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
-    inner["burn_after_read"] = operation->burnAfterRead;
-
-    QStringList held;
-    auto sealing = sealCopies(group, inner, Json(), own.id, requireSending, &held);
-    Json envelopes = co_await std::move(sealing);
-    if (envelopes.empty()) {
-        if (!held.isEmpty()) throw StateError("Group member key changed");
-        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
-                           std::nullopt, std::nullopt, true);
-    }
-
+    auto sealing = sealGroupText(group, operation, own, requireSending);
+    SealedGroupText sealed = co_await std::move(sealing);
     requireSending();
-    Json request = Json::object();
-    request["revision"] = group.revision;
-    request["message_id"] = operation->clientMessageId.toStdString();
-    request["burn_after_read"] = operation->burnAfterRead;
-    request["envelopes"] = std::move(envelopes);
+    const Json inner = std::move(sealed.inner);
+    const Json request = std::move(sealed.request);
+    const QStringList held = std::move(sealed.held);
     const ApiClient api = services_.session->sessionApi(token);
     const QString path = QStringLiteral("/groups/") + QString::fromUtf8(QUrl::toPercentEncoding(group.id)) + QStringLiteral("/send");
     auto posting = services_.session->clearingSession(token, [api, path, request] { return api.post(path, request); });
@@ -345,10 +333,47 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     co_return message;
 }
 
+QCoro::Task<SealedGroupText> GroupState::sealGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation,
+                                                      UserAccount own, std::function<void()> check)
+{
+    SealedGroupText sealed;
+    Json inner = Json::object();
+    inner["v"] = 1;
+    inner["group_id"] = group.id.toStdString();
+    inner["message_id"] = operation->clientMessageId.toStdString();
+    inner["sender_id"] = own.id.toStdString();
+    inner["sender_name"] = own.name().toStdString();
+    inner["revision"] = group.revision;
+    inner["body"] = operation->body.toStdString();
+    if (operation->replyToId) inner["reply_to"] = operation->replyToId->toStdString();
+    inner["burn_after_read"] = operation->burnAfterRead;
+
+    auto sealing = sealCopies(group, inner, Json(), own.id, check, &sealed.held);
+    Json envelopes = co_await std::move(sealing);
+    if (envelopes.empty()) {
+        if (!sealed.held.isEmpty()) throw StateError("Group member key changed");
+        throw ApiException(groupText(state_.config().language(), QStringLiteral("noRecipients")).toStdString(),
+                           std::nullopt, std::nullopt, true);
+    }
+    sealed.request = Json::object();
+    sealed.request["revision"] = group.revision;
+    sealed.request["message_id"] = operation->clientMessageId.toStdString();
+    sealed.request["burn_after_read"] = operation->burnAfterRead;
+    sealed.request["envelopes"] = std::move(envelopes);
+    sealed.inner = std::move(inner);
+    co_return sealed;
+}
+
 QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attachment, QString ownId,
                                          std::function<void()> check, QStringList* held)
 {
     Json envelopes = Json::array();
+    // The copies differ only in what follows the inner envelope's members, so it is written once: its text
+    // without the closing brace, then per copy the recipient and the attachment, as the members added last.
+    QString opening = dumpJsonText(inner);
+    opening.chop(1);
+    const QString closing = attachment.is_null() ? QStringLiteral("}")
+                                                 : QStringLiteral(",\"attachment\":") + dumpJsonText(attachment) + u'}';
     int built = 0;
     for (const FrozenJson& member : group.members) {
         check();
@@ -377,10 +402,8 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
             co_await std::move(saving);
             check();
         }
-        Json copy = inner;
-        copy["recipient_id"] = id.toStdString();
-        if (!attachment.is_null()) copy["attachment"] = attachment;
-        auto encrypting = services_.crypto->encryptFor(dumpJsonText(copy), key);
+        QString copy = opening + QStringLiteral(",\"recipient_id\":") + dumpJsonText(Json(id.toStdString())) + closing;
+        auto encrypting = services_.crypto->encryptFor(std::move(copy), key);
         const QString ciphertext = co_await std::move(encrypting);
         check();
         Json entry = Json::object();

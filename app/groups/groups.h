@@ -28,6 +28,8 @@ class SendGate;
 class SendOperation;
 class SessionClient;
 class TextSendOperation;
+struct SealedGroupText;
+struct UserAccount;
 namespace crypto {
 class CryptoService;
 }
@@ -100,6 +102,11 @@ public:
     // The sent message; runs in the conversation's turn of the send queue.
     QCoro::Task<ChatMessage> sendGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
 
+    // The text sealed for each recipient of the group as it stands, as `own`; `check` runs before every
+    // copy and after every pause. Fails when no member can get a copy.
+    QCoro::Task<SealedGroupText> sealGroupText(ChatGroup group, std::shared_ptr<TextSendOperation> operation,
+                                               UserAccount own, std::function<void()> check);
+
     // The sent media message; runs in the conversation's turn of the send queue. The group is the one the
     // outbox took: a membership revision changed since then fails the send.
     QCoro::Task<ChatMessage> sendGroupMedia(ChatGroup group, std::shared_ptr<MediaSendOperation> operation);
@@ -133,6 +140,9 @@ private:
     [[nodiscard]] bool unlockedInFront() const;
     QCoro::Task<void> runRefresh(QString token, QString userId, std::uint64_t lockGeneration,
                                  std::uint64_t listGeneration);
+    // Runs the send in the group conversation's turn of the send queue.
+    QCoro::Task<ChatMessage> inSendTurn(const QString& peerId, std::shared_ptr<SendOperation> operation,
+                                        std::function<QCoro::Task<ChatMessage>(GroupState&)> send);
     QCoro::Task<ChatMessage> sendGroupTextNow(ChatGroup group, std::shared_ptr<TextSendOperation> operation);
     QCoro::Task<ChatMessage> sendGroupMediaNow(ChatGroup handed, std::shared_ptr<MediaSendOperation> operation);
     // The envelope entries of the copies for the group's recipients, each with "recipient_id" (and the

@@ -46,6 +46,7 @@ public:
     ~GroupsModule() override;
 
     [[nodiscard]] GroupState& groups() const { return *groups_; }
+    [[nodiscard]] std::weak_ptr<GroupState> groupsHandle() const { return groups_; }
 
     void sessionStarted() override;
     void foregroundChanged(bool foreground) override;

@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_cipher.h"
+#include "home/home_ports.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/media_availability.h"
@@ -44,6 +45,7 @@
 #include "tests/messaging/received_media.h"
 #include "tests/support/fake_call_media_stack.h"
 #include "tests/support/fake_contact_routes.h"
+#include "tests/support/fake_group_routes.h"
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_media_routes.h"
@@ -293,6 +295,44 @@ TEST_F(ProductionRootTest, WithoutAnOfferedStackTheCallsHaveNoMedia)
     KavoPrivateChatApp& root = makeProductionRoot();
     ASSERT_NE(root.features(), nullptr);
     EXPECT_EQ(root.features()->calls().mediaStack(), nullptr);
+}
+
+TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroupsPortUntilTheRootGoes)
+{
+    FakeGroupRoutes groupRoutes(server);
+    groupRoutes.addUser("primary-token", QStringLiteral("me"));
+    FakeGroupRoutes::Group trip;
+    trip.id = QStringLiteral("g1");
+    trip.title = QStringLiteral("Trip");
+    trip.ownerId = QStringLiteral("me");
+    trip.members = {{QStringLiteral("me"), QStringLiteral("active"), QStringLiteral("key-me")},
+                    {QStringLiteral("peer"), QStringLiteral("active"), QStringLiteral("key-peer")}};
+    groupRoutes.addGroup(trip);
+    FakeGroupRoutes::Group party = trip;
+    party.id = QStringLiteral("g2");
+    party.title = QStringLiteral("Party");
+    party.ownerId = QStringLiteral("peer");
+    party.members[0].status = QStringLiteral("invited");
+    groupRoutes.addGroup(party);
+
+    KavoPrivateChatApp& root = makeProductionRoot();
+    const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups;
+    ASSERT_NE(port, nullptr);
+    startPrimarySession(root);
+    runSync(port->refreshGroups(true));
+    EXPECT_GE(groupRoutes.listRequests(), 1);
+    const QList<HomeGroup> expected{{QStringLiteral("g1"), QStringLiteral("Trip"), QStringLiteral("active")},
+                                    {QStringLiteral("g2"), QStringLiteral("Party"), QStringLiteral("invited")}};
+    EXPECT_EQ(port->groups(), expected);
+    EXPECT_TRUE(port->listedGroups().contains(expected.front()));
+    // The invitation counts on the chats badge.
+    EXPECT_EQ(port->chatActivityCount(), 1);
+
+    runSync(root.shutdown());
+    root_.reset();
+    EXPECT_EQ(HomePorts::shared().groups, nullptr);
+    EXPECT_TRUE(port->groups().isEmpty());
+    EXPECT_EQ(port->chatActivityCount(), 0);
 }
 
 TEST_F(ProductionRootTest, AClearEndsTheHintsSessionAndFailsTheBadgeSynchronisationInFlight)

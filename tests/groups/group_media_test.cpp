@@ -2,6 +2,7 @@
 // manifest, the revision and capability checks, and a retry after an accepted attempt.
 #include "base/api_exception.h"
 #include "base/json.h"
+#include "groups/chat_group.h"
 #include "groups/group_texts.h"
 #include "model/incoming_checks.h"
 #include "tests/groups/groups_fixture.h"
@@ -83,6 +84,37 @@ TEST_F(GroupMediaSend, APictureReachesEachMemberWithTheManifestAndARetryOnlyStor
     (void)runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")), media));
     EXPECT_EQ(static_cast<int>(server.requests().size()), requests);
     EXPECT_EQ(storedGroupMessages().size(), 1u);
+}
+
+TEST_F(GroupMediaSend, AnAcceptedPictureIsOnlyStoredAfterARestart)
+{
+    routes.addGroup(mediaGroup());
+    runSync(groups->refreshGroups(true));
+    // The server takes the picture, then the store refuses the message: the entry stays.
+    cipher.failSeal = [](const QString& text) {
+        return text.startsWith(QStringLiteral("{\"v\":2,")) && text.contains(QStringLiteral("group_envelope"));
+    };
+    const std::optional<OutboxGroup> group = ports_->activeGroup(QStringLiteral("g1"));
+    const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("group:g1"), {picture()}, std::nullopt, false, group));
+    ASSERT_EQ(entries.size(), 1u);
+    const QString key = entries[0]->key();
+    waitFor([&] { return routes.sendRequests() == 1 && clock.pendingTimers() > 0; });
+    runSync(outbox->writesSettled());
+    ASSERT_TRUE(outbox->entry(key) && outbox->entry(key)->media->accepted);
+
+    // The program ends while the attempt waits to try again, and starts again.
+    outbox->dispose();
+    makeOutbox();
+    cipher.failSeal = nullptr;
+    ASSERT_NE(outbox->entry(key), nullptr);
+    outbox->retry(key);
+    waitFor([&] { return outbox->entry(key) == nullptr; });
+    EXPECT_EQ(routes.sendRequests(), 1);
+    const std::vector<ChatMessage> stored = storedGroupMessages();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].kind, MessageKind::image);
+    EXPECT_EQ(groupMessageData(stored[0]).value("type", std::string()), "image");
+    EXPECT_EQ(stored[0].media->mediaId, mediaRoutes.uploads().begin()->second.mediaId);
 }
 
 TEST_F(GroupMediaSend, RevisionAndCapabilityChecksFailBeforeAnyUpload)

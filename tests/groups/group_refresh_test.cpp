@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "groups/group_cache.h"
 #include "tests/groups/groups_fixture.h"
+#include "tests/support/fake_linked_routes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,21 @@ TEST_F(GroupRefresh, NoRequestWithoutAnUnlockedPrimarySessionInFront)
     state_->session().user = own;
     EXPECT_EQ(routes.listRequests(), 0);
     EXPECT_FALSE(groups->groupsLoaded());
+}
+
+TEST_F(GroupRefresh, ALinkedComputerNeverAsksForTheList)
+{
+    routes.addGroup(threeMembers());
+    const std::optional<QString> primary = state_->session().token;
+    state_->session().token = linkedTestToken(QStringLiteral("a"), QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab"),
+                                              clock.now().micros() / 1'000'000 + 86400);
+    runSync(groups->refreshGroups(true));
+    runSync(groups->refreshGroups());
+    EXPECT_EQ(server.count("GET", QStringLiteral("/groups")), 0);
+    EXPECT_FALSE(groups->groupsLoaded());
+    state_->session().token = primary;
+    runSync(groups->refreshGroups(true));
+    EXPECT_EQ(routes.listRequests(), 1);
 }
 
 TEST_F(GroupRefresh, UnforcedCallsCoalesceForFourSecondsAndForcedOnesAlwaysAsk)
@@ -127,6 +143,40 @@ TEST_F(GroupCache, AnUnchangedAnswerWritesNothing)
     const Json stored = parseJson(*secrets->read(QStringLiteral("groups:a")));
     EXPECT_EQ(stored["groups"].size(), 1u);
     EXPECT_EQ(QString::fromStdString(stored["keys"]["g1:c"].get<std::string>()), cKey);
+}
+
+TEST_F(GroupCache, AWriteThatOverlapsTheSessionsEndIsDeletedAndALaterOneIsNotMade)
+{
+    const QString key = groupCacheKey(QStringLiteral("a"));
+    const auto addGroup = [](Json cache) {
+        cache["groups"].push_back(Json{{"id", "g1"}});
+        return cache;
+    };
+    // The session ends while the entry is being written.
+    secrets->beforeWrite = [&](const QString& written) {
+        if (written == key) state_->sessionGeneration().advance();
+    };
+    runSync(groups->updateGroupCache(QStringLiteral("a"), addGroup));
+    EXPECT_FALSE(secrets->read(key).has_value());
+
+    // Writes still running or queued when the session ends are not made at all; the long one is encoded
+    // on a worker, so it is still running at the end.
+    secrets->beforeWrite = {};
+    const auto addLongKey = [](Json cache) {
+        cache["keys"]["g1:b"] = std::string(70000, 'k');
+        return cache;
+    };
+    SharedTask<void> first(groups->updateGroupCache(QStringLiteral("a"), addLongKey));
+    SharedTask<void> second(groups->updateGroupCache(QStringLiteral("a"), addGroup));
+    ASSERT_FALSE(first.isDone());
+    state_->sessionGeneration().advance();
+    waitFor([&] { return first.isDone() && second.isDone(); });
+    EXPECT_FALSE(secrets->read(key).has_value());
+
+    // In the current session the write stays.
+    runSync(groups->updateGroupCache(QStringLiteral("a"), addGroup));
+    ASSERT_TRUE(secrets->read(key).has_value());
+    EXPECT_EQ(parseJson(*secrets->read(key))["groups"].size(), 1u);
 }
 
 TEST_F(GroupCache, ALockForgetsThePinsAndTheNextRefreshRestoresThemFromTheCache)

@@ -12,6 +12,7 @@
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "model/send_diagnostics.h"
+#include "net/closing_transport.h"
 #include "platform/memory_secret_store.h"
 #include "platform/notifications_channel.h"
 #include "session/session_lifecycle.h"
@@ -25,7 +26,9 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/test_users.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 namespace kavo::test {
@@ -40,14 +43,6 @@ public:
         co_return QVariant();
     }
     QStringList calls;
-};
-
-// The media routes of a primary session.
-class PrimaryMediaRoad final : public MediaRoadPort {
-public:
-    [[nodiscard]] QString mediaPath(const QString& mediaId) const override { return QStringLiteral("/media/") + mediaId; }
-    [[nodiscard]] QString mediaPreparePath() const override { return QStringLiteral("/media/prepare"); }
-    QCoro::Task<void> requireReachablePeer(QString) override { co_return; }
 };
 
 class GroupsTest : public AppStateTest {
@@ -107,18 +102,32 @@ protected:
         groups = std::make_shared<GroupState>(state, std::move(services));
         ports_ = std::make_shared<GroupPorts>(groups);
 
+        makeOutbox();
+    }
+
+    // The outbox over the account's stored rows, as a start of the program makes it.
+    void makeOutbox()
+    {
         OutboxServices outboxServices;
         outboxServices.store = localStore.get();
         outboxServices.cipher = &cipher;
         outboxServices.diagnostics = &diagnostics;
         outboxServices.gate = gate;
         outboxServices.groups = ports_;
-        outbox = std::make_shared<ChatOutbox>(state, std::move(outboxServices));
+        outboxServices.media = mediaSend;
+        outbox = std::make_shared<ChatOutbox>(*state_, std::move(outboxServices));
+        const std::weak_ptr<ChatOutbox> progress = outbox;
+        mediaSend->services().noteProgress = [progress](const std::shared_ptr<SendOperation>& operation) {
+            if (const auto live = progress.lock()) live->noteProgress(operation);
+        };
         runSync(outbox->ensureLoaded());
     }
 
     void TearDown() override
     {
+        // What still waits on the server ends now, while its objects are alive.
+        closeTransport(&http);
+        QCoreApplication::processEvents();
         if (outbox) outbox->dispose();
         outbox.reset();
         ports_.reset();

@@ -1,6 +1,8 @@
 // The fake server's group routes.
 #include "tests/support/fake_group_routes.h"
 
+#include "tests/support/fake_inbox_routes.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ QString textOf(const Json& object, const char* key)
 
 } // namespace
 
-FakeGroupRoutes::FakeGroupRoutes(FakeServer& server)
+FakeGroupRoutes::FakeGroupRoutes(FakeServer& server, FakeInboxRoutes* inbox) : inbox_(inbox)
 {
     server.route("GET", QStringLiteral("/groups"), [this](const FakeRequest& r) { return list(r); });
     server.route("POST", QStringLiteral("/groups"), [this](const FakeRequest& r) { return create(r); });
@@ -33,6 +35,7 @@ FakeGroupRoutes::FakeGroupRoutes(FakeServer& server)
 void FakeGroupRoutes::addUser(const QByteArray& token, const QString& userId)
 {
     users_.insert(token, userId);
+    if (inbox_) inbox_->addToken(token);
 }
 
 void FakeGroupRoutes::rotateKey(const QString& groupId, const QString& memberId, const QString& key)
@@ -203,6 +206,8 @@ FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json&
         delivery["burn_after_read"] = body.value("burn_after_read", Json(false));
         delivery["sent_at"] = sentAt.toStdString();
         delivery["ciphertext"] = envelope.value("ciphertext", Json(""));
+        if (inbox_ && users_.key(receiver, QByteArray()) != QByteArray())
+            inbox_->queueFor(users_.key(receiver), delivery);
         deliveries_.push_back({receiver, std::move(delivery)});
     }
     Json answer = Json::object();

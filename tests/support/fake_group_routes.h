@@ -1,5 +1,6 @@
 // The group routes of the fake server: per-user views of the groups with full member objects, creation
-// and the eight actions, and the group send that files one delivery per receiver.
+// and the eight actions, and the group send that files one delivery per receiver (into the receiver's sync
+// queue when the inbox routes are given).
 #pragma once
 
 #include "base/json.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace kavo::test {
+
+class FakeInboxRoutes;
 
 class FakeGroupRoutes final {
 public:
@@ -39,7 +42,8 @@ public:
         Json body;
     };
 
-    explicit FakeGroupRoutes(FakeServer& server);
+    // With inbox routes, every delivery also joins the sync queue of its receiver's token.
+    explicit FakeGroupRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
     void addUser(const QByteArray& token, const QString& userId);
@@ -69,6 +73,7 @@ private:
     FakeReply send(Group& group, const QString& sender, const Json& body);
     [[nodiscard]] Json view(const Group& group, const QString& userId) const;
 
+    FakeInboxRoutes* inbox_;
     QMap<QByteArray, QString> users_;
     std::map<QString, Group> groups_;
     std::deque<std::pair<int, QByteArray>> refusals_;

@@ -1,4 +1,4 @@
-// The fake server's inbox routes: "/messages/sync" answers the queue, "/messages/consume" and
+// The fake server's inbox routes: "/messages/sync" answers the token's queue, "/messages/consume" and
 // "/messages/edits/ack" take items off it.
 #include "tests/support/fake_inbox_routes.h"
 
@@ -34,16 +34,31 @@ void FakeInboxRoutes::refuseNext(int status, const QByteArray& detail, int times
     for (int i = 0; i < times; ++i) refusals_.emplace_back(status, detail);
 }
 
+void FakeInboxRoutes::setToken(const QByteArray& token)
+{
+    if (token == token_) return;
+    Queue queue = std::move(own());
+    queues_.erase(token_);
+    token_ = token;
+    queues_[token_] = std::move(queue);
+}
+
 void FakeInboxRoutes::remove(const QString& id)
 {
-    std::erase_if(items_, [&](const Json& item) { return textOf(item, "id") == id; });
+    std::erase_if(own().items, [&](const Json& item) { return textOf(item, "id") == id; });
+}
+
+FakeInboxRoutes::Queue* FakeInboxRoutes::queueOf(const FakeRequest& request)
+{
+    QByteArray token = request.header("Authorization");
+    if (token.startsWith("Bearer ")) token = token.mid(7);
+    const auto found = queues_.find(token);
+    return found == queues_.end() ? nullptr : &found->second;
 }
 
 std::optional<FakeReply> FakeInboxRoutes::refusal(const FakeRequest& request)
 {
-    QByteArray token = request.header("Authorization");
-    if (token.startsWith("Bearer ")) token = token.mid(7);
-    if (token != token_) return refusalReply(401, "Invalid token");
+    if (!queueOf(request)) return refusalReply(401, "Invalid token");
     return std::nullopt;
 }
 
@@ -56,9 +71,10 @@ FakeReply FakeInboxRoutes::sync(const FakeRequest& request)
         refusals_.pop_front();
         return refusalReply(status, detail);
     }
+    const Queue& queue = *queueOf(request);
     Json body = extra;
-    body["messages"] = Json(items_);
-    body["edits"] = Json(edits_);
+    body["messages"] = Json(queue.items);
+    body["edits"] = Json(queue.edits);
     return FakeReply::json(dumpJson(body));
 }
 
@@ -72,8 +88,9 @@ FakeReply FakeInboxRoutes::consume(const FakeRequest& request)
     QStringList taken;
     if (ids && ids->is_array())
         for (const Json& id : *ids) taken << jsonString(id).value_or(QString());
-    consumed_ << taken;
-    std::erase_if(items_, [&](const Json& item) { return taken.contains(textOf(item, "id")); });
+    Queue& queue = *queueOf(request);
+    queue.consumed << taken;
+    std::erase_if(queue.items, [&](const Json& item) { return taken.contains(textOf(item, "id")); });
     return reply;
 }
 
@@ -83,12 +100,13 @@ FakeReply FakeInboxRoutes::acknowledge(const FakeRequest& request)
     const Json body = parseJson(request.body);
     const Json* edits = jsonMember(body, "edits");
     if (!edits || !edits->is_array()) return refusalReply(422, "edits required");
+    Queue& queue = *queueOf(request);
     for (const Json& edit : *edits) {
         const QString id = textOf(edit, "message_id");
         const Json* version = jsonMember(edit, "version");
         const std::int64_t number = version ? jsonInt64(*version).value_or(-1) : -1;
-        acknowledged_ << id + u'@' + QString::number(number);
-        std::erase_if(edits_, [&](const Json& queued) {
+        queue.acknowledged << id + u'@' + QString::number(number);
+        std::erase_if(queue.edits, [&](const Json& queued) {
             const Json* queuedVersion = jsonMember(queued, "version");
             return textOf(queued, "message_id") == id && queuedVersion && jsonInt64(*queuedVersion) == number;
         });

@@ -1,5 +1,5 @@
-// The inbox routes of the fake server: the queue of a primary session's deliveries and text edits, kept
-// until the device reports them consumed or acknowledged, with scripted refusals.
+// The inbox routes of the fake server: one queue of deliveries and text edits per primary session's token,
+// kept until the device reports them consumed or acknowledged, with scripted refusals.
 #pragma once
 
 #include "base/json.h"
@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -19,12 +20,16 @@ class FakeInboxRoutes final {
 public:
     explicit FakeInboxRoutes(FakeServer& server);
 
-    // Requests with another bearer token are refused with "Invalid token" (401).
-    void setToken(const QByteArray& token) { token_ = token; }
+    // The token of the queue that the calls below without a token read and fill (its queue goes with it).
+    // Requests with a token that has no queue are refused with "Invalid token" (401).
+    void setToken(const QByteArray& token);
+    // Another session's own queue.
+    void addToken(const QByteArray& token) { queues_[token]; }
 
-    // Queued deliveries, answered in this order by every sync until consumed.
-    void queue(Json item) { items_.push_back(std::move(item)); }
-    void queueEdit(Json edit) { edits_.push_back(std::move(edit)); }
+    // Queued deliveries, answered in this order by every sync of the token until consumed.
+    void queue(Json item) { queueFor(token_, std::move(item)); }
+    void queueFor(const QByteArray& token, Json item) { queues_[token].items.push_back(std::move(item)); }
+    void queueEdit(Json edit) { own().edits.push_back(std::move(edit)); }
     // The server drops a delivery (its sender withdrew it, or it expired).
     void remove(const QString& id);
     // Extra members of the next sync replies ("shared_pins", "task_cards_available").
@@ -35,26 +40,37 @@ public:
     // only when it answers 200. Without one every consumption is taken and answered "{}".
     void answerConsumeWith(FakeServer::Handler reply) { consumeReply_ = std::move(reply); }
 
-    [[nodiscard]] const std::vector<Json>& queued() const { return items_; }
-    [[nodiscard]] const std::vector<Json>& queuedEdits() const { return edits_; }
+    [[nodiscard]] const std::vector<Json>& queued() const { return own().items; }
+    [[nodiscard]] const std::vector<Json>& queuedFor(const QByteArray& token) const { return queues_.at(token).items; }
+    [[nodiscard]] const std::vector<Json>& queuedEdits() const { return own().edits; }
     // Every consumed id and every acknowledged edit ("id@version"), in the order they arrived.
-    [[nodiscard]] const QStringList& consumed() const { return consumed_; }
-    [[nodiscard]] const QStringList& acknowledged() const { return acknowledged_; }
+    [[nodiscard]] const QStringList& consumed() const { return own().consumed; }
+    [[nodiscard]] const QStringList& consumedBy(const QByteArray& token) const { return queues_.at(token).consumed; }
+    [[nodiscard]] const QStringList& acknowledged() const { return own().acknowledged; }
+    // Syncs of every token.
     [[nodiscard]] int syncRequests() const { return syncRequests_; }
 
 private:
+    struct Queue {
+        std::vector<Json> items;
+        std::vector<Json> edits;
+        QStringList consumed;
+        QStringList acknowledged;
+    };
+
+    [[nodiscard]] Queue& own() { return queues_[token_]; }
+    [[nodiscard]] const Queue& own() const { return queues_.at(token_); }
+    // The queue of the request's token, or none.
+    [[nodiscard]] Queue* queueOf(const FakeRequest& request);
     [[nodiscard]] std::optional<FakeReply> refusal(const FakeRequest& request);
     FakeReply sync(const FakeRequest& request);
     FakeReply consume(const FakeRequest& request);
     FakeReply acknowledge(const FakeRequest& request);
 
     QByteArray token_;
+    std::map<QByteArray, Queue> queues_{{QByteArray(), Queue{}}};
     FakeServer::Handler consumeReply_;
-    std::vector<Json> items_;
-    std::vector<Json> edits_;
     std::deque<std::pair<int, QByteArray>> refusals_;
-    QStringList consumed_;
-    QStringList acknowledged_;
     int syncRequests_ = 0;
 };
 

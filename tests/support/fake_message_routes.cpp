@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/timestamp.h"
+#include "tests/support/fake_inbox_routes.h"
 
 namespace kavo::test {
 namespace {
@@ -17,7 +18,7 @@ FakeReply refusal(int status, const QByteArray& detail)
 
 } // namespace
 
-FakeMessageRoutes::FakeMessageRoutes(FakeServer& server) : server_(server)
+FakeMessageRoutes::FakeMessageRoutes(FakeServer& server, FakeInboxRoutes* inbox) : server_(server), inbox_(inbox)
 {
     server_.route("POST", QStringLiteral("/messages/send"), [this](const FakeRequest& r) { return send(r, false); });
     server_.route("POST", QStringLiteral("/devices/messages/send"), [this](const FakeRequest& r) { return send(r, true); });
@@ -84,6 +85,18 @@ FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
         message.sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
         messages_.push_back(message);
         kept = &messages_.back();
+        const QByteArray receiverToken = sessions_.key(message.receiver);
+        if (inbox_ && !relayed && !receiverToken.isEmpty()) {
+            Json item = Json::object();
+            item["id"] = message.messageId;
+            item["sender_id"] = message.sender;
+            item["sender_public_key"] = keys_.value(message.sender);
+            item["ciphertext"] = message.ciphertext;
+            item["message_type"] = "text";
+            item["burn_after_read"] = message.burnAfterRead;
+            item["sent_at"] = message.sentAt;
+            inbox_->queueFor(receiverToken, std::move(item));
+        }
     }
     if (replyShape) return FakeReply::json(replyShape(*kept));
     Json reply = Json::object();

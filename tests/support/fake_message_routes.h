@@ -1,5 +1,6 @@
 // The message routes of the fake server: the message send (direct and through the device relay) with
-// de-duplication on (sender, client message id), and the key directory.
+// de-duplication on (sender, client message id), and the key directory; a direct message also goes into
+// its receiver's sync queue when the inbox routes are given.
 #pragma once
 
 #include "tests/support/fake_server.h"
@@ -15,6 +16,8 @@
 
 namespace kavo::test {
 
+class FakeInboxRoutes;
+
 class FakeMessageRoutes final {
 public:
     struct Stored {
@@ -28,7 +31,8 @@ public:
         bool relayed = false;
     };
 
-    explicit FakeMessageRoutes(FakeServer& server);
+    // With inbox routes, every new direct message also joins the sync queue of its receiver's token.
+    explicit FakeMessageRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
     void addSession(const QByteArray& token, const QString& userId);
@@ -50,6 +54,7 @@ private:
     FakeReply keys(const FakeRequest& request);
 
     FakeServer& server_;
+    FakeInboxRoutes* inbox_;
     QMap<QByteArray, QString> sessions_;
     QMap<QString, QString> keys_;
     std::deque<std::pair<int, QByteArray>> refusals_;

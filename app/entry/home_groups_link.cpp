@@ -1,0 +1,65 @@
+// The home's groups port over the group state.
+#include "entry/home_groups_link.h"
+
+#include "groups/groups.h"
+#include "home/home_ports.h"
+
+namespace kavo {
+
+namespace {
+
+QList<HomeGroup> homeGroups(const QList<ChatGroup>& groups)
+{
+    QList<HomeGroup> out;
+    out.reserve(groups.size());
+    for (const ChatGroup& group : groups) out.push_back(HomeGroup{group.id, group.title, group.status});
+    return out;
+}
+
+class GroupStateHomePort final : public HomeGroupsPort {
+public:
+    explicit GroupStateHomePort(std::weak_ptr<GroupState> groups) : groups_(std::move(groups)) {}
+
+    [[nodiscard]] QList<HomeGroup> groups() const override
+    {
+        const auto live = groups_.lock();
+        return live ? homeGroups(live->slice().groups) : QList<HomeGroup>();
+    }
+
+    [[nodiscard]] QList<HomeGroup> listedGroups() const override
+    {
+        const auto live = groups_.lock();
+        return live ? homeGroups(live->listedGroups()) : QList<HomeGroup>();
+    }
+
+    QCoro::Task<void> refreshGroups(bool force) override
+    {
+        auto live = groups_.lock();
+        if (!live) co_return;
+        auto refreshing = live->refreshGroups(force);
+        // The refresh watches the state's life itself; the port does not keep it.
+        live.reset();
+        co_await std::move(refreshing);
+    }
+
+    [[nodiscard]] int chatActivityCount() const override
+    {
+        const auto live = groups_.lock();
+        return live ? live->chatActivityCount() : 0;
+    }
+
+    // The groups sheet comes with the groups page.
+    void showGroupsSheet(QWidget*) override {}
+
+private:
+    std::weak_ptr<GroupState> groups_;
+};
+
+} // namespace
+
+std::shared_ptr<HomeGroupsPort> homeGroupsPort(std::weak_ptr<GroupState> groups)
+{
+    return std::make_shared<GroupStateHomePort>(std::move(groups));
+}
+
+} // namespace kavo

@@ -1,0 +1,143 @@
+// Three members and an outsider on a server of their own, each with their own state, store, crypto and inbox loop:
+// what A sends to the group reaches B and C through their own loops, opens only for its receiver, and is
+// stored by no one else.
+#include "base/json.h"
+#include "groups/chat_group.h"
+#include "groups/group_ports.h"
+#include "groups/groups.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/media_send.h"
+#include "messaging/send_operations.h"
+#include "session/app_state.h"
+#include "session/session_lifecycle.h"
+#include "store/local_store.h"
+#include "tests/groups/groups_fixture.h"
+#include "tests/support/fake_group_routes.h"
+#include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_media_routes.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/pump_until.h"
+#include "tests/support/run_sync.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_users.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+// Amy, Bob and Cat in group "g1" of Amy's, and Dan, who is in no group, on a server of their own.
+class GroupUsers final {
+public:
+    GroupUsers(VirtualClock& clock, const QString& folder)
+        : mediaRoutes(server, QDir(folder).filePath(QStringLiteral("server-media"))),
+          users(server, inbox, clock, folder)
+    {
+        for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat"), QStringLiteral("dan")}) {
+            TestUser& user = users.add(id);
+            routes.addUser(user.token, id);
+            GroupServices services;
+            services.session = user.lifecycle.get();
+            services.secrets = user.secrets.get();
+            services.crypto = user.crypto.get();
+            services.store = user.store.get();
+            services.gate = user.messaging.gate;
+            services.media = user.mediaSend.get();
+            auto state = std::make_shared<GroupState>(*user.state, std::move(services));
+            auto ports = std::make_shared<GroupPorts>(state);
+            user.groups->join(ports, ports, {});
+            groups[id] = state;
+            groupPorts[id] = ports;
+        }
+        users.introduce();
+        FakeGroupRoutes::Group group;
+        group.id = QStringLiteral("g1");
+        group.title = QStringLiteral("Trip");
+        group.ownerId = QStringLiteral("amy");
+        for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat")})
+            group.members.push_back({id, QStringLiteral("active"), users[id].publicKey, true, 1});
+        routes.addGroup(group);
+    }
+    ~GroupUsers()
+    {
+        for (auto& [id, state] : groups) runSync(state->settle());
+        groupPorts.clear();
+        groups.clear();
+    }
+
+    FakeServer server;
+    FakeInboxRoutes inbox{server};
+    FakeGroupRoutes routes{server, &inbox};
+    FakeMediaRoutes mediaRoutes;
+    TestUsers users;
+    std::map<QString, std::shared_ptr<GroupState>> groups;
+    std::map<QString, std::shared_ptr<GroupPorts>> groupPorts;
+};
+
+using GroupSend = GroupsTest;
+
+TEST_F(GroupSend, ATextAReplyAndAPictureReachEachMemberThroughTheirOwnInboxLoop)
+{
+    GroupUsers world(clock, file(QStringLiteral("users")));
+    TestUsers& users = world.users;
+    TestUser& a = users["amy"];
+    runSync(world.groups["amy"]->refreshGroups(true));
+    const std::optional<OutboxGroup> group = world.groupPorts["amy"]->activeGroup(QStringLiteral("g1"));
+    ASSERT_TRUE(group);
+    ChatOutbox& outbox = *a.messaging.outbox;
+    const auto first = std::make_shared<TextSendOperation>(QStringLiteral("Hello all"), false);
+    outbox.enqueueText(QStringLiteral("group:g1"), first, std::nullopt, group);
+    outbox.enqueueText(QStringLiteral("group:g1"),
+                       std::make_shared<TextSendOperation>(QStringLiteral("Me first"), false, std::nullopt,
+                                                           first->clientMessageId),
+                       std::nullopt, group);
+    const QString source = file(QStringLiteral("picture.bin"));
+    QFile out(source);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(4096, 'p'));
+    out.close();
+    auto picture = std::make_shared<MediaSendOperation>(false, MessageKind::image, QStringLiteral("image/png"),
+                                                        QStringLiteral("picture.bin"), source);
+    (void)runSync(outbox.enqueueMedia(QStringLiteral("group:g1"), {picture}, std::nullopt, false, group));
+    ASSERT_TRUE(pumpUntil([&] { return outbox.entriesFor(QStringLiteral("group:g1")).empty(); }));
+    ASSERT_EQ(world.routes.sendRequests(), 3);
+
+    for (const QString& id : {QStringLiteral("bob"), QStringLiteral("cat"), QStringLiteral("dan")}) users[id].syncInbox();
+    for (const QString& id : {QStringLiteral("bob"), QStringLiteral("cat")}) {
+        const std::vector<ChatMessage> received = users[id].stored(QStringLiteral("group:g1"));
+        ASSERT_EQ(received.size(), 3u) << id.toStdString();
+        QStringList bodies;
+        for (const ChatMessage& message : received) {
+            EXPECT_FALSE(message.fromMe);
+            const Json data = groupMessageData(message);
+            EXPECT_EQ(data.value("sender_id", std::string()), "amy");
+            EXPECT_EQ(data.value("recipient_id", std::string()), id.toStdString());
+            bodies << QString::fromStdString(data.value("body", std::string()));
+        }
+        EXPECT_EQ(bodies, QStringList({QStringLiteral("Hello all"), QStringLiteral("Me first"), QString()}));
+        EXPECT_EQ(groupMessageData(received[1]).value("reply_to", std::string()), first->clientMessageId.toStdString());
+        EXPECT_EQ(received[2].kind, MessageKind::image);
+    }
+    EXPECT_TRUE(users["dan"].stored(QStringLiteral("group:g1")).empty());
+
+    // Bob's copy opens for Bob alone, Cat's for Cat alone.
+    const QString forBob = QString::fromStdString(world.routes.deliveriesFor(QStringLiteral("bob"))[0].value("ciphertext", std::string()));
+    const QString forCat = QString::fromStdString(world.routes.deliveriesFor(QStringLiteral("cat"))[0].value("ciphertext", std::string()));
+    EXPECT_ANY_THROW((void)runSync(users["cat"].crypto->decryptFrom(forBob, a.publicKey)));
+    EXPECT_ANY_THROW((void)runSync(users["bob"].crypto->decryptFrom(forCat, a.publicKey)));
+
+    const std::vector<ChatMessage> own = a.stored(QStringLiteral("group:g1"));
+    ASSERT_EQ(own.size(), 3u);
+    for (const ChatMessage& message : own) {
+        EXPECT_TRUE(message.fromMe);
+        EXPECT_FALSE(groupMessageData(message).contains("recipient_id"));
+        EXPECT_FALSE(groupMessageData(message).contains("attachment"));
+    }
+}
+
+} // namespace
+} // namespace kavo::test
