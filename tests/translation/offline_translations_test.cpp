@@ -100,7 +100,7 @@ TEST_F(OfflineTranslations, TheCacheKeeps256EntriesLeastRecentlyUsedGoingFirst)
 TEST_F(OfflineTranslations, TheCacheKeepsToOneMebibyte)
 {
     // Each entry costs 2 × (3 + 8,000 + 2 + 8,001) + 64 = 32,076 bytes: 32 fit, a 33rd evicts the oldest.
-    platform->answer = [](const QString& text, const QString&) { return u'x' + text; };
+    platform->answer = [](const QString& text, const QString&) -> QString { return u'x' + text; };
     const auto number = [](int index) { return QStringLiteral("%1").arg(index, 2, 10, QChar(u'0')); };
     const auto big = [&](int index) { return QString(QString(7'998, u'a') + number(index)); };
     const auto source = [&](int index) { return QString(u'm' + number(index)); };
