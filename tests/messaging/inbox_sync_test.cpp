@@ -71,6 +71,8 @@ TEST_F(InboxSyncTest, TicksBackOffAfterFailuresAndASuccessReturnsToTheBaseDelay)
         ASSERT_TRUE(sync->timerArmed());
         clock.advanceToNextTimer();
         ASSERT_TRUE(pumpUntil([&] { return int(syncTimes.size()) == run && !sync->syncRunning(); })) << run;
+        // The badge's own request ends before the clock moves on; else the jump could run out its limit.
+        runSync(unreadBadge->settle());
     }
     // Each tick arms the next with the failures counted when it started; the success re-arms at 2 s.
     EXPECT_EQ(syncSeconds(), (std::vector<std::int64_t>{2, 4, 8, 16, 32, 62, 64}));
