@@ -111,26 +111,26 @@ void ChessPieceIcon::paintEvent(QPaintEvent*)
     set_->paint(painter, QRectF(rect()), piece_);
 }
 
-ChessDiagram::ChessDiagram(ChessDiagramSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec))
+ChessDiagram::ChessDiagram(ChessDiagramContent content, QWidget* parent) : QWidget(parent), content_(std::move(content))
 {
-    const double cell = spec_.width / spec_.columns;
-    setFixedSize(int(std::lround(spec_.width)), int(std::lround(spec_.rows * cell)));
+    const double cell = content_.width / content_.columns;
+    setFixedSize(int(std::lround(content_.width)), int(std::lround(content_.rows * cell)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramSpec& spec)
+void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramContent& content)
 {
     const ChessBoardTheme& theme = chessBoardTheme();
-    const double cell = spec.width / spec.columns;
-    const auto box = [&](int i, int j) { return QRectF(i * cell, (spec.rows - j - 1) * cell, cell, cell); };
+    const double cell = content.width / content.columns;
+    const auto box = [&](int i, int j) { return QRectF(i * cell, (content.rows - j - 1) * cell, cell, cell); };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < spec.columns; ++i) {
-        for (int j = 0; j < spec.rows; ++j) {
+    for (int i = 0; i < content.columns; ++i) {
+        for (int j = 0; j < content.rows; ++j) {
             const QRectF r = box(i, j);
-            painter.fillRect(r, QColor::fromRgba((spec.parity + i + j) % 2 != 0 ? theme.light : theme.dark));
-            if (spec.highlighted.contains({i, j})) painter.fillRect(r, QColor::fromRgba(theme.lastMove));
-            if (spec.danger.contains({i, j})) {
+            painter.fillRect(r, QColor::fromRgba((content.parity + i + j) % 2 != 0 ? theme.light : theme.dark));
+            if (content.highlighted.contains({i, j})) painter.fillRect(r, QColor::fromRgba(theme.lastMove));
+            if (content.danger.contains({i, j})) {
                 QRadialGradient glow(r.center(), cell / 2);
                 glow.setColorAt(0, QColor::fromRgba(theme.check));
                 glow.setColorAt(1, QColor::fromRgba(theme.check & 0x00FFFFFF));
@@ -138,13 +138,13 @@ void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramSpec& spec)
             }
         }
     }
-    for (const auto& [cellAt, piece] : spec.pieces) defaultChessPieces().paint(painter, box(cellAt.first, cellAt.second), piece);
+    for (const auto& [cellAt, piece] : content.pieces) defaultChessPieces().paint(painter, box(cellAt.first, cellAt.second), piece);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(theme.moveHint));
-    for (const auto& [i, j] : spec.dots) painter.drawEllipse(box(i, j).center(), 0.15 * cell, 0.15 * cell);
+    for (const auto& [i, j] : content.dots) painter.drawEllipse(box(i, j).center(), 0.15 * cell, 0.15 * cell);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(theme.moveHint), 0.08 * cell));
-    for (const auto& [i, j] : spec.rings) painter.drawEllipse(box(i, j).center(), 0.43 * cell, 0.43 * cell);
+    for (const auto& [i, j] : content.rings) painter.drawEllipse(box(i, j).center(), 0.43 * cell, 0.43 * cell);
     painter.restore();
 }
 
@@ -155,7 +155,7 @@ void ChessDiagram::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 10, 10);
     painter.setClipPath(clip);
-    paintDiagram(painter, spec_);
+    paintDiagram(painter, content_);
 }
 
 } // namespace kavo::chess

@@ -77,7 +77,7 @@ private:
 };
 
 // A static window of a board for the rules sheet; (column, row) with row 0 at the bottom.
-struct ChessDiagramSpec {
+struct ChessDiagramContent {
     using Cell = std::pair<int, int>;
     int columns = 8;
     int rows = 8;
@@ -92,16 +92,16 @@ struct ChessDiagramSpec {
 
 class ChessDiagram final : public QWidget {
 public:
-    explicit ChessDiagram(ChessDiagramSpec spec, QWidget* parent = nullptr);
-    [[nodiscard]] const ChessDiagramSpec& spec() const { return spec_; }
+    explicit ChessDiagram(ChessDiagramContent content, QWidget* parent = nullptr);
+    [[nodiscard]] const ChessDiagramContent& content() const { return content_; }
     // Paints the diagram at the painter's origin (no clip).
-    static void paintDiagram(QPainter& painter, const ChessDiagramSpec& spec);
+    static void paintDiagram(QPainter& painter, const ChessDiagramContent& content);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ChessDiagramSpec spec_;
+    ChessDiagramContent content_;
 };
 
 } // namespace kavo::chess

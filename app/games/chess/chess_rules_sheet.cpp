@@ -12,7 +12,7 @@
 namespace kavo::chess {
 namespace {
 
-using Cell = ChessDiagramSpec::Cell;
+using Cell = ChessDiagramContent::Cell;
 
 constexpr int kWhiteKing = 6;
 constexpr int kBlackKing = 14;
@@ -26,17 +26,17 @@ std::set<Cell> line(std::initializer_list<Cell> directions)
     return cells;
 }
 
-ChessDiagramSpec mini(int piece, std::set<Cell> dots, std::map<Cell, int> others = {}, std::set<Cell> rings = {})
+ChessDiagramContent mini(int piece, std::set<Cell> dots, std::map<Cell, int> others = {}, std::set<Cell> rings = {})
 {
-    ChessDiagramSpec spec;
-    spec.columns = 5;
-    spec.rows = 5;
-    spec.width = 96;
-    spec.pieces = std::move(others);
-    spec.pieces[{2, 2}] = piece;
-    spec.dots = std::move(dots);
-    spec.rings = std::move(rings);
-    return spec;
+    ChessDiagramContent content;
+    content.columns = 5;
+    content.rows = 5;
+    content.width = 96;
+    content.pieces = std::move(others);
+    content.pieces[{2, 2}] = piece;
+    content.dots = std::move(dots);
+    content.rings = std::move(rings);
+    return content;
 }
 
 // A wrapping, centred row of views, the gap apart both ways.
@@ -75,34 +75,34 @@ QString chessPieceName(const QWidget* context, int type)
     return {};
 }
 
-ChessDiagramSpec chessGoalDiagram()
+ChessDiagramContent chessGoalDiagram()
 {
-    ChessDiagramSpec spec;
-    spec.columns = 8;
-    spec.rows = 3;
+    ChessDiagramContent content;
+    content.columns = 8;
+    content.rows = 3;
     // The top ranks of a real board: a8 is light.
-    spec.parity = 1;
-    spec.width = 260;
+    content.parity = 1;
+    content.width = 260;
     // The white king stands where no black pawn attacks it; the back-rank mate is the same.
-    spec.pieces = {{{0, 2}, 4}, {{6, 2}, kBlackKing}, {{5, 1}, 9}, {{6, 1}, 9}, {{7, 1}, 9}, {{1, 0}, kWhiteKing}};
-    spec.highlighted = {{0, 2}};
-    spec.danger = {{6, 2}};
-    return spec;
+    content.pieces = {{{0, 2}, 4}, {{6, 2}, kBlackKing}, {{5, 1}, 9}, {{6, 1}, 9}, {{7, 1}, 9}, {{1, 0}, kWhiteKing}};
+    content.highlighted = {{0, 2}};
+    content.danger = {{6, 2}};
+    return content;
 }
 
-ChessDiagramSpec chessEndDiagram()
+ChessDiagramContent chessEndDiagram()
 {
-    ChessDiagramSpec spec;
-    spec.columns = 3;
-    spec.rows = 3;
-    spec.parity = 1;
-    spec.width = 150;
-    spec.pieces = {{{0, 2}, kBlackKing}, {{2, 1}, 5}, {{1, 0}, kWhiteKing}};
-    spec.highlighted = {{0, 2}};
-    return spec;
+    ChessDiagramContent content;
+    content.columns = 3;
+    content.rows = 3;
+    content.parity = 1;
+    content.width = 150;
+    content.pieces = {{{0, 2}, kBlackKing}, {{2, 1}, 5}, {{1, 0}, kWhiteKing}};
+    content.highlighted = {{0, 2}};
+    return content;
 }
 
-std::vector<ChessDiagramSpec> chessMoveDiagrams()
+std::vector<ChessDiagramContent> chessMoveDiagrams()
 {
     const std::initializer_list<Cell> straight{{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const std::initializer_list<Cell> diagonal{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
@@ -122,23 +122,23 @@ std::vector<ChessDiagramSpec> chessMoveDiagrams()
     };
 }
 
-std::vector<ChessDiagramSpec> chessSpecialDiagrams()
+std::vector<ChessDiagramContent> chessSpecialDiagrams()
 {
-    ChessDiagramSpec castling;
+    ChessDiagramContent castling;
     castling.columns = 4;
     castling.rows = 1;
     castling.parity = 4;
     castling.width = 128;
     castling.pieces = {{{2, 0}, kWhiteKing}, {{1, 0}, 4}};
     castling.highlighted = {{0, 0}, {3, 0}};
-    ChessDiagramSpec passant;
+    ChessDiagramContent passant;
     passant.columns = 3;
     passant.rows = 3;
     passant.width = 96;
     passant.pieces = {{{1, 1}, 1}, {{0, 1}, 9}};
     passant.dots = {{0, 2}};
     passant.danger = {{0, 1}};
-    ChessDiagramSpec promotion;
+    ChessDiagramContent promotion;
     promotion.columns = 3;
     promotion.rows = 2;
     promotion.width = 96;
@@ -151,7 +151,7 @@ std::vector<RulesPage> chessRulesPages(QWidget* context)
 {
     const auto text = [context](const char* key) { return chessRulesText(context, QString::fromLatin1(key)); };
     std::vector<QWidget*> moves;
-    const std::vector<ChessDiagramSpec> small = chessMoveDiagrams();
+    const std::vector<ChessDiagramContent> small = chessMoveDiagrams();
     static constexpr std::array kTypes{6, 5, 4, 3, 2, 1};
     for (std::size_t i = 0; i < small.size(); ++i) {
         auto* item = new QWidget;
@@ -167,7 +167,7 @@ std::vector<RulesPage> chessRulesPages(QWidget* context)
         moves.push_back(item);
     }
     std::vector<QWidget*> special;
-    for (const ChessDiagramSpec& spec : chessSpecialDiagrams()) special.push_back(new ChessDiagram(spec));
+    for (const ChessDiagramContent& content : chessSpecialDiagrams()) special.push_back(new ChessDiagram(content));
     return {
         RulesPage{text("goal_t"), new ChessDiagram(chessGoalDiagram()), text("goal_b")},
         RulesPage{text("moves_t"), wrapRow(moves, 8), text("moves_b")},

@@ -22,12 +22,12 @@ namespace kavo::chess {
 [[nodiscard]] QString chessPieceName(const QWidget* context, int type);
 
 // The diagrams of the pages.
-[[nodiscard]] ChessDiagramSpec chessGoalDiagram();
-[[nodiscard]] ChessDiagramSpec chessEndDiagram();
+[[nodiscard]] ChessDiagramContent chessGoalDiagram();
+[[nodiscard]] ChessDiagramContent chessEndDiagram();
 // King, queen, rook, bishop, knight, pawn.
-[[nodiscard]] std::vector<ChessDiagramSpec> chessMoveDiagrams();
+[[nodiscard]] std::vector<ChessDiagramContent> chessMoveDiagrams();
 // Castling, en passant, promotion.
-[[nodiscard]] std::vector<ChessDiagramSpec> chessSpecialDiagrams();
+[[nodiscard]] std::vector<ChessDiagramContent> chessSpecialDiagrams();
 
 [[nodiscard]] std::vector<RulesPage> chessRulesPages(QWidget* context);
 QCoro::Task<void> showChessRules(QWidget* context);

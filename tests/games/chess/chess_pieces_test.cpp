@@ -191,15 +191,15 @@ TEST(ChessPiecesTest, TheCheckGlowsOnTheKingToMove)
 TEST(ChessPiecesTest, ADiagramWithParityOneStartsWithALightCell)
 {
     for (const int parity : {0, 1}) {
-        ChessDiagramSpec spec;
-        spec.columns = 3;
-        spec.rows = 2;
-        spec.width = 90;
-        spec.parity = parity;
+        ChessDiagramContent content;
+        content.columns = 3;
+        content.rows = 2;
+        content.width = 90;
+        content.parity = parity;
         QImage image(90, 60, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        ChessDiagram::paintDiagram(painter, spec);
+        ChessDiagram::paintDiagram(painter, content);
         painter.end();
         EXPECT_TRUE(near(image.pixelColor(5, 55), parity == 1 ? chessBoardTheme().light : chessBoardTheme().dark)) << parity;
     }

@@ -110,7 +110,7 @@ TEST_F(ChessRulesSheetTest, TheCaptionsFollowTheLanguage)
 
 TEST(ChessDiagramsTest, TheGoalAndEndBoardsAreRealTopRanks)
 {
-    const ChessDiagramSpec goal = chessGoalDiagram();
+    const ChessDiagramContent goal = chessGoalDiagram();
     EXPECT_EQ(goal.parity, 1);
     EXPECT_EQ(goal.pieces.at({1, 0}), 6);
     EXPECT_FALSE(goal.pieces.contains({6, 0}));
