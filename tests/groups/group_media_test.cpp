@@ -98,7 +98,11 @@ TEST_F(GroupMediaSend, AnAcceptedPictureIsOnlyStoredAfterARestart)
     const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("group:g1"), {picture()}, std::nullopt, false, group));
     ASSERT_EQ(entries.size(), 1u);
     const QString key = entries[0]->key();
-    waitFor([&] { return routes.sendRequests() == 1 && clock.pendingTimers() > 0; });
+    // The send request's own time limit is a timer too: wait for the acceptance, then for the pause.
+    waitFor([&] {
+        const auto entry = outbox->entry(key);
+        return routes.sendRequests() == 1 && entry && entry->media && entry->media->accepted && clock.pendingTimers() > 0;
+    });
     runSync(outbox->writesSettled());
     ASSERT_TRUE(outbox->entry(key) && outbox->entry(key)->media->accepted);
 
