@@ -162,7 +162,7 @@ LocalPasswordPage::LocalPasswordPage(const ScreenContext& context, std::shared_p
 {
     setObjectName(QStringLiteral("local-password-page"));
     AppState& state = context_.state;
-    VeradSettingsRowSpec off;
+    VeradSettingsRowOptions off;
     off.leading = new VeradSettingsIcon(VeradGlyph::lock, VeradSettingsTone::danger);
     off.title = v69Text(state, QStringLiteral("turnOffLocalPassword"));
     off.destructive = true;

@@ -116,13 +116,13 @@ public:
     explicit PrivacySettings(const ScreenContext& context) : SectionBody(context, QStringLiteral("privacy-settings"))
     {
         const AppState& state = context_.state;
-        VeradSettingsRowSpec password;
+        VeradSettingsRowOptions password;
         password.leading = icon(VeradGlyph::lock);
         password.title = v69Text(state, QStringLiteral("localPassword"));
         password.onTap = [this] { openPasswordPage(); };
         password.key = QStringLiteral("local-password-option-card");
         password_ = new VeradSettingsRow(std::move(password));
-        VeradSettingsRowSpec readOnce;
+        VeradSettingsRowOptions readOnce;
         readOnce.leading = icon(VeradGlyph::hourglass);
         readOnce.title = t().call(QStringLiteral("burnAfterRead"));
         readOnce.onTap = [this] { fireAndForget(openV2Settings(this, context_, V2SettingsSection::timer), "the read timer"); };
@@ -137,7 +137,7 @@ public:
                     actions->setAccountNamesVisible(visible);
             },
             QStringLiteral("account-name-option-card"));
-        VeradSettingsRowSpec storage;
+        VeradSettingsRowOptions storage;
         storage.leading = icon(VeradGlyph::image, VeradSettingsTone::neutral);
         storage.title = t().call(QStringLiteral("localMediaStorage"));
         storage.detail = t().call(QStringLiteral("localMediaStorageHint"));
@@ -181,7 +181,7 @@ public:
     {
         hint_ = new VeradSettingsParagraph({}, 16);
         hint_->setObjectName(QStringLiteral("read-once-hint"));
-        VeradSettingsRowSpec off;
+        VeradSettingsRowOptions off;
         off.title = t().call(QStringLiteral("offState"));
         off.checked = false;
         off.onTap = [this] { apply([](AppState& state) { setReadOnceEnabled(state); }); };
@@ -191,12 +191,12 @@ public:
         compatibility->setObjectName(QStringLiteral("retained-compatibility-hint"));
         std::vector<QWidget*> rows;
         for (const int seconds : readOnceDurationChoices()) {
-            VeradSettingsRowSpec spec;
-            spec.title = readOnceSecondsLabel(t(), seconds);
-            spec.checked = false;
-            spec.onTap = [this, seconds] { apply([seconds](AppState& state) { setReadOnceDurationSeconds(state, seconds); }); };
-            spec.key = QStringLiteral("burn-seconds-") + QString::number(seconds);
-            auto* row = new VeradSettingsRow(std::move(spec));
+            VeradSettingsRowOptions options;
+            options.title = readOnceSecondsLabel(t(), seconds);
+            options.checked = false;
+            options.onTap = [this, seconds] { apply([seconds](AppState& state) { setReadOnceDurationSeconds(state, seconds); }); };
+            options.key = QStringLiteral("burn-seconds-") + QString::number(seconds);
+            auto* row = new VeradSettingsRow(std::move(options));
             durations_[seconds] = row;
             rows.push_back(row);
         }
@@ -241,12 +241,12 @@ public:
     {
         std::vector<QWidget*> rows;
         for (const AppLanguage language : allAppLanguages) {
-            VeradSettingsRowSpec spec;
-            spec.title = languageOwnTitle(language);
-            spec.checked = false;
-            spec.onTap = [this, language] { choose(language); };
-            spec.key = QStringLiteral("language-") + appLanguageName(language);
-            auto* row = new VeradSettingsRow(std::move(spec));
+            VeradSettingsRowOptions options;
+            options.title = languageOwnTitle(language);
+            options.checked = false;
+            options.onTap = [this, language] { choose(language); };
+            options.key = QStringLiteral("language-") + appLanguageName(language);
+            auto* row = new VeradSettingsRow(std::move(options));
             rows_[language] = row;
             rows.push_back(row);
         }
@@ -284,13 +284,13 @@ public:
     explicit AccountSettings(const ScreenContext& context) : SectionBody(context, QStringLiteral("account-settings"))
     {
         const AppState& state = context_.state;
-        VeradSettingsRowSpec logout;
+        VeradSettingsRowOptions logout;
         logout.leading = icon(VeradGlyph::leave);
         logout.title = t().call(QStringLiteral("logout"));
         logout.showChevron = false;
         logout.onTap = [this] { fireAndForget(signOut(QPointer<AccountSettings>(this)), "the sign-out"); };
         logout.key = QStringLiteral("settings-logout");
-        VeradSettingsRowSpec remove;
+        VeradSettingsRowOptions remove;
         remove.leading = icon(VeradGlyph::delete_, VeradSettingsTone::danger);
         remove.title = t().call(QStringLiteral("deleteAccount"));
         remove.destructive = true;
@@ -358,12 +358,12 @@ public:
         });
         name->setObjectName(QStringLiteral("about-app-name"));
         column->addWidget(name, 0, Qt::AlignHCenter);
-        VeradSettingsRowSpec version;
+        VeradSettingsRowOptions version;
         version.leading = icon(VeradGlyph::info);
         version.title = veradSettingsText(state, QStringLiteral("version"));
         version.key = QStringLiteral("about-version");
         version_ = new VeradSettingsRow(std::move(version));
-        VeradSettingsRowSpec help;
+        VeradSettingsRowOptions help;
         help.leading = icon(VeradGlyph::help);
         help.title = veradSettingsText(state, QStringLiteral("helpSupport"));
         help.onTap = [this] { openAppHelp(this, context_); };
@@ -447,13 +447,13 @@ AppHelpPage::AppHelpPage(const ScreenContext& context, QWidget* parent) : QWidge
 {
     setObjectName(QStringLiteral("app-help-page"));
     const AppState& state = context_.state;
-    VeradSettingsRowSpec mail;
+    VeradSettingsRowOptions mail;
     mail.leading = icon(VeradGlyph::mail);
     mail.title = veradSettingsText(state, QStringLiteral("contactSupport"));
     mail.detail = supportEmailAddress();
     mail.onTap = [] { platformUrlLauncher()->openUrl(QUrl(QStringLiteral("mailto:") + supportEmailAddress())); };
     mail.key = QStringLiteral("help-contact-support");
-    VeradSettingsRowSpec centre;
+    VeradSettingsRowOptions centre;
     centre.leading = icon(VeradGlyph::help);
     centre.title = veradSettingsText(state, QStringLiteral("helpCenter"));
     centre.detail = veradSettingsText(state, QStringLiteral("opensBrowser"));

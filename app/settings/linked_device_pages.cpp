@@ -51,12 +51,12 @@ QString languageNameKey(AppLanguage language)
 
 VeradSettingsRow* row(VeradGlyph glyph, QString title, QString key, auto&& fill)
 {
-    VeradSettingsRowSpec spec;
-    spec.leading = new VeradSettingsIcon(glyph, VeradSettingsTone::accent, 36);
-    spec.title = std::move(title);
-    spec.key = std::move(key);
-    fill(spec);
-    return new VeradSettingsRow(std::move(spec));
+    VeradSettingsRowOptions options;
+    options.leading = new VeradSettingsIcon(glyph, VeradSettingsTone::accent, 36);
+    options.title = std::move(title);
+    options.key = std::move(key);
+    fill(options);
+    return new VeradSettingsRow(std::move(options));
 }
 
 VeradTextStyle secondary14(const QObject* context)
@@ -235,18 +235,18 @@ void LinkedDeviceSettingsTab::build()
     const LocalText t = state.t();
     const UserAccount& user = *state.session().user;
     auto* account = row(VeradGlyph::person, user.name(), QStringLiteral("desktop-settings-account"),
-                        [&](VeradSettingsRowSpec& s) { s.detail = QStringLiteral("@") + user.username; });
+                        [&](VeradSettingsRowOptions& s) { s.detail = QStringLiteral("@") + user.username; });
     auto* device = row(VeradGlyph::device, QStringLiteral("Windows"), QStringLiteral("desktop-settings-device"),
-                       [&](VeradSettingsRowSpec& s) { s.value = installedVersionLabel(state); });
+                       [&](VeradSettingsRowOptions& s) { s.value = installedVersionLabel(state); });
     auto* language = row(VeradGlyph::globe, t.call(QStringLiteral("language")), QStringLiteral("settings-language"),
-                         [&](VeradSettingsRowSpec& s) {
+                         [&](VeradSettingsRowOptions& s) {
                              s.value = t.call(languageNameKey(state.config().language()));
                              s.onTap = [this] {
                                  fireAndForget(openV2Settings(this, context_, V2SettingsSection::language), "the language page");
                              };
                          });
     auto* appearance = row(VeradGlyph::sliders, t.call(QStringLiteral("chatAppearance")), QStringLiteral("settings-appearance"),
-                           [&](VeradSettingsRowSpec& s) {
+                           [&](VeradSettingsRowOptions& s) {
                                s.onTap = [this] {
                                    fireAndForget(openV2Settings(this, context_, V2SettingsSection::appearance),
                                                  "the personal preferences");
@@ -254,10 +254,10 @@ void LinkedDeviceSettingsTab::build()
                            });
     auto* diagnostics = row(VeradGlyph::info, text(QStringLiteral("desktopDiagnostics")),
                             QStringLiteral("desktop-settings-diagnostics"),
-                            [&](VeradSettingsRowSpec& s) { s.onTap = [this] { showDiagnostics(); }; });
+                            [&](VeradSettingsRowOptions& s) { s.onTap = [this] { showDiagnostics(); }; });
     auto* phone = veradSettingsPanel(new VeradSettingsParagraph(text(QStringLiteral("desktopPhoneFeatures")), 0, secondary14));
     phone->setObjectName(QStringLiteral("desktop-settings-phone-only"));
-    VeradSettingsRowSpec out;
+    VeradSettingsRowOptions out;
     out.leading = new VeradSettingsIcon(VeradGlyph::leave, VeradSettingsTone::danger, 36);
     out.title = text(QStringLiteral("desktopSignOut"));
     out.destructive = true;

@@ -73,13 +73,13 @@ void VeradSettingsHome::build()
         std::vector<QWidget*> rows;
         for (const RowEntry& entry : kRows) {
             if (entry.group != group) continue;
-            VeradSettingsRowSpec spec;
-            spec.leading = new VeradSettingsIcon(entry.glyph, VeradSettingsTone::accent, 36);
-            spec.title = veradSettingsDestinationTitle(state, entry.destination);
-            spec.onTap = [this, d = entry.destination] { open(d); };
-            spec.selected = false;
-            spec.key = QString::fromLatin1(entry.key);
-            auto* row = new VeradSettingsRow(std::move(spec));
+            VeradSettingsRowOptions options;
+            options.leading = new VeradSettingsIcon(entry.glyph, VeradSettingsTone::accent, 36);
+            options.title = veradSettingsDestinationTitle(state, entry.destination);
+            options.onTap = [this, d = entry.destination] { open(d); };
+            options.selected = false;
+            options.key = QString::fromLatin1(entry.key);
+            auto* row = new VeradSettingsRow(std::move(options));
             rows_[entry.destination] = row;
             rows.push_back(row);
         }

@@ -67,26 +67,26 @@ struct VeradSettingsRow::Arrangement {
     int height = kMinHeight;
 };
 
-VeradSettingsRow::VeradSettingsRow(VeradSettingsRowSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec))
+VeradSettingsRow::VeradSettingsRow(VeradSettingsRowOptions options, QWidget* parent) : QWidget(parent), options_(std::move(options))
 {
-    setObjectName(spec_.key.isEmpty() ? QStringLiteral("settings-row") : spec_.key);
+    setObjectName(options_.key.isEmpty() ? QStringLiteral("settings-row") : options_.key);
     installVeradSettingsAccessible();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    if (spec_.leading) spec_.leading->setParent(this);
-    if (spec_.trailing) spec_.trailing->setParent(this);
-    if (spec_.checked) {
-        check_ = new VeradSelectionCheck(*spec_.checked, 24, false, this);
+    if (options_.leading) options_.leading->setParent(this);
+    if (options_.trailing) options_.trailing->setParent(this);
+    if (options_.checked) {
+        check_ = new VeradSelectionCheck(*options_.checked, 24, false, this);
         check_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (spec_.selected) selection_ = new VeradSettingsSelection(this, *spec_.selected);
-    if (spec_.onTap) {
+    if (options_.selected) selection_ = new VeradSettingsSelection(this, *options_.selected);
+    if (options_.onTap) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         pressScale_ = new VeradPressScale(this, 0.985);
     }
-    tap_ = new VeradSettingsTap(this, [this] { return bool(spec_.onTap); }, [this] { tap(); });
+    tap_ = new VeradSettingsTap(this, [this] { return bool(options_.onTap); }, [this] { tap(); });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
 }
@@ -103,7 +103,7 @@ void VeradSettingsRow::refresh()
 
 void VeradSettingsRow::setSelected(std::optional<bool> selected)
 {
-    spec_.selected = selected;
+    options_.selected = selected;
     if (selected && selection_ == nullptr) selection_ = new VeradSettingsSelection(this, false);
     if (selection_ != nullptr) selection_->setSelected(selected.value_or(false));
     update();
@@ -111,7 +111,7 @@ void VeradSettingsRow::setSelected(std::optional<bool> selected)
 
 void VeradSettingsRow::setChecked(bool checked)
 {
-    spec_.checked = checked;
+    options_.checked = checked;
     if (check_ == nullptr) {
         check_ = new VeradSelectionCheck(checked, 24, false, this);
         check_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -123,19 +123,19 @@ void VeradSettingsRow::setChecked(bool checked)
 
 void VeradSettingsRow::setValue(std::optional<QString> value)
 {
-    spec_.value = std::move(value);
+    options_.value = std::move(value);
     refresh();
 }
 
 void VeradSettingsRow::setDetail(std::optional<QString> detail)
 {
-    spec_.detail = std::move(detail);
+    options_.detail = std::move(detail);
     refresh();
 }
 
 void VeradSettingsRow::setTitle(const QString& title)
 {
-    spec_.title = title;
+    options_.title = title;
     refresh();
 }
 
@@ -143,8 +143,8 @@ bool VeradSettingsRow::stacked() const { return arrange(width()).stacked; }
 
 bool VeradSettingsRow::chevronShown() const
 {
-    return veradSettingsChevronApplies(spec_.showChevron, bool(spec_.onTap), spec_.checked.has_value(),
-                                       spec_.trailing != nullptr, spec_.destructive);
+    return veradSettingsChevronApplies(options_.showChevron, bool(options_.onTap), options_.checked.has_value(),
+                                       options_.trailing != nullptr, options_.destructive);
 }
 
 bool VeradSettingsRow::ownCard() const { return !VeradSettingsGroup::contains(parentWidget()); }
@@ -176,26 +176,26 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
     const VeradAdaptiveLayout view = VeradViewScope::layoutOf(this);
     const double scale = VeradViewScope::textScaleOf(this);
     const bool rule = veradSettingsRowStacked(view.size.width(), scale);
-    a.stacked = rule && spec_.leading != nullptr;
+    a.stacked = rule && options_.leading != nullptr;
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
 
     const VeradTextStyle titleStyle =
-        spec_.titleStyle.value_or(veradSettingsTitleStyle(this, spec_.destructive ? tokens.danger : tokens.ink));
-    a.title = {spec_.title, veradContextFont(this, titleStyle), titleStyle.color, std::nullopt};
-    const VeradTextStyle detailStyle = spec_.detailStyle.value_or(veradSettingsDetailStyle(this));
+        options_.titleStyle.value_or(veradSettingsTitleStyle(this, options_.destructive ? tokens.danger : tokens.ink));
+    a.title = {options_.title, veradContextFont(this, titleStyle), titleStyle.color, std::nullopt};
+    const VeradTextStyle detailStyle = options_.detailStyle.value_or(veradSettingsDetailStyle(this));
     const QFont detailFont = veradContextFont(this, detailStyle);
-    const bool hasValue = spec_.value && !spec_.value->isEmpty();
-    if (spec_.detail && !spec_.detail->isEmpty())
-        a.lines.push_back({*spec_.detail, detailFont, detailStyle.color, spec_.detailMaxLines});
-    if (rule && hasValue) a.lines.push_back({*spec_.value, detailFont, detailStyle.color, spec_.detailMaxLines});
+    const bool hasValue = options_.value && !options_.value->isEmpty();
+    if (options_.detail && !options_.detail->isEmpty())
+        a.lines.push_back({*options_.detail, detailFont, detailStyle.color, options_.detailMaxLines});
+    if (rule && hasValue) a.lines.push_back({*options_.value, detailFont, detailStyle.color, options_.detailMaxLines});
     a.valueAtEnd = hasValue && !rule;
     const VeradTextStyle valueStyle = veradSettingsDetailStyle(this);
-    a.value = {spec_.value.value_or(QString()), veradContextFont(this, valueStyle), valueStyle.color, 2, Qt::AlignTrailing};
+    a.value = {options_.value.value_or(QString()), veradContextFont(this, valueStyle), valueStyle.color, 2, Qt::AlignTrailing};
 
     // The end parts, each after an 8 px gap.
     std::vector<std::pair<QRect*, QSize>> ends;
-    if (spec_.trailing) ends.push_back({&a.trailing, spec_.trailing->sizeHint()});
-    if (spec_.checked) ends.push_back({&a.check, QSize(24, 24)});
+    if (options_.trailing) ends.push_back({&a.trailing, options_.trailing->sizeHint()});
+    if (options_.checked) ends.push_back({&a.check, QSize(24, 24)});
     if (chevronShown()) ends.push_back({&a.chevron, QSize(24, 24)});
     int endsWidth = 0;
     int endsHeight = 0;
@@ -203,7 +203,7 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
         endsWidth += 8 + size.width();
         endsHeight = std::max(endsHeight, size.height());
     }
-    const QSize lead = spec_.leading ? leadingSize(spec_.leading) : QSize();
+    const QSize lead = options_.leading ? leadingSize(options_.leading) : QSize();
     const auto textHeight = [&a](int w) {
         double h = a.title.height(w);
         for (const VeradTextBlock& line : a.lines) h += 2 + line.height(w);
@@ -228,7 +228,7 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
         a.text = QRect(kSide, kVertical + topHeight + 8, inner, textH);
     } else {
         int x = kSide;
-        if (spec_.leading) x += lead.width() + 14;
+        if (options_.leading) x += lead.width() + 14;
         int end = width - kSide - endsWidth;
         int valueWidth = 0;
         if (a.valueAtEnd) {
@@ -242,7 +242,7 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
         const int content = std::max({textH, lead.height(), valueH, endsHeight});
         a.height = std::max(kMinHeight, content + 2 * kVertical);
         const int middle = a.height - 2 * kVertical;
-        if (spec_.leading) a.leading = centredIn(lead, kSide, kVertical, middle);
+        if (options_.leading) a.leading = centredIn(lead, kSide, kVertical, middle);
         a.text = centredIn(QSize(textW, textH), x, kVertical, middle);
         if (a.valueAtEnd) a.value_ = centredIn(QSize(valueWidth, valueH), end + 12, kVertical, middle);
         placeEnds(width - kSide, kVertical, middle);
@@ -257,11 +257,11 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
 void VeradSettingsRow::place()
 {
     const Arrangement a = arrange(width());
-    if (spec_.leading) {
-        const int m = leadingMargin(spec_.leading);
-        spec_.leading->setGeometry(a.leading.adjusted(-m, -m, m, m));
+    if (options_.leading) {
+        const int m = leadingMargin(options_.leading);
+        options_.leading->setGeometry(a.leading.adjusted(-m, -m, m, m));
     }
-    if (spec_.trailing) spec_.trailing->setGeometry(a.trailing);
+    if (options_.trailing) options_.trailing->setGeometry(a.trailing);
     if (check_) check_->setGeometry(a.check);
     if (chevron_) chevron_->setGeometry(a.chevron);
 }
@@ -354,40 +354,40 @@ bool VeradSettingsRow::event(QEvent* event)
 void VeradSettingsRow::tap()
 {
     // The tap may rebuild whatever holds the row: a copy of the action runs.
-    const std::function<void()> action = spec_.onTap;
+    const std::function<void()> action = options_.onTap;
     if (action) action();
 }
 
 QAccessible::Role VeradSettingsRow::accessibleRole() const
 {
-    if (spec_.checked) return QAccessible::RadioButton;
-    if (spec_.onTap) return QAccessible::Button;
+    if (options_.checked) return QAccessible::RadioButton;
+    if (options_.onTap) return QAccessible::Button;
     return accessibleMerged() ? QAccessible::StaticText : QAccessible::Grouping;
 }
 
-QString VeradSettingsRow::accessibleText() const { return spec_.title; }
+QString VeradSettingsRow::accessibleText() const { return options_.title; }
 
 QString VeradSettingsRow::accessibleDetail() const
 {
     QStringList parts;
-    if (spec_.detail && !spec_.detail->isEmpty()) parts << *spec_.detail;
-    if (spec_.value && !spec_.value->isEmpty()) parts << *spec_.value;
+    if (options_.detail && !options_.detail->isEmpty()) parts << *options_.detail;
+    if (options_.value && !options_.value->isEmpty()) parts << *options_.value;
     return parts.join(QStringLiteral(", "));
 }
 
 QAccessible::State VeradSettingsRow::accessibleState() const
 {
     QAccessible::State state;
-    if (spec_.checked) {
+    if (options_.checked) {
         state.checkable = true;
-        state.checked = *spec_.checked;
-    } else if (spec_.selected.value_or(false)) {
+        state.checked = *options_.checked;
+    } else if (options_.selected.value_or(false)) {
         state.selectable = true;
         state.selected = true;
     }
     return state;
 }
 
-bool VeradSettingsRow::accessibleMerged() const { return spec_.mergeSemantics.value_or(spec_.trailing == nullptr); }
+bool VeradSettingsRow::accessibleMerged() const { return options_.mergeSemantics.value_or(options_.trailing == nullptr); }
 
 } // namespace kavo

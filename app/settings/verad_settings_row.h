@@ -20,7 +20,7 @@ class VeradSelectionCheck;
 class VeradSettingsChevron;
 class VeradSettingsSelection;
 
-struct VeradSettingsRowSpec {
+struct VeradSettingsRowOptions {
     QWidget* leading = nullptr; // usually a VeradSettingsIcon; the row takes it
     QString title;
     std::optional<QString> detail;
@@ -43,14 +43,14 @@ class VeradSettingsRow final : public QWidget, public VeradSettingsNode {
 public:
     static constexpr int kMinHeight = 56;
 
-    explicit VeradSettingsRow(VeradSettingsRowSpec spec, QWidget* parent = nullptr);
+    explicit VeradSettingsRow(VeradSettingsRowOptions options, QWidget* parent = nullptr);
 
     void setSelected(std::optional<bool> selected);
     void setChecked(bool checked);
     void setValue(std::optional<QString> value);
     void setDetail(std::optional<QString> detail);
     void setTitle(const QString& title);
-    [[nodiscard]] const VeradSettingsRowSpec& spec() const { return spec_; }
+    [[nodiscard]] const VeradSettingsRowOptions& options() const { return options_; }
 
     [[nodiscard]] bool stacked() const;
     [[nodiscard]] bool chevronShown() const;
@@ -75,7 +75,7 @@ public:
     QString accessibleDetail() const override;
     QAccessible::State accessibleState() const override;
     bool accessibleMerged() const override;
-    bool pressable() const override { return static_cast<bool>(spec_.onTap); }
+    bool pressable() const override { return static_cast<bool>(options_.onTap); }
     void press() override { tap(); }
 
 protected:
@@ -91,7 +91,7 @@ private:
     void place();
     void refresh();
 
-    VeradSettingsRowSpec spec_;
+    VeradSettingsRowOptions options_;
     VeradSelectionCheck* check_ = nullptr;
     VeradSettingsChevron* chevron_ = nullptr;
     VeradSettingsSelection* selection_ = nullptr;

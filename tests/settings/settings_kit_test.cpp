@@ -86,10 +86,10 @@ protected:
         column = new QVBoxLayout(&window);
     }
 
-    VeradSettingsRow* addRow(VeradSettingsRowSpec spec, QSize view = {400, 600})
+    VeradSettingsRow* addRow(VeradSettingsRowOptions options, QSize view = {400, 600})
     {
         window.resize(view);
-        auto* row = new VeradSettingsRow(std::move(spec));
+        auto* row = new VeradSettingsRow(std::move(options));
         column->addWidget(row);
         showExposed(window);
         QCoreApplication::processEvents();
@@ -110,12 +110,12 @@ TEST_F(SettingsKitTest, ARowWithAnIconStacksInANarrowViewWithLargeTextAndKeepsOn
     } cases[] = {{359, 22.0 / 16, false}, {359, 1.5, true}, {360, 1.5, false}};
     for (const auto& c : cases) {
         scope->setTextScale(c.scale);
-        VeradSettingsRowSpec spec;
-        spec.leading = new VeradSettingsIcon(VeradGlyph::bell);
-        spec.title = QStringLiteral("Push notifications");
-        spec.value = QStringLiteral("On");
-        spec.onTap = [] {};
-        VeradSettingsRow* row = addRow(std::move(spec), {c.width, 600});
+        VeradSettingsRowOptions options;
+        options.leading = new VeradSettingsIcon(VeradGlyph::bell);
+        options.title = QStringLiteral("Push notifications");
+        options.value = QStringLiteral("On");
+        options.onTap = [] {};
+        VeradSettingsRow* row = addRow(std::move(options), {c.width, 600});
         EXPECT_EQ(row->stacked(), c.stacked) << c.width << " " << c.scale;
         if (c.stacked) {
             EXPECT_LT(row->leadingRect().bottom(), row->textRect().top());
@@ -132,11 +132,11 @@ TEST_F(SettingsKitTest, ARowWithAnIconStacksInANarrowViewWithLargeTextAndKeepsOn
 
 TEST_F(SettingsKitTest, ALongValueEndsAfterTwoLinesAndNeverPasses38PercentOfTheView)
 {
-    VeradSettingsRowSpec spec;
-    spec.title = QStringLiteral("About Kavos");
-    spec.value = QStringLiteral("2.12.5 (127) built for the long road with a name that goes on and on and on");
-    spec.onTap = [] {};
-    VeradSettingsRow* row = addRow(std::move(spec), {400, 600});
+    VeradSettingsRowOptions options;
+    options.title = QStringLiteral("About Kavos");
+    options.value = QStringLiteral("2.12.5 (127) built for the long road with a name that goes on and on and on");
+    options.onTap = [] {};
+    VeradSettingsRow* row = addRow(std::move(options), {400, 600});
     EXPECT_LE(row->valueRect().width(), veradSettingsValueMaxWidth(400));
     EXPECT_GT(row->valueRect().width(), veradSettingsValueMaxWidth(400) - 20);
     EXPECT_EQ(row->valueLines(), 2);
@@ -144,7 +144,7 @@ TEST_F(SettingsKitTest, ALongValueEndsAfterTwoLinesAndNeverPasses38PercentOfTheV
 
 TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceReadsAsARadioButton)
 {
-    VeradSettingsRowSpec danger;
+    VeradSettingsRowOptions danger;
     danger.title = QStringLiteral("Delete account");
     danger.onTap = [] {};
     danger.destructive = true;
@@ -152,7 +152,7 @@ TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceRead
     EXPECT_EQ(row->titleColor(), VeradThemeScope::tokensOf(row).danger);
     EXPECT_FALSE(row->chevronShown());
 
-    VeradSettingsRowSpec choice;
+    VeradSettingsRowOptions choice;
     choice.title = QStringLiteral("Dark");
     choice.onTap = [] {};
     choice.checked = false;
@@ -170,15 +170,15 @@ TEST_F(SettingsKitTest, ADestructiveRowHasADangerTitleAndNoChevronAndAChoiceRead
 
 TEST_F(SettingsKitTest, OutsideAGroupARowIsItsOwnCardAndInsideItSitsOnTheGroupsCard)
 {
-    VeradSettingsRowSpec alone;
+    VeradSettingsRowOptions alone;
     alone.title = QStringLiteral("Alone");
     VeradSettingsRow* row = addRow(std::move(alone));
     EXPECT_TRUE(row->ownCard());
     EXPECT_EQ(VeradSettingsCard::enclosing(row), nullptr);
 
-    VeradSettingsRowSpec first;
+    VeradSettingsRowOptions first;
     first.title = QStringLiteral("First");
-    VeradSettingsRowSpec second;
+    VeradSettingsRowOptions second;
     second.title = QStringLiteral("Second");
     auto* a = new VeradSettingsRow(std::move(first));
     auto* b = new VeradSettingsRow(std::move(second));
@@ -195,10 +195,10 @@ TEST_F(SettingsKitTest, OutsideAGroupARowIsItsOwnCardAndInsideItSitsOnTheGroupsC
 TEST_F(SettingsKitTest, RowsTakeFocusAndEnterOrSpaceTapThem)
 {
     int taps = 0;
-    VeradSettingsRowSpec spec;
-    spec.title = QStringLiteral("Language");
-    spec.onTap = [&taps] { ++taps; };
-    VeradSettingsRow* row = addRow(std::move(spec));
+    VeradSettingsRowOptions options;
+    options.title = QStringLiteral("Language");
+    options.onTap = [&taps] { ++taps; };
+    VeradSettingsRow* row = addRow(std::move(options));
     EXPECT_EQ(row->focusPolicy(), Qt::StrongFocus);
     row->setFocus();
     QTest::keyClick(row, Qt::Key_Return);
@@ -245,11 +245,11 @@ TEST_F(SettingsKitTest, ADisabledSwitchRowShowsSecondaryInkAndIgnoresTapsAndAnEn
 
 TEST_F(SettingsKitTest, TheSelectionEasesInOver160MsAndTheTitleFollowsTheViewsHeight)
 {
-    VeradSettingsRowSpec spec;
-    spec.title = QStringLiteral("Privacy");
-    spec.onTap = [] {};
-    spec.selected = false;
-    VeradSettingsRow* row = addRow(std::move(spec));
+    VeradSettingsRowOptions options;
+    options.title = QStringLiteral("Privacy");
+    options.onTap = [] {};
+    options.selected = false;
+    VeradSettingsRow* row = addRow(std::move(options));
     row->setSelected(true);
     advance(80);
     const double half = row->selection()->amount();
@@ -281,13 +281,13 @@ TEST_F(SettingsKitTest, StackedRowsInAGroupAtTextScaleTwoEachGetTheHeightTheyNee
         scope->setTextScale(raisedAfterShow ? 1 : 2);
         std::vector<VeradSettingsRow*> rows;
         for (const QString& title : {QStringLiteral("Plain"), QStringLiteral("Detail"), QStringLiteral("Value")}) {
-            VeradSettingsRowSpec spec;
-            spec.leading = new VeradSettingsIcon(VeradGlyph::bell);
-            spec.title = title;
-            if (title == QStringLiteral("Detail")) spec.detail = QStringLiteral("Messages, calls and game turns");
-            if (title == QStringLiteral("Value")) spec.value = QStringLiteral("Simplified Chinese");
-            spec.onTap = [] {};
-            rows.push_back(new VeradSettingsRow(std::move(spec)));
+            VeradSettingsRowOptions options;
+            options.leading = new VeradSettingsIcon(VeradGlyph::bell);
+            options.title = title;
+            if (title == QStringLiteral("Detail")) options.detail = QStringLiteral("Messages, calls and game turns");
+            if (title == QStringLiteral("Value")) options.value = QStringLiteral("Simplified Chinese");
+            options.onTap = [] {};
+            rows.push_back(new VeradSettingsRow(std::move(options)));
         }
         auto* group = new VeradSettingsGroup({rows.begin(), rows.end()}, QStringLiteral("Rows"), nullptr, 66);
         window.resize(340, 1600);
@@ -297,7 +297,7 @@ TEST_F(SettingsKitTest, StackedRowsInAGroupAtTextScaleTwoEachGetTheHeightTheyNee
         QCoreApplication::processEvents();
         int sum = 0;
         for (VeradSettingsRow* row : rows) {
-            const std::string name = row->spec().title.toStdString() + (raisedAfterShow ? " raised" : " placed");
+            const std::string name = row->options().title.toStdString() + (raisedAfterShow ? " raised" : " placed");
             ASSERT_TRUE(row->stacked()) << name;
             EXPECT_GE(row->height(), row->heightForWidth(row->width())) << name;
             EXPECT_GE(row->height(), row->sizeHint().height()) << name;

@@ -99,9 +99,9 @@ TEST_F(SettingsPagesTest, TheReadTimerRowsLabelsAndFootersFollowTheChoice)
     const QWidget* expiry = find<QWidget>(QStringLiteral("unread-expiry-rule"));
     ASSERT_NE(expiry, nullptr);
     // Off: "Off" ticked, no duration ticked, no expiry footer.
-    EXPECT_TRUE(find(QStringLiteral("burn-disabled"))->spec().checked.value());
+    EXPECT_TRUE(find(QStringLiteral("burn-disabled"))->options().checked.value());
     for (const int seconds : readOnceDurationChoices())
-        EXPECT_FALSE(find(QStringLiteral("burn-seconds-%1").arg(seconds))->spec().checked.value()) << seconds;
+        EXPECT_FALSE(find(QStringLiteral("burn-seconds-%1").arg(seconds))->options().checked.value()) << seconds;
     EXPECT_FALSE(expiry->isVisibleTo(window_.get()));
 
     struct Case {
@@ -110,17 +110,17 @@ TEST_F(SettingsPagesTest, TheReadTimerRowsLabelsAndFootersFollowTheChoice)
     };
     for (const Case& c : {Case{3, "3s"}, Case{60, "1 min"}, Case{1800, "30 min"}, Case{14400, "4 hr"}, Case{86400, "24 hr"}}) {
         VeradSettingsRow* row = find(QStringLiteral("burn-seconds-%1").arg(c.seconds));
-        EXPECT_EQ(row->spec().title, QString::fromUtf8(c.label));
+        EXPECT_EQ(row->options().title, QString::fromUtf8(c.label));
         row->tap();
-        EXPECT_TRUE(row->spec().checked.value()) << c.seconds;
-        EXPECT_FALSE(find(QStringLiteral("burn-disabled"))->spec().checked.value());
+        EXPECT_TRUE(row->options().checked.value()) << c.seconds;
+        EXPECT_FALSE(find(QStringLiteral("burn-disabled"))->options().checked.value());
         EXPECT_TRUE(expiry->isVisibleTo(window_.get()));
         EXPECT_EQ(state.onboarding().readOnceSeconds, c.seconds);
     }
     find(QStringLiteral("burn-disabled"))->tap();
     EXPECT_FALSE(state.onboarding().readOnceEnabled);
     EXPECT_FALSE(expiry->isVisibleTo(window_.get()));
-    EXPECT_TRUE(find(QStringLiteral("burn-disabled"))->spec().checked.value());
+    EXPECT_TRUE(find(QStringLiteral("burn-disabled"))->options().checked.value());
 }
 
 TEST_F(SettingsPagesTest, ThePrivacyRowsReadTheStateAndTheNameSwitchAsksTheAction)
@@ -129,10 +129,10 @@ TEST_F(SettingsPagesTest, ThePrivacyRowsReadTheStateAndTheNameSwitchAsksTheActio
     QList<bool> names;
     actions_->setAccountNamesVisible = [&names](bool v) { names << v; };
     show<FrontendSettingsScreen>(state, [](const ScreenContext& c) { return section(c, V2SettingsSection::privacy); });
-    EXPECT_EQ(find(QStringLiteral("burn-after-read-option-card"))->spec().detail, QStringLiteral("Off"));
-    EXPECT_EQ(find(QStringLiteral("local-password-option-card"))->spec().detail, QStringLiteral("Not set"));
+    EXPECT_EQ(find(QStringLiteral("burn-after-read-option-card"))->options().detail, QStringLiteral("Off"));
+    EXPECT_EQ(find(QStringLiteral("local-password-option-card"))->options().detail, QStringLiteral("Not set"));
     setReadOnceDurationSeconds(state, 60);
-    EXPECT_EQ(find(QStringLiteral("burn-after-read-option-card"))->spec().detail, QStringLiteral("1 min"));
+    EXPECT_EQ(find(QStringLiteral("burn-after-read-option-card"))->options().detail, QStringLiteral("1 min"));
     find<VeradSettingsSwitchRow>(QStringLiteral("account-name-option-card"))->tap();
     EXPECT_EQ(names, QList<bool>{false});
     EXPECT_NE(find<QWidget>(QStringLiteral("local-media-storage-disclosure")), nullptr);
@@ -143,14 +143,14 @@ TEST_F(SettingsPagesTest, LanguageRowsKeepTheirOwnTitlesAndTheTickFollowsTheSave
     AppState& state = signedIn();
     state.saveConfig(state.config().copyWith(AppLanguage::ru));
     show<FrontendSettingsScreen>(state, [](const ScreenContext& c) { return section(c, V2SettingsSection::language); });
-    EXPECT_EQ(find(QStringLiteral("language-ja"))->spec().title, QStringLiteral("日本語"));
-    EXPECT_EQ(find(QStringLiteral("language-en"))->spec().title, QStringLiteral("English"));
-    EXPECT_TRUE(find(QStringLiteral("language-ru"))->spec().checked.value());
+    EXPECT_EQ(find(QStringLiteral("language-ja"))->options().title, QStringLiteral("日本語"));
+    EXPECT_EQ(find(QStringLiteral("language-en"))->options().title, QStringLiteral("English"));
+    EXPECT_TRUE(find(QStringLiteral("language-ru"))->options().checked.value());
     find(QStringLiteral("language-de"))->tap();
     EXPECT_EQ(state.config().language(), AppLanguage::de);
-    EXPECT_TRUE(find(QStringLiteral("language-de"))->spec().checked.value());
-    EXPECT_FALSE(find(QStringLiteral("language-ru"))->spec().checked.value());
-    EXPECT_EQ(find(QStringLiteral("language-ru"))->spec().title, QStringLiteral("Русский"));
+    EXPECT_TRUE(find(QStringLiteral("language-de"))->options().checked.value());
+    EXPECT_FALSE(find(QStringLiteral("language-ru"))->options().checked.value());
+    EXPECT_EQ(find(QStringLiteral("language-ru"))->options().title, QStringLiteral("Русский"));
 }
 
 TEST_F(SettingsPagesTest, SignOutInsideANestedNavigatorPopsThatNavigatorToItsFirstRoute)
@@ -229,9 +229,9 @@ TEST_F(SettingsPagesTest, TheLinkedTabShowsTheAccountAndTheLanguageInItsOwnWords
     AppState& state = signedIn();
     state.saveConfig(state.config().copyWith(AppLanguage::ru));
     show<LinkedDeviceSettingsTab>(state, [](const ScreenContext& c) { return new LinkedDeviceSettingsTab(c); });
-    EXPECT_EQ(find(QStringLiteral("settings-language"))->spec().value, LocalText(AppLanguage::ru).call(QStringLiteral("languageRussian")));
-    EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->spec().title, QStringLiteral("Mei Lin"));
-    EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->spec().detail, QStringLiteral("@mei.lin"));
+    EXPECT_EQ(find(QStringLiteral("settings-language"))->options().value, LocalText(AppLanguage::ru).call(QStringLiteral("languageRussian")));
+    EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->options().title, QStringLiteral("Mei Lin"));
+    EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->options().detail, QStringLiteral("@mei.lin"));
     EXPECT_NE(find<QWidget>(QStringLiteral("desktop-settings-phone-only")), nullptr);
     // Without a user the tab shows nothing.
     state.session().user.reset();

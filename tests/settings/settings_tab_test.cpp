@@ -315,8 +315,8 @@ TEST_F(SettingsTabTest, ANarrowListPanePutsValuesUnderTheTitlesAndAWideOneAtTheE
     VeradSettingsTab& tab = open(state, kWide);
     VeradSettingsRow* notifications = tab.home()->row(VeradSettingsDestination::notifications);
     EXPECT_FALSE(tab.home()->compactPane());
-    EXPECT_EQ(notifications->spec().value, QStringLiteral("On"));
-    EXPECT_FALSE(notifications->spec().detail);
+    EXPECT_EQ(notifications->options().value, QStringLiteral("On"));
+    EXPECT_FALSE(notifications->options().detail);
 
     // A hinge splits the window so the list pane is 300 px wide.
     auto* view = new VeradViewScope(window_.get());
@@ -326,10 +326,10 @@ TEST_F(SettingsTabTest, ANarrowListPanePutsValuesUnderTheTitlesAndAWideOneAtTheE
     resize(kWide + QSize(0, 1));
     EXPECT_EQ(tab.listPane()->width(), 300);
     EXPECT_TRUE(tab.home()->compactPane());
-    EXPECT_EQ(notifications->spec().detail, QStringLiteral("On"));
-    EXPECT_FALSE(notifications->spec().value);
-    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::appearance)->spec().detail, QStringLiteral("Verad"));
-    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::language)->spec().detail, QStringLiteral("English"));
+    EXPECT_EQ(notifications->options().detail, QStringLiteral("On"));
+    EXPECT_FALSE(notifications->options().value);
+    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::appearance)->options().detail, QStringLiteral("Verad"));
+    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::language)->options().detail, QStringLiteral("English"));
 }
 
 TEST_F(SettingsTabTest, TheCardHidesTheHandleWithTheNamesAndTheStatusBannerComesFirst)

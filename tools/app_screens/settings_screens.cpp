@@ -66,10 +66,10 @@ protected:
 
 VeradSettingsRow* row(const QString& title, auto&& fill)
 {
-    VeradSettingsRowSpec spec;
-    spec.title = title;
-    fill(spec);
-    return new VeradSettingsRow(std::move(spec));
+    VeradSettingsRowOptions options;
+    options.title = title;
+    fill(options);
+    return new VeradSettingsRow(std::move(options));
 }
 
 // Every row form under one text scale, in a column of the given width.
