@@ -111,12 +111,22 @@ VeradNavigator::VeradNavigator(QWidget* parent)
 
 VeradNavigator::~VeradNavigator()
 {
+    // The transition's callbacks reach into the navigator: a shown window hides as its QWidget part is
+    // taken down, and that hide would finish a running transition into a navigator already gone.
+    delete std::exchange(progress_, nullptr);
+    rootPop_ = nullptr;
     std::vector<std::shared_ptr<Completion>> pending;
     for (Route& route : routes_) {
         disconnect(route.page, nullptr, this, nullptr);
         pending.push_back(route.completion);
     }
     routes_.clear();
+    // The pages go while the navigator is whole: one that looks at it as it is hidden or destroyed (a
+    // page following its routes, a filter on its events) finds an empty stack, not half a widget.
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QWidget>& child : std::vector<QPointer<QWidget>>(children.begin(), children.end()))
+        delete child.data();
+    layer_ = nullptr;
     // Whoever awaits a route resumes after the navigator is gone, never inside its destruction.
     afterThisTurn([pending = std::move(pending)] {
         for (const auto& completion : pending)
@@ -327,11 +337,11 @@ QStringList VeradNavigator::routeNames() const
     return names;
 }
 
-bool VeradNavigator::isTransitioning() const { return progress_->isRunning(); }
+bool VeradNavigator::isTransitioning() const { return progress_ != nullptr && progress_->isRunning(); }
 
 void VeradNavigator::finishTransition()
 {
-    if (progress_->isRunning())
+    if (isTransitioning())
         progress_->finish();
 }
 

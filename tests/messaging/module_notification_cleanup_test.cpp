@@ -2,6 +2,7 @@
 // the retries after passing failures, and the end of a run at a foreground boundary.
 #include "messaging/module_notification_cleanup.h"
 #include "net/api_client.h"
+#include "net/closing_transport.h"
 #include "session/app_state.h"
 #include "tests/messaging/notification_fakes.h"
 #include "tests/session/app_state_fakes.h"
@@ -10,6 +11,7 @@
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,9 @@ protected:
     }
     void TearDown() override
     {
+        // A run still waiting on the server ends now, while the cleanup is alive.
+        closeTransport(&http);
+        QCoreApplication::processEvents();
         cleanup.reset();
         AppStateTest::TearDown();
     }

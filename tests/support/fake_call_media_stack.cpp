@@ -22,7 +22,11 @@ QCoro::Task<T> readAfter(std::shared_ptr<FakeCallScript> script, QString operati
 
 FakeCallScript::~FakeCallScript()
 {
-    // Steps that never answered end now, with a failure, so no coroutine waits past the test.
+    endWaiting();
+}
+
+void FakeCallScript::endWaiting()
+{
     auto waiters = std::move(waiters_);
     for (auto& list : waiters) {
         for (auto& waiter : list) {
@@ -353,6 +357,12 @@ QCoro::Task<void> FakeCallVideoRenderer::dispose()
 }
 
 FakeCallMediaStack::FakeCallMediaStack() : script_(std::make_shared<FakeCallScript>()) {}
+
+FakeCallMediaStack::~FakeCallMediaStack()
+{
+    // A waiting step holds the script it waits on, so the script's own end would never come.
+    script_->endWaiting();
+}
 
 QCoro::Task<std::shared_ptr<CallPeerConnection>> FakeCallMediaStack::createPeerConnection(Json configuration, Json constraints)
 {

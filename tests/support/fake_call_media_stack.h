@@ -31,6 +31,8 @@ public:
     void hold(const QString& operation);
     // Answers the waiting calls and lets later ones through.
     void release(const QString& operation);
+    // Steps that never answered end now, with a failure, so no coroutine waits past the test.
+    void endWaiting();
     // Calls of the operation fail with a StateError of the text (from now on, until answer()).
     void fail(const QString& operation, const QString& message);
     void answer(const QString& operation);
@@ -186,6 +188,7 @@ private:
 class FakeCallMediaStack final : public CallMediaStack {
 public:
     FakeCallMediaStack();
+    ~FakeCallMediaStack() override;
 
     QCoro::Task<std::shared_ptr<CallPeerConnection>> createPeerConnection(Json configuration, Json constraints) override;
     QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override;

@@ -143,6 +143,54 @@ TEST_F(VeradNavigatorTest, RoutesThatAreNeverPoppedCompleteEmptyWhenTheirPageOrN
     EXPECT_FALSE(b->value);
 }
 
+// A page that follows its navigator, as a home screen does: it looks at it when the navigator hides and
+// when the page goes, and notes what it found.
+class WatchfulPage final : public QWidget {
+public:
+    explicit WatchfulPage(QStringList& seen) : seen_(seen) {}
+    ~WatchfulPage() override { look(parentWidget()); }
+    void follow(VeradNavigator& navigator) { navigator.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) look(watched);
+        return false;
+    }
+
+private:
+    void look(const QObject* at)
+    {
+        const auto* navigator = qobject_cast<const VeradNavigator*>(at);
+        seen_ << (navigator ? QStringLiteral("depth %1").arg(navigator->depth()) : QStringLiteral("half gone"));
+    }
+    QStringList& seen_;
+};
+
+TEST_F(VeradNavigatorTest, AShownWindowDestroyedMidTransitionTakesItsPagesDownWhileItIsWhole)
+{
+    QStringList seen;
+    auto* shown = new VeradNavigator;
+    shown->resize(400, 300);
+    defineColors(*shown);
+    shown->define(QStringLiteral("watchful"), [&seen, shown](const QVariant&) {
+        auto* page = new WatchfulPage(seen);
+        page->follow(*shown);
+        return page;
+    });
+    caught(shown->push<int>(QStringLiteral("home")));
+    showExposed(*shown);
+    auto watched = caught(shown->push<int>(QStringLiteral("watchful")));
+    caught(shown->push<int>(QStringLiteral("a")));
+    ASSERT_TRUE(shown->isTransitioning());
+
+    delete shown;
+    EXPECT_EQ(seen, QStringList{QStringLiteral("depth 0")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched->done);
+    EXPECT_FALSE(watched->value);
+}
+
 TEST_F(VeradNavigatorTest, APageMovedToAnotherPaneIsTheSameWidgetAndKeepsItsResult)
 {
     VeradNavigator other(&window);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/errors.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
 
@@ -83,6 +84,10 @@ QCoro::Task<QString> runApertium(Clock& clock, ApertiumCommand command, QString 
         break;
     }
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Should the program never be seen to end, the process goes with the application at the latest.
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application != nullptr && application->thread() == process->thread())
+        process->setParent(application);
     process->kill();
     throw TimeoutError("Apertium " + mode.toStdString() + " took too long");
 }
