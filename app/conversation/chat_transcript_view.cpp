@@ -70,6 +70,7 @@ ChatTranscriptView::ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget
     setObjectName(QStringLiteral("chat-transcript"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
+    viewport()->installEventFilter(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
@@ -86,6 +87,7 @@ ChatTranscriptView::~ChatTranscriptView()
     // The rows' event filter is this view: they go before the view's own parts do.
     for (const auto& [index, widget] : built_) delete widget;
     for (QWidget* widget : pool_) delete widget;
+    unmeasured_.clear();
 }
 
 std::optional<int> ChatTranscriptView::indexOf(const QString& key) const
@@ -154,11 +156,7 @@ void ChatTranscriptView::setRows(QStringList keys)
 {
     const auto kept = anchor();
     const bool atNewest = offset_ <= 0;
-    for (const auto& [index, widget] : built_) {
-        widget->hide();
-        pool_.push_back(widget);
-    }
-    built_.clear();
+    releaseAll();
     keys_ = std::move(keys);
     indexOfKey_.clear();
     indexOfKey_.reserve(keys_.size());
@@ -188,11 +186,7 @@ void ChatTranscriptView::reestimate()
 
 void ChatTranscriptView::refreshRows()
 {
-    for (const auto& [index, widget] : built_) {
-        widget->hide();
-        pool_.push_back(widget);
-    }
-    built_.clear();
+    releaseAll();
     layoutRows();
 }
 
@@ -208,7 +202,20 @@ QWidget* ChatTranscriptView::build(int index)
     if (widget->parentWidget() != viewport()) widget->setParent(viewport());
     widget->installEventFilter(this);
     built_[index] = widget;
+    unmeasured_.insert(widget);
+    tabsStale_ = true;
     return widget;
+}
+
+void ChatTranscriptView::releaseAll()
+{
+    for (const auto& [index, widget] : built_) {
+        widget->hide();
+        pool_.push_back(widget);
+    }
+    built_.clear();
+    unmeasured_.clear();
+    tabsStale_ = true;
 }
 
 void ChatTranscriptView::release(int index)
@@ -217,12 +224,16 @@ void ChatTranscriptView::release(int index)
     if (found == built_.end()) return;
     found->second->hide();
     pool_.push_back(found->second);
+    unmeasured_.remove(found->second);
     built_.erase(found);
+    tabsStale_ = true;
 }
 
 void ChatTranscriptView::measure(int index, QWidget* widget)
 {
     const int width = viewport()->width();
+    // A row keeps its height until it is filled again, asks for a new layout or the width changes.
+    if (!unmeasured_.remove(widget) && heightOfKey_.contains(keys_[index])) return;
     const double height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
     const QString& key = keys_[index];
     const auto known = heightOfKey_.constFind(key);
@@ -282,6 +293,7 @@ void ChatTranscriptView::layoutRows()
         }
     }
     syncScrollBar();
+    if (tabsStale_) orderTabs();
     inLayout_ = false;
     if (seenMore) emit rowsSeen();
 }
@@ -387,6 +399,8 @@ bool ChatTranscriptView::isAnimating() const { return animation_->isRunning(); }
 void ChatTranscriptView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        for (const auto& [index, widget] : built_) unmeasured_.insert(widget);
     const auto kept = anchor();
     restore(kept, offset_ <= 0);
     layoutRows();
@@ -464,16 +478,41 @@ void ChatTranscriptView::scrollContentsBy(int, int)
 
 bool ChatTranscriptView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A built row asked for a new layout (its height may have changed): measure again, keeping the anchor.
+    // A built row asked for a new layout (its height may have changed): measure it again, keeping the
+    // anchor. A row without a layout of its own asks the viewport, which cannot tell which row: all are.
     if (event->type() == QEvent::LayoutRequest && !inLayout_) {
-        for (const auto& [index, widget] : built_) {
-            if (widget == watched) {
-                layoutRows();
-                break;
+        if (watched == viewport()) {
+            for (const auto& [index, widget] : built_) unmeasured_.insert(widget);
+            layoutRows();
+        } else {
+            for (const auto& [index, widget] : built_) {
+                if (widget == watched) {
+                    unmeasured_.insert(widget);
+                    layoutRows();
+                    break;
+                }
             }
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void ChatTranscriptView::orderTabs()
+{
+    // Recycled rows keep their place in the focus chain from when they were made: Tab walks the rows
+    // oldest to newest after the transcript itself, each row's stops in the order of its children.
+    tabsStale_ = false;
+    QWidget* previous = this;
+    for (auto it = built_.rbegin(); it != built_.rend(); ++it) {
+        QWidget* row = it->second;
+        QList<QWidget*> stops = row->findChildren<QWidget*>();
+        stops.prepend(row);
+        for (QWidget* stop : stops) {
+            if (!(stop->focusPolicy() & Qt::TabFocus)) continue;
+            setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 } // namespace kavo

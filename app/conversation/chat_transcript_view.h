@@ -112,8 +112,11 @@ private:
     void layoutRows();
     void measure(int index, QWidget* widget);
     void release(int index);
+    // Every built row back to the pool.
+    void releaseAll();
     QWidget* build(int index);
     void syncScrollBar();
+    void orderTabs();
     void noteMoved();
     void dismissComposerFocus();
     // The first row at least partly visible: its index and how far the offset lies past its near edge.
@@ -128,6 +131,8 @@ private:
     std::unique_ptr<Heights> heights_;
     std::map<int, QWidget*> built_;
     std::vector<QWidget*> pool_;
+    QSet<QWidget*> unmeasured_; // built rows filled, grown or given a new width since they were measured
+    bool tabsStale_ = false;
     QSet<QString> seen_;
     double offset_ = 0;
     double estimate_ = defaultRowHeight;

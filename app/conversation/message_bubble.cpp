@@ -41,10 +41,18 @@ bool isGameCard(const ChatMessage& message)
 class BubbleSurface final : public QWidget {
 public:
     BubbleSurface(const BubbleStyle& style, bool outgoing, VeradCornerRadii radii, bool failed, QWidget* parent)
-        : QWidget(parent), style_(style), outgoing_(outgoing), radii_(radii), failed_(failed)
+        : QWidget(parent), style_(&style), outgoing_(outgoing), radii_(radii), failed_(failed)
     {
         setObjectName(QStringLiteral("message-bubble-surface"));
         veradWatchScopes(this);
+    }
+    void setLook(const BubbleStyle& style, bool outgoing, VeradCornerRadii radii, bool failed)
+    {
+        style_ = &style;
+        outgoing_ = outgoing;
+        radii_ = radii;
+        failed_ = failed;
+        update();
     }
     [[nodiscard]] std::optional<QRgb> border() const
     {
@@ -56,11 +64,11 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        style_.decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_).paint(painter, QRectF(rect()));
+        style_->decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_).paint(painter, QRectF(rect()));
     }
 
 private:
-    const BubbleStyle& style_;
+    const BubbleStyle* style_;
     bool outgoing_;
     VeradCornerRadii radii_;
     bool failed_;
@@ -72,7 +80,7 @@ class BubbleText final : public QLabel {
 public:
     BubbleText(const QString& text, std::function<QRgb(const VeradTokens&)> color, double pixelSize, int weight,
                double opacity, QWidget* parent)
-        : QLabel(text, parent), color_(std::move(color)), opacity_(opacity)
+        : QLabel(text, parent), color_(std::move(color)), opacity_(opacity), family_(font().family())
     {
         QFont font = this->font();
         font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
@@ -81,6 +89,19 @@ public:
         setTextFormat(Qt::PlainText);
         veradWatchScopes(this, [this] { recolor(); });
         recolor();
+    }
+    void setColor(std::function<QRgb(const VeradTokens&)> color)
+    {
+        color_ = std::move(color);
+        recolor();
+    }
+    // The size and the chosen family, or the family it was made with.
+    void setLook(double pixelSize, const std::optional<QString>& family)
+    {
+        QFont font = this->font();
+        font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+        font.setFamily(family.value_or(family_));
+        setFont(font);
     }
     [[nodiscard]] QSize sizeHint() const override
     {
@@ -100,6 +121,7 @@ private:
     }
     std::function<QRgb(const VeradTokens&)> color_;
     double opacity_;
+    QString family_;
 };
 
 // The call row: the glyph in its circle, the title and the duration or the outcome.
@@ -233,6 +255,54 @@ std::optional<QRgb> MessageBubble::borderColor() const
     return std::nullopt;
 }
 
+void MessageBubble::setInputs(MessageBubbleInputs inputs)
+{
+    // A text bubble showing another text keeps its surface and label; anything else is built anew.
+    const bool plainBefore = text_ != nullptr;
+    inputs_ = std::move(inputs);
+    setObjectName(QStringLiteral("message-bubble-") + inputs_.message.id);
+    if (plainBefore && contentOf(inputs_.message) == Content::text) {
+        arrange();
+    } else {
+        clear();
+        build();
+    }
+    // Parts made while the bubble shows do not show with it by themselves.
+    for (QWidget* part : findChildren<QWidget*>())
+        if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide)) part->show();
+}
+
+void MessageBubble::clear()
+{
+    setFocusProxy(nullptr);
+    delete layout();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    surface_ = nullptr;
+    retry_ = nullptr;
+    reply_ = nullptr;
+    press_ = nullptr;
+    content_ = nullptr;
+    text_ = nullptr;
+    edited_ = nullptr;
+    presentation_ = Presentation::nothing;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
+{
+    const ConversationNeighbours& n = conversationNeighbours();
+    if (m.isRecalled()) return Content::nothing;
+    if (m.kind == MessageKind::call) return CallRecord::decode(m.body()) ? Content::call : Content::nothing;
+    if (m.isMedia() && !isVoiceMessage(m) && n.mediaBubble) return Content::media;
+    if (isGameCard(m) && n.gameCardBubble) return Content::gameCard;
+    if (isVoiceMessage(m) && n.voiceBar) return Content::voice;
+    if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) return Content::taskCard;
+    if (n.parseContactCard && n.contactCardBubble && n.parseContactCard(m.body())) return Content::contactCard;
+    if (n.translatedText && isText(m)) return Content::translated;
+    return Content::text;
+}
+
 void MessageBubble::build()
 {
     const ChatMessage& m = inputs_.message;
@@ -240,26 +310,16 @@ void MessageBubble::build()
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(4);
-    std::optional<CallRecord> record;
-    if (m.isRecalled()) {
+    const Content kind = contentOf(m);
+    switch (kind) {
+    case Content::nothing:
         presentation_ = Presentation::nothing;
         setFixedSize(0, 0);
         return;
-    }
-    if (m.kind == MessageKind::call) {
-        record = CallRecord::decode(m.body());
-        if (!record) {
-            presentation_ = Presentation::nothing;
-            setFixedSize(0, 0);
-            return;
-        }
-        presentation_ = Presentation::call;
-    } else if (m.isMedia() && !isVoiceMessage(m) && n.mediaBubble) {
-        presentation_ = Presentation::media;
-    } else if (isGameCard(m) && n.gameCardBubble) {
-        presentation_ = Presentation::gameCard;
-    } else {
-        presentation_ = Presentation::styled;
+    case Content::call: presentation_ = Presentation::call; break;
+    case Content::media: presentation_ = Presentation::media; break;
+    case Content::gameCard: presentation_ = Presentation::gameCard; break;
+    default: presentation_ = Presentation::styled; break;
     }
     if (presentation_ == Presentation::media || presentation_ == Presentation::gameCard) {
         QPointer<MessageBubble> self(this);
@@ -273,7 +333,60 @@ void MessageBubble::build()
         return;
     }
 
+    const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
+    auto* surface = new BubbleSurface(style, m.fromMe, radii(), m.status == QLatin1String("failed"), this);
+    surface_ = surface;
+    const auto textColor = [&style](const VeradTokens& t) { return style.textFor(t); };
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(13, 9, 13, 9);
+    column->setSpacing(0);
+    const double scale = normalizeChatFontScale(state_.appearance().chatFontScale);
+    switch (kind) {
+    case Content::call: {
+        const CallRecord record = *CallRecord::decode(m.body());
+        const bool missedIncoming = record.outcome == CallOutcome::missed && !record.outgoing && !m.fromMe;
+        content_ = new CallRow(state_.t().call(record.video ? QStringLiteral("videoCall") : QStringLiteral("voiceCall")),
+                               callRecordLine(state_, record), record.video ? VeradGlyph::video : VeradGlyph::phone,
+                               missedIncoming, textColor, surface);
+        break;
+    }
+    case Content::voice: content_ = n.voiceBar(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), inputs_.onOpened); break;
+    case Content::taskCard: content_ = n.taskCardBubble(state_, m, style.textFor(VeradThemeScope::tokensOf(this))); break;
+    case Content::contactCard: content_ = n.contactCardBubble(state_, *n.parseContactCard(m.body())); break;
+    case Content::translated:
+        content_ = n.translatedText(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), scale);
+        break;
+    default:
+        // Filled by arrange, which a recycled bubble runs for every text it shows.
+        text_ = new BubbleText(QString(), textColor, 16 * scale, 400, 1, surface);
+        text_->setWordWrap(true);
+        content_ = text_;
+        break;
+    }
+    surface->setFocusPolicy(Qt::StrongFocus);
+    press_ = new VeradLongPress(surface, state_.clock(), [this] { fireAndForget(openMenu(), "message menu"); });
+    setFocusProxy(surface);
+    arrange();
+}
+
+void MessageBubble::arrange()
+{
+    const ChatMessage& m = inputs_.message;
+    auto* surface = static_cast<BubbleSurface*>(surface_);
     const bool failed = m.status == QLatin1String("failed");
+    const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
+    const auto textColor = [&style](const VeradTokens& t) { return style.textFor(t); };
+    surface->setLook(style, m.fromMe, radii(), failed);
+    if (auto* text = static_cast<BubbleText*>(text_)) {
+        // A medium whose bubble has not come yet shows its attachment's name.
+        text->setText(isText(m) || !m.media ? m.body() : m.media->originalName);
+        text->setObjectName(QStringLiteral("message-text-") + m.id);
+        text->setColor(textColor);
+        text->setLook(16 * normalizeChatFontScale(state_.appearance().chatFontScale), chatFontFamilyName(state_.appearance().chatFontFamily));
+    }
+
+    delete retry_;
+    retry_ = nullptr;
     if (failed && inputs_.onRetry) {
         auto* retry = new VeradRoundButton(VeradGlyph::refresh, inputs_.retryLabel, VeradRoundLook{}, this);
         retry->setObjectName(QStringLiteral("message-retry-") + m.id);
@@ -290,14 +403,12 @@ void MessageBubble::build()
             if (inputs_.onRetry) inputs_.onRetry();
         });
         retry_ = retry;
+        // The button stands before the bubble, for Tab too.
+        retry_->stackUnder(surface);
+        setTabOrder(retry_, surface);
     }
-    const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
-    auto* surface = new BubbleSurface(style, m.fromMe, radii(), failed, this);
-    surface_ = surface;
-    const auto textColor = [&style](const VeradTokens& t) { return style.textFor(t); };
-    auto* column = new QVBoxLayout(surface);
-    column->setContentsMargins(13, 9, 13, 9);
-    column->setSpacing(0);
+    delete reply_;
+    reply_ = nullptr;
     if (m.replyToId()) {
         ReplyPreviewOptions options;
         options.source = inputs_.replyTo;
@@ -307,53 +418,34 @@ void MessageBubble::build()
         options.customColors = !style.followsTheme();
         if (options.customColors) options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
         reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+    }
+    delete edited_;
+    edited_ = nullptr;
+    if (m.editedAt) {
+        edited_ = new BubbleText(messageEditPinText(state_.config().language(), QStringLiteral("edited")), textColor, 10, 400, 0.72,
+                                 surface);
+        edited_->setObjectName(QStringLiteral("message-edited-") + m.id);
+    }
+
+    auto* column = static_cast<QBoxLayout*>(surface->layout());
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+    if (reply_) {
         column->addWidget(reply_);
         column->addSpacing(6);
     }
-    const double scale = normalizeChatFontScale(state_.appearance().chatFontScale);
-    QWidget* content = nullptr;
-    if (record) {
-        const bool missedIncoming = record->outcome == CallOutcome::missed && !record->outgoing && !m.fromMe;
-        content = new CallRow(state_.t().call(record->video ? QStringLiteral("videoCall") : QStringLiteral("voiceCall")),
-                              callRecordLine(state_, *record), record->video ? VeradGlyph::video : VeradGlyph::phone,
-                              missedIncoming, textColor, surface);
-    } else if (isVoiceMessage(m) && n.voiceBar) {
-        content = n.voiceBar(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), inputs_.onOpened);
-    } else if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) {
-        content = n.taskCardBubble(state_, m, style.textFor(VeradThemeScope::tokensOf(this)));
-    } else if (n.parseContactCard && n.contactCardBubble && n.parseContactCard(m.body())) {
-        content = n.contactCardBubble(state_, *n.parseContactCard(m.body()));
-    } else if (n.translatedText && isText(m)) {
-        content = n.translatedText(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), scale);
-    } else {
-        // A medium whose bubble has not come yet shows its attachment's name.
-        const QString text = isText(m) || !m.media ? m.body() : m.media->originalName;
-        auto* label = new BubbleText(text, textColor, 16 * scale, 400, 1, surface);
-        label->setObjectName(QStringLiteral("message-text-") + m.id);
-        label->setWordWrap(true);
-        if (const std::optional<QString> family = chatFontFamilyName(state_.appearance().chatFontFamily)) {
-            QFont font = label->font();
-            font.setFamily(*family);
-            label->setFont(font);
-        }
-        content = label;
-    }
-    column->addWidget(content);
-    if (m.editedAt) {
+    column->addWidget(content_);
+    if (edited_) {
         column->addSpacing(3);
-        auto* edited = new BubbleText(messageEditPinText(state_.config().language(), QStringLiteral("edited")), textColor, 10, 400,
-                                      0.72, surface);
-        edited->setObjectName(QStringLiteral("message-edited-") + m.id);
-        column->addWidget(edited);
+        column->addWidget(edited_);
     }
+    auto* outer = static_cast<QBoxLayout*>(layout());
+    while (QLayoutItem* item = outer->takeAt(0)) delete item;
     if (m.fromMe) outer->addStretch(1);
     if (retry_) outer->addWidget(retry_, 0, Qt::AlignVCenter);
     outer->addWidget(surface, 0);
     if (!m.fromMe) outer->addStretch(1);
-    surface->setFocusPolicy(Qt::StrongFocus);
     surface->setAccessibleName(contentText());
-    press_ = new VeradLongPress(surface, state_.clock(), [this] { fireAndForget(openMenu(), "message menu"); });
-    setFocusProxy(surface);
+    if (availableWidth_ > 0) setAvailableWidth(availableWidth_);
 }
 
 QString MessageBubble::contentText() const

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -69,6 +71,10 @@ public:
     MessageBubble(AppState& state, MessageBubbleInputs inputs, QWidget* parent = nullptr);
     ~MessageBubble() override;
 
+    // Shows another message (a recycled row of the transcript): a text bubble keeps its surface and label
+    // for another text, anything else is built anew.
+    void setInputs(MessageBubbleInputs inputs);
+
     [[nodiscard]] const MessageBubbleInputs& inputs() const { return inputs_; }
     [[nodiscard]] Presentation presentation() const { return presentation_; }
     [[nodiscard]] VeradCornerRadii radii() const;
@@ -90,7 +96,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the bubble draws for a message, by kind and by the neighbours registered.
+    enum class Content { nothing, call, media, gameCard, voice, taskCard, contactCard, translated, text };
+
+    [[nodiscard]] Content contentOf(const ChatMessage& message) const;
     void build();
+    // Fills the styled surface from the inputs: its look, the text, the retry button, the quote and "Edited".
+    void arrange();
+    void clear();
     void act(const QString& id);
     [[nodiscard]] double maximumBubbleWidth() const;
 
@@ -100,6 +113,9 @@ private:
     QWidget* surface_ = nullptr;
     QWidget* retry_ = nullptr;
     ReplyPreview* reply_ = nullptr;
+    QWidget* content_ = nullptr;
+    QLabel* text_ = nullptr; // the plain text's label, when the content is one
+    QLabel* edited_ = nullptr;
     VeradLongPress* press_ = nullptr;
     double availableWidth_ = 0;
 };

@@ -132,26 +132,77 @@ bool VeradMessageEntrance::event(QEvent* event)
 VeradMessageRow::VeradMessageRow(AppState& state, VeradMessageRowInputs inputs, QWidget* parent)
     : QWidget(parent), state_(state), inputs_(std::move(inputs))
 {
+    block_ = new QWidget;
+    column_ = new QVBoxLayout(block_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    swipe_ = new VeradSwipeAction(block_, VeradGlyph::reply);
+    swipe_->setClock(state_.clock());
+    swipe_->setIndicatorSurface(32, 20, 8);
+    VeradSwipeState& swipe = swipe_->state();
+    swipe.setOnArm([] { KavoFeedback::light(); });
+    swipe.setOnAction([this] {
+        if (inputs_.onSwipeReply) inputs_.onSwipeReply();
+    });
+    fill();
+}
+
+VeradMessageRow* VeradMessageRow::recycle(AppState& state, QWidget* recycled, VeradMessageRowInputs row, MessageBubbleInputs bubble)
+{
+    auto* reused = dynamic_cast<VeradMessageRow*>(recycled);
+    if (reused && reused->bubble()) {
+        reused->bubble()->setInputs(std::move(bubble));
+        row.bubble = nullptr;
+        reused->setInputs(std::move(row));
+        return reused;
+    }
+    row.bubble = new MessageBubble(state, std::move(bubble));
+    return new VeradMessageRow(state, std::move(row));
+}
+
+void VeradMessageRow::setInputs(VeradMessageRowInputs inputs)
+{
+    if (inputs.bubble == nullptr) inputs.bubble = inputs_.bubble;
+    else if (inputs.bubble != inputs_.bubble) delete inputs_.bubble;
+    delete inputs_.avatar;
+    inputs_ = std::move(inputs);
+    fill();
+    updateGeometry();
+    place();
+}
+
+void VeradMessageRow::fill()
+{
     const ChatMessage& m = inputs_.message;
     const VeradRunPosition& position = inputs_.position;
     setObjectName(QStringLiteral("message-row-") + m.id);
     const AppLanguage language = state_.config().language();
     const Timestamp now = state_.clock().now();
-    if (position.startsDay) divider_ = new VeradDateDivider(veradDayLabel(m.createdAt, language, now), this);
+    delete divider_;
+    divider_ = nullptr;
+    if (position.startsDay) {
+        divider_ = new VeradDateDivider(veradDayLabel(m.createdAt, language, now), this);
+        divider_->lower(); // before the message among the children: the reading order
+    }
     clock_ = veradMessageClock(m.createdAt.toDateTime().toLocalTime().time(), language, platformUses24HourClock());
+
+    // The block's parts by message: the old ones go, the bubble stays in the row.
+    while (QLayoutItem* item = column_->takeAt(0)) delete item;
+    delete sender_;
+    sender_ = nullptr;
+    delete slot_;
+    slot_ = nullptr;
+    delete meta_;
+    meta_ = nullptr;
 
     const bool avatarColumn = !m.fromMe && inputs_.avatar != nullptr;
     const Qt::Alignment side = m.fromMe ? Qt::AlignRight : Qt::AlignLeft;
-    block_ = new QWidget;
     block_->setObjectName(QStringLiteral("message-block-") + m.id);
-    auto* column = new QVBoxLayout(block_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     if (!m.fromMe && !inputs_.senderName.isEmpty() && !position.joinsPrevious) {
         sender_ = new SenderName(inputs_.senderName, block_);
         sender_->setObjectName(QStringLiteral("message-sender-") + m.id);
         sender_->setContentsMargins(avatarColumn ? 40 : 4, 0, 0, 4);
-        column->addWidget(sender_);
+        column_->addWidget(sender_);
     }
     if (avatarColumn) {
         auto* line = new QHBoxLayout;
@@ -169,27 +220,36 @@ VeradMessageRow::VeradMessageRow(AppState& state, VeradMessageRowInputs inputs, 
         inputs_.avatar = nullptr;
         line->addWidget(slot_, 0, Qt::AlignBottom);
         if (inputs_.bubble) line->addWidget(inputs_.bubble, 1);
-        column->addLayout(line);
+        column_->addLayout(line);
     } else if (inputs_.bubble) {
-        column->addWidget(inputs_.bubble);
+        column_->addWidget(inputs_.bubble);
     }
+    delete inputs_.avatar; // beside own messages no avatar shows
+    inputs_.avatar = nullptr;
     const bool ownPending = m.fromMe && (m.status == QLatin1String("sending") || m.status == QLatin1String("failed"));
     if (!position.joinsNext || ownPending) {
         meta_ = new VeradMessageMeta(state_, m, inputs_.showSentLabel, block_);
         meta_->setContentsMargins(avatarColumn ? 40 : 2, 0, 2, 0);
-        column->addWidget(meta_, 0, side);
+        column_->addWidget(meta_, 0, side);
     }
+    // Parts made while the row shows are shown with it; the bubble comes last among the block's children,
+    // after the avatar, as the transcript's keyboard order reads them.
+    for (QWidget* part : {static_cast<QWidget*>(divider_), static_cast<QWidget*>(sender_), slot_, static_cast<QWidget*>(meta_),
+                          static_cast<QWidget*>(inputs_.bubble)})
+        if (part) part->show();
+    if (inputs_.bubble) inputs_.bubble->raise();
 
-    swipe_ = new VeradSwipeAction(block_, VeradGlyph::reply);
     swipe_->setObjectName(QStringLiteral("message-swipe-") + m.id);
-    swipe_->setIndicatorSurface(32, 20, 8);
-    VeradSwipeState& swipe = swipe_->state();
-    swipe.setActive(bool(inputs_.onSwipeReply));
-    swipe.setOnArm([] { KavoFeedback::light(); });
-    swipe.setOnAction([this] {
-        if (inputs_.onSwipeReply) inputs_.onSwipeReply();
-    });
-    entrance_ = new VeradMessageEntrance(m.fromMe, inputs_.animate, swipe_, this);
+    swipe_->state().setActive(bool(inputs_.onSwipeReply));
+    // The entrance's kind follows the side; a row shown again for another message of the same side and
+    // without an entrance keeps its own.
+    if (!entrance_ || entranceOutgoing_ != m.fromMe || inputs_.animate) {
+        swipe_->setParent(this);
+        delete entrance_;
+        entrance_ = new VeradMessageEntrance(m.fromMe, inputs_.animate, swipe_, this);
+        entranceOutgoing_ = m.fromMe;
+        entrance_->show();
+    }
 
     if (inputs_.bubble) {
         setFocusProxy(inputs_.bubble);

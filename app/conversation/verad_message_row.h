@@ -4,6 +4,7 @@
 // the entrance of a new message.
 #pragma once
 
+#include "conversation/message_bubble.h"
 #include "conversation/message_run.h"
 #include "model/chat_message.h"
 #include "settings/verad_settings_accessible.h"
@@ -13,11 +14,11 @@
 #include <functional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace kavo {
 
 class AppState;
-class MessageBubble;
 class VeradGrowIn;
 class VeradMessageMeta;
 class VeradSwipeAction;
@@ -85,6 +86,14 @@ public:
 
     VeradMessageRow(AppState& state, VeradMessageRowInputs inputs, QWidget* parent = nullptr);
 
+    // The row of a transcript's builder: the recycled widget refilled in place when it is a row (its bubble
+    // too), else a new row with a new bubble.
+    [[nodiscard]] static VeradMessageRow* recycle(AppState& state, QWidget* recycled, VeradMessageRowInputs row,
+                                                  MessageBubbleInputs bubble);
+    // Shows another message, keeping the parts the new one needs. The inputs' bubble replaces the row's;
+    // without one the row keeps its bubble, which the caller has given the new message.
+    void setInputs(VeradMessageRowInputs inputs);
+
     [[nodiscard]] const ChatMessage& message() const { return inputs_.message; }
     [[nodiscard]] MessageBubble* bubble() const { return inputs_.bubble; }
     [[nodiscard]] VeradDateDivider* divider() const { return divider_; }
@@ -108,6 +117,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void fill();
     [[nodiscard]] int dividerHeight() const;
     [[nodiscard]] int blockHeight(int width) const;
     void place();
@@ -116,11 +126,13 @@ private:
     VeradMessageRowInputs inputs_;
     VeradDateDivider* divider_ = nullptr;
     QWidget* block_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     QLabel* sender_ = nullptr;
     QWidget* slot_ = nullptr;
     VeradMessageMeta* meta_ = nullptr;
     VeradSwipeAction* swipe_ = nullptr;
     VeradMessageEntrance* entrance_ = nullptr;
+    bool entranceOutgoing_ = false;
     QString clock_;
 };
 

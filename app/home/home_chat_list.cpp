@@ -200,11 +200,15 @@ HomeConversationList::HomeConversationList(const ScreenContext& context, HomeSea
     connect(&search_, &HomeSearch::textChanged, this, [this] { rebuild(); });
     context_.state.whenChanged(StateSlice::contacts | StateSlice::hints | StateSlice::messages | StateSlice::config
                                    | StateSlice::session,
-                               this, [this] { rebuild(); });
+                               this, [this] {
+                                   reload();
+                                   rebuild();
+                               });
     veradWatchScopes(this, [this] {
         highlight();
         update();
     });
+    reload();
     rebuild();
 }
 
@@ -213,9 +217,16 @@ QList<HomeConversationRow*> HomeConversationList::rows() const
     return content_->findChildren<HomeConversationRow*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+void HomeConversationList::reload()
+{
+    order_.reset();
+    inputs_ = homeListInputs(context_.state, HomePorts::shared().groups.get());
+    order_ = std::make_unique<HomeConversationOrder>(inputs_);
+}
+
 void HomeConversationList::rebuild()
 {
-    const QList<HomeItem> items = homeConversations(homeListInputs(context_.state, HomePorts::shared().groups.get()), search_.text());
+    const std::vector<HomeListed> items = order_->conversations(search_.text());
     // The focused row is found again by its key after the rebuild.
     QString focused;
     for (HomeConversationRow* row : rows()) {
@@ -225,13 +236,15 @@ void HomeConversationList::rebuild()
     delete empty_;
     empty_ = nullptr;
     int position = 0;
-    for (const HomeItem& item : items) {
-        auto* row = new HomeConversationRow(context_, item, shownName(context_.state, item),
-                                            homeUnreadCount(context_.state, homeConversationPeer(item)), content_);
+    for (const HomeListed& listed : items) {
+        HomeItem item = listed.item();
+        const QString name = shownName(context_.state, item);
+        const int unread = homeUnreadCount(context_.state, homeConversationPeer(listed));
+        auto* row = new HomeConversationRow(context_, std::move(item), name, unread, content_);
         column_->insertWidget(position++, row);
         if (row->objectName() == focused) row->setFocus(Qt::OtherFocusReason);
     }
-    if (items.isEmpty()) {
+    if (items.empty()) {
         const LocalText t = context_.state.t();
         const QString text = search_.text().trimmed().isEmpty() ? t.call(QStringLiteral("contactsEmptyTitle"))
                                                                  : t.call(QStringLiteral("noSearchResults"));

@@ -83,11 +83,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Reads the inputs from the state again and prepares their order.
+    void reload();
+    // Shows the order's answer for the search.
     void rebuild();
     void highlight();
 
     ScreenContext context_;
     HomeSearch& search_;
+    // Read on every change of the state, searched again on every change of the search.
+    HomeListInputs inputs_;
+    std::unique_ptr<HomeConversationOrder> order_;
     QScrollArea* scroll_;
     QWidget* content_;
     QVBoxLayout* column_;

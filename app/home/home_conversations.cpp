@@ -19,44 +19,39 @@
 namespace kavo {
 namespace {
 
-Timestamp latestOf(const HomeListInputs& inputs, const QString& peer)
-{
-    Timestamp latest = Timestamp::fromMicros(0);
-    if (const auto found = inputs.activity.find(peer); found != inputs.activity.end()) latest = std::max(latest, found->second);
-    if (const auto found = inputs.outboxActivity.find(peer); found != inputs.outboxActivity.end())
-        latest = std::max(latest, found->second);
-    if (const auto found = inputs.hints.find(peer); found != inputs.hints.end() && found->second.unreadCount > 0)
-        latest = std::max(latest, found->second.latestAt);
-    return latest;
-}
-
 // A conversation's newest time and its place in the combined order.
 struct Ranked {
     std::int64_t micros;
     std::uint32_t position;
 };
 
-// Sorts newest first, equal times in place order: a stable radix sort on the times' bytes, low byte first,
-// that counts every byte in one walk and skips a byte every time shares.
-void sortNewestFirst(std::vector<Ranked>& ranked)
+// A stable radix sort by a 64-bit key, low byte first: it counts every byte in one walk and skips a byte
+// every key shares.
+template <class T, class KeyOf>
+void radixSort(std::vector<T>& items, KeyOf keyOf)
 {
-    const std::size_t count = ranked.size();
-    // Larger keys for older times, so ascending keys are newest first.
-    const auto keyOf = [](const Ranked& r) { return ~(std::uint64_t(r.micros) ^ (std::uint64_t(1) << 63)); };
+    const std::size_t count = items.size();
     std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const Ranked& r : ranked) {
-        const std::uint64_t key = keyOf(r);
+    for (const T& item : items) {
+        const std::uint64_t key = keyOf(item);
         for (std::size_t byte = 0; byte < 8; ++byte) ++counts[byte][(key >> (8 * byte)) & 0xff];
     }
-    std::vector<Ranked> spare(count);
+    std::vector<T> spare(count);
     for (std::size_t byte = 0; byte < 8; ++byte) {
         std::array<std::size_t, 256>& starts = counts[byte];
         if (std::find(starts.begin(), starts.end(), count) != starts.end()) continue;
         std::size_t next = 0;
         for (std::size_t& start : starts) next += std::exchange(start, next);
-        for (const Ranked& r : ranked) spare[starts[(keyOf(r) >> (8 * byte)) & 0xff]++] = r;
-        ranked.swap(spare);
+        for (const T& item : items) spare[starts[(keyOf(item) >> (8 * byte)) & 0xff]++] = item;
+        items.swap(spare);
     }
+}
+
+// Newest first, equal times in place order.
+void sortNewestFirst(std::vector<Ranked>& ranked)
+{
+    // Larger keys for older times, so ascending keys are newest first.
+    radixSort(ranked, [](const Ranked& r) { return ~(std::uint64_t(r.micros) ^ (std::uint64_t(1) << 63)); });
 }
 
 // A quick hash of an id, eight bytes a step with the multiplications off the chain from step to step
@@ -146,65 +141,213 @@ QString conversationRouteName(const QString& peerId)
     return QStringLiteral("kavos-conversation:") + peerId;
 }
 
-QList<HomeItem> homeConversations(const HomeListInputs& inputs, const QString& search)
+HomeItem HomeListed::item() const
 {
-    const QString query = search.trimmed().toLower();
-    // The matching contacts and groups by position; nothing is copied until the end.
-    std::vector<const Contact*> contacts;
-    std::vector<const HomeGroup*> groups;
-    contacts.reserve(std::size_t(inputs.contacts.size()));
-    for (const Contact& contact : inputs.contacts) {
-        if (!query.isEmpty()) {
-            const QString name = inputs.name ? inputs.name(contact) : contact.name();
-            const QString subtitle = inputs.subtitle ? inputs.subtitle(contact) : QString();
-            // A query without a space can only match inside the name or inside the subtitle.
-            const bool spansBoth = query.contains(QLatin1Char(' '));
-            if (!name.contains(query, Qt::CaseInsensitive) && !subtitle.contains(query, Qt::CaseInsensitive)
-                && (!spansBoth || !(name + QLatin1Char(' ') + subtitle).toLower().contains(query)))
-                continue;
-        }
-        contacts.push_back(&contact);
+    if (contact_) return *contact_;
+    return *group_;
+}
+
+QString homeConversationPeer(const HomeListed& listed)
+{
+    if (const Contact* contact = listed.contact()) return contact->id;
+    return homeGroupPeer(listed.group()->id);
+}
+
+// The texts searched, by place in the order, and every pair of neighbouring code units in them, each kept
+// as one word: the side (contact or group) and the two units in the high bits, the place in the low 31.
+// Sorted, the places of one pair form one ascending run: its texts in the list's order.
+struct HomeConversationOrder::SearchIndex {
+    std::vector<QString> names;     // a contact's shown name, a group's lower-cased title
+    std::vector<QString> subtitles; // a contact's subtitle
+    std::vector<std::uint64_t> pairs;
+
+    static constexpr int placeBits = 31;
+    static constexpr std::uint64_t placeMask = (std::uint64_t(1) << placeBits) - 1;
+
+    // Contacts match case-insensitively: unit by unit under simple case folding, which leaves surrogates
+    // alone, so a pair with a surrogate is never looked up and never kept. Groups match their lower-cased
+    // title exactly.
+    static std::optional<std::uint64_t> pairOf(bool group, QChar first, QChar second)
+    {
+        if (group) return (std::uint64_t(1) << 32) | (std::uint64_t(first.unicode()) << 16) | second.unicode();
+        if (first.isSurrogate() || second.isSurrogate()) return std::nullopt;
+        return (std::uint64_t(folded(first.unicode())) << 16) | folded(second.unicode());
     }
+    static char32_t folded(char16_t unit)
+    {
+        if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
+        return QChar::toCaseFolded(char32_t(unit));
+    }
+
+    void add(bool group, const QString& text, std::uint32_t place)
+    {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i)
+            if (const std::optional<std::uint64_t> pair = pairOf(group, text[i], text[i + 1]))
+                pairs.push_back((*pair << placeBits) | place);
+    }
+
+    // The places whose texts hold the pair, ascending.
+    [[nodiscard]] std::pair<const std::uint64_t*, const std::uint64_t*> placesOf(std::uint64_t pair) const
+    {
+        const auto first = std::lower_bound(pairs.begin(), pairs.end(), pair << placeBits);
+        const auto last = std::upper_bound(first, pairs.end(), (pair << placeBits) | placeMask);
+        return {pairs.data() + (first - pairs.begin()), pairs.data() + (last - pairs.begin())};
+    }
+};
+
+namespace {
+
+QString searchQuery(const QString& search) { return search.trimmed().toLower(); }
+
+bool contactMatches(const QString& query, const QString& name, const QString& subtitle)
+{
+    if (name.contains(query, Qt::CaseInsensitive) || subtitle.contains(query, Qt::CaseInsensitive)) return true;
+    // A query without a space can only match inside the name or inside the subtitle.
+    return query.contains(QLatin1Char(' ')) && (name + QLatin1Char(' ') + subtitle).toLower().contains(query);
+}
+
+bool groupMatches(const QString& query, const QString& loweredTitle) { return loweredTitle.contains(query); }
+
+} // namespace
+
+HomeConversationOrder::HomeConversationOrder(const HomeListInputs& inputs) : inputs_(inputs)
+{
+    std::vector<HomeListed> listed;
+    listed.reserve(std::size_t(inputs.contacts.size() + inputs.listedGroups.size()));
+    for (const Contact& contact : inputs.contacts) listed.emplace_back(contact);
     // The groups' peer ids live here, so the lookup below holds views of every listed peer.
     std::vector<QString> groupPeers;
     for (const HomeGroup& group : inputs.listedGroups) {
         if (!group.active()) continue;
-        if (!query.isEmpty() && !group.title.toLower().contains(query)) continue;
-        groups.push_back(&group);
+        listed.emplace_back(group);
         groupPeers.push_back(homeGroupPeer(group.id));
     }
-    const std::size_t count = contacts.size() + groups.size();
+    const std::size_t count = listed.size();
     std::vector<QStringView> peers;
     peers.reserve(count);
-    for (const Contact* contact : contacts) peers.emplace_back(contact->id);
+    for (const Contact& contact : inputs.contacts) peers.emplace_back(contact.id);
     for (const QString& peer : groupPeers) peers.emplace_back(peer);
     std::vector<Ranked> ranked(count);
     for (std::size_t i = 0; i < count; ++i) ranked[i] = {0, std::uint32_t(i)};
-    const std::size_t sources = inputs.activity.size() + inputs.outboxActivity.size() + inputs.hints.size();
-    if (count * 32 < sources) {
-        // A short list (a narrow search) looks its peers up instead: three tree searches of a dozen
-        // comparisons each cost less than walking every source only for a few dozen peers.
-        for (std::size_t i = 0; i < count; ++i) ranked[i].micros = latestOf(inputs, peers[i].toString()).micros();
-    } else {
-        // Each time source walked once, its peers found through one hash of the listed peers.
-        const PeerPlaces places(std::move(peers));
-        const auto raise = [&](const QString& peer, Timestamp at) {
-            if (const std::optional<std::uint32_t> place = places.find(peer))
-                ranked[*place].micros = std::max(ranked[*place].micros, at.micros());
-        };
-        for (const auto& [peer, at] : inputs.activity) raise(peer, at);
-        for (const auto& [peer, at] : inputs.outboxActivity) raise(peer, at);
-        for (const auto& [peer, hint] : inputs.hints)
-            if (hint.unreadCount > 0) raise(peer, hint.latestAt);
-    }
+    // Each time source walked once, its peers found through one hash of the listed peers.
+    const PeerPlaces places(std::move(peers));
+    const auto raise = [&](const QString& peer, Timestamp at) {
+        if (const std::optional<std::uint32_t> place = places.find(peer))
+            ranked[*place].micros = std::max(ranked[*place].micros, at.micros());
+    };
+    for (const auto& [peer, at] : inputs.activity) raise(peer, at);
+    for (const auto& [peer, at] : inputs.outboxActivity) raise(peer, at);
+    for (const auto& [peer, hint] : inputs.hints)
+        if (hint.unreadCount > 0) raise(peer, hint.latestAt);
     sortNewestFirst(ranked);
-    QList<HomeItem> ordered;
-    ordered.reserve(qsizetype(count));
-    for (const Ranked& r : ranked) {
-        if (r.position < contacts.size()) ordered.emplace_back(std::in_place_type<Contact>, *contacts[r.position]);
-        else ordered.emplace_back(std::in_place_type<HomeGroup>, *groups[r.position - contacts.size()]);
+    ordered_.reserve(count);
+    for (const Ranked& r : ranked) ordered_.push_back(listed[r.position]);
+}
+
+HomeConversationOrder::~HomeConversationOrder() = default;
+
+std::vector<HomeListed> HomeConversationOrder::scan(const QString& query, const SearchIndex* index) const
+{
+    std::vector<HomeListed> matching;
+    for (std::size_t place = 0; place < ordered_.size(); ++place) {
+        const HomeListed& listed = ordered_[place];
+        bool matches = false;
+        if (index) {
+            matches = listed.contact() ? contactMatches(query, index->names[place], index->subtitles[place])
+                                       : groupMatches(query, index->names[place]);
+        } else if (const Contact* contact = listed.contact()) {
+            matches = contactMatches(query, inputs_.name ? inputs_.name(*contact) : contact->name(),
+                                     inputs_.subtitle ? inputs_.subtitle(*contact) : QString());
+        } else {
+            matches = groupMatches(query, listed.group()->title.toLower());
+        }
+        if (matches) matching.push_back(listed);
     }
-    return ordered;
+    return matching;
+}
+
+std::vector<HomeListed> HomeConversationOrder::conversations(const QString& search) const
+{
+    const QString query = searchQuery(search);
+    if (query.isEmpty()) return ordered_;
+    // One search reads the texts once; an index pays from the next search on, as a search is typed.
+    if (!index_ && !searched_) {
+        searched_ = true;
+        return scan(query, nullptr);
+    }
+    if (!index_) {
+        auto index = std::make_unique<SearchIndex>();
+        index->names.reserve(ordered_.size());
+        index->subtitles.reserve(ordered_.size());
+        qsizetype units = 0;
+        for (const HomeListed& listed : ordered_) {
+            if (const Contact* contact = listed.contact()) {
+                index->names.push_back(inputs_.name ? inputs_.name(*contact) : contact->name());
+                index->subtitles.push_back(inputs_.subtitle ? inputs_.subtitle(*contact) : QString());
+            } else {
+                index->names.push_back(listed.group()->title.toLower());
+                index->subtitles.emplace_back();
+            }
+            units += index->names.back().size() + index->subtitles.back().size();
+        }
+        index->pairs.reserve(std::size_t(units));
+        for (std::uint32_t place = 0; place < ordered_.size(); ++place) {
+            const bool group = ordered_[place].group() != nullptr;
+            index->add(group, index->names[place], place);
+            index->add(group, index->subtitles[place], place);
+        }
+        // By pair alone: the sort keeps each pair's places in the ascending order they were added in.
+        radixSort(index->pairs, [](std::uint64_t pair) { return pair >> SearchIndex::placeBits; });
+        index->pairs.erase(std::unique(index->pairs.begin(), index->pairs.end()), index->pairs.end());
+        index_ = std::move(index);
+    }
+    // A space may match across a contact's name and subtitle, and one letter holds no pair: those read
+    // every text.
+    if (query.size() < 2 || query.contains(QLatin1Char(' '))) return scan(query, index_.get());
+    // Each side's candidates are the places of the query's rarest pair; with a query of just that pair
+    // they are its matches.
+    using Run = std::pair<const std::uint64_t*, const std::uint64_t*>;
+    const auto rarest = [&](bool group) -> std::optional<Run> {
+        std::optional<Run> best;
+        for (qsizetype i = 0; i + 1 < query.size(); ++i) {
+            const std::optional<std::uint64_t> pair = SearchIndex::pairOf(group, query[i], query[i + 1]);
+            if (!pair) continue;
+            const Run run = index_->placesOf(*pair);
+            if (!best || run.second - run.first < best->second - best->first) best = run;
+        }
+        return best;
+    };
+    const std::optional<Run> contacts = rarest(false);
+    if (!contacts) return scan(query, index_.get());
+    const Run groups = *rarest(true);
+    const bool exact = query.size() == 2;
+    std::vector<HomeListed> matching;
+    matching.reserve(std::size_t(contacts->second - contacts->first + groups.second - groups.first));
+    const auto take = [&](std::uint64_t pair) {
+        const auto place = std::size_t(pair & SearchIndex::placeMask);
+        const HomeListed& listed = ordered_[place];
+        if (exact || (listed.contact() ? contactMatches(query, index_->names[place], index_->subtitles[place])
+                                       : groupMatches(query, index_->names[place])))
+            matching.push_back(listed);
+    };
+    // The two runs merged by place.
+    const std::uint64_t* c = contacts->first;
+    const std::uint64_t* g = groups.first;
+    while (c != contacts->second || g != groups.second) {
+        if (g == groups.second || (c != contacts->second && (*c & SearchIndex::placeMask) < (*g & SearchIndex::placeMask)))
+            take(*c++);
+        else
+            take(*g++);
+    }
+    return matching;
+}
+
+std::vector<HomeListed> homeConversations(const HomeListInputs& inputs, const QString& search)
+{
+    HomeConversationOrder order(inputs);
+    const QString query = searchQuery(search);
+    if (query.isEmpty()) return std::move(order.ordered_);
+    return order.scan(query, nullptr);
 }
 
 std::optional<QString> nextUnreadChatPeer(const HomeListInputs& inputs, const std::optional<QString>& lastPeer)

@@ -1,6 +1,7 @@
 // Which conversations the home lists and in which order, and the walk of the chats double tap through the
 // unread ones. The pure forms take their inputs as values (tests and the benchmark feed them); the AppState
-// forms gather them from the state and the features' public faces.
+// forms gather them from the state and the features' public faces. The order answers with places in its
+// inputs rather than copies, so that a search typed letter by letter costs little beside the list it shows.
 #pragma once
 
 #include "base/timestamp.h"
@@ -13,8 +14,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace kavo {
 
@@ -41,9 +44,55 @@ struct HomeListInputs {
     std::function<QString(const Contact&)> subtitle;
 };
 
-// Contacts matching the trimmed, lower-cased query by name and subtitle, then active listed groups by title;
-// newest activity first, equal activity in that combined order.
-[[nodiscard]] QList<HomeItem> homeConversations(const HomeListInputs& inputs, const QString& search);
+// One listed conversation: a contact or a group of the inputs it was ordered from, which it points into.
+class HomeListed {
+public:
+    explicit HomeListed(const Contact& contact) : contact_(&contact) {}
+    explicit HomeListed(const HomeGroup& group) : group_(&group) {}
+
+    [[nodiscard]] const Contact* contact() const { return contact_; }
+    [[nodiscard]] const HomeGroup* group() const { return group_; }
+    // A copy that outlives the inputs.
+    [[nodiscard]] HomeItem item() const;
+
+    friend bool operator==(const HomeListed&, const HomeListed&) = default;
+
+private:
+    const Contact* contact_ = nullptr;
+    const HomeGroup* group_ = nullptr;
+};
+
+[[nodiscard]] QString homeConversationPeer(const HomeListed& listed);
+
+// The inputs prepared for ordering once, then asked for any number of queries: every conversation's newest
+// time and the order they give are found when it is made, a search index of the names and titles on the
+// second search (a single search reads every text once, cheaper than indexing them). The inputs must
+// outlive it unchanged; each answer points into them.
+class HomeConversationOrder {
+public:
+    explicit HomeConversationOrder(const HomeListInputs& inputs);
+    ~HomeConversationOrder();
+    HomeConversationOrder(const HomeConversationOrder&) = delete;
+    HomeConversationOrder& operator=(const HomeConversationOrder&) = delete;
+
+    // Contacts matching the trimmed, lower-cased query by name and subtitle, then active listed groups by
+    // title; newest activity first, equal activity in that combined order.
+    [[nodiscard]] std::vector<HomeListed> conversations(const QString& search) const;
+
+private:
+    struct SearchIndex;
+    friend std::vector<HomeListed> homeConversations(const HomeListInputs& inputs, const QString& search);
+
+    [[nodiscard]] std::vector<HomeListed> scan(const QString& query, const SearchIndex* index) const;
+
+    const HomeListInputs& inputs_;
+    std::vector<HomeListed> ordered_;
+    mutable std::unique_ptr<SearchIndex> index_;
+    mutable bool searched_ = false;
+};
+
+// One query of inputs asked once: the order prepared for it alone, searched without an index.
+[[nodiscard]] std::vector<HomeListed> homeConversations(const HomeListInputs& inputs, const QString& search);
 // The unread conversation after the last one opened, oldest newest-unread first, ties by peer id; none
 // when nothing of a contact or an active group is unread.
 [[nodiscard]] std::optional<QString> nextUnreadChatPeer(const HomeListInputs& inputs,

@@ -105,7 +105,8 @@ void VeradSwipeState::changed()
 }
 
 VeradSwipeAction::VeradSwipeAction(QWidget* row, VeradGlyph indicator, QWidget* parent)
-    : QWidget(parent), row_(row), indicator_(indicator), state_(new VeradSwipeState(this))
+    : QWidget(parent), row_(row), indicator_(indicator), pause_(std::make_unique<ClockTimer>(systemClock())),
+      state_(new VeradSwipeState(this))
 {
     row_->setParent(this);
     state_->setOnChange([this] {
@@ -113,6 +114,13 @@ VeradSwipeAction::VeradSwipeAction(QWidget* row, VeradGlyph indicator, QWidget* 
         update();
     });
     watch(row_);
+}
+
+VeradSwipeAction::~VeradSwipeAction() = default;
+
+void VeradSwipeAction::setClock(Clock& clock)
+{
+    pause_ = std::make_unique<ClockTimer>(clock);
 }
 
 void VeradSwipeAction::setIndicatorColor(QRgb color)
@@ -176,11 +184,14 @@ bool VeradSwipeAction::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Wheel: {
-        // A trackpad's sideways two-finger swipe: its scroll phases bound the gesture.
+        // A trackpad's sideways two-finger swipe: its scroll phases bound the gesture, or, from a touchpad
+        // that sends none, a pause in its events ends it.
         const auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint pixels = wheel->pixelDelta();
         if (!state_->isActive())
             return false;
+        if (wheel->phase() == Qt::NoScrollPhase)
+            return phaselessWheel(*wheel);
+        const QPoint pixels = wheel->pixelDelta();
         if (wheel->phase() == Qt::ScrollBegin) {
             wheeling_ = false;
             return false;
@@ -214,6 +225,30 @@ bool VeradSwipeAction::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool VeradSwipeAction::phaselessWheel(const QWheelEvent& wheel)
+{
+    // Such a touchpad may give no pixels, only its finer steps of the wheel's angle, an eighth of a degree
+    // each, read as a pixel each as the transcript reads them. A tilt wheel's whole notches never start a
+    // swipe: a sideways click of a mouse is no gesture.
+    const QPoint delta = !wheel.pixelDelta().isNull() ? wheel.pixelDelta() : wheel.angleDelta();
+    if (!wheeling_) {
+        const bool notches = wheel.pixelDelta().isNull() && delta.x() % QWheelEvent::DefaultDeltasPerStep == 0;
+        if (notches || std::abs(delta.x()) <= std::abs(delta.y()))
+            return false;
+        wheeling_ = true;
+        state_->start();
+    }
+    const double dx = wheel.inverted() ? -delta.x() : delta.x();
+    state_->update(layoutDirection() == Qt::RightToLeft ? -dx : dx);
+    pause_->start(phaselessPause, [this] {
+        if (!wheeling_)
+            return;
+        wheeling_ = false;
+        state_->end(VeradMotion::of(this, VeradMotionKind::pop));
+    });
+    return true;
 }
 
 void VeradSwipeAction::paintEvent(QPaintEvent*)
@@ -254,6 +289,8 @@ void VeradSwipeAction::hideEvent(QHideEvent*)
 {
     pressed_ = false;
     swiping_ = false;
+    wheeling_ = false;
+    pause_->stop();
     state_->finish();
 }
 

@@ -3,13 +3,18 @@
 // delegate can keep one per row; VeradSwipeAction is the wrapper for a row that is a widget.
 #pragma once
 
+#include "base/clock.h"
 #include "verad/verad_glyphs.h"
 #include "verad/verad_motion.h"
 
 #include <QObject>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+
+class QWheelEvent;
 
 namespace kavo {
 
@@ -62,8 +67,15 @@ private:
 
 class VeradSwipeAction final : public QWidget {
 public:
+    // A touchpad that reports no scroll phases ends its sideways swipe when its events pause this long.
+    static constexpr std::chrono::milliseconds phaselessPause{120};
+
     // The row keeps its own clicks; a sideways drag on it (or its children) becomes the swipe.
     VeradSwipeAction(QWidget* row, VeradGlyph indicator, QWidget* parent = nullptr);
+    ~VeradSwipeAction() override;
+
+    // The clock that times the pause ending a swipe without scroll phases (the system's by default).
+    void setClock(Clock& clock);
 
     [[nodiscard]] VeradSwipeState& state() { return *state_; }
     [[nodiscard]] QWidget* row() const { return row_; }
@@ -83,6 +95,7 @@ protected:
 private:
     void watch(QObject* object);
     void place();
+    bool phaselessWheel(const QWheelEvent& wheel);
 
     QWidget* row_;
     VeradGlyph indicator_;
@@ -94,6 +107,7 @@ private:
     };
     std::optional<IndicatorSurface> surface_;
     bool wheeling_ = false;
+    std::unique_ptr<ClockTimer> pause_;
     VeradSwipeState* state_;
     QPointF pressPoint_;
     double lastX_ = 0;

@@ -143,18 +143,13 @@ void TranscriptScrollListViewFloor(benchmark::State& state)
     state.counters["slowest_step_ms"] = last.slowestMs;
 }
 
-void TranscriptScroll(benchmark::State& state)
+// The transcript over the rows the builder makes for the keys (index 0 the newest), scrolled newest to
+// oldest once per iteration; the rate printed beside the floor's.
+void scrollTranscript(benchmark::State& state, const char* name, const QStringList& keys, const ChatTranscriptView::RowBuilder& builder)
 {
     ScrollRun last;
     for (auto _ : state) {
-        QStringList keys;
-        for (int i = 0; i < kRows; ++i) keys << QStringLiteral("m%1").arg(i);
-        ChatTranscriptView view(systemClock(), [](int index, QWidget* recycled) {
-            auto* row = recycled != nullptr ? static_cast<BenchRow*>(recycled) : new BenchRow;
-            row->index = index;
-            row->update();
-            return row;
-        });
+        ChatTranscriptView view(systemClock(), builder);
         view.resize(360, kViewport);
         view.show();
         QApplication::processEvents();
@@ -167,8 +162,20 @@ void TranscriptScroll(benchmark::State& state)
     state.counters["slowest_step_ms"] = last.slowestMs;
     state.counters["floor_rows_per_s"] = floorRate;
     state.counters["aim_rows_per_s"] = floorRate / 3;
-    std::printf("TranscriptScroll %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", rate,
-                floorRate, floorRate / 3, last.slowestMs);
+    std::printf("%s %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", name, rate, floorRate,
+                floorRate / 3, last.slowestMs);
+}
+
+void TranscriptScroll(benchmark::State& state)
+{
+    QStringList keys;
+    for (int i = 0; i < kRows; ++i) keys << QStringLiteral("m%1").arg(i);
+    scrollTranscript(state, "TranscriptScroll", keys, [](int index, QWidget* recycled) {
+        auto* row = recycled != nullptr ? static_cast<BenchRow*>(recycled) : new BenchRow;
+        row->index = index;
+        row->update();
+        return row;
+    });
 }
 
 // Oldest first: runs of one to six messages of one side, seconds to minutes apart, a new day now and then.
@@ -212,38 +219,22 @@ void TranscriptScrollMessageRows(benchmark::State& state)
     app.lock().known = true;
     app.session().token = QStringLiteral("token");
     const std::vector<ChatMessage> messages = transcript();
-    ScrollRun last;
-    for (auto _ : state) {
-        QStringList keys;
-        for (int i = kRows - 1; i >= 0; --i) keys << messages[std::size_t(i)].id;
-        // Index 0 is the newest.
-        ChatTranscriptView view(systemClock(), [&messages, &app](int index, QWidget*) -> QWidget* {
-            const std::size_t at = std::size_t(kRows - 1 - index);
-            const ChatMessage& m = messages[at];
-            const ChatMessage* previous = at > 0 ? &messages[at - 1] : nullptr;
-            const ChatMessage* next = at + 1 < messages.size() ? &messages[at + 1] : nullptr;
-            MessageBubbleInputs bubble{m};
-            bubble.position = veradRunPosition(m, next, previous);
-            if (m.replyToId() && previous) bubble.replyTo = *previous;
-            VeradMessageRowInputs row(m);
-            row.position = bubble.position;
-            row.bubble = new MessageBubble(app, std::move(bubble));
-            row.onSwipeReply = [] {};
-            return new VeradMessageRow(app, std::move(row));
-        });
-        view.resize(360, kViewport);
-        view.show();
-        QApplication::processEvents();
-        view.setRows(keys);
-        last = scrollAll(*view.viewport(), [&view] { return view.maxExtent(); }, [&view](double offset) { view.jumpTo(offset); });
-    }
-    const double rate = kRows / last.seconds;
-    state.counters["rows_per_s"] = rate;
-    state.counters["slowest_step_ms"] = last.slowestMs;
-    state.counters["floor_rows_per_s"] = floorRate;
-    state.counters["aim_rows_per_s"] = floorRate / 3;
-    std::printf("TranscriptScrollMessageRows %.0f rows/s beside the floor's %.0f (aim at least %.0f); slowest step %.2f ms\n", rate,
-                floorRate, floorRate / 3, last.slowestMs);
+    QStringList keys;
+    for (int i = kRows - 1; i >= 0; --i) keys << messages[std::size_t(i)].id;
+    // Index 0 is the newest; a recycled row shows its new message in place.
+    scrollTranscript(state, "TranscriptScrollMessageRows", keys, [&messages, &app](int index, QWidget* recycled) -> QWidget* {
+        const std::size_t at = std::size_t(kRows - 1 - index);
+        const ChatMessage& m = messages[at];
+        const ChatMessage* previous = at > 0 ? &messages[at - 1] : nullptr;
+        const ChatMessage* next = at + 1 < messages.size() ? &messages[at + 1] : nullptr;
+        MessageBubbleInputs bubble{m};
+        bubble.position = veradRunPosition(m, next, previous);
+        if (m.replyToId() && previous) bubble.replyTo = *previous;
+        VeradMessageRowInputs row(m);
+        row.position = bubble.position;
+        row.onSwipeReply = [] {};
+        return VeradMessageRow::recycle(app, recycled, std::move(row), std::move(bubble));
+    });
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // Orders the home's conversations (5,000 contacts, 200 groups, unread hints, activity and outbox times) for
 // an empty and a two-letter query, beside the floor: a std::stable_sort of the same activity keys,
 // precomputed, in the order the order starts from, in the same run. The order may cost at most three times
-// the floor. Beyond the sort it copies every listed contact out and walks every time source; with a query
-// it also searches every contact's name, which the floor (the matching keys only) leaves out.
+// the floor.
+// HomeConversationsOrder asks an order prepared once, as the list does while a search is typed (the order
+// and the search index are kept between calls). HomeConversationsOrderPrepared prepares the order anew for
+// every call, as a change of the contacts, hints or times does: it walks every time source and, with a
+// query, reads every contact's name, which the "ma" floor (only the 975 matching keys) leaves out by
+// construction.
 #include <benchmark/benchmark.h>
 
 #include "home/home_conversations.h"
@@ -11,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -68,7 +73,7 @@ std::vector<Key> keysFor(const QString& query)
     for (const Contact& contact : in.contacts) inputPosition.emplace(contact.id, inputPosition.size());
     for (const HomeGroup& group : in.listedGroups) inputPosition.emplace(homeGroupPeer(group.id), inputPosition.size());
     std::vector<std::pair<std::size_t, Timestamp>> listed;
-    for (const HomeItem& item : homeConversations(in, query)) {
+    for (const HomeListed& item : homeConversations(in, query)) {
         const QString peer = homeConversationPeer(item);
         Timestamp latest = Timestamp::fromMicros(0);
         if (auto found = in.activity.find(peer); found != in.activity.end()) latest = std::max(latest, found->second);
@@ -89,26 +94,40 @@ std::size_t sortKeys(const std::vector<Key>& keys)
     return sorted.size();
 }
 
-void run(benchmark::State& state, const QString& query)
+template <class Order>
+void run(benchmark::State& state, const char* name, const QString& query, Order order)
 {
     const std::vector<Key> keys = keysFor(query);
     const auto floor = [&keys] { return sortKeys(keys); };
-    const auto order = [&query] { return homeConversations(inputs(), query).size(); };
     kavo::bench::timeRatioAgainstLimit(state, 3.0, floor, order);
     state.counters["floor_ms"] = state.counters["normal_ms"];
     state.counters["order_ms"] = state.counters["worst_ms"];
     state.counters["items"] = double(keys.size());
+    std::printf("%s \"%s\": %.4f ms beside the floor's %.4f ms (%.2fx, aim at most 3x)\n", name, qPrintable(query),
+                state.counters["order_ms"].value, state.counters["floor_ms"].value, state.counters["ratio"].value);
 }
+
+QString queryOf(const benchmark::State& state) { return state.range(0) == 0 ? QString() : QStringLiteral("ma"); }
 
 void HomeConversationsOrderFloor(benchmark::State& state)
 {
-    const std::vector<Key> keys = keysFor(state.range(0) == 0 ? QString() : QStringLiteral("ma"));
+    const std::vector<Key> keys = keysFor(queryOf(state));
     kavo::bench::timeAgainstLimit(state, 50, [&keys] { return sortKeys(keys); });
 }
 
 void HomeConversationsOrder(benchmark::State& state)
 {
-    run(state, state.range(0) == 0 ? QString() : QStringLiteral("ma"));
+    const QString query = queryOf(state);
+    const HomeConversationOrder prepared(inputs());
+    // The search index, made on the second search.
+    for (int warm = 0; warm < 2; ++warm) benchmark::DoNotOptimize(prepared.conversations(query).size());
+    run(state, "HomeConversationsOrder", query, [&] { return prepared.conversations(query).size(); });
+}
+
+void HomeConversationsOrderPrepared(benchmark::State& state)
+{
+    const QString query = queryOf(state);
+    run(state, "HomeConversationsOrderPrepared", query, [&] { return HomeConversationOrder(inputs()).conversations(query).size(); });
 }
 
 } // namespace
@@ -116,6 +135,7 @@ void HomeConversationsOrder(benchmark::State& state)
 // Argument 0: the empty query; 1: "ma".
 BENCHMARK(HomeConversationsOrderFloor)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(HomeConversationsOrder)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(HomeConversationsOrderPrepared)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // The message row: its divider, spacing, name and avatar by run, the meta line by status, the swipe to
 // reply, what a screen reader reads and the keyboard order; the message menu's late choice; a reply
 // thumbnail held back while the transcript scrolls.
+#include "calls/call_record.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_chat_time.h"
@@ -22,6 +23,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 namespace kavo::test {
 namespace {
@@ -243,6 +246,194 @@ TEST_F(RowTest, ARowReadsAuthorTextAndTimeAndTakesFocusInOrder)
     EXPECT_EQ(QApplication::focusWidget(), rows[1]->bubble()->surface());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), rows[2]->bubble()->surface());
+}
+
+TEST_F(RowTest, ATouchpadWithoutScrollPhasesSwipesAndEndsAtAPause)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* column = new QVBoxLayout(&window);
+    int replies = 0;
+    VeradMessageRowInputs inputs(message(QStringLiteral("w"), false));
+    inputs.onSwipeReply = [&replies] { ++replies; };
+    VeradMessageRow* swiped = row(inputs, &window);
+    column->addWidget(swiped);
+    showExposed(window);
+    VeradSwipeState& swipe = swiped->swipe()->state();
+    QWidget* surface = swiped->bubble()->surface();
+    const QPointF at = surface->rect().center();
+    const auto wheel = [&](QPoint pixels, QPoint angle) {
+        QWheelEvent event(at, surface->mapToGlobal(at), pixels, angle, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface, &event);
+    };
+    const int pause = int(VeradSwipeAction::phaselessPause.count());
+
+    // A tilt wheel's notches and an upright scroll are no swipe.
+    for (int i = 0; i < 3; ++i) wheel({}, {120, 0});
+    wheel({0, -40}, {0, -40});
+    EXPECT_EQ(swipe.offset(), 0);
+    advance(pause + 100);
+    EXPECT_EQ(replies, 0);
+
+    // Sideways pixels follow the fingers; the swipe ends once they pause, not before.
+    for (int i = 0; i < 10; ++i) {
+        wheel({10, 1}, {80, 8});
+        advance(16);
+    }
+    EXPECT_TRUE(swipe.armed());
+    advance(pause - 16 - 1);
+    EXPECT_EQ(replies, 0) << "the fingers may still move";
+    advance(1);
+    EXPECT_EQ(replies, 1);
+    advance(1000);
+    EXPECT_EQ(swipe.offset(), 0);
+
+    // A touchpad that gives only the wheel's fine steps swipes the same; a short one springs back unsent.
+    for (int i = 0; i < 10; ++i) wheel({}, {15, 0});
+    EXPECT_TRUE(swipe.armed());
+    advance(pause);
+    EXPECT_EQ(replies, 2);
+    advance(1000);
+    for (int i = 0; i < 3; ++i) wheel({}, {15, 0});
+    EXPECT_FALSE(swipe.armed());
+    advance(pause + 1000);
+    EXPECT_EQ(replies, 2);
+    EXPECT_EQ(swipe.offset(), 0);
+}
+
+// A recycled row shows another message as a row made for it does: the parts by run and status, the
+// names, the quote, the retry button and the height, whatever message the row showed before.
+TEST_F(RowTest, ARowRecycledForAnotherMessageEqualsANewRow)
+{
+    const auto text = [this](const QString& id, bool fromMe, const QString& status = QStringLiteral("sent")) {
+        ChatMessage m = message(id, fromMe, status);
+        m.setBody(QStringLiteral("a longer line of text for %1 that wraps in a narrow bubble, and more").arg(id));
+        return m;
+    };
+    struct Shown {
+        ChatMessage message;
+        VeradRunPosition position;
+        std::optional<ChatMessage> replyTo;
+        QString senderName;
+        bool avatar = false;
+    };
+    const auto call = [this] {
+        CallRecord record;
+        record.id = QStringLiteral("c");
+        record.peerId = QStringLiteral("peer");
+        record.outcome = CallOutcome::completed;
+        record.durationSeconds = 65;
+        ChatMessage m(QStringLiteral("call"), QStringLiteral("peer"), false, record.encode(), clock.now(), QStringLiteral("call"), false);
+        m.kind = MessageKind::call;
+        return m;
+    };
+    ChatMessage edited = text(QStringLiteral("edited"), true);
+    edited.editedAt = clock.now();
+    ChatMessage recalled = message(QStringLiteral("recalled"), false, QStringLiteral("recalled"));
+    ChatMessage reply(QStringLiteral("reply"), QStringLiteral("peer"), false, QStringLiteral("an answer"), clock.now(),
+                      QStringLiteral("sent"), false, QStringLiteral("own"));
+    const std::vector<Shown> shown = {
+        {text(QStringLiteral("own"), true), {false, false, false}, {}, {}, false},
+        {text(QStringLiteral("in"), false), {true, true, true}, {}, {}, false},
+        {reply, {false, false, false}, text(QStringLiteral("own"), true), {}, false},
+        {text(QStringLiteral("failed"), true, QStringLiteral("failed")), {true, false, false}, {}, {}, false},
+        {edited, {false, true, false}, {}, {}, false},
+        {text(QStringLiteral("group"), false), {false, false, true}, {}, QStringLiteral("Noor Haddad"), true},
+        {text(QStringLiteral("sending"), true, QStringLiteral("sending")), {true, true, false}, {}, {}, false},
+        {recalled, {false, false, false}, {}, {}, false},
+        {call(), {false, false, false}, {}, {}, false},
+    };
+    const auto inputsFor = [this](const Shown& s) {
+        MessageBubbleInputs bubble{s.message};
+        bubble.position = s.position;
+        bubble.replyTo = s.replyTo;
+        bubble.copyLabel = QStringLiteral("Copy message");
+        bubble.retryLabel = QStringLiteral("Retry");
+        bubble.onRetry = [] {};
+        VeradMessageRowInputs row(s.message);
+        row.position = s.position;
+        row.senderName = s.senderName;
+        if (s.avatar) row.avatar = new QWidget;
+        row.onSwipeReply = [] {};
+        return std::pair(std::move(row), std::move(bubble));
+    };
+    // What a reader, a test or the layout sees of a row.
+    const auto look = [](VeradMessageRow* r) {
+        QStringList parts{r->objectName(), r->accessibleName(), QString::number(r->topSpacing()),
+                          QString::number(r->heightForWidth(360)), QString::number(r->heightForWidth(240))};
+        parts << (r->divider() ? r->divider()->label() : QStringLiteral("-"));
+        parts << (r->senderLabel() ? r->senderLabel()->accessibleName() : QStringLiteral("-"));
+        parts << (r->avatarSlot() ? QString::number(r->avatarSlot()->findChildren<QWidget*>().size()) : QStringLiteral("-"));
+        parts << (r->meta() ? r->meta()->text() : QStringLiteral("-"));
+        MessageBubble* b = r->bubble();
+        parts << QString::number(int(b->presentation())) << b->objectName();
+        parts << (b->surface() ? b->surface()->accessibleName() : QStringLiteral("-"));
+        parts << (b->retryButton() ? b->retryButton()->objectName() : QStringLiteral("-"));
+        parts << (b->replyPreview() ? b->replyPreview()->summaryText() : QStringLiteral("-"));
+        parts << (b->borderColor() ? QString::number(*b->borderColor(), 16) : QStringLiteral("-"));
+        for (QLabel* label : b->findChildren<QLabel*>()) parts << label->objectName() + QLatin1Char('=') + label->text();
+        return parts;
+    };
+    QWidget window;
+    window.resize(360, 600);
+    showExposed(window);
+    for (const Shown& before : shown) {
+        for (const Shown& after : shown) {
+            SCOPED_TRACE(QString(before.message.id + QStringLiteral(" then ") + after.message.id).toStdString());
+            auto [firstRow, firstBubble] = inputsFor(before);
+            QWidget* recycled = VeradMessageRow::recycle(*state, nullptr, std::move(firstRow), std::move(firstBubble));
+            recycled->setParent(&window);
+            recycled->setGeometry(0, 0, 360, 200);
+            recycled->show();
+            auto [row, bubble] = inputsFor(after);
+            std::unique_ptr<VeradMessageRow> refilled(VeradMessageRow::recycle(*state, recycled, std::move(row), std::move(bubble)));
+            ASSERT_EQ(refilled.get(), recycled) << "the row is used again";
+            auto [freshRow, freshBubble] = inputsFor(after);
+            std::unique_ptr<VeradMessageRow> fresh(VeradMessageRow::recycle(*state, nullptr, std::move(freshRow), std::move(freshBubble)));
+            fresh->setParent(&window);
+            fresh->setGeometry(0, 200, 360, 200);
+            fresh->show();
+            EXPECT_EQ(look(refilled.get()), look(fresh.get()));
+        }
+    }
+}
+
+TEST_F(RowTest, RecycledRowsOfATranscriptTakeTheFocusOldestToNewest)
+{
+    std::vector<ChatMessage> messages;
+    for (int i = 0; i < 300; ++i) messages.push_back(message(QStringLiteral("t%1").arg(i), i % 3 == 0));
+    QWidget window;
+    window.resize(360, 500);
+    auto* column = new QVBoxLayout(&window);
+    ChatTranscriptView* view = nullptr;
+    std::set<QWidget*> made;
+    view = new ChatTranscriptView(clock, [&](int index, QWidget* recycled) -> QWidget* {
+        const ChatMessage& m = messages[messages.size() - 1 - std::size_t(index)];
+        MessageBubbleInputs bubble{m};
+        bubble.copyLabel = QStringLiteral("Copy message");
+        VeradMessageRow* r = VeradMessageRow::recycle(*state, recycled, VeradMessageRowInputs(m), std::move(bubble));
+        made.insert(r);
+        return r;
+    });
+    column->addWidget(view);
+    QStringList keys;
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it) keys << it->id;
+    view->setRows(keys);
+    showExposed(window);
+    window.activateWindow();
+    // Back a long way and halfway forward again: the rows now showing were made for other messages.
+    view->jumpTo(view->maxExtent());
+    view->jumpTo(view->maxExtent() / 2);
+    QCoreApplication::processEvents();
+    const auto rows = view->builtRows();
+    EXPECT_LT(made.size(), rows.size() * 3) << "rows are used again, not made anew";
+
+    view->setFocus(Qt::TabFocusReason);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* expected = static_cast<VeradMessageRow*>(it->widget);
+        ASSERT_EQ(QApplication::focusWidget(), expected->bubble()->surface()) << "row " << it->index;
+    }
 }
 
 TEST_F(RowTest, AMenuChoiceArrivingAfterTheBubbleLeftOrTheAppLockedIsDropped)

@@ -24,10 +24,10 @@ void unread(HomeListInputs& inputs, const QString& peer, int count, Timestamp la
     inputs.hints[peer] = store::ContactMessageHint{peer, count, latest};
 }
 
-QStringList peers(const QList<HomeItem>& items)
+QStringList peers(const std::vector<HomeListed>& items)
 {
     QStringList out;
-    for (const HomeItem& item : items) out << homeConversationPeer(item);
+    for (const HomeListed& item : items) out << homeConversationPeer(item);
     return out;
 }
 
@@ -87,6 +87,7 @@ TEST(HomeConversations, OrderAndSearchFollowActivityOutboxUnreadAndListOrder)
         HomeListInputs inputs = sample();
         c.arrange(inputs);
         EXPECT_EQ(peers(homeConversations(inputs, c.search)), c.expected) << c.what;
+        EXPECT_EQ(peers(HomeConversationOrder(inputs).conversations(c.search)), c.expected) << c.what << " (prepared)";
     }
 }
 
@@ -123,6 +124,60 @@ TEST(HomeConversations, ManyConversationsFollowAPlainStableSortOfTheirNewestTime
         QStringList expectedPeers;
         for (const auto& [latest, id] : expected) expectedPeers << id;
         EXPECT_EQ(peers(homeConversations(inputs, search)), expectedPeers);
+        EXPECT_EQ(peers(HomeConversationOrder(inputs).conversations(search)), expectedPeers);
+    }
+}
+
+// One prepared order asked query after query, as a search is typed, answers as the plain search of each
+// query does: every length, pairs that occur in names, subtitles and titles, case folding beyond ASCII
+// (the micro sign and mu, the Kelvin sign, final sigma, dotted capital I, sharp s), letters outside the
+// basic plane, spaces across name and subtitle.
+TEST(HomeConversations, APreparedOrderAnswersEveryQueryAsThePlainSearch)
+{
+    HomeListInputs inputs;
+    const QStringList names = {QStringLiteral("Mara"), QStringLiteral("MAMA"), QStringLiteral("Tomás"), QStringLiteral("µ-Team"),
+                               QStringLiteral("Μάρκος"), QStringLiteral("ΟΔΥΣΣΕΥΣ"), QStringLiteral("Kelvin \u212A"),
+                               QStringLiteral("İpek"), QStringLiteral("Straße"), QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\x81 Deseret"),
+                               QString::fromUtf8("\xF0\x9F\x98\x80 grin"), QStringLiteral("Jonas Ma"), QStringLiteral("Wen"), QString()};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString id = QStringLiteral("p%1").arg(i);
+        inputs.contacts.append(contact(id, names[i].isEmpty() ? id : names[i]));
+        inputs.activity[id] = at(i * 7 % 5);
+    }
+    inputs.listedGroups = {HomeGroup{QStringLiteral("g1"), QStringLiteral("Mama's Kitchen"), QStringLiteral("active")},
+                           HomeGroup{QStringLiteral("g2"), QStringLiteral("ΣΟΦΊΑ"), QStringLiteral("active")},
+                           HomeGroup{QStringLiteral("g3"), QStringLiteral("Team µ"), QStringLiteral("left")}};
+    inputs.activity[QStringLiteral("group:g1")] = at(3);
+    inputs.subtitle = [](const Contact& c) -> QString { return QStringLiteral("@") + c.username.left(3).toLower() + c.id; };
+    const QStringList queries = {QStringLiteral("m"), QStringLiteral("ma"), QStringLiteral("MA"), QStringLiteral("mam"),
+                                 QStringLiteral("am"), QStringLiteral("a m"), QStringLiteral("ra @"), QStringLiteral("ás"),
+                                 QStringLiteral("µ-"), QStringLiteral("μ-"), QStringLiteral("Μ-"), QStringLiteral("\u212A"),
+                                 QStringLiteral("n k"), QStringLiteral("in"), QStringLiteral("σσ"), QStringLiteral("ες"),
+                                 QStringLiteral("υς"), QStringLiteral("İp"), QStringLiteral("ip"), QStringLiteral("ße"),
+                                 QStringLiteral("ss"), QString::fromUtf8("\xF0\x90\x90\xA8"),
+                                 QString::fromUtf8("\xF0\x90\x90\x80\xF0\x90\x90\x81"), QString::fromUtf8("\xF0\x9F\x98\x80 g"),
+                                 QStringLiteral("@p"), QStringLiteral("p1"), QStringLiteral("'s"), QStringLiteral("σο"),
+                                 QStringLiteral("zz"), QStringLiteral("  Ma  "), QStringLiteral(" ")};
+    const HomeConversationOrder order(inputs);
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const QString q = query.trimmed().toLower();
+        QStringList plain;
+        for (const HomeListed& listed : homeConversations(inputs, QString())) {
+            bool matches = true;
+            if (!q.isEmpty()) {
+                if (const Contact* c = listed.contact()) {
+                    const QString subtitle = inputs.subtitle(*c);
+                    matches = c->name().contains(q, Qt::CaseInsensitive) || subtitle.contains(q, Qt::CaseInsensitive)
+                              || (q.contains(QLatin1Char(' ')) && (c->name() + QLatin1Char(' ') + subtitle).toLower().contains(q));
+                } else {
+                    matches = listed.group()->title.toLower().contains(q);
+                }
+            }
+            if (matches) plain << homeConversationPeer(listed);
+        }
+        EXPECT_EQ(peers(order.conversations(query)), plain);
+        EXPECT_EQ(peers(homeConversations(inputs, query)), plain);
     }
 }
 
