@@ -15,6 +15,7 @@
 #include "entry/privacy_cover.h"
 #include "entry/window_lifecycle_observer.h"
 #include "games/chess/chess_ai_page.h"
+#include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
@@ -106,6 +107,9 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     chess::ChessAiServices chessServices;
     chessServices.store = gamePreferences;
     chess::registerChessGame(std::move(chessServices));
+    xiangqi::XiangqiAiServices xiangqiServices;
+    xiangqiServices.store = gamePreferences;
+    xiangqi::registerXiangqiGame(std::move(xiangqiServices));
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,
