@@ -3,6 +3,7 @@
 
 #include "base/async.h"
 #include "base/clock.h"
+#include "base/errors.h"
 #include "entry/app_lock_cover.h"
 #include "entry/app_lock_port.h"
 #include "entry/app_theme_controller.h"
@@ -13,10 +14,13 @@
 #include "entry/home_social_link.h"
 #include "entry/privacy_cover.h"
 #include "entry/window_lifecycle_observer.h"
+#include "games/chess/chess_ai_page.h"
+#include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
 #include "media/image_cache_budget.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
+#include "platform/preferences.h"
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
@@ -37,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -94,6 +99,17 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
     // A primary session's home gets its social controller from here.
     HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
+    // The games the hall opens keep their choices and records in this installation's preferences.
+    const GameAiRecord::StoreOpener gamePreferences = [self = QPointer<KavoPrivateChatApp>(this)]() -> Preferences& {
+        if (!self) throw StateError("The program's root is gone");
+        return self->state().requirePreferences();
+    };
+    chess::ChessAiServices chessServices;
+    chessServices.store = gamePreferences;
+    chess::registerChessGame(std::move(chessServices));
+    xiangqi::XiangqiAiServices xiangqiServices;
+    xiangqiServices.store = gamePreferences;
+    xiangqi::registerXiangqiGame(std::move(xiangqiServices));
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,

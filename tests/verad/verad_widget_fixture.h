@@ -18,8 +18,12 @@ namespace kavo::test {
 
 class VeradWidgetTest : public ::testing::Test {
 protected:
-    // Frames every millisecond, so a probe lands on the millisecond it names.
-    VeradWidgetTest() : driver_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1))) {}
+    // Frames every millisecond, so a probe lands on the millisecond it names; a test of costly frames
+    // (a pager laying out its pages) may take them further apart.
+    explicit VeradWidgetTest(std::chrono::microseconds frame = std::chrono::milliseconds(1))
+        : driver_(std::make_unique<VeradClockAnimationDriver>(clock, frame))
+    {
+    }
 
     void advance(int millis) { clock.advance(std::chrono::milliseconds(millis)); }
 

@@ -1,6 +1,7 @@
 // The chess screens: the set-up sheet, the page against the computer in its states and layouts, and the
 // four pages of the rules sheet.
 #include "game_screens.h"
+#include "vs_computer_screens.h"
 
 #include "games/chess/chess_ai_page.h"
 #include "games/chess/chess_board.h"
@@ -10,7 +11,6 @@
 #include "platform/preferences.h"
 
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <deque>
@@ -21,18 +21,6 @@ namespace {
 
 using namespace kavo::chess;
 using std::chrono::milliseconds;
-
-Preferences& screenPreferences()
-{
-    static QTemporaryDir folder;
-    static Preferences preferences(folder.filePath(QStringLiteral("chess.json")));
-    return preferences;
-}
-
-GameAiRecord::StoreOpener screenStore()
-{
-    return []() -> Preferences& { return screenPreferences(); };
-}
 
 // What a screen sets up: where the match starts, what the computer answers (and after how long on the
 // stepped clock), the user's moves once it is the user's turn, and what is done once they are played.
@@ -45,20 +33,6 @@ struct Scene {
     int side = kWhite;
 };
 
-ChessMoveSource scriptedReplies(std::shared_ptr<std::deque<std::string>> replies, milliseconds delay, Clock& clock)
-{
-    return [replies, delay, &clock](std::string, int, std::vector<std::string>, std::optional<std::int64_t>)
-               -> QCoro::Task<std::optional<std::string>> {
-        if (delay.count() > 0) co_await clock.delay(delay);
-        std::optional<std::string> reply;
-        if (!replies->empty()) {
-            reply = replies->front();
-            replies->pop_front();
-        }
-        co_return reply;
-    };
-}
-
 void playScene(QWidget& host, GameScreenFixture& fixture, Scene scene)
 {
     screenPreferences().clear();
@@ -69,7 +43,7 @@ void playScene(QWidget& host, GameScreenFixture& fixture, Scene scene)
     services.store = screenStore();
     services.clock = &fixture.clock;
     services.start = scene.start;
-    services.moves = scriptedReplies(std::make_shared<std::deque<std::string>>(scene.replies), scene.replyDelay, fixture.clock);
+    services.moves = scriptedComputer(scene.replies, scene.replyDelay, fixture.clock);
     auto* page = new ChessAiPage(3, scene.side, services, &host);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);

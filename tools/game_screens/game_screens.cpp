@@ -150,6 +150,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     addShellScreens();
     addChessScreens();
+    addXiangqiScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

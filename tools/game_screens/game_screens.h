@@ -66,5 +66,7 @@ public:
 void addShellScreens();
 // The chess screens.
 void addChessScreens();
+// The xiangqi screens.
+void addXiangqiScreens();
 
 } // namespace kavo::tools

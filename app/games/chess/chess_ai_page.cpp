@@ -10,13 +10,13 @@
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_match_actions.h"
 #include "games/shell/game_move_strip.h"
 #include "games/shell/game_now.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
-#include "platform/preferences.h"
 #include "verad/verad_color.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -31,8 +31,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <exception>
-#include <random>
 
 namespace kavo::chess {
 namespace {
@@ -101,18 +99,8 @@ protected:
 
 ChessAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store)
 {
-    ChessAiChoice choice;
-    if (!store) return choice;
-    try {
-        Preferences& preferences = store();
-        if (const std::optional<std::int64_t> level = preferences.getInt(QString::fromLatin1(kChessAiLevelKey)))
-            choice.level = int(std::clamp<std::int64_t>(*level, 1, 8));
-        if (const std::optional<QString> side = preferences.getString(QString::fromLatin1(kChessAiSideKey)))
-            choice.side = *side;
-    } catch (const std::exception&) {
-        // Whatever was read before the failure stands.
-    }
-    return choice;
+    const GameAiChoice read = readGameAiChoice(store, kChessAiLevelKey, kChessAiSideKey, GameAiChoice{3, QStringLiteral("white")});
+    return ChessAiChoice{read.level, read.side};
 }
 
 QCoro::Task<std::optional<ChessAiChoice>> showChessAiSetup(QWidget* context, ChessAiChoice initial,
@@ -121,10 +109,7 @@ QCoro::Task<std::optional<ChessAiChoice>> showChessAiSetup(QWidget* context, Che
     auto* sheet = new GameAiSetupSheet(QStringLiteral("chess-ai-setup"));
     sheet->addTitle(text(context, "chess") + QStringLiteral(" · ") + text(context, "vs_ai"));
     sheet->addLabel(text(context, "difficulty"));
-    const QPointer<QWidget> labels(context);
-    auto* chips = new GameLevelChips(1, 8, initial.level, [labels](int n) -> QString {
-        return QString::number(n) + QStringLiteral(" · ") + gameText(labels, QStringLiteral("level_%1").arg(n));
-    }, sheet->card);
+    auto* chips = gameAiLevelChips(context, initial.level, sheet->card);
     sheet->column->addWidget(chips);
     QLabel* record = gameSheetText(QString(), 13, 500, [](const VeradTokens& t) { return t.inkSecondary; },
                                    Qt::AlignLeading | Qt::AlignVCenter, sheet->card);
@@ -161,28 +146,10 @@ QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
     auto sheet = showChessAiSetup(context, stored, services.store);
     const std::optional<ChessAiChoice> chosen = co_await std::move(sheet);
     if (!chosen || !caller) co_return;
-    if (services.store) {
-        try {
-            Preferences& preferences = services.store();
-            preferences.setInt(QString::fromLatin1(kChessAiLevelKey), chosen->level);
-            preferences.setString(QString::fromLatin1(kChessAiSideKey), chosen->side);
-        } catch (const std::exception&) {
-            // The match starts all the same.
-        }
-    }
+    storeGameAiChoice(services.store, kChessAiLevelKey, kChessAiSideKey, GameAiChoice{chosen->level, chosen->side});
     int human = kWhite;
-    if (chosen->side == QLatin1String("black")) {
-        human = kBlack;
-    } else if (chosen->side == QLatin1String("random")) {
-        bool white = true;
-        if (services.coin) {
-            white = services.coin();
-        } else {
-            std::mt19937 generator{std::random_device{}()};
-            white = std::bernoulli_distribution(0.5)(generator);
-        }
-        human = white ? kWhite : kBlack;
-    }
+    if (chosen->side == QLatin1String("black")) human = kBlack;
+    else if (chosen->side == QLatin1String("random")) human = gameAiCoinFlip(services.coin) ? kWhite : kBlack;
     VeradNavigator* navigator = VeradNavigator::of(caller);
     if (navigator == nullptr) co_return;
     auto* page = new ChessAiPage(chosen->level, human, std::move(services));
@@ -302,7 +269,7 @@ void ChessAiPage::refresh()
                                    GameTextArg(QStringLiteral("last"), last)}));
     refreshBar(kWhite);
     refreshBar(kBlack);
-    strip_->setMoves(game.sanList());
+    strip_->setMoves(game.sanList(), GameMoveNumbering{game.startMoveNumber(), game.startTurn() == kBlack});
     refreshActions();
 }
 
@@ -346,20 +313,12 @@ void ChessAiPage::refreshActions()
     if (shown == actionsShown_) return;
     actionsShown_ = shown;
     const QPointer<ChessAiPage> self(this);
-    std::vector<GameAction> actions;
-    GameAction undo{VeradGlyph::back, text(this, "undo"), {}, false, QStringLiteral("chess-undo")};
-    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
-    actions.push_back(undo);
-    actions.push_back(GameAction{VeradGlyph::refresh, text(this, "flip"), [self] { if (self) self->flip(); }, false,
-                                 QStringLiteral("chess-flip")});
-    if (!over) {
-        actions.push_back(GameAction{VeradGlyph::flag, text(this, "resign"), [self] { if (self) (void)self->resign(); }, true,
-                                     QStringLiteral("chess-resign")});
-    } else {
-        actions.push_back(GameAction{VeradGlyph::play, text(this, "new_game"), [self] { if (self) self->rematch(); }, false,
-                                     QStringLiteral("chess-new-game")});
-    }
-    actions_->setActions(std::move(actions));
+    GameMatchHandlers handlers;
+    if (canUndo) handlers.undo = [self] { if (self && self->game_) self->game_->undo(); };
+    handlers.flip = [self] { if (self) self->flip(); };
+    handlers.resign = [self] { if (self) (void)self->resign(); };
+    handlers.newGame = [self] { if (self) self->rematch(); };
+    actions_->setActions(gameMatchActions(this, QStringLiteral("chess"), over, std::move(handlers)));
 }
 
 void ChessAiPage::showResult()
@@ -377,18 +336,14 @@ void ChessAiPage::showResult()
     const QPointer<ChessAiPage> self(this);
     (void)showGameResult(
         this, detail, kind, [self] { if (self) self->rematch(); },
-        [self] {
-            if (!self) return;
-            if (VeradNavigator* navigator = VeradNavigator::of(self); navigator != nullptr && navigator->canPop())
-                navigator->pop();
-        },
+        [self] { leaveGamePage(self); },
         text(this, "rematch"), reason, text(this, "back"));
 }
 
 QCoro::Task<void> ChessAiPage::resign()
 {
     const QPointer<ChessAiPage> self(this);
-    auto asked = showGameConfirm(this, text(this, "resign_body"), text(this, "resign"), text(this, "resign_confirm"), true);
+    auto asked = confirmGameResign(this);
     const bool confirmed = co_await std::move(asked);
     if (!confirmed || !self || self->game_ == nullptr) co_return;
     self->game_->resign();

@@ -14,7 +14,6 @@
 #include "verad/verad_tokens.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +35,9 @@ constexpr double kShadowRoom = 6;
 
 ChessBoardView::ChessBoardView(GameFeedback* feedback, QWidget* parent)
     : QWidget(parent), feedback_(feedback), fen_(fen(position_)), anim_(new VeradAnimation(this, 1)),
-      cursor_(8, 8, QPoint(4, 6))
+      cursor_(8, 8, QPoint(4, 6)),
+      pointer_({[this](QPointF p) { tap(p); }, [this](QPointF p) { panStart(p); }, [this](QPointF p) { panUpdate(p); },
+                [this] { panEnd(); }})
 {
     setObjectName(QStringLiteral("chess-board"));
     setFocusPolicy(Qt::StrongFocus);
@@ -280,37 +281,11 @@ void ChessBoardView::panEnd()
 void ChessBoardView::mousePressEvent(QMouseEvent* event)
 {
     keyboardFocus_ = false;
-    if (event->button() != Qt::LeftButton) return;
-    pressPoint_ = event->position();
-    panning_ = false;
-    event->accept();
+    pointer_.press(*event);
 }
 
-void ChessBoardView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!pressPoint_) return;
-    if (!panning_) {
-        if ((event->position() - *pressPoint_).manhattanLength() < QApplication::startDragDistance()) return;
-        panning_ = true;
-        panStart(*pressPoint_);
-    }
-    panUpdate(event->position());
-}
-
-void ChessBoardView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!pressPoint_ || event->button() != Qt::LeftButton) return;
-    const QPointF pressed = *pressPoint_;
-    pressPoint_.reset();
-    if (panning_) {
-        panning_ = false;
-        panUpdate(event->position());
-        panEnd();
-        return;
-    }
-    (void)pressed;
-    tap(event->position());
-}
+void ChessBoardView::mouseMoveEvent(QMouseEvent* event) { pointer_.move(*event); }
+void ChessBoardView::mouseReleaseEvent(QMouseEvent* event) { pointer_.release(*event); }
 
 void ChessBoardView::keyPressEvent(QKeyEvent* event)
 {

@@ -7,6 +7,7 @@
 #include "games/chess/chess_board_painter.h"
 #include "games/chess/chess_position.h"
 #include "games/shell/board_key_cursor.h"
+#include "games/shell/board_pointer.h"
 
 #include <QString>
 #include <QWidget>
@@ -99,9 +100,7 @@ private:
     VeradAnimation* anim_;
     BoardKeyCursor cursor_;
     bool keyboardFocus_ = false;
-    // Pointer state between press and release.
-    std::optional<QPointF> pressPoint_;
-    bool panning_ = false;
+    BoardPointer pointer_;
 };
 
 } // namespace kavo::chess

@@ -6,6 +6,7 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kavo::chess {
@@ -27,14 +28,12 @@ QString ChessAiRecord::key(int level) { return QStringLiteral("games.chess.ai.%1
 
 ChessAiRecord::Counts ChessAiRecord::get(const GameAiRecord::StoreOpener& store, int level)
 {
-    const std::vector<int> counts = GameAiRecord(store, key(level), 3).get();
-    return Counts{counts[0], counts[1], counts[2]};
+    return readGameAiResults(store, key(level));
 }
 
 void ChessAiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& result)
 {
-    const int index = result == QLatin1String("w") ? 0 : result == QLatin1String("l") ? 1 : result == QLatin1String("d") ? 2 : -1;
-    GameAiRecord(store, key(level), 3).add(index);
+    addGameAiResult(store, key(level), result);
 }
 
 LocalChessGame::LocalChessGame(Options options, QObject* parent)
@@ -42,7 +41,8 @@ LocalChessGame::LocalChessGame(Options options, QObject* parent)
       feedback_(options.feedback), store_(std::move(options.store)),
       source_(options.moves ? std::move(options.moves) : chessComputerMoves()),
       turn_(options.clock != nullptr ? *options.clock : gameClock(), kMinimumReply),
-      start_(options.start.empty() ? std::string(kStartFen) : options.start), position_(start_)
+      start_(options.start.empty() ? std::string(kStartFen) : options.start), position_(start_),
+      startTurn_(position_.turn()), startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
 {
 }
 
@@ -157,8 +157,7 @@ bool LocalChessGame::canUndo() const
 {
     if (disposed_ || end_ == ChessEnd::resign) return false;
     // The computer's opening move, when it moves first, is never taken back.
-    const int firstTurn = moves_.empty() ? position_.turn() : (position_.turn() ^ int(moves_.size() % 2));
-    return int(moves_.size()) > (firstTurn != humanSide_ ? 1 : 0);
+    return int(moves_.size()) > (startTurn_ != humanSide_ ? 1 : 0);
 }
 
 void LocalChessGame::undo()

@@ -37,12 +37,7 @@ using ChessMoveSource = std::function<QCoro::Task<std::optional<std::string>>(
 // The record of wins, losses and draws at a level, under "games.chess.ai." and the level.
 class ChessAiRecord final {
 public:
-    struct Counts {
-        int wins = 0;
-        int losses = 0;
-        int draws = 0;
-        friend bool operator==(const Counts&, const Counts&) = default;
-    };
+    using Counts = GameAiResults;
     [[nodiscard]] static QString key(int level);
     [[nodiscard]] static Counts get(const GameAiRecord::StoreOpener& store, int level);
     // The result is "w", "l" or "d".
@@ -84,6 +79,9 @@ public:
     [[nodiscard]] int level() const { return level_; }
     [[nodiscard]] const ChessPosition& position() const { return position_; }
     [[nodiscard]] const std::vector<Move>& moves() const { return moves_; }
+    // The side to move and the full-move number of the position the match started from.
+    [[nodiscard]] int startTurn() const { return startTurn_; }
+    [[nodiscard]] int startMoveNumber() const { return startMoveNumber_; }
     [[nodiscard]] const QStringList& sanList() const { return sans_; }
     [[nodiscard]] std::optional<Move> lastMove() const { return lastMove_; }
     [[nodiscard]] bool thinking() const { return thinking_; }
@@ -109,6 +107,8 @@ private:
     LocalMatchTurn turn_;
     std::string start_;
     ChessPosition position_;
+    int startTurn_;
+    int startMoveNumber_;
     std::vector<Move> moves_;
     QStringList sans_;
     std::optional<Move> lastMove_;

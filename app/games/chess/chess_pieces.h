@@ -1,7 +1,8 @@
-// How chess looks: the piece set drawn from its vector artwork, the board colours, a blurred soft shadow
-// kept as one image per size, the piece icon of set-up sheets and captured rows, and the static partial
-// board of the rules sheet.
+// How chess looks: the piece set drawn from its vector artwork, the board colours, the piece icon of
+// set-up sheets and captured rows, and the static partial board of the rules sheet.
 #pragma once
+
+#include "games/shell/game_blurred_oval.h"
 
 #include <QHash>
 #include <QPainterPath>
@@ -56,10 +57,6 @@ struct ChessBoardTheme {
     QRgb coordinateOnDark = 0xFFF6E8D4;
 };
 [[nodiscard]] const ChessBoardTheme& chessBoardTheme();
-
-// Fills the oval with the colour under a Gaussian blur of sigma (both in the painter's coordinates),
-// drawn from a blurred image made once per pixel size and kept.
-void paintBlurredOval(QPainter& painter, const QRectF& oval, double sigma, QRgb color);
 
 // A square of that side showing one piece.
 class ChessPieceIcon final : public QWidget {

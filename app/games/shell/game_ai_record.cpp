@@ -49,4 +49,16 @@ void GameAiRecord::add(int index) const
     }
 }
 
+GameAiResults readGameAiResults(const GameAiRecord::StoreOpener& store, const QString& key)
+{
+    const std::vector<int> counts = GameAiRecord(store, key, 3).get();
+    return GameAiResults{counts[0], counts[1], counts[2]};
+}
+
+void addGameAiResult(const GameAiRecord::StoreOpener& store, const QString& key, const QString& result)
+{
+    const int index = result == QLatin1String("w") ? 0 : result == QLatin1String("l") ? 1 : result == QLatin1String("d") ? 2 : -1;
+    GameAiRecord(store, key, 3).add(index);
+}
+
 } // namespace kavo

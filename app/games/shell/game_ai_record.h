@@ -32,4 +32,15 @@ private:
     int counts_;
 };
 
+// Wins, losses and draws: the record of the games whose matches can be drawn.
+struct GameAiResults {
+    int wins = 0;
+    int losses = 0;
+    int draws = 0;
+    friend bool operator==(const GameAiResults&, const GameAiResults&) = default;
+};
+[[nodiscard]] GameAiResults readGameAiResults(const GameAiRecord::StoreOpener& store, const QString& key);
+// The result is "w", "l" or "d"; any other text changes nothing.
+void addGameAiResult(const GameAiRecord::StoreOpener& store, const QString& key, const QString& result);
+
 } // namespace kavo

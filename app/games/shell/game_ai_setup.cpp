@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -225,6 +226,14 @@ GameSideTile* GameSideTiles::tile(const QString& value) const
     for (GameSideTile* tile : tiles_)
         if (tile->value() == value) return tile;
     return nullptr;
+}
+
+GameLevelChips* gameAiLevelChips(const QWidget* context, int chosen, QWidget* parent)
+{
+    const QPointer<const QWidget> labels(context);
+    return new GameLevelChips(1, 8, chosen, [labels](int n) -> QString {
+        return QString::number(n) + QStringLiteral(" · ") + gameText(labels, QStringLiteral("level_%1").arg(n));
+    }, parent);
 }
 
 QString gameAiRecordLine(const QWidget* context, int wins, int losses, int draws)

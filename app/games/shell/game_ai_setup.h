@@ -5,6 +5,7 @@
 // button.
 #pragma once
 
+#include "games/shell/game_ai_choice.h"
 #include "games/shell/game_sheet.h"
 #include "verad/verad_painted_button.h"
 
@@ -118,6 +119,9 @@ private:
     QString chosen_;
     std::vector<GameSideTile*> tiles_;
 };
+
+// The chips of levels 1..8, each "n · level name" in the context's language.
+[[nodiscard]] GameLevelChips* gameAiLevelChips(const QWidget* context, int chosen, QWidget* parent);
 
 // "Record: 4 W · 2 L · 1 D" from the counts wins, losses, draws.
 [[nodiscard]] QString gameAiRecordLine(const QWidget* context, int wins, int losses, int draws);

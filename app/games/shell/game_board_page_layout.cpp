@@ -42,7 +42,9 @@ bool GameBoardPageLayout::isWide() const { return width() > shape_.wideRatio * h
 
 int GameBoardPageLayout::narrowBoardSide(QSize block) const
 {
-    return std::max(shape_.minSide, std::min(block.width() - shape_.widthSlack, block.height() - shape_.heightSlack));
+    const double aspect = shape_.boardAspect > 0 ? shape_.boardAspect : 1;
+    return std::max(shape_.minSide, std::min(block.width() - shape_.widthSlack,
+                                             int(std::floor((block.height() - shape_.heightSlack) / aspect))));
 }
 
 int GameBoardPageLayout::heightOf(QWidget* part, int width) const
@@ -71,8 +73,11 @@ void GameBoardPageLayout::relayout()
     if (isWide()) {
         int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
         const int boardWidth = w - side;
-        const int boardSide = std::max(0, std::min(boardWidth, h) - 2 * shape_.boardMargin);
-        place(board_, QRect((boardWidth - boardSide) / 2, (h - boardSide) / 2, boardSide, boardSide));
+        const double aspect = shape_.boardAspect > 0 ? shape_.boardAspect : 1;
+        const int across = std::max(0, std::min(boardWidth - 2 * shape_.boardMargin,
+                                                int(std::floor((h - 2 * shape_.boardMargin) / aspect))));
+        const int down = int(std::lround(across * aspect));
+        place(board_, QRect((boardWidth - across) / 2, (h - down) / 2, across, down));
         // The side column's parts keep the margin from the outer edge and the foot.
         const int x = boardWidth;
         side -= shape_.boardMargin;
@@ -106,15 +111,16 @@ void GameBoardPageLayout::relayout()
     const int blockTop = y;
     const int blockHeight = std::max(0, h - y - actionsHeight - stripHeight);
     const int boardSide = narrowBoardSide(QSize(w, blockHeight));
+    const int boardHeight = int(std::lround(boardSide * (shape_.boardAspect > 0 ? shape_.boardAspect : 1)));
     const int upperHeight = heightOf(upper_, boardSide);
     const int lowerHeight = heightOf(lower_, boardSide);
-    const int columnHeight = upperHeight + shape_.gap + boardSide + shape_.gap + lowerHeight;
+    const int columnHeight = upperHeight + shape_.gap + boardHeight + shape_.gap + lowerHeight;
     const int left = (w - boardSide) / 2;
     int cy = blockTop + std::max(0, (blockHeight - columnHeight) / 2);
     place(upper_, QRect(left, cy, boardSide, upperHeight));
     cy += upperHeight + shape_.gap;
-    place(board_, QRect(left, cy, boardSide, boardSide));
-    cy += boardSide + shape_.gap;
+    place(board_, QRect(left, cy, boardSide, boardHeight));
+    cy += boardHeight + shape_.gap;
     place(lower_, QRect(left, cy, boardSide, lowerHeight));
     place(strip_, QRect(0, h - actionsHeight - stripHeight, w, stripHeight));
     place(actions_, QRect(0, h - actionsHeight, w, actionsHeight));

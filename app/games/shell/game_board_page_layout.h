@@ -2,7 +2,7 @@
 // beside a side column of min(fraction × width, cap) holding the top bar, the tip, the upper player bar,
 // the move strip and, at the foot, the lower player bar and the actions; narrow, a column of the top
 // bar, the tip, a board block, the move strip and the actions, where the block centres the upper bar, the
-// square board and the lower bar. The parts are children of the layout widget; any may be missing.
+// board (square unless the shape gives another aspect) and the lower bar. The parts are children of the layout widget; any may be missing.
 #pragma once
 
 #include <QPointer>
@@ -20,6 +20,8 @@ struct GameBoardPageShape {
     int widthSlack = 16;
     int heightSlack = 150;
     int minSide = 200;
+    // The board's height over its width (1 for a square board).
+    double boardAspect = 1;
 };
 
 class GameBoardPageLayout final : public QWidget {
@@ -38,7 +40,7 @@ public:
 
     [[nodiscard]] bool isWide() const;
     [[nodiscard]] const GameBoardPageShape& shape() const { return shape_; }
-    // The board's side for a narrow block of that size.
+    // The board's width for a narrow block of that size (its height is that times the aspect).
     [[nodiscard]] int narrowBoardSide(QSize block) const;
 
     void relayout();

@@ -23,20 +23,27 @@ namespace kavo {
 QString GameCoachTip::preferenceKey(const QString& tipKey) { return QStringLiteral("games.tip.") + tipKey; }
 
 GameCoachTip::GameCoachTip(QString tipKey, QString text, StoreOpener store, QWidget* parent)
-    : QWidget(parent), key_(std::move(tipKey)), store_(std::move(store)), content_(new QWidget(this)),
-      size_(new VeradAnimation(this, 0.0, [this] { follow(); }))
+    : GameCoachTip(Look{preferenceKey(tipKey), VeradGlyph::info, 20, gameText(parent, QStringLiteral("got_it"))},
+                   std::move(text), std::move(store), parent)
+{
+}
+
+GameCoachTip::GameCoachTip(Look look, QString text, StoreOpener store, QWidget* parent)
+    : QWidget(parent), preference_(std::move(look.preference)), card_(look.card), store_(std::move(store)),
+      content_(new QWidget(this)), size_(new VeradAnimation(this, 0.0, [this] { follow(); }))
 {
     setObjectName(QStringLiteral("game-coach-tip"));
     auto* row = new QHBoxLayout(content_);
-    row->setContentsMargins(12, 8, 8, 8);
+    // A card keeps 12 from the sides, 2 above and 6 below.
+    row->setContentsMargins(card_ ? 24 : 12, card_ ? 10 : 8, card_ ? 18 : 8, card_ ? 14 : 8);
     row->setSpacing(10);
-    auto* bulb = new GameGlyph(VeradGlyph::info, 20, [](const VeradTokens& t) { return t.accent; }, content_);
+    auto* bulb = new GameGlyph(look.glyph, look.glyphSize, [](const VeradTokens& t) { return t.accent; }, content_);
     row->addWidget(bulb, 0, Qt::AlignVCenter);
     auto* label = new QLabel(text, content_);
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("game-coach-tip-text"));
     row->addWidget(label, 1);
-    auto* gotIt = new QPushButton(gameText(parent, QStringLiteral("got_it")), content_);
+    auto* gotIt = new QPushButton(look.gotIt, content_);
     VeradStyle::applyTo(gotIt);
     gotIt->setFlat(true);
     gotIt->setObjectName(QStringLiteral("game-coach-tip-got-it"));
@@ -46,7 +53,7 @@ GameCoachTip::GameCoachTip(QString tipKey, QString text, StoreOpener store, QWid
 
     bool dismissed = true;
     try {
-        if (store_) dismissed = store_().getBool(preferenceKey(key_)).value_or(false);
+        if (store_ && !look.done) dismissed = store_().getBool(preference_).value_or(false);
     } catch (const std::exception&) {
         // A store that cannot be read keeps the tip hidden.
         dismissed = true;
@@ -62,6 +69,11 @@ GameCoachTip::GameCoachTip(QString tipKey, QString text, StoreOpener store, QWid
     follow();
 }
 
+void GameCoachTip::setDone(bool done)
+{
+    if (done) dismiss();
+}
+
 double GameCoachTip::openness() const { return size_->value(); }
 
 void GameCoachTip::dismiss()
@@ -70,7 +82,7 @@ void GameCoachTip::dismiss()
     visible_ = false;
     size_->animateTo(0, std::chrono::milliseconds(180), QEasingCurve(QEasingCurve::OutCubic));
     try {
-        if (store_) store_().setBool(preferenceKey(key_), true);
+        if (store_) store_().setBool(preference_, true);
     } catch (const std::exception&) {
         // Not remembered: the tip may come back on a later screen.
     }
@@ -102,7 +114,15 @@ void GameCoachTip::paintEvent(QPaintEvent*)
     if (height() <= 0) return;
     QPainter painter(this);
     const VeradTokens& t = gameTokens(this);
-    painter.fillRect(rect(), QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
+    const QColor fill = QColor::fromRgba(veradOver(t.accentSoft, t.surface));
+    if (!card_) {
+        painter.fillRect(rect(), fill);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(content_->geometry()).adjusted(12, 2, -12, -6), 14, 14);
 }
 
 } // namespace kavo

@@ -1,6 +1,9 @@
 // A one-time hint strip a game screen shows until the user dismisses it with "Got it"; dismissed tips are
-// remembered under "games.tip." followed by the tip's key.
+// remembered under "games.tip." followed by the tip's key (or under a game's own key). A game may also
+// mark the tip done, which hides it and remembers that as a dismissal.
 #pragma once
+
+#include "verad/verad_glyphs.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,18 +16,30 @@ class GameLineText;
 class Preferences;
 class VeradAnimation;
 
-class GameCoachTip final : public QWidget {
+class GameCoachTip : public QWidget {
     Q_OBJECT
 public:
     // Opens the preferences store; may throw, which leaves the tip hidden (and a dismissal unwritten).
     using StoreOpener = std::function<Preferences&()>;
 
+    struct Look {
+        QString preference;      // the full preference key
+        VeradGlyph glyph = VeradGlyph::info;
+        double glyphSize = 20;
+        QString gotIt;           // the button's text
+        bool card = false;       // a rounded card with margins rather than a full-width strip
+        bool done = false;       // served already: never shown, nothing read or stored
+    };
+
     GameCoachTip(QString tipKey, QString text, StoreOpener store, QWidget* parent = nullptr);
+    GameCoachTip(Look look, QString text, StoreOpener store, QWidget* parent = nullptr);
 
     [[nodiscard]] static QString preferenceKey(const QString& tipKey);
 
     // Hides at once, then writes the dismissal.
     void dismiss();
+    // The tip has served: a shown tip hides as on dismissal.
+    void setDone(bool done);
     [[nodiscard]] bool isTipVisible() const { return visible_; }
     [[nodiscard]] double openness() const;
 
@@ -37,7 +52,8 @@ protected:
 private:
     void follow();
 
-    QString key_;
+    QString preference_;
+    bool card_;
     StoreOpener store_;
     bool visible_ = false;
     QWidget* content_;

@@ -36,9 +36,10 @@ GameMoveStrip::GameMoveStrip(QWidget* parent) : QWidget(parent), scroll_(new Ver
     veradWatchScopes(this);
 }
 
-void GameMoveStrip::setMoves(QStringList moves)
+void GameMoveStrip::setMoves(QStringList moves, GameMoveNumbering numbering)
 {
     moves_ = std::move(moves);
+    numbering_ = numbering;
     setAccessibleName(moves_.join(QLatin1Char(' ')));
     relayout();
     scrollToEnd();
@@ -55,6 +56,24 @@ QRectF GameMoveStrip::chipRect(int index) const
     return {};
 }
 
+bool GameMoveStrip::byFirstPlayer(int index) const { return (index + (numbering_.secondMovesFirst ? 1 : 0)) % 2 == 0; }
+
+QString GameMoveStrip::numberBefore(int index) const
+{
+    if (index < 0 || index >= moves_.size()) return {};
+    const int ply = index + (numbering_.secondMovesFirst ? 1 : 0);
+    const QString number = QString::number(numbering_.first + ply / 2);
+    if (ply % 2 == 0) return number + QLatin1Char('.');
+    if (index == 0) return number + QStringLiteral("…");
+    return {};
+}
+
+void GameMoveStrip::setFirstPlayerInk(std::function<QRgb(const VeradTokens&)> ink)
+{
+    firstInk_ = std::move(ink);
+    update();
+}
+
 QSize GameMoveStrip::sizeHint() const { return QSize(240, kHeight); }
 QSize GameMoveStrip::minimumSizeHint() const { return QSize(0, kHeight); }
 
@@ -66,8 +85,7 @@ void GameMoveStrip::relayout()
     double x = kPadding;
     const double top = (kHeight - kChipHeight) / 2;
     for (int i = 0; i < moves_.size(); ++i) {
-        if (i % 2 == 0) {
-            const QString number = QString::number(i / 2 + 1) + QLatin1Char('.');
+        if (const QString number = numberBefore(i); !number.isEmpty()) {
             const double w = numbers.horizontalAdvance(number);
             items_.push_back(Item{number, QRectF(x, top, w, kChipHeight), false, i});
             x += w + kGap;
@@ -122,7 +140,10 @@ void GameMoveStrip::paintEvent(QPaintEvent*)
             painter.fillPath(chip, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
         }
         painter.setFont(chipFont);
-        painter.setPen(QColor::fromRgba(latest ? t.accent : t.ink));
+        QRgb ink = t.ink;
+        if (latest) ink = t.accent;
+        else if (firstInk_ && byFirstPlayer(item.move)) ink = firstInk_(t);
+        painter.setPen(QColor::fromRgba(ink));
         painter.drawText(item.box, Qt::AlignCenter, item.text);
     }
 }

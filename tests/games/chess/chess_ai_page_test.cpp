@@ -9,6 +9,7 @@
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_move_strip.h"
 #include "games/shell/game_registries.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/vs_computer_driver.h"
@@ -134,6 +135,32 @@ TEST_F(ChessAiPageTest, AsBlackTheComputerMovesNoSoonerThanFourHundredFiftyMilli
     ChessPosition position = page()->game()->position().copy();
     page()->game()->playHuman(*parseUci(position, "e7e5"));
     EXPECT_TRUE(action("chess-undo")->isEnabled());
+}
+
+TEST_F(ChessAiPageTest, AMatchFromAPositionWithBlackToMoveNumbersItsMovesFromThatPosition)
+{
+    auto list = std::make_shared<std::deque<std::string>>(std::deque<std::string>{"e7e5", "b8c6"});
+    ChessAiServices s = services(replies(list));
+    s.start = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 7";
+    open(std::move(s));
+    start(0, "white");
+    ASSERT_TRUE(driver.pumpUntil([this] { return page()->game()->moves().size() == 1; }));
+    GameMoveStrip* strip = page()->strip();
+    EXPECT_EQ(strip->moves(), QStringList{"e5"});
+    EXPECT_EQ(strip->numberBefore(0), QStringLiteral("7…"));
+    // The computer's opening move stays; the user's own first move is what Undo waits for.
+    EXPECT_FALSE(action("chess-undo")->isEnabled());
+    ChessPosition position = page()->game()->position().copy();
+    page()->game()->playHuman(*parseUci(position, "g1f3"));
+    ASSERT_TRUE(driver.pumpUntil([this] { return page()->game()->moves().size() == 3; }));
+    EXPECT_EQ(strip->moves(), (QStringList{"e5", "Nf3", "Nc6"}));
+    EXPECT_EQ(strip->numberBefore(1), QStringLiteral("8."));
+    EXPECT_EQ(strip->numberBefore(2), QString());
+    EXPECT_LT(strip->chipRect(0).right(), strip->chipRect(1).left());
+    EXPECT_TRUE(action("chess-undo")->isEnabled());
+    driver.click(action("chess-undo"));
+    EXPECT_EQ(page()->game()->moves().size(), 1u);
+    EXPECT_EQ(strip->numberBefore(0), QStringLiteral("7…"));
 }
 
 TEST_F(ChessAiPageTest, UndoWithinTheResultDelayKeepsTheSheetClosedAndALaterEndOpensIt)

@@ -4,6 +4,7 @@
 #include "games/chess/chess_notation.h"
 #include "games/shell/game_now.h"
 #include "platform/preferences.h"
+#include "tests/games/support/scripted_moves.h"
 #include "tests/support/gate.h"
 #include "tests/support/virtual_clock.h"
 
@@ -21,27 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Replies from a script, at once or after a delay on the clock, or held behind a gate.
-struct Script {
-    std::deque<std::optional<std::string>> replies;
-    int calls = 0;
-    bool fail = false;
-    std::chrono::milliseconds delay{0};
-    test::Gate* gate = nullptr;
-    Clock* clock = nullptr;
-};
-
-QCoro::Task<std::optional<std::string>> scripted(std::shared_ptr<Script> script)
-{
-    ++script->calls;
-    if (script->gate != nullptr) co_await script->gate->wait();
-    if (script->delay.count() > 0) co_await script->clock->delay(script->delay);
-    if (script->fail) throw std::runtime_error("search failed");
-    if (script->replies.empty()) co_return std::nullopt;
-    std::optional<std::string> reply = script->replies.front();
-    script->replies.pop_front();
-    co_return reply;
-}
+using test::Script;
+using test::scripted;
 
 class LocalChessGameTest : public ::testing::Test {
 protected:

@@ -18,6 +18,8 @@ namespace {
 
 class ChessRulesSheetTest : public test::GameShellTest {
 protected:
+    // Every frame of a turn lays out all the pages: frames of the screen's pace keep the test quick.
+    ChessRulesSheetTest() : GameShellTest(std::chrono::milliseconds(16)) {}
     RulesSheetFrame* sheet() const { return window.findChild<RulesSheetFrame*>(); }
     QPushButton* button() const { return sheet()->button(); }
 };

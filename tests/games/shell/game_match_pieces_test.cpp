@@ -167,6 +167,43 @@ TEST_F(GameMatchWidgetsTest, TheStripNumbersEveryOtherMoveAndScrollsToItsEnd)
                      veradOver(tokens().accentSoft, tokens().surface), 12));
 }
 
+TEST_F(GameMatchWidgetsTest, TheStripNumbersFromWhereTheGameBeganAndInksTheFirstPlayersMoves)
+{
+    auto* strip = new GameMoveStrip(&window);
+    strip->setGeometry(0, 0, 400, GameMoveStrip::kHeight);
+    strip->show();
+    // A game that began with the second player to move at move 12.
+    strip->setMoves({"e5", "Nf3", "Nc6", "Bb5"}, GameMoveNumbering{12, true});
+    EXPECT_EQ(strip->numberBefore(0), QStringLiteral("12…"));
+    EXPECT_EQ(strip->numberBefore(1), QStringLiteral("13."));
+    EXPECT_EQ(strip->numberBefore(2), QString());
+    EXPECT_EQ(strip->numberBefore(3), QStringLiteral("14."));
+    strip->setMoves({"a", "b", "c"});
+    EXPECT_EQ(strip->numberBefore(0), QStringLiteral("1."));
+    EXPECT_EQ(strip->numberBefore(1), QString());
+    EXPECT_EQ(strip->numberBefore(2), QStringLiteral("2."));
+    // The first player's chips in their own ink, the other's in the ink, the latest in the accent.
+    strip->setFirstPlayerInk([](const VeradTokens&) { return QRgb(0xFFBE2A1E); });
+    strip->setMoves({"WWWW", "WWWW", "WWWW", "WWWW"});
+    advance(200);
+    const QImage image = snapshot(*strip);
+    const auto darkest = [&](int index) {
+        const QRectF chip = strip->chipRect(index);
+        QColor best = Qt::white;
+        for (double x = chip.left(); x < chip.right(); x += 0.5)
+            for (double y = chip.top(); y < chip.bottom(); y += 0.5) {
+                const QColor c = probe(image, QPointF(x, y));
+                if (c.alpha() > 200 && c.lightness() < best.lightness()) best = c;
+            }
+        return best;
+    };
+    const QColor red = darkest(0);
+    EXPECT_GT(red.red(), red.blue() + 60);
+    const QColor ink = darkest(1);
+    EXPECT_LT(std::abs(ink.red() - ink.blue()), 40);
+    EXPECT_GT(darkest(2).red(), darkest(2).blue() + 60);
+}
+
 TEST_F(GameMatchWidgetsTest, TheLayoutPutsTheBoardBesideOrBetweenTheBars)
 {
     GameBoardPageLayout layout({}, &window);

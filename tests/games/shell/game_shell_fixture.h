@@ -17,7 +17,7 @@ namespace kavo::test {
 
 class GameShellTest : public VeradWidgetTest {
 protected:
-    GameShellTest()
+    explicit GameShellTest(std::chrono::microseconds frame = std::chrono::milliseconds(1)) : VeradWidgetTest(frame)
     {
         setGameClock(clock);
         window.resize(420, 640);

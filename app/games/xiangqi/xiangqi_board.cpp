@@ -1,0 +1,430 @@
+// The xiangqi board view.
+#include "games/xiangqi/xiangqi_board.h"
+
+#include "games/shell/board_raster.h"
+#include "games/shell/game_easing.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+#include "games/shell/game_texts.h"
+#include "games/xiangqi/xiangqi_notation.h"
+#include "games/xiangqi/xiangqi_strings.h"
+#include "verad/verad_animation.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_shadow_paint.h"
+#include "verad/verad_text_fit.h"
+#include "verad/verad_tokens.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavo::xiangqi {
+
+QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
+{
+    if (!reason) return {};
+    switch (*reason) {
+    case XiangqiIllegal::horseLeg: return QStringLiteral("ill_horse_leg");
+    case XiangqiIllegal::elephantEye: return QStringLiteral("ill_elephant_eye");
+    case XiangqiIllegal::elephantRiver: return QStringLiteral("ill_elephant_river");
+    case XiangqiIllegal::palace: return QStringLiteral("ill_palace");
+    case XiangqiIllegal::pawnBackward: return QStringLiteral("ill_pawn_back");
+    case XiangqiIllegal::pawnSideways: return QStringLiteral("ill_pawn_side");
+    case XiangqiIllegal::cannonScreen: return QStringLiteral("ill_cannon");
+    case XiangqiIllegal::blocked: return QStringLiteral("ill_blocked");
+    case XiangqiIllegal::flyingGeneral: return QStringLiteral("ill_flying");
+    case XiangqiIllegal::mustAnswerCheck: return QStringLiteral("ill_check");
+    case XiangqiIllegal::exposesKing: return QStringLiteral("ill_exposes");
+    case XiangqiIllegal::pattern: return QStringLiteral("ill_pattern");
+    case XiangqiIllegal::notOwnPiece:
+    case XiangqiIllegal::ownPieceThere: return {};
+    }
+    return {};
+}
+
+XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
+    : QWidget(parent), feedback_(feedback), position_(positionFromFen()), raster_(new BoardRaster(gameClock(), this)),
+      move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)), toast_(new VeradAnimation(this, 1)),
+      cursor_(9, 10, QPoint(4, 6)),
+      pointer_({[this](QPointF p) {
+                    if (const std::optional<Square> square = squareAt(p)) tapSquare(*square);
+                },
+                [this](QPointF p) { panStart(p); }, [this](QPointF p) { panUpdate(p); }, [this] { panEnd(); }})
+{
+    setObjectName(QStringLiteral("xiangqi-board"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(120, 140);
+    veradWatchScopes(this);
+    connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
+    shownPly_ = position_.undoCount();
+    announceCursor();
+}
+
+XiangqiBoardView::~XiangqiBoardView() { raster_->dispose(); }
+
+void XiangqiBoardView::setPosition(const XiangqiPosition& position, std::optional<Move> lastMove)
+{
+    const int ply = position.undoCount();
+    if (lastMove == lastMove_ && ply == shownPly_ && position.hash() == position_.hash()) return;
+    const bool animate = ply == shownPly_ + 1 && lastMove.has_value() && lastMove != lastMove_;
+    if (lastMove != lastMove_ || ply != shownPly_ || position.hash() != position_.hash()) clearSelection();
+    position_ = position;
+    if (animate) {
+        moving_ = lastMove;
+        move_->jumpTo(0);
+        move_->animateTo(1, std::chrono::milliseconds(kMoveMillis), gameEaseOutCubic());
+        if (position_.inCheck()) {
+            stamp_->jumpTo(0);
+            stamp_->animateTo(1, std::chrono::milliseconds(kStampMillis), QEasingCurve(QEasingCurve::Linear));
+        }
+    } else if (ply != shownPly_) {
+        moving_.reset();
+        move_->jumpTo(1);
+    }
+    shownPly_ = ply;
+    lastMove_ = lastMove;
+    announceCursor();
+    update();
+}
+
+void XiangqiBoardView::setOrientation(int orientation)
+{
+    const int next = orientation == kBlack ? kBlack : kRed;
+    if (next == orientation_) return;
+    // The cursor stays on its point.
+    const Square kept = cursorSquare();
+    orientation_ = next;
+    cursor_.setCell(QPoint(xiangqiColumn(kept, orientation_), xiangqiRow(kept, orientation_)));
+    update();
+}
+
+void XiangqiBoardView::setSide(std::optional<Side> side)
+{
+    side_ = side;
+    update();
+}
+
+void XiangqiBoardView::setWaitText(std::optional<QString> text) { waitText_ = std::move(text); }
+
+void XiangqiBoardView::setSemanticLabel(const QString& label) { setAccessibleDescription(label); }
+
+std::optional<Move> XiangqiBoardView::animatedMove() const { return move_->isRunning() ? moving_ : std::nullopt; }
+bool XiangqiBoardView::stampShown() const { return stamp_->isRunning(); }
+double XiangqiBoardView::stampValue() const { return stamp_->isRunning() ? stamp_->value() : 1; }
+bool XiangqiBoardView::toastShown() const { return toast_->isRunning(); }
+
+double XiangqiBoardView::toastOpacity() const
+{
+    if (!toast_->isRunning()) return 0;
+    const double v = toast_->value();
+    if (v < 0.08) return v / 0.08;
+    if (v > 0.82) return (1 - v) / 0.18;
+    return 1;
+}
+
+Square XiangqiBoardView::cursorSquare() const
+{
+    const QPoint cell = cursor_.cell();
+    return xiangqiSquareOf(cell.x(), cell.y(), orientation_);
+}
+
+bool XiangqiBoardView::showsCursor() const { return hasFocus() && keyboardFocus_; }
+
+XiangqiGeometry XiangqiBoardView::geometry() const
+{
+    return XiangqiGeometry{std::max(0.0, std::min(width() / 9.3, height() / 10.9))};
+}
+
+QRectF XiangqiBoardView::boardRect() const
+{
+    const QSizeF size = geometry().size();
+    return QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+QPointF XiangqiBoardView::pointOf(Square square) const
+{
+    return boardRect().topLeft() + geometry().point(xiangqiColumn(square, orientation_), xiangqiRow(square, orientation_));
+}
+
+std::optional<Square> XiangqiBoardView::squareAt(QPointF point) const
+{
+    return xiangqiSquareAt(point - boardRect().topLeft(), geometry(), orientation_);
+}
+
+bool XiangqiBoardView::canMove() const { return side_.has_value() && *side_ == position_.sideToMove(); }
+
+bool XiangqiBoardView::isOwn(Square square) const
+{
+    const Piece piece = position_.at(square);
+    return piece != 0 && side_.has_value() && pieceSide(piece) == *side_;
+}
+
+void XiangqiBoardView::select(Square square)
+{
+    const MoveList moves = position_.legalMovesFrom(square);
+    selected_ = square;
+    targets_.assign(moves.begin(), moves.end());
+    if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    update();
+}
+
+void XiangqiBoardView::clearSelection()
+{
+    selected_.reset();
+    dragOrigin_.reset();
+    dragPoint_.reset();
+    hover_.reset();
+    targets_.clear();
+    update();
+}
+
+bool XiangqiBoardView::tryMove(Square destination)
+{
+    const auto found = std::find_if(targets_.begin(), targets_.end(), [destination](Move m) { return moveTo(m) == destination; });
+    if (found == targets_.end()) return false;
+    const Move move = *found;
+    clearSelection();
+    if (onMove_) onMove_(move);
+    return true;
+}
+
+void XiangqiBoardView::explain(Square from, Square to)
+{
+    if (feedback_ != nullptr) feedback_->play(GameCue::illegal);
+    const QString key = xiangqiIllegalKey(explainIllegal(position_, from, to));
+    if (!key.isEmpty()) showToast(xqText(this, key));
+}
+
+void XiangqiBoardView::showToast(const QString& text)
+{
+    toastText_ = text;
+    toast_->jumpTo(0);
+    toast_->animateTo(1, std::chrono::milliseconds(kToastMillis), QEasingCurve(QEasingCurve::Linear));
+    update();
+}
+
+void XiangqiBoardView::tapSquare(Square square)
+{
+    if (!canMove()) {
+        if (waitText_ && position_.at(square) != 0) showToast(*waitText_);
+        return;
+    }
+    if (selected_ && square != *selected_ && tryMove(square)) return;
+    if (!isOwn(square)) {
+        if (!selected_) return;
+        explain(*selected_, square);
+        clearSelection();
+        return;
+    }
+    if (square != selected_) {
+        select(square);
+        return;
+    }
+    clearSelection();
+}
+
+void XiangqiBoardView::panStart(QPointF point)
+{
+    if (!canMove()) return;
+    const std::optional<Square> square = squareAt(point);
+    if (!square || !isOwn(*square)) return;
+    if (selected_ != square) select(*square);
+    dragOrigin_ = square;
+    dragPoint_ = point - boardRect().topLeft();
+    hover_ = square;
+    update();
+}
+
+void XiangqiBoardView::panUpdate(QPointF point)
+{
+    if (!dragOrigin_) return;
+    dragPoint_ = point - boardRect().topLeft();
+    hover_ = squareAt(point);
+    update();
+}
+
+void XiangqiBoardView::panEnd()
+{
+    if (!dragOrigin_) return;
+    const std::optional<Square> hovered = hover_;
+    const Square origin = *dragOrigin_;
+    dragOrigin_.reset();
+    dragPoint_.reset();
+    hover_.reset();
+    update();
+    // Dropped off the board or back on its point: the piece stays selected.
+    if (!hovered || *hovered == origin) return;
+    if (!tryMove(*hovered)) {
+        explain(origin, *hovered);
+        clearSelection();
+    }
+}
+
+void XiangqiBoardView::mousePressEvent(QMouseEvent* event)
+{
+    keyboardFocus_ = false;
+    pointer_.press(*event);
+}
+
+void XiangqiBoardView::mouseMoveEvent(QMouseEvent* event) { pointer_.move(*event); }
+void XiangqiBoardView::mouseReleaseEvent(QMouseEvent* event) { pointer_.release(*event); }
+
+void XiangqiBoardView::keyPressEvent(QKeyEvent* event)
+{
+    if (!BoardKeyCursor::takes(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    keyboardFocus_ = true;
+    switch (cursor_.handle(*event)) {
+    case BoardKeyCursor::Key::moved:
+        announceCursor();
+        update();
+        break;
+    case BoardKeyCursor::Key::activate: tapSquare(cursorSquare()); break;
+    case BoardKeyCursor::Key::cancel:
+        if (!selected_) {
+            // Nothing to clear: Escape is the page's back.
+            event->ignore();
+            return;
+        }
+        clearSelection();
+        break;
+    case BoardKeyCursor::Key::none: update(); break;
+    }
+    event->accept();
+}
+
+void XiangqiBoardView::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::MouseFocusReason) keyboardFocus_ = true;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void XiangqiBoardView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void XiangqiBoardView::announceCursor()
+{
+    const Square square = cursorSquare();
+    QString name = QString::fromStdString(squareName(square));
+    if (const Piece piece = position_.at(square); piece != 0)
+        name += QStringLiteral(", ") + xqText(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
+                QLatin1Char(' ') + xiangqiPieceName(this, pieceType(piece));
+    if (name == accessibleName()) return;
+    setAccessibleName(name);
+    if (hasFocus()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QRectF XiangqiBoardView::toastRect() const
+{
+    if (!toast_->isRunning()) return {};
+    const QRectF board = boardRect();
+    const double c = geometry().cell;
+    QFont font = veradPlainFont(14, 600);
+    const QFontMetricsF metrics(font);
+    const double width = std::max(0.0, board.width() - 1.2 * c);
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - 28), 1e6), Qt::TextWordWrap | Qt::AlignHCenter, toastText_);
+    return QRectF(board.left() + 0.6 * c, board.top() + 5.0 * c, width, std::max(text.height(), 14 * 1.25) + 16);
+}
+
+void XiangqiBoardView::paintToast(QPainter& painter, const QRectF&, double)
+{
+    const QRectF pill = toastRect();
+    if (pill.isEmpty()) return;
+    painter.save();
+    painter.setOpacity(std::clamp(toastOpacity(), 0.0, 1.0));
+    QPainterPath shape;
+    shape.addRoundedRect(pill, 20, 20);
+    painter.fillPath(shape, QColor::fromRgba(0xE6201812));
+    painter.setFont(veradPlainFont(14, 600));
+    painter.setPen(Qt::white);
+    painter.drawText(pill.adjusted(14, 8, -14, -8), Qt::AlignCenter | Qt::TextWordWrap, toastText_);
+    painter.restore();
+}
+
+void XiangqiBoardView::paintStamp(QPainter& painter, const QRectF& board, double c)
+{
+    if (!stamp_->isRunning()) return;
+    const double v = stamp_->value();
+    const double a = std::clamp((v - 0.15) / 0.2, 0.0, 1.0);
+    const double b = v > 0.75 ? (1 - v) / 0.25 : 1;
+    const double opacity = std::clamp(a * b, 0.0, 1.0);
+    if (opacity <= 0) return;
+    const double scale = 1.6 - 0.6 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(a);
+    QFont font = veradPlainFont(0.78 * c, 900);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * c);
+    const QString text = xqText(this, QStringLiteral("check"));
+    const QFontMetricsF metrics(font);
+    const double tw = metrics.horizontalAdvance(text);
+    const double th = 1.1 * 0.78 * c;
+    const QRectF box(-tw / 2 - 0.45 * c, -th / 2 - 0.16 * c, tw + 0.9 * c, th + 0.32 * c);
+    painter.save();
+    painter.translate(board.center());
+    painter.rotate(-0.08 * 180 / 3.14159265358979);
+    painter.scale(scale, scale);
+    painter.setOpacity(opacity);
+    veradPaintBoxShadows(painter, box, 0.22 * c, VeradShadowList{VeradShadow{0x55000000, 0, 4, 14, 0}});
+    QPainterPath shape;
+    shape.addRoundedRect(box, 0.22 * c, 0.22 * c);
+    painter.fillPath(shape, QColor::fromRgba(0xEEC62828));
+    painter.setPen(QPen(QColor::fromRgba(0xFFFFE0B2), 0.06 * c));
+    painter.drawPath(shape);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(0xFFFFF3E0));
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+void XiangqiBoardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF board = boardRect();
+    const XiangqiGeometry geometry = this->geometry();
+    if (geometry.cell <= 0) return;
+    painter.save();
+    painter.translate(board.topLeft());
+    XiangqiBoardPaint paint;
+    paint.raster = raster_;
+    paint.pixelRatio = devicePixelRatioF();
+    paint.chineseNumerals = gameLanguageOf(this) == QLatin1String("zh") || gameLanguageOf(this) == QLatin1String("ja");
+    paint.geometry = geometry;
+    paint.theme = &XiangqiBoardTheme::of(this);
+    paint.font = XiangqiPieceFont::of(this);
+    paint.position = &position_;
+    paint.orientation = orientation_;
+    paint.lastMove = lastMove_;
+    paint.selected = selected_;
+    paint.dragOrigin = dragOrigin_;
+    paint.hover = hover_;
+    paint.moving = animatedMove();
+    paint.targets = targets_;
+    paint.dragPoint = dragPoint_;
+    paint.progress = move_->value();
+    paint.pulse = stampValue();
+    if (showsCursor()) {
+        paint.cursor = cursorSquare();
+        paint.cursorColor = gameTokens(this).accent;
+    }
+    paintXiangqiBoard(painter, board.size(), paint);
+    painter.restore();
+    paintStamp(painter, board, geometry.cell);
+    paintToast(painter, board, geometry.cell);
+}
+
+} // namespace kavo::xiangqi

@@ -1,0 +1,129 @@
+// How xiangqi looks, for every board and diagram: the geometry in cells, the two wooden themes (maple
+// in light, walnut in dark), the piece font (the interface font with a CJK family last among its
+// fallbacks, so the characters never show as boxes), the wood drawn from one seeded generator, the
+// board base (grid with the open river, palaces, point marks, river words, file numbers), the round
+// wooden pieces recorded once per size and font, and the small piece icon.
+#pragma once
+
+#include "games/shell/recorded_picture_cache.h"
+#include "games/xiangqi/xiangqi_position.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QRgb>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+class QPen;
+
+namespace kavo::xiangqi {
+
+inline constexpr QRgb kXiangqiRedInk = 0xFFBE2A1E;
+inline constexpr QRgb kXiangqiBlackInk = 0xFF231C17;
+
+// Every size of the board is a fraction of its cell, the distance between two grid lines.
+struct XiangqiGeometry {
+    double cell = 0;
+    [[nodiscard]] QSizeF size() const { return {9.3 * cell, 10.9 * cell}; }
+    // Display column 0..8 from the left, display row 0..9 from the top.
+    [[nodiscard]] QPointF point(int column, int row) const
+    {
+        return {(column + 0.5) * cell + 0.15 * cell, (row + 0.5) * cell + 0.45 * cell};
+    }
+};
+
+struct XiangqiBoardTheme {
+    QRgb woodLight;
+    QRgb woodMid;
+    QRgb woodDark;
+    QRgb grain;
+    QRgb line;
+    QRgb ink;
+    QRgb target;
+    QRgb capture;
+    QRgb lastMove;
+    QRgb selection;
+    QRgb check;
+    const char* id;
+
+    [[nodiscard]] static const XiangqiBoardTheme& maple();
+    [[nodiscard]] static const XiangqiBoardTheme& walnut();
+    // Walnut under a dark theme, maple otherwise.
+    [[nodiscard]] static const XiangqiBoardTheme& of(const QWidget* context);
+};
+
+// The family of the interface font and its fallbacks; the CJK family of the platform ends the list.
+struct XiangqiPieceFont {
+    std::optional<QString> family;
+    std::optional<QStringList> fallback;
+
+    [[nodiscard]] static XiangqiPieceFont of(const QWidget* context);
+    // The CJK family put last among the fallbacks on this platform.
+    [[nodiscard]] static QString cjkFamily();
+    // "family|fallback,names", an absent part written "null".
+    [[nodiscard]] QString cacheKey() const;
+    // A font of the families at the pixel size and weight.
+    [[nodiscard]] QFont font(double pixelSize, int weight) const;
+};
+
+// What the wood spent, for callers that check its texture.
+struct XiangqiWoodDrawn {
+    int planks = 0;
+    int grainLines = 0;
+    int draws = 0;
+};
+
+// The wood inside the rounded rectangle (clipped) and its bevel on the rim; cell scales the texture.
+XiangqiWoodDrawn paintXiangqiWood(QPainter& painter, const QRectF& rect, double radius, const XiangqiBoardTheme& theme,
+                                  double cell, bool planks = true, int seed = 11);
+// The static board with its top-left corner at the origin; orientation 0 puts red at the bottom.
+void paintXiangqiBoardBase(QPainter& painter, const XiangqiGeometry& geometry, const XiangqiBoardTheme& theme,
+                           const XiangqiPieceFont& font, bool chineseNumerals, int orientation);
+// The corner marks of one point; left and right say which sides get marks.
+void paintXiangqiPointMark(QPainter& painter, QPointF centre, const QPen& pen, bool left, bool right, double cell);
+// Paints one line of text so that the centre of its laid-out box falls on the point.
+void paintXiangqiCenteredText(QPainter& painter, const QString& text, const QFont& font, QRgb color, QPointF centre);
+// The red file labels from red's right hand: Chinese numerals or digits; black's are always digits.
+[[nodiscard]] QString xiangqiFileLabel(int file, bool red, bool chineseNumerals);
+// The labels along the top and the bottom edge, display column 0 first: red's stand on red's edge.
+struct XiangqiFileLabels {
+    QStringList top;
+    QStringList bottom;
+};
+[[nodiscard]] XiangqiFileLabels xiangqiFileLabels(int orientation, bool chineseNumerals);
+
+class XiangqiPiecePainter final {
+public:
+    static constexpr int kCacheCapacity = 160;
+
+    // One piece; lift 0..1 raises it, opacity 0..1 fades it, scale enlarges it.
+    static void paint(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius,
+                      double lift = 0, double opacity = 1, double scale = 1);
+    // The pictures of every board, icon and diagram, shared by the whole process.
+    [[nodiscard]] static RecordedPictureCache& cache();
+    [[nodiscard]] static QString key(Piece piece, int quarterRadius, const XiangqiPieceFont& font);
+
+private:
+    static void record(QPainter& painter, Piece piece, const XiangqiPieceFont& font, double radius);
+};
+
+// A square of that side showing one piece.
+class XiangqiPieceIcon final : public QWidget {
+public:
+    XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr);
+    [[nodiscard]] Piece piece() const { return piece_; }
+    void setPiece(Piece piece);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Piece piece_;
+};
+
+} // namespace kavo::xiangqi

@@ -1,0 +1,207 @@
+// The xiangqi painters: the seeded wood, the board base's labels, the piece and base caches with their
+// limits, and the board painter's layers probed at computed points.
+#include "games/xiangqi/xiangqi_board_painter.h"
+#include "games/xiangqi/xiangqi_notation.h"
+#include "games/xiangqi/xiangqi_pieces.h"
+#include "verad/verad_color.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace kavo;
+using namespace kavo::xiangqi;
+
+namespace {
+
+QImage woodImage(double cell, bool planks, int seed, QSize size = QSize(93, 109))
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintXiangqiWood(painter, QRectF(QPointF(0, 0), QSizeF(size)), 2, XiangqiBoardTheme::maple(), cell, planks, seed);
+    return image;
+}
+
+bool near(QColor shown, QRgb wanted, int tolerance)
+{
+    const QColor w = QColor::fromRgba(wanted);
+    return std::abs(shown.red() - w.red()) <= tolerance && std::abs(shown.green() - w.green()) <= tolerance &&
+           std::abs(shown.blue() - w.blue()) <= tolerance;
+}
+
+TEST(XiangqiWoodTest, TheSameSeedAndSizeGiveTheSameWoodAndAnotherSeedAnother)
+{
+    EXPECT_EQ(woodImage(10, true, 11), woodImage(10, true, 11));
+    EXPECT_NE(woodImage(10, true, 11), woodImage(10, true, 12));
+}
+
+TEST(XiangqiWoodTest, PlanksAndGrainFollowTheCellWithinTheirClamps)
+{
+    QImage image(200, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const auto drawn = [&](double cell, bool planks) {
+        return paintXiangqiWood(painter, QRectF(0, 0, 9.3 * cell, 10.9 * cell), 0.2 * cell, XiangqiBoardTheme::maple(), cell, planks);
+    };
+    // A board of cell 4 gets five planks and the twelve grain lines of the floor.
+    const XiangqiWoodDrawn small = drawn(4, true);
+    EXPECT_EQ(small.planks, 5);
+    EXPECT_EQ(small.grainLines, 12);
+    EXPECT_EQ(drawn(4.8, true).planks, 7);
+    EXPECT_EQ(drawn(20, true).grainLines, 55);
+    EXPECT_EQ(drawn(200, true).grainLines, 55);
+    // Without planks: one band, and no draw spent on it.
+    const XiangqiWoodDrawn plain = drawn(4, false);
+    EXPECT_EQ(plain.planks, 1);
+    EXPECT_EQ(small.draws - plain.draws, small.planks);
+    EXPECT_EQ(plain.draws, 6 * plain.grainLines + 4);
+}
+
+TEST(XiangqiWoodTest, OnePlainBandIsTheLightWoodBlendedTowardsTheMiddleByEightTenths)
+{
+    // Grain this faint hardly moves a pixel; the band's colour shows between the lines.
+    const QImage image = woodImage(1, false, 11, QSize(400, 400));
+    const QRgb band = veradLerp(XiangqiBoardTheme::maple().woodLight, XiangqiBoardTheme::maple().woodMid, 0.8);
+    int close = 0;
+    for (int y = 60; y < 340; y += 7)
+        if (near(image.pixelColor(200, y), band, 6)) ++close;
+    EXPECT_GT(close, 20);
+}
+
+TEST(XiangqiBoardBaseTest, OrientationOneMovesRedsLabelsToTheTopAndReversesBothRows)
+{
+    const XiangqiFileLabels red = xiangqiFileLabels(0, false);
+    EXPECT_EQ(red.top, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(red.bottom, (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+    const XiangqiFileLabels chinese = xiangqiFileLabels(0, true);
+    EXPECT_EQ(chinese.top, red.top);
+    EXPECT_EQ(chinese.bottom.front(), QStringLiteral("九"));
+    EXPECT_EQ(chinese.bottom.back(), QStringLiteral("一"));
+    const XiangqiFileLabels black = xiangqiFileLabels(1, true);
+    EXPECT_EQ(black.top, (QStringList{"一", "二", "三", "四", "五", "六", "七", "八", "九"}));
+    EXPECT_EQ(black.bottom, (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+}
+
+TEST(XiangqiPieceFontTest, TheCjkFamilyEndsTheFallbacksAndTheCacheKey)
+{
+    QWidget widget;
+    QFont latin(QStringLiteral("DejaVu Sans"));
+    widget.setFont(latin);
+    const XiangqiPieceFont font = XiangqiPieceFont::of(&widget);
+    ASSERT_TRUE(font.fallback);
+    EXPECT_EQ(font.fallback->back(), XiangqiPieceFont::cjkFamily());
+    EXPECT_TRUE(font.cacheKey().endsWith(XiangqiPieceFont::cjkFamily()));
+    EXPECT_EQ(XiangqiPieceFont{}.cacheKey(), QStringLiteral("null|null"));
+    // The characters of the pieces are drawn, not boxes: the family has them.
+    EXPECT_TRUE(QFontMetricsF(font.font(20, 800)).inFontUcs4(U'帅'));
+}
+
+TEST(XiangqiPieceCacheTest, TheHundredAndSixtyFirstPictureEvictsTheOldest)
+{
+    RecordedPictureCache& cache = XiangqiPiecePainter::cache();
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const XiangqiPieceFont font{QStringLiteral("cache-test"), QStringList{}};
+    // 160 fresh pictures fill the cache with this font's keys alone.
+    for (int quarter = 1; quarter <= 160; ++quarter)
+        XiangqiPiecePainter::paint(painter, QPointF(32, 32), makePiece(kRed, kRook), font, quarter / 4.0);
+    ASSERT_EQ(cache.size(), 160);
+    const QString oldest = XiangqiPiecePainter::key(makePiece(kRed, kRook), 1, font);
+    EXPECT_EQ(cache.keys().front(), oldest);
+    XiangqiPiecePainter::paint(painter, QPointF(32, 32), makePiece(kBlack, kRook), font, 10);
+    EXPECT_EQ(cache.size(), 160);
+    EXPECT_FALSE(cache.contains(oldest));
+    EXPECT_TRUE(cache.contains(XiangqiPiecePainter::key(makePiece(kRed, kRook), 2, font)));
+}
+
+XiangqiBoardPaint boardPaint(const XiangqiPosition& position, double cell)
+{
+    XiangqiBoardPaint paint;
+    paint.position = &position;
+    paint.geometry = XiangqiGeometry{cell};
+    paint.font = XiangqiPieceFont{QStringLiteral("base-test"), QStringList{XiangqiPieceFont::cjkFamily()}};
+    return paint;
+}
+
+TEST(XiangqiBaseCacheTest, TheThirteenthBaseEvictsTheOldest)
+{
+    const XiangqiPosition position = positionFromFen();
+    QImage image(400, 460, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    std::vector<QString> keys;
+    for (int i = 0; i < 13; ++i) {
+        const XiangqiBoardPaint paint = boardPaint(position, 10 + i);
+        keys.push_back(xiangqiBaseKey(paint));
+        paintXiangqiBoard(painter, paint.geometry.size(), paint);
+    }
+    EXPECT_EQ(xiangqiBaseCache().size(), 12);
+    EXPECT_FALSE(xiangqiBaseCache().contains(keys.front()));
+    EXPECT_TRUE(xiangqiBaseCache().contains(keys.back()));
+    EXPECT_TRUE(keys.front().startsWith(QStringLiteral("10.00|maple|0|true|false|base-test|")));
+}
+
+TEST(XiangqiBoardPainterTest, ACaptureHasVanishedOnceTheMoveIsFiveSeventhsOfTheWay)
+{
+    // A red rook on the a-file takes a black pawn four points up.
+    XiangqiPosition position = positionFromFen("3k5/9/9/9/9/p8/9/9/9/R3K4 w - - 0 1");
+    const Move take = *parseCoord(position, "a0a4");
+    position.makeMove(take);
+    const double cell = 40;
+    XiangqiBoardPaint paint = boardPaint(position, cell);
+    paint.moving = take;
+    const QPointF to = paint.geometry.point(xiangqiColumn(moveTo(take), 0), xiangqiRow(moveTo(take), 0));
+    const QSizeF size = paint.geometry.size();
+    const auto render = [&](double t, bool withCapture) {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        XiangqiBoardPaint frame = paint;
+        frame.progress = t;
+        if (!withCapture) frame.moving.reset();
+        paintXiangqiBoard(painter, size, frame);
+        return image;
+    };
+    // The captured pawn's face colour shows at its own point early on...
+    const QImage early = render(0.0, true);
+    const QImage empty = render(0.0, false);
+    EXPECT_NE(early.pixelColor(to.toPoint()), empty.pixelColor(to.toPoint()));
+    // ...and none of it is left at 1 / 1.4, where the rook is still on its way.
+    const double gone = 1 / 1.4 + 1e-6;
+    QImage late = render(gone, true);
+    XiangqiBoardPaint noCapture = paint;
+    noCapture.moving = makeMoveCode(moveFrom(take), moveTo(take), 0);
+    noCapture.progress = gone;
+    QImage lateWithout(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    lateWithout.fill(Qt::transparent);
+    {
+        QPainter painter(&lateWithout);
+        paintXiangqiBoard(painter, size, noCapture);
+    }
+    EXPECT_EQ(late, lateWithout);
+}
+
+TEST(XiangqiBoardPainterTest, TheCheckGlowIsASteadyDiscAtRestAndSwellsWithThePulse)
+{
+    EXPECT_DOUBLE_EQ(xiangqiCheckGlowRadius(40, 1), 0.95 * 40);
+    EXPECT_DOUBLE_EQ(xiangqiCheckGlowRadius(40, 0), 0.95 * 40);
+    EXPECT_GT(xiangqiCheckGlowRadius(40, 0.25), 0.95 * 40 * 1.2);
+    EXPECT_DOUBLE_EQ(xiangqiCheckGlowRadius(40, 1.5), 0.95 * 40);
+}
+
+TEST(XiangqiBoardPainterTest, TheSquareMappingFollowsTheOrientation)
+{
+    const XiangqiGeometry geometry{30};
+    for (const int orientation : {0, 1})
+        for (const Square square : allSquares()) {
+            const QPointF p = geometry.point(xiangqiColumn(square, orientation), xiangqiRow(square, orientation));
+            ASSERT_EQ(xiangqiSquareAt(p + QPointF(0.49 * 30, -0.49 * 30), geometry, orientation), square);
+        }
+    EXPECT_EQ(xiangqiSquareAt(geometry.point(0, 9), geometry, 0), squareAt(0, 0));
+    EXPECT_EQ(xiangqiSquareAt(geometry.point(0, 9), geometry, 1), squareAt(8, 9));
+    EXPECT_FALSE(xiangqiSquareAt(QPointF(1, 1), geometry, 0));
+}
+
+} // namespace
