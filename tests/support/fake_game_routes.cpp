@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "tests/support/fake_server.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kavo::test {
@@ -22,7 +23,7 @@ FakeGameRoutes::FakeGameRoutes(FakeServer& server, gameserver::GameRoomsModel& m
     : server_(server), model_(model), clock_(clock)
 {
     const std::weak_ptr<char> alive = alive_;
-    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+    for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")}) {
         server_.routePrefixLater(method, QStringLiteral("/social/"), [this, alive](const FakeRequest& request, FakeServer::Reply reply) {
             if (alive.expired()) {
                 reply(FakeReply::json(R"({"detail":"Not Found"})", 404));
@@ -34,12 +35,17 @@ FakeGameRoutes::FakeGameRoutes(FakeServer& server, gameserver::GameRoomsModel& m
                 reply(answered ? replyOf(*answered) : FakeReply::json(R"({"detail":"Not Found"})", 404));
             };
             auto queued = faults_.find({request.method, request.path});
-            if (queued == faults_.end() || queued->second.empty()) {
+            const std::optional<QString> user = model_.userOf(request.header("Authorization"));
+            auto meets = queued == faults_.end() ? std::deque<GameRouteFault>::iterator()
+                                                 : std::find_if(queued->second.begin(), queued->second.end(), [&user](const GameRouteFault& f) {
+                                                       return !f.onlyFor || f.onlyFor == user;
+                                                   });
+            if (queued == faults_.end() || meets == queued->second.end()) {
                 run();
                 return;
             }
-            const GameRouteFault fault = queued->second.front();
-            queued->second.pop_front();
+            const GameRouteFault fault = *meets;
+            queued->second.erase(meets);
             using Kind = GameRouteFault::Kind;
             switch (fault.kind) {
             case Kind::refuse:
@@ -65,8 +71,8 @@ FakeGameRoutes::FakeGameRoutes(FakeServer& server, gameserver::GameRoomsModel& m
     }
     server_.socketRoutePrefix(
         QStringLiteral("/social/"),
-        [this](const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers) {
-            if (!model_.eventsTarget(path)) return 404;
+        [this, alive](const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers) {
+            if (alive.expired() || !model_.eventsTarget(path)) return 404;
             for (const auto& [name, value] : headers)
                 if (name.compare("Authorization", Qt::CaseInsensitive) == 0 && model_.userOf(value)) return 0;
             return 401;
@@ -98,7 +104,7 @@ void FakeGameRoutes::opened(FakeSocket& socket)
     const bool silent = socketFault_ == GameSocketFault::silence;
     if (socketFault_ != GameSocketFault::noReady) socket.send(QStringLiteral(R"({"type":"ready"})"));
     if (silent) socket.stopAnswering();
-    watchers_.push_back({&socket, *target, silent});
+    watchers_.push_back({&socket, *target, model_.userOf(socket.header("Authorization")).value_or(QString()), silent});
 }
 
 void FakeGameRoutes::changed(const gameserver::GameRoomsChange& change)
@@ -112,10 +118,11 @@ void FakeGameRoutes::changed(const gameserver::GameRoomsChange& change)
     }
 }
 
-void FakeGameRoutes::drop(const QString& roomId)
+void FakeGameRoutes::drop(const QString& roomId, const std::optional<QString>& userId)
 {
     for (const Watcher& watcher : watchers_)
-        if (watcher.target.roomId == roomId && watcher.socket->isOpen()) watcher.socket->abort();
+        if (watcher.target.roomId == roomId && (!userId || watcher.userId == *userId) && watcher.socket->isOpen())
+            watcher.socket->abort();
 }
 
 int FakeGameRoutes::openSockets(const QString& roomId) const

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,17 @@ struct GameRouteFault {
     int status = 500;       // refuse
     QString detail;         // refuse
     std::chrono::milliseconds delay{0}; // delay: the request waits this long, then is applied and answered
+    std::optional<QString> onlyFor;      // the user whose request meets it; none: whoever asks first
 
-    static GameRouteFault refuse(int status, QString detail) { return {Kind::refuse, status, std::move(detail), {}}; }
-    static GameRouteFault after(Kind kind) { return {kind, 0, {}, {}}; }
-    static GameRouteFault wait(std::chrono::milliseconds delay) { return {Kind::delay, 0, {}, delay}; }
+    static GameRouteFault refuse(int status, QString detail) { return {Kind::refuse, status, std::move(detail), {}, {}}; }
+    static GameRouteFault after(Kind kind) { return {kind, 0, {}, {}, {}}; }
+    static GameRouteFault wait(std::chrono::milliseconds delay) { return {Kind::delay, 0, {}, delay, {}}; }
+    [[nodiscard]] GameRouteFault of(QString userId) const
+    {
+        GameRouteFault fault = *this;
+        fault.onlyFor = std::move(userId);
+        return fault;
+    }
 };
 
 enum class GameSocketFault { none, noReady, silence };
@@ -48,10 +56,12 @@ public:
     // The next request of the method to the exact encoded path meets the fault; faults queue up.
     void fault(const QByteArray& method, const QString& path, GameRouteFault fault);
     [[nodiscard]] int pendingFaults() const;
+    void clearFaults() { faults_.clear(); }
     // Sockets opened from now on.
     void setSocketFault(GameSocketFault fault) { socketFault_ = fault; }
-    // Aborts the open sockets of a room (of a hall, for an empty id): the client sees them drop.
-    void drop(const QString& roomId);
+    // Aborts the open sockets of a room (of a hall, for an empty id), of one user when given: the client
+    // sees them drop.
+    void drop(const QString& roomId, const std::optional<QString>& userId = std::nullopt);
     // Open sockets of a room (of a hall, for an empty id).
     [[nodiscard]] int openSockets(const QString& roomId) const;
 
@@ -59,6 +69,7 @@ private:
     struct Watcher {
         FakeSocket* socket;
         gameserver::GameRoomsChange target;
+        QString userId;
         bool silent;
     };
     void opened(FakeSocket& socket);

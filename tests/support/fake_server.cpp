@@ -270,10 +270,12 @@ QUrl FakeServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%
 
 void FakeServer::route(const QByteArray& method, const QString& path, Handler handler)
 {
-    if (Route* existing = findRoute(method, path)) {
-        existing->handler = std::move(handler);
-        return;
-    }
+    // Only an exact route is replaced: a prefix route that covers the path stays for its other paths.
+    for (Route& existing : routes_)
+        if (existing.method == method && existing.path == path) {
+            existing.handler = std::move(handler);
+            return;
+        }
     routes_.push_back({method, path, std::move(handler), false});
 }
 

@@ -603,4 +603,12 @@ int GameRoomsModel::applications(const QString& userId, const QString& operation
     return found == user->second.end() ? 0 : found->second;
 }
 
+QStringList GameRoomsModel::appliedOperations(const QString& userId) const
+{
+    QStringList ids;
+    if (const auto user = applied_.find(userId); user != applied_.end())
+        for (const auto& [id, count] : user->second) ids << id;
+    return ids;
+}
+
 } // namespace kavo::gameserver

@@ -76,6 +76,8 @@ public:
     bool setPosition(const QString& roomId, Json position);
     // How many times an operation id of the user changed a room.
     [[nodiscard]] int applications(const QString& userId, const QString& operationId) const;
+    // Every operation id of the user that changed a room.
+    [[nodiscard]] QStringList appliedOperations(const QString& userId) const;
 
     [[nodiscard]] static const Json& catalogue();
 
