@@ -1,6 +1,8 @@
 // Primary accounts, their sign-in and their session's routes.
 #include "dev_primary.h"
 
+#include "dev_answers.h"
+
 #include "tests/support/game_rooms_model.h"
 
 #include <QDateTime>
@@ -12,35 +14,6 @@
 
 namespace kavo::devserver {
 namespace {
-
-constexpr std::int64_t kPairingSeconds = 600;
-constexpr std::int64_t kSessionSeconds = 30 * 86400;
-
-DevReply reply(const Json& json, int status = 200) { return DevReply{status, dumpJson(json)}; }
-DevReply refusal(const char* detail, int status) { return reply(Json{{"detail", detail}}, status); }
-
-Json parsed(const QByteArray& body)
-{
-    try {
-        Json json = parseJson(body);
-        if (json.is_object()) return json;
-    } catch (const std::exception&) {
-    }
-    return Json::object();
-}
-
-QString textOf(const Json& json, const char* key)
-{
-    const Json* value = jsonMember(json, key);
-    return value ? jsonString(*value).value_or(QString()) : QString();
-}
-
-QString randomHex(int bytes)
-{
-    QByteArray raw(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), bytes / 4);
-    return QString::fromLatin1(raw.toHex());
-}
 
 // A user id from a sign-in name: its letters and digits, lower case.
 QString userIdOf(const QString& name)

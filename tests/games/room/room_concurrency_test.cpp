@@ -45,6 +45,8 @@ protected:
     }
     [[nodiscard]] bool quiet()
     {
+        // Frames that already arrived are read even when no request is open.
+        QCoreApplication::processEvents();
         return pumpUntil([this] {
             const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
             return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
@@ -187,10 +189,12 @@ TEST_F(RoomConcurrency, SeededRunsLoseNothingAndApplyNothingTwice)
     for (const std::uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u}) {
         SCOPED_TRACE(seed);
         roomId = playingPuzzle(QStringLiteral("ana"), QStringLiteral("ben"));
+        // Both earlier pages go before either new one is watched.
+        ana->session.reset();
+        ben->session.reset();
         shown.clear();
         wentBack = false;
         for (RoomClient* c : {ana, ben}) {
-            c->session.reset();
             open(*c, roomId);
             watchRevisions(*c);
         }
@@ -285,8 +289,8 @@ void RoomConcurrency::runSeed(std::uint64_t seed)
 
     for (RoomClient* c : {ana, ben})
         if (locked[c->userId]) setLocked(*c, false);
-    settle(31s);
-    settle(31s);
+    // A minute in half-second steps: every load that starts ends before the clock reaches its time-out.
+    for (int step = 0; step < 120; ++step) settle(500ms);
 
     std::set<QString> sent;
     for (const Intent& intent : intents)
