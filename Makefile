@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 
 FUZZ_TIME ?= 60
 
-.PHONY: deps configure build run test asan bench fuzz clean
+DEV_BUILD ?= build-dev
+INSTANCE ?=
+
+.PHONY: deps configure build run test asan bench fuzz clean devserver run-dev
 
 deps:
 	@scripts/install-deps
@@ -21,6 +24,26 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The development server with primary accounts and game rooms on 127.0.0.1:8787 (PASSWORD=... fixes the
+# password every account signs in with).
+devserver: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kavos_devserver
+	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD))
+
+# Kavos built against the development server; INSTANCE=b starts another one beside it, with its own
+# runtime, data and configuration folders (its single-instance guard and stores) under $(DEV_BUILD)/instances/b.
+run-dev: deps
+	@cmake -S . -B $(DEV_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=OFF \
+		-DKAVO_API_BASE=http://127.0.0.1:8787 -DKAVO_DEV_PRIMARY_SIGN_IN=ON >/dev/null
+	@cmake --build $(DEV_BUILD) -j $(JOBS)
+	@if [ -n "$(INSTANCE)" ]; then \
+		home=$(CURDIR)/$(DEV_BUILD)/instances/$(INSTANCE); mkdir -p $$home/runtime $$home/data $$home/config; \
+		chmod 700 $$home/runtime; \
+		XDG_RUNTIME_DIR=$$home/runtime XDG_DATA_HOME=$$home/data XDG_CONFIG_HOME=$$home/config $(DEV_BUILD)/bin/Kavos; \
+	else \
+		$(DEV_BUILD)/bin/Kavos; \
+	fi
 
 # The unit tests under the address and undefined-behaviour sanitizers (the `asan` preset, in build-asan/).
 asan: deps
@@ -52,4 +75,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz build-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz build-asan $(DEV_BUILD)

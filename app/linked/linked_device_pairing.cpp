@@ -282,7 +282,13 @@ QCoro::Task<void> LinkedDevicePairing::completeDesktopLogin(std::uint64_t serial
         }
     }
     const std::optional<LinkedDeviceClaims> claims = LinkedDeviceClaims::of(token);
-    if (!token || !user || !claims || claims->subject != user->id) {
+#ifdef KAVO_DEV_PRIMARY_SIGN_IN
+    // The development server signs primary accounts in with a plain token beside the user it names.
+    const bool claimsHold = !claims || (user && claims->subject == user->id);
+#else
+    const bool claimsHold = claims && user && claims->subject == user->id;
+#endif
+    if (!token || !user || !claimsHold) {
         endPairing(serial, DesktopPairingStatus::failed, expired);
         co_return;
     }

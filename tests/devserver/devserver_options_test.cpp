@@ -23,6 +23,8 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
     EXPECT_EQ(both.port, 0);
     EXPECT_EQ(both.password, QStringLiteral("pw"));
     EXPECT_EQ(parseDevOptions({QStringLiteral("--port"), QStringLiteral("65535")}).port, 65535);
+    EXPECT_FALSE(none.primary);
+    EXPECT_TRUE(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0")}).primary);
 
     const QStringList refused[] = {
         {QStringLiteral("--port"), QStringLiteral("abc")}, {QStringLiteral("--port"), QStringLiteral("65536")},

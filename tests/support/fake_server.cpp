@@ -200,7 +200,21 @@ FakeServer::~FakeServer()
 
 void FakeServer::socketRoute(const QString& path, std::function<void(FakeSocket&)> opened)
 {
-    socketRoutes_.push_back({path, std::move(opened)});
+    socketRoutes_.push_back({path, std::move(opened), {}});
+}
+
+void FakeServer::socketRoutePrefix(const QString& prefix, Admission admit, std::function<void(FakeSocket&)> opened)
+{
+    socketRoutes_.push_back({prefix, std::move(opened), std::move(admit)});
+}
+
+const FakeServer::SocketRoute* FakeServer::findSocketRoute(const QString& path) const
+{
+    for (const SocketRoute& route : socketRoutes_)
+        if (!route.admit && route.path == path) return &route;
+    for (const SocketRoute& route : socketRoutes_)
+        if (route.admit && path.startsWith(route.path)) return &route;
+    return nullptr;
 }
 
 int FakeServer::heldUpgrades() const
@@ -219,12 +233,12 @@ void FakeServer::upgrade(QTcpSocket* socket, const QString& path, const QList<QP
     requests_.push_back(received);
     Q_EMIT requestReceived();
 
-    const bool routed = std::any_of(socketRoutes_.begin(), socketRoutes_.end(),
-                                    [&path](const SocketRoute& route) { return route.path == path; });
-    if (!routed) {
+    const SocketRoute* route = findSocketRoute(path);
+    const int refused = !route ? 404 : route->admit ? route->admit(path, headers) : 0;
+    if (refused != 0) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         ++refusedUpgrades_;
-        socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(refused) + " Refused\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
         return;
     }
@@ -249,18 +263,19 @@ void FakeServer::accept(std::unique_ptr<QWebSocket> socket)
     handshakes_.erase(handshake);
     sockets_.push_back(std::move(accepted));
     FakeSocket& opened = *sockets_.back();
-    for (const SocketRoute& route : socketRoutes_)
-        if (route.path == path && route.opened) route.opened(opened);
+    if (const SocketRoute* route = findSocketRoute(path); route && route->opened) route->opened(opened);
 }
 
 QUrl FakeServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 
 void FakeServer::route(const QByteArray& method, const QString& path, Handler handler)
 {
-    if (Route* existing = findRoute(method, path)) {
-        existing->handler = std::move(handler);
-        return;
-    }
+    // Only an exact route is replaced: a prefix route that covers the path stays for its other paths.
+    for (Route& existing : routes_)
+        if (existing.method == method && existing.path == path) {
+            existing.handler = std::move(handler);
+            return;
+        }
     routes_.push_back({method, path, std::move(handler), false});
 }
 
@@ -272,6 +287,12 @@ void FakeServer::route(const QByteArray& method, const QString& path, FakeReply 
 void FakeServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler)
 {
     prefixRoutes_.push_back({method, prefix, std::move(handler), false});
+}
+
+void FakeServer::routePrefixLater(const QByteArray& method, const QString& prefix,
+                                  std::function<void(const FakeRequest&, Reply)> handler)
+{
+    prefixRoutes_.push_back({method, prefix, {}, false, std::move(handler)});
 }
 
 void FakeServer::hold(const QByteArray& method, const QString& path)
@@ -288,7 +309,8 @@ void FakeServer::releaseHeld()
 {
     auto held = std::move(held_);
     for (auto& h : held) {
-        if (h->answered) {
+        // Answered, or waiting for its own reply function.
+        if (h->answered || !h->handler) {
             held_.push_back(std::move(h));
             continue;
         }
@@ -337,6 +359,22 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     auto responder = Server::makeResponder(request, socket);
     if (!route) {
         send(responder, FakeReply::json(R"({"detail":"Not Found"})", 404));
+        return true;
+    }
+    if (route->later) {
+        auto waiting = std::unique_ptr<Held>(new Held{received, {}, std::move(responder), socket});
+        Held* key = waiting.get();
+        held_.push_back(std::move(waiting));
+        const QPointer<FakeServer> self(this);
+        route->later(received, [self, key](FakeReply reply) {
+            if (!self) return;
+            const auto found = std::find_if(self->held_.begin(), self->held_.end(), [key](const auto& h) { return h.get() == key; });
+            if (found == self->held_.end() || key->answered) return;
+            key->answered = true;
+            if (!key->socket || key->socket->state() != QAbstractSocket::ConnectedState) return;
+            // A stalled reply stays listed to keep its connection open; the others are done.
+            if (!send(key->responder, reply)) self->held_.erase(found);
+        });
         return true;
     }
     if (route->held) {

@@ -112,6 +112,10 @@ public:
     void route(const QByteArray& method, const QString& path, FakeReply reply);
     // Answers every path under the prefix that no exact route takes (a family of ids).
     void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
+    // Answers every path under the prefix that no exact route takes, whenever the handler calls its reply
+    // function (at once, later, or never: the request then stays open like a held one).
+    using Reply = std::function<void(FakeReply)>;
+    void routePrefixLater(const QByteArray& method, const QString& prefix, std::function<void(const FakeRequest&, Reply)> handler);
     // Requests to a route marked held get no reply until releaseHeld() answers them.
     void hold(const QByteArray& method, const QString& path);
     // Later requests to the route are answered again; requests already held stay held.
@@ -128,6 +132,10 @@ public:
     // WebSocket upgrades on the routes' own port, matched by exact path (no query); opened runs for each
     // accepted socket. An upgrade to a path without a socket route is refused with 404.
     void socketRoute(const QString& path, std::function<void(FakeSocket&)> opened = {});
+    // Upgrades to paths under the prefix that no exact socket route takes; admit answers 0 to accept the
+    // handshake or the HTTP status it is refused with.
+    using Admission = std::function<int(const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers)>;
+    void socketRoutePrefix(const QString& prefix, Admission admit, std::function<void(FakeSocket&)> opened);
     // While held, upgrade handshakes get no answer at all (the connection stays open).
     void holdUpgrades(bool hold) { holdUpgrades_ = hold; }
     // Held handshakes whose client is still connected.
@@ -147,6 +155,7 @@ private:
         QString path;
         Handler handler;
         bool held = false;
+        std::function<void(const FakeRequest&, Reply)> later;
     };
     struct Held;
 
@@ -166,7 +175,9 @@ private:
     struct SocketRoute {
         QString path;
         std::function<void(FakeSocket&)> opened;
+        Admission admit; // set for a prefix route
     };
+    [[nodiscard]] const SocketRoute* findSocketRoute(const QString& path) const;
     struct Handshake {
         quint16 peerPort = 0;
         QString path;

@@ -12,6 +12,10 @@ DevOptions parseDevOptions(const QStringList& args)
     DevOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& flag = args[i];
+        if (flag == u"--primary") {
+            options.primary = true;
+            continue;
+        }
         if (flag != u"--port" && flag != u"--password") throw ArgumentError("unknown option \"" + flag.toStdString() + "\"");
         if (i + 1 >= args.size()) throw ArgumentError(flag.toStdString() + " needs a value");
         const QString& value = args[++i];

@@ -11,12 +11,15 @@ namespace kavo::devserver {
 struct DevOptions {
     quint16 port = 8787; // 0: any free port
     std::optional<QString> password;
+    // A primary account per sign-in name, with the social and game routes, instead of the linked road.
+    bool primary = false;
 };
 
 // The options after the program name; anything unknown, missing or out of range is an ArgumentError
 // that says what is wrong.
 [[nodiscard]] DevOptions parseDevOptions(const QStringList& args);
 
-inline constexpr const char* devUsage = "usage: kavos_devserver [--port N] [--password P]   (port 0: any free port)";
+inline constexpr const char* devUsage =
+    "usage: kavos_devserver [--port N] [--password P] [--primary]   (port 0: any free port)";
 
 } // namespace kavo::devserver

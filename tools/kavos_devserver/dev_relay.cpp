@@ -1,6 +1,8 @@
 // The linked-computer road of the development server.
 #include "dev_relay.h"
 
+#include "dev_answers.h"
+
 #include "base/bytes.h"
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
@@ -16,35 +18,6 @@
 
 namespace kavo::devserver {
 namespace {
-
-constexpr std::int64_t kPairingSeconds = 600;
-constexpr std::int64_t kSessionSeconds = 30 * 86400;
-
-DevReply reply(const Json& json, int status = 200) { return DevReply{status, dumpJson(json)}; }
-DevReply refusal(const char* detail, int status) { return reply(Json{{"detail", detail}}, status); }
-
-Json parsed(const QByteArray& body)
-{
-    try {
-        Json json = parseJson(body);
-        if (json.is_object()) return json;
-    } catch (const std::exception&) {
-    }
-    return Json::object();
-}
-
-QString textOf(const Json& json, const char* key)
-{
-    const auto it = json.find(key);
-    return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-QString randomHex(int bytes)
-{
-    QByteArray raw(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), bytes / 4);
-    return QString::fromLatin1(raw.toHex());
-}
 
 Json endpointJson(const QString& name, const QString& key, const char* platform)
 {

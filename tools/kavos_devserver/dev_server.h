@@ -1,5 +1,7 @@
-// The development server in-process: the relay behind a loopback HTTP server, for the program, the tests and
-// the screens tool alike. It lives on the thread that made it and answers from its event loop.
+// The development server in-process: the linked-computer relay, or with the primary road its accounts and
+// game rooms, behind a loopback HTTP server that also upgrades the game events sockets on its own port,
+// for the program, the tests and the screens tool alike. It lives on the thread that made it and answers
+// from its event loop.
 #pragma once
 
 #include "dev_relay.h"
@@ -8,11 +10,20 @@
 
 #include <memory>
 
+namespace kavo::gameserver {
+class GameRoomsModel;
+}
+
 namespace kavo::devserver {
+
+class DevGames;
+class DevPrimary;
+
+enum class DevRoad { linked, primary };
 
 class DevServer final {
 public:
-    DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password);
+    DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road = DevRoad::linked);
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
@@ -21,12 +32,24 @@ public:
     [[nodiscard]] quint16 listen(quint16 port = 0);
     // "http://127.0.0.1:<port>" once listening.
     [[nodiscard]] QString origin() const;
-    // The relay behind it: operator commands, and the codes it hands out.
+    // The relay of the linked road: its operator commands, and the codes it hands out.
     [[nodiscard]] DevRelay& relay();
+    // The game rooms of the primary road; none on the linked road.
+    [[nodiscard]] gameserver::GameRoomsModel* rooms();
+    // Where the pairing codes of either road come from.
+    void setPairingCodes(const std::function<QString()>& next);
+    // One line of the operator: the road's commands, and on the primary road the room commands.
+    void command(const QString& line);
 
 private:
     class Http;
+    class Listener;
+    void runCommand(const QStringList& words);
+
+    DevRelay::Log log_;
     std::unique_ptr<DevRelay> relay_;
+    std::unique_ptr<DevGames> games_;
+    std::unique_ptr<DevPrimary> primary_;
     std::unique_ptr<Http> http_;
     quint16 port_ = 0;
 };

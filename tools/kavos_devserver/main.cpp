@@ -1,5 +1,6 @@
-// kavos_devserver [--port N] [--password P]: the linked-computer road of the server on loopback, for trying the sign-in and the
-// receive loop of Kavos by hand. Commands arrive on the standard input, one a line.
+// kavos_devserver [--port N] [--password P] [--primary]: the linked-computer road of the server on loopback, for trying the
+// sign-in and the receive loop of Kavos by hand, or with --primary primary accounts that play online rooms with one
+// another. Commands arrive on the standard input, one a line.
 #include "dev_options.h"
 #include "dev_server.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
     }
     // Known to the person at the keyboard only: printed here, or the one they chose.
     const QString password = options.password.value_or(kavo::toHex(kavo::secureRandomBytes(6)));
-    kavo::devserver::DevServer server(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password);
+    kavo::devserver::DevServer server(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password,
+                                      options.primary ? kavo::devserver::DevRoad::primary : kavo::devserver::DevRoad::linked);
     const quint16 bound = server.listen(options.port);
     if (bound == 0) {
         say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port));
@@ -52,7 +54,7 @@ int main(int argc, char** argv)
             app.quit();
             return;
         }
-        server.relay().command(QString::fromStdString(line));
+        server.command(QString::fromStdString(line));
     });
     return app.exec();
 }

@@ -1,0 +1,614 @@
+// The rooms, their routes and their rules.
+#include "tests/support/game_rooms_model.h"
+
+#include "base/clock.h"
+#include "base/timestamp.h"
+#include "tests/support/classic_puzzle_referee.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace kavo::gameserver {
+namespace {
+
+GameRoomsReply answer(Json body, int status = 200) { return GameRoomsReply{status, std::move(body)}; }
+GameRoomsReply refusal(const QString& detail, int status) { return answer(Json{{"detail", detail}}, status); }
+
+QString textOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? jsonString(*value).value_or(QString()) : QString();
+}
+
+Json game(const char* id, const char* family, const char* en, const char* zh, const char* ja, const char* mode, int seats,
+          int minSeats)
+{
+    return Json{{"id", id},     {"family", family}, {"title", Json::array({en, zh, ja})},
+                {"mode", mode}, {"seats", seats},   {"min_seats", minSeats}};
+}
+
+Json makeCatalogue()
+{
+    return Json::array({
+        game("chess", "chess", "Chess", "国际象棋", "チェス", "versus", 2, 2),
+        game("xiangqi", "xiangqi", "Xiangqi", "中国象棋", "シャンチー", "versus", 2, 2),
+        game("go_9", "board", "Go 9×9", "围棋 9路", "囲碁 9路", "versus", 2, 2),
+        game("go_13", "board", "Go 13×13", "围棋 13路", "囲碁 13路", "versus", 2, 2),
+        game("go_19", "board", "Go 19×19", "围棋 19路", "囲碁 19路", "versus", 2, 2),
+        game("gomoku", "board", "Gomoku", "五子棋", "五目並べ", "versus", 2, 2),
+        game("renju", "board", "Renju", "连珠", "連珠", "versus", 2, 2),
+        game("reversi", "board", "Reversi", "黑白棋", "リバーシ", "versus", 2, 2),
+        game("connect_four", "board", "Connect Four", "四子棋", "四目並べ", "versus", 2, 2),
+        game("hex", "board", "Hex", "六贯棋", "ヘックス", "versus", 2, 2),
+        game("draughts_10", "board", "Draughts", "西洋跳棋", "チェッカー", "versus", 2, 2),
+        game("checkers", "board", "Checkers", "英式跳棋", "チェッカー（英国式）", "versus", 2, 2),
+        game("draughts_russian", "board", "Russian draughts", "俄式跳棋", "ロシア式チェッカー", "versus", 2, 2),
+        game("draughts_brazilian", "board", "Brazilian draughts", "巴西跳棋", "ブラジル式チェッカー", "versus", 2, 2),
+        game("chinese_checkers", "board", "Chinese Checkers", "跳棋", "チャイニーズチェッカー", "versus", 6, 2),
+        game("ludo", "ludo", "Flying Chess", "飞行棋", "飛行棋", "versus", 4, 2),
+        game("doudizhu", "cards", "Doudizhu", "斗地主", "闘地主", "versus", 3, 3),
+        game("paodekuai", "paodekuai", "Paodekuai", "跑得快", "パオダークワイ", "versus", 3, 3),
+        game("guandan", "guandan", "Guandan", "掼蛋", "グアンダン", "team", 4, 4),
+        game("mahjong_riichi", "mahjong", "Riichi Mahjong", "日本麻将", "リーチ麻雀", "versus", 4, 4),
+        game("match3", "match3", "Gem Match", "宝石消消乐", "ジェムマッチ", "race", 4, 1),
+        game("jigsaw", "jigsaw", "Jigsaw", "拼图", "ジグソーパズル", "cooperative", 4, 1),
+        game("tacit_quiz", "tacit", "Tacit Quiz", "默契问答", "以心伝心クイズ", "cooperative", 2, 2),
+        game("match_coop", "match", "Gems Together", "一起消除", "いっしょにジェム", "cooperative", 2, 2),
+        game("match_race", "match", "Gem Race", "消除竞速", "ジェムレース", "race", 2, 2),
+        game(classicPuzzleGameId, "puzzle", "Picture Puzzle", "拼图同乐", "ピクチャーパズル", "cooperative", 2, 2),
+    });
+}
+
+Json listJson(const QStringList& texts)
+{
+    Json list = Json::array();
+    for (const QString& text : texts) list.push_back(text);
+    return list;
+}
+
+std::optional<std::int64_t> intOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? jsonInt64(*value) : std::nullopt;
+}
+
+} // namespace
+
+struct GameRoomsModel::Room {
+    QString id;
+    std::optional<QString> spaceId;
+    QString gameId;
+    Json game;
+    QString phase = QStringLiteral("waiting");
+    QString hostId;
+    std::vector<std::optional<QString>> seats;
+    std::vector<bool> ready;
+    QStringList pendingInvites;
+    QMap<QString, QString> invitationEvents; // invitee -> event id
+    std::int64_t revision = 1;
+    QString updatedAt;
+    Json options = Json::object();
+    Json position = nullptr;
+    QString previousRoomId;
+    QStringList left;
+
+    [[nodiscard]] QString hallPath() const
+    {
+        return spaceId ? QStringLiteral("/social/spaces/") + QString::fromLatin1(QUrl::toPercentEncoding(*spaceId))
+                             + QStringLiteral("/games")
+                       : QStringLiteral("/social/games");
+    }
+    [[nodiscard]] int seatOf(const QString& user) const
+    {
+        for (std::size_t index = 0; index < seats.size(); ++index)
+            if (seats[index] == user) return int(index);
+        return -1;
+    }
+    [[nodiscard]] int taken() const
+    {
+        return int(std::count_if(seats.begin(), seats.end(), [](const auto& seat) { return seat.has_value(); }));
+    }
+    [[nodiscard]] bool concerns(const QString& user) const
+    {
+        return hostId == user || seatOf(user) >= 0 || pendingInvites.contains(user);
+    }
+};
+
+struct GameRoomsModel::Event {
+    QString id;
+    QString userId;
+    Json body;
+    bool read = false;
+};
+
+struct GameRoomsModel::Route {
+    QString hallPath;
+    std::optional<QString> spaceId;
+    std::optional<QString> roomId;
+    QString tail; // "", "action", "events", "records", "preferences"
+};
+
+GameRoomsModel::GameRoomsModel(Clock& clock, std::uint64_t seed) : clock_(clock), random_(seed) {}
+
+GameRoomsModel::~GameRoomsModel() = default;
+
+const Json& GameRoomsModel::catalogue()
+{
+    static const Json games = makeCatalogue();
+    return games;
+}
+
+void GameRoomsModel::addUser(const QString& token, const QString& userId, const QString& name)
+{
+    usersByToken_.insert(token, userId);
+    names_.insert(userId, name);
+}
+
+std::optional<QString> GameRoomsModel::userOf(const QByteArray& authorization) const
+{
+    if (!authorization.startsWith("Bearer ")) return std::nullopt;
+    const QString token = QString::fromUtf8(authorization.mid(7));
+    const auto found = usersByToken_.find(token);
+    if (found == usersByToken_.end()) return std::nullopt;
+    return found.value();
+}
+
+QStringList GameRoomsModel::users() const { return names_.keys(); }
+
+void GameRoomsModel::setReferee(const QString& gameId, std::shared_ptr<const GameReferee> referee)
+{
+    referees_[gameId] = std::move(referee);
+}
+
+QString GameRoomsModel::now() const { return clock_.now().toIso(); }
+
+std::optional<GameRoomsModel::Route> GameRoomsModel::routeOf(const QString& path) const
+{
+    const QStringList encoded = path.split(u'/');
+    if (encoded.size() < 3 || !encoded[0].isEmpty() || encoded[1] != u"social") return std::nullopt;
+    QStringList segments;
+    for (qsizetype index = 2; index < encoded.size(); ++index)
+        segments << QUrl::fromPercentEncoding(encoded[index].toUtf8());
+    Route route;
+    qsizetype next = 0;
+    if (segments.value(0) == u"games") {
+        route.hallPath = QStringLiteral("/social/games");
+        next = 1;
+    } else if (segments.value(0) == u"spaces" && segments.size() >= 3 && !segments[1].isEmpty() && segments[2] == u"games") {
+        route.spaceId = segments[1];
+        route.hallPath = QStringLiteral("/social/spaces/") + encoded[3] + QStringLiteral("/games");
+        next = 3;
+    } else {
+        return std::nullopt;
+    }
+    const QStringList rest = segments.mid(next);
+    if (rest.isEmpty()) return route;
+    if (rest.size() == 1 && (rest[0] == u"events" || (!route.spaceId && (rest[0] == u"records" || rest[0] == u"preferences")))) {
+        route.tail = rest[0];
+        return route;
+    }
+    if (rest[0].isEmpty()) return std::nullopt;
+    route.roomId = rest[0];
+    if (rest.size() == 1) return route;
+    if (rest.size() == 2 && (rest[1] == u"action" || rest[1] == u"events")) {
+        route.tail = rest[1];
+        return route;
+    }
+    return std::nullopt;
+}
+
+std::optional<GameRoomsChange> GameRoomsModel::eventsTarget(const QString& socketPath) const
+{
+    const std::optional<Route> route = routeOf(socketPath);
+    if (!route || route->tail != u"events") return std::nullopt;
+    if (route->roomId && !findRoom(*route->roomId)) return std::nullopt;
+    return GameRoomsChange{route->hallPath, route->roomId.value_or(QString())};
+}
+
+std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& request)
+{
+    const QString& path = request.path;
+    const bool social = path == u"/social/capabilities" || path.startsWith(u"/social/activity") || routeOf(path);
+    if (!social) return std::nullopt;
+    const std::optional<QString> user = userOf(request.authorization);
+    if (!user) return refusal(QStringLiteral("Invalid token"), 401);
+
+    Json body = Json::object();
+    if (request.method == "POST" && !request.body.isEmpty()) {
+        try {
+            body = parseJson(request.body);
+        } catch (const std::exception&) {
+            return refusal(QStringLiteral("The body is not JSON"), 400);
+        }
+        if (!body.is_object()) return refusal(QStringLiteral("The body must be a JSON object"), 400);
+    }
+
+    if (path == u"/social/capabilities" && request.method == "GET")
+        return answer(Json{{"enabled", true}, {"circles", true}, {"game_hall", true}});
+    if (path == u"/social/activity" && request.method == "GET") return activity(*user);
+    if (path.startsWith(u"/social/activity/")) {
+        const QStringList parts = path.mid(17).split(u'/');
+        if (parts.size() == 2 && parts[1] == u"read" && request.method == "POST")
+            return readEvent(*user, QUrl::fromPercentEncoding(parts[0].toUtf8()));
+        return refusal(QStringLiteral("Not Found"), 404);
+    }
+
+    const std::optional<Route> route = routeOf(path);
+    if (!route) return refusal(QStringLiteral("Not Found"), 404);
+    if (route->tail == u"records" && request.method == "GET") return records(*user);
+    if (route->tail == u"preferences") {
+        if (request.method == "GET") return preferences(*user, std::nullopt);
+        if (request.method == "POST") return preferences(*user, body);
+    }
+    if (!route->roomId && route->tail.isEmpty()) {
+        if (request.method == "GET") return hall(*user, *route);
+        if (request.method == "POST") return create(*user, *route, body);
+    }
+    if (route->roomId && route->tail.isEmpty() && request.method == "GET") {
+        Room* room = findRoom(*route->roomId, route->spaceId);
+        if (!room) return refusal(QStringLiteral("Room not found"), 404);
+        return answer(Json{{"room", roomJson(*room, user)}, {"realtime", true}});
+    }
+    if (route->roomId && route->tail == u"action" && request.method == "POST") return act(*user, *route, body);
+    return refusal(QStringLiteral("Not Found"), 404);
+}
+
+GameRoomsReply GameRoomsModel::hall(const QString& user, const Route& route) const
+{
+    Json rooms = Json::array();
+    for (const auto& room : rooms_)
+        if (room->spaceId == route.spaceId && room->phase != u"closed" && room->concerns(user)) rooms.push_back(roomJson(*room, user));
+    return answer(Json{{"games", catalogue()}, {"rooms", rooms}, {"records", true}, {"realtime", true}});
+}
+
+GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, const Json& body)
+{
+    const QString operation = textOf(body, "operation_id");
+    if (!operation.isEmpty()) {
+        const auto& stored = outcomes_[user];
+        if (const auto found = stored.find(operation); found != stored.end()) return found->second;
+    }
+    const QString gameId = textOf(body, "game_id");
+    const auto entry = std::find_if(catalogue().begin(), catalogue().end(),
+                                    [&gameId](const Json& g) { return textOf(g, "id") == gameId; });
+    if (entry == catalogue().end()) return refusal(QStringLiteral("Unknown game"), 400);
+    const Json* options = jsonMember(body, "options");
+    if (options && !options->is_object()) return refusal(QStringLiteral("options must be a JSON object"), 400);
+
+    auto room = std::make_unique<Room>();
+    room->id = QStringLiteral("room-%1").arg(nextRoom_++);
+    room->spaceId = route.spaceId;
+    room->gameId = gameId;
+    room->game = *entry;
+    room->hostId = user;
+    room->options = options ? *options : Json::object();
+    const std::int64_t most = intOf(*entry, "seats").value_or(2);
+    const std::int64_t fewest = intOf(*entry, "min_seats").value_or(most);
+    const std::int64_t players = std::clamp(intOf(room->options, "players").value_or(most), fewest, most);
+    room->seats.assign(std::size_t(players), std::nullopt);
+    room->ready.assign(std::size_t(players), false);
+    room->seats[0] = user;
+    room->ready[0] = true;
+    const std::int64_t bots = std::clamp<std::int64_t>(intOf(room->options, "bots").value_or(0), 0, players - 1);
+    for (std::int64_t bot = 0; bot < bots; ++bot) {
+        const std::size_t seat = std::size_t(players - 1 - bot);
+        room->seats[seat] = QStringLiteral("bot:%1").arg(bot + 1);
+        room->ready[seat] = true;
+    }
+
+    const QString previousId = textOf(body, "previous_room_id");
+    if (!previousId.isEmpty()) {
+        const Room* previous = findRoom(previousId, route.spaceId);
+        if (!previous) return refusal(QStringLiteral("Room not found"), 404);
+        if (previous->seatOf(user) < 0) return refusal(QStringLiteral("Only a player can ask for a rematch"), 403);
+        if (previous->phase != u"finished" && previous->phase != u"closed")
+            return refusal(QStringLiteral("The game is still running"), 409);
+        if (!options) room->options = previous->options;
+        room->previousRoomId = previousId;
+    }
+    Room& made = *room;
+    rooms_.push_back(std::move(room));
+    if (!previousId.isEmpty()) {
+        const Room* previous = findRoom(previousId);
+        for (const auto& seat : previous->seats)
+            if (seat && *seat != user && !seat->startsWith(u"bot:")) invite(made, user, *seat);
+    }
+    made.updatedAt = now();
+    GameRoomsReply reply = answer(Json{{"room", roomJson(made, user)}});
+    if (!operation.isEmpty()) {
+        outcomes_[user][operation] = reply;
+        ++applied_[user][operation];
+    }
+    changed(made);
+    return reply;
+}
+
+GameRoomsReply GameRoomsModel::act(const QString& user, const Route& route, const Json& body)
+{
+    Room* room = findRoom(*route.roomId, route.spaceId);
+    if (!room) return refusal(QStringLiteral("Room not found"), 404);
+    const QString operation = textOf(body, "operation_id");
+    if (!operation.isEmpty()) {
+        const auto& stored = outcomes_[user];
+        if (const auto found = stored.find(operation); found != stored.end()) return found->second;
+    }
+    const Json* action = jsonMember(body, "action");
+    if (!action || !action->is_object()) return refusal(QStringLiteral("An action object is required"), 400);
+    const Json* revisionValue = jsonMember(body, "revision");
+    const std::optional<std::int64_t> revision = revisionValue ? jsonInt64(*revisionValue) : std::nullopt;
+    if (!revision) return refusal(QStringLiteral("A revision is required"), 400);
+    if (*revision != room->revision)
+        return refusal(QStringLiteral("The room changed: revision %1 is current, not %2").arg(room->revision).arg(*revision), 409);
+    if (std::optional<GameRoomsReply> refused = applyAction(*room, user, *action)) return *refused;
+    ++room->revision;
+    room->updatedAt = now();
+    GameRoomsReply reply = answer(Json{{"room", roomJson(*room, user)}});
+    if (!operation.isEmpty()) {
+        outcomes_[user][operation] = reply;
+        ++applied_[user][operation];
+    }
+    changed(*room);
+    return reply;
+}
+
+std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QString& user, const Json& action)
+{
+    const QString type = textOf(action, "type");
+    if (type.isEmpty()) return refusal(QStringLiteral("The action has no type"), 400);
+    static const QStringList waiting{QStringLiteral("join"), QStringLiteral("decline"), QStringLiteral("ready"),
+                                     QStringLiteral("start"), QStringLiteral("invite"), QStringLiteral("cancel_invite"),
+                                     QStringLiteral("leave")};
+    if (waiting.contains(type)) return waitingAction(room, user, type, action);
+
+    if (room.phase != u"playing") return refusal(QStringLiteral("The game is not running"), 409);
+    const int seat = room.seatOf(user);
+    if (seat < 0) return refusal(QStringLiteral("Only a player can play"), 403);
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second) return refusal(QStringLiteral("Game is not available"), 400);
+    GameReferee::Outcome outcome = referee->second->apply(room.position, seat, action);
+    if (!outcome.position) return refusal(outcome.refusal, 400);
+    room.position = std::move(*outcome.position);
+    if (textOf(room.position, "status") != u"playing") finish(room);
+    return std::nullopt;
+}
+
+std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QString& user, const QString& type,
+                                                            const Json& action)
+{
+    const int seat = room.seatOf(user);
+    const bool isWaiting = room.phase == u"waiting";
+    if (type == u"leave") {
+        if (room.phase == u"playing" && seat >= 0) {
+            room.position["status"] = "finished";
+            room.position["reason"] = textOf(room.game, "mode") == u"cooperative" ? "left" : "resign";
+            if (textOf(room.game, "mode") != u"cooperative") {
+                Json winners = Json::array();
+                for (std::size_t index = 0; index < room.seats.size(); ++index)
+                    if (int(index) != seat && room.seats[index]) winners.push_back(index);
+                room.position["winners"] = winners;
+            }
+            finish(room);
+        } else if (isWaiting && seat >= 0) {
+            if (user == room.hostId) {
+                room.phase = QStringLiteral("closed");
+            } else {
+                room.seats[std::size_t(seat)].reset();
+                room.ready[std::size_t(seat)] = false;
+            }
+        }
+        room.pendingInvites.removeAll(user);
+        if (!room.left.contains(user)) room.left << user;
+        return std::nullopt;
+    }
+    if (type == u"decline") {
+        if (!room.pendingInvites.contains(user)) return refusal(QStringLiteral("There is no invitation to decline"), 409);
+        room.pendingInvites.removeAll(user);
+        return std::nullopt;
+    }
+    if (!isWaiting) return refusal(QStringLiteral("Room is not waiting"), 409);
+    if (type == u"join") {
+        if (seat >= 0) return refusal(QStringLiteral("Already seated"), 409);
+        const auto free = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
+        if (free == room.seats.end()) return refusal(QStringLiteral("Room is full"), 409);
+        *free = user;
+        room.pendingInvites.removeAll(user);
+        return std::nullopt;
+    }
+    if (seat < 0) return refusal(QStringLiteral("Only a player can do that"), 403);
+    if (type == u"ready") {
+        const Json* value = jsonMember(action, "ready");
+        room.ready[std::size_t(seat)] = !(value && value->is_boolean()) || value->get<bool>();
+        return std::nullopt;
+    }
+    if (type == u"invite" || type == u"cancel_invite") {
+        const QString invitee = textOf(action, "user_id");
+        if (!names_.contains(invitee)) return refusal(QStringLiteral("No such user"), 404);
+        if (type == u"cancel_invite") {
+            if (!room.pendingInvites.contains(invitee)) return refusal(QStringLiteral("That user is not invited"), 409);
+            room.pendingInvites.removeAll(invitee);
+            return std::nullopt;
+        }
+        if (room.seatOf(invitee) >= 0) return refusal(QStringLiteral("Already seated"), 409);
+        if (room.pendingInvites.contains(invitee)) return refusal(QStringLiteral("Already invited"), 409);
+        invite(room, user, invitee);
+        return std::nullopt;
+    }
+    if (type == u"start") {
+        if (user != room.hostId) return refusal(QStringLiteral("Only the host can start"), 403);
+        if (!roomJson(room, user).value("can_start", false)) return refusal(QStringLiteral("Not every player is ready"), 409);
+        startGame(room);
+        return std::nullopt;
+    }
+    return refusal(QStringLiteral("Unknown action"), 400);
+}
+
+void GameRoomsModel::invite(Room& room, const QString& from, const QString& invitee)
+{
+    room.pendingInvites << invitee;
+    Event event;
+    event.id = QStringLiteral("event-%1").arg(nextEvent_++);
+    event.userId = invitee;
+    event.body = Json{{"id", event.id},          {"type", "game_invite"},      {"actor_id", from},
+                      {"actor_name", names_.value(from)}, {"room_id", room.id}, {"game_id", room.gameId},
+                      {"created_at", now()},     {"read", false}};
+    if (room.spaceId) event.body["space_id"] = *room.spaceId;
+    room.invitationEvents.insert(invitee, event.id);
+    events_.push_back(event);
+}
+
+void GameRoomsModel::startGame(Room& room)
+{
+    room.phase = QStringLiteral("playing");
+    room.pendingInvites.clear();
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second) {
+        room.position = Json{{"family", textOf(room.game, "family")}, {"status", "playing"}, {"error", "unavailable"}};
+        return;
+    }
+    room.position = referee->second->start(int(room.seats.size()), room.options, random_);
+}
+
+void GameRoomsModel::finish(Room& room)
+{
+    room.phase = QStringLiteral("finished");
+    for (std::size_t index = 0; index < room.seats.size(); ++index) {
+        const auto& seat = room.seats[index];
+        if (!seat || seat->startsWith(u"bot:")) continue;
+        records_[*seat].insert(records_[*seat].begin(), Json{{"room_id", room.id}, {"game_id", room.gameId}, {"seat", index},
+                                                             {"status", textOf(room.position, "status")},
+                                                             {"winner", room.position.value("winner", Json())},
+                                                             {"finished_at", now()}});
+    }
+}
+
+void GameRoomsModel::changed(Room& room)
+{
+    if (listener_) listener_(GameRoomsChange{room.hallPath(), room.id});
+}
+
+Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& viewer) const
+{
+    Json seats = Json::array();
+    for (const auto& seat : room.seats) seats.push_back(seat ? Json(*seat) : Json());
+    Json ready = Json::array();
+    for (bool r : room.ready) ready.push_back(r);
+    Json json{{"id", room.id},           {"game_id", room.gameId},     {"game", room.game},
+              {"phase", room.phase},     {"host_id", room.hostId},     {"seats", seats},
+              {"ready", ready},          {"revision", room.revision},  {"updated_at", room.updatedAt},
+              {"options", room.options}, {"pending_invites", listJson(room.pendingInvites)}, {"position", room.position}};
+    if (room.spaceId) json["space_id"] = *room.spaceId;
+    if (!room.previousRoomId.isEmpty()) json["previous_room_id"] = room.previousRoomId;
+    if (!viewer) return json;
+    if (const int seat = room.seatOf(*viewer); seat >= 0) json["my_seat"] = seat;
+    const bool invited = room.pendingInvites.contains(*viewer);
+    json["invited"] = invited;
+    if (invited) json["invitation_event_id"] = room.invitationEvents.value(*viewer);
+    if (*viewer == room.hostId && room.phase == u"waiting") {
+        bool everyoneReady = true;
+        for (std::size_t index = 0; index < room.seats.size(); ++index)
+            if (room.seats[index] && !room.ready[index]) everyoneReady = false;
+        const std::int64_t fewest = intOf(room.game, "min_seats").value_or(std::int64_t(room.seats.size()));
+        json["can_start"] = everyoneReady && room.taken() >= fewest;
+    }
+    return json;
+}
+
+GameRoomsModel::Room* GameRoomsModel::findRoom(const QString& roomId, const std::optional<QString>& spaceId)
+{
+    for (auto& room : rooms_)
+        if (room->id == roomId && room->spaceId == spaceId) return room.get();
+    return nullptr;
+}
+
+const GameRoomsModel::Room* GameRoomsModel::findRoom(const QString& roomId) const
+{
+    for (const auto& room : rooms_)
+        if (room->id == roomId) return room.get();
+    return nullptr;
+}
+
+GameRoomsReply GameRoomsModel::activity(const QString& user) const
+{
+    Json events = Json::array();
+    int unread = 0;
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
+        if (it->userId != user) continue;
+        Json event = it->body;
+        event["read"] = it->read;
+        if (!it->read) ++unread;
+        events.push_back(event);
+    }
+    return answer(Json{{"events", events}, {"unread", unread}, {"next", nullptr}});
+}
+
+GameRoomsReply GameRoomsModel::readEvent(const QString& user, const QString& eventId)
+{
+    for (Event& event : events_)
+        if (event.userId == user && event.id == eventId) {
+            event.read = true;
+            return answer(Json{{"ok", true}});
+        }
+    return refusal(QStringLiteral("Event not found"), 404);
+}
+
+GameRoomsReply GameRoomsModel::records(const QString& user) const
+{
+    const auto found = records_.find(user);
+    const Json list = found == records_.end() ? Json::array() : Json(found->second);
+    return answer(Json{{"records", list}, {"next", nullptr}});
+}
+
+GameRoomsReply GameRoomsModel::preferences(const QString& user, const std::optional<Json>& changes)
+{
+    Json& stored = preferences_[user];
+    if (!stored.is_object()) stored = Json{{"game_turn_push", true}};
+    if (changes)
+        for (auto it = changes->begin(); it != changes->end(); ++it) stored[it.key()] = it.value();
+    return answer(stored);
+}
+
+QStringList GameRoomsModel::roomIds() const
+{
+    QStringList ids;
+    for (const auto& room : rooms_) ids << room->id;
+    return ids;
+}
+
+std::optional<Json> GameRoomsModel::room(const QString& roomId, const std::optional<QString>& viewer) const
+{
+    const Room* found = findRoom(roomId);
+    if (!found) return std::nullopt;
+    return roomJson(*found, viewer);
+}
+
+bool GameRoomsModel::setPosition(const QString& roomId, Json position)
+{
+    for (auto& room : rooms_)
+        if (room->id == roomId) {
+            room->position = std::move(position);
+            ++room->revision;
+            room->updatedAt = now();
+            changed(*room);
+            return true;
+        }
+    return false;
+}
+
+int GameRoomsModel::applications(const QString& userId, const QString& operationId) const
+{
+    const auto user = applied_.find(userId);
+    if (user == applied_.end()) return 0;
+    const auto found = user->second.find(operationId);
+    return found == user->second.end() ? 0 : found->second;
+}
+
+QStringList GameRoomsModel::appliedOperations(const QString& userId) const
+{
+    QStringList ids;
+    if (const auto user = applied_.find(userId); user != applied_.end())
+        for (const auto& [id, count] : user->second) ids << id;
+    return ids;
+}
+
+} // namespace kavo::gameserver

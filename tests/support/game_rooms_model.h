@@ -1,0 +1,126 @@
+// The game server's rooms in memory, as the client sees them: users by token, the catalogue, rooms with
+// their per-viewer keys, the hall answer, creation and rematch, the waiting-room actions, game actions
+// through each game's referee, operation-id replay, invitations as activity events, records and game
+// preferences. No transport: the fake server of the tests and the development server both mount it.
+#pragma once
+
+#include "base/json.h"
+#include "tests/support/game_referee.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace kavo {
+class Clock;
+}
+
+namespace kavo::gameserver {
+
+struct GameRoomsRequest {
+    QByteArray method;
+    QString path;  // percent-encoded, without the query
+    QString query; // without the "?"
+    QByteArray authorization;
+    QByteArray body;
+};
+
+struct GameRoomsReply {
+    int status = 200;
+    Json body;
+};
+
+// A room or a hall changed: its watchers are told.
+struct GameRoomsChange {
+    QString hallPath; // "/social/games" or "/social/spaces/<id>/games", encoded
+    QString roomId;
+};
+
+class GameRoomsModel final {
+public:
+    // Rooms are dealt from the seed; times come from the clock's wall time.
+    GameRoomsModel(Clock& clock, std::uint64_t seed);
+    ~GameRoomsModel();
+    GameRoomsModel(const GameRoomsModel&) = delete;
+    GameRoomsModel& operator=(const GameRoomsModel&) = delete;
+
+    void addUser(const QString& token, const QString& userId, const QString& name);
+    // The user of an "Authorization: Bearer ..." value, or none.
+    [[nodiscard]] std::optional<QString> userOf(const QByteArray& authorization) const;
+    [[nodiscard]] QStringList users() const;
+
+    // Without a referee a game starts on a position whose "error" is "unavailable".
+    void setReferee(const QString& gameId, std::shared_ptr<const GameReferee> referee);
+
+    // Answers a social or game route; none for a path the model does not serve.
+    [[nodiscard]] std::optional<GameRoomsReply> handle(const GameRoomsRequest& request);
+    // The hall path and room id of an events socket path (hall or room path + "/events"); none otherwise.
+    [[nodiscard]] std::optional<GameRoomsChange> eventsTarget(const QString& socketPath) const;
+
+    // Told after every change, with the room's hall.
+    void onChange(std::function<void(const GameRoomsChange&)> listener) { listener_ = std::move(listener); }
+
+    [[nodiscard]] QStringList roomIds() const;
+    // The room as a viewer sees it (none: as nobody in particular), or none when there is no such room.
+    [[nodiscard]] std::optional<Json> room(const QString& roomId, const std::optional<QString>& viewer = std::nullopt) const;
+    // Replaces the room's position and bumps its revision; false when there is no such room.
+    bool setPosition(const QString& roomId, Json position);
+    // How many times an operation id of the user changed a room.
+    [[nodiscard]] int applications(const QString& userId, const QString& operationId) const;
+    // Every operation id of the user that changed a room.
+    [[nodiscard]] QStringList appliedOperations(const QString& userId) const;
+
+    [[nodiscard]] static const Json& catalogue();
+
+private:
+    struct Room;
+    struct Event;
+    struct Route;
+
+    [[nodiscard]] std::optional<Route> routeOf(const QString& path) const;
+    GameRoomsReply hall(const QString& user, const Route& route) const;
+    GameRoomsReply create(const QString& user, const Route& route, const Json& body);
+    GameRoomsReply act(const QString& user, const Route& route, const Json& body);
+    GameRoomsReply activity(const QString& user) const;
+    GameRoomsReply readEvent(const QString& user, const QString& eventId);
+    GameRoomsReply records(const QString& user) const;
+    GameRoomsReply preferences(const QString& user, const std::optional<Json>& changes);
+    // The refusal of the action, or none once the room was changed.
+    std::optional<GameRoomsReply> applyAction(Room& room, const QString& user, const Json& action);
+    std::optional<GameRoomsReply> waitingAction(Room& room, const QString& user, const QString& type, const Json& action);
+    void invite(Room& room, const QString& from, const QString& invitee);
+    void startGame(Room& room);
+    void finish(Room& room);
+    void changed(Room& room);
+    [[nodiscard]] Json roomJson(const Room& room, const std::optional<QString>& viewer) const;
+    [[nodiscard]] Room* findRoom(const QString& roomId, const std::optional<QString>& spaceId);
+    [[nodiscard]] const Room* findRoom(const QString& roomId) const;
+    [[nodiscard]] QString now() const;
+
+    Clock& clock_;
+    std::mt19937_64 random_;
+    QMap<QString, QString> usersByToken_;
+    QMap<QString, QString> names_;
+    std::map<QString, std::shared_ptr<const GameReferee>> referees_;
+    std::vector<std::unique_ptr<Room>> rooms_;
+    std::vector<Event> events_;
+    // Per user: the answer each applied operation id gave, and how often it changed a room.
+    std::map<QString, std::map<QString, GameRoomsReply>> outcomes_;
+    std::map<QString, std::map<QString, int>> applied_;
+    std::map<QString, std::vector<Json>> records_;
+    std::map<QString, Json> preferences_;
+    std::function<void(const GameRoomsChange&)> listener_;
+    int nextRoom_ = 1;
+    int nextEvent_ = 1;
+};
+
+} // namespace kavo::gameserver

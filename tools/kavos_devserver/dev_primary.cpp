@@ -1,0 +1,186 @@
+// Primary accounts, their sign-in and their session's routes.
+#include "dev_primary.h"
+
+#include "dev_answers.h"
+
+#include "tests/support/game_rooms_model.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace kavo::devserver {
+namespace {
+
+// A user id from a sign-in name: its letters and digits, lower case.
+QString userIdOf(const QString& name)
+{
+    QString id;
+    for (const QChar c : name.toLower())
+        if (c.isLetterOrNumber() && c.unicode() < 128) id += c;
+    return QStringLiteral("dev-") + (id.isEmpty() ? QStringLiteral("user") : id);
+}
+
+} // namespace
+
+DevPrimary::DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password,
+                       gameserver::GameRoomsModel& rooms)
+    : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)), rooms_(rooms)
+{
+}
+
+QString DevPrimary::isoTime(std::int64_t seconds) const
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+}
+
+Json DevPrimary::userJson(const User& user) const
+{
+    Json json{{"id", user.id}, {"username", user.name}};
+    if (!user.publicKey.isEmpty()) json["public_key"] = user.publicKey;
+    return json;
+}
+
+QString DevPrimary::userOf(const QByteArray& authorization) const
+{
+    for (const User& user : users_)
+        for (const QString& token : user.tokens)
+            if (authorization == "Bearer " + token.toUtf8()) return user.id;
+    return QString();
+}
+
+DevReply DevPrimary::handle(const DevRequest& request)
+{
+    if (request.method == "POST" && request.path == u"/auth/devices/login") return login(parsed(request.body));
+    if (request.method == "GET" && request.path == u"/auth/devices/status") return pairingStatus(request);
+    const QString userId = userOf(request.authorization);
+    if (userId.isEmpty()) return refusal("Invalid token", 401);
+    if (const std::optional<gameserver::GameRoomsReply> game =
+            rooms_.handle({request.method, request.path, request.query, request.authorization, request.body}))
+        return reply(game->body, game->status);
+    return sessionRoute(request, users_[userId]);
+}
+
+DevReply DevPrimary::login(const Json& body)
+{
+    const QString name = textOf(body, "username").trimmed();
+    if (name.isEmpty() || textOf(body, "password") != password_) return refusal("Invalid username or password", 401);
+    Pairing pairing;
+    pairing.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    pairing.pendingToken = randomHex(24);
+    pairing.code = codes_ ? codes_()
+                          : QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1'000'000), 6, 10, QLatin1Char('0'));
+    pairing.name = name;
+    pairing.publicKey = textOf(body, "public_key");
+    pairing.deviceName = textOf(body, "device_name");
+    pairing.expiresAt = now_() + kPairingSeconds;
+    // A code shown twice would approve two sign-ins at once: the older one with it gives way.
+    std::erase_if(pairings_, [&pairing](const Pairing& p) { return p.code == pairing.code && p.status == u"pending"; });
+    pairings_.push_back(pairing);
+    log_(QStringLiteral("pairing code %1 for %2 on \"%3\": type  approve %1").arg(pairing.code, name, pairing.deviceName));
+    return reply(Json{{"request_id", pairing.requestId},
+                      {"pending_token", pairing.pendingToken},
+                      {"pairing_code", pairing.code},
+                      {"expires_at", isoTime(pairing.expiresAt)},
+                      {"poll_after_seconds", 2}});
+}
+
+DevReply DevPrimary::pairingStatus(const DevRequest& request)
+{
+    const auto found = std::find_if(pairings_.begin(), pairings_.end(), [&request](const Pairing& p) {
+        return request.authorization == "Bearer " + p.pendingToken.toUtf8();
+    });
+    if (found == pairings_.end()) return refusal("Invalid token", 401);
+    if (now_() > found->expiresAt) return refusal("device_pairing_expired", 410);
+    if (found->status == u"rejected") return refusal("device_pairing_rejected", 403);
+    if (found->status != u"approved") return reply(Json{{"status", "pending"}});
+    const User& user = users_[userIdOf(found->name)];
+    const Json answer{{"status", "approved"},
+                      {"token", found->token},
+                      {"user", userJson(user)},
+                      {"device", Json{{"id", found->requestId}, {"device_name", found->deviceName}}},
+                      {"expires_at", isoTime(now_() + kSessionSeconds)}};
+    pairings_.erase(found);
+    return reply(answer);
+}
+
+void DevPrimary::approve(Pairing& pairing)
+{
+    User& user = users_[userIdOf(pairing.name)];
+    user.id = userIdOf(pairing.name);
+    user.name = pairing.name;
+    if (!pairing.publicKey.isEmpty()) user.publicKey = pairing.publicKey;
+    // A plain token: it carries no linked-device claims.
+    pairing.token = QStringLiteral("dev-primary-") + randomHex(24);
+    user.tokens << pairing.token;
+    rooms_.addUser(pairing.token, user.id, user.name);
+    pairing.status = QStringLiteral("approved");
+    log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(user.name, user.id, pairing.deviceName));
+}
+
+bool DevPrimary::command(const QStringList& words)
+{
+    const QString verb = words.first();
+    if ((verb == u"approve" || verb == u"reject") && words.size() == 2) {
+        const auto found = std::find_if(pairings_.begin(), pairings_.end(), [&](const Pairing& p) {
+            return p.code == words[1] && p.status == u"pending" && now_() <= p.expiresAt;
+        });
+        if (found == pairings_.end()) {
+            log_(QStringLiteral("no pending sign-in has code %1").arg(words[1]));
+            return true;
+        }
+        if (verb == u"reject") {
+            found->status = QStringLiteral("rejected");
+            log_(QStringLiteral("rejected"));
+            return true;
+        }
+        approve(*found);
+        return true;
+    }
+    if (verb == u"users" && words.size() == 1) {
+        if (users_.isEmpty()) log_(QStringLiteral("no one has signed in"));
+        for (const User& user : users_)
+            log_(QStringLiteral("%1  %2  %3 session(s)").arg(user.id, user.name).arg(user.tokens.size()));
+        return true;
+    }
+    return false;
+}
+
+DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
+{
+    const QByteArray& method = request.method;
+    const QString& path = request.path;
+    if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
+    if (path == u"/users/capabilities" || path == u"/users/notification-preferences" || path == u"/calls/config")
+        return reply(Json::object());
+    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout" || path == u"/messages/consume"
+                             || path == u"/messages/edits/ack" || path == u"/social/notification-cancellations"))
+        return reply(Json{{"ok", true}});
+    if (method == "GET" && path == u"/messages/sync")
+        return reply(Json{{"messages", Json::array()}, {"edits", Json::array()}, {"has_more", false}});
+    if (method == "GET" && path == u"/contacts") {
+        // Everyone who signed in here is everyone's contact, so invitations reach them.
+        Json listed = Json::array();
+        for (const User& other : users_)
+            if (other.id != user.id) listed.push_back(userJson(other));
+        return reply(Json{{"contacts", listed}, {"showcase_updates", Json::object()}});
+    }
+    if (method == "GET" && path == u"/contacts/requests") return reply(Json{{"requests", Json::array()}});
+    if (method == "GET" && path == u"/blocks") return reply(Json{{"blocked", Json::array()}});
+    if (method == "GET" && path == u"/groups") return reply(Json{{"groups", Json::array()}});
+    if (method == "GET" && path.startsWith(u"/keys/")) {
+        const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
+        const auto found = users_.find(id);
+        if (found == users_.end()) return refusal("User not found", 404);
+        Json answer{{"user_id", id}};
+        if (!found->publicKey.isEmpty()) answer["public_key"] = found->publicKey;
+        return reply(answer);
+    }
+    log_(QStringLiteral("not served: %1 %2").arg(QString::fromLatin1(method), path));
+    return refusal("Not Found", 404);
+}
+
+} // namespace kavo::devserver
