@@ -6,6 +6,7 @@
 #include "texts/nine_language_table.h"
 #include "translation/manual_translation.h"
 #include "verad/verad_color.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_scope.h"
@@ -92,7 +93,7 @@ public:
         const QFontMetrics metrics(font());
         const double lead = glyph_ ? glyphSize_ + kGap : 0;
         const double height = std::max<double>(metrics.height(), glyph_ ? glyphSize_ : 0) + 2 * kPadY;
-        return {int(std::ceil(2 * kPadX + lead + metrics.horizontalAdvance(text()))), int(std::ceil(height))};
+        return {int(std::ceil(kPadLeft + kPadRight + lead + metrics.horizontalAdvance(text()))), int(std::ceil(height))};
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -104,7 +105,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(box, 8, 8);
         if (isDown() || underMouse()) painter.fillPath(shape, QColor::fromRgba(veradWithAlpha(ink, isDown() ? 0.12 : 0.06)));
-        double x = kPadX;
+        double x = kPadLeft;
         if (glyph_) {
             painter.save();
             painter.translate(x, (height() - glyphSize_) / 2);
@@ -114,12 +115,14 @@ protected:
         }
         painter.setFont(font());
         painter.setPen(QColor::fromRgba(ink));
-        painter.drawText(QRectF(x, 0, width() - x - kPadX, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRectF(x, 0, width() - x - kPadRight, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         paintFocusRing(painter, shape);
     }
 
 private:
-    static constexpr double kPadX = 6;
+    // The label starts near the text above it; the room on the left is the focus ring's.
+    static constexpr double kPadLeft = kVeradFocusRingRoom;
+    static constexpr double kPadRight = 6;
     static constexpr double kPadY = 4;
     static constexpr double kGap = 6;
 
