@@ -15,6 +15,8 @@ const ConversationNeighbours& conversationNeighbours() { return registered(); }
 
 void registerConversationNeighbours(ConversationNeighbours neighbours) { registered() = std::move(neighbours); }
 
+void amendConversationNeighbours(const std::function<void(ConversationNeighbours&)>& amend) { amend(registered()); }
+
 } // namespace kavo
 
 #include "model/chat_message.h"

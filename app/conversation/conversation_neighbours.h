@@ -21,6 +21,7 @@ namespace kavo {
 
 class AppState;
 class ChatMessage;
+class VeradTokens;
 
 struct ContactCardReading {
     QString accountId;
@@ -62,8 +63,12 @@ struct ConversationNeighbours {
     std::function<std::optional<VoiceTranscript>(const AppState&, const ChatMessage&)> transcript;
     std::function<void(AppState&, const ChatMessage&)> hideTranscript;
     std::function<void(AppState&, const ChatMessage&, std::function<void()> onOpened)> transcribe;
-    // The message text with its translation on demand.
-    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor, double fontScale)> translatedText;
+    // The message text with its translation on demand, in the bubble's text colour; the menu's entry that asks
+    // for the translation, with its label.
+    std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor, double fontScale)>
+        translatedText;
+    std::function<void(AppState&, const ChatMessage&)> translate;
+    std::function<QString(const AppState&)> translateLabel;
     // Media: the picture, video and file bubble; saving to the photo library; sharing to another app.
     std::function<QWidget*(AppState&, const ChatMessage&, std::function<void()> onLongPress)> mediaBubble;
     std::function<bool(const AppState&, const ChatMessage&)> canSaveMedia;
@@ -75,6 +80,8 @@ struct ConversationNeighbours {
 [[nodiscard]] const ConversationNeighbours& conversationNeighbours();
 // Replaces the registered neighbours (an empty set: none registered).
 void registerConversationNeighbours(ConversationNeighbours neighbours);
+// Sets one feature's members and leaves the others' as they are.
+void amendConversationNeighbours(const std::function<void(ConversationNeighbours&)>& amend);
 
 } // namespace kavo
 

@@ -37,6 +37,15 @@ bool isGameCard(const ChatMessage& message)
     return isText(message) && n.isGameCard && n.isGameCard(message.body());
 }
 
+// A text the bubble shows as text (not a card), which the translated text presents.
+bool isPlainText(const AppState& state, const ChatMessage& message)
+{
+    const ConversationNeighbours& n = conversationNeighbours();
+    if (!isText(message) || message.isRecalled() || isGameCard(message)) return false;
+    if (n.taskCardTitle && n.taskCardTitle(state, message)) return false;
+    return !(n.parseContactCard && n.parseContactCard(message.body()));
+}
+
 // The styled surface: the decoration with the run's radii and, for a failed send, the danger border.
 class BubbleSurface final : public QWidget {
 public:
@@ -210,6 +219,8 @@ std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const Mes
     if (isText(m)) add("copy", inputs.copyLabel, VeradGlyph::copy, "message-copy");
     if (inputs.onEdit && !isGameCard(m))
         add("edit", messageEditPinText(language, QStringLiteral("edit")), VeradGlyph::edit, "message-edit");
+    if (n.translate && n.translatedText && isPlainText(state, m))
+        add("translate", n.translateLabel ? n.translateLabel(state) : QStringLiteral("Translate"), VeradGlyph::translate, "message-translate");
     if (n.canTranscribe && n.transcript && n.canTranscribe(m)) {
         const std::optional<VoiceTranscript> transcript = n.transcript(state, m);
         const bool visible = transcript && transcript->text && !transcript->hidden;
@@ -354,7 +365,7 @@ void MessageBubble::build()
     case Content::taskCard: content_ = n.taskCardBubble(state_, m, style.textFor(VeradThemeScope::tokensOf(this))); break;
     case Content::contactCard: content_ = n.contactCardBubble(state_, *n.parseContactCard(m.body())); break;
     case Content::translated:
-        content_ = n.translatedText(state_, m, style.textFor(VeradThemeScope::tokensOf(this)), scale);
+        content_ = n.translatedText(state_, m, textColor, scale);
         break;
     default:
         // Filled by arrange, which a recycled bubble runs for every text it shows.
@@ -514,6 +525,7 @@ void MessageBubble::act(const QString& id)
     else if (id == QLatin1String("recall")) run(inputs_.onRecall);
     else if (id == QLatin1String("delete")) run(inputs_.onDelete);
     else if (id == QLatin1String("jigsaw") && n.makeJigsaw) n.makeJigsaw(state_, m);
+    else if (id == QLatin1String("translate") && n.translate) n.translate(state_, m);
     else if (id == QLatin1String("copy")) {
         const std::optional<QString> title = n.taskCardTitle ? n.taskCardTitle(state_, m) : std::nullopt;
         if (platformClipboard()->setText(title.value_or(m.body()))) KavoFeedback::success();

@@ -28,6 +28,7 @@
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
 #include "translation/translation_module.h"
+#include "translation/translation_neighbours.h"
 
 namespace kavo {
 
@@ -53,6 +54,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
 {
     registerConversationTexts();
+    registerTranslationNeighbours();
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
     contacts_ = &modules_.add(installContactsModule(

@@ -337,6 +337,8 @@ void AppState::updateLifecycleState(AppLifecycleState lifecycle)
     for (const auto& listener : lifecycleListeners_) listener(lifecycle);
     if (disposed_) return;
     resourcePolicy_->updateResourceLifecycle(lifecycle);
+    // Views that hide private content in the background follow the move.
+    if (lock_.foreground != wasForeground) emit changed(StateSlice::lock);
     // A start that found the app in the background did nothing; nothing else would start it again.
     if (lock_.foreground && !wasForeground && lock_.known && lock_.unlocked && !session_.localSessionStarted
         && !session_.sessionRestoreFailed) {

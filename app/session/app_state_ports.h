@@ -72,6 +72,7 @@ class HistoryClear;
 class NotificationOpening;
 class ProfileSettings;
 class ChatBackgroundFiles;
+class OfflineTranslations;
 
 struct FeatureServices {
     ChatOutbox* outbox = nullptr;
@@ -93,6 +94,8 @@ struct FeatureServices {
     // The profile changes and the stored chat background pictures.
     ProfileSettings* profileSettings = nullptr;
     ChatBackgroundFiles* chatBackgroundFiles = nullptr;
+    // The on-device translation of message texts.
+    OfflineTranslations* translations = nullptr;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

@@ -55,6 +55,7 @@ TranslationModule::TranslationModule(AppState& state, std::shared_ptr<OnDeviceTr
       cachePort_(std::make_unique<CachePort>(*translations_))
 {
     state.translations().service = cachePort_.get();
+    state.features().translations = translations_.get();
     const std::weak_ptr<OfflineTranslations> weak = translations_;
     state.clearableCaches().add(kCacheName, [weak] { fireAndForget(releaseQuietly(weak), "the translations' release"); });
     state.resourcePolicy().addEnergyListener([weak](bool conserveEnergy) {
@@ -65,6 +66,7 @@ TranslationModule::TranslationModule(AppState& state, std::shared_ptr<OnDeviceTr
 TranslationModule::~TranslationModule()
 {
     if (state_.translations().service == cachePort_.get()) state_.translations().service = nullptr;
+    if (state_.features().translations == translations_.get()) state_.features().translations = nullptr;
     state_.clearableCaches().remove(kCacheName);
 }
 

@@ -55,13 +55,14 @@ TEST_F(AppStateTest, EachOperationNotifiesTheSlicesItChanged)
         {"read-once off", [](AppState& s) { setReadOnceEnabled(s); }, StateSlice::onboarding},
         {"energy saving", [](AppState& s) { s.resourcePolicy().applyEnergyPolicy({false, 0, false, 10}); },
          StateSlice::resources},
+        {"the move to the background", [](AppState& s) { s.updateLifecycleState(AppLifecycleState::paused); }, StateSlice::lock},
         {"a start in the background finished in front",
          [](AppState& s) {
              s.updateLifecycleState(AppLifecycleState::paused);
              s.session().localSessionStarted = false;
              s.updateLifecycleState(AppLifecycleState::resumed);
          },
-         StateSlice::session | StateSlice::contacts},
+         StateSlice::lock | StateSlice::session | StateSlice::contacts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

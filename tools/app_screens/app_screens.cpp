@@ -22,6 +22,7 @@
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
 #include "message_row_screens.h"
+#include "translation_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/kavos_devserver/dev_server.h"
@@ -295,7 +296,9 @@ std::map<QString, Fixture> fixtures()
     addSettingsScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
-    for (const auto& [name, screen] : tools::messageRowScreens())
+    std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
+    rows.merge(tools::translationScreens());
+    for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();
                         tools::showKitScreen(r, tools::KitScreen{screen.size, [&state, screen](QWidget& sheet) { screen.build(sheet, state); }});

@@ -97,26 +97,7 @@ void buildRows(QWidget& sheet, AppState& state)
         messageOf(state, {QStringLiteral("t6"), true, QStringLiteral("Running five minutes late"), 2, QStringLiteral("sending")}),
         messageOf(state, {QStringLiteral("t7"), true, QStringLiteral("Can you wait at the gate?"), 1, QStringLiteral("failed")}),
     };
-    // The latest sent message shows "Sent".
-    QString latestSent;
-    for (const ChatMessage& m : all)
-        if (m.fromMe && m.status == QLatin1String("sent")) latestSent = m.id;
-    auto* column = new QVBoxLayout(&sheet);
-    column->setContentsMargins(12, 0, 12, 12);
-    column->setSpacing(0);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const ChatMessage& m = all[i];
-        const ChatMessage* previous = i > 0 ? &all[i - 1] : nullptr;
-        const ChatMessage* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
-        VeradMessageRowInputs inputs(m);
-        inputs.position = veradRunPosition(m, next, previous);
-        inputs.bubble = new MessageBubble(state, bubbleInputs(m, all, inputs.position));
-        inputs.onSwipeReply = canReplyToMessage(m) ? std::function<void()>([] {}) : std::function<void()>();
-        inputs.showSentLabel = m.id == latestSent;
-        inputs.author = m.fromMe ? QStringLiteral("You") : QStringLiteral("Noor Haddad");
-        column->addWidget(new VeradMessageRow(state, std::move(inputs)));
-    }
-    column->addStretch(1);
+    addMessageRows(sheet, state, all);
 }
 
 // Lets the real animation clock run out.
@@ -187,6 +168,30 @@ void buildComposer(QWidget& sheet, AppState& state)
 }
 
 } // namespace
+
+void addMessageRows(QWidget& sheet, AppState& state, const std::vector<ChatMessage>& all)
+{
+    // The latest sent message shows "Sent".
+    QString latestSent;
+    for (const ChatMessage& m : all)
+        if (m.fromMe && m.status == QLatin1String("sent")) latestSent = m.id;
+    auto* column = new QVBoxLayout(&sheet);
+    column->setContentsMargins(12, 0, 12, 12);
+    column->setSpacing(0);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ChatMessage& m = all[i];
+        const ChatMessage* previous = i > 0 ? &all[i - 1] : nullptr;
+        const ChatMessage* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
+        VeradMessageRowInputs inputs(m);
+        inputs.position = veradRunPosition(m, next, previous);
+        inputs.bubble = new MessageBubble(state, bubbleInputs(m, all, inputs.position));
+        inputs.onSwipeReply = canReplyToMessage(m) ? std::function<void()>([] {}) : std::function<void()>();
+        inputs.showSentLabel = m.id == latestSent;
+        inputs.author = m.fromMe ? QStringLiteral("You") : QStringLiteral("Noor Haddad");
+        column->addWidget(new VeradMessageRow(state, std::move(inputs)));
+    }
+    column->addStretch(1);
+}
 
 std::map<QString, RowScreen> messageRowScreens()
 {

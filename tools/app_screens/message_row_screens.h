@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kavo {
 class AppState;
-}
+class ChatMessage;
+} // namespace kavo
 
 namespace kavo::tools {
 
@@ -21,5 +23,8 @@ struct RowScreen {
 };
 
 [[nodiscard]] std::map<QString, RowScreen> messageRowScreens();
+
+// The messages' rows in their runs, oldest first, in a column on the sheet; the latest sent one says "Sent".
+void addMessageRows(QWidget& sheet, AppState& state, const std::vector<ChatMessage>& all);
 
 } // namespace kavo::tools

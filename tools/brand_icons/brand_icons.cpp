@@ -4,8 +4,10 @@
 // Usage: brand_icons <out folder>   (run by runner/win32/resources/make_icons.sh; the outputs are committed)
 //        brand_icons --assets <folder>  writes the app's own pictures there: app_icon_384.webp, the same icon
 //        at 384 px, and kavos_mascot.webp (run by scripts/make-brand-assets; the outputs are committed)
+//        brand_icons --attribution <file>  writes the on-device translation's attribution picture (PNG)
 #include "entry/brand_mark.h"
 #include "kavos_mascot.h"
+#include "translation_attribution.h"
 #include "verad/verad_tokens.h"
 
 #include <QBuffer>
@@ -102,8 +104,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: brand_icons <out folder> | brand_icons --assets <folder>\n";
+        QTextStream(stderr) << "usage: brand_icons <out folder> | brand_icons --assets <folder> | brand_icons --attribution <file>\n";
         return 2;
+    }
+    if (QByteArray(argv[1]) == "--attribution") {
+        if (argc < 3) return 2;
+        return write(QString::fromLocal8Bit(argv[2]), pngOf(drawTranslationAttribution())) ? 0 : 1;
     }
     if (QByteArray(argv[1]) == "--assets") {
         if (argc < 3) return 2;

@@ -1,0 +1,28 @@
+#include "translation/translation_neighbours.h"
+
+#include "conversation/conversation_neighbours.h"
+#include "model/chat_message.h"
+#include "session/app_state.h"
+#include "translation/manual_translation.h"
+#include "translation/translation_ui.h"
+#include "verad/verad_chat_font.h"
+
+namespace kavo {
+
+void registerTranslationNeighbours()
+{
+    amendConversationNeighbours([](ConversationNeighbours& n) {
+        n.translatedText = [](AppState& state, const ChatMessage& message, std::function<QRgb(const VeradTokens&)> color,
+                              double fontScale) -> QWidget* {
+            TranslatedTextStyle style;
+            style.color = std::move(color);
+            style.pixelSize = 16 * fontScale;
+            style.family = chatFontFamilyName(state.appearance().chatFontFamily);
+            return new TranslatedMessageText(state, message, std::move(style));
+        };
+        n.translate = [](AppState& state, const ChatMessage& message) { requestMessageTranslation(state, message.id, message.body()); };
+        n.translateLabel = [](const AppState& state) { return manualTranslationText(state.config().language(), QStringLiteral("translate")); };
+    });
+}
+
+} // namespace kavo
