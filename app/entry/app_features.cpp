@@ -1,6 +1,7 @@
 // The account's features: the modules installed for one AppState, in the order their neighbours need.
 #include "entry/app_features.h"
 
+#include "appearance/bubble_style.h"
 #include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_text_table.h"
@@ -113,6 +114,15 @@ void AppFeatures::installSettingsActions()
     actions->setAccountNamesVisible = [appearance](bool visible) { appearance->setAccountNamesVisible(visible); };
     SendDiagnostics* diagnostics = kernel_.diagnostics;
     actions->diagnosticsText = [diagnostics] { return diagnostics ? diagnostics->text() : QString(); };
+    ContactKeyPins* pins = &contacts_->keyPins();
+    actions->keyChangePending = [pins](const Contact& contact) { return pins->pendingKeyChange(contact).has_value(); };
+    actions->safetyCodeWith = [pins](const QString& publicKey, const QString& contactId) {
+        return pins->safetyCodeWith(publicKey, contactId);
+    };
+    const AppState* state = &kernel_.state;
+    actions->bubbleStyleOf = [state, appearance](const QString& peerId) {
+        return bubbleStyleFor(*state, appearance, peerId, true).name;
+    };
 }
 
 void AppFeatures::stateChanged()

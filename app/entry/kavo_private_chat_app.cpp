@@ -6,20 +6,22 @@
 #include "base/errors.h"
 #include "entry/app_lock_cover.h"
 #include "entry/app_lock_port.h"
+#include "entry/app_privacy_gate.h"
 #include "entry/app_theme_controller.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
 #include "entry/home_social_link.h"
-#include "entry/privacy_cover.h"
 #include "entry/window_lifecycle_observer.h"
 #include "games/chess/chess_ai_page.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
 #include "media/image_cache_budget.h"
+#include "messaging/messaging_module.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
+#include "platform/notifications_channel.h"
 #include "platform/preferences.h"
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
@@ -129,14 +131,18 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     };
 
     themes_ = new AppThemeController(*state_, std::move(setup.darkPreference), this, kThemeFade,
-                                      [this] { return !cover_->shieldVisible() && !cover_->appLocked(); });
+                                      [this] { return !privacyGate_->shieldVisible() && !privacyGate_->appLocked(); });
     navigatorSlot_ = new QWidget;
     navigatorSlot_->setObjectName(QStringLiteral("navigator-slot"));
     navigatorLayout_ = new QVBoxLayout(navigatorSlot_);
     navigatorLayout_->setContentsMargins(0, 0, 0, 0);
-    cover_ = new PrivacyCover(*state_, new GlobalNoticeFrame(*state_, navigatorSlot_),
-                              new AppLockCover(*state_, appLockPortOf(*appLock_)));
-    themes_->wrap(cover_);
+    std::shared_ptr<NotificationsChannel> notifications = std::move(setup.notifications);
+    if (!notifications && features_) notifications = features_->messagingModule().notificationsChannel();
+    AppLock* lock = appLock_.get();
+    privacyGate_ = new AppPrivacyGate(*state_, clock_, new GlobalNoticeFrame(*state_, navigatorSlot_),
+                                      new AppLockCover(*state_, appLockPortOf(*appLock_)),
+                                      {std::move(notifications), [lock] { lock->lockApp(); }});
+    themes_->wrap(privacyGate_);
     rebuildNavigator();
 
     // initState, in its order: the image budget, the monitor, the state's listener, then init.
@@ -211,7 +217,7 @@ VeradThemeCrossfade& KavoPrivateChatApp::crossfade() const
 
 bool KavoPrivateChatApp::privacyShieldVisible() const
 {
-    return cover_->shieldVisible();
+    return privacyGate_->shieldVisible();
 }
 
 AppEntryGate* KavoPrivateChatApp::gate() const
@@ -226,7 +232,7 @@ VeradOverlayHost* KavoPrivateChatApp::overlayHost() const
 
 QWidget* KavoPrivateChatApp::visibleCover() const
 {
-    return cover_->visibleCover();
+    return privacyGate_->visibleCover();
 }
 
 void KavoPrivateChatApp::setRetrySessionRestore(std::function<void()> retry)
@@ -272,14 +278,14 @@ void KavoPrivateChatApp::didChangeAppLifecycleState(AppLifecycleState lifecycle)
     switch (lifecycle) {
     case AppLifecycleState::resumed:
         if (resourceMonitor_) fireAndForget(resourceMonitor_->refresh(), "the device resource read");
-        cover_->setShieldVisible(false);
+        privacyGate_->setShieldVisible(false);
         break;
-    case AppLifecycleState::inactive: cover_->setShieldVisible(false); break;
+    case AppLifecycleState::inactive: privacyGate_->setShieldVisible(false); break;
     case AppLifecycleState::hidden:
     case AppLifecycleState::paused:
     case AppLifecycleState::detached:
         themes_->discardFade();
-        cover_->setShieldVisible(true);
+        privacyGate_->setShieldVisible(true);
         break;
     }
     emit lifecycleChanged(lifecycle);
@@ -305,8 +311,8 @@ void KavoPrivateChatApp::handleSessionChanged()
     // The runner's tray labels and close-to-tray follow the session.
     if (DesktopShellBridge* bridge = state_->features().desktopShell)
         fireAndForget(bridge->sync(), "the desktop shell sync");
-    if (!state_->lock().foreground || cover_->appLocked()) themes_->discardFade();
-    cover_->refresh();
+    if (!state_->lock().foreground || privacyGate_->appLocked()) themes_->discardFade();
+    privacyGate_->refresh();
     const SessionSlice& session = state_->session();
     const std::optional<QString> account =
         session.signedIn() ? std::optional<QString>(session.user->id) : std::optional<QString>();

@@ -1,6 +1,6 @@
 // The application root: owns AppState and the device resource monitor for the whole run, turns the window
 // system's states into lifecycle states, handles memory pressure, and hosts the navigator (the entry gate
-// as its home) inside the global notice frame, the privacy cover, the app theme and the overlay host.
+// as its home) inside the global notice frame, the privacy gate, the app theme and the overlay host.
 #pragma once
 
 #include "entry/app_features.h"
@@ -25,12 +25,13 @@ namespace kavo {
 
 class AppEntryGate;
 class AppLock;
+class AppPrivacyGate;
 class AppState;
 class AppThemeController;
 class Clock;
+class NotificationsChannel;
 class DarkPreference;
 class PasswordKdfChannel;
-class PrivacyCover;
 class SessionLifecycle;
 class VeradNavigator;
 class VeradOverlayHost;
@@ -60,6 +61,9 @@ public:
         // made (the root's own tests).
         std::optional<AppFeatureStores> features;
         bool startInit = true;
+        // What the privacy checks ask; none: the features' notifications channel, else one without a
+        // native side.
+        std::shared_ptr<NotificationsChannel> notifications;
     };
     // The stores of the standard folders and the system's dark preference; the caller adds the messenger.
     [[nodiscard]] static Setup productionSetup();
@@ -85,6 +89,7 @@ public:
     [[nodiscard]] DeviceResourceMonitor* resourceMonitor() const { return resourceMonitor_; }
     // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
     [[nodiscard]] QWidget* visibleCover() const;
+    [[nodiscard]] AppPrivacyGate& privacyGate() const { return *privacyGate_; }
 
     // The end of the run, before the root is destroyed: the features' modules shut down in reverse order
     // and their work settles. Joins a shut-down already running; nothing to do without features.
@@ -126,7 +131,7 @@ private:
     std::function<void()> retrySessionRestore_;
 
     AppThemeController* themes_;
-    PrivacyCover* cover_;
+    AppPrivacyGate* privacyGate_;
     WindowLifecycleObserver* windowObserver_;
     QWidget* navigatorSlot_;
     QVBoxLayout* navigatorLayout_;

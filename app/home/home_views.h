@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,26 @@ struct HomeConversationTarget {
     bool videoAction = false;
 };
 
+// The personalisation pickers and editors the settings' preference pages host. Their folder puts them here;
+// until it does, a page shows its empty state under its title.
+struct HomePersonalViews {
+    std::function<QWidget*(const ScreenContext&)> appearancePreview;
+    std::function<QWidget*(const ScreenContext&)> themePicker;
+    std::function<QWidget*(const ScreenContext&)> modePicker;
+    // The bubbles of one side of a conversation, or the program's own when the conversation is none.
+    std::function<QWidget*(const ScreenContext&, const std::optional<QString>& conversationId, bool outgoing)>
+        bubbleThemePicker;
+    // The font of one side (none: both) of a conversation, or of the whole interface.
+    std::function<QWidget*(const ScreenContext&, const std::optional<QString>& conversationId,
+                           std::optional<bool> outgoing, bool wholeInterface)>
+        fontPreferences;
+    // Asks which side and opens the font page of that side.
+    std::function<QWidget*(const ScreenContext&, const QString& conversationId)> conversationFontTargetsPage;
+    // The note editor and the background chooser of a contact's conversation, shown inside a page.
+    std::function<QWidget*(const ScreenContext&, const Contact&)> contactNoteSheet;
+    std::function<QWidget*(const ScreenContext&, const Contact&)> conversationBackgroundSheet;
+};
+
 struct HomeViews {
     std::function<QWidget*(const ScreenContext&, HomeSearch&)> chatsHeader;
     std::function<QWidget*(const ScreenContext&, HomeSearch&)> conversationList;
@@ -46,6 +67,8 @@ struct HomeViews {
     std::function<QWidget*(const ScreenContext&, HomeSocialController*)> circleTab;
     std::function<QWidget*(const ScreenContext&, HomeSocialController*)> hallTab;
     std::function<QWidget*(const ScreenContext&)> settingsTab;
+    // Left as they are by completed(): the settings pages show their empty state for what is not here.
+    HomePersonalViews personal;
 
     // The registry the home reads, with the home's own forms where nothing was put.
     [[nodiscard]] static HomeViews& shared();

@@ -9,6 +9,8 @@
 #include "session/desktop_shell_bridge.h"
 #include "session/read_once_preferences.h"
 #include "settings/settings_actions.h"
+#include "settings/settings_page_push.h"
+#include "settings/v2_appearance.h"
 #include "settings/verad_settings_destinations.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
@@ -70,12 +72,6 @@ namespace {
 VeradSettingsIcon* icon(VeradGlyph glyph, VeradSettingsTone tone = VeradSettingsTone::accent)
 {
     return new VeradSettingsIcon(glyph, tone, 36);
-}
-
-VeradNavigator& navigatorOf(QWidget* from, const ScreenContext& context)
-{
-    VeradNavigator* navigator = VeradNavigator::of(from);
-    return navigator ? *navigator : context.navigator;
 }
 
 // A section body: its list of groups, refreshed in place when the state changes, so focus and scroll stay.
@@ -163,9 +159,8 @@ private:
     {
         const auto& build = VeradSettingsPages::shared().localPasswordPage;
         if (!build) return;
-        VeradNavigator& navigator = navigatorOf(this, context_);
-        const ScreenContext inside{context_.state, context_.clock, navigator, context_.retrySessionRestore};
-        fireAndForget(navigator.pushPage(build(inside), QStringLiteral("local-password")), "the app password page");
+        VeradNavigator& navigator = settingsNavigatorOf(this, context_);
+        fireAndForget(navigator.pushPage(build(settingsContextOn(navigator, context_)), QStringLiteral("local-password")), "the app password page");
     }
 
     VeradSettingsRow* password_;
@@ -309,7 +304,7 @@ private:
     {
         SettingsActions* actions = SettingsActions::of(self->context_.state);
         if (!actions || !actions->logout) co_return;
-        const QPointer<VeradNavigator> navigator(&navigatorOf(self, self->context_));
+        const QPointer<VeradNavigator> navigator(&settingsNavigatorOf(self, self->context_));
         auto running = actions->logout();
         co_await std::move(running);
         if (self) popToFirst(navigator);
@@ -325,7 +320,7 @@ private:
         if (!confirmed || !self) co_return;
         SettingsActions* actions = SettingsActions::of(self->context_.state);
         if (!actions || !actions->deleteAccount) co_return;
-        const QPointer<VeradNavigator> navigator(&navigatorOf(self, self->context_));
+        const QPointer<VeradNavigator> navigator(&settingsNavigatorOf(self, self->context_));
         std::exception_ptr failure;
         try {
             auto deleting = actions->deleteAccount();
@@ -386,7 +381,7 @@ QWidget* sectionBody(const ScreenContext& context, V2SettingsSection section)
     };
     switch (section) {
     case V2SettingsSection::profile: return provided(bodies.profile);
-    case V2SettingsSection::appearance: return provided(bodies.appearance);
+    case V2SettingsSection::appearance: return new V2Appearance(context);
     case V2SettingsSection::notifications: return provided(bodies.notifications);
     case V2SettingsSection::privacy: return new PrivacySettings(context);
     case V2SettingsSection::timer: return new ReadOnceSettings(context);
@@ -418,9 +413,8 @@ FrontendSettingsScreen::FrontendSettingsScreen(const ScreenContext& context, V2S
 
 QCoro::Task<void> openV2Settings(QWidget* from, ScreenContext context, V2SettingsSection section)
 {
-    VeradNavigator& navigator = navigatorOf(from, context);
-    const ScreenContext inside{context.state, context.clock, navigator, context.retrySessionRestore};
-    auto pushed = navigator.pushPage(new FrontendSettingsScreen(inside, section),
+    VeradNavigator& navigator = settingsNavigatorOf(from, context);
+    auto pushed = navigator.pushPage(new FrontendSettingsScreen(settingsContextOn(navigator, context), section),
                                      QStringLiteral("kavos-settings-section:") + v2SettingsSectionName(section));
     (void)co_await std::move(pushed);
 }
@@ -428,9 +422,8 @@ QCoro::Task<void> openV2Settings(QWidget* from, ScreenContext context, V2Setting
 void openAppHelp(QWidget* from, const ScreenContext& context)
 {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-    VeradNavigator& navigator = navigatorOf(from, context);
-    const ScreenContext inside{context.state, context.clock, navigator, context.retrySessionRestore};
-    fireAndForget(navigator.pushPage(new AppHelpPage(inside), QStringLiteral("kavos-help")), "the help page");
+    VeradNavigator& navigator = settingsNavigatorOf(from, context);
+    fireAndForget(navigator.pushPage(new AppHelpPage(settingsContextOn(navigator, context)), QStringLiteral("kavos-help")), "the help page");
 }
 
 std::optional<QUrl> AppHelpPage::helpCenterUrl(const QString& origin)

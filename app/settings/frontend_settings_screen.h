@@ -26,11 +26,10 @@ enum class V2SettingsSection { profile, appearance, privacy, timer, notification
 // The support address of the build.
 [[nodiscard]] QString supportEmailAddress();
 
-// Builds the body of a section another feature provides (profile, appearance, notifications); empty:
-// the section shows an empty body under its title.
+// Builds the body of a section another feature provides (profile, notifications); empty: the section
+// shows an empty body under its title.
 struct V2SettingsSectionBodies {
     std::function<QWidget*(const ScreenContext&)> profile;
-    std::function<QWidget*(const ScreenContext&)> appearance;
     std::function<QWidget*(const ScreenContext&)> notifications;
     [[nodiscard]] static V2SettingsSectionBodies& shared();
 };

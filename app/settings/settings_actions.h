@@ -1,5 +1,6 @@
 // What the settings pages do to the account beyond the state's own setters: sign out, delete the
-// account, show or hide account names, read the send log. The root fills one for each state from the
+// account, show or hide account names, read the send log, and what the chat details read of the key pins
+// and the appearance settings. The root fills one for each state from the
 // installed features; tests fill it with fakes. A member left empty does nothing.
 #pragma once
 
@@ -8,10 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kavo {
 
 class AppState;
+struct Contact;
 
 class SettingsActions final : public QObject {
     Q_OBJECT
@@ -24,6 +27,12 @@ public:
     std::function<void(bool)> setAccountNamesVisible;
     // The send log's lines joined by line feeds.
     std::function<QString()> diagnosticsText;
+    // An unconfirmed key change of the contact is waiting for review.
+    std::function<bool(const Contact&)> keyChangePending;
+    // The safety code with the contact; none when it cannot be computed.
+    std::function<std::optional<QString>(const QString& publicKey, const QString& contactId)> safetyCodeWith;
+    // The id of the bubble style the user's own messages of a conversation show ("jade", ...).
+    std::function<QString(const QString& peerId)> bubbleStyleOf;
 
     // The actions of the state, or nullptr.
     [[nodiscard]] static SettingsActions* of(const AppState& state);

@@ -149,6 +149,10 @@ VeradGlyph veradGlyphFor(const QString& iconName)
         {QStringLiteral("info_outline"), G::info},
         {QStringLiteral("language"), G::globe},
         {QStringLiteral("shield_outlined"), G::shield},
+        {QStringLiteral("verified_user_outlined"), G::shield},
+        {QStringLiteral("delete_sweep_outlined"), G::delete_},
+        // No glyph points up to a line: the clock stands for the start of the history.
+        {QStringLiteral("vertical_align_top"), G::clock},
     };
     return table.value(iconName, G::sliders);
 }

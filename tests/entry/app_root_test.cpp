@@ -5,11 +5,15 @@
 #include "crypto/crypto_primitives.h"
 #include "entry/entry_gate.h"
 #include "entry/global_notice_frame.h"
+#include "entry/local_password_page.h"
 #include "home/global_notice_area.h"
 #include "home/home_screen.h"
 #include "verad/verad_navigation.h"
 #include "session/app_resource_policy.h"
 #include "session/app_state.h"
+#include "session/screen_context.h"
+#include "settings/frontend_settings_screen.h"
+#include "settings/verad_settings_row.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/run_sync.h"
 #include "texts/local_text.h"
@@ -311,6 +315,49 @@ TEST_F(RootLockTest, TheThirdWrongPasswordErasesTheDataAndTheSignInScreenSaysWhy
     EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
     EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("desktop-login-status"))->text(),
               en("appDataWipedAfterFailedUnlocks"));
+}
+
+TEST_F(RootLockTest, TheThirdWrongTurnOffClosesTheDialogAndThePageWithTheSessionAndTheSignInScreenSaysWhy)
+{
+    signInStored();
+    writePreferences([](Preferences& p) { p.setBool(QStringLiteral("local_password_intro_completed"), true); });
+    KavoPrivateChatApp& root = makeLockedRoot();
+    unlockWith(root, QStringLiteral("open sesame"));
+    ASSERT_TRUE(pumpUntil([&] { return shownScreen(root) == QStringLiteral("home-screen"); }));
+
+    // The privacy page, its app password row and the turn-off row, as a user taps them.
+    const ScreenContext context{root.state(), clock, *root.navigator(), {}};
+    fireAndForget(openV2Settings(root.gate(), context, V2SettingsSection::privacy), "the privacy page");
+    const auto tapWhenShown = [&](const char* key) {
+        VeradSettingsRow* row = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            root.navigator()->finishTransition();
+            row = root.findChild<VeradSettingsRow*>(QString::fromLatin1(key));
+            return row && row->isVisible();
+        })) << key;
+        if (row) row->tap();
+    };
+    tapWhenShown("local-password-option-card");
+    tapWhenShown("turn-off-local-password");
+    for (const char* guess : {"one", "two", "three"}) {
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            field = root.findChild<QLineEdit*>(QStringLiteral("turn-off-local-password-input"));
+            return field && !field->isReadOnly();
+        })) << guess;
+        field->setText(QString::fromLatin1(guess));
+        QTest::keyClick(field, Qt::Key_Return);
+        if (std::string_view(guess) != "three") {
+            EXPECT_TRUE(pumpUntil([&] { return !field->isReadOnly(); })) << guess;
+        }
+    }
+
+    EXPECT_TRUE(pumpUntil([&] { return shownScreen(root) == QStringLiteral("desktop-login-screen"); }));
+    EXPECT_EQ(root.findChild<QWidget*>(QStringLiteral("turn-off-local-password-dialog")), nullptr);
+    EXPECT_EQ(root.findChild<LocalPasswordPage*>(), nullptr);
+    EXPECT_EQ(root.overlayHost()->count(), 0);
+    EXPECT_FALSE(root.state().lock().appLockEnabled);
+    EXPECT_EQ(root.findChild<QLabel*>(QStringLiteral("desktop-login-status"))->text(), en("appDataWipedAfterFailedUnlocks"));
 }
 
 TEST_F(RootTest, AnotherAccountGetsAFreshStackWithoutAFade)

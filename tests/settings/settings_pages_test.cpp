@@ -12,7 +12,7 @@
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_switch_row.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/settings/settings_signed_in.h"
+#include "tests/settings/settings_pages_fixture.h"
 #include "texts/local_text.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -25,67 +25,6 @@
 
 namespace kavo::test {
 namespace {
-
-class SettingsPagesTest : public AppStateTest {
-protected:
-    void TearDown() override
-    {
-        window_.reset();
-        QCoreApplication::processEvents();
-        setPlatformUrlLauncher(nullptr);
-        setPlatformClipboard(nullptr);
-        AppStateTest::TearDown();
-    }
-
-    AppState& signedIn()
-    {
-        AppState& state = signInMei(initialisedState());
-        actions_ = new SettingsActions(state);
-        actions_->logout = [this]() -> QCoro::Task<void> {
-            calls << QStringLiteral("logout");
-            co_return;
-        };
-        return state;
-    }
-
-    // A window whose navigator shows the page on top of a first route.
-    template <typename Page>
-    Page* show(AppState& state, auto&& make)
-    {
-        window_ = std::make_unique<QWidget>();
-        window_->resize(800, 900);
-        navigator_ = new VeradNavigator(window_.get());
-        navigator_->setGeometry(0, 0, 800, 900);
-        context_.emplace(ScreenContext{state, clock, *navigator_, {}});
-        fireAndForget(navigator_->pushPage(new QWidget, QStringLiteral("/")), "the first route");
-        Page* page = make(*context_);
-        fireAndForget(navigator_->pushPage(page, QStringLiteral("page")), "the page");
-        window_->show();
-        settle();
-        return page;
-    }
-
-    void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            if (navigator_) navigator_->finishTransition();
-            VeradFrames::pump();
-        }
-    }
-
-    template <typename T = VeradSettingsRow>
-    T* find(const QString& key) const
-    {
-        return window_->findChild<T*>(key);
-    }
-
-    std::unique_ptr<QWidget> window_;
-    VeradNavigator* navigator_ = nullptr;
-    std::optional<ScreenContext> context_;
-    SettingsActions* actions_ = nullptr;
-    QStringList calls;
-};
 
 FrontendSettingsScreen* section(const ScreenContext& context, V2SettingsSection s)
 {

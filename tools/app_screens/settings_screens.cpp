@@ -1,11 +1,13 @@
 // The settings screens of the real root: the tab on wide and narrow windows, a list pane under 360 px
-// beside a hinge, the pane caught mid-switch, and the sheet of every row form at text scales 1 and 2.
+// beside a hinge, the pane caught mid-switch, the sheet of every row form at text scales 1 and 2, the
+// settings pages, the chat details and the privacy shield.
 #include "base/async.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"
 #include "model/send_diagnostics.h"
 #include "session/app_state.h"
 #include "session/read_once_preferences.h"
+#include "settings/frontend_chat_details.h"
 #include "settings/frontend_settings_screen.h"
 #include "settings/linked_device_pages.h"
 #include "settings/settings_actions.h"
@@ -193,6 +195,27 @@ void showLinkedDiagnostics(KavoPrivateChatApp& root, int lines)
     finishAnimations(root);
 }
 
+// The details of the conversation with Noor, pushed as the conversation screen pushes them.
+void openChatDetails(KavoPrivateChatApp& root, bool linked)
+{
+    signIn(root, linked);
+    receive(root, {});
+    VeradNavigator* navigator = root.navigator();
+    if (!navigator || root.state().contacts().contacts.isEmpty()) return;
+    Contact noor = root.state().contacts().contacts.front();
+    noor.note = QStringLiteral("Met at the design meetup; prefers voice messages.");
+    root.state().contacts().contacts.front() = noor;
+    const ScreenContext context{root.state(), root.state().clock(), *navigator, {}};
+    fireAndForget([](ScreenContext c, Contact contact) -> QCoro::Task<void> {
+        auto opening = openFrontendChatDetails(nullptr, c, std::move(contact));
+        (void)co_await std::move(opening);
+    }(context, noor), "the chat details");
+    settle();
+    navigator->finishTransition();
+    finishAnimations(root);
+    settle();
+}
+
 } // namespace
 
 void addSettingsScreens(std::map<QString, Fixture>& fixtures)
@@ -255,6 +278,15 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
         instant.instant = true;
         if (VeradNavigator* navigator = r.navigator())
             (void)navigator->pushPage(sheet, QStringLiteral("linked-chat-notice"), instant);
+    }};
+    fixtures[QStringLiteral("appearance")] = {{1100, 720}, destination(VeradSettingsDestination::appearance)};
+    fixtures[QStringLiteral("chat-details")] = {{900, 860}, [](KavoPrivateChatApp& r) { openChatDetails(r, false); }};
+    fixtures[QStringLiteral("chat-details-linked")] = {{900, 860}, [](KavoPrivateChatApp& r) { openChatDetails(r, true); }};
+    fixtures[QStringLiteral("privacy-shield")] = {{900, 640}, [](KavoPrivateChatApp& r) {
+        signIn(r, false);
+        receive(r, {});
+        r.didChangeAppLifecycleState(AppLifecycleState::hidden);
+        settle();
     }};
     fixtures[QStringLiteral("settings-wide")] = {{1100, 720}, [](KavoPrivateChatApp& r) { openSettings(r); }};
     fixtures[QStringLiteral("settings-narrow")] = {{480, 760}, [](KavoPrivateChatApp& r) { openSettings(r); }};

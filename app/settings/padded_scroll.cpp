@@ -1,0 +1,27 @@
+// The padded scroll view.
+#include "settings/padded_scroll.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kavo {
+
+QScrollArea* paddedScroll(QWidget* child, QMargins padding)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(padding);
+    column->setSpacing(0);
+    column->addWidget(child);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+} // namespace kavo
