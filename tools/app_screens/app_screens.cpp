@@ -293,6 +293,7 @@ std::map<QString, Fixture> fixtures()
          }}},
     };
     addSettingsScreens(all);
+    addConversationScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     for (const auto& [name, screen] : tools::messageRowScreens())
