@@ -4,10 +4,13 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
+#include "conversation/chat_screen_routes.h"
+#include "conversation/chat_screen_services.h"
 #include "entry/app_lock_cover.h"
 #include "entry/app_lock_port.h"
 #include "entry/app_privacy_gate.h"
 #include "entry/app_theme_controller.h"
+#include "entry/chat_screen_link.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
@@ -118,6 +121,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
         features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack);
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
+        chatServices_ = chatScreenServices(*state_, *features_);
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
     retrySessionRestore_ = [this] {
@@ -177,6 +181,7 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
     disconnect(state_.get(), nullptr, this, nullptr);
     // The screens read the state: they go before it.
     delete themes_;
+    chatServices_.reset();
     if (accountRestore_) {
         accountRestore_->attach(nullptr, nullptr);
         accountRestore_->setSessionStarted({});
@@ -251,6 +256,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
     profile::registerRoutes(*navigator_, context);
     settings::registerRoutes(*navigator_, context);
+    conversation::registerRoutes(chatServices_);
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

@@ -28,6 +28,7 @@ class AppLock;
 class AppPrivacyGate;
 class AppState;
 class AppThemeController;
+struct ChatScreenServices;
 class Clock;
 class NotificationsChannel;
 class DarkPreference;
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] AppLock& appLock() const { return *appLock_; }
     // None when the setup named no stores.
     [[nodiscard]] AppFeatures* features() const { return features_.get(); }
+    // What the conversation pages work through; none without features.
+    [[nodiscard]] const std::shared_ptr<const ChatScreenServices>& chatServices() const { return chatServices_; }
     [[nodiscard]] AppLifecycleState lifecycle() const { return lifecycle_; }
     [[nodiscard]] bool privacyShieldVisible() const;
     [[nodiscard]] bool darkShown() const;
@@ -125,6 +128,8 @@ private:
     std::unique_ptr<SessionLifecycle> session_;
     std::unique_ptr<AppLock> appLock_;
     std::unique_ptr<AppFeatures> features_;
+    // What the conversation pages work through; goes before the features it points into.
+    std::shared_ptr<const ChatScreenServices> chatServices_;
     std::shared_ptr<SessionAccountRestore> accountRestore_;
     DeviceResourceMonitor* resourceMonitor_ = nullptr;
     Clock& clock_;

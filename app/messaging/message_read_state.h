@@ -44,6 +44,8 @@ public:
     // An opened medium: read, and for a read-once one a deadline at least minimumVisibleSeconds ahead.
     QCoro::Task<void> startMediaReadDeleteCountdown(store::MessageRecord message, VisibilityTest visible = {},
                                                     int minimumVisibleSeconds = 0);
+    // Clears the notifications of the messages that other devices have read already.
+    QCoro::Task<void> reconcileReadMessageNotifications(store::MessageList messages);
     // Deletes what has expired; the ids deleted (none for an account that changed meanwhile).
     QCoro::Task<QStringList> purgeExpiredReadDeleteMessages();
 
@@ -71,7 +73,6 @@ private:
 
     QCoro::Task<void> publishReadState(std::uint64_t counterAtStart, Scope scope, bool notify,
                                        store::MessageList messages);
-    QCoro::Task<void> reconcileReadMessageNotifications(store::MessageList messages);
     void cacheDeadlines(const std::map<QString, Timestamp>& deadlines);
     // Arms the one expiry timer at the earliest cached deadline.
     void armExpiry();

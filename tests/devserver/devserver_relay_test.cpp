@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
+#include "crypto/device_envelope_cipher.h"
 
 #include <QRegularExpression>
 
@@ -125,6 +126,55 @@ TEST_F(DevRelayTest, ThePeersAPhoneWroteWithAreTheComputersContacts)
     EXPECT_EQ(contacts[0]["public_key"], copies[0]["sender_public_key"]);
     EXPECT_EQ(parseJson(get(QStringLiteral("/contacts/requests"), token).body), Json({{"requests", Json::array()}}));
     EXPECT_EQ(parseJson(get(QStringLiteral("/blocks"), token).body), Json({{"blocked", Json::array()}}));
+}
+
+TEST_F(DevRelayTest, TheOperatorSeesTheTextOfWhatTheComputerSendsAsThePhoneOpensIt)
+{
+    const QByteArray computerKey = crypto::x25519ClampPrivateKey(QByteArray(32, '\x07'));
+    const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
+    relay.command(QStringLiteral("approve ") + shownCode());
+    const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
+    const QByteArray token = QByteArray::fromStdString(
+        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
+            .value("token", std::string()));
+    ASSERT_FALSE(token.isEmpty());
+    relay.command(QStringLiteral("from pat hello"));
+    const Json directories = parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/devices/directory"),
+                                                               QStringLiteral("user_ids=pat"), "Bearer " + token, {}}).body);
+    QString me, phoneKey, computer;
+    for (const auto& [user, directory] : directories["directories"].items())
+        if (user != "pat") {
+            me = QString::fromStdString(user);
+            for (const Json& endpoint : directory["endpoints"]) {
+                const QString name = QString::fromStdString(endpoint["endpoint"].get<std::string>());
+                if (name == u"p") phoneKey = QString::fromStdString(endpoint["public_key"].get<std::string>());
+                else computer = name;
+            }
+        }
+    ASSERT_FALSE(phoneKey.isEmpty()) << directories.dump();
+
+    // The computer seals the phone's copy as the relayed send does.
+    crypto::DeviceEnvelopeBinding binding;
+    binding.messageId = QStringLiteral("m-1");
+    binding.senderId = me;
+    binding.senderEndpoint = computer;
+    binding.recipientId = me;
+    binding.recipientEndpoint = QStringLiteral("p");
+    binding.peerId = QStringLiteral("pat");
+    binding.type = QStringLiteral("text");
+    const QString sealed = crypto::DeviceEnvelopeCipher::sealNow(crypto::x25519SharedSecret(computerKey, fromBase64(phoneKey)),
+                                                                 binding, QStringLiteral("see you at nine"), std::nullopt,
+                                                                 crypto::secureRandomSource());
+    const Json send{{"client_message_id", "m-1"}, {"receiver_id", "pat"}, {"message_type", "text"},
+                    {"envelopes", Json::array({Json{{"endpoint", "p"}, {"owner", "self"}, {"ciphertext", sealed.toStdString()}}})}};
+    const DevReply reply = relay.handle(DevRequest{"POST", QStringLiteral("/devices/messages/send"), {}, "Bearer " + token, dumpJson(send)});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(log.contains(QStringLiteral("computer sent a message to pat: see you at nine"))) << log.join(u'\n').toStdString();
+
+    // A send without the phone's copy keeps today's line.
+    const Json bare{{"client_message_id", "m-2"}, {"receiver_id", "pat"}, {"message_type", "text"}, {"envelopes", Json::array()}};
+    (void)relay.handle(DevRequest{"POST", QStringLiteral("/devices/messages/send"), {}, "Bearer " + token, dumpJson(bare)});
+    EXPECT_EQ(log.last(), QStringLiteral("computer sent a message to pat"));
 }
 
 } // namespace

@@ -1,16 +1,28 @@
 // The road a new user walks, through the production root on the virtual clock against the fake server:
 // the sign-in form, the pairing code approved on the phone, the app password introduction skipped, the
 // home with its two destinations, and a message the peer's phone sealed for this computer arriving as the
-// peer's row with its unread badge, announced to the runner with "notify" and "flash", and the row opened as
-// the conversation's page and left again with Esc.
+// peer's row with its unread badge, announced to the runner with "notify" and "flash"; the row opened as the
+// conversation's page, where the read pass marks the text read, a reply typed and sent through the outbox on
+// the virtual clock, relayed to the phone (which opens its copy to the typed text) and shown in its pending
+// row's place as "Sent"; then the page left again with Esc and the row without its badge.
+#include "conversation/chat_composer.h"
+#include "conversation/chat_screen.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/verad_message_meta.h"
+#include "conversation/verad_message_row.h"
 #include "crypto/crypto_service.h"
+#include "crypto/device_envelope_cipher.h"
 #include "entry/app_features.h"
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
 #include "home/home_chat_list.h"
+#include "home/home_conversations.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/outbox_storage.h"
 #include "home/home_screen.h"
 #include "net/app_config.h"
 #include "session/app_state.h"
+#include "store/local_store.h"
 #include "tests/entry/production_root_fixture.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_linked_routes.h"
@@ -21,6 +33,8 @@
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,7 +72,7 @@ protected:
     TestDevice phone, peerPhone;
 };
 
-TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
+TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
 {
     desktop.answers[QStringLiteral("isForeground")] = engine::MethodResult::success(false);
     linked.expiresAt = clock.now().plusMicros(300'000'000).toIso();
@@ -83,6 +97,8 @@ TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
     linked.computerEndpoint = computer;
     contactRoutes.contacts = Json::array({FakeContactRoutes::contact(QStringLiteral("peer"), peerPhone.publicKey(),
                                                                       QStringLiteral("noor"))});
+    // The key directory the fresh-key gate asks before a send.
+    contactRoutes.setKey(QStringLiteral("peer"), peerPhone.publicKey());
     linked.approvePending(token, me);
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(settleUntil([&] { return state.session().token == token; }));
@@ -111,7 +127,7 @@ TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
     const CopyRoute route{QStringLiteral("peer"), QStringLiteral("p"), QStringLiteral("me"), computer, ownKey, QStringLiteral("peer"), {}};
     // The relay's ids are UUIDs; a copy under any other id is never taken.
     const QString relayId = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
-    linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("m1"), QStringLiteral("hello from noor")));
+    linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("r1"), QStringLiteral("hello from noor")));
 
     ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
     auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
@@ -142,13 +158,88 @@ TEST_F(RoadTest, FromTheSignInFormToThePeersRowWithItsUnreadBadge)
         return opened && opened->isVisible();
     }));
     EXPECT_EQ(home->routedView(), find(QStringLiteral("conversation-peer")));
-    QTest::keyClick(root.navigator()->currentPage(), Qt::Key_Escape);
+
+    // The received text in its row; the read pass marks it read.
+    auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(settleUntil([&] { return chat->loaded() && !chat->visibleMessages().empty(); }));
+    const store::MessageRecord received = chat->visibleMessages().back();
+    EXPECT_EQ(received->body(), QStringLiteral("hello from noor"));
+    ASSERT_TRUE(settleUntil([&] { return chat->transcript()->isBuilt(received->id); }));
+    ASSERT_TRUE(advanceUntil([&] { return homeUnreadCount(state, QStringLiteral("peer")) == 0; }));
+
+    // A reply typed into the composer and sent with Enter shows at once as a pending row (the relay holds the
+    // send until the row was seen).
+    server.hold("POST", QStringLiteral("/devices/messages/send"));
+    auto* input = find<ChatComposerField>(QStringLiteral("chat-message-input"));
+    ASSERT_NE(input, nullptr);
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("see you at nine"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(settleUntil([&] {
+        return !chat->transcript()->keys().isEmpty() && chat->transcript()->keys().front().startsWith(QStringLiteral("pending-"));
+    }));
+    EXPECT_TRUE(input->text().isEmpty());
+    const QString rowKey = chat->transcript()->keys().front();
+    // The status under the row now shown for the key (rows are rebuilt, so the label is looked up each time).
+    const auto statusOf = [&](const QString& messageId) -> QString {
+        QWidget* row = chat->transcript()->rowWidget(rowKey);
+        auto* label = row ? row->findChild<QLabel*>(QStringLiteral("message-status-") + messageId) : nullptr;
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    ASSERT_TRUE(settleUntil([&] { return statusOf(rowKey) == QStringLiteral("Sending…"); }))
+        << chat->visibleMessages().back()->status.toStdString();
+
+    // The outbox sends it on the clock; the relay took the copies, and the phone opens its own.
+    server.unhold("POST", QStringLiteral("/devices/messages/send"));
+    server.releaseHeld();
+    ASSERT_TRUE(advanceUntil([&] { return !linked.sends.empty(); }));
+    const Json sent = linked.sends.back();
+    const QString clientId = QString::fromStdString(sent.value("client_message_id", std::string()));
+    EXPECT_EQ(QStringLiteral("pending-") + clientId, rowKey);
+    const Json* own = nullptr;
+    for (const Json& copy : sent["envelopes"])
+        if (copy.value("owner", std::string()) == "self" && copy.value("endpoint", std::string()) == "p") own = &copy;
+    ASSERT_NE(own, nullptr) << sent.dump();
+    crypto::DeviceEnvelopeBinding binding;
+    binding.messageId = clientId;
+    binding.senderId = QStringLiteral("me");
+    binding.senderEndpoint = computer;
+    binding.recipientId = QStringLiteral("me");
+    binding.recipientEndpoint = QStringLiteral("p");
+    binding.peerId = QStringLiteral("peer");
+    binding.type = QStringLiteral("text");
+    const crypto::DeviceEnvelopeContent opened = crypto::DeviceEnvelopeCipher::openNow(
+        phone.secretWith(ownKey), QString::fromStdString((*own)["ciphertext"].get<std::string>()), binding);
+    EXPECT_EQ(opened.body, QStringLiteral("see you at nine"));
+
+    // The stored message takes the pending row's place, with "Sent" under it; no outbox row is left.
+    const auto storedReply = [&]() -> store::MessageRecord {
+        for (const store::MessageRecord& message : chat->visibleMessages())
+            if (chat->messageUiId(*message) == rowKey && !message->id.startsWith(QStringLiteral("pending-"))) return message;
+        return nullptr;
+    };
+    ASSERT_TRUE(advanceUntil([&] { return storedReply() && storedReply()->status == QStringLiteral("sent"); }));
+    const store::MessageRecord stored = storedReply();
+    EXPECT_EQ(stored->body(), QStringLiteral("see you at nine"));
+    EXPECT_TRUE(chat->transcript()->keys().contains(rowKey));
+    EXPECT_EQ(chat->visibleMessages().size(), 2u);
+    ASSERT_TRUE(settleUntil([&] { return statusOf(stored->id) == QStringLiteral("Sent"); }));
+    ASSERT_TRUE(state.features().outbox->entriesFor(QStringLiteral("peer")).empty());
+    runSync(state.features().outbox->writesSettled());
+    store::LocalStore& localStore = root.features()->kernel().store;
+    EXPECT_TRUE(runSync(loadOutbox(localStore, root.features()->kernel().crypto)).rows.empty());
+
+    // Esc where the keyboard is, in the composer, leaves the page.
+    ASSERT_EQ(QApplication::focusWidget(), input);
+    QTest::keyClick(input, Qt::Key_Escape);
     ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
     root.navigator()->finishTransition();
     EXPECT_TRUE(settleUntil([&] {
         auto* listed = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
         return listed && listed->isVisible();
     }));
+    EXPECT_TRUE(settleUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
 }
 
 } // namespace

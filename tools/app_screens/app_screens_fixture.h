@@ -33,5 +33,7 @@ void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unrea
 
 // The settings screens.
 void addSettingsScreens(std::map<QString, Fixture>& fixtures);
+// The conversation page's screens.
+void addConversationScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens

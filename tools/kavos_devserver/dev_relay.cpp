@@ -154,7 +154,11 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
     if (method == "GET" && path == u"/devices/directory") return directory(request, session);
     if (method == "GET" && path == u"/devices/sync") return sync(session);
     if (method == "POST" && path == u"/devices/ack") return acknowledge(parsed(request.body));
-    if (method == "POST" && path == u"/devices/messages/send") return relayed(QStringLiteral("sent"), parsed(request.body));
+    if (method == "POST" && path == u"/devices/messages/send") {
+        const Json body = parsed(request.body);
+        // The phone opens its copy, so a reply typed on the computer is seen arriving.
+        return relayed(QStringLiteral("sent"), body, phoneCopyText(body, session));
+    }
     if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
     return refusal("Not Found", 404);
@@ -208,9 +212,10 @@ DevReply DevRelay::acknowledge(const Json& body)
     return reply(Json{{"ok", true}});
 }
 
-DevReply DevRelay::relayed(const QString& what, const Json& body)
+DevReply DevRelay::relayed(const QString& what, const Json& body, const std::optional<QString>& text)
 {
-    log_(QStringLiteral("computer %1 a message to %2").arg(what, textOf(body, "receiver_id")));
+    const QString line = QStringLiteral("computer %1 a message to %2").arg(what, textOf(body, "receiver_id"));
+    log_(text ? line + QStringLiteral(": ") + *text : line);
     if (what == u"edited") return reply(Json{{"edited_at", isoTime(now_()).toStdString()}, {"version", 1}});
     if (what == u"recalled") return reply(Json{{"ok", true}});
     // A retried send of the same message keeps its server id.
@@ -221,6 +226,32 @@ DevReply DevRelay::relayed(const QString& what, const Json& body)
         messageIdsByClientId_.insert(client, id);
     }
     return reply(Json{{"message_id", id.toStdString()}, {"sent_at", isoTime(now_()).toStdString()}});
+}
+
+std::optional<QString> DevRelay::phoneCopyText(const Json& body, const Session& session)
+{
+    const Json envelopes = body.value("envelopes", Json::array());
+    if (!envelopes.is_array()) return std::nullopt;
+    for (const Json& copy : envelopes) {
+        if (!copy.is_object() || copy.value("owner", Json()) != "self" || copy.value("endpoint", Json()) != "p") continue;
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = textOf(body, "client_message_id");
+        binding.senderId = userId_;
+        binding.senderEndpoint = QStringLiteral("d:") + session.id;
+        binding.recipientId = userId_;
+        binding.recipientEndpoint = QStringLiteral("p");
+        binding.peerId = textOf(body, "receiver_id");
+        binding.type = textOf(body, "message_type");
+        try {
+            (void)phoneKeyOf(userId_); // makes the phone's key when it has none yet
+            const QByteArray secret = crypto::x25519SharedSecret(phoneKeys_.value(userId_), fromBase64(session.computerKey));
+            return crypto::DeviceEnvelopeCipher::openNow(secret, textOf(copy, "ciphertext"), binding).body;
+        } catch (const std::exception& error) {
+            log_(QStringLiteral("your phone could not open the copy: %1").arg(QString::fromUtf8(error.what())));
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPeer)

@@ -71,7 +71,11 @@ private:
     DevReply directory(const DevRequest& request, const Session& session);
     DevReply sync(const Session& session) const;
     DevReply acknowledge(const Json& body);
-    DevReply relayed(const QString& what, const Json& body);
+    // Logs the relayed message (with the text the phone read, when given) and answers the computer.
+    DevReply relayed(const QString& what, const Json& body, const std::optional<QString>& text = std::nullopt);
+    // The text of the copy the computer sealed for this user's phone, as the phone opens it; none when the
+    // send carries no such copy or it does not open.
+    [[nodiscard]] std::optional<QString> phoneCopyText(const Json& body, const Session& session);
     [[nodiscard]] Session* sessionOf(const QByteArray& authorization);
     [[nodiscard]] Json userJson() const;
     [[nodiscard]] QString issueToken(const QString& sessionId, std::int64_t expiresAt) const;

@@ -1,0 +1,613 @@
+// The conversation page's spine: whom it belongs to, when it may read and acknowledge, the reload with its
+// read pass, the visible list, and its reactions to the state, the pane and the app's lifecycle.
+#include "conversation/chat_screen.h"
+
+#include "base/async.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/verad_entrance_tracker.h"
+#include "home/home_conversation_pane.h"
+#include "messaging/chat_outbox.h"
+#include "session/app_lifecycle.h"
+#include "session/safety_key_changed.h"
+#include "texts/local_text.h"
+#include "verad/verad_frame_wait.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_scope.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace kavo {
+
+ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services, Contact contact,
+                       QWidget* parent)
+    : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
+      windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
+      loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
+      readDeleteTimer_(context.clock), noticeTimer_(context.clock),
+      entrance_(std::make_unique<VeradEntranceTracker>())
+{
+    setObjectName(QStringLiteral("conversation-") + contact_.id);
+    AppState& state = context_.state;
+    if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
+    keyChangeSeen_ = services_->pendingKeyChange ? [&]() -> std::optional<QString> {
+        const auto change = services_->pendingKeyChange(currentContact());
+        return change ? std::optional<QString>(change->newKey()) : std::nullopt;
+    }() : std::nullopt;
+    deviceNoticesSeen_ = deviceNotices();
+    outboxView_ = buildOutboxMessages();
+    buildPage();
+    replaceVisibleMessages();
+    refreshTranscript(true);
+
+    const QPointer<ChatScreen> self(this);
+    state.addLifecycleListener([self](AppLifecycleState lifecycle) {
+        if (self) self->lifecycleChanged(int(lifecycle));
+    });
+    state.whenChanged(allStateSlices, this, [this] { stateChanged(); });
+    if (ChatOutbox* outbox = services_->outbox) {
+        connect(outbox, &ChatOutbox::changed, this, [this] { syncOutbox(); });
+        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
+    }
+    veradWatchScopes(this, [this] { paneChanged(); });
+    connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { paneChanged(); });
+    if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this))
+        reopenCountSeen_ = scope->state().reopenCount;
+    requestLoad();
+    if (services_->observePeer && ownsConversation()) services_->observePeer(contact_.id);
+    VeradFrames::afterNextFrame(this, [self] {
+        if (self) self->applyPendingExternalShareToInput();
+    });
+}
+
+ChatScreen::~ChatScreen()
+{
+    readDeleteTimer_.stop();
+    noticeTimer_.stop();
+    if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
+}
+
+Contact ChatScreen::currentContact() const
+{
+    for (const Contact& listed : context_.state.contacts().contacts)
+        if (listed.id == contact_.id) return listed;
+    return contact_;
+}
+
+bool ChatScreen::ownsConversation() const
+{
+    const AppState& state = context_.state;
+    if (!state.signedIn() || !conversationAccount_) return false;
+    return state.session().user->id == conversationAccount_->first
+           && state.sessionGeneration().current() == conversationAccount_->second;
+}
+
+bool ChatScreen::frontAndUnlocked() const
+{
+    const AppState& state = context_.state;
+    return state.lock().foreground && !state.locked();
+}
+
+bool ChatScreen::canCompose() const
+{
+    return !context_.state.disposed() && ownsConversation() && frontAndUnlocked();
+}
+
+bool ChatScreen::routeIsCurrent() const
+{
+    // A page pushed above the one holding this screen covers it; the screen counts as current only on the
+    // top page (or when no page of the navigator holds it, as in a test).
+    QWidget* top = context_.navigator.currentPage();
+    if (!top) return true;
+    for (const QWidget* level = this; level; level = level->parentWidget())
+        if (level == top) return true;
+    for (const QWidget* level = this; level; level = level->parentWidget())
+        if (level->parentWidget() == &context_.navigator) return false;
+    return true;
+}
+
+bool ChatScreen::paneVisible() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return !scope || scope->state().visible;
+}
+
+bool ChatScreen::embedded() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return scope && scope->state().embedded;
+}
+
+bool ChatScreen::inPane() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return scope && scope->state().embedded && !scope->state().showBack;
+}
+
+bool ChatScreen::canAcknowledgeVisibleMessages() const
+{
+    return canCompose() && routeIsCurrent() && paneVisible();
+}
+
+bool ChatScreen::shouldStartReadDeleteCountdown() const
+{
+    return canAcknowledgeVisibleMessages() && attended_;
+}
+
+bool ChatScreen::waitingForNetwork() const
+{
+    return services_->outbox && services_->outbox->waitingForNetwork(contact_.id);
+}
+
+QString ChatScreen::messageUiId(const ChatMessage& message) const
+{
+    return sentIds_.value(message.id, message.id);
+}
+
+std::optional<int> ChatScreen::rowIndexOf(const QString& uiId) const
+{
+    const auto found = rowIndex_.constFind(uiId);
+    if (found == rowIndex_.cend()) return std::nullopt;
+    return *found;
+}
+
+ChatScreen::Capture ChatScreen::capture() const
+{
+    const AppState& state = context_.state;
+    return Capture{attentionEpoch_, state.lockGeneration().current(), state.sessionGeneration().current(),
+                   state.session().token, windowGeneration_};
+}
+
+// ---- the reload ---------------------------------------------------------------------------------------------
+
+void ChatScreen::requestLoad()
+{
+    fireAndForget(load(), "the conversation reload");
+}
+
+QCoro::Task<void> ChatScreen::load()
+{
+    if (!ownsConversation() || shown_ == Shown::no || !frontAndUnlocked()) co_return;
+    if (loading_ || loadingEarlier_ || loadingNewer_ || revealing_) {
+        reloadPending_ = true;
+        co_return;
+    }
+    const QPointer<ChatScreen> self(this);
+    QCoro::Task<void> running = runLoad();
+    co_await std::move(running);
+    // A reload asked for meanwhile runs once now.
+    while (self && self->reloadPending_ && !self->loading_) {
+        self->reloadPending_ = false;
+        if (!self->ownsConversation() || self->shown_ == Shown::no || !self->frontAndUnlocked()) co_return;
+        QCoro::Task<void> again = self->runLoad();
+        co_await std::move(again);
+    }
+}
+
+QCoro::Task<void> ChatScreen::runLoad()
+{
+    const QPointer<ChatScreen> self(this);
+    loading_ = true;
+    loadingFlag_->setValue(true);
+    const std::uint64_t localChange = localChange_;
+    const Capture captured = capture();
+    const bool nearLatest = isNearLatestMessage();
+    const std::function<bool()> isCurrent = [self, captured, localChange] {
+        return self && self->canAcknowledgeVisibleMessages() && self->capture() == captured
+               && self->localChange_ == localChange;
+    };
+    try {
+        const bool first = windowList_->empty();
+        store::ChatHistoryQuery query;
+        if (first) {
+            query.fromEnd = true;
+            query.limit = windowSize;
+        } else {
+            query = windowQuery(*windowList_);
+        }
+        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, windowList_);
+        store::MessageWindow window = co_await std::move(loading);
+        if (!self) co_return;
+        if (!window) window = std::make_shared<const store::MessageList>();
+        QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*window, isCurrent);
+        std::map<QString, store::MessageRecord> references = co_await std::move(referencing);
+        if (!self) co_return;
+        Capture now = capture();
+        now.attentionEpoch = captured.attentionEpoch;
+        if (!(now == captured)) {
+            // Another account, a lock or a moved window: the result is stale.
+        } else if (localChange_ != localChange) {
+            reloadPending_ = true;
+        } else {
+            // The adjusted list: the preview overrides of media this page sent.
+            store::MessageList adjusted;
+            adjusted.reserve(window->size());
+            QSet<QString> ids;
+            for (const store::MessageRecord& message : *window) {
+                ids.insert(message->id);
+                const auto override = previewOverrides_.constFind(message->id);
+                if (override != previewOverrides_.cend() && message->mediaPreviewPath != *override) {
+                    store::MessageRecord& memo = overrideMemo_[message.get()];
+                    if (!memo || memo->mediaPreviewPath != *override) {
+                        ChatMessage copy = *message;
+                        copy.mediaPreviewPath = *override;
+                        memo = std::make_shared<const ChatMessage>(std::move(copy));
+                    }
+                    adjusted.push_back(memo);
+                } else {
+                    adjusted.push_back(message);
+                }
+            }
+            for (auto it = previewOverrides_.begin(); it != previewOverrides_.end();)
+                it = ids.contains(it.key()) ? std::next(it) : previewOverrides_.erase(it);
+            const bool firstLoad = !loaded_;
+            if (firstLoad) earlierHistory_ = int(window->size()) >= windowSize;
+            windowList_ = window;
+
+            // Whether the transcript changes: compared by identity.
+            bool changed = firstLoad || adjusted.size() != displayedWindow_->size();
+            for (const auto& [id, held] : references_) {
+                if (changed) break;
+                const auto found = references.find(id);
+                if (found != references.end()) {
+                    if (found->second != held) changed = true;
+                } else if (!ids.contains(id)) {
+                    changed = true;
+                }
+            }
+            for (std::size_t i = 0; !changed && i < adjusted.size(); ++i)
+                changed = adjusted[i] != (*displayedWindow_)[i];
+            if (changed) {
+                displayedWindow_ = std::make_shared<const store::MessageList>(std::move(adjusted));
+                references_ = std::move(references);
+                const bool newest = replaceVisibleMessages(firstLoad);
+                loaded_ = true;
+                refreshTranscript();
+                if (newest && (firstLoad || nearLatest)) scrollToLatest(firstLoad);
+            }
+            ensureReadDeleteTicker();
+            QCoro::Task<void> reading = readPass(changed, firstLoad, isCurrent);
+            co_await std::move(reading);
+            if (!self) co_return;
+        }
+    } catch (const std::exception& failure) {
+        if (self) self->showChatNotice(self->context_.state.t().error(failure));
+    }
+    if (!self) co_return;
+    loading_ = false;
+    loadingFlag_->setValue(false);
+    if (localChange_ != localChange) reloadPending_ = true;
+}
+
+ChatScreen::ReadPassKey ChatScreen::readPassKey() const
+{
+    ReadPassKey key;
+    key.window = displayedWindow_;
+    key.countdown = shouldStartReadDeleteCountdown();
+    key.capture = capture();
+    key.localChange = localChange_;
+    key.historyVersion = services_->historyVersion ? services_->historyVersion() : 0;
+    key.hintsVersion = services_->hintsVersion ? services_->hintsVersion() : 0;
+    key.readOnceSeconds = context_.state.onboarding().readOnceSeconds;
+    key.seen = seenIds_;
+    return key;
+}
+
+void ChatScreen::collectSeenRows()
+{
+    if (!transcript_) return;
+    QSet<QString> keys = transcript_->takeSeenKeys();
+    // The rows inside the viewport now count too: they may have been there before the user came back.
+    if (transcript_->isVisible()) {
+        const double top = transcript_->offset() + transcript_->viewportExtent();
+        for (const ChatTranscriptView::BuiltRow& row : transcript_->builtRows())
+            if (row.layoutOffset < top && row.layoutOffset + row.height > transcript_->offset())
+                keys.insert(transcript_->keys().value(row.index));
+    }
+    if (!shouldStartReadDeleteCountdown()) return;
+    for (const store::MessageRecord& message : visible_)
+        if (keys.contains(messageUiId(*message))) seenIds_.insert(message->id);
+}
+
+QCoro::Task<void> ChatScreen::readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent)
+{
+    const QPointer<ChatScreen> self(this);
+    if (!isCurrent()) co_return;
+    if (changed || VeradFrames::pending() > 0) {
+        QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
+        co_await std::move(frame);
+        if (!self || !isCurrent()) co_return;
+    }
+    collectSeenRows();
+    const ReadPassKey key = readPassKey();
+    if (!changed && lastReadPass_ && *lastReadPass_ == key) co_return;
+    ++readPasses_;
+    const bool countdown = key.countdown;
+    // Countdowns start only for rows the user had on screen; the rest of the window is acknowledged.
+    store::MessageList start;
+    store::MessageList acknowledge;
+    for (const store::MessageRecord& message : *displayedWindow_) {
+        const bool readOnceCall = message->kind == MessageKind::call && message->burnAfterRead && !message->isRecalled();
+        if (countdown ? seenIds_.contains(message->id) : readOnceCall) start.push_back(message);
+        else acknowledge.push_back(message);
+    }
+    if (!countdown) acknowledge = *displayedWindow_;
+    if (!start.empty() && services_->startReadDeleteCountdowns) {
+        QCoro::Task<void> starting = services_->startReadDeleteCountdowns(start, isCurrent);
+        co_await std::move(starting);
+        if (!self || !isCurrent()) co_return;
+    }
+    if (!acknowledge.empty() && services_->acknowledgeDisplayedMessages) {
+        QCoro::Task<void> acknowledging = services_->acknowledgeDisplayedMessages(acknowledge, isCurrent);
+        co_await std::move(acknowledging);
+        if (!self || !isCurrent()) co_return;
+    }
+    if (firstLoad && services_->reconcileReadMessageNotifications) {
+        QCoro::Task<void> reconciling = services_->reconcileReadMessageNotifications(*displayedWindow_);
+        co_await std::move(reconciling);
+        if (!self || !isCurrent()) co_return;
+    }
+    if (!start.empty()) ensureReadDeleteTicker();
+    lastReadPass_ = key;
+}
+
+bool ChatScreen::replaceVisibleMessages(bool forceScroll)
+{
+    hideExpiredReadMessages(context_.clock.now());
+    if (forceScroll && newerCursor_) {
+        ++windowGeneration_;
+        newerCursor_.reset();
+        windowList_ = std::make_shared<const store::MessageList>();
+    }
+    const QString newestBefore = visible_.empty() ? QString() : messageUiId(*visible_.back());
+    std::map<QString, store::MessageRecord> merged;
+    for (const store::MessageRecord& message : *displayedWindow_) merged[message->id] = message;
+    for (const auto& [id, message] : outboxView_) merged[id] = message;
+    store::MessageList visible;
+    visible.reserve(merged.size());
+    for (auto& [id, message] : merged) visible.push_back(std::move(message));
+    std::stable_sort(visible.begin(), visible.end(), [](const store::MessageRecord& a, const store::MessageRecord& b) {
+        return compareChatMessageOrder(*a, *b) < 0;
+    });
+    visible_ = std::move(visible);
+
+    QSet<QString> wanted;
+    for (const store::MessageRecord& message : visible_)
+        if (message->replyToId()) wanted.insert(*message->replyToId());
+    if (replyTarget_) wanted.insert(*replyTarget_);
+    for (auto it = references_.begin(); it != references_.end();)
+        it = wanted.contains(it->first) ? std::next(it) : references_.erase(it);
+    for (const store::MessageRecord& message : visible_) references_[message->id] = message;
+
+    rowIndex_.clear();
+    const int n = int(visible_.size());
+    for (int k = 0; k < n; ++k) rowIndex_.insert(messageUiId(*visible_[std::size_t(k)]), n - k - 1);
+    if (visible_.empty()) return false;
+    return forceScroll || messageUiId(*visible_.back()) != newestBefore;
+}
+
+// ---- reactions ----------------------------------------------------------------------------------------------
+
+void ChatScreen::paneChanged()
+{
+    if (context_.state.disposed()) return;
+    const Shown now = routeIsCurrent() && paneVisible() ? Shown::yes : Shown::no;
+    if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this)) {
+        if (scope->state().reopenCount != reopenCountSeen_) {
+            reopenCountSeen_ = scope->state().reopenCount;
+            const QPointer<ChatScreen> self(this);
+            VeradFrames::afterNextFrame(this, [self] {
+                if (self) self->applyPendingExternalShareToInput();
+            });
+        }
+    }
+    rebuildHeader();
+    if (now == shown_) return;
+    const Shown before = shown_;
+    shown_ = now;
+    if (before == Shown::unknown) return;
+    ++attentionEpoch_;
+    if (before == Shown::no && now == Shown::yes) {
+        if (canAcknowledgeVisibleMessages() && hasExpiredReadMessages(context_.clock.now())) {
+            replaceVisibleMessages();
+            refreshTranscript();
+            ensureReadDeleteTicker();
+        }
+        const QPointer<ChatScreen> self(this);
+        VeradFrames::afterNextFrame(this, [self] {
+            if (self && self->canAcknowledgeVisibleMessages()) self->requestLoad();
+        });
+    }
+}
+
+void ChatScreen::lifecycleChanged(int lifecycle)
+{
+    const auto state = AppLifecycleState(lifecycle);
+    if (state != AppLifecycleState::resumed) ++attentionEpoch_;
+    if (state == AppLifecycleState::hidden || state == AppLifecycleState::paused || state == AppLifecycleState::detached)
+        attended_ = false;
+    if (state == AppLifecycleState::resumed) {
+        if (canAcknowledgeVisibleMessages()) attended_ = true;
+        requestLoad();
+    }
+}
+
+void ChatScreen::signedOut()
+{
+    readDeleteTimer_.stop();
+    readDeleteAt_.reset();
+    // Nothing of the old account stays on screen.
+    hide();
+    // The nearest stack (the settings detail's own when the page lives in it) goes back to its first page.
+    VeradNavigator* navigator = VeradNavigator::of(this);
+    if (!navigator) navigator = &context_.navigator;
+    if (navigator->canPop()) navigator->popUntil([](const QString&) { return false; });
+}
+
+void ChatScreen::stateChanged()
+{
+    AppState& state = context_.state;
+    if (state.disposed()) return;
+    if (!ownsConversation()) {
+        signedOut();
+        return;
+    }
+    std::optional<QString> keyChange;
+    if (services_->pendingKeyChange)
+        if (const auto change = services_->pendingKeyChange(currentContact())) keyChange = change->newKey();
+    const auto devices = deviceNotices();
+    if (keyChange != keyChangeSeen_ || devices != deviceNoticesSeen_) {
+        keyChangeSeen_ = keyChange;
+        deviceNoticesSeen_ = devices;
+        refreshNotices();
+    }
+    rebuildHeader();
+    if (canAcknowledgeVisibleMessages()) {
+        attended_ = true;
+        if (hasExpiredReadMessages(context_.clock.now())) {
+            replaceVisibleMessages();
+            refreshTranscript();
+        }
+        ensureReadDeleteTicker();
+    }
+    if (!inPane()) applyPendingExternalShareToInput();
+    requestLoad();
+}
+
+void ChatScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    paneChanged();
+}
+
+void ChatScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+}
+
+// ---- read-once ----------------------------------------------------------------------------------------------
+
+std::optional<Timestamp> ChatScreen::readExpiryDeadline(const ChatMessage& message) const
+{
+    if (!message.burnAfterRead) return std::nullopt;
+    if (message.status == QLatin1String("recalled") || message.status == QLatin1String("sending")
+        || message.status == QLatin1String("failed"))
+        return std::nullopt;
+    if (services_->readDeleteDeadlineFor)
+        if (const auto deadline = services_->readDeleteDeadlineFor(message.id)) return deadline;
+    return message.createdAt.plusMicros(86'400'000'000);
+}
+
+bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
+{
+    const auto expired = [&](const store::MessageRecord& message) {
+        if (hiddenReadOnce_.contains(message->id)) return true;
+        const auto deadline = readExpiryDeadline(*message);
+        return deadline && readDeleteDeadlineHasExpired(*deadline, now);
+    };
+    return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), expired)
+           || std::any_of(references_.begin(), references_.end(), [&](const auto& entry) { return expired(entry.second); });
+}
+
+void ChatScreen::hideExpiredReadMessages(Timestamp now)
+{
+    QSet<QString> ids;
+    const auto collect = [&](const store::MessageRecord& message) {
+        if (hiddenReadOnce_.contains(message->id)) {
+            ids.insert(message->id);
+            return;
+        }
+        const auto deadline = readExpiryDeadline(*message);
+        if (deadline && readDeleteDeadlineHasExpired(*deadline, now)) ids.insert(message->id);
+    };
+    for (const store::MessageRecord& message : *displayedWindow_) collect(message);
+    for (const auto& [id, message] : references_) collect(message);
+    if (ids.isEmpty()) return;
+    if (!(ids - hiddenReadOnce_).isEmpty()) ++localChange_;
+    hiddenReadOnce_ += ids;
+    const auto without = [&](const store::MessageWindow& window) {
+        store::MessageList kept;
+        for (const store::MessageRecord& message : *window)
+            if (!ids.contains(message->id)) kept.push_back(message);
+        return kept.size() == window->size() ? window : std::make_shared<const store::MessageList>(std::move(kept));
+    };
+    displayedWindow_ = without(displayedWindow_);
+    windowList_ = without(windowList_);
+    for (auto it = references_.begin(); it != references_.end();)
+        it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
+    if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
+}
+
+void ChatScreen::ensureReadDeleteTicker()
+{
+    const Timestamp now = context_.clock.now();
+    std::optional<Timestamp> winner;
+    const auto offer = [&](Timestamp candidate) {
+        if (!winner || candidate < *winner) winner = candidate;
+    };
+    if (canAcknowledgeVisibleMessages()) {
+        if (!hiddenReadOnce_.isEmpty() && !deleting_) offer(now.plusMicros(1'000'000));
+        for (const store::MessageRecord& message : visible_)
+            if (const auto deadline = readExpiryDeadline(*message)) offer(*deadline);
+    }
+    if (winner && readDeleteAt_ == winner && readDeleteTimer_.isActive()) return;
+    readDeleteTimer_.stop();
+    readDeleteAt_ = winner;
+    if (!winner) return;
+    const std::int64_t wait = std::max<std::int64_t>(0, winner->micros() - now.micros());
+    readDeleteTimer_.start(std::chrono::microseconds(wait), [this] { readDeleteTick(); });
+}
+
+void ChatScreen::readDeleteTick()
+{
+    readDeleteAt_.reset();
+    if (!canAcknowledgeVisibleMessages()) return;
+    replaceVisibleMessages();
+    refreshTranscript();
+    if (hiddenReadOnce_.isEmpty()) {
+        ensureReadDeleteTicker();
+        return;
+    }
+    fireAndForget(deleteExpiredReadMessages(QStringList(hiddenReadOnce_.begin(), hiddenReadOnce_.end())),
+                  "the deletion of expired read-once messages");
+}
+
+QCoro::Task<void> ChatScreen::deleteExpiredReadMessages(QStringList ids)
+{
+    if (deleting_) co_return;
+    deleting_ = true;
+    const QPointer<ChatScreen> self(this);
+    const QSet<QString> gone(ids.begin(), ids.end());
+    store::MessageList kept;
+    for (const store::MessageRecord& message : *displayedWindow_)
+        if (!gone.contains(message->id)) kept.push_back(message);
+    if (kept.size() != displayedWindow_->size()) {
+        displayedWindow_ = std::make_shared<const store::MessageList>(std::move(kept));
+        replaceVisibleMessages();
+        refreshTranscript();
+    }
+    bool deleted = false;
+    try {
+        if (services_->deleteLocalMessages) {
+            QCoro::Task<void> deleting = services_->deleteLocalMessages(ids);
+            co_await std::move(deleting);
+        }
+        deleted = true;
+    } catch (const std::exception& failure) {
+        // The ids stay hidden; the timer tries again a second later.
+        qWarning("Kavos: expired read-once messages were not deleted: %s", failure.what());
+    }
+    if (!self) co_return;
+    if (deleted) {
+        hiddenReadOnce_ -= gone;
+        requestLoad();
+    }
+    deleting_ = false;
+    ensureReadDeleteTicker();
+}
+
+} // namespace kavo

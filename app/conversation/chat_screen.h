@@ -1,0 +1,289 @@
+// The one-to-one conversation page: the header with the contact, the notices about the conversation, the
+// transcript of the current history window with the conversation's queued sends, and the composer. It
+// shows only the conversation of the account that was signed in when it was made, marks read only what
+// the user could see, rebuilds nothing for a window that did not change, and keeps a sent text's row in
+// place while it goes from "Sending…" to "Sent". The home embeds it in its pane or pushes it as a page; it
+// reads where it stands from the ConversationPaneScope above it.
+#pragma once
+
+#include "base/clock.h"
+#include "conversation/chat_screen_services.h"
+#include "model/chat_message.h"
+#include "model/contact.h"
+#include "session/screen_context.h"
+#include "store/message_window.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kavo {
+
+class ChatInlineNotice;
+class ChatLoadingFlag;
+class ChatTextLimitFormatter;
+class ChatTranscriptView;
+class HistoryPageButton;
+class LinkedDeviceChatNotice;
+class NetworkStatusBanner;
+class SafetyKeyChangedException;
+class SafetyKeyChangedNotice;
+class TextSendOperation;
+class VeradComposer;
+class VeradConversationHeader;
+class VeradEntranceTracker;
+class VeradJumpToLatest;
+struct OutboxEvent;
+
+class ChatScreen final : public QWidget {
+    Q_OBJECT
+public:
+    // A history window holds this many messages; a first page this long may have earlier history.
+    static constexpr int windowSize = 80;
+    // The inline notice stands this long.
+    static constexpr std::chrono::seconds noticeDuration{7};
+    // The transcript counts as away from the newest message beyond this offset.
+    static constexpr double awayDistance = 96;
+
+    ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services, Contact contact,
+               QWidget* parent = nullptr);
+    ~ChatScreen() override;
+
+    [[nodiscard]] const Contact& contact() const { return contact_; }
+    // The contact as the state lists it now, else the one the screen was made with.
+    [[nodiscard]] Contact currentContact() const;
+
+    // The reload: brings the window up to date with the store and runs the read pass. Completes when this
+    // reload (and a reload asked for meanwhile) has ended.
+    QCoro::Task<void> load();
+    void requestLoad();
+
+    // The transcript's data.
+    [[nodiscard]] const store::MessageWindow& windowList() const { return windowList_; }
+    [[nodiscard]] const store::MessageWindow& displayedWindow() const { return displayedWindow_; }
+    [[nodiscard]] const store::MessageList& visibleMessages() const { return visible_; }
+    [[nodiscard]] const std::map<QString, store::MessageRecord>& outboxMessages() const { return outboxView_; }
+    [[nodiscard]] QString messageUiId(const ChatMessage& message) const;
+    // The row's index counted from the newest (0), by interface id.
+    [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
+    [[nodiscard]] bool loaded() const { return loaded_; }
+    [[nodiscard]] bool earlierHistory() const { return earlierHistory_; }
+    [[nodiscard]] bool isLoading() const { return loading_; }
+    [[nodiscard]] bool attended() const { return attended_; }
+    [[nodiscard]] bool away() const { return away_; }
+    // How many message rows the transcript has built so far.
+    [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
+    [[nodiscard]] std::uint64_t readPasses() const { return readPasses_; }
+
+    // Whether the page may act for the user now, and whether what it shows counts as seen.
+    [[nodiscard]] bool ownsConversation() const;
+    [[nodiscard]] bool canCompose() const;
+    [[nodiscard]] bool canAcknowledgeVisibleMessages() const;
+    [[nodiscard]] bool shouldStartReadDeleteCountdown() const;
+    [[nodiscard]] bool waitingForNetwork() const;
+
+    // The composer's send: the trimmed text, refused when empty or too long.
+    void send();
+    [[nodiscard]] const std::optional<QString>& replyTarget() const { return replyTarget_; }
+    void setReplyTarget(std::optional<QString> messageId);
+    // Puts a pending shared text into the composer when the page is in front.
+    void applyPendingExternalShareToInput();
+
+    // The notice strip.
+    void showChatNotice(const QString& text);
+    void dismissChatNotice();
+    [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
+
+    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
+    [[nodiscard]] VeradComposer* composer() const { return composer_; }
+    [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Capture {
+        std::uint64_t attentionEpoch = 0;
+        std::uint64_t lockGeneration = 0;
+        std::uint64_t sessionGeneration = 0;
+        std::optional<QString> token;
+        std::uint64_t windowGeneration = 0;
+        friend bool operator==(const Capture&, const Capture&) = default;
+    };
+    struct ReadPassKey {
+        store::MessageWindow window;
+        bool countdown = false;
+        Capture capture;
+        std::uint64_t localChange = 0;
+        std::uint64_t historyVersion = 0;
+        std::uint64_t hintsVersion = 0;
+        int readOnceSeconds = 0;
+        QSet<QString> seen;
+        friend bool operator==(const ReadPassKey&, const ReadPassKey&) = default;
+    };
+    enum class Shown { unknown, no, yes };
+
+    // The spine.
+    [[nodiscard]] Capture capture() const;
+    [[nodiscard]] bool inPane() const;
+    [[nodiscard]] bool embedded() const;
+    [[nodiscard]] bool routeIsCurrent() const;
+    [[nodiscard]] bool paneVisible() const;
+    [[nodiscard]] bool frontAndUnlocked() const;
+    QCoro::Task<void> runLoad();
+    QCoro::Task<void> readPass(bool changed, bool firstLoad, std::function<bool()> isCurrent);
+    [[nodiscard]] ReadPassKey readPassKey() const;
+    // Ids of the displayed window whose rows have been inside the viewport while the user attended.
+    void collectSeenRows();
+    bool replaceVisibleMessages(bool forceScroll = false);
+    void stateChanged();
+    void paneChanged();
+    void lifecycleChanged(int lifecycle);
+    void signedOut();
+
+    // History window operations.
+    [[nodiscard]] store::ChatHistoryQuery windowQuery(const store::MessageList& window) const;
+    QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
+                                                                                std::function<bool()> isCurrent);
+    QCoro::Task<void> loadEarlierHistory();
+    [[nodiscard]] bool isNearLatestMessage() const;
+    void scrollToLatest(bool jump = false);
+    void animateScrollToLatest(double offset);
+    void handleScroll(double offset);
+    void jumpToLatest();
+
+    // Read-once.
+    [[nodiscard]] std::optional<Timestamp> readExpiryDeadline(const ChatMessage& message) const;
+    [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
+    void hideExpiredReadMessages(Timestamp now);
+    void ensureReadDeleteTicker();
+    void readDeleteTick();
+    QCoro::Task<void> deleteExpiredReadMessages(QStringList ids);
+
+    // The outbox's rows and events.
+    [[nodiscard]] std::map<QString, store::MessageRecord> buildOutboxMessages() const;
+    void syncOutbox();
+    void outboxEvent(const OutboxEvent& event);
+    void acknowledgeSend(const QString& rowId, store::MessageRecord message);
+    void reviewSafetyKeyChange(SafetyKeyChangedException change);
+    QCoro::Task<void> runSafetyReview(SafetyKeyChangedException change);
+    void viewSafetyCode();
+    [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
+
+    // Sending.
+    void enqueueText(std::shared_ptr<TextSendOperation> operation);
+    void textLimitReached();
+
+    // What the page shows.
+    void buildPage();
+    void rebuildHeader();
+    void refreshNotices();
+    void refreshTranscript(bool forceRows = false);
+    void refreshJump();
+    void placeOverlays();
+    QWidget* buildRow(int index, QWidget* recycled);
+    QCoro::Task<void> pullToRefresh();
+    void focusChainChanged();
+
+    ScreenContext context_;
+    std::shared_ptr<const ChatScreenServices> services_;
+    Contact contact_;
+    // The account the page belongs to: (user id, session generation), taken once.
+    std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
+
+    // Transcript data.
+    store::MessageWindow windowList_;
+    store::MessageWindow displayedWindow_;
+    std::map<QString, store::MessageRecord> outboxView_;
+    store::MessageList visible_;
+    std::map<QString, store::MessageRecord> references_;
+    QHash<QString, QString> sentIds_;
+    QHash<QString, int> rowIndex_;
+    QHash<QString, QString> previewOverrides_;
+    QHash<const ChatMessage*, store::MessageRecord> overrideMemo_;
+
+    // History navigation.
+    std::optional<store::ChatHistoryCursor> newerCursor_;
+    bool earlierHistory_ = true;
+    bool loaded_ = false;
+    std::uint64_t windowGeneration_ = 0;
+    bool loading_ = false;
+    bool loadingEarlier_ = false;
+    bool loadingNewer_ = false;
+    bool revealing_ = false;
+    bool reloadPending_ = false;
+    std::map<QString, store::MessageList> referenceBatches_;
+    ChatLoadingFlag* loadingFlag_;
+    ChatLoadingFlag* loadingEarlierFlag_;
+
+    // Attention.
+    Shown shown_ = Shown::unknown;
+    std::uint64_t attentionEpoch_ = 0;
+    bool attended_ = true;
+    std::uint64_t localChange_ = 0;
+    std::optional<ReadPassKey> lastReadPass_;
+    QSet<QString> seenIds_;
+    std::uint64_t readPasses_ = 0;
+
+    // Read-once.
+    QSet<QString> hiddenReadOnce_;
+    bool deleting_ = false;
+    ClockTimer readDeleteTimer_;
+    std::optional<Timestamp> readDeleteAt_;
+
+    // Interaction.
+    std::optional<QString> replyTarget_;
+    std::optional<QString> notice_;
+    ClockTimer noticeTimer_;
+    bool scrollScheduled_ = false;
+    bool scrollJump_ = false;
+    bool away_ = false;
+    std::unique_ptr<VeradEntranceTracker> entrance_;
+    std::optional<QString> pinnedSeen_;
+    bool safetyReviewRunning_ = false;
+    std::optional<QString> keyChangeSeen_;
+    std::pair<std::optional<QString>, bool> deviceNoticesSeen_;
+    std::unique_ptr<ChatTextLimitFormatter> textLimit_;
+    int reopenCountSeen_ = 0;
+    int rowsBuilt_ = 0;
+
+    // The page's widgets.
+    QVBoxLayout* column_ = nullptr;
+    VeradConversationHeader* header_ = nullptr;
+    QWidget* body_ = nullptr;
+    NetworkStatusBanner* networkBanner_ = nullptr;
+    ChatInlineNotice* inlineNotice_ = nullptr;
+    LinkedDeviceChatNotice* peerUpdateNotice_ = nullptr;
+    LinkedDeviceChatNotice* devicesNotice_ = nullptr;
+    SafetyKeyChangedNotice* safetyNotice_ = nullptr;
+    QWidget* transcriptArea_ = nullptr;
+    ChatTranscriptView* transcript_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    VeradJumpToLatest* jump_ = nullptr;
+    HistoryPageButton* newerButton_ = nullptr;
+    VeradComposer* composer_ = nullptr;
+    // The visible list the transcript's rows were last built from.
+    store::MessageList shownRows_;
+    QString headerSignature_;
+    QString backgroundPath_;
+    QPixmap background_;
+};
+
+} // namespace kavo

@@ -1,0 +1,540 @@
+// What the conversation page shows: the header, the notices, the transcript with its history controls and
+// jump button over the conversation's background, and the composer.
+#include "conversation/chat_screen.h"
+
+#include "appearance/verad_chat_text.h"
+#include "base/async.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_inline_notice.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/message_bubble.h"
+#include "conversation/verad_conversation.h"
+#include "conversation/verad_conversation_header.h"
+#include "conversation/verad_entrance_tracker.h"
+#include "conversation/verad_message_row.h"
+#include "contacts/safety_key_changed_notice.h"
+#include "home/home_conversation_pane.h"
+#include "home/network_status_banner.h"
+#include "home/v2_empty.h"
+#include "linked/linked_device_strings.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/message_hints.h"
+#include "net/linked_device_claims.h"
+#include "session/chat_backgrounds.h"
+#include "session/contact_names.h"
+#include "settings/linked_device_pages.h"
+#include "settings/verad_settings_texts.h"
+#include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kavo {
+namespace {
+
+const QString kEarlierRow = QStringLiteral("chat-history-earlier");
+
+// The body of the page: the canvas, the conversation's picture scaled to cover and its light veil.
+class ChatBackdrop final : public QWidget {
+public:
+    explicit ChatBackdrop(QWidget* parent = nullptr) : QWidget(parent) { veradWatchScopes(this); }
+
+    void setPicture(const QString& path)
+    {
+        if (path == path_) return;
+        path_ = path;
+        picture_ = QPixmap();
+        if (!path_.isEmpty()) {
+            QImageReader reader(path_);
+            reader.setAutoTransform(true);
+            const QSize size = reader.size();
+            // Decoded at the window's pixel width, at most 1440 pixels.
+            const int wanted = std::min(1440, int(std::lround(std::max(1, width()) * devicePixelRatioF())));
+            if (size.isValid() && size.width() > wanted)
+                reader.setScaledSize(QSize(wanted, std::max(1, size.height() * wanted / size.width())));
+            const QImage image = reader.read();
+            if (!image.isNull()) picture_ = QPixmap::fromImage(image);
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        painter.fillRect(rect(), QColor::fromRgba(tokens.canvas));
+        if (path_.isEmpty()) return;
+        if (!picture_.isNull()) {
+            const QSizeF scaled = QSizeF(picture_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                                scaled.height());
+            painter.drawPixmap(target, picture_, QRectF(picture_.rect()));
+        }
+        QColor veil(Qt::white);
+        veil.setAlphaF(0.18);
+        painter.fillRect(rect(), veil);
+    }
+
+private:
+    QString path_;
+    QPixmap picture_;
+};
+
+// The transcript's area: the list or the empty state filling it, the jump button over its end corner.
+class TranscriptArea final : public QWidget {
+public:
+    TranscriptArea(std::function<void()> placed, QWidget* parent) : QWidget(parent), placed_(std::move(placed)) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placed_(); }
+
+private:
+    std::function<void()> placed_;
+};
+
+} // namespace
+
+void ChatScreen::buildPage()
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    auto* backdrop = new ChatBackdrop;
+    body_ = backdrop;
+    auto* bodyColumn = new QVBoxLayout(body_);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    networkBanner_ = new NetworkStatusBanner(context_.state, true);
+    networkBanner_->setObjectName(QStringLiteral("chat-network-banner"));
+    bodyColumn->addWidget(networkBanner_);
+    auto* notices = new QWidget;
+    notices->setObjectName(QStringLiteral("chat-notices"));
+    auto* noticeColumn = new QVBoxLayout(notices);
+    noticeColumn->setContentsMargins(0, 0, 0, 0);
+    noticeColumn->setSpacing(0);
+    bodyColumn->addWidget(notices);
+
+    transcriptArea_ = new TranscriptArea([this] { placeOverlays(); }, nullptr);
+    transcriptArea_->setObjectName(QStringLiteral("chat-transcript-area"));
+    transcript_ = new ChatTranscriptView(context_.clock, [this](int index, QWidget* recycled) { return buildRow(index, recycled); },
+                                         transcriptArea_);
+    transcript_->setObjectName(QStringLiteral("chat-transcript"));
+    transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
+    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) { handleScroll(offset); });
+    connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
+        const qsizetype before = seenIds_.size();
+        collectSeenRows();
+        if (seenIds_.size() != before) requestLoad();
+    });
+    connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
+        if (composer_) composer_->field()->clearFocus();
+    });
+    auto* empty = new V2Empty(context_.state.t().call(QStringLiteral("messagesEmptyTitle")), transcriptArea_);
+    empty->setObjectName(QStringLiteral("chat-empty-state"));
+    emptyState_ = empty;
+    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] { jumpToLatest(); },
+                                  transcriptArea_);
+    jump_->setObjectName(QStringLiteral("chat-history-latest"));
+    bodyColumn->addWidget(transcriptArea_, 1);
+
+    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [] {});
+    newerButton_->setObjectName(QStringLiteral("chat-history-newer"));
+    newerButton_->hide();
+    bodyColumn->addWidget(newerButton_);
+
+    textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
+    auto* safeArea = new ChatViewportSafeArea(body_);
+    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
+    rebuildHeader();
+    refreshNotices();
+}
+
+void ChatScreen::rebuildHeader()
+{
+    AppState& state = context_.state;
+    const Contact contact = currentContact();
+    const LocalText t = state.t();
+    const bool primary = !LinkedDeviceClaims::of(state.session().token).has_value();
+    const bool compact = veradCompactConversationHeader(this);
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    const bool isEmbedded = scope && scope->state().embedded;
+    VeradNavigator* navigator = VeradNavigator::of(this);
+    const bool back = isEmbedded ? scope->state().showBack : navigator && navigator->impliesDismissal() && !scope;
+    const bool pushedBack = !isEmbedded && navigator && navigator->canPop() && routeIsCurrent();
+    const double inset = chatPageReadableInset(this, isEmbedded);
+    QString subtitle = displayContactSubtitle(state, contact);
+    if (subtitle.isEmpty()) subtitle = contact.profileSignature.trimmed().section(QLatin1Char('\n'), 0, 0);
+    const QString title = displayContactName(state, contact);
+    const QString signature = QStringList{title, subtitle, QString::number(back || pushedBack), QString::number(isEmbedded),
+                                          QString::number(inPane()), QString::number(compact), QString::number(primary),
+                                          QString::number(inset), QString::number(int(state.config().language()))}
+                                  .join(QLatin1Char('\x1f'));
+    if (composer_) composer_->setReadableInset(inset);
+    const bool composerFits = composer_ && composer_->options().largeControls == inPane();
+    if (signature == headerSignature_ && composerFits) return;
+    headerSignature_ = signature;
+
+    VeradConversationHeaderOptions options;
+    options.title = title;
+    options.subtitle = subtitle;
+    options.leading = new VeradConversationAvatar(contact);
+    options.language = state.config().language();
+    options.extraInset = inset;
+    options.pane = inPane();
+    const QPointer<ChatScreen> self(this);
+    if (isEmbedded && back) {
+        options.back = [self] {
+            if (!self) return;
+            if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(self)) pane->close();
+        };
+        options.backKey = QStringLiteral("conversation-pane-back");
+    } else if (!isEmbedded && (back || pushedBack)) {
+        options.back = [self] {
+            if (!self) return;
+            if (VeradNavigator* nav = VeradNavigator::of(self)) fireAndForget(nav->maybePop(), "the conversation's back");
+        };
+        options.backKey = QStringLiteral("chat-back");
+    }
+    if (primary && services_->openShowcase) {
+        options.titleAction = [self] {
+            if (self) self->services_->openShowcase(self, self->contact_.id);
+        };
+        options.titleKey = QStringLiteral("chat-showcase");
+    }
+    if (primary && !compact) {
+        const auto call = [self](bool video) {
+            return [self, video] {
+                if (!self || !self->services_->startCall || !self->canCompose()) return;
+                KavoFeedback::tap();
+                self->services_->startCall(self, self->currentContact(), video);
+            };
+        };
+        options.actions.push_back({VeradGlyph::phone, t.call(QStringLiteral("voiceCall")), call(false),
+                                   QStringLiteral("chat-header-voice-call")});
+        options.actions.push_back({VeradGlyph::video, t.call(QStringLiteral("videoCall")), call(true),
+                                   QStringLiteral("chat-header-video-call")});
+    }
+    options.actions.push_back({VeradGlyph::more, t.call(QStringLiteral("chatDetails")),
+                               [self] {
+                                   if (self && self->services_->openChatDetails)
+                                       self->services_->openChatDetails(self, self->currentContact());
+                               },
+                               QStringLiteral("chat-details")});
+    auto* header = new VeradConversationHeader(std::move(options));
+    header->setObjectName(QStringLiteral("chat-header"));
+    if (header_) {
+        delete column_->replaceWidget(header_, header);
+        header_->deleteLater();
+    } else {
+        column_->insertWidget(0, header);
+    }
+    header_ = header;
+
+    if (!composerFits) {
+        const QString held = composer_ ? composer_->field()->text() : QString();
+        const bool focused = composer_ && composer_->field()->hasFocus();
+        VeradComposerOptions composing;
+        composing.barKey = QStringLiteral("chat-composer-bar");
+        composing.fieldKey = QStringLiteral("chat-message-input");
+        composing.attachKey = QStringLiteral("chat-attach-button");
+        composing.sendKey = QStringLiteral("chat-send-voice-button");
+        composing.hint = t.call(QStringLiteral("message"));
+        composing.attachTooltip = t.call(QStringLiteral("attachMedia"));
+        composing.sendTooltip = t.call(QStringLiteral("send"));
+        composing.send = [self] {
+            if (self) self->send();
+        };
+        composing.voiceTooltip = v69Text(state, QStringLiteral("recordVoice"));
+        composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
+            return limit->formatEditUpdate(before, after);
+        }};
+        composing.readableInset = inset;
+        composing.largeControls = inPane();
+        auto* composer = new VeradComposer(std::move(composing));
+        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
+        if (composer_) {
+            delete bodyColumn->replaceWidget(composer_, composer);
+            composer_->deleteLater();
+        } else {
+            bodyColumn->addWidget(composer);
+        }
+        composer_ = composer;
+        if (!held.isEmpty()) composer_->field()->setProgramText(held);
+        if (focused) composer_->field()->setFocus(Qt::OtherFocusReason);
+    }
+    focusChainChanged();
+}
+
+void ChatScreen::focusChainChanged()
+{
+    // Header actions, then the transcript, then the composer; the rows' widgets come and go.
+    QWidget* last = header_->titleArea();
+    if (header_->backButton()) QWidget::setTabOrder(header_->backButton(), last);
+    for (QWidget* action : header_->actionButtons()) {
+        QWidget::setTabOrder(last, action);
+        last = action;
+    }
+    QWidget::setTabOrder(last, transcript_);
+    QWidget::setTabOrder(transcript_, composer_->attachButton());
+    QWidget::setTabOrder(composer_->attachButton(), composer_->field());
+    QWidget::setTabOrder(composer_->field(), composer_->sendButton());
+}
+
+void ChatScreen::refreshNotices()
+{
+    if (!body_) return;
+    AppState& state = context_.state;
+    auto* holder = body_->findChild<QWidget*>(QStringLiteral("chat-notices"));
+    QLayout* layout = holder->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        // Out of the page at once; deleted later, as its own close button may be the caller.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    inlineNotice_ = nullptr;
+    peerUpdateNotice_ = devicesNotice_ = nullptr;
+    safetyNotice_ = nullptr;
+    networkBanner_->setVisible(waitingForNetwork() && !state.session().networkUnavailable);
+    const QPointer<ChatScreen> self(this);
+    if (notice_) {
+        inlineNotice_ = new ChatInlineNotice(*notice_, [self] {
+            if (self) self->dismissChatNotice();
+        });
+        layout->addWidget(inlineNotice_);
+    }
+    const auto [devices, needsUpdate] = deviceNotices();
+    if (needsUpdate) {
+        peerUpdateNotice_ = new LinkedDeviceChatNotice(linkedDeviceText(state, QStringLiteral("peerUpdateRequired")));
+        peerUpdateNotice_->setObjectName(QStringLiteral("chat-peer-update-required"));
+        layout->addWidget(peerUpdateNotice_);
+    }
+    if (devices) {
+        const QString peer = contact_.id;
+        devicesNotice_ = new LinkedDeviceChatNotice(
+            *devices,
+            [self, peer] {
+                if (self && self->services_->dismissDeviceNotice)
+                    fireAndForget(self->services_->dismissDeviceNotice(peer), "the device notice's dismissal");
+            },
+            linkedDeviceText(state, QStringLiteral("viewSafetyCode")), [self] {
+                if (self) self->viewSafetyCode();
+            });
+        devicesNotice_->setObjectName(QStringLiteral("chat-peer-devices-changed"));
+        layout->addWidget(devicesNotice_);
+    }
+    if (services_->pendingKeyChange)
+        if (std::optional<SafetyKeyChangedException> change = services_->pendingKeyChange(currentContact())) {
+            safetyNotice_ = new SafetyKeyChangedNotice(state.t().call(QStringLiteral("safetyKeyChangedChatNotice")),
+                                                       state.t().call(QStringLiteral("safetyKeyReview")), [self] {
+                                                           if (!self || !self->services_->pendingKeyChange) return;
+                                                           if (auto pending = self->services_->pendingKeyChange(self->currentContact()))
+                                                               self->reviewSafetyKeyChange(std::move(*pending));
+                                                       });
+            safetyNotice_->setObjectName(QStringLiteral("chat-safety-key-changed"));
+            layout->addWidget(safetyNotice_);
+        }
+    holder->setVisible(layout->count() > 0);
+}
+
+void ChatScreen::refreshTranscript(bool forceRows)
+{
+    if (!transcript_) return;
+    if (!ownsConversation()) return;
+    const std::optional<QString> path = chatBackgroundPathFor(context_.state, contact_.id);
+    static_cast<ChatBackdrop*>(body_)->setPicture(path.value_or(QString()));
+    entrance_->sync(visible_, !away_ && !newerCursor_, [this](const ChatMessage& message) { return messageUiId(message); },
+                    loaded_, windowGeneration_);
+    QStringList keys;
+    keys.reserve(qsizetype(visible_.size()) + 1);
+    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) keys << messageUiId(**it);
+    if (earlierHistory_ && loaded_ && !visible_.empty()) keys << kEarlierRow;
+    const double inset = chatPageReadableInset(this, embedded());
+    const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
+    const QRect list = transcriptArea_->rect().adjusted(side, 0, -side, 0);
+    if (transcript_->geometry() != list) transcript_->setGeometry(list);
+    if (keys != transcript_->keys()) {
+        shownRows_ = visible_;
+        transcript_->setRows(std::move(keys));
+    } else if (forceRows || shownRows_ != visible_) {
+        shownRows_ = visible_;
+        transcript_->refreshRows();
+    }
+    const bool empty = visible_.empty() && loaded_;
+    emptyState_->setVisible(empty);
+    transcript_->setVisible(!empty);
+    newerButton_->setVisible(newerCursor_.has_value());
+    networkBanner_->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
+    refreshJump();
+}
+
+void ChatScreen::refreshJump()
+{
+    if (!jump_) return;
+    const bool offered = !visible_.empty() && (away_ || newerCursor_.has_value());
+    const int unseen = entrance_->unseen();
+    const MessageHints* hints = context_.state.features().messageHints;
+    jump_->setUnseen(unseen, unseen >= 1 && hints ? hints->messageHintLabel(unseen) : QString());
+    jump_->setShown(offered);
+}
+
+void ChatScreen::placeOverlays()
+{
+    const QRect area = transcriptArea_->rect();
+    emptyState_->setGeometry(area);
+    const QSize size = jump_->sizeHint();
+    const double inset = chatPageReadableInset(this, embedded());
+    const int end = int(std::lround(14 + inset));
+    const int x = layoutDirection() == Qt::RightToLeft ? end : area.width() - end - size.width();
+    jump_->setGeometry(x, area.height() - 12 - size.height(), size.width(), size.height());
+    jump_->raise();
+    refreshTranscript();
+}
+
+QWidget* ChatScreen::buildRow(int index, QWidget*)
+{
+    const int n = int(visible_.size());
+    if (index >= n) {
+        auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [this] {
+            fireAndForget(loadEarlierHistory(), "the earlier history");
+        });
+        earlier->setObjectName(kEarlierRow);
+        earlier->setLoading(loadingEarlier_);
+        return earlier;
+    }
+    ++rowsBuilt_;
+    AppState& state = context_.state;
+    const LocalText t = state.t();
+    const std::size_t position = std::size_t(n - index - 1);
+    const store::MessageRecord& message = visible_[position];
+    const ChatMessage* newer = position + 1 < visible_.size() ? visible_[position + 1].get() : nullptr;
+    const ChatMessage* older = position > 0 ? visible_[position - 1].get() : nullptr;
+    const QString uiId = messageUiId(*message);
+    const Timestamp now = context_.clock.now();
+    const bool primary = !LinkedDeviceClaims::of(state.session().token).has_value();
+
+    // The latest sent: the newest own message that is not recalled decides.
+    std::optional<QString> latestSent;
+    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
+        if (!(*it)->fromMe || (*it)->isRecalled()) continue;
+        if ((*it)->status == QLatin1String("sent")) latestSent = (*it)->id;
+        break;
+    }
+
+    const auto replyAuthor = [&](const ChatMessage& of) {
+        return of.fromMe ? veradChatText(state, QStringLiteral("replyAuthorYou")) : displayContactName(state, currentContact());
+    };
+    const QPointer<ChatScreen> self(this);
+    MessageBubbleInputs bubble(*message);
+    bubble.position = veradRunPosition(*message, newer, older);
+    if (message->replyToId()) {
+        const auto target = references_.find(*message->replyToId());
+        if (target != references_.end()) {
+            bubble.replyTo = *target->second;
+            bubble.replyAuthor = replyAuthor(*target->second);
+        }
+    }
+    bubble.replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
+    bubble.copyLabel = t.call(QStringLiteral("copyMessage"));
+    bubble.recallLabel = t.call(QStringLiteral("recallMessage"));
+    bubble.retryLabel = t.call(QStringLiteral("retrySend"));
+    bubble.deleteFailedLabel = t.call(QStringLiteral("deleteFailedMessage"));
+    const QString id = message->id;
+    const bool sending = message->status == QLatin1String("sending");
+    // The operations of selection, deletion, pins, edits and recalls come with their own pages.
+    const auto later = [] {};
+    if (message->canRecall(now)) bubble.onRecall = later;
+    bubble.onOpened = [self] {
+        if (self) self->ensureReadDeleteTicker();
+    };
+    bubble.onCallBack = [self](bool video) {
+        if (self && self->services_->startCall) self->services_->startCall(self, self->currentContact(), video);
+    };
+    if (message->status == QLatin1String("failed"))
+        bubble.onRetry = [self, id] {
+            if (self && self->services_->outbox) self->services_->outbox->retry(id);
+        };
+    if (!sending) {
+        bubble.onDelete = later;
+        bubble.onSelect = later;
+    }
+    const bool replyable = canReplyToMessage(*message);
+    const auto startReply = [self, id] {
+        if (!self) return;
+        self->setReplyTarget(id);
+        if (self->composer_) veradFocusComposer(self->composer_->field());
+    };
+    if (replyable) bubble.onReply = startReply;
+    if (primary && (message->status == QLatin1String("sent") || message->status == QLatin1String("received")))
+        bubble.onPin = later;
+    if (message->canEdit(now)) bubble.onEdit = later;
+
+    VeradMessageRowInputs row(*message);
+    row.position = bubble.position;
+    row.bubble = new MessageBubble(state, std::move(bubble));
+    row.animate = entrance_->take(uiId);
+    if (replyable) row.onSwipeReply = startReply;
+    row.showSentLabel = latestSent == message->id;
+    row.author = replyAuthor(*message);
+    auto* anchor = new ChatHistoryAnchor(new VeradMessageRow(state, std::move(row)), QStringLiteral("chat-history-highlight"));
+    anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
+    return anchor;
+}
+
+QCoro::Task<void> ChatScreen::pullToRefresh()
+{
+    const QPointer<ChatScreen> self(this);
+    KavoFeedback::light();
+    if (services_->syncMessages) {
+        try {
+            QCoro::Task<void> syncing = services_->syncMessages();
+            co_await std::move(syncing);
+        } catch (const std::exception& failure) {
+            // The reload below still shows what is stored.
+            qWarning("Kavos: the conversation's refresh could not synchronise: %s", failure.what());
+        }
+    }
+    if (!self) co_return;
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
+}
+
+void ChatScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        fireAndForget(pullToRefresh(), "the conversation's refresh");
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChatScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuildHeader();
+}
+
+void ChatScreen::paintEvent(QPaintEvent*)
+{
+    if (!ownsConversation()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+}
+
+} // namespace kavo

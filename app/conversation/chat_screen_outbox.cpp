@@ -1,0 +1,194 @@
+// The conversation page and the outbox: the queued sends as rows, the sent message taking its row's place,
+// what a failed send tells the user, the review of a changed safety key, the notice strip and the notices
+// about the contact's computers.
+#include "conversation/chat_screen.h"
+
+#include "base/api_exception.h"
+#include "base/async.h"
+#include "messaging/chat_outbox.h"
+#include "model/reply_marker.h"
+#include "session/safety_key_changed.h"
+#include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
+
+#include <array>
+
+namespace kavo {
+namespace {
+
+// The refusals a failed send tells the user about; every other failure shows only on its row.
+constexpr std::array<const char*, 8> kToldRefusals = {
+    "Receiver must update to support documents",
+    "Voice messages require an updated recipient and server",
+    "Encrypted image is too large",
+    "Encrypted video is too large",
+    "Encrypted document is too large",
+    "Video is longer than 60 seconds",
+    "Encrypted media storage limit reached",
+    "peer_update_required",
+};
+
+bool toldRefusal(const std::string& detail)
+{
+    for (const char* refusal : kToldRefusals)
+        if (detail == refusal) return true;
+    return false;
+}
+
+} // namespace
+
+std::map<QString, store::MessageRecord> ChatScreen::buildOutboxMessages() const
+{
+    std::map<QString, store::MessageRecord> rows;
+    if (!services_->outbox) return rows;
+    for (const std::shared_ptr<OutboxEntry>& entry : services_->outbox->entriesFor(contact_.id)) {
+        const QString clientId = entry->text ? entry->text->clientMessageId
+                                             : entry->media ? entry->media->clientMessageId : QString();
+        if (clientId.isEmpty()) continue;
+        const QString rowId = QStringLiteral("pending-") + clientId;
+        const ReplyText reply = decodeReplyText(entry->text ? entry->text->body : QString(),
+                                                entry->text ? entry->text->replyToId : std::nullopt);
+        const bool readOnce = entry->text ? entry->text->burnAfterRead : entry->media->burnAfterRead;
+        ChatMessage message(rowId, contact_.id, true, reply.body, entry->createdAt,
+                            entry->failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce, reply.replyToId);
+        if (entry->media) {
+            message.kind = entry->media->kind;
+            message.mediaPreviewPath = entry->media->shown.value_or(entry->media->source);
+        }
+        message.editVersion = 0;
+        // The row of an unchanged entry is the same record, so the transcript keeps it as it is.
+        const auto held = outboxView_.find(rowId);
+        if (held != outboxView_.end() && held->second->status == message.status
+            && held->second->mediaPreviewPath == message.mediaPreviewPath && held->second->body() == message.body()) {
+            rows[rowId] = held->second;
+            continue;
+        }
+        rows[rowId] = std::make_shared<const ChatMessage>(std::move(message));
+    }
+    return rows;
+}
+
+void ChatScreen::syncOutbox()
+{
+    std::map<QString, store::MessageRecord> rows = buildOutboxMessages();
+    bool same = rows.size() == outboxView_.size();
+    for (auto it = rows.begin(); same && it != rows.end(); ++it) {
+        const auto held = outboxView_.find(it->first);
+        same = held != outboxView_.end() && held->second->status == it->second->status
+               && held->second->mediaPreviewPath == it->second->mediaPreviewPath;
+    }
+    if (same) return;
+    outboxView_ = std::move(rows);
+    replaceVisibleMessages();
+    refreshTranscript();
+    refreshNotices();
+}
+
+void ChatScreen::outboxEvent(const OutboxEvent& event)
+{
+    if (event.peerId != contact_.id) return;
+    if (const OutboxSent* sent = event.sent()) {
+        ChatMessage message = sent->message;
+        if (sent->localPath) {
+            previewOverrides_.insert(message.id, *sent->localPath);
+            message.mediaPreviewPath = *sent->localPath;
+        }
+        acknowledgeSend(event.key, std::make_shared<const ChatMessage>(std::move(message)));
+        requestLoad();
+        return;
+    }
+    const OutboxFailed* failed = event.failedEvent();
+    if (!failed || failed->failure == OutboxFailure::held) return;
+    KavoFeedback::error();
+    try {
+        if (failed->error) std::rethrow_exception(failed->error);
+    } catch (const SafetyKeyChangedException& change) {
+        reviewSafetyKeyChange(change);
+    } catch (const ApiException& refusal) {
+        if (toldRefusal(refusal.message())) showChatNotice(context_.state.t().error(refusal));
+    } catch (...) {
+        // Told by the haptic and the row's "failed" alone.
+    }
+}
+
+void ChatScreen::acknowledgeSend(const QString& rowId, store::MessageRecord message)
+{
+    sentIds_.insert(message->id, rowId);
+    outboxView_.erase(rowId);
+    store::MessageList window;
+    window.reserve(displayedWindow_->size() + 1);
+    for (const store::MessageRecord& held : *displayedWindow_)
+        if (held->id != message->id) window.push_back(held);
+    window.push_back(std::move(message));
+    displayedWindow_ = std::make_shared<const store::MessageList>(std::move(window));
+    ++localChange_;
+    replaceVisibleMessages();
+    refreshTranscript();
+}
+
+void ChatScreen::reviewSafetyKeyChange(SafetyKeyChangedException change)
+{
+    if (safetyReviewRunning_ || !services_->confirmSafetyKeyChange) return;
+    fireAndForget(runSafetyReview(std::move(change)), "the safety key review");
+}
+
+QCoro::Task<void> ChatScreen::runSafetyReview(SafetyKeyChangedException change)
+{
+    const QPointer<ChatScreen> self(this);
+    safetyReviewRunning_ = true;
+    bool accepted = false;
+    try {
+        QCoro::Task<bool> asking = services_->confirmSafetyKeyChange(this, std::move(change));
+        accepted = co_await std::move(asking);
+    } catch (...) {
+        // No review is left running; the failure goes on to the caller.
+        if (self) self->safetyReviewRunning_ = false;
+        throw;
+    }
+    if (!self) co_return;
+    safetyReviewRunning_ = false;
+    if (accepted && services_->outbox) services_->outbox->retryConversation(contact_.id, {OutboxFailure::safetyKey});
+}
+
+std::pair<std::optional<QString>, bool> ChatScreen::deviceNotices() const
+{
+    return {services_->deviceNoticeFor ? services_->deviceNoticeFor(currentContact()) : std::nullopt,
+            services_->peerNeedsUpdate && services_->peerNeedsUpdate(contact_.id)};
+}
+
+void ChatScreen::viewSafetyCode()
+{
+    const Contact contact = currentContact();
+    if (services_->dismissDeviceNotice)
+        fireAndForget(services_->dismissDeviceNotice(contact.id), "the dismissal of the device notice");
+    if (services_->pendingKeyChange)
+        if (std::optional<SafetyKeyChangedException> change = services_->pendingKeyChange(contact)) {
+            reviewSafetyKeyChange(std::move(*change));
+            return;
+        }
+    if (services_->showSafetyCode) fireAndForget(services_->showSafetyCode(this, contact), "the safety code");
+}
+
+void ChatScreen::showChatNotice(const QString& text)
+{
+    if (text.isEmpty()) return;
+    noticeTimer_.stop();
+    notice_ = text;
+    const QPointer<ChatScreen> self(this);
+    noticeTimer_.start(noticeDuration, [self] {
+        if (!self) return;
+        self->notice_.reset();
+        self->refreshNotices();
+    });
+    refreshNotices();
+}
+
+void ChatScreen::dismissChatNotice()
+{
+    noticeTimer_.stop();
+    if (!notice_) return;
+    notice_.reset();
+    refreshNotices();
+}
+
+} // namespace kavo

@@ -1,0 +1,19 @@
+// The conversation page in the home's registry.
+#include "conversation/chat_screen_routes.h"
+
+#include "conversation/chat_screen.h"
+#include "home/home_views.h"
+
+namespace kavo::conversation {
+
+void registerRoutes(std::weak_ptr<const ChatScreenServices> services)
+{
+    HomeViews::shared().conversation = [services](const ScreenContext& context, const HomeConversationTarget& target) -> QWidget* {
+        const std::shared_ptr<const ChatScreenServices> live = services.lock();
+        if (const auto* contact = std::get_if<Contact>(&target.item); contact && live)
+            return new ChatScreen(context, live, *contact);
+        return HomeViews().completed().conversation(context, target);
+    };
+}
+
+} // namespace kavo::conversation

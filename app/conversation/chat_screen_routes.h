@@ -1,0 +1,16 @@
+// The one-to-one conversation page in the home's view registry.
+#pragma once
+
+#include <memory>
+
+namespace kavo {
+struct ChatScreenServices;
+}
+
+namespace kavo::conversation {
+
+// The home's direct conversations become conversation pages over these services while they live; a group,
+// or a conversation opened after the services went, keeps the home's own form.
+void registerRoutes(std::weak_ptr<const ChatScreenServices> services);
+
+} // namespace kavo::conversation

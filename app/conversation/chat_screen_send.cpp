@@ -1,0 +1,82 @@
+// Sending a text from the conversation page: the composer's send, the outbox's queue with the forced
+// scroll, the length limit's notice, and a text shared into the program joining the composer.
+#include "conversation/chat_screen.h"
+
+#include "conversation/chat_composer.h"
+#include "conversation/chat_text_limit.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/send_operations.h"
+#include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
+#include "verad/verad_navigator.h"
+
+namespace kavo {
+
+void ChatScreen::send()
+{
+    if (!canCompose() || !composer_) return;
+    const QString text = composer_->field()->text().trimmed();
+    if (text.isEmpty()) {
+        KavoFeedback::warning();
+        showChatNotice(context_.state.t().call(QStringLiteral("messageRequired")));
+        return;
+    }
+    if (!chatTextFits(text, false)) {
+        textLimitReached();
+        return;
+    }
+    KavoFeedback::light();
+    auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
+                                                         replyTarget_);
+    composer_->field()->setProgramText(QString());
+    replyTarget_.reset();
+    enqueueText(std::move(operation));
+}
+
+void ChatScreen::enqueueText(std::shared_ptr<TextSendOperation> operation)
+{
+    if (!services_->outbox) return;
+    try {
+        services_->outbox->enqueueText(contact_.id, std::move(operation), currentContact());
+    } catch (const std::exception& failure) {
+        showChatNotice(context_.state.t().error(failure));
+        return;
+    }
+    // The outbox announced the new entry already; the forced refresh brings the page to the newest end.
+    outboxView_ = buildOutboxMessages();
+    if (replaceVisibleMessages(true)) {
+        refreshTranscript();
+        scrollToLatest();
+    } else {
+        refreshTranscript();
+    }
+}
+
+void ChatScreen::textLimitReached()
+{
+    const QString limit = chatTextLimitNotice(context_.state.config().language());
+    if (notice_ == limit) return;
+    KavoFeedback::warning();
+    showChatNotice(limit);
+}
+
+void ChatScreen::setReplyTarget(std::optional<QString> messageId)
+{
+    replyTarget_ = std::move(messageId);
+}
+
+void ChatScreen::applyPendingExternalShareToInput()
+{
+    if (!routeIsCurrent() || !paneVisible() || !canCompose() || !composer_) return;
+    if (!services_->consumePendingExternalShareText) return;
+    const std::optional<QString> shared = services_->consumePendingExternalShareText();
+    if (!shared || shared->isEmpty()) return;
+    ChatComposerField* field = composer_->field();
+    QString held = field->text();
+    while (!held.isEmpty() && held.back().isSpace()) held.chop(1);
+    field->setProgramText(held.isEmpty() ? *shared : held + QLatin1Char('\n') + *shared);
+    if (context_.state.externalShare().pendingFiles.isEmpty()) field->setFocus(Qt::OtherFocusReason);
+    KavoFeedback::light();
+}
+
+} // namespace kavo

@@ -1,0 +1,89 @@
+// What a conversation page works through: the history window, the read state, the outbox, the inbox
+// synchronisation, the linked computers, the key pins and the neighbours' pages. The root fills one record
+// over the account's services and the view registry hands it to each conversation page; tests fill fakes.
+// An empty member means the feature is not there: its control does nothing or is not offered.
+#pragma once
+
+#include "base/timestamp.h"
+#include "model/contact.h"
+#include "session/safety_key_changed.h"
+#include "store/history_query.h"
+#include "store/message_window.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kavo {
+
+class ChatOutbox;
+class HistoryClear;
+class MediaAvailability;
+class MessageEdits;
+class MessageRecall;
+
+struct ChatScreenServices {
+    using VisibilityTest = std::function<bool()>;
+
+    // The window's messages (`known` itself when nothing changed), or an empty window once the account
+    // changed meanwhile.
+    std::function<QCoro::Task<store::MessageWindow>(Contact contact, store::ChatHistoryQuery query,
+                                                    store::MessageWindow known)>
+        loadMessages;
+    // Rises with every change of stored messages.
+    std::function<std::uint64_t()> historyVersion;
+
+    // Marks the messages read and gives the read-once ones their deadline.
+    std::function<QCoro::Task<void>(store::MessageList messages, VisibilityTest visible)> startReadDeleteCountdowns;
+    // Marks the messages read without deadlines.
+    std::function<QCoro::Task<void>(store::MessageList messages, VisibilityTest visible)> acknowledgeDisplayedMessages;
+    // Clears the notifications of messages already read elsewhere.
+    std::function<QCoro::Task<void>(store::MessageList messages)> reconcileReadMessageNotifications;
+    std::function<std::optional<Timestamp>(const QString& messageId)> readDeleteDeadlineFor;
+    // Deletes messages from this device with their media, pins and deadlines.
+    std::function<QCoro::Task<void>(QStringList messageIds)> deleteLocalMessages;
+    // The version of the message push hints; part of what a read pass depends on.
+    std::function<std::uint64_t()> hintsVersion;
+
+    // One inbox synchronisation (joins a running one).
+    std::function<QCoro::Task<void>()> syncMessages;
+
+    ChatOutbox* outbox = nullptr;
+    MessageEdits* edits = nullptr;
+    MessageRecall* recall = nullptr;
+    HistoryClear* historyClear = nullptr;
+    MediaAvailability* media = nullptr;
+
+    // The linked computers: a refresh of the peer's devices in the background, the recorded change of its
+    // computers ("… signed in to Kavos on a computer …") and its dismissal, and whether the peer must
+    // update first. Empty on a program without linked computers.
+    std::function<void(const QString& peerId)> observePeer;
+    std::function<std::optional<QString>(const Contact& contact)> deviceNoticeFor;
+    std::function<QCoro::Task<void>(QString peerId)> dismissDeviceNotice;
+    std::function<bool(const QString& peerId)> peerNeedsUpdate;
+    // The contact's unreviewed key change, or none.
+    std::function<std::optional<SafetyKeyChangedException>(const Contact& contact)> pendingKeyChange;
+    // Shows the change's codes; true when the user accepted it and the new key is trusted.
+    std::function<QCoro::Task<bool>(QWidget* context, SafetyKeyChangedException change)> confirmSafetyKeyChange;
+    std::function<QCoro::Task<void>(QWidget* context, Contact contact)> showSafetyCode;
+
+    // The text shared into the program, once (then it is cleared), or none.
+    std::function<std::optional<QString>()> consumePendingExternalShareText;
+
+    // The neighbours' pages; empty until their features land.
+    std::function<void(QWidget* context, const Contact& contact)> openChatDetails;
+    std::function<void(QWidget* context, const Contact& contact, bool video)> startCall;
+    std::function<void(QWidget* context, const QString& userId)> openShowcase;
+
+    // What the members above live on (the history window the root made for them).
+    std::shared_ptr<void> keepAlive;
+};
+
+} // namespace kavo

@@ -1,0 +1,433 @@
+// The conversation page: the first window and its earlier-history row, reloads that run once afterwards or
+// again, the window that did not change, the read pass over the rows that were on screen, attention through
+// the lifecycle and the pane, sign-out, the outbox's rows and events with the notices they raise, the
+// composer's refusals and a shared text, and what the bubbles and the header offer.
+#include "conversation/chat_composer.h"
+#include "conversation/chat_inline_notice.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/message_bubble.h"
+#include "conversation/verad_conversation.h"
+#include "conversation/verad_conversation_header.h"
+#include "conversation/verad_message_row.h"
+#include "base/api_exception.h"
+#include "home/home_conversation_pane.h"
+#include "tests/conversation/chat_screen_fixture.h"
+#include "tests/support/fake_linked_routes.h"
+#include "verad/verad_buttons.h"
+
+#include <QTest>
+
+namespace kavo::test {
+namespace {
+
+QStringList idsOf(const store::MessageList& messages)
+{
+    QStringList ids;
+    for (const store::MessageRecord& message : messages) ids << message->id;
+    return ids;
+}
+
+MessageBubble* bubbleOf(ChatScreen& screen, const QString& key)
+{
+    QWidget* row = screen.transcript()->rowWidget(key);
+    return row ? row->findChild<MessageBubble*>() : nullptr;
+}
+
+OutboxEvent failure(const QString& peer, std::exception_ptr error, OutboxFailure kind = OutboxFailure::refused)
+{
+    return OutboxEvent{QStringLiteral("pending-c1"), peer, OutboxFailed{std::move(error), kind}};
+}
+
+TEST_F(ChatScreenTest, TheFirstWindowOfEightyMessagesOffersEarlierHistoryAndOfSeventyNineDoesNot)
+{
+    for (const int count : {79, 80}) {
+        SCOPED_TRACE(count);
+        history = FakeHistory();
+        reads = ReadCalls();
+        storeMessages(count);
+        ChatScreen& chat = open();
+        ASSERT_TRUE(chat.loaded());
+        EXPECT_EQ(int(chat.visibleMessages().size()), count);
+        EXPECT_EQ(chat.earlierHistory(), count == 80);
+        const QStringList& keys = chat.transcript()->keys();
+        EXPECT_EQ(keys.size(), count + (count == 80 ? 1 : 0));
+        EXPECT_EQ(keys.back() == QStringLiteral("chat-history-earlier"), count == 80);
+        EXPECT_EQ(keys.front(), chat.visibleMessages().back()->id);
+        EXPECT_EQ(reads.reconciled, 1);
+    }
+}
+
+TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRowAndSkipsTheReadPass)
+{
+    storeMessages(12);
+    ChatScreen& chat = open();
+    const int readsBefore = history.reads;
+    const int builtBefore = chat.rowsBuilt();
+    const std::uint64_t passes = chat.readPasses();
+    const store::MessageWindow shown = chat.displayedWindow();
+    notifyState(StateSlice::contacts);
+    settle();
+    EXPECT_GT(history.loads, 1);
+    EXPECT_EQ(history.reads, readsBefore);
+    EXPECT_EQ(chat.rowsBuilt(), builtBefore);
+    EXPECT_EQ(chat.readPasses(), passes);
+    EXPECT_EQ(chat.displayedWindow(), shown);
+
+    // A new message is read, built and read over.
+    history.add(message(QStringLiteral("z-new"), false, 100));
+    notifyState();
+    settle();
+    EXPECT_EQ(history.reads, readsBefore + 1);
+    EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("z-new"));
+    EXPECT_GT(chat.rowsBuilt(), builtBefore);
+    EXPECT_EQ(chat.readPasses(), passes + 1);
+}
+
+TEST_F(ChatScreenTest, ReloadsAskedWhileOneRunsAreCarriedOutOnceAfterwards)
+{
+    storeMessages(5);
+    ChatScreen& chat = open();
+    const int loads = history.loads;
+    history.gate.held = true;
+    chat.requestLoad();
+    ASSERT_TRUE(chat.isLoading());
+    for (int i = 0; i < 3; ++i) chat.requestLoad();
+    history.gate.open();
+    settle();
+    EXPECT_EQ(history.loads, loads + 2);
+    EXPECT_FALSE(chat.isLoading());
+}
+
+TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultAndRunsAgain)
+{
+    history.add(message(QStringLiteral("a"), false, 1));
+    history.add(message(QStringLiteral("b"), false, 2, QStringLiteral("sent"), true));
+    reads.deadlines[QStringLiteral("b")] = clock.now().plusMicros(60'000'000);
+    ChatScreen& chat = open();
+    ASSERT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    history.add(message(QStringLiteral("c"), false, 3));
+    history.gate.held = true;
+    chat.requestLoad();
+    const int loads = history.loads;
+    // The read-once message expires while the load waits: hiding it is a local change.
+    clock.advance(std::chrono::seconds(61));
+    notifyState(StateSlice::contacts);
+    EXPECT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a")}));
+    history.gate.open();
+    settle();
+    EXPECT_GT(history.loads, loads);
+    EXPECT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+TEST_F(ChatScreenTest, CountdownsStartOnlyForRowsThatWereOnScreenAndTheRestIsAcknowledged)
+{
+    storeMessages(80, true);
+    ChatScreen& chat = open({480, 560});
+    ASSERT_FALSE(reads.started.empty());
+    const QStringList started = reads.started.back();
+    ASSERT_FALSE(started.isEmpty());
+    EXPECT_LT(started.size(), 40);
+    EXPECT_TRUE(started.contains(QStringLiteral("m079")));
+    EXPECT_FALSE(started.contains(QStringLiteral("m000")));
+    ASSERT_FALSE(reads.acknowledged.empty());
+    EXPECT_TRUE(reads.acknowledged.back().contains(QStringLiteral("m000")));
+    EXPECT_EQ(reads.acknowledged.back().size() + started.size(), 80);
+
+    // Scrolling older rows in runs the pass again for them.
+    const std::size_t passes = reads.started.size();
+    chat.transcript()->jumpTo(chat.transcript()->offset() + chat.transcript()->viewportExtent());
+    settle();
+    ASSERT_GT(reads.started.size(), passes);
+    EXPECT_GT(reads.started.back().size(), started.size());
+    EXPECT_FALSE(reads.started.back().contains(QStringLiteral("m000")));
+}
+
+TEST_F(ChatScreenTest, InactiveKeepsAttentionWhileHiddenLeavesThePageOnlyAcknowledgingUntilItCanAgain)
+{
+    storeMessages(3);
+    window = std::make_unique<QWidget>();
+    window->resize(480, 720);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator = new VeradNavigator(window.get());
+    layout->addWidget(navigator);
+    auto* host = new QWidget;
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scope = new ConversationPaneScope(host, {});
+    scope->setState(ConversationPaneState{true, true, false, 0});
+    showExposed(*window);
+    const ScreenContext context{*state, clock, *navigator, {}};
+    auto* chat = new ChatScreen(context, services_, peer);
+    hostLayout->addWidget(chat);
+    (void)navigator->pushPage(host, QStringLiteral("home"));
+    navigator->finishTransition();
+    settle();
+    ASSERT_FALSE(reads.started.empty());
+
+    state->updateLifecycleState(AppLifecycleState::inactive);
+    EXPECT_TRUE(chat->attended());
+    state->updateLifecycleState(AppLifecycleState::hidden);
+    EXPECT_FALSE(chat->attended());
+    // Back in front with the pane hidden (another destination), then the chats again.
+    scope->setState(ConversationPaneState{false, true, false, 0});
+    state->updateLifecycleState(AppLifecycleState::resumed);
+    settle();
+    EXPECT_FALSE(chat->attended());
+    const std::size_t started = reads.started.size();
+    const std::size_t acknowledged = reads.acknowledged.size();
+    history.add(message(QStringLiteral("z"), false, 50));
+    scope->setState(ConversationPaneState{true, true, false, 0});
+    settle();
+    EXPECT_EQ(reads.started.size(), started);
+    ASSERT_GT(reads.acknowledged.size(), acknowledged);
+    EXPECT_TRUE(reads.acknowledged.back().contains(QStringLiteral("z")));
+    EXPECT_FALSE(chat->attended());
+    // The next notification finds the page able to acknowledge: attention is back.
+    notifyState(StateSlice::contacts);
+    EXPECT_TRUE(chat->attended());
+}
+
+TEST_F(ChatScreenTest, SigningOutEmptiesThePageAndPopsToTheFirstRoute)
+{
+    storeMessages(3);
+    ChatScreen& chat = open({480, 720}, true);
+    ASSERT_EQ(navigator->depth(), 2);
+    ASSERT_TRUE(chat.isVisible());
+    state->session().token.reset();
+    state->session().user.reset();
+    notifyState(StateSlice::session);
+    navigator->finishTransition();
+    settle();
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(ChatScreenTest, AnotherConversationsEventChangesNothingAndASentMessageKeepsItsRowAfterTheReload)
+{
+    storeMessages(2);
+    ChatScreen& chat = open();
+    const QStringList keys = chat.transcript()->keys();
+    ChatMessage elsewhere = message(QStringLiteral("s9"), true, 20);
+    elsewhere.peerId = QStringLiteral("other");
+    emit outbox->outboxEvent(OutboxEvent{QStringLiteral("pending-x"), QStringLiteral("other"), OutboxSent{elsewhere, {}}});
+    settle();
+    EXPECT_EQ(chat.transcript()->keys(), keys);
+
+    // The sent message takes the pending row's id as its interface id, also once the store has it.
+    const ChatMessage sent = message(QStringLiteral("s1"), true, 30);
+    history.add(sent);
+    emit outbox->outboxEvent(OutboxEvent{QStringLiteral("pending-c1"), QStringLiteral("peer"), OutboxSent{sent, {}}});
+    settle();
+    EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("pending-c1"));
+    EXPECT_EQ(chat.visibleMessages().back()->id, QStringLiteral("s1"));
+    EXPECT_EQ(chat.rowIndexOf(QStringLiteral("pending-c1")), 0);
+    notifyState();
+    settle();
+    EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("pending-c1"));
+}
+
+TEST_F(ChatScreenTest, AFailedSendTellsTheUserOnlyTheListedRefusals)
+{
+    struct Case {
+        const char* detail;
+        OutboxFailure kind;
+        bool notice;
+        bool haptic;
+    };
+    const Case cases[] = {
+        {"Encrypted video is too large", OutboxFailure::refused, true, true},
+        {"peer_update_required", OutboxFailure::refused, true, true},
+        {"Message is blocked", OutboxFailure::refused, false, true},
+        {"Network unreachable", OutboxFailure::network, false, true},
+        {"Network unreachable", OutboxFailure::held, false, false},
+    };
+    storeMessages(1);
+    ChatScreen& chat = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        chat.dismissChatNotice();
+        haptics.clear();
+        emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException(c.detail)), c.kind));
+        EXPECT_EQ(chat.notice().has_value(), c.notice);
+        EXPECT_EQ(haptics == std::vector<HapticKind>{HapticKind::error}, c.haptic);
+    }
+    // Repeated network failures: a haptic each, never a notice.
+    chat.dismissChatNotice();
+    haptics.clear();
+    for (int i = 0; i < 3; ++i)
+        emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(ApiException("offline")),
+                                         OutboxFailure::network));
+    EXPECT_EQ(haptics.size(), 3u);
+    EXPECT_FALSE(chat.notice().has_value());
+    // Another conversation's failure is not this page's.
+    emit outbox->outboxEvent(failure(QStringLiteral("other"), std::make_exception_ptr(ApiException("peer_update_required"))));
+    EXPECT_FALSE(chat.notice().has_value());
+}
+
+TEST_F(ChatScreenTest, TwoKeyChangeFailuresOpenOneReview)
+{
+    storeMessages(1);
+    ChatScreen& chat = open();
+    const SafetyKeyChangedException change(peer, QStringLiteral("old"), QStringLiteral("new"));
+    emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(change), OutboxFailure::safetyKey));
+    emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(change), OutboxFailure::safetyKey));
+    settle();
+    EXPECT_EQ(reviews, 1);
+    reviewGate.open();
+    settle();
+    // Once it ended, another failure opens a review again.
+    reviewGate.held = true;
+    emit outbox->outboxEvent(failure(QStringLiteral("peer"), std::make_exception_ptr(change), OutboxFailure::safetyKey));
+    settle();
+    EXPECT_EQ(reviews, 2);
+    reviewGate.open();
+    settle();
+    (void)chat;
+}
+
+TEST_F(ChatScreenTest, ASecondNoticeReplacesTheFirstAndStandsItsFullSevenSeconds)
+{
+    storeMessages(1);
+    ChatScreen& chat = open();
+    chat.showChatNotice(QStringLiteral("first"));
+    clock.advance(std::chrono::seconds(5));
+    chat.showChatNotice(QStringLiteral("second"));
+    auto* strip = chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text(), QStringLiteral("second"));
+    clock.advance(std::chrono::seconds(6));
+    EXPECT_EQ(chat.notice(), QStringLiteral("second"));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(chat.notice().has_value());
+    settle();
+    EXPECT_EQ(chat.findChild<ChatInlineNotice*>(QStringLiteral("chat-inline-notice")), nullptr);
+}
+
+TEST_F(ChatScreenTest, ARefusedSendKeepsTheTextAndTheReplyTargetAndTheLimitWarnsOnce)
+{
+    storeMessages(2);
+    ChatScreen& chat = open();
+    chat.setReplyTarget(QStringLiteral("m001"));
+    ChatComposerField* field = chat.composer()->field();
+    field->setProgramText(QStringLiteral("   "));
+    haptics.clear();
+    chat.send();
+    EXPECT_EQ(chat.notice(), QStringLiteral("Enter a message first."));
+    EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
+    EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
+
+    const QString tooLong(24076, QLatin1Char('a'));
+    field->setProgramText(tooLong);
+    haptics.clear();
+    chat.send();
+    chat.send();
+    EXPECT_EQ(chat.notice(), chatTextLimitNotice(AppLanguage::en));
+    EXPECT_EQ(haptics, std::vector<HapticKind>{HapticKind::warning});
+    EXPECT_EQ(field->text(), tooLong);
+    EXPECT_EQ(chat.replyTarget(), QStringLiteral("m001"));
+    EXPECT_TRUE(outbox->entriesFor(QStringLiteral("peer")).empty());
+}
+
+TEST_F(ChatScreenTest, ASharedTextJoinsTheWordOnANewLine)
+{
+    storeMessages(1);
+    ChatScreen& chat = open();
+    chat.composer()->field()->setProgramText(QStringLiteral("word   "));
+    sharedText = QStringLiteral("shared text");
+    chat.applyPendingExternalShareToInput();
+    EXPECT_EQ(chat.composer()->field()->text(), QStringLiteral("word\nshared text"));
+    EXPECT_FALSE(sharedText.has_value());
+}
+
+TEST_F(ChatScreenTest, TheLatestSentMarkerAndWhatSendingRowsOffer)
+{
+    history.add(message(QStringLiteral("a"), true, 1));
+    history.add(message(QStringLiteral("b"), true, 2));
+    history.add(message(QStringLiteral("c"), true, 3, QStringLiteral("sending")));
+    ChatScreen& chat = open();
+    const auto sentLabel = [&](const QString& key) {
+        auto* row = chat.transcript()->rowWidget(key);
+        auto* message = row ? row->findChild<VeradMessageRow*>() : nullptr;
+        return message && message->findChild<QWidget*>(QStringLiteral("message-status-") + key) != nullptr
+               && message->findChild<QWidget*>(QStringLiteral("message-status-") + key)->isVisibleTo(message)
+               && message->message().status == QLatin1String("sent");
+    };
+    // The newest own message still sends: no row carries the marker, not even an older sent one.
+    EXPECT_FALSE(sentLabel(QStringLiteral("b")));
+    EXPECT_FALSE(sentLabel(QStringLiteral("a")));
+    MessageBubble* sending = bubbleOf(chat, QStringLiteral("c"));
+    ASSERT_NE(sending, nullptr);
+    EXPECT_FALSE(sending->inputs().onSelect);
+    EXPECT_FALSE(sending->inputs().onDelete);
+    MessageBubble* sent = bubbleOf(chat, QStringLiteral("b"));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(sent->inputs().onSelect);
+    EXPECT_TRUE(sent->inputs().onDelete);
+    EXPECT_TRUE(sent->inputs().onPin);
+}
+
+TEST_F(ChatScreenTest, ALinkedComputerOffersNoCallsNoShowcaseAndNoPins)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        // A linked computer's token carries its claims.
+        state->session().token = linked ? linkedTestToken(QStringLiteral("me"), QStringLiteral("0b7e7a4c-3c1d-4a2b-9f10-1234567890ab"),
+                                                           4'102'444'800)
+                                        : QStringLiteral("token");
+        services_->openShowcase = [](QWidget*, const QString&) {};
+        history = FakeHistory();
+        history.add(message(QStringLiteral("r"), false, 1));
+        ChatScreen& chat = open({900, 720});
+        QStringList keys;
+        for (VeradRoundButton* button : chat.header()->actionButtons()) keys << button->objectName();
+        EXPECT_EQ(keys.contains(QStringLiteral("chat-header-voice-call")), !linked);
+        EXPECT_EQ(keys.contains(QStringLiteral("chat-header-video-call")), !linked);
+        EXPECT_TRUE(keys.contains(QStringLiteral("chat-details")));
+        EXPECT_EQ(bool(chat.header()->options().titleAction), !linked);
+        MessageBubble* bubble = bubbleOf(chat, QStringLiteral("r"));
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_EQ(bool(bubble->inputs().onPin), !linked);
+    }
+}
+
+TEST_F(ChatScreenTest, AnEmptyConversationShowsItsEmptyStateAndF5StillReloads)
+{
+    int synced = 0;
+    services_->syncMessages = [&synced]() -> QCoro::Task<void> {
+        ++synced;
+        co_return;
+    };
+    ChatScreen& chat = open();
+    QWidget* empty = chat.findChild<QWidget*>(QStringLiteral("chat-empty-state"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    const int loads = history.loads;
+    QTest::keyClick(&chat, Qt::Key_F5);
+    settle();
+    EXPECT_EQ(synced, 1);
+    EXPECT_GT(history.loads, loads);
+    history.add(message(QStringLiteral("r"), false, 1));
+    QTest::keyClick(&chat, Qt::Key_F5);
+    settle();
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_EQ(chat.visibleMessages().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, TheJumpButtonIsOfferedAwayFromTheNewestMessage)
+{
+    storeMessages(60);
+    ChatScreen& chat = open({480, 560});
+    EXPECT_FALSE(chat.jumpButton()->isShown());
+    chat.transcript()->jumpTo(600);
+    settle();
+    EXPECT_TRUE(chat.away());
+    EXPECT_TRUE(chat.jumpButton()->isShown());
+    chat.transcript()->jumpTo(0);
+    settle();
+    EXPECT_FALSE(chat.jumpButton()->isShown());
+}
+
+} // namespace
+} // namespace kavo::test

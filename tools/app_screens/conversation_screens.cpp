@@ -1,0 +1,158 @@
+// The conversation page's screens: beside the list, alone with its back control, pushed wide with the
+// readable inset, with every notice, empty, and with sends still going or failed.
+#include "app_screens_fixture.h"
+
+#include "conversation/chat_composer.h"
+#include "conversation/chat_screen.h"
+#include "conversation/chat_screen_routes.h"
+#include "conversation/chat_screen_services.h"
+#include "entry/app_features.h"
+#include "entry/kavo_private_chat_app.h"
+#include "home/home_conversation_pane.h"
+#include "home/home_screen.h"
+#include "model/chat_message.h"
+#include "session/app_state.h"
+#include "session/contact_key_pins.h"
+#include "session/safety_key_changed.h"
+#include "session/screen_context.h"
+#include "store/local_store.h"
+#include "verad/verad_navigator.h"
+
+#include <QCoreApplication>
+
+using namespace kavo;
+
+namespace app_screens {
+namespace {
+
+struct Stored {
+    const char* id;
+    bool fromMe;
+    const char* body;
+    int minutesAgo;
+    const char* status = "sent";
+    bool readOnce = false;
+    const char* replyTo = nullptr;
+};
+
+// The conversation with Noor: yesterday evening, then this morning, both ways, a reply and a read-once text.
+void storeConversation(KavoPrivateChatApp& root, const QString& peer, const std::vector<Stored>& messages)
+{
+    store::LocalStore& store = root.features()->keyPins().store();
+    const Timestamp now = root.state().clock().now();
+    for (const Stored& m : messages) {
+        const std::optional<QString> reply = m.replyTo ? std::optional<QString>(QString::fromUtf8(m.replyTo)) : std::nullopt;
+        ChatMessage message(QString::fromUtf8(m.id), peer, m.fromMe, QString::fromUtf8(m.body),
+                            now.plusMillis(-60'000LL * m.minutesAgo), QString::fromUtf8(m.status), m.readOnce, reply);
+        QCoro::waitFor(store.messages().saveMessage(message));
+    }
+}
+
+const std::vector<Stored>& noorMessages()
+{
+    static const std::vector<Stored> messages = {
+        {"n1", false, "Are we still on for Saturday?", 15 * 60},
+        {"n2", false, "I can bring the map and the thermos.", 15 * 60 - 1},
+        {"n3", true, "Yes! Leaving at nine.", 50},
+        {"n4", true, "Perfect, thanks for the map.", 49, "sent", false, "n2"},
+        {"n5", false, "See you at the station then.", 30},
+        {"n6", false, "Code for the gate: 4711", 29, "received", true},
+        {"n7", true, "Running five minutes late", 2},
+    };
+    return messages;
+}
+
+ChatScreen* chatOf(KavoPrivateChatApp& root)
+{
+    const QList<ChatScreen*> screens = root.findChildren<ChatScreen*>();
+    for (ChatScreen* screen : screens)
+        if (screen->isVisible()) return screen;
+    return screens.isEmpty() ? nullptr : screens.front();
+}
+
+void openContact(KavoPrivateChatApp& root, int index)
+{
+    settle();
+    if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(root.state().contacts().contacts.at(index)), false);
+    settle();
+    if (root.navigator()) root.navigator()->finishTransition();
+    settle();
+}
+
+void typeDraft(KavoPrivateChatApp& root, const QString& text)
+{
+    if (ChatScreen* chat = chatOf(root)) chat->composer()->field()->setProgramText(text);
+    settle();
+}
+
+// Services for one screen: the root's, with the notices the screen shows.
+std::shared_ptr<ChatScreenServices> noticeServices(KavoPrivateChatApp& root)
+{
+    auto services = std::make_shared<ChatScreenServices>(*root.chatServices());
+    services->peerNeedsUpdate = [](const QString&) { return true; };
+    services->deviceNoticeFor = [](const Contact&) -> std::optional<QString> {
+        return QStringLiteral("Noor Haddad signed in to Kavos on a computer. Your safety code with them changed.");
+    };
+    services->pendingKeyChange = [](const Contact& contact) -> std::optional<SafetyKeyChangedException> {
+        return SafetyKeyChangedException(contact, QStringLiteral("old"), QStringLiteral("new"));
+    };
+    return services;
+}
+
+} // namespace
+
+void addConversationScreens(std::map<QString, Fixture>& fixtures)
+{
+    fixtures.emplace(QStringLiteral("conversation-two-pane"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         typeDraft(r, QStringLiteral("On my way"));
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-single-pane"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         r.resize(1100, 720);
+                         openContact(r, 0);
+                         r.resize(480, 760);
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-page-wide"), Fixture{{1400, 800}, [](KavoPrivateChatApp& r) {
+                         signIn(r, false);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         settle();
+                         // Pushed as a page of its own, as a showcase opens it.
+                         const ScreenContext context{r.state(), r.state().clock(), *r.navigator(), {}};
+                         openHomeConversation(r.navigator(), context, HomeItem(r.state().contacts().contacts.front()));
+                         settle();
+                         r.navigator()->finishTransition();
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-notices"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
+                         static std::shared_ptr<ChatScreenServices> services;
+                         services = noticeServices(r);
+                         conversation::registerRoutes(services);
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         r.state().session().networkUnavailable = true;
+                         r.state().notifyFeatureChange(StateSlice::session);
+                         if (ChatScreen* chat = chatOf(r)) chat->showChatNotice(QStringLiteral("File is too large (50 MB maximum)."));
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-empty"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         openContact(r, 4);
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-sending"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         std::vector<Stored> messages = noorMessages();
+                         messages.pop_back();
+                         messages.push_back({"n8", true, "Can you wait at the gate?", 1, "failed"});
+                         messages.push_back({"n9", true, "Running five minutes late", 0, "sending"});
+                         storeConversation(r, QStringLiteral("c0"), messages);
+                         openContact(r, 0);
+                     }});
+}
+
+} // namespace app_screens
