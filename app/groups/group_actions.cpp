@@ -42,7 +42,9 @@ public:
           release_(std::make_shared<Release>())
     {
         SendFunction hold = [release = release_](std::shared_ptr<const SendAbort>) -> QCoro::Task<ChatMessage> {
-            co_await Release::Wait{release};
+            // A named awaiter: this compiler destroys a temporary one with a shared pointer in it twice.
+            Release::Wait wait{release};
+            co_await wait;
             throw QueuedSendInactive();
         };
         fireAndForget(swallow(gate->queue().run(conversationId, operation_.get(), std::move(hold), std::nullopt)),
