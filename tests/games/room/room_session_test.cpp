@@ -150,6 +150,7 @@ TEST_F(RoomSession, WithTheSocketUpPollsSlowAndFallBackAtOnceWhenItDrops)
 
 TEST_F(RoomSession, AnUnchangedLoadKeepsTheSnapshotAndTheSelectedCell)
 {
+    routes.setSocketFault(GameSocketFault::noReady); // no live-mark repaint in between
     const QString id = playingPuzzle(QStringLiteral("ana"), QStringLiteral("ben"));
     kavo::RoomSession& session = open(*ana, id);
     const Json* first = &*session.room();
@@ -278,6 +279,11 @@ TEST_F(RoomSession, FailuresBelow500DropTheUnconfirmedActionAndTheOthersKeepIt)
         routes.fault("POST", actionPath, c.fault);
         // The load after an applied action fails too, as it would while the connection is down.
         if (c.applied) routes.fault("GET", session.path(), GameRouteFault::refuse(503, QStringLiteral("Down")).of(QStringLiteral("ana")));
+        // The failure text as the action ends (the load that follows may clear it for a dropped action).
+        std::optional<QString> shownAtEnd;
+        const QMetaObject::Connection watch = QObject::connect(&session, &kavo::RoomSession::changed, [&] {
+            if (!session.busy() && !shownAtEnd) shownAtEnd = session.error();
+        });
         auto sent = started(session.action(Json{{"type", "swap"}, {"a", 0}, {"b", 1}}));
         if (c.fault.kind == Kind::applyThenHold) {
             ASSERT_TRUE(pumpUntil([&] { return server.count("POST", actionPath) == 1 && server.openHeld() > 0; }));
@@ -285,8 +291,9 @@ TEST_F(RoomSession, FailuresBelow500DropTheUnconfirmedActionAndTheOthersKeepIt)
         }
         ASSERT_TRUE(pumpUntil([&] { return sent->done; }));
         EXPECT_FALSE(session.busy());
+        QObject::disconnect(watch);
         EXPECT_EQ(session.pendingAction().has_value(), c.kept);
-        EXPECT_TRUE(session.error());
+        EXPECT_TRUE(shownAtEnd);
         EXPECT_FALSE(session.tiles());
         EXPECT_EQ(model.room(id)->at("revision"), revision + (c.applied ? 1 : 0));
         ASSERT_TRUE(settled(*ana, 2)); // every action is followed by a load
