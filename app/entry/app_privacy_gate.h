@@ -65,6 +65,8 @@ private:
     QWidget* content_;
     QWidget* lockScreen_;
     QPointer<AppPrivacyShield> shield_;
+    // Where the focus was when the content was hidden; it goes back there when the content shows.
+    QPointer<QWidget> contentFocus_;
     bool shieldVisible_ = false;
 };
 
