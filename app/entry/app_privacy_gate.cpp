@@ -92,10 +92,15 @@ void AppPrivacyGate::refresh()
     }
 
     if (shieldVisible_) return;
-    const std::uint64_t generation = state_.lockGeneration().current();
+    // Builds of one frame ask once, with the last build's values: the checks keep only the latest anyway.
+    pendingRequest_ = PendingRequest{state_.lockGeneration().current(), locked};
+    if (requestScheduled_) return;
+    requestScheduled_ = true;
     const QPointer<AppPrivacyGate> self(this);
-    VeradFrames::afterNextFrame(this, [self, generation, locked] {
-        if (self) self->checks_->requestCheck(generation, locked);
+    VeradFrames::afterNextFrame(this, [self] {
+        if (!self) return;
+        self->requestScheduled_ = false;
+        self->checks_->requestCheck(self->pendingRequest_.lockGeneration, self->pendingRequest_.locked);
     });
 }
 
