@@ -7,6 +7,8 @@
 #include "texts/local_text.h"
 #include "verad/verad_frames.h"
 
+#include <QApplication>
+
 namespace kavo {
 
 AppPrivacyGate::AppPrivacyGate(AppState& state, Clock& clock, QWidget* content, QWidget* lockScreen, Ports ports,
@@ -20,6 +22,10 @@ AppPrivacyGate::AppPrivacyGate(AppState& state, Clock& clock, QWidget* content, 
     lockScreen_->setParent(this);
     lockScreen_->hide();
     state_.whenChanged(allStateSlices, this, [this] { refresh(); });
+    // Qt gives the focus to a hidden widget that asks for it: hidden content gives it straight back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && content_->isHidden() && content_->isAncestorOf(now)) now->clearFocus();
+    });
     refresh();
 }
 
@@ -53,7 +59,17 @@ void AppPrivacyGate::refresh()
     const bool covered = shieldVisible_ || handoffHidden();
     const bool hidden = covered || locked;
     // Hidden: not painted, out of the focus chain, invisible to assistive technology, animations ended.
-    if (content_->isHidden() != hidden) content_->setVisible(!hidden);
+    if (hidden && !content_->isHidden()) {
+        // Qt keeps the focus on a hidden widget when nothing else can take it: typing would reach it.
+        QWidget* focus = QApplication::focusWidget();
+        contentFocus_ = content_->isAncestorOf(focus) ? focus : nullptr;
+        content_->hide();
+        if (contentFocus_) contentFocus_->clearFocus();
+    } else if (!hidden && content_->isHidden()) {
+        content_->show();
+        if (contentFocus_ && !lockScreen_->isVisible()) contentFocus_->setFocus(Qt::OtherFocusReason);
+        contentFocus_ = nullptr;
+    }
 
     const bool lockShown = locked && !covered;
     if (lockShown) {
@@ -76,10 +92,15 @@ void AppPrivacyGate::refresh()
     }
 
     if (shieldVisible_) return;
-    const std::uint64_t generation = state_.lockGeneration().current();
+    // Builds of one frame ask once, with the last build's values: the checks keep only the latest anyway.
+    pendingRequest_ = PendingRequest{state_.lockGeneration().current(), locked};
+    if (requestScheduled_) return;
+    requestScheduled_ = true;
     const QPointer<AppPrivacyGate> self(this);
-    VeradFrames::afterNextFrame(this, [self, generation, locked] {
-        if (self) self->checks_->requestCheck(generation, locked);
+    VeradFrames::afterNextFrame(this, [self] {
+        if (!self) return;
+        self->requestScheduled_ = false;
+        self->checks_->requestCheck(self->pendingRequest_.lockGeneration, self->pendingRequest_.locked);
     });
 }
 

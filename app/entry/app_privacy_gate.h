@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -65,7 +66,16 @@ private:
     QWidget* content_;
     QWidget* lockScreen_;
     QPointer<AppPrivacyShield> shield_;
+    // Where the focus was when the content was hidden; it goes back there when the content shows.
+    QPointer<QWidget> contentFocus_;
     bool shieldVisible_ = false;
+    // What the frame's builds saw, handed to the checks once the frame is drawn.
+    struct PendingRequest {
+        std::uint64_t lockGeneration = 0;
+        bool locked = false;
+    };
+    PendingRequest pendingRequest_;
+    bool requestScheduled_ = false;
 };
 
 } // namespace kavo

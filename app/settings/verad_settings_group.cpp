@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -98,10 +99,13 @@ void veradCastSettingsShadow(QWidget* card, double radius)
         if (QRectF(parent->rect()).contains(reach) || parent->parentWidget() == nullptr) break;
         holder = parent;
     }
-    new VeradShadowUnder(holder, [card, holder, radius] {
+    // A card taken out of its page (one built anew in its place) takes its shadow with it.
+    auto* shadow = new VeradShadowUnder(holder, [card = QPointer<QWidget>(card), holder, radius] {
+        if (!card) return VeradShadowLook{};
         const QRectF box(QPointF(card->mapTo(holder, QPoint(0, 0))), QSizeF(card->size()));
         return VeradShadowLook{box, radius, VeradThemeScope::tokensOf(card).e2()};
     });
+    QObject::connect(card, &QObject::destroyed, shadow, &QObject::deleteLater);
 }
 
 void VeradSettingsCard::showEvent(QShowEvent* event)

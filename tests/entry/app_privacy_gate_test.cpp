@@ -116,6 +116,7 @@ TEST_F(AppPrivacyGateTest, HiddenContentStaysBuiltButTakesNoFocusAndReadsOutAsIn
     gate.setShieldVisible(false);
     EXPECT_EQ(gate.shield(), nullptr) << "the shield exists only while it covers";
     EXPECT_EQ(field->text(), QStringLiteral("draft"));
+    EXPECT_EQ(focused(), field) << "the focus goes back where it was";
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(field)->state().invisible);
 }
 

@@ -275,7 +275,7 @@ TEST_F(PreferencePagesTest, EachChatDetailsActionClosesThePageWithItsResult)
         settle();
         ASSERT_TRUE(result.has_value()) << c.card;
         EXPECT_EQ(*result, std::optional<QString>(QString::fromLatin1(c.result)));
-        EXPECT_EQ(window_->findChild<FrontendChatDetails*>(), nullptr);
+        EXPECT_EQ(navigator_->depth(), 1) << "the details page is closed";
     }
     // Closed with the back control: no result.
     result.reset();

@@ -20,7 +20,7 @@ inline AppState& signInMei(AppState& state)
 // A linked computer's token for Mei: its claims name a device session.
 inline QString meiLinkedToken()
 {
-    const QByteArray claims = R"({"scope":"device-auth-v2","sub":"me","sid":"5c1d8a4e-3f0b-4b7e-9a51-2d6f7c8e9a10","exp":1767225600})";
+    const QByteArray claims = R"({"scope":"device-auth-v2","sub":"me","sid":"5c1d8a4e-3f0b-4b7e-9a51-2d6f7c8e9a10","did":"mei-desk","exp":4000000000})";
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.")
            + QString::fromLatin1(claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
            + QStringLiteral(".sig");
