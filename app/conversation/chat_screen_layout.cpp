@@ -116,9 +116,15 @@ void ChatScreen::buildPage()
     auto* bodyColumn = new QVBoxLayout(body_);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
+    // The banner shows itself while the network is flagged; the holder keeps it to the page's own case (the
+    // app-wide banner tells of the rest).
+    auto* bannerHolder = new QWidget;
+    bannerHolder->setObjectName(QStringLiteral("chat-network-banner"));
+    auto* bannerColumn = new QVBoxLayout(bannerHolder);
+    bannerColumn->setContentsMargins(0, 0, 0, 0);
     networkBanner_ = new NetworkStatusBanner(context_.state, true);
-    networkBanner_->setObjectName(QStringLiteral("chat-network-banner"));
-    bodyColumn->addWidget(networkBanner_);
+    bannerColumn->addWidget(networkBanner_);
+    bodyColumn->addWidget(bannerHolder);
     auto* notices = new QWidget;
     notices->setObjectName(QStringLiteral("chat-notices"));
     auto* noticeColumn = new QVBoxLayout(notices);
@@ -236,6 +242,8 @@ void ChatScreen::rebuildHeader()
     header->setObjectName(QStringLiteral("chat-header"));
     if (header_) {
         delete column_->replaceWidget(header_, header);
+        header_->hide();
+        header_->setParent(nullptr);
         header_->deleteLater();
     } else {
         column_->insertWidget(0, header);
@@ -266,6 +274,8 @@ void ChatScreen::rebuildHeader()
         auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
         if (composer_) {
             delete bodyColumn->replaceWidget(composer_, composer);
+            composer_->hide();
+            composer_->setParent(nullptr);
             composer_->deleteLater();
         } else {
             bodyColumn->addWidget(composer);
@@ -310,7 +320,7 @@ void ChatScreen::refreshNotices()
     inlineNotice_ = nullptr;
     peerUpdateNotice_ = devicesNotice_ = nullptr;
     safetyNotice_ = nullptr;
-    networkBanner_->setVisible(waitingForNetwork() && !state.session().networkUnavailable);
+    networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !state.session().networkUnavailable);
     const QPointer<ChatScreen> self(this);
     if (notice_) {
         inlineNotice_ = new ChatInlineNotice(*notice_, [self] {
@@ -379,7 +389,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     emptyState_->setVisible(empty);
     transcript_->setVisible(!empty);
     newerButton_->setVisible(newerCursor_.has_value());
-    networkBanner_->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
+    networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
     refreshJump();
 }
 

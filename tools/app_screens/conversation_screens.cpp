@@ -85,6 +85,16 @@ void typeDraft(KavoPrivateChatApp& root, const QString& text)
     settle();
 }
 
+// The first contact's conversation pushed on the root's navigator, as a showcase opens it.
+void pushFirst(KavoPrivateChatApp& root)
+{
+    const ScreenContext context{root.state(), root.state().clock(), *root.navigator(), {}};
+    openHomeConversation(root.navigator(), context, HomeItem(root.state().contacts().contacts.front()));
+    settle();
+    root.navigator()->finishTransition();
+    settle();
+}
+
 // Services for one screen: the root's, with the notices the screen shows.
 std::shared_ptr<ChatScreenServices> noticeServices(KavoPrivateChatApp& root)
 {
@@ -122,21 +132,17 @@ void addConversationScreens(std::map<QString, Fixture>& fixtures)
                          storeConversation(r, QStringLiteral("c0"), noorMessages());
                          settle();
                          // Pushed as a page of its own, as a showcase opens it.
-                         const ScreenContext context{r.state(), r.state().clock(), *r.navigator(), {}};
-                         openHomeConversation(r.navigator(), context, HomeItem(r.state().contacts().contacts.front()));
-                         settle();
-                         r.navigator()->finishTransition();
-                         settle();
+                         pushFirst(r);
                      }});
     fixtures.emplace(QStringLiteral("conversation-notices"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         settle();
+                         // The page over services that report every notice, pushed as a page of its own.
                          static std::shared_ptr<ChatScreenServices> services;
                          services = noticeServices(r);
                          conversation::registerRoutes(services);
-                         signIn(r, true);
-                         storeConversation(r, QStringLiteral("c0"), noorMessages());
-                         openContact(r, 0);
-                         r.state().session().networkUnavailable = true;
-                         r.state().notifyFeatureChange(StateSlice::session);
+                         pushFirst(r);
                          if (ChatScreen* chat = chatOf(r)) chat->showChatNotice(QStringLiteral("File is too large (50 MB maximum)."));
                          settle();
                      }});
