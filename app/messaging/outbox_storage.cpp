@@ -31,12 +31,23 @@ bool sessionCleared(const std::exception_ptr& error)
     }
 }
 
+// The store's epoch, read only while the store (and the cipher it holds) lives: a read may outlast it.
+class StoreEpoch final {
+public:
+    explicit StoreEpoch(const store::LocalStore& store) : alive_(store.lifeWatch()), epoch_(store.storeEpoch()) {}
+    [[nodiscard]] bool current() const { return alive_.alive() && epoch_.current(); }
+
+private:
+    LifeGuard::Watch alive_;
+    GenerationGuard<1> epoch_;
+};
+
 } // namespace
 
 QCoro::Task<void> saveOutboxEntry(store::LocalStore& store, store::LocalCipher& cipher, QString rowJson, QString id,
                                   QString peerId, std::int64_t seq, StillValid stillValid)
 {
-    const GenerationGuard epoch(store.storeEpoch());
+    const StoreEpoch epoch(store);
     const QString sealed = co_await cipher.encryptLocal(rowJson);
     if (!epoch.current() || !stillValid()) co_return;
     const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
@@ -51,7 +62,7 @@ QCoro::Task<void> saveOutboxEntry(store::LocalStore& store, store::LocalCipher& 
 
 QCoro::Task<void> deleteOutboxEntry(store::LocalStore& store, QString id, StillValid stillValid)
 {
-    const GenerationGuard epoch(store.storeEpoch());
+    const StoreEpoch epoch(store);
     if (!stillValid()) co_return;
     const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
     if (!epoch.current() || !stillValid()) co_return;
@@ -62,12 +73,14 @@ QCoro::Task<void> deleteOutboxEntry(store::LocalStore& store, QString id, StillV
 
 QCoro::Task<LoadedOutbox> loadOutbox(store::LocalStore& store, store::LocalCipher& cipher)
 {
-    const GenerationGuard epoch(store.storeEpoch());
+    const StoreEpoch epoch(store);
     const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
     if (!epoch.current()) co_return LoadedOutbox{};
     co_await ensureOutboxTable(*db);
+    if (!epoch.current()) co_return LoadedOutbox{};
     const store::SqlRows rows =
         co_await db->query(QStringLiteral("SELECT id, body_local FROM chat_outbox ORDER BY seq ASC"));
+    if (!epoch.current()) co_return LoadedOutbox{};
     QStringList ids;
     QStringList sealed;
     for (const store::SqlRow& row : rows) {
@@ -113,7 +126,8 @@ QCoro::Task<LoadedOutbox> loadOutbox(store::LocalStore& store, store::LocalCiphe
 
 QCoro::Task<void> clearOutbox(store::LocalStore& store, std::uint64_t accountGeneration)
 {
-    const auto sameAccount = [&] { return store.accountGeneration().is(accountGeneration); };
+    const LifeGuard::Watch storeAlive = store.lifeWatch();
+    const auto sameAccount = [&] { return storeAlive.alive() && store.accountGeneration().is(accountGeneration); };
     if (!sameAccount()) co_return;
     const std::shared_ptr<store::SqliteDatabase> db = co_await store.database();
     if (!sameAccount()) co_return;

@@ -48,6 +48,7 @@ public:
     using StoreHandle::trackTaskInFlight;
     using StoreHandle::accountGeneration;
     using StoreHandle::storeEpoch;
+    using StoreHandle::lifeWatch;
     using StoreHandle::historyVersion;
     using StoreHandle::historyGeneration;
     using StoreHandle::memoryCacheEnabled;

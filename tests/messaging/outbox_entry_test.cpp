@@ -4,6 +4,8 @@
 #include "messaging/outbox_storage.h"
 #include "messaging/send_errors.h"
 #include "tests/messaging/messaging_fixture.h"
+#include "tests/support/gate.h"
+#include "tests/support/pump_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +247,22 @@ TEST_F(OutboxStorageTest, ARowThatDoesNotOpenIsLeftOutAndStaysStored)
     EXPECT_EQ(loaded.rows[1].json, QStringLiteral("three"));
     EXPECT_EQ(loaded.unreadable, std::vector<QString>{QStringLiteral("b")});
     EXPECT_EQ(storedRows(), 3);
+}
+
+TEST_F(OutboxStorageTest, ALoadWhoseStoreGoesWhileItOpensTheRowsEndsEmpty)
+{
+    runSync(saveOutboxEntry(*localStore, cipher, QStringLiteral("one"), QStringLiteral("a"), QStringLiteral("bob"), 1,
+                            [] { return true; }));
+    Gate open;
+    cipher.holdOpen = &open;
+    QCoro::Task<LoadedOutbox> load = loadOutbox(*localStore, cipher);
+    ASSERT_TRUE(pumpUntil([&] { return open.waiters() == 1; }));
+
+    localStore.reset();
+    open.open();
+    const LoadedOutbox loaded = runSync(std::move(load));
+    EXPECT_TRUE(loaded.rows.empty());
+    EXPECT_TRUE(loaded.unreadable.empty());
 }
 
 } // namespace
