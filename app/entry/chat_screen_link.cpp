@@ -1,6 +1,7 @@
 // The conversation pages' services record, filled from the features.
 #include "entry/chat_screen_link.h"
 
+#include "base/async.h"
 #include "contacts/safety_code_dialogs.h"
 #include "conversation/chat_screen_services.h"
 #include "entry/app_features.h"
@@ -14,7 +15,12 @@
 #include "session/contact_key_pins.h"
 #include "session/external_share.h"
 #include "session/safety_key_changed.h"
+#include "session/screen_context.h"
+#include "settings/frontend_chat_details.h"
 #include "store/local_store.h"
+#include "verad/verad_navigator.h"
+
+#include <QPointer>
 
 namespace kavo {
 namespace {
@@ -22,6 +28,16 @@ namespace {
 QCoro::Task<void> purgeExpired(MessageReadState* read)
 {
     if (read) (void)co_await read->purgeExpiredReadDeleteMessages();
+}
+
+// The details page on the conversation's navigator. Its safety choice opens the safety code; the other
+// choices belong to the conversation menu's operations and are not acted on here yet.
+QCoro::Task<void> openDetails(QPointer<QWidget> from, ScreenContext context, Contact contact,
+                              std::function<QCoro::Task<void>(QWidget*, Contact)> showSafetyCode)
+{
+    const std::optional<QString> choice = co_await openFrontendChatDetails(from, context, contact);
+    if (!from || !choice || *choice != QLatin1String("safety") || !showSafetyCode) co_return;
+    co_await showSafetyCode(from, std::move(contact));
 }
 
 } // namespace
@@ -72,6 +88,13 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     };
     services->showSafetyCode = [&state, pins](QWidget* context, Contact contact) {
         return showSafetyCode(context, state, *pins, std::move(contact));
+    };
+    Clock& clock = features.kernel().clock;
+    services->openChatDetails = [&state, &clock, showSafety = services->showSafetyCode](QWidget* from, const Contact& contact) {
+        VeradNavigator* navigator = VeradNavigator::of(from);
+        if (!navigator) return;
+        const ScreenContext context{state, clock, *navigator, {}};
+        fireAndForget(openDetails(from, context, contact, showSafety), "the conversation's details");
     };
     if (ExternalShareIntake* share = features.externalShare())
         services->consumePendingExternalShareText = [share] { return share->consumePendingExternalShareText(); };
