@@ -223,16 +223,25 @@ protected:
     }
 
     // After the root is gone: the held replies arrive, the clock runs past every pause and time-out, and no
-    // request follows.
+    // request follows. The health check is left out of the count: one asked as the transports close still goes
+    // out before its queued abort, and under load the server reads it after the root went; its answer reaches
+    // nothing of the root.
+    [[nodiscard]] std::size_t requestsOtherThanHealth() const
+    {
+        std::size_t count = 0;
+        for (const FakeRequest& request : server.requests())
+            if (request.path != QLatin1String("/health")) ++count;
+        return count;
+    }
     void nothingResumes()
     {
-        const std::size_t seen = server.requests().size();
+        const std::size_t seen = requestsOtherThanHealth();
         server.releaseHeld();
         for (int turn = 0; turn < 10; ++turn) {
             clock.advance(std::chrono::seconds(30));
             QCoreApplication::processEvents();
         }
-        EXPECT_EQ(server.requests().size(), seen);
+        EXPECT_EQ(requestsOtherThanHealth(), seen);
     }
 
     FakePushRoutes pushRoutes{server};
