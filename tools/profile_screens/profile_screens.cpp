@@ -38,11 +38,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
-
-#include <QCoro/QCoroSignal>
 #include <QVBoxLayout>
 
+#include <coroutine>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kavo;
 
@@ -83,19 +84,31 @@ QImage samplePhoto(QSize size)
     return image;
 }
 
-// A pick that never ends: the button stays busy for its picture.
+// A pick that never ends: the button stays busy for its picture. Its own awaiter, because awaiting
+// QTimer::timeout through qCoro binds the signal's private tag, which Qt passes as null, to a reference.
 class EndlessPicker final : public ImagePicker {
 public:
     QCoro::Task<std::optional<QString>> pickImage(QWidget*) override
     {
-        co_await qCoro(&end_, &QTimer::timeout);
+        co_await Release{this};
         co_return std::nullopt;
     }
-    // Ends the pick at the next turn of the event loop.
-    void release() { end_.start(0); }
+    // Ends the waiting picks at the next turn of the event loop.
+    void release()
+    {
+        QTimer::singleShot(0, [waiting = std::exchange(waiting_, {})] {
+            for (std::coroutine_handle<> handle : waiting) handle.resume();
+        });
+    }
 
 private:
-    QTimer end_;
+    struct Release {
+        EndlessPicker* picker;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { picker->waiting_.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    std::vector<std::coroutine_handle<>> waiting_;
 };
 
 std::shared_ptr<EndlessPicker> endlessPicker = std::make_shared<EndlessPicker>();
