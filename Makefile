@@ -46,10 +46,12 @@ run-dev: deps
 	fi
 
 # The unit tests under the address and undefined-behaviour sanitizers (the `asan` preset, in build-asan/).
+# Qt runs its own event loop there, not GLib's: LeakSanitizer's tracer crashes at exit on the thread
+# storage GLib's loop leaves in threads that decoded JPEG pictures, and Windows has no GLib anyway.
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	@cd build-asan && QT_NO_GLIB=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900 -LE "slow|smoke|crash"
 

@@ -6,6 +6,7 @@
 #include "session/contact_names.h"
 #include "texts/neighbour_texts.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,9 +22,7 @@ QLabel* noteLine(const QString& text, QRgb color, int weight, QWidget* parent)
     font.setPixelSize(13);
     font.setWeight(QFont::Weight(weight));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
+    veradSetTextColor(label, color);
     return label;
 }
 

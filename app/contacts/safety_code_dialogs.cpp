@@ -11,6 +11,7 @@
 #include "verad/verad_content_dialog.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -64,9 +65,7 @@ QLabel* unavailable(const AppState& state, QWidget* parent)
     QFont font = label->font();
     font.setWeight(QFont::Bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(VeradThemeScope::tokensOf(parent).danger));
-    label->setPalette(palette);
+    veradSetTextColor(label, VeradThemeScope::tokensOf(parent).danger);
     return label;
 }
 

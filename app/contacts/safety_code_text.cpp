@@ -2,6 +2,7 @@
 #include "contacts/safety_code_text.h"
 
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -21,9 +22,7 @@ SafetyCodeText::SafetyCodeText(const QString& code, const QString& label, QWidge
         QFont font = caption->font();
         font.setPixelSize(13);
         caption->setFont(font);
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.inkMuted));
-        caption->setPalette(palette);
+        veradSetTextColor(caption, theme.tokens.inkMuted);
         column->addWidget(caption);
     }
     codeLabel_ = new QLabel(this);
@@ -42,9 +41,7 @@ SafetyCodeText::SafetyCodeText(const QString& code, const QString& label, QWidge
     codeLabel_->setFocusPolicy(Qt::StrongFocus);
     codeLabel_->setContextMenuPolicy(Qt::DefaultContextMenu);
     codeLabel_->setAccessibleName(label.isEmpty() ? code : label + QStringLiteral(": ") + code);
-    QPalette palette = codeLabel_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.ink));
-    codeLabel_->setPalette(palette);
+    veradSetTextColor(codeLabel_, theme.tokens.ink);
     column->addWidget(codeLabel_);
 }
 

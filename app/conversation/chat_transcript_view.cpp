@@ -3,6 +3,7 @@
 #include "conversation/chat_transcript_view.h"
 
 #include "verad/verad_animation.h"
+#include "verad/verad_style.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -75,6 +76,7 @@ ChatTranscriptView::ChatTranscriptView(Clock& clock, RowBuilder builder, QWidget
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(40);
+    VeradStyle::applyTo(verticalScrollBar()); // the slim bar, whatever the platform's style
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
         animation_->stop();
         dismissComposerFocus();

@@ -20,6 +20,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -124,9 +125,7 @@ public:
 private:
     void recolor()
     {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(veradWithAlpha(color_(VeradThemeScope::tokensOf(this)), opacity_)));
-        setPalette(palette);
+        veradSetTextColor(this, veradWithAlpha(color_(VeradThemeScope::tokensOf(this)), opacity_));
     }
     std::function<QRgb(const VeradTokens&)> color_;
     double opacity_;

@@ -6,6 +6,7 @@
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -28,9 +29,7 @@ QLabel* metaLabel(const QString& text, int weight, QWidget* parent)
 void paintLabel(QLabel* label, QRgb color)
 {
     if (!label) return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
+    veradSetTextColor(label, color);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_swipe_action.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -47,9 +48,7 @@ public:
         setAccessibleName(name_);
         setMinimumWidth(1);
         veradWatchScopes(this, [this] {
-            QPalette palette = this->palette();
-            palette.setColor(QPalette::WindowText, QColor::fromRgba(VeradThemeScope::tokensOf(this).inkSecondary));
-            setPalette(palette);
+            veradSetTextColor(this, VeradThemeScope::tokensOf(this).inkSecondary);
         });
         elide();
     }

@@ -5,6 +5,7 @@
 #include "entry/entry_layout.h"
 #include "verad/primary_action.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -75,11 +76,8 @@ void EntryPage::applyTheme()
     VeradTextStyle detailStyle = theme.textTheme[VeradTextRole::bodyMedium];
     title_->setFont(titleStyle.font());
     detail_->setFont(detailStyle.font());
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.ink));
-    title_->setPalette(palette);
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.inkSecondary));
-    detail_->setPalette(palette);
+    veradSetTextColor(title_, theme.tokens.ink);
+    veradSetTextColor(detail_, theme.tokens.inkSecondary);
     update();
 }
 

@@ -2,6 +2,7 @@
 #include "entry/entry_text.h"
 
 #include "verad/verad_app_theme.h"
+#include "verad/verad_text_color.h"
 
 #include <QLabel>
 
@@ -68,9 +69,7 @@ void styleEntryLabel(QLabel* label, const VeradAppTheme& theme, VeradTextRole ro
 {
     label->setFont(theme.textTheme[role].font());
     fitReservedRoom(label);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(entryToneColor(theme, tone)));
-    label->setPalette(palette);
+    veradSetTextColor(label, entryToneColor(theme, tone));
 }
 
 } // namespace kavo

@@ -8,6 +8,7 @@
 #include "texts/local_text.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -55,9 +56,7 @@ void LocalPasswordIntroduction::refresh()
     const VeradAppTheme& theme = VeradThemeScope::of(this);
     title_->setText(state_.t().call(QStringLiteral("localPassword")));
     title_->setFont(theme.textTheme[VeradTextRole::titleLarge].font());
-    QPalette palette = title_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.ink));
-    title_->setPalette(palette);
+    veradSetTextColor(title_, theme.tokens.ink);
     update();
 }
 

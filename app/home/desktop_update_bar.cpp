@@ -9,6 +9,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_show_if.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,9 +91,7 @@ void DesktopUpdateBar::refresh()
 {
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     icon_->setColor(tokens.accent);
-    QPalette palette = message_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(tokens.ink));
-    message_->setPalette(palette);
+    veradSetTextColor(message_, tokens.ink);
     const AppLanguage language = state_.config().language();
     later_->setText(desktopUpdateText(language, QStringLiteral("later")));
     download_->setText(desktopUpdateText(language, QStringLiteral("download")));

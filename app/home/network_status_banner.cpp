@@ -9,6 +9,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_show_if.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -85,9 +86,7 @@ void NetworkStatusBanner::refresh()
     fill_->setTarget(colors.fill);
     mark_->color = colors.ink;
     mark_->update();
-    QPalette palette = text_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(colors.ink));
-    text_->setPalette(palette);
+    veradSetTextColor(text_, colors.ink);
     text_->setText(state_.t().call(QStringLiteral("offline")));
     setAccessibleName(text_->text());
 }

@@ -7,6 +7,7 @@
 #include "verad/verad_scope.h"
 #include "verad/verad_show_if.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -70,9 +71,7 @@ void V2Status::Strip::setTexts(const QString& text, const QString& closeLabel)
 void V2Status::Strip::restyle()
 {
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(tokens.ink));
-    label_->setPalette(palette);
+    veradSetTextColor(label_, tokens.ink);
     if (close_) {
         VeradRoundLook look;
         look.diameter = 40;

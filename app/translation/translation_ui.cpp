@@ -11,6 +11,7 @@
 #include "verad/verad_painted_button.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -61,9 +62,7 @@ public:
 private:
     void recolor()
     {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(color_(VeradThemeScope::tokensOf(this))));
-        setPalette(palette);
+        veradSetTextColor(this, color_(VeradThemeScope::tokensOf(this)));
     }
     std::function<QRgb(const VeradTokens&)> color_;
 };

@@ -10,6 +10,7 @@
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -38,9 +39,7 @@ QLabel* label(const QString& text, const VeradTextStyle& style, QRgb color, int 
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignHCenter);
     l->setTextFormat(Qt::PlainText);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    l->setPalette(palette);
+    veradSetTextColor(l, color);
     l->setText(text);
     return l;
 }

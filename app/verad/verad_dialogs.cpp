@@ -6,6 +6,7 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_text_color.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,9 +52,7 @@ QLabel* text(const QString& value, const VeradTextStyle& style, QRgb color, QWid
 {
     auto* label = new PanelText(value, parent);
     label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
+    veradSetTextColor(label, color);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "verad/verad_button_keys.h"
 #include "verad/verad_color.h"
 #include "verad/verad_focus_ring.h"
+#include "verad/verad_scroll_bar_look.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QApplication>
@@ -225,6 +226,7 @@ int VeradStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
 {
     if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr)
         return 0;
+    if (metric == PM_ScrollBarExtent) return kVeradScrollBarExtent;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
@@ -235,6 +237,24 @@ QRect VeradStyle::subElementRect(SubElement element, const QStyleOption* option,
         return option->rect.adjusted(int(looks.fieldPaddingX), 0, -int(looks.fieldPaddingX), 0);
     }
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void VeradStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); control == CC_ScrollBar && bar) {
+        veradPaintScrollBar(*bar, *painter, widget);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect VeradStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                                 const QWidget* widget) const
+{
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); control == CC_ScrollBar && bar)
+        return veradScrollBarRect(*bar, part);
+    return QProxyStyle::subControlRect(control, option, part, widget);
 }
 
 } // namespace kavo

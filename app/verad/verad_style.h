@@ -1,6 +1,6 @@
 // The style layer of the app theme for Qt's standard widgets: push buttons as stadiums (a default button
 // is the filled button, a flat one the text button, any other the outlined one), filled rounded text
-// fields with a focus line, and the minimum touch sizes; colours come from the nearest theme scope.
+// fields with a focus line, slim scroll bars, and the minimum touch sizes; colours come from the nearest theme scope.
 #pragma once
 
 #include <QProxyStyle>
@@ -35,6 +35,10 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget = nullptr) const override;
 };
 
 } // namespace kavo

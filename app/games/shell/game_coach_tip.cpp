@@ -8,6 +8,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_style.h"
+#include "verad/verad_text_color.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -61,9 +62,7 @@ GameCoachTip::GameCoachTip(Look look, QString text, StoreOpener store, QWidget* 
     visible_ = !dismissed;
     size_->jumpTo(visible_ ? 1.0 : 0.0);
     veradWatchScopes(this, [this, label] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(gameTokens(this).ink));
-        label->setPalette(palette);
+        veradSetTextColor(label, gameTokens(this).ink);
         update();
     });
     follow();

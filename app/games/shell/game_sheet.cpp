@@ -8,6 +8,7 @@
 #include "verad/verad_style.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
+#include "verad/verad_text_color.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -98,9 +99,7 @@ QLabel* gameSheetText(const QString& text, double size, int weight, GameLineText
         label->setText(text);
     }
     const auto follow = [label, role] {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(role(gameTokens(label))));
-        label->setPalette(palette);
+        veradSetTextColor(label, role(gameTokens(label)));
     };
     follow();
     veradWatchScopes(label, follow);
