@@ -1,0 +1,91 @@
+// Box shadows of long boxes, drawn from a short box stretched along its sides, match the blur of the
+// whole box, at whole and fractional pixel ratios and off the pixel grid.
+#include "verad/verad_blur.h"
+#include "verad/verad_raster_cache.h"
+#include "verad/verad_shadow_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kavo {
+namespace {
+
+const VeradShadowList kShadows = {VeradShadow{0x1A14151A, 0, 6, 16, 0}, VeradShadow{0x0A14151A, 0, 4, 12, 0}};
+
+QImage canvas(QSize logical, double ratio)
+{
+    QImage image((QSizeF(logical) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Every shadow blurred over the whole box, as the cache would draw it for a box of that size.
+QImage wholeBlur(QSize logical, double ratio, const QRectF& box, double radius)
+{
+    QImage image = canvas(logical, ratio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const VeradShadow& s : kShadows) {
+        QPainterPath shape;
+        shape.addRoundedRect(box.translated(s.dx, s.dy), radius, radius);
+        veradPaintBlurred(painter, shape.boundingRect(), veradBlurSigma(s.blur),
+                          [&](QPainter& q) { q.fillPath(shape, QColor::fromRgba(s.color)); });
+    }
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+TEST(VeradBoxShadow, ALongBoxMatchesTheBlurOfTheWholeBox)
+{
+    struct Case {
+        QRectF box;
+        double ratio;
+    } cases[] = {
+        {{60, 50, 420, 300}, 1.0},   // long on both sides
+        {{60, 50, 420, 38}, 2.0},    // one text line: stretched only along its width
+        {{60.5, 50.25, 333.5, 180}, 1.25},
+        {{60, 50, 90, 90}, 1.5},     // shorter than the short box: drawn whole
+    };
+    for (const Case& c : cases) {
+        const QSize logical(560, 440);
+        QImage sliced = canvas(logical, c.ratio);
+        {
+            QPainter painter(&sliced);
+            veradPaintBoxShadows(painter, c.box, 20, kShadows);
+        }
+        EXPECT_LE(largestDifference(sliced, wholeBlur(logical, c.ratio, c.box, 20)), 2)
+            << c.box.width() << "x" << c.box.height() << " at " << c.ratio;
+    }
+}
+
+TEST(VeradBoxShadow, BoxesOfManyLengthsShareOneBitmap)
+{
+    VeradRasterCache::shared().clear();
+    for (int width = 200; width < 600; width += 37) {
+        QImage image = canvas({700, 200}, 1);
+        QPainter painter(&image);
+        veradPaintBoxShadows(painter, QRectF(40, 40, width, 120), 20, kShadows);
+    }
+    EXPECT_EQ(VeradRasterCache::shared().entryCount(), 1);
+}
+
+} // namespace
+} // namespace kavo
