@@ -126,6 +126,14 @@ TEST_F(DevRelayTest, ThePeersAPhoneWroteWithAreTheComputersContacts)
     EXPECT_EQ(contacts[0]["public_key"], copies[0]["sender_public_key"]);
     EXPECT_EQ(parseJson(get(QStringLiteral("/contacts/requests"), token).body), Json({{"requests", Json::array()}}));
     EXPECT_EQ(parseJson(get(QStringLiteral("/blocks"), token).body), Json({{"blocked", Json::array()}}));
+
+    // The key directory a send asks first serves the same key; a stranger has none, and what the server
+    // does not serve is logged for whoever runs it.
+    EXPECT_EQ(parseJson(get(QStringLiteral("/keys/pat"), token).body),
+              Json({{"user_id", "pat"}, {"public_key", contacts[0]["public_key"]}}));
+    EXPECT_EQ(parseJson(get(QStringLiteral("/keys/st%20ranger"), token).body), Json({{"user_id", "st ranger"}}));
+    EXPECT_EQ(get(QStringLiteral("/nowhere"), token).status, 404);
+    EXPECT_TRUE(log.contains(QStringLiteral("not served: GET /nowhere")));
 }
 
 TEST_F(DevRelayTest, TheOperatorSeesTheTextOfWhatTheComputerSendsAsThePhoneOpensIt)

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -161,7 +162,17 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
     }
     if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
+    if (method == "GET" && path.startsWith(u"/keys/")) return publicKey(QUrl::fromPercentEncoding(path.mid(6).toLatin1()));
+    log_(QStringLiteral("not served: %1 %2").arg(QString::fromLatin1(method), path));
     return refusal("Not Found", 404);
+}
+
+DevReply DevRelay::publicKey(const QString& userId) const
+{
+    Json answer{{"user_id", userId.toStdString()}};
+    if (const auto found = phoneKeys_.constFind(userId); found != phoneKeys_.constEnd() && userId != userId_)
+        answer["public_key"] = toBase64(crypto::x25519PublicKey(found.value())).toStdString();
+    return reply(answer);
 }
 
 DevReply DevRelay::contacts() const

@@ -68,6 +68,8 @@ private:
     DevReply sessionRoute(const DevRequest& request, Session& session);
     // The peers known here with their phone keys; requests and blocks stay empty.
     DevReply contacts() const;
+    // The key directory's entry of a user: the key of their phone, or none for an unknown user.
+    DevReply publicKey(const QString& userId) const;
     DevReply directory(const DevRequest& request, const Session& session);
     DevReply sync(const Session& session) const;
     DevReply acknowledge(const Json& body);
