@@ -159,6 +159,7 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout" || path == u"/messages/consume"
                              || path == u"/messages/edits/ack" || path == u"/social/notification-cancellations"))
         return reply(Json{{"ok", true}});
+    if (method == "GET" && path == u"/push/local-unread") return reply(Json{{"revision", 0}, {"count", 0}});
     if (method == "GET" && path == u"/messages/sync")
         return reply(Json{{"messages", Json::array()}, {"edits", Json::array()}, {"has_more", false}});
     if (method == "GET" && path == u"/contacts") {
