@@ -6,6 +6,7 @@
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
+#include "conversation/media_message_bubble.h"
 #include "entry/home_groups_link.h"
 #include "entry/media_caches_link.h"
 #include "entry/media_processing_link.h"
@@ -74,6 +75,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     amendConversationNeighbours([source = videoPreviewSource(kernel_.state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
     });
+    registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability()));
     *presentHints_ = kernel_.state.features().messageHints;
     homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
     HomePorts::shared().groups = homeGroups_;
@@ -108,6 +110,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
 AppFeatures::~AppFeatures()
 {
     *presentHints_ = nullptr;
+    registerMediaBubbleServices(nullptr);
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     // The screens and bridges that reach the services through the state find none from here on.

@@ -1,9 +1,13 @@
 #include "entry/media_caches_link.h"
 
+#include "base/api_exception.h"
 #include "base/errors.h"
 #include "conversation/conversation_neighbours.h"
+#include "conversation/media_message_bubble.h"
 #include "media/media_caches.h"
+#include "messaging/media_availability.h"
 #include "messaging/media_ports.h"
+#include "messaging/message_read_state.h"
 #include "messaging/messaging_ports.h"
 #include "session/app_state.h"
 
@@ -56,6 +60,28 @@ std::shared_ptr<ImageMetadataPort> imageMetadataPort(AppState& state)
 std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state)
 {
     return std::make_shared<CachesLink>(state);
+}
+
+std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media)
+{
+    auto services = std::make_shared<MediaBubbleServices>();
+    const QPointer<AppState> live(&state);
+    const QPointer<MediaAvailability> availability(&media);
+    services->ensureMediaAvailable = [availability](ChatMessage message) -> QCoro::Task<QString> {
+        if (!availability) throw ApiException("Media is unavailable");
+        auto ensuring = availability->ensureMediaAvailable(std::move(message));
+        co_return co_await std::move(ensuring);
+    };
+    services->mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
+    services->startCountdown = [live](ChatMessage message, MediaBubbleServices::VisibilityTest visible,
+                                      int minimumSeconds) -> QCoro::Task<void> {
+        MessageReadState* read = live ? live->features().messageReadState : nullptr;
+        if (!read) throw StateError("Media is unavailable");
+        auto starting = read->startMediaReadDeleteCountdown(std::make_shared<const ChatMessage>(std::move(message)),
+                                                            std::move(visible), minimumSeconds);
+        co_await std::move(starting);
+    };
+    return services;
 }
 
 } // namespace kavo

@@ -8,6 +8,8 @@
 namespace kavo {
 
 class AppState;
+class MediaAvailability;
+struct MediaBubbleServices;
 class ImageMetadataPort;
 class MediaCachesPort;
 class VideoPreviewSource;
@@ -15,5 +17,8 @@ class VideoPreviewSource;
 [[nodiscard]] std::shared_ptr<MediaCachesPort> mediaCachesPort(AppState& state);
 [[nodiscard]] std::shared_ptr<ImageMetadataPort> imageMetadataPort(AppState& state);
 [[nodiscard]] std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state);
+// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services;
+// the viewers stay empty until the gallery, the player and the reader are there.
+[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media);
 
 } // namespace kavo
