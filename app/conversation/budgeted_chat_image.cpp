@@ -1,4 +1,4 @@
-#include "media/budgeted_chat_image.h"
+#include "conversation/budgeted_chat_image.h"
 
 #include "base/async.h"
 #include "media/chat_image_geometry.h"
@@ -20,7 +20,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kavo::media {
+namespace kavo {
+
+using media::chatImageDecodeBudget;
+using media::chatImageDecodeStep;
+using media::chatImageDecodeWidth;
+using media::chatImageDoubleTapZoom;
+using media::chatImageFittedRect;
+using media::chatImageMaxScale;
+using media::chatImageZoomMatrix;
+using media::PictureRead;
+using media::PictureRefusal;
+using media::usableAspect;
+
 namespace {
 
 constexpr double kZoomedAbove = 1.01;
@@ -182,7 +194,7 @@ void BudgetedChatImage::decode()
     const double scale = decodeScale_;
     fireAndForget([](QPointer<BudgetedChatImage> view, QString path, int wide, std::uint64_t mine,
                      double at) -> QCoro::Task<void> {
-        auto decoding = decodeChatPictureOffThread(path, wide);
+        auto decoding = media::decodeChatPictureOffThread(path, wide);
         PictureRead read = co_await std::move(decoding);
         if (view) view->decoded(mine, at, wide, std::move(read.image), read.refusal == PictureRefusal::overBudget);
     }(self, path_, width, ticket, scale), "picture decode");
@@ -330,4 +342,4 @@ bool BudgetedChatImage::event(QEvent* event)
     return QWidget::event(event);
 }
 
-} // namespace kavo::media
+} // namespace kavo

@@ -18,10 +18,8 @@
 #include <optional>
 
 namespace kavo {
-class VeradAnimation;
-}
 
-namespace kavo::media {
+class VeradAnimation;
 
 struct BudgetedChatImageCallbacks {
     std::function<void(bool zoomed)> zoomChanged;
@@ -121,4 +119,4 @@ private:
     bool capDropDue_ = false;
 };
 
-} // namespace kavo::media
+} // namespace kavo

@@ -1,6 +1,6 @@
 // The budgeted picture view: the decode steps as the zoom passes 1, 2 and 4, the larger decode kept when
 // zooming back, the double tap, a missing file, and a header over the pixel budget decoding nothing.
-#include "media/budgeted_chat_image.h"
+#include "conversation/budgeted_chat_image.h"
 #include "media/image_bytes.h"
 
 #include "tests/support/pump_until.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace kavo;
-using namespace kavo::media;
 
 namespace {
 
@@ -23,7 +22,7 @@ void appendChunk(QByteArray& png, const QByteArray& type, const QByteArray& data
     png.append(reinterpret_cast<const char*>(&length), 4);
     const QByteArray chunk = type + data;
     png.append(chunk);
-    const quint32 crc = qToBigEndian<quint32>(crc32Finish(crc32Update(crc32Start(), chunk)));
+    const quint32 crc = qToBigEndian<quint32>(media::crc32Finish(media::crc32Update(media::crc32Start(), chunk)));
     png.append(reinterpret_cast<const char*>(&crc), 4);
 }
 
