@@ -71,11 +71,10 @@ void DocumentTile::paintEvent(QPaintEvent*)
     const double total = m.icon + 8 + nameHeight + detailHeight;
     double y = std::max(m.padding, (height() - total) / 2);
 
-    const bool pdf = documentExtension(name_) == QLatin1String("PDF");
     painter.save();
     painter.translate((this->width() - m.icon) / 2, y);
-    // The set has no PDF glyph of its own: a PDF shows the document glyph, anything else the file glyph.
-    paintGemIcon(painter, GemIconData::fromGlyph(pdf ? VeradGlyph::file : VeradGlyph::card), m.icon, tokens.accent, {},
+    // The glyph set has no PDF or document glyph of its own: every document shows the file glyph.
+    paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::file), m.icon, tokens.accent, {},
                  QSizeF(m.icon, m.icon), devicePixelRatioF());
     painter.restore();
     y += m.icon + 8;

@@ -537,7 +537,11 @@ void MediaMessageBubble::arrange()
     }
     const QSize box = boxSize();
     if (retry_) retry_->move(0, (box.height() - 36) / 2);
-    setFixedSize(sizeHint());
+    // Never wider than its row gives: a first measure at another width must not hold the row open.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setMaximumWidth(sizeHint().width());
+    setFixedHeight(sizeHint().height());
+    updateGeometry();
     QString name = isFile() ? fileName() : (inputs_.message.media ? inputs_.message.media->originalName : QString());
     if (error_) name += QStringLiteral(", ") + *error_;
     setAccessibleName(name);
@@ -554,7 +558,8 @@ void MediaMessageBubble::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (failed) painter.setOpacity(0.7);
     const QSize box = boxSize();
-    const QRectF surface(retry_ ? 40 : 0, 0, box.width(), box.height());
+    const double left = retry_ ? 40 : 0;
+    const QRectF surface(left, 0, std::min<double>(box.width(), width() - left), box.height());
     const BubbleStyle& style = bubbleStyleFor(state_, inputs_.appearance, m.peerId, m.fromMe);
     BubbleDecoration decoration;
     decoration.fill = isFile() ? style.fillFor(tokens) : tokens.surfaceFor(1);

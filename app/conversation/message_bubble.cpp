@@ -364,7 +364,8 @@ void MessageBubble::build()
             content = n.gameCardBubble(state_, m);
         }
         surface_ = content;
-        outer->addWidget(content);
+        // A bubble narrower than the row keeps to its side: the end for an own message, the start otherwise.
+        outer->addWidget(content, 0, presentation_ == Presentation::media ? (m.fromMe ? Qt::AlignRight : Qt::AlignLeft) : Qt::Alignment());
         return;
     }
 
