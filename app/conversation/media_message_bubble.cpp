@@ -3,6 +3,7 @@
 #include "appearance/bubble_style.h"
 #include "base/async.h"
 #include "base/errors.h"
+#include "conversation/bubble_retry_button.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/document_tile.h"
@@ -515,19 +516,9 @@ void MediaMessageBubble::arrange()
 {
     const bool failedSend = inputs_.message.status == QLatin1String("failed") && inputs_.onRetry;
     if (failedSend && !retry_) {
-        auto* button = new VeradRoundButton(VeradGlyph::refresh, inputs_.retryLabel, VeradRoundLook{}, this);
-        button->setObjectName(QStringLiteral("media-bubble-retry"));
-        button->setToolTip(inputs_.retryLabel);
-        button->setFixedSize(36, 36);
-        veradWatchScopes(button, [button] {
-            VeradRoundLook look;
-            look.diameter = 36;
-            look.glyphSize = 22;
-            look.glyphColor = VeradThemeScope::tokensOf(button).danger;
-            button->setLook(look);
-        });
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            if (inputs_.onRetry) inputs_.onRetry();
+        const QPointer<MediaMessageBubble> self(this);
+        QAbstractButton* button = makeBubbleRetryButton(inputs_.retryLabel, QStringLiteral("media-bubble-retry"), this, [self] {
+            if (self && self->inputs_.onRetry) self->inputs_.onRetry();
         });
         button->show();
         retry_ = button;

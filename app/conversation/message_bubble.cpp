@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "calls/call_record.h"
 #include "conversation/conversation_neighbours.h"
+#include "conversation/bubble_retry_button.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
 #include "model/task_card_id.h"
@@ -424,21 +425,10 @@ void MessageBubble::arrange()
     delete retry_;
     retry_ = nullptr;
     if (failed && inputs_.onRetry) {
-        auto* retry = new VeradRoundButton(VeradGlyph::refresh, inputs_.retryLabel, VeradRoundLook{}, this);
-        retry->setObjectName(QStringLiteral("message-retry-") + m.id);
-        retry->setToolTip(inputs_.retryLabel);
-        retry->setFixedSize(36, 36);
-        veradWatchScopes(retry, [retry] {
-            VeradRoundLook look;
-            look.diameter = 36;
-            look.glyphSize = 22;
-            look.glyphColor = VeradThemeScope::tokensOf(retry).danger;
-            retry->setLook(look);
+        const QPointer<MessageBubble> self(this);
+        retry_ = makeBubbleRetryButton(inputs_.retryLabel, QStringLiteral("message-retry-") + m.id, this, [self] {
+            if (self && self->inputs_.onRetry) self->inputs_.onRetry();
         });
-        connect(retry, &QAbstractButton::clicked, this, [this] {
-            if (inputs_.onRetry) inputs_.onRetry();
-        });
-        retry_ = retry;
         // The button stands before the bubble, for Tab too.
         retry_->stackUnder(surface);
         setTabOrder(retry_, surface);
