@@ -1,6 +1,7 @@
 // What the conversation's rows and bubbles take from neighbouring features, registered by those features
 // at start: card readers, the bubbles of voice, task, contact and game cards, the media bubble, the
 // translated text, transcription, the photo jigsaw, saving and sharing media and the video first frames.
+// (The media bubble itself is the conversation's own; its services are registered apart.)
 // A member left empty means its feature is not there: its entry or presentation is left out and the
 // message shows as text.
 #pragma once
@@ -69,8 +70,7 @@ struct ConversationNeighbours {
         translatedText;
     std::function<void(AppState&, const ChatMessage&)> translate;
     std::function<QString(const AppState&)> translateLabel;
-    // Media: the picture, video and file bubble; saving to the photo library; sharing to another app.
-    std::function<QWidget*(AppState&, const ChatMessage&, std::function<void()> onLongPress)> mediaBubble;
+    // Media: saving to the photo library; sharing to another app.
     std::function<bool(const AppState&, const ChatMessage&)> canSaveMedia;
     std::function<void(AppState&, const ChatMessage&)> saveMedia;
     std::function<void(AppState&, const ChatMessage&)> shareMessage;

@@ -5,7 +5,9 @@
 #include "base/async.h"
 #include "calls/call_record.h"
 #include "conversation/conversation_neighbours.h"
+#include "conversation/bubble_retry_button.h"
 #include "conversation/conversation_text_table.h"
+#include "conversation/media_message_bubble.h"
 #include "model/task_card_id.h"
 #include "platform/clipboard.h"
 #include "session/app_state.h"
@@ -271,8 +273,12 @@ void MessageBubble::setInputs(MessageBubbleInputs inputs)
     const bool plainBefore = text_ != nullptr;
     inputs_ = std::move(inputs);
     setObjectName(QStringLiteral("message-bubble-") + inputs_.message.id);
+    auto* media = qobject_cast<MediaMessageBubble*>(surface_);
     if (plainBefore && contentOf(inputs_.message) == Content::text) {
         arrange();
+    } else if (media && contentOf(inputs_.message) == Content::media) {
+        // The media bubble decides itself whether the changed message needs a reload.
+        media->setInputs(mediaInputs());
     } else {
         clear();
         build();
@@ -299,12 +305,28 @@ void MessageBubble::clear()
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+MediaBubbleInputs MessageBubble::mediaInputs()
+{
+    MediaBubbleInputs media(inputs_.message);
+    media.appearance = inputs_.appearance;
+    media.radius = radii();
+    media.onOpened = inputs_.onOpened;
+    media.onRetry = inputs_.onRetry;
+    media.retryLabel = inputs_.retryLabel;
+    media.deleteFailedLabel = inputs_.deleteFailedLabel;
+    const QPointer<MessageBubble> self(this);
+    media.onLongPress = [self] {
+        if (self) fireAndForget(self->openMenu(), "message menu");
+    };
+    return media;
+}
+
 MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
 {
     const ConversationNeighbours& n = conversationNeighbours();
     if (m.isRecalled()) return Content::nothing;
     if (m.kind == MessageKind::call) return CallRecord::decode(m.body()) ? Content::call : Content::nothing;
-    if (m.isMedia() && !isVoiceMessage(m) && n.mediaBubble) return Content::media;
+    if (m.isMedia() && !isVoiceMessage(m) && mediaBubbleServices()) return Content::media;
     if (isGameCard(m) && n.gameCardBubble) return Content::gameCard;
     if (isVoiceMessage(m) && n.voiceBar) return Content::voice;
     if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) return Content::taskCard;
@@ -333,13 +355,17 @@ void MessageBubble::build()
     }
     if (presentation_ == Presentation::media || presentation_ == Presentation::gameCard) {
         QPointer<MessageBubble> self(this);
-        QWidget* content = presentation_ == Presentation::media
-                               ? n.mediaBubble(state_, m, [self] {
-                                     if (self) fireAndForget(self->openMenu(), "message menu");
-                                 })
-                               : n.gameCardBubble(state_, m);
+        QWidget* content = nullptr;
+        if (presentation_ == Presentation::media) {
+            auto* bubble = new MediaMessageBubble(state_, mediaInputs(), mediaBubbleServices(), this);
+            if (availableWidth_ > 0) bubble->setAvailableWidth(availableWidth_);
+            content = bubble;
+        } else {
+            content = n.gameCardBubble(state_, m);
+        }
         surface_ = content;
-        outer->addWidget(content);
+        // A bubble narrower than the row keeps to its side: the end for an own message, the start otherwise.
+        outer->addWidget(content, 0, presentation_ == Presentation::media ? (m.fromMe ? Qt::AlignRight : Qt::AlignLeft) : Qt::Alignment());
         return;
     }
 
@@ -398,21 +424,10 @@ void MessageBubble::arrange()
     delete retry_;
     retry_ = nullptr;
     if (failed && inputs_.onRetry) {
-        auto* retry = new VeradRoundButton(VeradGlyph::refresh, inputs_.retryLabel, VeradRoundLook{}, this);
-        retry->setObjectName(QStringLiteral("message-retry-") + m.id);
-        retry->setToolTip(inputs_.retryLabel);
-        retry->setFixedSize(36, 36);
-        veradWatchScopes(retry, [retry] {
-            VeradRoundLook look;
-            look.diameter = 36;
-            look.glyphSize = 22;
-            look.glyphColor = VeradThemeScope::tokensOf(retry).danger;
-            retry->setLook(look);
+        const QPointer<MessageBubble> self(this);
+        retry_ = makeBubbleRetryButton(inputs_.retryLabel, QStringLiteral("message-retry-") + m.id, this, [self] {
+            if (self && self->inputs_.onRetry) self->inputs_.onRetry();
         });
-        connect(retry, &QAbstractButton::clicked, this, [this] {
-            if (inputs_.onRetry) inputs_.onRetry();
-        });
-        retry_ = retry;
         // The button stands before the bubble, for Tab too.
         retry_->stackUnder(surface);
         setTabOrder(retry_, surface);
@@ -480,6 +495,7 @@ void MessageBubble::setAvailableWidth(double width)
 {
     availableWidth_ = width;
     if (presentation_ == Presentation::styled && surface_) surface_->setMaximumWidth(int(maximumBubbleWidth()));
+    if (auto* media = qobject_cast<MediaMessageBubble*>(surface_)) media->setAvailableWidth(width);
 }
 
 void MessageBubble::keyPressEvent(QKeyEvent* event)

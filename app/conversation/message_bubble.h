@@ -27,6 +27,7 @@ class AppearanceSettings;
 class VeradLongPress;
 struct CallRecord;
 struct BubbleStyle;
+struct MediaBubbleInputs;
 
 // False for a recalled, sending, failed or undecryptable message and for a queued "pending-" row.
 [[nodiscard]] bool canReplyToMessage(const ChatMessage& message);
@@ -100,6 +101,7 @@ private:
     enum class Content { nothing, call, media, gameCard, voice, taskCard, contactCard, translated, text };
 
     [[nodiscard]] Content contentOf(const ChatMessage& message) const;
+    [[nodiscard]] MediaBubbleInputs mediaInputs();
     void build();
     // Fills the styled surface from the inputs: its look, the text, the retry button, the quote and "Edited".
     void arrange();

@@ -4,8 +4,11 @@
 #include "appearance/bubble_style.h"
 #include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
+#include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
+#include "conversation/media_message_bubble.h"
 #include "entry/home_groups_link.h"
+#include "entry/media_caches_link.h"
 #include "entry/media_processing_link.h"
 #include "groups/groups_module.h"
 #include "home/home_ports.h"
@@ -60,10 +63,19 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
     contacts_ = &modules_.add(installContactsModule(
         kernel_, {linked_->keyDirectory(), contactMessaging, &linked_->events()}));
+    AppState* state = &kernel_.state;
+    const auto processing = [state](std::shared_ptr<NotificationsChannel> channel) {
+        return mediaProcessingPort(std::move(channel), *state);
+    };
     messaging_ = &modules_.add(installMessagingModule(
         kernel_, {linked_->relay(), linked_->changeRelay(), linked_->mediaRoad(), linked_->inboxLoop(),
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
-                  &contacts_->book(), contactMessaging, media::mediaLocationPlan, mediaProcessingPort}));
+                  &contacts_->book(), contactMessaging, media::mediaLocationPlan, processing,
+                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state)}));
+    amendConversationNeighbours([source = videoPreviewSource(kernel_.state)](ConversationNeighbours& neighbours) {
+        neighbours.videoPreviews = source;
+    });
+    registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability()));
     *presentHints_ = kernel_.state.features().messageHints;
     homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
     HomePorts::shared().groups = homeGroups_;
@@ -98,6 +110,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
 AppFeatures::~AppFeatures()
 {
     *presentHints_ = nullptr;
+    registerMediaBubbleServices(nullptr);
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     // The screens and bridges that reach the services through the state find none from here on.

@@ -1,9 +1,14 @@
-// Measuring is left to the picture and video caches; until they are wired, nothing is measured here.
+// Measuring goes to the state's picture and video caches: a picture is not measured on the send path, a
+// video's ratio is its first frame's.
 #include "entry/media_processing_link.h"
 
 #include "media/chat_image_compress.h"
+#include "media/media_caches.h"
 #include "media/media_location.h"
 #include "messaging/media_ports.h"
+#include "session/app_state.h"
+
+#include <QPointer>
 
 namespace kavo {
 namespace {
@@ -16,10 +21,32 @@ std::optional<ChatImageResult> forTheSend(const std::optional<media::ChatImageRe
 
 class MediaProcessingLink final : public MediaProcessingPort {
 public:
-    explicit MediaProcessingLink(std::shared_ptr<NotificationsChannel> channel) : encoder_(std::move(channel)) {}
+    MediaProcessingLink(std::shared_ptr<NotificationsChannel> channel, AppState* state)
+        : encoder_(std::move(channel)), state_(state)
+    {
+    }
 
-    QCoro::Task<std::optional<double>> measureImage(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<double>> videoAspectRatio(QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<double>> measureImage(QString path) override
+    {
+        const QPointer<AppState> state = state_;
+        if (!state) co_return std::nullopt;
+        auto measuring = media::MediaCaches::of(*state).images().measure(std::move(path));
+        co_return co_await std::move(measuring);
+    }
+
+    QCoro::Task<std::optional<double>> videoAspectRatio(QString path, QString ownerId) override
+    {
+        const QPointer<AppState> state = state_;
+        if (!state) co_return std::nullopt;
+        try {
+            auto loading = media::MediaCaches::of(*state).videos().load(std::move(path), {}, std::move(ownerId));
+            const std::optional<media::VideoPreview> preview = co_await std::move(loading);
+            if (preview) co_return preview->aspectRatio;
+        } catch (const std::exception&) {
+            // No native side or no usable frame: the video is sent without a ratio.
+        }
+        co_return std::nullopt;
+    }
 
     QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source, QString folder, bool original) override
     {
@@ -43,13 +70,21 @@ public:
 
 private:
     const media::NativeChatImageEncoder encoder_;
+    QPointer<AppState> state_;
 };
 
 } // namespace
 
 std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel)
 {
-    return std::make_shared<MediaProcessingLink>(std::move(channel));
+    return std::make_shared<MediaProcessingLink>(std::move(channel), nullptr);
+}
+
+std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel, AppState& state)
+{
+    // The video frames are asked on the account's channel too.
+    media::MediaCaches::of(state).videos().setChannel(channel);
+    return std::make_shared<MediaProcessingLink>(std::move(channel), &state);
 }
 
 } // namespace kavo

@@ -6,9 +6,13 @@
 
 namespace kavo {
 
+class AppState;
 class MediaProcessingPort;
 class NotificationsChannel;
 
 [[nodiscard]] std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel);
+// The same, measuring through the state's picture and video caches.
+[[nodiscard]] std::shared_ptr<MediaProcessingPort> mediaProcessingPort(std::shared_ptr<NotificationsChannel> channel,
+                                                                       AppState& state);
 
 } // namespace kavo

@@ -50,7 +50,11 @@ QCoro::Task<QString> MediaAvailability::ensureMediaAvailable(ChatMessage message
     // The record exists before the load starts, so a load that ends at once still finds and removes it.
     loads_[id].serial = serial;
     const SharedTask<QString> load(runShared(std::move(message), serial));
-    if (!load.isDone()) loads_[id] = Load{serial, load};
+    if (!load.isDone()) {
+        loads_[id] = Load{serial, load};
+        // The background clear of decrypted media waits for it, so no copy it writes outlives the clear.
+        state_.trackMediaLoad(id, load);
+    }
     co_return co_await load.join();
 }
 

@@ -130,7 +130,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     notices_ = std::make_unique<MessageNotices>(installMessageNotices(kernel.state, std::move(noticeServices)));
     neighbours.contacts->joinNotices(notices_->hints, notices_->badge);
     ends_.push_back(noticesSessionEnd(*notices_));
-    makeReceivedMedia(kernel);
+    makeReceivedMedia(kernel, neighbours);
 
     InboxServices inbox;
     inbox.store = &kernel.store;
@@ -194,6 +194,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging.keys = keys_;
     messaging.groups = groupLink_;
     messaging.progress = std::make_shared<OutboxProgressLink>();
+    messaging.imageMetadata = neighbours.imageMetadata;
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;
     // its completion and picture preparation join once the received media exist.
@@ -215,12 +216,13 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging_ = std::make_unique<Messaging>(installMessaging(kernel.state, std::move(messaging)));
 }
 
-void MessagingModule::makeReceivedMedia(const AppKernel& kernel)
+void MessagingModule::makeReceivedMedia(const AppKernel& kernel, const MessagingNeighbours& neighbours)
 {
     MediaAvailabilityServices available;
     available.store = &kernel.store;
     available.cipher = mediaCipher_.get();
     available.road = road_;
+    available.caches = neighbours.caches;
     available.consumed = consumedMediaPort(*notices_);
     available.session = &kernel.session;
     mediaAvailability_ = std::make_shared<MediaAvailability>(kernel.state, std::move(available));
@@ -230,7 +232,7 @@ void MessagingModule::makeReceivedMedia(const AppKernel& kernel)
     completion.session = &kernel.session;
     completion.processing = processing_;
     mediaCompletion_ = std::make_shared<MediaSendCompletion>(kernel.state, *mediaAvailability_, std::move(completion));
-    imagePreparation_ = std::make_shared<OutboxImagePreparation>(kernel.state, processing_, nullptr);
+    imagePreparation_ = std::make_shared<OutboxImagePreparation>(kernel.state, processing_, neighbours.imageMetadata);
     imagePreparation_->setOutbox(messaging_->outbox);
     mediaSend_->setCompletion(mediaCompletion_);
     mediaSend_->setImagePreparation(imagePreparation_);

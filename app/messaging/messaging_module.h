@@ -32,7 +32,9 @@ class FreshKeyGate;
 class GroupLink;
 class InboxLinkedPort;
 class LinkedDeviceSessionPort;
+class ImageMetadataPort;
 class MediaAvailability;
+class MediaCachesPort;
 class MediaPrefetch;
 class MediaRoadPort;
 class MediaSendCompletion;
@@ -70,6 +72,9 @@ struct MessagingNeighbours {
     // processing of the media send over the module's notifications channel (none: no processing).
     crypto::MediaLocationPlanner locationPlanner = crypto::noLocationPlanner();
     std::function<std::shared_ptr<MediaProcessingPort>(std::shared_ptr<NotificationsChannel>)> processing;
+    // The picture-header and video-frame caches: they forget withdrawn media and keep the ratios a send knew.
+    std::shared_ptr<MediaCachesPort> caches;
+    std::shared_ptr<ImageMetadataPort> imageMetadata;
 };
 
 class MessagingModule final : public AppModule {
@@ -108,7 +113,7 @@ public:
 
 private:
     void makeSends(const AppKernel& kernel, const MessagingNeighbours& neighbours);
-    void makeReceivedMedia(const AppKernel& kernel);
+    void makeReceivedMedia(const AppKernel& kernel, const MessagingNeighbours& neighbours);
     void makeMessageChanges(const AppKernel& kernel, const MessagingNeighbours& neighbours);
     void makeNotificationOpening(const AppKernel& kernel, ContactBook& book);
     void takeNotificationsAfterFrame();

@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kavo::test {
@@ -183,6 +186,44 @@ TEST_F(DevRelayTest, TheOperatorSeesTheTextOfWhatTheComputerSendsAsThePhoneOpens
     const Json bare{{"client_message_id", "m-2"}, {"receiver_id", "pat"}, {"message_type", "text"}, {"envelopes", Json::array()}};
     (void)relay.handle(DevRequest{"POST", QStringLiteral("/devices/messages/send"), {}, "Bearer " + token, dumpJson(bare)});
     EXPECT_EQ(log.last(), QStringLiteral("computer sent a message to pat"));
+}
+
+TEST_F(DevRelayTest, APhotoFromThePeersPhoneIsQueuedAsAPictureWhoseEncryptedBytesAreServed)
+{
+    const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
+    relay.command(QStringLiteral("approve ") + shownCode());
+    const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
+    const QByteArray token = QByteArray::fromStdString(
+        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
+            .value("token", std::string()));
+    ASSERT_FALSE(token.isEmpty());
+    const auto get = [this, &token](const QString& path) {
+        return relay.handle(DevRequest{"GET", path, {}, "Bearer " + token, {}});
+    };
+
+    QTemporaryDir folder;
+    relay.command(QStringLiteral("photo pat ") + folder.filePath(QStringLiteral("missing.jpg")));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("no picture at"))) << log.last().toStdString();
+
+    const QString picture = folder.filePath(QStringLiteral("beach.jpg"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray plain(5000, 'j');
+    file.write(plain);
+    file.close();
+    relay.command(QStringLiteral("photo pat ") + picture);
+    const Json copies = parseJson(get(QStringLiteral("/devices/sync")).body)["envelopes"];
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]["message_type"], "image");
+    const QString mediaId = QString::fromStdString(copies[0].value("media_id", std::string()));
+    ASSERT_FALSE(mediaId.isEmpty());
+    const DevReply media = get(QStringLiteral("/devices/media/") + mediaId);
+    EXPECT_EQ(media.status, 200);
+    EXPECT_EQ(media.contentType, QByteArray("application/octet-stream"));
+    EXPECT_GT(media.body.size(), plain.size());
+    EXPECT_FALSE(media.body.contains(plain.left(64)));
+    EXPECT_EQ(get(QStringLiteral("/devices/media/other")).status, 404);
+    EXPECT_EQ(relay.handle(DevRequest{"GET", QStringLiteral("/devices/media/") + mediaId, {}, "Bearer nobody", {}}).status, 401);
 }
 
 } // namespace

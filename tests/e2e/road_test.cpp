@@ -4,14 +4,18 @@
 // peer's row with its unread badge, announced to the runner with "notify" and "flash"; the row opened as the
 // conversation's page, where the read pass marks the text read, a reply typed and sent through the outbox on
 // the virtual clock, relayed to the phone (which opens its copy to the typed text) and shown in its pending
-// row's place as "Sent"; then the page left again with Esc and the row without its badge.
+// row's place as "Sent"; then the page left again with Esc and the row without its badge; and a picture from
+// the peer's phone shown in its bubble, read on its first painted frame.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/media_message_bubble.h"
 #include "conversation/verad_message_meta.h"
 #include "conversation/verad_message_row.h"
 #include "crypto/crypto_service.h"
 #include "crypto/device_envelope_cipher.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
 #include "entry/app_features.h"
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
@@ -34,9 +38,13 @@
 #include "verad/verad_navigator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kavo::test {
@@ -68,6 +76,60 @@ protected:
     }
 
     [[nodiscard]] int callsOf(const QString& method) const { return int(desktop.methods().count(method)); }
+
+    // The peer's phone sends a picture: its bubble is laid out at the manifest's aspect, loads once the
+    // transcript rests, shows the picture, and its first painted frame marks the message read.
+    void receivePicture(KavoPrivateChatApp& root, const CopyRoute& route)
+    {
+        AppState& state = root.state();
+        QTemporaryDir work;
+        const QString source = QDir(work.path()).filePath(QStringLiteral("sunset.jpg"));
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(QColor(240, 160, 100));
+        ASSERT_TRUE(photo.save(source, "JPEG"));
+        const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("sunset.sealed"));
+        const crypto::MediaFileCipher cipher;
+        const crypto::EncryptedFileDraft draft = runSync(cipher.encryptFile(QStringLiteral("image"), source, sealedPath));
+        crypto::MediaDescription description;
+        description.kind = MessageKind::image;
+        description.mimeType = QStringLiteral("image/jpeg");
+        description.originalName = QStringLiteral("sunset.jpg");
+        MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
+        manifest.mediaId = QStringLiteral("srv-picture");
+        manifest.encryptedLocalPath.reset();
+        manifest.aspect = 4.0 / 3.0;
+        QFile sealed(sealedPath);
+        ASSERT_TRUE(sealed.open(QIODevice::ReadOnly));
+        linked.addMedia(manifest.mediaId, sealed.readAll());
+        linked.copies.push_back(sealedCopy(peerPhone, route, QStringLiteral("6a1d2e3f-4b5c-4d6e-8f70-8192a3b4c5d6"),
+                                           QStringLiteral("r2"), QString::fromStdString(manifest.toJson().dump()),
+                                           QStringLiteral("image"), manifest.mediaId));
+        ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+
+        auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
+        root.navigator()->finishTransition();
+        auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+        ASSERT_NE(chat, nullptr);
+        ASSERT_TRUE(settleUntil([&] { return chat->transcript()->isBuilt(QStringLiteral("r2")); }));
+        const auto bubble = [&]() -> MediaMessageBubble* {
+            QWidget* built = chat->transcript()->rowWidget(QStringLiteral("r2"));
+            return built ? built->findChild<MediaMessageBubble*>() : nullptr;
+        };
+        ASSERT_NE(bubble(), nullptr);
+        // The manifest's aspect holds the row's height before the picture is there.
+        EXPECT_NEAR(bubble()->layoutAspect(), 4.0 / 3.0, 1e-4); // the manifest keeps four decimals
+        const int height = bubble()->height();
+        ASSERT_TRUE(advanceUntil([&] { return bubble() && bubble()->paintedPath().has_value(); }));
+        EXPECT_TRUE(bubble()->showsPicture());
+        EXPECT_EQ(bubble()->height(), height);
+        EXPECT_EQ(bubble()->inputs().message.media->mediaId, manifest.mediaId);
+        // Its first painted frame marked it read.
+        ASSERT_TRUE(advanceUntil([&] { return homeUnreadCount(state, QStringLiteral("peer")) == 0; }));
+        EXPECT_TRUE(bubble()->countdownStarted());
+    }
 
     TestDevice phone, peerPhone;
 };
@@ -240,6 +302,8 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
         return listed && listed->isVisible();
     }));
     EXPECT_TRUE(settleUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
+
+    receivePicture(root, route);
 }
 
 } // namespace

@@ -33,9 +33,11 @@ struct CopyRoute {
     QString otherPeer; // the conversation's peer when the relation is not "peer"
 };
 
-// A text copy sealed by the device for the computer, as the relay offers it on the sync page.
+// A copy sealed by the device for the computer, as the relay offers it on the sync page: a text, or of
+// another message type with its body (a media manifest) and the media id the relay names.
 [[nodiscard]] inline Json sealedCopy(const TestDevice& device, const CopyRoute& route, const QString& relayId,
-                                     const QString& messageId, const QString& body)
+                                     const QString& messageId, const QString& body,
+                                     const QString& type = QStringLiteral("text"), const QString& mediaId = {})
 {
     const bool peer = route.relation == QLatin1String("peer");
     crypto::DeviceEnvelopeBinding binding;
@@ -45,21 +47,23 @@ struct CopyRoute {
     binding.recipientId = route.recipientId;
     binding.recipientEndpoint = route.computerEndpoint;
     binding.peerId = peer ? route.senderId : route.otherPeer;
-    binding.type = QStringLiteral("text");
+    binding.type = type;
     const QString envelope = crypto::DeviceEnvelopeCipher::sealNow(device.secretWith(route.computerKey), binding, body,
                                                                    std::nullopt, crypto::secureRandomSource());
-    return Json{{"id", relayId.toStdString()},
-                {"message_id", messageId.toStdString()},
-                {"client_message_id", binding.messageId.toStdString()},
-                {"relation", route.relation.toStdString()},
-                {"sender_id", route.senderId.toStdString()},
-                {"sender_endpoint", route.senderEndpoint.toStdString()},
-                {"receiver_id", (peer ? route.recipientId : route.otherPeer).toStdString()},
-                {"message_type", "text"},
-                {"sent_at", "2026-01-01T00:00:01Z"},
-                {"recipient_endpoint", route.computerEndpoint.toStdString()},
-                {"sender_public_key", device.publicKey().toStdString()},
-                {"ciphertext", envelope.toStdString()}};
+    Json copy{{"id", relayId.toStdString()},
+              {"message_id", messageId.toStdString()},
+              {"client_message_id", binding.messageId.toStdString()},
+              {"relation", route.relation.toStdString()},
+              {"sender_id", route.senderId.toStdString()},
+              {"sender_endpoint", route.senderEndpoint.toStdString()},
+              {"receiver_id", (peer ? route.recipientId : route.otherPeer).toStdString()},
+              {"message_type", type.toStdString()},
+              {"sent_at", "2026-01-01T00:00:01Z"},
+              {"recipient_endpoint", route.computerEndpoint.toStdString()},
+              {"sender_public_key", device.publicKey().toStdString()},
+              {"ciphertext", envelope.toStdString()}};
+    if (!mediaId.isEmpty()) copy["media_id"] = mediaId.toStdString();
+    return copy;
 }
 
 } // namespace kavo::test

@@ -63,6 +63,24 @@ TEST_F(MediaAvailabilityTest, TenAskersShareOneDownloadAndOneDecryption)
     EXPECT_EQ(consumed->reported.size(), 1);
 }
 
+TEST_F(MediaAvailabilityTest, TheBackgroundClearOfDecryptedMediaWaitsForLoadsInFlight)
+{
+    const ChatMessage message = incoming(QStringLiteral("msg-1"), picture());
+    const auto first = startLoad(message);
+    const auto second = startLoad(message);
+    // One shared load, known to the state while it runs.
+    ASSERT_EQ(state_->mediaLoadsInFlight().size(), 1u);
+    bool cleared = false;
+    fireAndForget([](AppState* state, bool* done) -> QCoro::Task<void> {
+        co_await state->clearDecryptedMediaCacheAfterLoads();
+        *done = true;
+    }(state_, &cleared), "test clear");
+    EXPECT_FALSE(cleared);
+    waitFor([&] { return first->done && second->done && cleared; });
+    EXPECT_EQ(first->error, "");
+    EXPECT_TRUE(state_->mediaLoadsInFlight().empty());
+}
+
 TEST_F(MediaAvailabilityTest, ADownloadReportsItsProgress)
 {
     const ChatMessage message = incoming(QStringLiteral("msg-1"), picture(400'000));

@@ -21,6 +21,7 @@
 #include "store/local_store.h"
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
+#include "media_screens.h"
 #include "message_row_screens.h"
 #include "translation_screens.h"
 #include "tests/support/fake_server.h"
@@ -299,6 +300,7 @@ std::map<QString, Fixture> fixtures()
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
     rows.merge(tools::translationScreens());
+    rows.merge(tools::mediaScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();

@@ -7,8 +7,16 @@
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/device_envelope_cipher.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
@@ -163,6 +171,12 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
     if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
     if (method == "GET" && path.startsWith(u"/keys/")) return publicKey(QUrl::fromPercentEncoding(path.mid(6).toLatin1()));
+    if (method == "GET" && path.startsWith(u"/devices/media/")) {
+        const QString id = QUrl::fromPercentEncoding(path.mid(QStringLiteral("/devices/media/").size()).toUtf8());
+        const auto found = media_.constFind(id);
+        if (found == media_.constEnd()) return refusal("Not Found", 404);
+        return DevReply{200, *found, "application/octet-stream"};
+    }
     log_(QStringLiteral("not served: %1 %2").arg(QString::fromLatin1(method), path));
     return refusal("Not Found", 404);
 }
@@ -265,7 +279,8 @@ std::optional<QString> DevRelay::phoneCopyText(const Json& body, const Session& 
     return std::nullopt;
 }
 
-void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPeer)
+void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPeer, const QString& type,
+                         const QString& mediaId)
 {
     const Session* session = nullptr;
     for (const Session& s : sessions_)
@@ -283,24 +298,53 @@ void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPe
     binding.recipientId = userId_;
     binding.recipientEndpoint = QStringLiteral("d:") + session->id;
     binding.peerId = peerId;
-    binding.type = QStringLiteral("text");
+    binding.type = type;
     const QString senderKey = phoneKeyOf(senderId);
     const QByteArray secret = crypto::x25519SharedSecret(phoneKeys_.value(senderId), fromBase64(session->computerKey));
     const QString envelope = crypto::DeviceEnvelopeCipher::sealNow(secret, binding, text, std::nullopt,
                                                                    crypto::secureRandomSource());
-    queue_.push_back(Json{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
-                          {"message_id", messageId.toStdString()},
-                          {"client_message_id", binding.messageId.toStdString()},
-                          {"relation", fromPeer ? "peer" : "self"},
-                          {"sender_id", senderId.toStdString()},
-                          {"sender_endpoint", "p"},
-                          {"receiver_id", (fromPeer ? userId_ : peerId).toStdString()},
-                          {"message_type", "text"},
-                          {"sent_at", isoTime(now_()).toStdString()},
-                          {"recipient_endpoint", binding.recipientEndpoint.toStdString()},
-                          {"sender_public_key", senderKey.toStdString()},
-                          {"ciphertext", envelope.toStdString()}});
+    Json copy{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()},
+              {"message_id", messageId.toStdString()},
+              {"client_message_id", binding.messageId.toStdString()},
+              {"relation", fromPeer ? "peer" : "self"},
+              {"sender_id", senderId.toStdString()},
+              {"sender_endpoint", "p"},
+              {"receiver_id", (fromPeer ? userId_ : peerId).toStdString()},
+              {"message_type", type.toStdString()},
+              {"sent_at", isoTime(now_()).toStdString()},
+              {"recipient_endpoint", binding.recipientEndpoint.toStdString()},
+              {"sender_public_key", senderKey.toStdString()},
+              {"ciphertext", envelope.toStdString()}};
+    if (!mediaId.isEmpty()) copy["media_id"] = mediaId.toStdString();
+    queue_.push_back(std::move(copy));
     log_(QStringLiteral("queued %1 for the computer").arg(messageId));
+}
+
+void DevRelay::queuePhoto(const QString& peerId, const QString& file)
+{
+    const QFileInfo source(file);
+    if (!source.isFile()) {
+        log_(QStringLiteral("no picture at %1").arg(file));
+        return;
+    }
+    QTemporaryDir work;
+    const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("picture.sealed"));
+    const crypto::MediaFileCipher cipher;
+    const crypto::EncryptedFileDraft draft = QCoro::waitFor(cipher.encryptFile(QStringLiteral("image"), file, sealedPath));
+    crypto::MediaDescription description;
+    description.kind = MessageKind::image;
+    const QString suffix = source.suffix().toLower();
+    description.mimeType = suffix == u"png" ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+    description.originalName = source.fileName();
+    MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
+    manifest.mediaId = QStringLiteral("dev-media-%1").arg(nextMessage_);
+    manifest.encryptedLocalPath.reset();
+    QFile sealed(sealedPath);
+    if (!sealed.open(QIODevice::ReadOnly)) throw StateError("the encrypted picture cannot be read");
+    media_.insert(manifest.mediaId, sealed.readAll());
+    // No aspect in the manifest: the computer reads it from the picture's header.
+    queueCopy(peerId, dumpJsonText(manifest.toJson()), true, QStringLiteral("image"),
+              manifest.mediaId);
 }
 
 void DevRelay::command(const QString& line)
@@ -338,12 +382,16 @@ void DevRelay::runCommand(const QStringList& words)
         log_(QStringLiteral("approved \"%1\"").arg(session.deviceName));
         return;
     }
+    if (verb == u"photo" && words.size() >= 3) {
+        queuePhoto(words[1], QStringList(words.mid(2)).join(u' '));
+        return;
+    }
     if ((verb == u"send" || verb == u"from") && words.size() >= 3) {
         queueCopy(words[1], QStringList(words.mid(2)).join(u' '), verb == u"from");
         return;
     }
     log_(QStringLiteral("commands: approve CODE | reject CODE | send PEER TEXT (your phone to PEER) | "
-                        "from PEER TEXT (PEER's phone to you)"));
+                        "from PEER TEXT (PEER's phone to you) | photo PEER FILE (PEER's phone sends the picture)"));
 }
 
 } // namespace kavo::devserver

@@ -28,6 +28,7 @@ struct DevRequest {
 struct DevReply {
     int status = 200;
     QByteArray body;
+    QByteArray contentType = "application/json";
 };
 
 class DevRelay final {
@@ -84,7 +85,11 @@ private:
     [[nodiscard]] QString isoTime(std::int64_t seconds) const;
     // A copy of a text sealed by a phone for the computer: the user's own phone writing to the peer, or
     // the peer's phone writing to the user.
-    void queueCopy(const QString& peerId, const QString& text, bool fromPeer);
+    // Of another message type: the body is its media manifest and the copy names the media id.
+    void queueCopy(const QString& peerId, const QString& text, bool fromPeer, const QString& type = QStringLiteral("text"),
+                   const QString& mediaId = {});
+    // The peer's phone sends the picture: encrypted here, its bytes served under "/devices/media/<id>".
+    void queuePhoto(const QString& peerId, const QString& file);
     [[nodiscard]] QString phoneKeyOf(const QString& userId);
     void runCommand(const QStringList& words);
     // Base64 of 32 bytes that make a usable X25519 key agreement (no key of small order).
@@ -103,6 +108,7 @@ private:
     std::vector<Json> queue_; // copies offered until acknowledged
     QMap<QString, QString> messageIdsByClientId_;
     int nextMessage_ = 1;
+    QMap<QString, QByteArray> media_; // encrypted media by media id
 };
 
 } // namespace kavo::devserver

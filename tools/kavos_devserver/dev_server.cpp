@@ -45,7 +45,7 @@ protected:
         received.authorization = request.value("Authorization");
         received.body = request.body();
         const DevReply answer = primary_ ? primary_->handle(received) : relay_.handle(received);
-        makeResponder(request, socket).write(answer.body, "application/json",
+        makeResponder(request, socket).write(answer.body, answer.contentType,
                                              static_cast<QHttpServerResponder::StatusCode>(answer.status));
         return true;
     }

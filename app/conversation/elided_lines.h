@@ -1,0 +1,19 @@
+// Text wrapped into at most a number of lines in a box, the last line ending in an ellipsis when the text
+// goes on: the names on document cards and tiles.
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace kavo {
+
+// The lines the text takes at the width in the font, at most maxLines, the last elided when cut.
+[[nodiscard]] QStringList elidedLines(const QString& text, const QFont& font, double width, int maxLines);
+// Draws the lines from the box's top, each aligned horizontally; gives the height drawn.
+double drawElidedLines(QPainter& painter, const QRectF& box, const QStringList& lines, Qt::Alignment alignment);
+
+} // namespace kavo

@@ -1,0 +1,24 @@
+// The state's picture-header and video-frame caches behind the ports the messaging, the outbox and the
+// message rows ask them through: forgetting withdrawn media, remembering a sent picture's ratio, and the
+// rows' first frames.
+#pragma once
+
+#include <memory>
+
+namespace kavo {
+
+class AppState;
+class MediaAvailability;
+struct MediaBubbleServices;
+class ImageMetadataPort;
+class MediaCachesPort;
+class VideoPreviewSource;
+
+[[nodiscard]] std::shared_ptr<MediaCachesPort> mediaCachesPort(AppState& state);
+[[nodiscard]] std::shared_ptr<ImageMetadataPort> imageMetadataPort(AppState& state);
+[[nodiscard]] std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state);
+// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services;
+// the viewers stay empty until the gallery, the player and the reader are there.
+[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media);
+
+} // namespace kavo

@@ -1,0 +1,203 @@
+#include "media/image_metadata_cache.h"
+
+#include "base/workers.h"
+#include "media/picture_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace kavo::media {
+namespace {
+
+bool usableRatio(std::optional<double> ratio)
+{
+    return ratio && std::isfinite(*ratio) && *ratio > 0;
+}
+
+bool wants(const ImageMetadataCache::WantedTest& wanted)
+{
+    return !wanted || wanted();
+}
+
+QCoro::Task<std::optional<double>> readOnWorker(QString path)
+{
+    auto reading = runOnWorker(workerPool("media"), [path] { return readPictureAspect(path); });
+    co_return co_await std::move(reading);
+}
+
+} // namespace
+
+std::optional<double> readPictureAspect(const QString& path)
+{
+    // The upright size, as the picture is shown: a quarter-turned camera photo is taller than stored.
+    const std::optional<QSize> size = uprightPictureSize(path);
+    if (!size || size->width() <= 0 || size->height() <= 0) return std::nullopt;
+    const double ratio = double(size->width()) / double(size->height());
+    if (!usableRatio(ratio)) return std::nullopt;
+    return ratio;
+}
+
+bool ImageMetadataCache::Key::operator<(const Key& other) const
+{
+    return std::tie(messageId, file.path, file.size, file.modifiedMicros, file.changedMicros) <
+           std::tie(other.messageId, other.file.path, other.file.size, other.file.modifiedMicros,
+                    other.file.changedMicros);
+}
+
+ImageMetadataCache::ImageMetadataCache(AspectReader reader)
+    : reader_(reader ? std::move(reader) : AspectReader(readOnWorker))
+{
+}
+
+ImageMetadataCache::~ImageMetadataCache()
+{
+    life_.end();
+}
+
+ImageMetadataCache::Token ImageMetadataCache::takeOwner(const QString& messageId, const QString& path)
+{
+    Token token;
+    const auto found = std::find_if(owners_.begin(), owners_.end(),
+                                    [&](const Owner& owner) { return owner.messageId == messageId; });
+    if (found != owners_.end()) {
+        if (found->path == path) token = found->token;
+        owners_.erase(found);
+    }
+    if (!token) token = std::make_shared<const char>(0);
+    owners_.push_back({messageId, path, token});
+    while (owners_.size() > ownerLimit) owners_.pop_front();
+    return token;
+}
+
+bool ImageMetadataCache::ownerHolds(const QString& messageId, const Token& token) const
+{
+    return std::any_of(owners_.begin(), owners_.end(),
+                       [&](const Owner& owner) { return owner.messageId == messageId && owner.token == token; });
+}
+
+QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, QString path, WantedTest wanted)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    for (;;) {
+        const std::uint64_t generation = generation_;
+        if (!wants(wanted)) co_return std::nullopt;
+        const Token owner = takeOwner(messageId, path);
+        const std::optional<MediaFileIdentity> file = mediaFileIdentity(path);
+        if (!file || generation_ != generation || !wants(wanted) || !ownerHolds(messageId, owner))
+            co_return std::nullopt;
+        const Key key{messageId, *file};
+        if (const auto cached = std::find_if(ratios_.begin(), ratios_.end(),
+                                             [&](const auto& entry) { return entry.first == key; });
+            cached != ratios_.end()) {
+            const auto entry = *cached;
+            ratios_.erase(cached);
+            ratios_.push_back(entry);
+            co_return entry.second;
+        }
+        const auto running = reads_.find(key);
+        if (running == reads_.end()) {
+            const auto token = std::make_shared<const char>(0);
+            readTokens_[key] = token;
+            const SharedTask<std::optional<double>> read(runRead(key, token, owner, generation, wanted));
+            if (!read.isDone()) reads_[key] = read;
+            co_return co_await read.join();
+        }
+        const SharedTask<std::optional<double>> shared = running->second;
+        const std::optional<double> ratio = co_await shared.join();
+        if (!watch.alive()) co_return std::nullopt;
+        if (generation_ != generation || !wants(wanted) || !ownerHolds(messageId, owner)) co_return std::nullopt;
+        if (ratio) co_return ratio;
+        // The shared read was superseded (its owner or token went): read for this caller.
+    }
+}
+
+QCoro::Task<std::optional<double>> ImageMetadataCache::runRead(Key key, Token token, Token owner,
+                                                               std::uint64_t generation, WantedTest wanted)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const auto current = [this, watch, key, token, owner, generation, wanted] {
+        if (!watch.alive() || generation_ != generation || !wants(wanted)) return false;
+        const auto found = readTokens_.find(key);
+        return found != readTokens_.end() && found->second == token && ownerHolds(key.messageId, owner);
+    };
+    auto job = [this, key, current]() -> QCoro::Task<std::optional<double>> {
+        if (!current()) co_return std::nullopt;
+        auto reading = reader_(key.file.path);
+        const std::optional<double> ratio = co_await std::move(reading);
+        if (!usableRatio(ratio) || !current()) co_return std::nullopt;
+        // A file rewritten while its header was read keeps nothing of the read.
+        const std::optional<MediaFileIdentity> after = mediaFileIdentity(key.file.path);
+        if (!after || !after->sameFile(key.file) || !current()) co_return std::nullopt;
+        store(key, *ratio);
+        co_return ratio;
+    };
+    std::optional<double> ratio;
+    std::exception_ptr failure;
+    try {
+        auto queued = queue_.run(std::move(job));
+        ratio = co_await std::move(queued);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch.alive()) {
+        const auto found = readTokens_.find(key);
+        if (found != readTokens_.end() && found->second == token) {
+            readTokens_.erase(found);
+            reads_.erase(key);
+        }
+    }
+    if (failure) co_return std::nullopt;
+    co_return ratio;
+}
+
+void ImageMetadataCache::store(const Key& key, double ratio)
+{
+    std::erase_if(ratios_, [&](const auto& entry) { return entry.first.messageId == key.messageId; });
+    while (ratios_.size() >= ratioLimit) ratios_.pop_front();
+    ratios_.emplace_back(key, ratio);
+}
+
+std::optional<double> ImageMetadataCache::peek(const QString& messageId, const std::optional<QString>& path) const
+{
+    for (const auto& [id, ratio] : remembered_)
+        if (id == messageId) return ratio;
+    for (auto it = ratios_.rbegin(); it != ratios_.rend(); ++it)
+        if (it->first.messageId == messageId && (!path || it->first.file.path == *path)) return it->second;
+    return std::nullopt;
+}
+
+void ImageMetadataCache::remember(const QString& messageId, std::optional<double> ratio)
+{
+    if (!usableRatio(ratio)) return;
+    std::erase_if(remembered_, [&](const auto& entry) { return entry.first == messageId; });
+    remembered_.emplace_back(messageId, *ratio);
+    while (remembered_.size() > rememberedLimit) remembered_.pop_front();
+}
+
+void ImageMetadataCache::forget(const QStringList& messageIds)
+{
+    const auto listed = [&](const QString& id) { return messageIds.contains(id); };
+    std::erase_if(owners_, [&](const Owner& owner) { return listed(owner.messageId); });
+    std::erase_if(remembered_, [&](const auto& entry) { return listed(entry.first); });
+    std::erase_if(ratios_, [&](const auto& entry) { return listed(entry.first.messageId); });
+    std::erase_if(reads_, [&](const auto& entry) { return listed(entry.first.messageId); });
+    std::erase_if(readTokens_, [&](const auto& entry) { return listed(entry.first.messageId); });
+}
+
+void ImageMetadataCache::clear()
+{
+    ++generation_;
+    owners_.clear();
+    remembered_.clear();
+    ratios_.clear();
+    reads_.clear();
+    readTokens_.clear();
+}
+
+QCoro::Task<std::optional<double>> ImageMetadataCache::measure(QString)
+{
+    co_return std::nullopt;
+}
+
+} // namespace kavo::media

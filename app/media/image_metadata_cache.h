@@ -1,0 +1,97 @@
+// The aspect ratios of decrypted pictures, read from their headers (two reads at a time) and kept per
+// message and file identity, so a bubble reserves the picture's space before it is decoded. Ratios a
+// sender already knew are remembered by message id. Every result is tied to the cache's generation, the
+// read's token, the message's owner entry and the caller's wanted-test: a result that arrives after a
+// clear, a forget, a newer request for the message or a change of the file is neither cached nor returned.
+#pragma once
+
+#include "base/async.h"
+#include "base/life_guard.h"
+#include "base/resource_work.h"
+#include "media/media_file_identity.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kavo::media {
+
+// The picture's width divided by its height from its header alone (no pixel is decoded, the file is not
+// read whole); none when the header cannot be read or gives an empty side.
+[[nodiscard]] std::optional<double> readPictureAspect(const QString& path);
+
+class ImageMetadataCache final {
+public:
+    using WantedTest = std::function<bool()>;
+    // Reads a header off the interface thread.
+    using AspectReader = std::function<QCoro::Task<std::optional<double>>(QString path)>;
+
+    static constexpr int readConcurrency = 2;
+    static constexpr std::size_t ratioLimit = 256;
+    static constexpr std::size_t ownerLimit = 256;
+    static constexpr std::size_t rememberedLimit = 4096;
+
+    // Without a reader: readPictureAspect on a media worker.
+    explicit ImageMetadataCache(AspectReader reader = {});
+    ~ImageMetadataCache();
+    ImageMetadataCache(const ImageMetadataCache&) = delete;
+    ImageMetadataCache& operator=(const ImageMetadataCache&) = delete;
+
+    // The ratio of the message's picture at path, read once however many ask at a time; none when the
+    // file is not a regular file, its header gives none, or the result is no longer wanted.
+    QCoro::Task<std::optional<double>> load(QString messageId, QString path, WantedTest wanted = {});
+    // The remembered ratio, else the newest read one of the message (and of that path when given).
+    [[nodiscard]] std::optional<double> peek(const QString& messageId, const std::optional<QString>& path = {}) const;
+    // A ratio known at send time; none, NaN, infinite and non-positive values are ignored.
+    void remember(const QString& messageId, std::optional<double> ratio);
+    void forget(const QStringList& messageIds);
+    void clear();
+    // The send path's measuring hook: nothing is measured there.
+    QCoro::Task<std::optional<double>> measure(QString path);
+
+    [[nodiscard]] std::uint64_t generation() const { return generation_; }
+    [[nodiscard]] std::size_t ratioCount() const { return ratios_.size(); }
+    [[nodiscard]] std::size_t readsInFlight() const { return reads_.size(); }
+
+private:
+    struct Key {
+        QString messageId;
+        MediaFileIdentity file;
+        [[nodiscard]] bool operator==(const Key& other) const
+        {
+            return messageId == other.messageId && file.sameFile(other.file);
+        }
+        [[nodiscard]] bool operator<(const Key& other) const;
+    };
+    using Token = std::shared_ptr<const char>;
+    struct Owner {
+        QString messageId;
+        QString path;
+        Token token;
+    };
+
+    [[nodiscard]] Token takeOwner(const QString& messageId, const QString& path);
+    [[nodiscard]] bool ownerHolds(const QString& messageId, const Token& token) const;
+    QCoro::Task<std::optional<double>> runRead(Key key, Token token, Token owner, std::uint64_t generation,
+                                               WantedTest wanted);
+    void store(const Key& key, double ratio);
+
+    AspectReader reader_;
+    ResourceWorkQueue queue_{readConcurrency};
+    std::deque<std::pair<Key, double>> ratios_;             // oldest first
+    std::deque<std::pair<QString, double>> remembered_;     // oldest first
+    std::map<Key, SharedTask<std::optional<double>>> reads_;
+    std::map<Key, Token> readTokens_;
+    std::deque<Owner> owners_;                              // oldest first
+    std::uint64_t generation_ = 0;
+    LifeGuard life_;
+};
+
+} // namespace kavo::media

@@ -1,0 +1,31 @@
+#include "media/media_file_identity.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace kavo::media {
+namespace {
+
+std::int64_t micros(const QDateTime& time)
+{
+    return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
+}
+
+} // namespace
+
+QString MediaFileIdentity::key() const
+{
+    return path + QLatin1Char(':') + QString::number(size) + QLatin1Char(':') + QString::number(modifiedMicros) +
+           QLatin1Char(':') + QString::number(changedMicros);
+}
+
+std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
+{
+    if (path.isEmpty()) return std::nullopt;
+    // Asked afresh: a cached status would hide a rewrite between two queries.
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    return MediaFileIdentity{path, info.size(), micros(info.lastModified()), micros(info.metadataChangeTime())};
+}
+
+} // namespace kavo::media
