@@ -69,6 +69,7 @@ public:
         layout->setContentsMargins(9, 9, 9, 9);
         layout->addWidget(new GameGlyph(VeradGlyph::games, 22, secondary, this));
     }
+    [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -79,6 +80,21 @@ protected:
         p.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surfaceRaised));
         p.drawRoundedRect(QRectF(rect()), 14, 14);
     }
+};
+
+// The header's 40-point picture around the game's cover.
+class HeaderPicture final : public QWidget {
+public:
+    explicit HeaderPicture(QWidget* art) : art_(art)
+    {
+        art_->setParent(this);
+        setFixedSize(40, 40);
+        art_->setGeometry(0, 0, 40, 40);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
+
+private:
+    QWidget* art_;
 };
 
 QPushButton* pageButton(const QString& label, const QString& key, bool filled, QWidget* parent)
@@ -417,9 +433,7 @@ void CommunityGameRoomPage::showHeaderPage()
     bar.language = state().config().language();
     if (room) {
         const Json* game = jsonMember(*room, "game");
-        QWidget* art = veradGameArtFor(page, game != nullptr ? *game : Json::object(), nullptr, 40, 14, nullptr);
-        art->setFixedSize(40, 40);
-        bar.leading = art;
+        bar.leading = new HeaderPicture(veradGameArtFor(page, game != nullptr ? *game : Json::object(), nullptr, 40, 14, nullptr));
     } else {
         bar.leading = new GamesPicture(nullptr);
     }

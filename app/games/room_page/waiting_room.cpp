@@ -3,6 +3,7 @@
 #include "games/room/room_numbers.h"
 #include "games/room_page/room_seats.h"
 #include "games/room_page/room_tile.h"
+#include "games/room_page/room_wrap_row.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_line_text.h"
@@ -201,7 +202,8 @@ void WaitingRoomBody::setInputs(WaitingRoomInputs inputs)
 void WaitingRoomBody::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (built_ && (waitingRoomSplit(QSizeF(event->size())) && hasStage()) != split_)
+    // The layout, the players' columns and the art follow the size.
+    if (built_ && event->size() != builtSize_)
         rebuild();
 }
 
@@ -223,6 +225,7 @@ bool WaitingRoomBody::hasStage() const
 void WaitingRoomBody::rebuild()
 {
     built_ = true;
+    builtSize_ = size();
     // Where the focus stood, found again by its key after the rebuild.
     QWidget* focus = focusWidget();
     const QString focusKey = focus != nullptr && isAncestorOf(focus) ? focus->objectName() : QString();
@@ -531,11 +534,9 @@ void WaitingRoomBody::addSideItems(QVBoxLayout* column, QWidget* parent)
 
 QWidget* WaitingRoomBody::buttonRow(QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new RoomWrapRow(12, 8, parent);
     row->setObjectName(QStringLiteral("game-room-buttons"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    RoomWrapRow* layout = row;
     const bool seated = mySeat() >= 0;
     const auto add = [&](QPushButton* button, std::function<void()> press) {
         button->setEnabled(!inputs_.busy);
@@ -568,7 +569,6 @@ QWidget* WaitingRoomBody::buttonRow(QWidget* parent)
     if (truth(inputs_.room, "can_start"))
         add(roomButton(communityActivityText(state_, QStringLiteral("start")), QStringLiteral("game-start"), ButtonKind::filled, row),
             [action] { post(action, Json{{"type", "start"}}); });
-    layout->addStretch(1);
     return row;
 }
 

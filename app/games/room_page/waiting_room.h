@@ -92,6 +92,7 @@ private:
     QWidget* content_ = nullptr;
     bool split_ = false;
     bool built_ = false;
+    QSize builtSize_;
 };
 
 } // namespace kavo
