@@ -242,6 +242,15 @@ void WaitingRoomBody::rebuild()
         const double W = width();
         const double H = height();
         const double S = waitingRoomSideWidth(W);
+        auto* side = new QWidget(content_);
+        auto* sideColumn = new QVBoxLayout(side);
+        sideColumn->setContentsMargins(0, 16, 16, int(B + 16));
+        sideColumn->setSpacing(0);
+        addSideItems(sideColumn, side);
+        addTailItems(sideColumn, side);
+        sideColumn->addStretch(1);
+        QScrollArea* sideScroll = scrolling(side, QStringLiteral("game-room-side"), content_);
+        sideScroll->setFixedWidth(int(std::round(S)));
         auto* stageArea = new QWidget(content_);
         new VeradBoardBounds(stageArea, QSizeF(std::max(W - S - 32, 0.0), std::max(H - 2 * V - B, 0.0)));
         auto* stageColumn = new QWidget(stageArea);
@@ -254,19 +263,9 @@ void WaitingRoomBody::rebuild()
         auto* stageBox = new QVBoxLayout(stageArea);
         stageBox->setContentsMargins(0, 0, 0, 0);
         stageBox->addWidget(scrolling(stageColumn, QStringLiteral("game-room-stage"), stageArea));
-        auto* side = new QWidget(content_);
-        auto* sideColumn = new QVBoxLayout(side);
-        sideColumn->setContentsMargins(0, 16, 16, int(B + 16));
-        sideColumn->setSpacing(0);
-        addSideItems(sideColumn, side);
-        addTailItems(sideColumn, side);
-        sideColumn->addStretch(1);
-        QScrollArea* sideScroll = scrolling(side, QStringLiteral("game-room-side"), content_);
-        sideScroll->setFixedWidth(int(std::round(S)));
+        // The side column is made first, so the keyboard reaches it before the stage.
         row->addWidget(stageArea, 1);
         row->addWidget(sideScroll);
-        // The side column comes before the stage for the keyboard.
-        setTabOrder(sideScroll, stageArea);
     } else {
         auto* column = new QWidget(this);
         auto* layout = new QVBoxLayout(column);

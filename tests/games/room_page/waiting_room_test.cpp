@@ -6,6 +6,7 @@
 #include "games/shell/game_registries.h"
 #include "social/social_member_search.h"
 #include "tests/games/room_page/room_page_fixture.h"
+#include "verad/verad_button_keys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -315,6 +316,61 @@ TEST_F(WaitingRoom, InviteSendsTheChosenMemberOnly)
     search->findChild<QAbstractButton*>(QStringLiteral("social-member-search-back"))->click();
     settle();
     EXPECT_EQ(room.actions.size(), 1u);
+}
+
+// The names of the focusable widgets of the page, in the order Tab visits them from the first seat.
+QStringList tabOrder(QWidget* from, int steps)
+{
+    QStringList names;
+    QWidget* at = from;
+    for (int i = 0; i < steps && at != nullptr; ++i) {
+        names << at->objectName();
+        do {
+            at = at->nextInFocusChain();
+        } while (at != from && !(at->focusPolicy() & Qt::TabFocus && at->isVisibleTo(from->window()) && at->isEnabled()));
+        if (at == from) break;
+    }
+    return names;
+}
+
+TEST_F(WaitingRoom, TheKeyboardMeetsSeatsButtonsAndInvitationsInOrder)
+{
+    addContact(QStringLiteral("kim"), QStringLiteral("Kim"));
+    const Json invites{{{"user_id", "kim"}, {"inviter_id", "me"}}};
+    ScriptedRoom& room = script(QStringLiteral("k"), waiting(Json{{"can_start", true}, {"pending_invites", invites}}));
+    openPage(QStringLiteral("k"));
+    QWidget* first = find(QStringLiteral("game-seat-0"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tabOrder(first, 7), (QStringList{"game-seat-0", "game-seat-1", "game-ready", "game-invite", "game-start",
+                                               "game-invitation-kim", "game-cancel-kim"}));
+    // Enter presses the focused button.
+    VeradButtonKeys::install();
+    window.activateWindow();
+    QWidget* ready = find(QStringLiteral("game-ready"));
+    ready->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ready, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(room.actions.size(), 1u);
+    EXPECT_EQ(room.actions[0], (Json{{"type", "ready"}, {"ready", true}}));
+}
+
+TEST_F(WaitingRoom, TheSideColumnComesBeforeTheStageInTheSplitLayout)
+{
+    GameClassicStages::instance().add(QStringLiteral("match"), [](const GameClassicStageInputs&, QWidget* parent) {
+        auto* board = new QPushButton(QStringLiteral("board"), parent);
+        board->setObjectName(QStringLiteral("match-board"));
+        return board;
+    });
+    window.resize(1000, 764);
+    navigator->resize(window.size());
+    script(QStringLiteral("m"), waiting(Json{{"phase", "playing"}, {"position", {{"family", "match"}}}}));
+    openPage(QStringLiteral("m"));
+    GameClassicStages::instance().remove(QStringLiteral("match"));
+    ASSERT_TRUE(page->body()->split());
+    const QStringList order = tabOrder(find(QStringLiteral("game-seat-0")), 8);
+    ASSERT_TRUE(order.contains(QStringLiteral("match-board"))) << order.join(u',').toStdString();
+    EXPECT_LT(order.indexOf(QStringLiteral("game-seat-1")), order.indexOf(QStringLiteral("game-sound")));
+    EXPECT_LT(order.indexOf(QStringLiteral("game-sound")), order.indexOf(QStringLiteral("match-board")));
 }
 
 } // namespace
