@@ -3,10 +3,14 @@
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
 #include "session/contact_names.h"
+#include "net/api_path.h"
 #include "social/social_controller.h"
+#include "social/social_items.h"
+#include "verad/delayed_spinner.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_painted_button.h"
+#include "verad/verad_style.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_text_fit.h"
@@ -15,6 +19,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -24,15 +30,16 @@ namespace {
 // One person: avatar and shown name; pressed by a click, Enter or Space.
 class PersonRow final : public VeradPaintedButton {
 public:
-    PersonRow(const Contact& contact, const QString& name, QWidget* parent) : VeradPaintedButton(parent, 0.98)
+    PersonRow(const QString& id, const QString& name, UserAvatar* avatar, QWidget* parent) : VeradPaintedButton(parent, 0.98)
     {
-        setObjectName(QStringLiteral("social-member-") + contact.id);
+        setObjectName(QStringLiteral("social-member-") + id);
         setAccessibleName(name);
         setFocusPolicy(Qt::StrongFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 8, 16, 8);
         row->setSpacing(12);
-        row->addWidget(new UserAvatar(contact.username, 40, kAvatarIconColor, contact.avatarPreset, contact.avatarImage, this));
+        avatar->setParent(this);
+        row->addWidget(avatar);
         auto* label = new QLabel(name, this);
         label->setFont(veradPlainFont(15, 500));
         QPalette palette = label->palette();
@@ -100,7 +107,7 @@ SocialMemberSearch::SocialMemberSearch(SocialController& social, std::optional<Q
                                      VeradCircleButton::Kind::quiet, this);
     go->setObjectName(QStringLiteral("social-member-search-go"));
     go->setToolTip(go->accessibleName());
-    connect(go, &QAbstractButton::clicked, this, [this] { refresh(); });
+    connect(go, &QAbstractButton::clicked, this, [this] { submit(); });
     bar->addWidget(back);
     bar->addWidget(query_, 1);
     bar->addWidget(go);
@@ -116,8 +123,12 @@ SocialMemberSearch::SocialMemberSearch(SocialController& social, std::optional<Q
     list_->setSpacing(2);
     scroll->setWidget(rows_);
     column->addWidget(scroll, 1);
-    connect(query_, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(query_, &QLineEdit::returnPressed, this, [this] { refresh(); });
+    connect(query_, &QLineEdit::textChanged, this, [this] {
+        // Editing shows the suggestions again (none for a space).
+        results_ = false;
+        refresh();
+    });
+    connect(query_, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(&social_, &SocialController::changed, this, [this] { refresh(); });
     setTabOrder(back, query_);
     setTabOrder(query_, go);
@@ -129,31 +140,119 @@ void SocialMemberSearch::setQuery(const QString& query) { query_->setText(query)
 
 QStringList SocialMemberSearch::shownIds() const { return shown_; }
 
-void SocialMemberSearch::refresh()
+void SocialMemberSearch::submit()
+{
+    results_ = true;
+    refresh();
+}
+
+void SocialMemberSearch::clearRows()
 {
     while (QLayoutItem* item = list_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     shown_.clear();
+}
+
+void SocialMemberSearch::refresh()
+{
+    clearRows();
     if (social_.contentVisible()) {
-        const AppState& state = social_.appState();
-        const QString wanted = query_->text().trimmed().toLower();
-        QWidget* previous = nullptr;
-        for (const Contact& contact : state.contacts().contacts) {
-            const QString name = displayContactName(state, contact);
-            if (!name.toLower().contains(wanted))
-                continue;
-            auto* row = new PersonRow(contact, name, rows_);
-            connect(row, &QAbstractButton::clicked, this, [this, id = contact.id] { emit chosen(Json{{"id", id}}); });
-            list_->addWidget(row);
-            if (previous != nullptr)
-                setTabOrder(previous, row);
-            previous = row;
-            shown_ << contact.id;
-        }
+        if (spaceId_)
+            showMembers();
+        else
+            showContacts();
     }
     list_->addStretch(1);
+}
+
+void SocialMemberSearch::showContacts()
+{
+    const AppState& state = social_.appState();
+    const QString wanted = query_->text().trimmed().toLower();
+    QWidget* previous = query_;
+    for (const Contact& contact : state.contacts().contacts) {
+        const QString name = displayContactName(state, contact);
+        if (!name.toLower().contains(wanted))
+            continue;
+        auto* avatar = new UserAvatar(contact.username, 40, kAvatarIconColor, contact.avatarPreset, contact.avatarImage);
+        auto* row = new PersonRow(contact.id, name, avatar, rows_);
+        connect(row, &QAbstractButton::clicked, this, [this, id = contact.id] { emit chosen(Json{{"id", id}}); });
+        list_->addWidget(row);
+        setTabOrder(previous, row);
+        previous = row;
+        shown_ << contact.id;
+    }
+}
+
+void SocialMemberSearch::showMembers()
+{
+    if (!results_)
+        return;
+    const QString query = query_->text().trimmed();
+    if (lastQuery_ != query) {
+        lastQuery_ = query;
+        askMembers(query);
+    }
+    if (pending_) {
+        auto* spinner = new DelayedSpinner(social_.appState().clock(), rows_);
+        spinner->setObjectName(QStringLiteral("social-member-search-spinner"));
+        list_->addWidget(spinner, 0, Qt::AlignHCenter);
+        return;
+    }
+    if (failed_) {
+        auto* retry = new QPushButton(social_.text(QStringLiteral("retry")), rows_);
+        VeradStyle::applyTo(retry);
+        retry->setObjectName(QStringLiteral("social-member-search-retry"));
+        retry->setFlat(true);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            lastQuery_.reset();
+            submit();
+        });
+        list_->addWidget(retry, 0, Qt::AlignHCenter);
+        return;
+    }
+    QWidget* previous = query_;
+    for (const Json& member : members_) {
+        const QString id = socialIdText(member.value("id", Json()));
+        const QString shownName = jsonString(member.value("display_name", Json())).value_or(QString());
+        const QString title = !shownName.isEmpty() ? shownName : jsonString(member.value("username", Json())).value_or(QString());
+        const int preset = int(jsonInt64(member.value("avatar_preset", Json())).value_or(0));
+        auto* row = new PersonRow(id, title, new UserAvatar(shownName, 40, kAvatarIconColor, preset), rows_);
+        connect(row, &QAbstractButton::clicked, this, [this, member] { emit chosen(member); });
+        list_->addWidget(row);
+        setTabOrder(previous, row);
+        previous = row;
+        shown_ << id;
+    }
+}
+
+QCoro::Task<void> SocialMemberSearch::askMembers(QString query)
+{
+    const std::uint64_t generation = ++generation_;
+    pending_ = true;
+    failed_ = false;
+    members_.clear();
+    QPointer<SocialMemberSearch> self(this);
+    SocialController& social = social_;
+    std::vector<Json> people;
+    bool failed = false;
+    try {
+        const QString path = apiPath({u"social", u"spaces", *spaceId_, u"people"});
+        auto asking = social.get(path, QueryParameters{{QStringLiteral("q"), query}});
+        const Json answer = co_await std::move(asking);
+        people = socialItems(answer.value("people", Json()));
+    } catch (...) {
+        failed = true;
+    }
+    if (!self || generation_ != generation)
+        co_return;
+    pending_ = false;
+    failed_ = failed;
+    members_ = std::move(people);
+    // Drawn on the next turn: a request refused at once must not redraw inside the drawing that asked.
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<std::optional<Json>> searchSocialMember(QWidget* context, SocialController& social,

@@ -318,6 +318,37 @@ TEST_F(WaitingRoom, InviteSendsTheChosenMemberOnly)
     EXPECT_EQ(room.actions.size(), 1u);
 }
 
+TEST_F(WaitingRoom, TheMembersOfASpaceAreAskedOncePerSubmittedQuery)
+{
+    const QString path = QStringLiteral("/social/spaces/s1/people");
+    server.route("GET", path, FakeReply::json(R"({"people":[{"id":"p1","display_name":"Pat","avatar_preset":2},{"id":"p2","username":"quinn"}]})"));
+    SocialMemberSearch search(*me->social, QStringLiteral("s1"), &window);
+    search.setQuery(QStringLiteral(" pa "));
+    EXPECT_TRUE(search.shownIds().isEmpty()) << "no suggestions in a space";
+    Json chosen;
+    QObject::connect(&search, &SocialMemberSearch::chosen, [&chosen](const Json& person) { chosen = person; });
+    search.submit();
+    EXPECT_NE(search.findChild<QWidget*>(QStringLiteral("social-member-search-spinner")), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return search.shownIds().size() == 2; }));
+    EXPECT_EQ(search.shownIds(), (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
+    ASSERT_EQ(server.count("GET", path), 1);
+    const auto asked = std::find_if(server.requests().begin(), server.requests().end(), [&](const FakeRequest& r) { return r.path == path; });
+    EXPECT_EQ(asked->query, QStringLiteral("q=pa"));
+    search.submit();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.count("GET", path), 1) << "the same query reuses its answer";
+    search.findChild<QAbstractButton*>(QStringLiteral("social-member-p2"))->click();
+    EXPECT_EQ(chosen, (Json{{"id", "p2"}, {"username", "quinn"}}));
+
+    server.route("GET", path, FakeReply::json(R"({"detail":"down"})", 503));
+    search.setQuery(QStringLiteral("x"));
+    search.submit();
+    ASSERT_TRUE(pumpUntil([&] { return search.findChild<QWidget*>(QStringLiteral("social-member-search-retry")) != nullptr; }));
+    server.route("GET", path, FakeReply::json(R"({"people":[]})"));
+    search.findChild<QAbstractButton*>(QStringLiteral("social-member-search-retry"))->click();
+    EXPECT_TRUE(pumpUntil([&] { return server.count("GET", path) == 3; })) << "Retry asks again";
+}
+
 // The names of the focusable widgets of the page, in the order Tab visits them from the first seat.
 QStringList tabOrder(QWidget* from, int steps)
 {
