@@ -104,7 +104,10 @@ VeradNavigator::VeradNavigator(QWidget* parent)
         layer_->progress = progress_->value();
         layer_->update();
     });
-    progress_->setOnFinished([this] { settle(); });
+    progress_->setOnFinished([this] {
+        settle();
+        emit transitionFinished();
+    });
     VeradBackKeys::install();
     VeradBackSwipe::install();
 }

@@ -126,6 +126,8 @@ public:
 
 signals:
     void routesChanged();
+    // A transition between two pages ended (ran out or was finished early).
+    void transitionFinished();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

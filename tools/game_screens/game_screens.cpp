@@ -151,6 +151,7 @@ int main(int argc, char** argv)
     addShellScreens();
     addChessScreens();
     addXiangqiScreens();
+    addRoomScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -68,5 +68,7 @@ void addShellScreens();
 void addChessScreens();
 // The xiangqi screens.
 void addXiangqiScreens();
+// The room page's screens, over an in-process fake game server.
+void addRoomScreens();
 
 } // namespace kavo::tools
