@@ -5,6 +5,7 @@
 #include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_text_table.h"
+#include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
 #include "entry/media_processing_link.h"
 #include "groups/groups_module.h"
@@ -79,6 +80,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   },
                   &linked_->events()}));
     installSettingsActions();
+    linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
@@ -100,6 +102,7 @@ AppFeatures::~AppFeatures()
     *presentHints_ = nullptr;
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
+    unlinkHomeDeepOpens();
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }
