@@ -7,6 +7,7 @@
 #include "linked/linked_device_controller.h"
 #include "linked/linked_device_strings.h"
 #include "session/app_state.h"
+#include "settings/linked_page_style.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
 #include "settings/verad_settings_list.h"
@@ -33,15 +34,6 @@ namespace kavo {
 namespace {
 
 const QString kApproveRoute = QStringLiteral("/devices/approve");
-
-VeradTextStyle styled(const QObject* context, double size, QRgb VeradTokens::*color, int weight = QFont::Normal)
-{
-    VeradTextStyle style = VeradThemeScope::of(context).textTheme[VeradTextRole::bodyMedium];
-    style.size = size;
-    style.weight = weight;
-    style.color = VeradThemeScope::tokensOf(context).*color;
-    return style;
-}
 
 // The 2-pixel bar under the buttons while a call runs.
 class BusyBar final : public QWidget {
@@ -96,12 +88,12 @@ PairingApprovalPage::PairingApprovalPage(const ScreenContext& context, DevicePai
     headRow->addWidget(new VeradSettingsIcon(VeradGlyph::device, VeradSettingsTone::accent, 36), 0, Qt::AlignTop);
     const QString name = request_.deviceName.isEmpty() ? QStringLiteral("Windows") : request_.deviceName;
     auto* asking = new VeradSettingsParagraph(text(QStringLiteral("approvalRequest")).replace(QStringLiteral("{name}"), name), 0,
-                                              [](const QObject* c) { return styled(c, 17, &VeradTokens::ink, QFont::DemiBold); });
+                                              [](const QObject* c) { return linkedPageStyle(c, 17, &VeradTokens::ink, 600); });
     asking->setObjectName(QStringLiteral("device-approval-request"));
     headRow->addWidget(asking, 1);
     column->addWidget(head);
     column->addWidget(new VeradSettingsParagraph(text(QStringLiteral("approvalCodeHint")), 0,
-                                                 [](const QObject* c) { return styled(c, 14, &VeradTokens::inkSecondary); }));
+                                                 [](const QObject* c) { return linkedPageStyle(c, 14, &VeradTokens::inkSecondary); }));
 
     code_ = new QLineEdit;
     code_->setObjectName(QStringLiteral("device-approval-code"));
@@ -120,7 +112,7 @@ PairingApprovalPage::PairingApprovalPage(const ScreenContext& context, DevicePai
     connect(code_, &QLineEdit::returnPressed, this, [this] { fireAndForget(approve(), "the approval"); });
     column->addWidget(code_);
 
-    errorLine_ = new VeradSettingsParagraph(QString(), 0, [](const QObject* c) { return styled(c, 14, &VeradTokens::danger); });
+    errorLine_ = new VeradSettingsParagraph(QString(), 0, linkedPageErrorStyle);
     errorLine_->setObjectName(QStringLiteral("device-approval-error"));
     errorLine_->hide();
     column->addWidget(errorLine_);
