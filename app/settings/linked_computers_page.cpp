@@ -46,7 +46,14 @@ LinkedComputersPage::LinkedComputersPage(const ScreenContext& context, QWidget* 
 {
     setObjectName(QStringLiteral("linked-computers-page"));
     setFocusPolicy(Qt::StrongFocus);
-    list_ = new VeradSettingsList(context_.clock, {});
+    // The items change with every list and request; they live in one column of the list, so that only the
+    // column makes its entrance and a rebuilt card never leaves its shadow's holder behind.
+    items_ = new QWidget;
+    items_->setObjectName(QStringLiteral("linked-computers-items"));
+    auto* column = new QVBoxLayout(items_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    list_ = new VeradSettingsList(context_.clock, {items_}, nullptr, 16, 20);
     auto* refresh = new VeradCircleButton(VeradGlyph::refresh, text(QStringLiteral("computersRefresh")),
                                           VeradCircleButton::Kind::quiet);
     refresh->setObjectName(QStringLiteral("linked-computers-refresh"));
@@ -144,13 +151,10 @@ void LinkedComputersPage::openApproval(const DevicePairingRequest& request)
 
 void LinkedComputersPage::rebuild()
 {
-    // Gone at once: a card's shadow lies outside it and must not meet it out of its place.
-    for (QWidget* item : shown_) {
-        list_->removeChild(item);
-        delete item;
-    }
+    // Gone at once, so their shadows go with them.
+    for (QWidget* item : shown_) delete item;
     shown_ = items();
-    for (QWidget* item : shown_) list_->insertChild(item);
+    for (QWidget* item : shown_) items_->layout()->addWidget(item);
 }
 
 std::vector<QWidget*> LinkedComputersPage::items()
@@ -206,6 +210,7 @@ std::vector<QWidget*> LinkedComputersPage::items()
         auto* removeButton = new QPushButton(text(QStringLiteral("computerRemove")));
         removeButton->setObjectName(QStringLiteral("linked-computer-remove-") + record.id);
         removeButton->setFlat(true);
+        VeradStyle::applyTo(removeButton);
         removeButton->setProperty(VeradStyle::kLabelColorProperty, QVariant::fromValue<QRgb>(VeradThemeScope::of(this).scheme.error));
         removeButton->setEnabled(!busy_);
         connect(removeButton, &QPushButton::clicked, this, [this, record] { fireAndForget(remove(record), "the removal"); });
@@ -213,6 +218,7 @@ std::vector<QWidget*> LinkedComputersPage::items()
         options.leading = new VeradSettingsIcon(VeradGlyph::device, VeradSettingsTone::accent, 36);
         options.title = nameOr(record.deviceName);
         options.detail = lines.join(QLatin1Char('\n'));
+        options.detailMaxLines = 3;
         options.trailing = removeButton;
         options.showChevron = false;
         options.key = QStringLiteral("linked-computer-") + record.id;

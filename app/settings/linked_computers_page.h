@@ -45,6 +45,7 @@ private:
 
     ScreenContext context_;
     VeradSettingsList* list_;
+    QWidget* items_;
     std::vector<QWidget*> shown_;
     std::optional<QList<LinkedDeviceRecord>> devices_;
     std::optional<QString> error_;

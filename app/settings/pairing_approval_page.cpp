@@ -19,6 +19,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QHBoxLayout>
@@ -95,9 +96,12 @@ PairingApprovalPage::PairingApprovalPage(const ScreenContext& context, DevicePai
     column->addWidget(new VeradSettingsParagraph(text(QStringLiteral("approvalCodeHint")), 0,
                                                  [](const QObject* c) { return linkedPageStyle(c, 14, &VeradTokens::inkSecondary); }));
 
+    auto* label = new VeradSettingsParagraph(text(QStringLiteral("approvalCodeLabel")), 0,
+                                             [](const QObject* c) { return linkedPageStyle(c, 13, &VeradTokens::inkSecondary, 600); });
+    column->addWidget(label);
     code_ = new QLineEdit;
+    VeradStyle::applyTo(code_);
     code_->setObjectName(QStringLiteral("device-approval-code"));
-    code_->setPlaceholderText(text(QStringLiteral("approvalCodeLabel")));
     code_->setAccessibleName(text(QStringLiteral("approvalCodeLabel")));
     code_->setMaxLength(6);
     code_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), code_));
@@ -120,8 +124,10 @@ PairingApprovalPage::PairingApprovalPage(const ScreenContext& context, DevicePai
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     reject_ = new QPushButton(text(QStringLiteral("reject")));
+    VeradStyle::applyTo(reject_);
     reject_->setObjectName(QStringLiteral("device-approval-reject"));
     approve_ = new QPushButton(text(QStringLiteral("approve")));
+    VeradStyle::applyTo(approve_);
     approve_->setObjectName(QStringLiteral("device-approval-approve"));
     // The filled button of the style.
     approve_->setDefault(true);
@@ -134,7 +140,7 @@ PairingApprovalPage::PairingApprovalPage(const ScreenContext& context, DevicePai
     progress_->hide();
     column->addWidget(progress_);
 
-    auto* list = new VeradSettingsList(context_.clock, {veradSettingsPanel(content)});
+    auto* list = new VeradSettingsList(context_.clock, {veradSettingsPanel(content)}, nullptr, 16, 20);
     auto* scaffold = new VeradSettingsScaffold(text(QStringLiteral("approvalTitle")), list);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +185,13 @@ void PairingApprovalPage::refresh()
 
 QCoro::Task<void> PairingApprovalPage::approve()
 {
+    // The field gave up the focus while it was disabled: a refused code is typed again there, and a closed
+    // request can only be left.
+    const auto refocus = [this] {
+        if (!isVisible()) return;
+        if (code_->isEnabled()) code_->setFocus(Qt::OtherFocusReason);
+        else if (closed_) reject_->setFocus(Qt::OtherFocusReason);
+    };
     if (busy_ || closed_) co_return;
     const QString code = code_->text().trimmed();
     if (!QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(code).hasMatch()) {
@@ -233,6 +246,7 @@ QCoro::Task<void> PairingApprovalPage::approve()
     if (!self) co_return;
     busy_ = false;
     refresh();
+    refocus();
 }
 
 QCoro::Task<void> PairingApprovalPage::reject()
