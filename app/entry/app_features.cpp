@@ -7,6 +7,7 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
 #include "entry/media_caches_link.h"
 #include "entry/media_processing_link.h"
@@ -91,6 +92,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   },
                   &linked_->events()}));
     installSettingsActions();
+    linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
@@ -113,6 +115,7 @@ AppFeatures::~AppFeatures()
     registerMediaBubbleServices(nullptr);
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
+    unlinkHomeDeepOpens();
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

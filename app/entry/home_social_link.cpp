@@ -3,8 +3,11 @@
 
 #include "home/home_ports.h"
 #include "net/api_client.h"
+#include "session/app_state.h"
 #include "session/session_client.h"
 #include "social/social_controller.h"
+#include "social/social_failures.h"
+#include "social/social_texts.h"
 
 #include <QPointer>
 
@@ -32,6 +35,41 @@ public:
     [[nodiscard]] bool unreadWithoutKinds() const override
     {
         return !controller_.unreadByKind().has_value() && controller_.unread() > 0;
+    }
+
+    [[nodiscard]] std::optional<bool> socialEnabled() const override { return controller_.socialEnabled(); }
+
+    QCoro::Task<bool> ensureCapabilities(bool force) override
+    {
+        auto loading = controller_.ensureCapabilities(force);
+        co_return co_await std::move(loading);
+    }
+
+    QCoro::Task<Json> get(QString path) override
+    {
+        auto asking = controller_.get(std::move(path));
+        co_return co_await std::move(asking);
+    }
+
+    [[nodiscard]] bool openableEventKind(const Json& kind) const override { return kavo::openableSocialEventKind(kind); }
+
+    QCoro::Task<void> readEvent(QString id) override
+    {
+        auto reading = controller_.readEvent(std::move(id));
+        co_await std::move(reading);
+    }
+
+    QCoro::Task<void> recordEventRead(QString id) override
+    {
+        auto recording = controller_.recordEventRead(std::move(id));
+        co_await std::move(recording);
+    }
+
+    void invalidateContent() override { controller_.invalidateContent(); }
+
+    void showError(QWidget* context, std::exception_ptr error) override
+    {
+        socialError(context, controller_.appState().clock(), error);
     }
 
 private:

@@ -3,18 +3,23 @@
 // the home. The root fills them from what exists; without them the home offers direct conversations only.
 #pragma once
 
+#include "base/json.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace kavo {
 
 class AppState;
+struct ScreenContext;
 
 // A group as the home lists it.
 struct HomeGroup {
@@ -49,11 +54,41 @@ public:
     [[nodiscard]] virtual int unreadFor(const QString& kind) const = 0;
     // The server gave no per-kind counts and the total is above 0.
     [[nodiscard]] virtual bool unreadWithoutKinds() const { return false; }
+
+    // What the deep opens of activity ask of it. Social features as last reported, none before the first answer.
+    [[nodiscard]] virtual std::optional<bool> socialEnabled() const { return std::nullopt; }
+    // Whether social features are on (force: asked again).
+    virtual QCoro::Task<bool> ensureCapabilities(bool) { co_return false; }
+    virtual QCoro::Task<Json> get(QString) { co_return Json::object(); }
+    // Whether an activity kind can be opened at all.
+    [[nodiscard]] virtual bool openableEventKind(const Json&) const { return false; }
+    // Marks an event read on the server (and refreshes the activity).
+    virtual QCoro::Task<void> readEvent(QString) { co_return; }
+    // Records an event as read here only and clears its system notification.
+    virtual QCoro::Task<void> recordEventRead(QString) { co_return; }
+    // Open social pages reload.
+    virtual void invalidateContent() {}
+    // The message bar of a failed request.
+    virtual void showError(QWidget*, std::exception_ptr) {}
+};
+
+// The computer waiting for approval on this (primary) device.
+class HomeApprovalsPort {
+public:
+    virtual ~HomeApprovalsPort() = default;
+    // A request waits and its page can be opened.
+    [[nodiscard]] virtual bool pending() const = 0;
+    // Takes the request (it is presented once) and gives the open of its page, which completes when the page
+    // closes; empty when no request was left.
+    [[nodiscard]] virtual std::function<QCoro::Task<void>(const ScreenContext&)> take() = 0;
 };
 
 struct HomePorts {
     std::shared_ptr<HomeGroupsPort> groups;
     std::function<std::unique_ptr<HomeSocialController>(AppState&)> makeSocial;
+    std::shared_ptr<HomeApprovalsPort> approvals;
+    // The contacts and requests from the server; errors are the caller's to ignore.
+    std::function<QCoro::Task<void>(bool force)> refreshContacts;
 
     // The ports the home and its list read; the root fills them once at start-up.
     [[nodiscard]] static HomePorts& shared();

@@ -2,6 +2,7 @@
 #include "home/home_screen.h"
 
 #include "home/desktop_update_bar.h"
+#include "home/home_deep_opens.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
@@ -149,10 +150,13 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         if (const auto& groups = HomePorts::shared().groups) fireAndForget(groups->refreshGroups(false), "the groups' refresh");
         fireAndForget(self->social_->start(), "the social start");
     });
+    deepOpens_ = new HomeDeepOpens(context_, *this, social_.get(), views_.deepOpens);
 }
 
 HomeScreen::~HomeScreen()
 {
+    // The opens go before the social controller they use.
+    delete deepOpens_;
     // The routed page stays on the navigator with its view; only the pane's view goes with the home.
     if (routed_) routed_->host.clear();
 }
@@ -438,6 +442,15 @@ void HomeScreen::selectDestination(int destination)
     KavoFeedback::tap();
     dropFocus();
     index_ = destination;
+    dirty_ = true;
+    build();
+}
+
+void HomeScreen::selectChats()
+{
+    if (index_ == chats) return;
+    dropFocus();
+    index_ = chats;
     dirty_ = true;
     build();
 }

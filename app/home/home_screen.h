@@ -24,6 +24,7 @@ namespace kavo {
 
 class ConversationPaneScope;
 class DesktopUpdateBar;
+class HomeDeepOpens;
 class HomeConversationPane;
 class VeradFloatingNavBar;
 class VeradNavRail;
@@ -59,8 +60,13 @@ public:
     // Whether the single-pane conversation fills the shell (no rail or bar; a back closes it).
     [[nodiscard]] bool singlePaneConversation() const;
 
+    // The opens other parts of the program ask of the home.
+    [[nodiscard]] HomeDeepOpens& deepOpens() const { return *deepOpens_; }
+
     void selectNavigation(int navIndex);
     void selectDestination(int destination);
+    // Chats without the tap of a destination button.
+    void selectChats();
     void openConversation(const HomeItem& item, bool videoAction);
     void closePane();
     void openNextUnreadConversation();
@@ -123,6 +129,7 @@ private:
     bool dirty_ = true;
     std::optional<std::int64_t> lastChatsTap_;
     std::optional<QString> lastUnreadPeer_;
+    HomeDeepOpens* deepOpens_ = nullptr;
 };
 
 } // namespace kavo

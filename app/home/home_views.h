@@ -4,6 +4,7 @@
 #pragma once
 
 #include "home/home_conversations.h"
+#include "home/home_deep_open_views.h"
 
 #include <QObject>
 #include <QString>
@@ -69,6 +70,8 @@ struct HomeViews {
     std::function<QWidget*(const ScreenContext&)> settingsTab;
     // Left as they are by completed(): the settings pages show their empty state for what is not here.
     HomePersonalViews personal;
+    // What deep opens lead to; an open whose destination is not here stays pending.
+    HomeDeepOpenViews deepOpens;
 
     // The registry the home reads, with the home's own forms where nothing was put.
     [[nodiscard]] static HomeViews& shared();

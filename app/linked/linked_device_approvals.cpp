@@ -106,8 +106,22 @@ std::optional<DevicePairingRequest> LinkedDeviceApprovals::takeApprovalRequest()
 
 QCoro::Task<void> LinkedDeviceApprovals::refreshPairingRequests()
 {
-    // No server call lists pending requests for the approving device yet.
-    co_return;
+    // Only a primary session approves computers.
+    if (!source_ || context_.active()) co_return;
+    const std::shared_ptr<PairingRequestSource> source = source_;
+    const std::optional<QString> token = context_.state.session().token;
+    const LifeGuard::Watch watch = life_.watch();
+    auto listing = source->pendingRequests(token);
+    const QList<DevicePairingRequest> requests = co_await std::move(listing);
+    if (!watch.alive() || !context_.live(token)) co_return;
+    pairingRequests_ = requests;
+    approvalRequest_.reset();
+    for (const DevicePairingRequest& request : requests) {
+        if (handledRequestIds_.contains(request.id)) continue;
+        approvalRequest_ = request;
+        break;
+    }
+    context_.notify();
 }
 
 QCoro::Task<QList<LinkedDeviceRecord>> LinkedDeviceApprovals::listDevices()

@@ -4,6 +4,7 @@
 
 #include "base/life_guard.h"
 #include "linked/linked_device_record.h"
+#include "linked/pairing_request_source.h"
 #include "net/app_config.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace kavo {
@@ -27,8 +29,11 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<LinkedDeviceRecord>> approve(DevicePairingRequest request, QString code);
     QCoro::Task<void> reject(DevicePairingRequest request);
     [[nodiscard]] std::optional<DevicePairingRequest> takeApprovalRequest();
+    // Fills the requests from the source (none: nothing happens) and offers the newest one not yet handled.
     QCoro::Task<void> refreshPairingRequests();
+    void setPairingRequestSource(std::shared_ptr<PairingRequestSource> source) { source_ = std::move(source); }
     [[nodiscard]] const QList<DevicePairingRequest>& pairingRequests() const { return pairingRequests_; }
+    [[nodiscard]] const std::optional<DevicePairingRequest>& approvalRequest() const { return approvalRequest_; }
     [[nodiscard]] QCoro::Task<QList<LinkedDeviceRecord>> listDevices();
     QCoro::Task<void> revoke(QString deviceId);
     [[nodiscard]] QCoro::Task<bool> revokeSelf();
@@ -42,6 +47,7 @@ private:
     LinkedDeviceContext& context_;
     LinkedDeviceDirectories& directories_;
     LifeGuard life_;
+    std::shared_ptr<PairingRequestSource> source_;
 
     QList<DevicePairingRequest> pairingRequests_;
     std::optional<DevicePairingRequest> approvalRequest_;

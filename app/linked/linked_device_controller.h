@@ -89,7 +89,13 @@ public:
     QCoro::Task<void> reject(DevicePairingRequest request);
     [[nodiscard]] std::optional<DevicePairingRequest> takeApprovalRequest() { return approvals_.takeApprovalRequest(); }
     QCoro::Task<void> refreshPairingRequests();
+    // Production has none: no server call lists the requests waiting for approval.
+    void setPairingRequestSource(std::shared_ptr<PairingRequestSource> source)
+    {
+        approvals_.setPairingRequestSource(std::move(source));
+    }
     [[nodiscard]] const QList<DevicePairingRequest>& pairingRequests() const { return approvals_.pairingRequests(); }
+    [[nodiscard]] const std::optional<DevicePairingRequest>& approvalRequest() const { return approvals_.approvalRequest(); }
     [[nodiscard]] QCoro::Task<QList<LinkedDeviceRecord>> listDevices();
     QCoro::Task<void> revoke(QString deviceId);
     [[nodiscard]] QCoro::Task<bool> revokeSelf();

@@ -8,6 +8,7 @@
 #include "session/app_state.h"
 #include "session/desktop_shell_bridge.h"
 #include "session/read_once_preferences.h"
+#include "settings/linked_computers_entry.h"
 #include "settings/settings_actions.h"
 #include "settings/settings_page_push.h"
 #include "settings/v2_appearance.h"
@@ -291,7 +292,10 @@ public:
         remove.destructive = true;
         remove.onTap = [this] { fireAndForget(deleteAccount(QPointer<AccountSettings>(this)), "the account deletion"); };
         remove.key = QStringLiteral("settings-delete-account");
-        finish({new VeradSettingsGroup({new VeradSettingsRow(std::move(logout))}, veradSettingsText(state, QStringLiteral("session")),
+        std::vector<QWidget*> sessionRows;
+        if (QWidget* computers = linkedComputersRow(context_, this)) sessionRows.push_back(computers);
+        sessionRows.push_back(new VeradSettingsRow(std::move(logout)));
+        finish({new VeradSettingsGroup(sessionRows, veradSettingsText(state, QStringLiteral("session")),
                                        nullptr, 66),
                 new VeradSettingsGroup({new VeradSettingsRow(std::move(remove))}, std::nullopt,
                                        new VeradSettingsParagraph(veradSettingsText(state, QStringLiteral("dangerZone"))), 66)});

@@ -23,7 +23,10 @@ std::vector<Line> linesOf(const VeradTextBlock& block, double width)
     std::vector<Line> lines;
     if (block.text.isEmpty() || width <= 0) return lines;
     const QFontMetricsF metrics(block.font);
-    QTextLayout layout(block.text, block.font);
+    // A line feed starts a new line.
+    QString source = block.text;
+    source.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(source, block.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -33,13 +36,13 @@ std::vector<Line> linesOf(const VeradTextBlock& block, double width)
         if (!line.isValid()) break;
         line.setLineWidth(width);
         const bool last = block.maxLines && int(lines.size()) + 1 == *block.maxLines;
-        if (last && line.textStart() + line.textLength() < block.text.size()) {
-            const QString rest = block.text.mid(line.textStart()).simplified();
+        if (last && line.textStart() + line.textLength() < source.size()) {
+            const QString rest = source.mid(line.textStart()).simplified();
             const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
             lines.push_back({elided, metrics.horizontalAdvance(elided)});
             break;
         }
-        const QString text = block.text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString text = source.mid(line.textStart(), line.textLength()).trimmed();
         lines.push_back({text, std::min(width, line.naturalTextWidth())});
         if (last) break;
     }

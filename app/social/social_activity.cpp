@@ -200,6 +200,14 @@ QCoro::Task<void> SocialController::readEvent(QString eventId)
     co_await whenAll(std::move(tasks));
 }
 
+QCoro::Task<void> SocialController::recordEventRead(QString eventId)
+{
+    markReadLocally(eventId);
+    std::vector<Json> mark{readMark(eventId)};
+    QCoro::Task<void> clearing = clearReadNotifications(std::move(mark));
+    co_await std::move(clearing);
+}
+
 QCoro::Task<void> SocialController::acknowledgeEvent(QString eventId)
 {
     if (const auto running = acknowledgements_.find(eventId); running != acknowledgements_.end()) {

@@ -80,6 +80,8 @@ public:
     QCoro::Task<void> readEvent(QString eventId);
     // Marks read every unread circle event (of one post, when given), four at a time, while isCurrent holds.
     QCoro::Task<void> readCircleEvents(std::function<bool()> isCurrent, std::optional<QString> postId = std::nullopt);
+    // Records one event as read here only and clears its system notification (the server already forgot it).
+    QCoro::Task<void> recordEventRead(QString eventId);
     // Asks pages that show social content to reload.
     void invalidateContent();
     // The unread count of "channel" or "community", or 0.

@@ -90,7 +90,7 @@ public:
         auto* confirm = new QPushButton(confirmLabel, panel);
         VeradStyle::applyTo(cancel);
         VeradStyle::applyTo(confirm);
-        confirm->setObjectName(QStringLiteral("verad-dialog-confirm"));
+        confirm->setObjectName(options.confirmKey.isEmpty() ? QStringLiteral("verad-dialog-confirm") : options.confirmKey);
         confirm->setDefault(true);
         // Enter presses the focused answer; from anywhere else in the dialog it confirms.
         cancel->setAutoDefault(true);

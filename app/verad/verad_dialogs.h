@@ -19,6 +19,7 @@ struct VeradConfirmOptions {
     bool destructive = false;  // the confirm button is filled in the danger colour
     QWidget* footer = nullptr; // shown under the message (the dialog takes it)
     QString key;               // the dialog's object name
+    QString confirmKey;        // the confirm button's object name (none: "verad-dialog-confirm")
 };
 
 // True only when the confirm button was pressed; cancel, a click outside and the back action give false.

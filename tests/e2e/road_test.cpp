@@ -4,8 +4,9 @@
 // peer's row with its unread badge, announced to the runner with "notify" and "flash"; the row opened as the
 // conversation's page, where the read pass marks the text read, a reply typed and sent through the outbox on
 // the virtual clock, relayed to the phone (which opens its copy to the typed text) and shown in its pending
-// row's place as "Sent"; then the page left again with Esc and the row without its badge; and a picture from
-// the peer's phone shown in its bubble, read on its first painted frame.
+// row's place as "Sent"; then the page left again with Esc and the row without its badge; a picture from
+// the peer's phone shown in its bubble, read on its first painted frame; and the first message's
+// notification clicked from the settings, which opens that conversation once, as a page or in the pane.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
@@ -20,6 +21,7 @@
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
 #include "home/home_chat_list.h"
+#include "home/home_conversation_pane.h"
 #include "home/home_conversations.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/outbox_storage.h"
@@ -129,6 +131,50 @@ protected:
         // Its first painted frame marked it read.
         ASSERT_TRUE(advanceUntil([&] { return homeUnreadCount(state, QStringLiteral("peer")) == 0; }));
         EXPECT_TRUE(bubble()->countdownStarted());
+    }
+
+    [[nodiscard]] int shownConversations() const
+    {
+        int shown = 0;
+        for (const ChatScreen* chat : root_->findChildren<ChatScreen*>(QStringLiteral("conversation-peer")))
+            if (chat->isVisible()) ++shown;
+        return shown;
+    }
+
+    // The balloon of the received message clicked while settings show: chats and that conversation open once,
+    // as a page in the narrow window, beside the list with its row highlighted in a wide one.
+    void clickTheNotification(KavoPrivateChatApp& root, HomeScreen& home)
+    {
+        const QVariantMap clicked{{QStringLiteral("conversation_id"), QStringLiteral("peer")},
+                                  {QStringLiteral("message_id"), QStringLiteral("r1")}};
+        home.selectDestination(HomeScreen::settings);
+        desktop.send(QStringLiteral("notificationClicked"), clicked);
+        ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
+        root.navigator()->finishTransition();
+        EXPECT_EQ(home.destination(), int(HomeScreen::chats));
+        for (int frame = 0; frame < 5; ++frame) VeradFrames::pump();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(root.navigator()->depth(), 2);
+        EXPECT_EQ(shownConversations(), 1);
+
+        // Back to the list, the window made wide, settings again: the click opens the pane.
+        root.navigator()->pop();
+        ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
+        root.navigator()->finishTransition();
+        root.resize(1100, 720);
+        ASSERT_TRUE(settleUntil([&] { return home.twoPane(); }));
+        home.selectDestination(HomeScreen::settings);
+        desktop.send(QStringLiteral("notificationClicked"), clicked);
+        ASSERT_TRUE(settleUntil([&] { return home.panePeer() == std::optional<QString>(QStringLiteral("peer")); }));
+        EXPECT_EQ(home.destination(), int(HomeScreen::chats));
+        EXPECT_EQ(root.navigator()->depth(), 1);
+        EXPECT_TRUE(settleUntil([&] {
+            return HomeConversationPane::selectedPeerOf(home.listColumn()) == std::optional<QString>(QStringLiteral("peer"));
+        }));
+        // The change of destination runs its transition on the clock.
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(settleUntil([&] { return shownConversations() == 1; }));
+        EXPECT_EQ(root.navigator()->depth(), 1);
     }
 
     TestDevice phone, peerPhone;
@@ -304,6 +350,11 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     EXPECT_TRUE(settleUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
 
     receivePicture(root, route);
+    // Back to the list before the first message's notification is clicked.
+    root.navigator()->pop();
+    ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
+    root.navigator()->finishTransition();
+    clickTheNotification(root, *home);
 }
 
 } // namespace

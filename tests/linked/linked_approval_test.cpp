@@ -11,6 +11,17 @@ namespace {
 const QString kRequest = QStringLiteral("request 1");
 const QString kRequestPath = QStringLiteral("/devices/request%201");
 
+// Pending requests as a test lists them.
+struct ListedRequests final : PairingRequestSource {
+    QCoro::Task<QList<DevicePairingRequest>> pendingRequests(std::optional<QString> token) override
+    {
+        tokens << token.value_or(QString());
+        co_return QList<DevicePairingRequest>(listed);
+    }
+    QList<DevicePairingRequest> listed;
+    QStringList tokens;
+};
+
 class LinkedApproval : public LinkedTest {
 protected:
     // The phone's own session: a token without device claims.
@@ -114,6 +125,31 @@ TEST_F(LinkedApproval, NothingListsPendingRequestsSoNoneIsOffered)
     EXPECT_TRUE(controller->pairingRequests().isEmpty());
     EXPECT_FALSE(controller->takeApprovalRequest().has_value());
     EXPECT_FALSE(controller->takeApprovalRequest().has_value());
+}
+
+TEST_F(LinkedApproval, AListedRequestIsOfferedOnceNewestFirstAndAHandledOneNeverAgain)
+{
+    signInPrimary();
+    auto source = std::make_shared<ListedRequests>();
+    const DevicePairingRequest older{QStringLiteral("r1"), QStringLiteral("Old"), QStringLiteral("a2V5")};
+    const DevicePairingRequest newer{QStringLiteral("r2"), QString(), QStringLiteral("a2V5")};
+    source->listed = {newer, older};
+    controller->setPairingRequestSource(source);
+    const int seen = changes;
+    runSync(controller->refreshPairingRequests());
+    EXPECT_EQ(source->tokens, QStringList{QStringLiteral("primary-token")});
+    EXPECT_GT(changes, seen);
+    EXPECT_EQ(controller->pairingRequests().size(), 2);
+    EXPECT_EQ(controller->takeApprovalRequest().value().id, QStringLiteral("r2"));
+    EXPECT_FALSE(controller->takeApprovalRequest().has_value());
+
+    // The next refresh offers the older one; once it is taken as well nothing is offered.
+    runSync(controller->refreshPairingRequests());
+    EXPECT_EQ(controller->approvalRequest().value().id, QStringLiteral("r1"));
+    EXPECT_EQ(controller->takeApprovalRequest().value().id, QStringLiteral("r1"));
+    runSync(controller->refreshPairingRequests());
+    EXPECT_FALSE(controller->approvalRequest().has_value());
+    EXPECT_EQ(controller->pairingRequests().size(), 2);
 }
 
 TEST_F(LinkedApproval, TheListKeepsOnlyEntriesWithAnIdInTheServersOrder)

@@ -166,6 +166,19 @@ TEST_F(SocialActivity, AcknowledgingCountsDownTheEventsKind)
     }
 }
 
+TEST_F(SocialActivity, AnEventRecordedReadLocallyCountsDownAndClearsItsNotificationWithoutACall)
+{
+    activity(eventsAnswer(R"([{"id":"e1","kind":"reply","space_kind":"channel"}])", 1,
+                          R"(,"unread_by_kind":{"channel":1,"community":0})"));
+    kavo::SocialController& h = startedHub();
+    channel->cleared.clear();
+    runSync(h.recordEventRead(QStringLiteral("e1")));
+    EXPECT_TRUE(readMarks().isEmpty());
+    EXPECT_EQ(h.unread(), 0);
+    EXPECT_EQ(h.unreadFor(QStringLiteral("channel")), 0);
+    EXPECT_EQ(channel->cleared, QStringList{QStringLiteral("e1")});
+}
+
 TEST_F(SocialActivity, AFailedAcknowledgementLeavesTheEventUnreadAndCanBeRetried)
 {
     activity(eventsAnswer(R"([{"id":"e1","kind":"reply"}])", 1));

@@ -35,5 +35,7 @@ void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unrea
 void addSettingsScreens(std::map<QString, Fixture>& fixtures);
 // The conversation page's screens.
 void addConversationScreens(std::map<QString, Fixture>& fixtures);
+// The primary device's approval and computers pages.
+void addLinkedComputerScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens

@@ -1,0 +1,48 @@
+// The home's deep-open ports over the features.
+#include "entry/home_deep_open_link.h"
+
+#include "home/home_ports.h"
+#include "linked/linked_device_controller.h"
+#include "session/contact_book.h"
+#include "settings/pairing_approval_page.h"
+
+namespace kavo {
+
+namespace {
+
+class ControllerApprovals final : public HomeApprovalsPort {
+public:
+    explicit ControllerApprovals(LinkedDeviceController& controller) : controller_(controller) {}
+
+    [[nodiscard]] bool pending() const override { return controller_.approvalRequest().has_value(); }
+
+    [[nodiscard]] std::function<QCoro::Task<void>(const ScreenContext&)> take() override
+    {
+        std::optional<DevicePairingRequest> request = controller_.takeApprovalRequest();
+        if (!request) return {};
+        return [request = *request](const ScreenContext& context) { return openPairingApproval(context, request); };
+    }
+
+private:
+    LinkedDeviceController& controller_;
+};
+
+} // namespace
+
+void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices)
+{
+    ContactBook* book = &contacts;
+    HomePorts::shared().refreshContacts = [book](bool force) -> QCoro::Task<void> {
+        auto refreshing = book->refreshContacts(force);
+        (void)co_await std::move(refreshing);
+    };
+    if (linkedDevices) HomePorts::shared().approvals = std::make_shared<ControllerApprovals>(*linkedDevices);
+}
+
+void unlinkHomeDeepOpens()
+{
+    HomePorts::shared().refreshContacts = {};
+    HomePorts::shared().approvals.reset();
+}
+
+} // namespace kavo

@@ -1,0 +1,14 @@
+// The home's deep-open ports filled from the features: the forced contacts refresh, and the computer
+// waiting for approval on a primary device with the page that approves it.
+#pragma once
+
+namespace kavo {
+
+class ContactBook;
+class LinkedDeviceController;
+
+// Fills the home's ports; unlinkHomeDeepOpens empties them again before the features go.
+void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices);
+void unlinkHomeDeepOpens();
+
+} // namespace kavo
