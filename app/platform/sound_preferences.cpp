@@ -59,4 +59,10 @@ QCoro::Task<std::map<QString, QString>> pushSoundPreferences(SoundsChannel& chan
     co_return files;
 }
 
+QCoro::Task<std::map<QString, QString>> pushSoundPreferencesOf(std::shared_ptr<SoundsChannel> channel)
+{
+    QCoro::Task<std::map<QString, QString>> reading = pushSoundPreferences(*channel);
+    co_return co_await std::move(reading);
+}
+
 } // namespace kavo

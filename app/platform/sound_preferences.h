@@ -28,5 +28,7 @@ QCoro::Task<QVariantMap> readSoundPreferences(SoundsChannel& channel);
 // has none or is malformed (one bad entry must not fail the whole push registration). A channel without
 // a native side, or a platform error, gives the empty map; other failures reach the caller.
 QCoro::Task<std::map<QString, QString>> pushSoundPreferences(SoundsChannel& channel);
+// The same, holding the channel while it runs (for callers that do not outlive it).
+QCoro::Task<std::map<QString, QString>> pushSoundPreferencesOf(std::shared_ptr<SoundsChannel> channel);
 
 } // namespace kavo
