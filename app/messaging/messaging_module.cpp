@@ -126,7 +126,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     noticeServices.session = &kernel.lifecycle;
     noticeServices.diagnostics = kernel.diagnostics;
     noticeServices.notifications = notifications_;
-    noticeServices.soundPreferences = [] { return pushSoundPreferencesOf(appSoundsChannel()); };
+    noticeServices.soundPreferences = [] { return pushSoundPreferencesOf(platformSoundsChannel()); };
     const std::shared_ptr<GroupLink> groups = groupLink_;
     noticeServices.groupInvitationCount = [groups] { return groups->groupInvitationCount(); };
     noticeServices.groupInvitationLabel = [groups] { return groups->groupInvitationLabel(); };
@@ -197,7 +197,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging.keys = keys_;
     messaging.groups = groupLink_;
     messaging.progress = std::make_shared<OutboxProgressLink>();
-    messaging.sounds = std::make_shared<SentMessageFeedback>(appSoundsChannel());
+    messaging.sounds = std::make_shared<SentMessageFeedback>(platformSoundsChannel());
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;
     // its completion and picture preparation join once the received media exist.

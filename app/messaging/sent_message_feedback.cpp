@@ -23,10 +23,4 @@ void SentMessageFeedback::playMessageSent()
     if (channel_) fireAndForget(sendMessageSent(channel_), "the sent sound");
 }
 
-std::shared_ptr<SoundsChannel> appSoundsChannel()
-{
-    static const std::shared_ptr<SoundsChannel> channel = missingSoundsChannel();
-    return channel;
-}
-
 } // namespace kavo

@@ -19,7 +19,4 @@ private:
     std::shared_ptr<SoundsChannel> channel_;
 };
 
-// The program's sounds channel: no runner serves one, so calls fail as a missing native side.
-[[nodiscard]] std::shared_ptr<SoundsChannel> appSoundsChannel();
-
 } // namespace kavo

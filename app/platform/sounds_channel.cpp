@@ -16,8 +16,27 @@ public:
     }
 };
 
+std::shared_ptr<SoundsChannel>& installed()
+{
+    static std::shared_ptr<SoundsChannel> channel;
+    return channel;
+}
+
 } // namespace
 
 std::shared_ptr<SoundsChannel> missingSoundsChannel() { return std::make_shared<MissingSoundsChannel>(); }
+
+std::shared_ptr<SoundsChannel> platformSoundsChannel()
+{
+    if (!installed()) installed() = missingSoundsChannel();
+    return installed();
+}
+
+std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel)
+{
+    std::shared_ptr<SoundsChannel> previous = std::move(installed());
+    installed() = std::move(channel);
+    return previous;
+}
 
 } // namespace kavo

@@ -20,7 +20,7 @@ TEST(SentMessageFeedback, AsksTheChannelAndIgnoresItsFailures)
 
     channel->failWith = "no speaker";
     EXPECT_NO_THROW(feedback.playMessageSent());
-    SentMessageFeedback missing(appSoundsChannel());
+    SentMessageFeedback missing(missingSoundsChannel());
     EXPECT_NO_THROW(missing.playMessageSent());
     QCoreApplication::processEvents();
     EXPECT_EQ(channel->calls.size(), 2);
