@@ -33,8 +33,10 @@
 #include "messaging/outbox_image_preparation.h"
 #include "messaging/push_registration.h"
 #include "messaging/send_gate.h"
+#include "messaging/sent_message_feedback.h"
 #include "messaging/unread_badge_service.h"
 #include "platform/notifications_channel.h"
+#include "platform/sound_preferences.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
 #include "session/app_kernel.h"
@@ -124,6 +126,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     noticeServices.session = &kernel.lifecycle;
     noticeServices.diagnostics = kernel.diagnostics;
     noticeServices.notifications = notifications_;
+    noticeServices.soundPreferences = [] { return pushSoundPreferencesOf(platformSoundsChannel()); };
     const std::shared_ptr<GroupLink> groups = groupLink_;
     noticeServices.groupInvitationCount = [groups] { return groups->groupInvitationCount(); };
     noticeServices.groupInvitationLabel = [groups] { return groups->groupInvitationLabel(); };
@@ -195,6 +198,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging.groups = groupLink_;
     messaging.progress = std::make_shared<OutboxProgressLink>();
     messaging.imageMetadata = neighbours.imageMetadata;
+    messaging.sounds = std::make_shared<SentMessageFeedback>(platformSoundsChannel());
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;
     // its completion and picture preparation join once the received media exist.
@@ -211,6 +215,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     send.store = &kernel.store;
     send.session = &kernel.session;
     send.noteProgress = OutboxProgressLink::port(messaging.progress);
+    send.sounds = messaging.sounds;
     mediaSend_ = std::make_shared<ContactMediaSend>(kernel.state, *messaging.gate, std::move(send));
     messaging.media = mediaSend_;
     messaging_ = std::make_unique<Messaging>(installMessaging(kernel.state, std::move(messaging)));

@@ -122,10 +122,12 @@ QCoro::Task<ChatMessage> ContactTextSend::sendMessageNow(Contact contact, std::s
 void playSentFeedback(AppState& state, SendOperation& operation, SoundsPort* sounds,
                       const std::function<bool()>& callActive)
 {
-    if (operation.feedbackPlayed || !sounds) return;
-    if (state.disposed() || !state.signedIn() || !state.lock().foreground || state.locked()) return;
-    if (callActive && callActive()) return;
+    // Marked before any other check: an operation gives at most one sound ever, so a retry of a send
+    // whose first attempt was silent (in the background, locked, in a call) stays silent too.
+    if (operation.feedbackPlayed) return;
     operation.feedbackPlayed = true;
+    if (!sounds || state.disposed() || !state.signedIn() || !state.lock().foreground || state.locked()) return;
+    if (callActive && callActive()) return;
     try {
         sounds->playMessageSent();
     } catch (const std::exception&) {

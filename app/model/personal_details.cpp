@@ -2,6 +2,7 @@
 #include "model/personal_details.h"
 
 #include "base/json.h"
+#include "model/profile_fields.h"
 
 namespace kavo {
 
@@ -27,6 +28,13 @@ Json PersonalDetails::toJson() const
     json["country"] = country.trimmed();
     json["city"] = city.trimmed();
     return json;
+}
+
+bool PersonalDetails::isValid() const
+{
+    const auto blankOrName = [](const QString& text) { return text.trimmed().isEmpty() || validIdentityName(text); };
+    const bool knownGender = gender.isEmpty() || gender == u"male" || gender == u"female" || gender == u"other";
+    return (!age || (*age >= 1 && *age <= 120)) && knownGender && blankOrName(country) && blankOrName(city);
 }
 
 } // namespace kavo

@@ -21,6 +21,8 @@ struct PersonalDetails final {
     [[nodiscard]] static PersonalDetails fromJson(const Json& value);
     // {"age": age or null, "gender", "country" trimmed, "city" trimmed}.
     [[nodiscard]] Json toJson() const;
+    // No age or 1..120, one of the four genders, and a country and city that are blank or pass the name rule.
+    [[nodiscard]] bool isValid() const;
 
     friend bool operator==(const PersonalDetails&, const PersonalDetails&) = default;
 };

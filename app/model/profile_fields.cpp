@@ -54,11 +54,12 @@ bool validProfileSignature(QStringView text)
 
 bool validIdentityName(QStringView text)
 {
+    // Unlike a signature, a name is judged once trimmed: a line feed typed at its end is not part of it.
     constexpr qsizetype kMaxIdentityCodePoints = 64;
-    for (const char32_t c : text.toUcs4())
+    const QList<uint> points = text.trimmed().toUcs4();
+    for (const char32_t c : points)
         if (isSignatureControl(c)) return false;
-    const qsizetype length = text.trimmed().toUcs4().size();
-    return length > 0 && length <= kMaxIdentityCodePoints;
+    return !points.isEmpty() && points.size() <= kMaxIdentityCodePoints;
 }
 
 QString readProfileSignature(const Json& value)

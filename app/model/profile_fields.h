@@ -18,7 +18,8 @@ inline constexpr int avatarPresetCount = 8;
 // anywhere in the untrimmed text.
 [[nodiscard]] bool validProfileSignature(QStringView text);
 
-// A display name: 1 to 64 code points once trimmed, with none of the characters a signature refuses.
+// A display name: 1 to 64 code points once trimmed, with none of the characters a signature refuses left
+// after trimming.
 [[nodiscard]] bool validIdentityName(QStringView text);
 
 // The trimmed text of a valid signature, else the empty text. Never fails.

@@ -11,6 +11,7 @@
 #include "net/linked_device_claims.h"
 #include "platform/preferences.h"
 #include "platform/secret_store.h"
+#include "platform/sounds_channel.h"
 #include "session/account_onboarding.h"
 #include "session/app_password.h"
 #include "session/app_state.h"
@@ -323,6 +324,14 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
         }
         if (!watch.alive()) co_return;
     }
+    // The sound choices kept on the native side go too; a channel without one changes nothing.
+    try {
+        const std::shared_ptr<SoundsChannel> sounds = platformSoundsChannel();
+        QCoro::Task<QVariant> clearing = sounds->invoke(QStringLiteral("clear"), QVariant());
+        (void)co_await std::move(clearing);
+    } catch (...) {
+    }
+    if (!watch.alive()) co_return;
     // Whatever was still running for the session when the wipe began has written its last by now.
     state_.services().secureStorage->removeAll();
     if (failure) std::rethrow_exception(failure);

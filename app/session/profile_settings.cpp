@@ -12,6 +12,7 @@
 #include "texts/local_text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kavo {
 
@@ -87,6 +88,29 @@ QCoro::Task<void> ProfileSettings::applyAccount(Capture capture, Json userJson)
     co_await session_.cacheUser();
 }
 
+struct ProfileSettings::Confirmation {
+    const char* flag;        // the reply member that must be true
+    const char* unconfirmed; // the FormatError of a reply that does not confirm
+    bool sameUsername;       // the echo must keep the username too
+    std::function<bool(const Json& userJson, const UserAccount& account)> echoValid;
+};
+
+QCoro::Task<bool> ProfileSettings::saveConfirmed(Capture capture, Json body, const Confirmation& confirmation)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::optional<Json> reply = co_await post(capture, QStringLiteral("/users/profile"), body);
+    if (!reply) co_return false;
+    const Json& userJson = userMember(*reply, confirmation.unconfirmed);
+    const UserAccount account = UserAccount::fromJson(userJson);
+    if (account.id != capture.userId || (confirmation.sameUsername && account.username != capture.username)
+        || !memberIs(*reply, confirmation.flag, true) || !confirmation.echoValid(userJson, account))
+        throw FormatError(confirmation.unconfirmed);
+    co_await applyAccount(capture, userJson);
+    if (!same(capture, watch)) co_return false;
+    state_.setStatus(QString(), StateSlice::session);
+    co_return true;
+}
+
 QCoro::Task<bool> ProfileSettings::setProfileDisplayName(QString name)
 {
     const QString trimmed = name.trimmed();
@@ -95,23 +119,54 @@ QCoro::Task<bool> ProfileSettings::setProfileDisplayName(QString name)
     if (!captured) throw ApiException("Invalid token", 401);
     // A local refusal: the shape of a server session error would end the session.
     if (!state_.lock().unlocked) throw StateError("App is locked");
-    const LifeGuard::Watch watch = life_.watch();
 
     Json body = Json::object();
     body["display_name"] = trimmed.toStdString();
-    const std::optional<Json> reply = co_await post(*captured, QStringLiteral("/users/profile"), body);
-    if (!reply) co_return false;
+    static const Confirmation confirmation{"display_name_updated", "Profile update was not confirmed", true,
+                                           [](const Json&, const UserAccount& account) {
+                                               return validIdentityName(account.displayName.value_or(QString()));
+                                           }};
+    QCoro::Task<bool> saving = saveConfirmed(*captured, std::move(body), confirmation);
+    co_return co_await std::move(saving);
+}
 
-    constexpr const char* unconfirmed = "Profile update was not confirmed";
-    const Json& userJson = userMember(*reply, unconfirmed);
-    const UserAccount account = UserAccount::fromJson(userJson);
-    if (account.id != captured->userId || account.username != captured->username
-        || !memberIs(*reply, "display_name_updated", true) || !validIdentityName(account.displayName.value_or(QString())))
-        throw FormatError(unconfirmed);
-    co_await applyAccount(*captured, userJson);
-    if (!same(*captured, watch)) co_return false;
-    state_.setStatus(QString(), StateSlice::session);
-    co_return true;
+QCoro::Task<bool> ProfileSettings::setProfileSignature(QString signature)
+{
+    const QString trimmed = signature.trimmed();
+    if (!validProfileSignature(trimmed)) throw FormatError("Invalid signature");
+    const std::optional<Capture> captured = capture();
+    if (!captured || !state_.lock().unlocked) co_return false;
+
+    Json body = Json::object();
+    body["profile_signature"] = trimmed.toStdString();
+    // The echo is not compared with what was sent, only held to the rule.
+    static const Confirmation confirmation{"profile_signature_updated", "Signature update was not confirmed", false,
+                                           [](const Json& userJson, const UserAccount&) {
+                                               const Json* echoed = jsonMember(userJson, "profile_signature");
+                                               const std::optional<QString> text = echoed ? jsonString(*echoed) : std::nullopt;
+                                               return text && validProfileSignature(*text);
+                                           }};
+    QCoro::Task<bool> saving = saveConfirmed(*captured, std::move(body), confirmation);
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<bool> ProfileSettings::savePersonalDetails(PersonalDetails details)
+{
+    if (!details.isValid()) throw FormatError("Invalid personal details");
+    const std::optional<Capture> captured = capture();
+    if (!captured) throw ApiException("Invalid token", 401);
+    // As for the name: a locked app is refused here, not with the shape of a server session error.
+    if (!state_.lock().unlocked) throw StateError("App is locked");
+
+    Json body = Json::object();
+    body["personal_details"] = details.toJson();
+    static const Confirmation confirmation{"personal_details_updated", "Profile update was not confirmed", true,
+                                           [](const Json& userJson, const UserAccount& account) {
+                                               const Json* echoed = jsonMember(userJson, "personal_details");
+                                               return echoed && echoed->is_object() && account.personalDetails.isValid();
+                                           }};
+    QCoro::Task<bool> saving = saveConfirmed(*captured, std::move(body), confirmation);
+    co_return co_await std::move(saving);
 }
 
 QCoro::Task<void> ProfileSettings::setProfileAvatarImage(QString file)

@@ -4,6 +4,7 @@
 
 #include "base/life_guard.h"
 #include "model/notification_preferences.h"
+#include "model/personal_details.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,14 @@ public:
     // is invalid" (400) for a bad name, "Invalid token" (401) without an unlocked session; FormatError
     // "Profile update was not confirmed" for a reply that does not confirm the change.
     QCoro::Task<bool> setProfileDisplayName(QString name);
+    // The trimmed signature; true when confirmed and applied; false without a signed-in user, while locked,
+    // or when the session changed meanwhile. FormatError "Invalid signature" for a text the rule refuses,
+    // "Signature update was not confirmed" for a reply that does not confirm it.
+    QCoro::Task<bool> setProfileSignature(QString signature);
+    // True when confirmed and applied; false when the session changed meanwhile. FormatError "Invalid
+    // personal details" before sending, ApiException "Invalid token" (401) without a session, StateError
+    // "App is locked", FormatError "Profile update was not confirmed" for an unconfirming reply.
+    QCoro::Task<bool> savePersonalDetails(PersonalDetails details);
     // Nothing without a signed-in user; FormatError "Avatar was not saved" for an unconfirmed reply.
     QCoro::Task<void> setProfileAvatarImage(QString file);
     // The preset is kept within 0..7; the server gets its picture as the avatar picture too. Of calls that
@@ -59,6 +68,11 @@ private:
     // The reply of a profile POST, or none when the session changed meanwhile; a failure for the same
     // session goes through the session-error path and reaches the caller.
     QCoro::Task<std::optional<Json>> post(Capture capture, QString path, Json body);
+    struct Confirmation;
+    // Posts one field group and adopts the echoed account when the reply confirms it (the flag set, the
+    // same user id, the change's own check); false when the session changed meanwhile. The one road of
+    // the name, the signature and the details.
+    QCoro::Task<bool> saveConfirmed(Capture capture, Json body, const Confirmation& confirmation);
     // Applies a confirmed account: the reply's account with the current notification choices.
     QCoro::Task<void> applyAccount(Capture capture, Json userJson);
 

@@ -10,6 +10,7 @@
 #include "session/read_once_preferences.h"
 #include "settings/linked_computers_entry.h"
 #include "settings/settings_actions.h"
+#include "settings/profile_settings_form.h"
 #include "settings/settings_page_push.h"
 #include "settings/v2_appearance.h"
 #include "settings/verad_settings_destinations.h"
@@ -384,7 +385,7 @@ QWidget* sectionBody(const ScreenContext& context, V2SettingsSection section)
         return build ? build(context) : new QWidget;
     };
     switch (section) {
-    case V2SettingsSection::profile: return provided(bodies.profile);
+    case V2SettingsSection::profile: return bodies.profile ? bodies.profile(context) : new ProfileSettingsForm(context);
     case V2SettingsSection::appearance: return new V2Appearance(context);
     case V2SettingsSection::notifications: return provided(bodies.notifications);
     case V2SettingsSection::privacy: return new PrivacySettings(context);

@@ -152,6 +152,42 @@ TEST_F(TextSendTest, TheSentSoundPlaysOncePerOperationAndOnlyInTheForeground)
     EXPECT_EQ(sounds->played, 1);
 }
 
+TEST_F(TextSendTest, AnOperationGivesAtMostOneSoundEvenWhenItsFirstAttemptWasSilent)
+{
+    struct Case {
+        const char* name;
+        bool foreground;
+        bool locked;
+        bool inCall;
+    };
+    const Case silentFirst[] = {
+        {"in the background", false, false, false},
+        {"while locked", true, true, false},
+        {"in a call", true, false, true},
+    };
+    for (const Case& c : silentFirst) {
+        SCOPED_TRACE(c.name);
+        sounds->played = 0;
+        TextSendOperation operation(QStringLiteral("x"), false);
+        state_->lock().foreground = c.foreground;
+        state_->lock().appLockEnabled = c.locked;
+        state_->lock().unlocked = !c.locked;
+        const std::function<bool()> call = [&c] { return c.inCall; };
+        playSentFeedback(*state_, operation, sounds.get(), call);
+        EXPECT_EQ(sounds->played, 0);
+        // The retry comes when nothing stands in the way any more, and is silent all the same.
+        state_->lock().foreground = true;
+        state_->lock().appLockEnabled = false;
+        state_->lock().unlocked = true;
+        playSentFeedback(*state_, operation, sounds.get(), {});
+        EXPECT_EQ(sounds->played, 0);
+        TextSendOperation fresh(QStringLiteral("y"), false);
+        playSentFeedback(*state_, fresh, sounds.get(), {});
+        playSentFeedback(*state_, fresh, sounds.get(), {});
+        EXPECT_EQ(sounds->played, 1);
+    }
+}
+
 TEST_F(TextSendTest, ALinkedComputerSendsOneCopyPerDeviceThroughTheRelay)
 {
     routes.addSession(linkedToken().toUtf8(), QStringLiteral("u1"));

@@ -6,6 +6,7 @@
 #include "model/send_diagnostics.h"
 #include "platform/preferences.h"
 #include "session/password_kdf.h"
+#include "tests/platform/sounds_channel_fake.h"
 #include "tests/session/session_fakes.h"
 #include "tests/support/gate.h"
 #include "tests/support/pump_until.h"
@@ -110,7 +111,13 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
     ASSERT_TRUE(state.locked());
     EXPECT_EQ(storedFailures(), 2);
 
+    const auto sounds = std::make_shared<FakeSoundsChannel>();
+    sounds->choices[QStringLiteral("message")] = QVariantMap{{QStringLiteral("id"), QStringLiteral("chime")}};
+    const std::shared_ptr<SoundsChannel> before = setPlatformSoundsChannel(sounds);
     EXPECT_FALSE(unlock(QStringLiteral("guess three")));
+    setPlatformSoundsChannel(before);
+    EXPECT_EQ(sounds->calls, QStringList{QStringLiteral("clear")});
+    EXPECT_TRUE(sounds->choices.isEmpty());
     EXPECT_EQ(state.status(), wipedText());
     EXPECT_TRUE(secrets->readAll().isEmpty());
     EXPECT_FALSE(state.lock().appLockEnabled);

@@ -233,5 +233,141 @@ TEST_F(ProfileTest, NotificationPreferencesSaveOneAtATimeAndNeedACompleteReply)
     EXPECT_FALSE(state.session().user->notificationPreferences.groupMessages);
 }
 
+// The name, the signature and the details share one road: a reply must confirm the change for the same
+// account, a session refusal ends the session, and a session change during the wait changes nothing.
+TEST_F(ProfileTest, TheThreeProfileChangesConfirmAlike)
+{
+    struct Operation {
+        const char* name;
+        const char* flag;
+        const char* member;
+        const char* echo;        // the member's value in a confirming reply
+        const char* invalidEcho; // a value the rule refuses
+        const char* unconfirmed;
+        std::function<QCoro::Task<bool>(ProfileSettings&)> run;
+        std::function<bool(const UserAccount&)> applied;
+    };
+    const Operation operations[] = {
+        {"name", "display_name_updated", "display_name", R"("Ann B")", R"("\u200b")", "FormatError: Profile update was not confirmed",
+         [](ProfileSettings& p) { return p.setProfileDisplayName(QStringLiteral(" Ann B ")); },
+         [](const UserAccount& a) { return a.displayName == QStringLiteral("Ann B"); }},
+        {"signature", "profile_signature_updated", "profile_signature", R"("hello")", R"("hi\n")",
+         "FormatError: Signature update was not confirmed", [](ProfileSettings& p) { return p.setProfileSignature(QStringLiteral(" hello ")); },
+         [](const UserAccount& a) { return a.profileSignature == QStringLiteral("hello"); }},
+        {"details", "personal_details_updated", "personal_details", R"({"age":30,"gender":"female","country":"Japan","city":"Osaka"})",
+         R"({"age":0,"gender":"","country":"","city":""})", "FormatError: Profile update was not confirmed",
+         [](ProfileSettings& p) { return p.savePersonalDetails(PersonalDetails{30, "female", " Japan ", "Osaka"}); },
+         [](const UserAccount& a) { return a.personalDetails == PersonalDetails{30, "female", "Japan", "Osaka"}; }},
+    };
+    enum class Outcome { saved, refused, sessionEnded, unchangedFalse };
+    struct Case {
+        const char* name;
+        const char* flag;    // "" leaves it out
+        const char* id;
+        bool invalidEcho;
+        int status;
+        bool sessionChanges;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"confirmed", "true", "u1", false, 200, false, Outcome::saved},
+        {"flag missing", "", "u1", false, 200, false, Outcome::refused},
+        {"another id", "true", "u2", false, 200, false, Outcome::refused},
+        {"an invalid echo", "true", "u1", true, 200, false, Outcome::refused},
+        {"a 401", "true", "u1", false, 401, false, Outcome::sessionEnded},
+        {"a session change during the wait", "true", "u1", false, 200, true, Outcome::unchangedFalse},
+    };
+    for (const Operation& op : operations) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(op.name) + ": " + c.name);
+            AppState& state = startSignedIn();
+            QByteArray body = R"({"user":{"id":")" + QByteArray(c.id) + R"(","username":"ann",")" + op.member + R"(":)"
+                              + (c.invalidEcho ? op.invalidEcho : op.echo) + "}";
+            if (*c.flag) body += QByteArray(R"(,")") + op.flag + R"(":)" + c.flag;
+            body += "}";
+            reply(c.status == 200 ? body : QByteArray(R"({"detail":"Invalid token"})"), c.status);
+            if (c.sessionChanges) server.hold("POST", QStringLiteral("/users/profile"));
+
+            QCoro::Task<bool> change = op.run(*profile);
+            std::optional<UserAccount> next;
+            if (c.sessionChanges) {
+                ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+                signIn(QStringLiteral("tok-2"));
+                next = *state.session().user;
+                server.unhold("POST", QStringLiteral("/users/profile"));
+                server.releaseHeld();
+            }
+            bool answer = false;
+            std::string failure = "no failure";
+            try {
+                answer = runSync(std::move(change));
+            } catch (const KavoError& error) {
+                failure = error.describe();
+            }
+
+            EXPECT_EQ(server.requests().back().path, QStringLiteral("/users/profile"));
+            switch (c.outcome) {
+            case Outcome::saved:
+                EXPECT_EQ(failure, "no failure");
+                EXPECT_TRUE(answer);
+                EXPECT_TRUE(op.applied(*state.session().user));
+                EXPECT_FALSE(state.session().user->notificationPreferences.videoCalls);
+                break;
+            case Outcome::refused:
+                EXPECT_EQ(failure, op.unconfirmed);
+                EXPECT_FALSE(op.applied(*state.session().user));
+                break;
+            case Outcome::sessionEnded:
+                EXPECT_EQ(failure, "ApiException: Invalid token");
+                EXPECT_FALSE(state.signedIn());
+                break;
+            case Outcome::unchangedFalse:
+                EXPECT_EQ(failure, "no failure");
+                EXPECT_FALSE(answer);
+                EXPECT_EQ(*state.session().user, *next);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(ProfileTest, SignatureAndDetailsRefusedBeforeAnyRequest)
+{
+    struct Case {
+        const char* name;
+        bool signature;
+        bool signedIn;
+        bool locked;
+        const char* failure; // "answers false" for a quiet false
+    };
+    const Case cases[] = {
+        {"signature of 161 letters", true, true, false, "FormatError: Invalid signature"},
+        {"signature while locked", true, true, true, "answers false"},
+        {"signature signed out", true, false, false, "answers false"},
+        {"invalid details", false, true, false, "FormatError: Invalid personal details"},
+        {"details while locked", false, true, true, "StateError: App is locked"},
+        {"details signed out", false, false, false, "ApiException: Invalid token"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState& state = startSignedIn();
+        state.lock().unlocked = !c.locked;
+        if (!c.signedIn) state.session().user.reset();
+        server.clearRequests();
+        const bool invalid = std::string(c.failure).starts_with("FormatError");
+        QCoro::Task<bool> change = c.signature
+            ? profile->setProfileSignature(invalid ? QString(161, QLatin1Char('a')) : QStringLiteral("hi"))
+            : profile->savePersonalDetails(invalid ? PersonalDetails{121, "", "", ""} : PersonalDetails{30, "", "", ""});
+        std::string failure = "answers false";
+        try {
+            EXPECT_FALSE(runSync(std::move(change)));
+        } catch (const KavoError& error) {
+            failure = error.describe();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_TRUE(server.requests().empty());
+    }
+}
+
 } // namespace
 } // namespace kavo::test

@@ -8,9 +8,12 @@
 #include <functional>
 #include <map>
 
+class QWidget;
+
 namespace kavo {
 class HomeScreen;
 class KavoPrivateChatApp;
+enum class VeradSettingsDestination;
 } // namespace kavo
 
 namespace app_screens {
@@ -37,5 +40,15 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures);
 void addConversationScreens(std::map<QString, Fixture>& fixtures);
 // The primary device's approval and computers pages.
 void addLinkedComputerScreens(std::map<QString, Fixture>& fixtures);
+
+// The profile pages' screens.
+void addProfileScreens(std::map<QString, Fixture>& fixtures);
+
+// The settings tab open at a destination, all settled.
+void openSettingsDestination(kavo::KavoPrivateChatApp& root, kavo::VeradSettingsDestination destination);
+// Taps the settings row with the key as a user would and lets what it opened settle.
+void tapSettingsRow(kavo::KavoPrivateChatApp& root, const QString& key);
+// Everything that moves ends at once.
+void finishScreenAnimations(QWidget& root);
 
 } // namespace app_screens

@@ -328,3 +328,11 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
 }
 
 } // namespace app_screens
+
+namespace app_screens {
+
+void openSettingsDestination(KavoPrivateChatApp& root, VeradSettingsDestination destination) { openDestination(root, destination); }
+void tapSettingsRow(KavoPrivateChatApp& root, const QString& key) { tapRow(root, key); }
+void finishScreenAnimations(QWidget& root) { finishAnimations(root); }
+
+} // namespace app_screens

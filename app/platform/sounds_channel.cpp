@@ -1,0 +1,42 @@
+// The sounds channel of a build that has no native side for it.
+#include "platform/sounds_channel.h"
+
+#include "base/errors.h"
+
+namespace kavo {
+namespace {
+
+class MissingSoundsChannel final : public SoundsChannel {
+public:
+    QCoro::Task<QVariant> invoke(QString method, QVariant) override
+    {
+        throw MissingPluginError("No implementation found for method " + method.toStdString() + " on channel "
+                                 + channelName);
+        co_return QVariant();
+    }
+};
+
+std::shared_ptr<SoundsChannel>& installed()
+{
+    static std::shared_ptr<SoundsChannel> channel;
+    return channel;
+}
+
+} // namespace
+
+std::shared_ptr<SoundsChannel> missingSoundsChannel() { return std::make_shared<MissingSoundsChannel>(); }
+
+std::shared_ptr<SoundsChannel> platformSoundsChannel()
+{
+    if (!installed()) installed() = missingSoundsChannel();
+    return installed();
+}
+
+std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel)
+{
+    std::shared_ptr<SoundsChannel> previous = std::move(installed());
+    installed() = std::move(channel);
+    return previous;
+}
+
+} // namespace kavo

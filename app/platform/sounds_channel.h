@@ -1,0 +1,32 @@
+// The native sounds channel: the notification-sound choices per category ("get", "set", "preview",
+// "stop"), the sent-message sound ("messageSent") and the wipe of the choices ("clear"). No build here
+// has a native side for it, Windows included.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace kavo {
+
+class SoundsChannel {
+public:
+    static constexpr const char* channelName = "com.kavo.privatechat/sounds";
+
+    virtual ~SoundsChannel() = default;
+    // Invokes a method with the standard codec's values; MissingPluginError when there is no native side,
+    // PlatformChannelError when the native side refused.
+    virtual QCoro::Task<QVariant> invoke(QString method, QVariant arguments) = 0;
+};
+
+// The channel of a build without a native side: every method fails with MissingPluginError.
+[[nodiscard]] std::shared_ptr<SoundsChannel> missingSoundsChannel();
+
+// The program's sounds channel: the missing one (no runner serves it) unless another was installed.
+[[nodiscard]] std::shared_ptr<SoundsChannel> platformSoundsChannel();
+// Installs a channel (none: back to the missing one) and returns the one it replaces.
+std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel);
+
+} // namespace kavo

@@ -1,0 +1,63 @@
+// The countries and their cities that the personal details choose from, read from the geography assets
+// (":/assets/geography/countries.json" and "cities/<code>.tsv"). Each file is loaded at most once per run
+// and the load is shared by every request; a failed load stays the answer for the run.
+#pragma once
+
+#include "base/async.h"
+#include "texts/app_language.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+
+struct RegionCountry {
+    QString code;
+    QString name;        // English
+    QStringList localized; // one per interface language, in their order
+
+    // The text trimmed and lower-cased equals the code, the name or one of the localized names, lower-cased.
+    [[nodiscard]] bool matches(QStringView text) const;
+    // The language's name; the English name when the list has none for it.
+    [[nodiscard]] QString displayName(AppLanguage language) const;
+};
+
+struct RegionCity {
+    QString name;
+    QString search; // the whole line, tabs as "|", lower-cased
+
+    friend bool operator==(const RegionCity&, const RegionCity&) = default;
+};
+
+using RegionCountryList = std::shared_ptr<const std::vector<RegionCountry>>;
+using RegionCityList = std::shared_ptr<const std::vector<RegionCity>>;
+
+// The lines of a city file: empty lines skipped, a trailing carriage return dropped; the name is the
+// first tab-separated field.
+[[nodiscard]] std::vector<RegionCity> parseCityList(QStringView text);
+// The country file's array; FormatError for an element without a text code and name and an array of
+// localized names.
+[[nodiscard]] std::vector<RegionCountry> parseCountryList(const QByteArray& json);
+
+class RegionCatalog final {
+public:
+    RegionCatalog() = delete;
+
+    // City files of this many characters or more are parsed on the worker "kavo-city-list".
+    static constexpr qsizetype workerParseFrom = 65536;
+
+    [[nodiscard]] static SharedTask<RegionCountryList> countries();
+    // The first country in list order that matches the text; none for a blank text, no match or a failed list.
+    [[nodiscard]] static QCoro::Task<std::optional<RegionCountry>> countryFor(QString text);
+    [[nodiscard]] static SharedTask<RegionCityList> cities(const QString& code);
+
+    // Reads the files under another folder from now on and forgets every load (tests and tools).
+    static void useAssetRoot(const QString& root);
+};
+
+} // namespace kavo
