@@ -27,7 +27,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
                        QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
-      loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
+      highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
       readDeleteTimer_(context.clock), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
@@ -68,6 +68,7 @@ ChatScreen::~ChatScreen()
 {
     readDeleteTimer_.stop();
     noticeTimer_.stop();
+    highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 

@@ -81,6 +81,24 @@ public:
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] bool earlierHistory() const { return earlierHistory_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
+    // Set while the window is detached from the newest end.
+    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerCursor() const { return newerCursor_; }
+    [[nodiscard]] bool isLoadingEarlier() const { return loadingEarlier_; }
+    [[nodiscard]] bool isLoadingNewer() const { return loadingNewer_; }
+    [[nodiscard]] bool isRevealing() const { return revealing_; }
+    [[nodiscard]] bool isReturningToLatest() const { return returningToLatest_; }
+    // The flag the reload sets while it runs, for those who wait for the history to rest.
+    [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
+    // The message whose row is highlighted after a reveal, by interface id.
+    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlighted_; }
+
+    // The window operations: older and newer pages, the conversation's beginning, back to the newest end,
+    // and bringing one message into view with its row highlighted for 2 seconds.
+    QCoro::Task<void> loadEarlierHistory();
+    QCoro::Task<void> loadNewerHistory();
+    QCoro::Task<void> loadFirstHistory();
+    QCoro::Task<void> loadLatestHistory();
+    QCoro::Task<void> revealChatMessage(QString messageId);
     [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return away_; }
     // How many message rows the transcript has built so far.
@@ -162,7 +180,8 @@ private:
     [[nodiscard]] store::ChatHistoryQuery windowQuery(const store::MessageList& window) const;
     QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
                                                                                 std::function<bool()> isCurrent);
-    QCoro::Task<void> loadEarlierHistory();
+    [[nodiscard]] std::function<bool()> windowIsCurrent();
+    void highlight(const QString& uiId);
     [[nodiscard]] bool isNearLatestMessage() const;
     void scrollToLatest(bool jump = false);
     void animateScrollToLatest(double offset);
@@ -228,7 +247,10 @@ private:
     bool loadingEarlier_ = false;
     bool loadingNewer_ = false;
     bool revealing_ = false;
+    bool returningToLatest_ = false;
     bool reloadPending_ = false;
+    std::optional<QString> highlighted_;
+    ClockTimer highlightTimer_;
     std::map<QString, store::MessageList> referenceBatches_;
     ChatLoadingFlag* loadingFlag_;
     ChatLoadingFlag* loadingEarlierFlag_;

@@ -140,6 +140,11 @@ void ChatScreen::buildPage()
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) { handleScroll(offset); });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
+        // While the beginning is brought in, the rows passed on the way were not seen.
+        if (revealing_) {
+            (void)transcript_->takeSeenKeys();
+            return;
+        }
         const qsizetype before = seenIds_.size();
         collectSeenRows();
         if (seenIds_.size() != before) requestLoad();
@@ -155,7 +160,9 @@ void ChatScreen::buildPage()
     jump_->setObjectName(QStringLiteral("chat-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
 
-    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [] {});
+    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [this] {
+        fireAndForget(loadNewerHistory(), "the newer history");
+    });
     newerButton_->setObjectName(QStringLiteral("chat-history-newer"));
     newerButton_->hide();
     bodyColumn->addWidget(newerButton_);
@@ -389,6 +396,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     emptyState_->setVisible(empty);
     transcript_->setVisible(!empty);
     newerButton_->setVisible(newerCursor_.has_value());
+    newerButton_->setLoading(loadingNewer_);
     networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
     refreshJump();
 }
@@ -503,6 +511,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     row.author = replyAuthor(*message);
     auto* anchor = new ChatHistoryAnchor(new VeradMessageRow(state, std::move(row)), QStringLiteral("chat-history-highlight"));
     anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
+    anchor->setHighlighted(highlighted_ == uiId);
     return anchor;
 }
 

@@ -11,6 +11,7 @@
 #include "store/message_window.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,12 @@ struct ChatScreenServices {
     std::function<QCoro::Task<store::MessageWindow>(Contact contact, store::ChatHistoryQuery query,
                                                     store::MessageWindow known)>
         loadMessages;
+    // Registers `merged` (the earlier page followed by the shown window, the very records) as the window of
+    // `mergedKey`, so that the reload after an earlier page reads nothing. Empty: the reload reads it.
+    std::function<void(const QString& peerId, const store::MessageWindow& shown, const QSet<QString>& shownKeys,
+                       const store::MessageWindow& merged, const store::MessageWindow& earlier,
+                       const QString& earlierKey, const QString& mergedKey)>
+        adoptHistoryWindow;
     // Rises with every change of stored messages.
     std::function<std::uint64_t()> historyVersion;
 

@@ -18,6 +18,7 @@
 #include "session/screen_context.h"
 #include "settings/frontend_chat_details.h"
 #include "store/local_store.h"
+#include "store/message_repository.h"
 #include "verad/verad_navigator.h"
 
 #include <QPointer>
@@ -53,6 +54,12 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->loadMessages = [history = history.get()](Contact contact, store::ChatHistoryQuery query,
                                                        store::MessageWindow known) {
         return history->loadMessages(std::move(contact), std::move(query), std::move(known));
+    };
+    services->adoptHistoryWindow = [&store](const QString& peer, const store::MessageWindow& shown,
+                                            const QSet<QString>& shownKeys, const store::MessageWindow& merged,
+                                            const store::MessageWindow& earlier, const QString& earlierKey,
+                                            const QString& mergedKey) {
+        store.messages().adoptHistoryWindow(peer, shown, shownKeys, merged, earlier, earlierKey, mergedKey);
     };
     services->historyVersion = [&store] { return store.historyVersion().current(); };
     if (read) {
