@@ -380,6 +380,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     for (const store::MessageRecord& message : visible_)
         if (message->replyToId()) wanted.insert(*message->replyToId());
     if (replyTarget_) wanted.insert(*replyTarget_);
+    if (const auto pinned = pinnedMessageId()) wanted.insert(*pinned);
     for (auto it = references_.begin(); it != references_.end();)
         it = wanted.contains(it->first) ? std::next(it) : references_.erase(it);
     for (const store::MessageRecord& message : visible_) references_[message->id] = message;
@@ -467,6 +468,7 @@ void ChatScreen::stateChanged()
         refreshNotices();
     }
     rebuildHeader();
+    refreshPinnedBar();
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
         if (hasExpiredReadMessages(context_.clock.now())) {
@@ -541,6 +543,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
+    selection_ -= ids;
 }
 
 void ChatScreen::ensureReadDeleteTicker()

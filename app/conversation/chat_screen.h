@@ -27,11 +27,15 @@
 #include <memory>
 #include <optional>
 
+class QShortcut;
 class QVBoxLayout;
 
 namespace kavo {
 
 class ChatInlineNotice;
+class ChatSelectionBar;
+class ReplyPreview;
+class VeradPinnedBar;
 class ChatLoadingFlag;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
@@ -119,6 +123,21 @@ public:
     // Puts a pending shared text into the composer when the page is in front.
     void applyPendingExternalShareToInput();
 
+    // Selection and the message actions.
+    [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
+    // The displayed messages of the selection that are not sending.
+    [[nodiscard]] store::MessageList selectedMessages() const;
+    void selectMessage(const ChatMessage& message);
+    void clearSelection();
+    QCoro::Task<void> deleteSelection(store::MessageList messages);
+    QCoro::Task<void> editMessage(ChatMessage message);
+    QCoro::Task<void> recallMessage(ChatMessage message);
+    void startReply(const ChatMessage& message);
+    QCoro::Task<void> setPinnedMessage(ChatMessage message);
+    QCoro::Task<void> removePinnedMessage();
+    QCoro::Task<void> jumpToPinnedMessage(QString messageId);
+    [[nodiscard]] std::optional<QString> pinnedMessageId() const;
+
     // The notice strip.
     void showChatNotice(const QString& text);
     void dismissChatNotice();
@@ -128,6 +147,9 @@ public:
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] VeradPinnedBar* pinnedBar() const { return pinnedBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -206,6 +228,15 @@ private:
     void viewSafetyCode();
     [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
+    // Selection mode, the reply bar and the pinned bar.
+    QCoro::Task<void> deleteFailedMessage(QString messageId);
+    QCoro::Task<void> changePin(std::optional<QString> messageId);
+    void showSnack(const QString& text);
+    void refreshSelectionMode();
+    void refreshReplyBar();
+    void refreshPinnedBar();
+    void installSelectionKeys();
+
     // Sending.
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
@@ -271,6 +302,7 @@ private:
     std::optional<Timestamp> readDeleteAt_;
 
     // Interaction.
+    QSet<QString> selection_;
     std::optional<QString> replyTarget_;
     std::optional<QString> notice_;
     ClockTimer noticeTimer_;
@@ -301,6 +333,15 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
+    ChatSelectionBar* selectionBar_ = nullptr;
+    QShortcut* cancelSelectionKey_ = nullptr;
+    QShortcut* deleteSelectionKey_ = nullptr;
+    QWidget* replyHolder_ = nullptr;
+    ReplyPreview* replyBar_ = nullptr;
+    std::optional<QString> replyBarShows_;
+    QWidget* pinnedHolder_ = nullptr;
+    VeradPinnedBar* pinnedBar_ = nullptr;
+    QString pinnedBarShows_;
     // The visible list the transcript's rows were last built from.
     store::MessageList shownRows_;
     QString headerSignature_;

@@ -56,6 +56,7 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
     for (const store::MessageRecord& message : messages)
         if (message->replyToId()) want(*message->replyToId());
     if (replyTarget_) want(*replyTarget_);
+    if (const auto pinned = pinnedMessageId()) want(*pinned);
     std::map<QString, store::MessageRecord> result;
     std::map<QString, store::MessageList> batches;
     for (qsizetype start = 0; start < wanted.size(); start += store::ChatHistoryQuery::maxIds) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/timestamp.h"
+#include "model/chat_message.h"
 #include "model/contact.h"
 #include "session/safety_key_changed.h"
 #include "store/history_query.h"
@@ -61,6 +62,15 @@ struct ChatScreenServices {
 
     // One inbox synchronisation (joins a running one).
     std::function<QCoro::Task<void>()> syncMessages;
+
+    // The message edited to the text (trimmed body, edit time and version); a changed safety key fails
+    // with SafetyKeyChangedException.
+    std::function<QCoro::Task<ChatMessage>(ChatMessage message, QString text)> editTextMessage;
+    // Withdraws the message and deletes it here with its media and pins.
+    std::function<QCoro::Task<void>(ChatMessage message)> recallMessage;
+    // The conversation's pinned message, and the change of it shared with the contact (none clears it).
+    std::function<std::optional<QString>(const QString& peerId)> conversationPin;
+    std::function<QCoro::Task<void>(QString peerId, std::optional<QString> messageId)> setConversationPin;
 
     ChatOutbox* outbox = nullptr;
     MessageEdits* edits = nullptr;

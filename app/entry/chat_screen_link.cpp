@@ -8,6 +8,8 @@
 #include "linked/linked_device_controller.h"
 #include "messaging/history_clear.h"
 #include "messaging/history_window.h"
+#include "messaging/message_edits.h"
+#include "messaging/message_recall.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
@@ -84,6 +86,12 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->deviceNoticeFor = [devices](const Contact& contact) { return devices->deviceNoticeFor(contact); };
     services->dismissDeviceNotice = [devices](QString peer) { return devices->dismissDeviceNotice(std::move(peer)); };
     services->peerNeedsUpdate = [devices](const QString& peer) { return devices->peerNeedsUpdate(peer); };
+    if (MessageEdits* edits = live.messageEdits)
+        services->editTextMessage = [edits](ChatMessage message, QString text) {
+            return edits->editTextMessage(std::move(message), std::move(text));
+        };
+    if (MessageRecall* recall = live.messageRecall)
+        services->recallMessage = [recall](ChatMessage message) { return recall->recallMessage(std::move(message)); };
     services->edits = live.messageEdits;
     services->recall = live.messageRecall;
     services->historyClear = live.historyClear;
