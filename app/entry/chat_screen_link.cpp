@@ -10,6 +10,8 @@
 #include "messaging/history_window.h"
 #include "messaging/message_edits.h"
 #include "messaging/message_recall.h"
+#include "messaging/messaging_module.h"
+#include "messaging/shared_pins.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
@@ -92,17 +94,22 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
         };
     if (MessageRecall* recall = live.messageRecall)
         services->recallMessage = [recall](ChatMessage message) { return recall->recallMessage(std::move(message)); };
+    SharedPins* pins = &features.messagingModule().sharedPins();
+    services->conversationPin = [pins](const QString& peer) { return pins->pinnedMessage(peer); };
+    services->setConversationPin = [pins](QString peer, std::optional<QString> messageId) {
+        return pins->setConversationPin(std::move(peer), std::move(messageId));
+    };
     services->edits = live.messageEdits;
     services->recall = live.messageRecall;
     services->historyClear = live.historyClear;
     services->media = &features.mediaAvailability();
-    ContactKeyPins* pins = &features.keyPins();
-    services->pendingKeyChange = [pins](const Contact& contact) { return pins->pendingKeyChange(contact); };
-    services->confirmSafetyKeyChange = [&state, pins](QWidget* context, SafetyKeyChangedException change) {
-        return confirmSafetyKeyChange(context, state, *pins, std::move(change));
+    ContactKeyPins* keyPins = &features.keyPins();
+    services->pendingKeyChange = [keyPins](const Contact& contact) { return keyPins->pendingKeyChange(contact); };
+    services->confirmSafetyKeyChange = [&state, keyPins](QWidget* context, SafetyKeyChangedException change) {
+        return confirmSafetyKeyChange(context, state, *keyPins, std::move(change));
     };
-    services->showSafetyCode = [&state, pins](QWidget* context, Contact contact) {
-        return showSafetyCode(context, state, *pins, std::move(contact));
+    services->showSafetyCode = [&state, keyPins](QWidget* context, Contact contact) {
+        return showSafetyCode(context, state, *keyPins, std::move(contact));
     };
     Clock& clock = features.kernel().clock;
     services->openChatDetails = [&state, &clock, showSafety = services->showSafetyCode](QWidget* from, const Contact& contact) {
