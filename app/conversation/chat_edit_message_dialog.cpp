@@ -11,12 +11,33 @@
 #include "verad/verad_theme_scope.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace kavo {
+namespace {
+
+// The field's well: the subtle fill with a hairline, as the composer's field sits in its bar.
+class FieldWell final : public QWidget {
+public:
+    explicit FieldWell(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+        painter.setBrush(QColor::fromRgba(tokens.fillSubtle));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+} // namespace
 
 ChatEditFormatter chatEditLengthFormatter(qsizetype maxLength, std::function<void()> onLimit)
 {
@@ -51,7 +72,11 @@ QCoro::Task<std::optional<QString>> showEditMessageDialog(QWidget* context, AppS
     auto* column = new QVBoxLayout(footer);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* field = new ChatComposerField(footer);
+    auto* well = new FieldWell(footer);
+    auto* wellColumn = new QVBoxLayout(well);
+    wellColumn->setContentsMargins(12, 6, 12, 6);
+    auto* field = new ChatComposerField(well);
+    wellColumn->addWidget(field);
     field->setObjectName(QStringLiteral("chat-edit-message-input"));
     field->setPlaceholderText(t.call(QStringLiteral("message")));
     field->setAccessibleName(messageEditPinText(language, QStringLiteral("edit")));
@@ -81,9 +106,11 @@ QCoro::Task<std::optional<QString>> showEditMessageDialog(QWidget* context, AppS
                           chatEditLengthFormatter(MessageEdits::maxEditLength, reached)});
     field->setProgramText(body);
     const QFontMetricsF metrics(field->font());
-    field->setMinimumHeight(int(metrics.lineSpacing() + 16));
-    field->setMaximumHeight(int(5 * metrics.lineSpacing() + 16));
-    column->addWidget(field);
+    field->setFrameShape(QFrame::NoFrame);
+    field->viewport()->setAutoFillBackground(false);
+    field->setMinimumHeight(int(metrics.lineSpacing() + 8));
+    field->setMaximumHeight(int(5 * metrics.lineSpacing() + 8));
+    column->addWidget(well);
     column->addWidget(notice);
     auto text = std::make_shared<QString>(body);
     QObject::connect(field, &QTextEdit::textChanged, field, [field, text] { *text = field->text(); });

@@ -176,7 +176,7 @@ void ChatScreen::buildPage()
     replyHolder_ = new QWidget;
     replyHolder_->setObjectName(QStringLiteral("chat-reply"));
     auto* replyColumn = new QVBoxLayout(replyHolder_);
-    replyColumn->setContentsMargins(0, 0, 0, 0);
+    replyColumn->setContentsMargins(14, 6, 14, 0);
     replyHolder_->hide();
     bodyColumn->addWidget(replyHolder_);
     installSelectionKeys();

@@ -81,8 +81,10 @@ void ChatScreen::refreshPinnedBar()
         pinnedBar_->deleteLater();
         pinnedBar_ = nullptr;
     }
-    pinnedHolder_->setVisible(pinned.has_value());
-    if (!pinned) return;
+    if (!pinned) {
+        pinnedHolder_->hide();
+        return;
+    }
     const QPointer<ChatScreen> self(this);
     const QString id = *pinned;
     pinnedBar_ = new VeradPinnedBar(
@@ -95,6 +97,8 @@ void ChatScreen::refreshPinnedBar()
         },
         inset, pinnedHolder_);
     pinnedHolder_->layout()->addWidget(pinnedBar_);
+    // Shown last: showing lays the page out again, which asks for this bar.
+    pinnedHolder_->show();
 }
 
 } // namespace kavo

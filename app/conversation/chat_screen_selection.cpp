@@ -220,8 +220,10 @@ void ChatScreen::refreshReplyBar()
         replyBar_->deleteLater();
         replyBar_ = nullptr;
     }
-    replyHolder_->setVisible(shown);
-    if (!shown) return;
+    if (!shown) {
+        replyHolder_->hide();
+        return;
+    }
     AppState& state = context_.state;
     ReplyPreviewSources sources;
     sources.readDeleteDeadline = services_->readDeleteDeadlineFor;
@@ -237,6 +239,8 @@ void ChatScreen::refreshReplyBar()
     replyBar_ = new ReplyPreview(state, std::move(sources), std::move(options), replyHolder_);
     replyBar_->setObjectName(QStringLiteral("chat-reply-bar"));
     replyHolder_->layout()->addWidget(replyBar_);
+    // Shown last: showing lays the page out again, which asks for this bar.
+    replyHolder_->show();
 }
 
 void ChatScreen::installSelectionKeys()

@@ -88,7 +88,8 @@ ChatSelectionBar::ChatSelectionBar(AppState& state, int count, std::function<voi
     row->addWidget(forward_);
     row->addWidget(delete_);
     setAccessibleName(count_->text());
-    veradWatchScopes(this, [this] {
+    // The look follows the theme scope the widget is shown in, now and whenever it changes.
+    const auto restyle = [this] {
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
         for (VeradRoundButton* button : {cancel_, forward_, delete_}) {
             VeradRoundLook look;
@@ -108,7 +109,9 @@ ChatSelectionBar::ChatSelectionBar(AppState& state, int count, std::function<voi
         palette.setColor(QPalette::WindowText, QColor::fromRgba(tokens.ink));
         count_->setPalette(palette);
         update();
-    });
+    };
+    restyle();
+    veradWatchScopes(this, restyle);
 }
 
 void ChatSelectionBar::paintEvent(QPaintEvent*)

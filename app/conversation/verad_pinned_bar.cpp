@@ -57,7 +57,8 @@ VeradPinnedBar::VeradPinnedBar(QString label, QString text, QString closeTooltip
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) onTap();
     });
-    veradWatchScopes(this, [this] {
+    // The look follows the theme scope the widget is shown in, now and whenever it changes.
+    const auto restyle = [this] {
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
         VeradRoundLook look;
         look.diameter = 32;
@@ -67,7 +68,9 @@ VeradPinnedBar::VeradPinnedBar(QString label, QString text, QString closeTooltip
         close_->setLook(look);
         close_->setFixedSize(kClose, kClose);
         update();
-    });
+    };
+    restyle();
+    veradWatchScopes(this, restyle);
 }
 
 QRect VeradPinnedBar::barRect() const

@@ -333,6 +333,7 @@ TEST_F(ChatActions, TheReplyBarStandsAboveTheComposerUntilClosedAndHidesInSelect
     EXPECT_TRUE(chat.replyBar()->isVisible());
     EXPECT_TRUE(chat.composer()->field()->hasFocus());
     EXPECT_EQ(chat.replyTarget(), std::optional<QString>(QStringLiteral("m001")));
+    EXPECT_EQ(chat.findChildren<ReplyPreview*>(QStringLiteral("chat-reply-bar")).size(), 1);
 
     chat.selectMessage(stored(QStringLiteral("m002")));
     settle();
@@ -365,6 +366,8 @@ TEST_F(ChatActions, ThePinnedBarShowsThePinJumpsToItAndPinningThePinnedMessageUn
     EXPECT_EQ(chat.pinnedBar()->label(), QStringLiteral("Pinned message"));
     // Loaded as a reference though far outside the window.
     EXPECT_EQ(chat.pinnedBar()->text(), QStringLiteral("text m010"));
+    EXPECT_TRUE(chat.pinnedBar()->closeButton()->isVisible());
+    EXPECT_EQ(chat.findChildren<VeradPinnedBar*>().size(), 1);
 
     QTest::mouseClick(chat.pinnedBar(), Qt::LeftButton, {}, QPoint(40, 30));
     settle();

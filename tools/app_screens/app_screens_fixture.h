@@ -35,5 +35,6 @@ void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unrea
 void addSettingsScreens(std::map<QString, Fixture>& fixtures);
 // The conversation page's screens.
 void addConversationScreens(std::map<QString, Fixture>& fixtures);
+void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens
