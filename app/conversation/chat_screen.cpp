@@ -27,7 +27,7 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
                        QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
       windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
-      loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
+      highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
       readDeleteTimer_(context.clock), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
 {
@@ -68,6 +68,7 @@ ChatScreen::~ChatScreen()
 {
     readDeleteTimer_.stop();
     noticeTimer_.stop();
+    highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
 }
 
@@ -379,6 +380,7 @@ bool ChatScreen::replaceVisibleMessages(bool forceScroll)
     for (const store::MessageRecord& message : visible_)
         if (message->replyToId()) wanted.insert(*message->replyToId());
     if (replyTarget_) wanted.insert(*replyTarget_);
+    if (const auto pinned = pinnedMessageId()) wanted.insert(*pinned);
     for (auto it = references_.begin(); it != references_.end();)
         it = wanted.contains(it->first) ? std::next(it) : references_.erase(it);
     for (const store::MessageRecord& message : visible_) references_[message->id] = message;
@@ -466,6 +468,7 @@ void ChatScreen::stateChanged()
         refreshNotices();
     }
     rebuildHeader();
+    refreshPinnedBar();
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
         if (hasExpiredReadMessages(context_.clock.now())) {
@@ -540,6 +543,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
     for (auto it = references_.begin(); it != references_.end();)
         it = ids.contains(it->second->id) ? references_.erase(it) : std::next(it);
     if (replyTarget_ && ids.contains(*replyTarget_)) replyTarget_.reset();
+    selection_ -= ids;
 }
 
 void ChatScreen::ensureReadDeleteTicker()

@@ -27,11 +27,15 @@
 #include <memory>
 #include <optional>
 
+class QShortcut;
 class QVBoxLayout;
 
 namespace kavo {
 
 class ChatInlineNotice;
+class ChatSelectionBar;
+class ReplyPreview;
+class VeradPinnedBar;
 class ChatLoadingFlag;
 class ChatTextLimitFormatter;
 class ChatTranscriptView;
@@ -81,6 +85,24 @@ public:
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] bool earlierHistory() const { return earlierHistory_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
+    // Set while the window is detached from the newest end.
+    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerCursor() const { return newerCursor_; }
+    [[nodiscard]] bool isLoadingEarlier() const { return loadingEarlier_; }
+    [[nodiscard]] bool isLoadingNewer() const { return loadingNewer_; }
+    [[nodiscard]] bool isRevealing() const { return revealing_; }
+    [[nodiscard]] bool isReturningToLatest() const { return returningToLatest_; }
+    // The flag the reload sets while it runs, for those who wait for the history to rest.
+    [[nodiscard]] ChatLoadingFlag* loadingFlag() const { return loadingFlag_; }
+    // The message whose row is highlighted after a reveal, by interface id.
+    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlighted_; }
+
+    // The window operations: older and newer pages, the conversation's beginning, back to the newest end,
+    // and bringing one message into view with its row highlighted for 2 seconds.
+    QCoro::Task<void> loadEarlierHistory();
+    QCoro::Task<void> loadNewerHistory();
+    QCoro::Task<void> loadFirstHistory();
+    QCoro::Task<void> loadLatestHistory();
+    QCoro::Task<void> revealChatMessage(QString messageId);
     [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return away_; }
     // How many message rows the transcript has built so far.
@@ -101,6 +123,21 @@ public:
     // Puts a pending shared text into the composer when the page is in front.
     void applyPendingExternalShareToInput();
 
+    // Selection and the message actions.
+    [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
+    // The displayed messages of the selection that are not sending.
+    [[nodiscard]] store::MessageList selectedMessages() const;
+    void selectMessage(const ChatMessage& message);
+    void clearSelection();
+    QCoro::Task<void> deleteSelection(store::MessageList messages);
+    QCoro::Task<void> editMessage(ChatMessage message);
+    QCoro::Task<void> recallMessage(ChatMessage message);
+    void startReply(const ChatMessage& message);
+    QCoro::Task<void> setPinnedMessage(ChatMessage message);
+    QCoro::Task<void> removePinnedMessage();
+    QCoro::Task<void> jumpToPinnedMessage(QString messageId);
+    [[nodiscard]] std::optional<QString> pinnedMessageId() const;
+
     // The notice strip.
     void showChatNotice(const QString& text);
     void dismissChatNotice();
@@ -110,6 +147,9 @@ public:
     [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
     [[nodiscard]] VeradComposer* composer() const { return composer_; }
     [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] VeradPinnedBar* pinnedBar() const { return pinnedBar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -162,7 +202,8 @@ private:
     [[nodiscard]] store::ChatHistoryQuery windowQuery(const store::MessageList& window) const;
     QCoro::Task<std::map<QString, store::MessageRecord>> loadHistoryReferences(store::MessageList messages,
                                                                                 std::function<bool()> isCurrent);
-    QCoro::Task<void> loadEarlierHistory();
+    [[nodiscard]] std::function<bool()> windowIsCurrent();
+    void highlight(const QString& uiId);
     [[nodiscard]] bool isNearLatestMessage() const;
     void scrollToLatest(bool jump = false);
     void animateScrollToLatest(double offset);
@@ -186,6 +227,15 @@ private:
     QCoro::Task<void> runSafetyReview(SafetyKeyChangedException change);
     void viewSafetyCode();
     [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
+
+    // Selection mode, the reply bar and the pinned bar.
+    QCoro::Task<void> deleteFailedMessage(QString messageId);
+    QCoro::Task<void> changePin(std::optional<QString> messageId);
+    void showSnack(const QString& text);
+    void refreshSelectionMode();
+    void refreshReplyBar();
+    void refreshPinnedBar();
+    void installSelectionKeys();
 
     // Sending.
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
@@ -228,7 +278,10 @@ private:
     bool loadingEarlier_ = false;
     bool loadingNewer_ = false;
     bool revealing_ = false;
+    bool returningToLatest_ = false;
     bool reloadPending_ = false;
+    std::optional<QString> highlighted_;
+    ClockTimer highlightTimer_;
     std::map<QString, store::MessageList> referenceBatches_;
     ChatLoadingFlag* loadingFlag_;
     ChatLoadingFlag* loadingEarlierFlag_;
@@ -249,6 +302,7 @@ private:
     std::optional<Timestamp> readDeleteAt_;
 
     // Interaction.
+    QSet<QString> selection_;
     std::optional<QString> replyTarget_;
     std::optional<QString> notice_;
     ClockTimer noticeTimer_;
@@ -279,6 +333,15 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
+    ChatSelectionBar* selectionBar_ = nullptr;
+    QShortcut* cancelSelectionKey_ = nullptr;
+    QShortcut* deleteSelectionKey_ = nullptr;
+    QWidget* replyHolder_ = nullptr;
+    ReplyPreview* replyBar_ = nullptr;
+    std::optional<QString> replyBarShows_;
+    QWidget* pinnedHolder_ = nullptr;
+    VeradPinnedBar* pinnedBar_ = nullptr;
+    QString pinnedBarShows_;
     // The visible list the transcript's rows were last built from.
     store::MessageList shownRows_;
     QString headerSignature_;

@@ -1,19 +1,23 @@
-// The conversation page's history window: the reload's query, the messages the window refers to, the
-// earlier page, and the scrolling that follows the newest message.
+// The conversation page's history window: the reload's query, the messages the window refers to, the window
+// operations (earlier and newer pages, the beginning, the newest end, one message brought into view) and the
+// scrolling that follows the newest message.
 #include "conversation/chat_screen.h"
 
 #include "base/async.h"
+#include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "store/history_select.h"
 #include "texts/local_text.h"
+#include "verad/verad_frame_wait.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_motion.h"
 
 #include <QEasingCurve>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -52,6 +56,7 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
     for (const store::MessageRecord& message : messages)
         if (message->replyToId()) want(*message->replyToId());
     if (replyTarget_) want(*replyTarget_);
+    if (const auto pinned = pinnedMessageId()) want(*pinned);
     std::map<QString, store::MessageRecord> result;
     std::map<QString, store::MessageList> batches;
     for (qsizetype start = 0; start < wanted.size(); start += store::ChatHistoryQuery::maxIds) {
@@ -82,6 +87,18 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
     co_return result;
 }
 
+std::function<bool()> ChatScreen::windowIsCurrent()
+{
+    const QPointer<ChatScreen> self(this);
+    const Capture captured = capture();
+    return [self, captured] {
+        if (!self || !self->canAcknowledgeVisibleMessages()) return false;
+        Capture now = self->capture();
+        now.attentionEpoch = captured.attentionEpoch;
+        return now == captured;
+    };
+}
+
 QCoro::Task<void> ChatScreen::loadEarlierHistory()
 {
     if (!canAcknowledgeVisibleMessages() || !earlierHistory_ || windowList_->empty() || loading_ || loadingEarlier_
@@ -91,23 +108,29 @@ QCoro::Task<void> ChatScreen::loadEarlierHistory()
     loadingEarlier_ = true;
     loadingEarlierFlag_->setValue(true);
     refreshTranscript(true);
-    const Capture captured = capture();
+    const std::function<bool()> isCurrent = windowIsCurrent();
     try {
+        const store::MessageWindow old = windowList_;
         store::ChatHistoryQuery query;
-        query.before = store::ChatHistoryCursor::message(*windowList_->front());
+        query.before = store::ChatHistoryCursor::message(*old->front());
         query.fromEnd = true;
         query.limit = windowSize;
         QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
         const store::MessageWindow page = co_await std::move(loading);
         if (!self) co_return;
-        Capture now = capture();
-        now.attentionEpoch = captured.attentionEpoch;
-        if (page && canAcknowledgeVisibleMessages() && now == captured) {
+        if (page && isCurrent()) {
+            const store::MessageWindow merged = store::mergeChatHistory(*page, *old);
             earlierHistory_ = int(page->size()) >= windowSize;
-            windowList_ = store::mergeChatHistory(*page, *windowList_);
+            windowList_ = merged;
             displayedWindow_ = store::mergeChatHistory(*page, *displayedWindow_);
             ++windowGeneration_;
             replaceVisibleMessages();
+            // The next reload asks for the merged span; the store can answer it with this very list.
+            if (!old->empty() && services_->adoptHistoryWindow) {
+                QSet<QString> oldKeys{windowQuery(*old).key()};
+                if (!newerCursor_) oldKeys.insert(windowQuery({}).key());
+                services_->adoptHistoryWindow(contact_.id, old, oldKeys, merged, page, query.key(), windowQuery(*merged).key());
+            }
         }
     } catch (const std::exception& failure) {
         if (self && self->canCompose()) self->showChatNotice(self->context_.state.t().error(failure));
@@ -117,6 +140,242 @@ QCoro::Task<void> ChatScreen::loadEarlierHistory()
     loadingEarlierFlag_->setValue(false);
     refreshTranscript(true);
     requestLoad();
+}
+
+QCoro::Task<void> ChatScreen::loadNewerHistory()
+{
+    if (!canAcknowledgeVisibleMessages() || !newerCursor_ || windowList_->empty() || loading_ || loadingEarlier_
+        || loadingNewer_ || revealing_)
+        co_return;
+    const QPointer<ChatScreen> self(this);
+    const store::MessageRecord last = windowList_->back();
+    loadingNewer_ = true;
+    refreshTranscript(true);
+    const std::function<bool()> isCurrent = windowIsCurrent();
+    try {
+        store::ChatHistoryQuery query;
+        query.after = store::ChatHistoryCursor::message(*last);
+        query.limit = windowSize;
+        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
+        const store::MessageWindow page = co_await std::move(loading);
+        if (!self) co_return;
+        if (page && isCurrent()) {
+            windowList_ = store::mergeChatHistory(*windowList_, *page);
+            displayedWindow_ = store::mergeChatHistory(*displayedWindow_, *page);
+            if (int(page->size()) < windowSize || windowList_->empty()) newerCursor_.reset();
+            else newerCursor_ = store::ChatHistoryCursor::message(*windowList_->back());
+            ++windowGeneration_;
+            replaceVisibleMessages();
+        }
+        loadingNewer_ = false;
+        refreshTranscript(true);
+        // The reading position stays on the message that was the newest.
+        QCoro::Task<void> revealing = revealChatMessage(last->id);
+        co_await std::move(revealing);
+    } catch (const std::exception& failure) {
+        if (self && isCurrent()) self->showChatNotice(self->context_.state.t().error(failure));
+    }
+    if (!self) co_return;
+    loadingNewer_ = false;
+    refreshTranscript(true);
+    requestLoad();
+}
+
+QCoro::Task<void> ChatScreen::loadFirstHistory()
+{
+    if (!canAcknowledgeVisibleMessages() || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    const QPointer<ChatScreen> self(this);
+    if (composer_) composer_->field()->clearFocus();
+    ++windowGeneration_;
+    revealing_ = true;
+    refreshTranscript(true);
+    const std::function<bool()> isCurrent = windowIsCurrent();
+    try {
+        store::ChatHistoryQuery query;
+        query.limit = windowSize;
+        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
+        const store::MessageWindow page = co_await std::move(loading);
+        if (self && page && isCurrent()) {
+            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*page, isCurrent);
+            std::map<QString, store::MessageRecord> references = co_await std::move(referencing);
+            if (self && isCurrent()) {
+                windowList_ = page;
+                displayedWindow_ = page;
+                references_ = std::move(references);
+                earlierHistory_ = false;
+                if (int(page->size()) < windowSize || page->empty()) newerCursor_.reset();
+                else newerCursor_ = store::ChatHistoryCursor::message(*page->back());
+                loaded_ = true;
+                replaceVisibleMessages();
+                refreshTranscript(true);
+                QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
+                co_await std::move(frame);
+                if (self && isCurrent()) {
+                    transcript_->jumpTo(transcript_->maxExtent());
+                    // Countdowns only for the rows now on screen at the oldest end; the rest is acknowledged.
+                    QCoro::Task<void> reading = readPass(true, false, isCurrent);
+                    co_await std::move(reading);
+                    if (self) ensureReadDeleteTicker();
+                }
+            }
+        }
+    } catch (const std::exception& failure) {
+        if (self && isCurrent()) self->showChatNotice(self->context_.state.t().error(failure));
+    }
+    if (!self) co_return;
+    revealing_ = false;
+    refreshTranscript(true);
+    if (reloadPending_) {
+        reloadPending_ = false;
+        requestLoad();
+    }
+}
+
+QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
+{
+    if (!canAcknowledgeVisibleMessages() || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    const QPointer<ChatScreen> self(this);
+    const auto visibleUiId = [this, &messageId]() -> std::optional<QString> {
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == messageId || messageUiId(*message) == messageId) return messageUiId(*message);
+        return std::nullopt;
+    };
+    std::optional<QString> uiId = visibleUiId();
+    try {
+        if (!uiId) {
+            ++windowGeneration_;
+            revealing_ = true;
+            refreshTranscript(true);
+            const std::function<bool()> isCurrent = windowIsCurrent();
+            const auto unavailable = [this] {
+                showChatNotice(context_.state.t().call(QStringLiteral("historyUnavailable")));
+                revealing_ = false;
+                refreshTranscript(true);
+            };
+            store::ChatHistoryQuery byId;
+            byId.ids = QStringList{messageId};
+            QCoro::Task<store::MessageWindow> finding = services_->loadMessages(contact_, byId, {});
+            const store::MessageWindow found = co_await std::move(finding);
+            if (!self) co_return;
+            if (!isCurrent()) {
+                revealing_ = false;
+                refreshTranscript(true);
+                co_return;
+            }
+            store::MessageRecord target;
+            if (found)
+                for (const store::MessageRecord& message : *found)
+                    if (message->id == messageId && message->peerId == contact_.id && !message->isRecalled()) target = message;
+            if (!target) {
+                unavailable();
+                co_return;
+            }
+            store::ChatHistoryQuery olderQuery;
+            olderQuery.before = store::ChatHistoryCursor::message(*target);
+            olderQuery.beforeInclusive = true;
+            olderQuery.fromEnd = true;
+            olderQuery.limit = windowSize;
+            QCoro::Task<store::MessageWindow> loadingOlder = services_->loadMessages(contact_, olderQuery, {});
+            const store::MessageWindow older = co_await std::move(loadingOlder);
+            if (!self) co_return;
+            if (!isCurrent()) {
+                revealing_ = false;
+                refreshTranscript(true);
+                co_return;
+            }
+            store::ChatHistoryQuery newerQuery;
+            newerQuery.after = store::ChatHistoryCursor::message(*target);
+            newerQuery.limit = windowSize;
+            QCoro::Task<store::MessageWindow> loadingNewer = services_->loadMessages(contact_, newerQuery, {});
+            const store::MessageWindow newer = co_await std::move(loadingNewer);
+            if (!self) co_return;
+            if (!isCurrent()) {
+                revealing_ = false;
+                refreshTranscript(true);
+                co_return;
+            }
+            const store::MessageList none;
+            const store::MessageWindow merged = store::mergeChatHistory(older ? *older : none, newer ? *newer : none);
+            const bool holds = std::any_of(merged->begin(), merged->end(),
+                                           [&](const store::MessageRecord& message) { return message->id == messageId; });
+            if (!holds) {
+                unavailable();
+                co_return;
+            }
+            const int newerCount = newer ? int(newer->size()) : 0;
+            if (newerCount < windowSize) newerCursor_.reset();
+            else newerCursor_ = store::ChatHistoryCursor::message(*merged->back());
+            earlierHistory_ = older && int(older->size()) >= windowSize;
+            windowList_ = merged;
+            displayedWindow_ = merged;
+            loaded_ = true;
+            replaceVisibleMessages();
+            revealing_ = false;
+            refreshTranscript(true);
+            uiId = visibleUiId();
+            if (!uiId) co_return;
+        }
+        if (canAcknowledgeVisibleMessages()) {
+            highlight(*uiId);
+            const QString key = *uiId;
+            QCoro::Task<bool> scrolling = revealHistoryMessage(
+                key, QPointer<ChatTranscriptView>(transcript_),
+                [self, key]() -> std::optional<int> { return self ? self->rowIndexOf(key) : std::nullopt; },
+                [self] { return self && self->canAcknowledgeVisibleMessages(); });
+            (void)co_await std::move(scrolling);
+            if (self && canAcknowledgeVisibleMessages()) {
+                if (!transcript_->isBuilt(key))
+                    showChatNotice(context_.state.t().call(QStringLiteral("historyLocateFailed")));
+                highlightTimer_.start(std::chrono::seconds(2), [this] {
+                    highlighted_.reset();
+                    refreshTranscript(true);
+                });
+                requestLoad();
+            }
+        }
+    } catch (const std::exception& failure) {
+        if (self && self->canAcknowledgeVisibleMessages()) self->showChatNotice(self->context_.state.t().error(failure));
+    }
+    if (self && revealing_) {
+        revealing_ = false;
+        refreshTranscript(true);
+    }
+}
+
+void ChatScreen::highlight(const QString& uiId)
+{
+    highlightTimer_.stop();
+    highlighted_ = uiId;
+    refreshTranscript(true);
+}
+
+QCoro::Task<void> ChatScreen::loadLatestHistory()
+{
+    if (!canCompose() || returningToLatest_ || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) co_return;
+    const QPointer<ChatScreen> self(this);
+    returningToLatest_ = true;
+    ++windowGeneration_;
+    newerCursor_.reset();
+    windowList_ = std::make_shared<const store::MessageList>();
+    loaded_ = false;
+    refreshTranscript(true);
+    try {
+        QCoro::Task<void> loading = load();
+        co_await std::move(loading);
+        if (!self) co_return;
+        QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
+        co_await std::move(frame);
+        if (self && canCompose() && transcript_->hasScrollPosition()) transcript_->jumpTo(transcript_->minExtent());
+    } catch (...) {
+        if (self) {
+            self->returningToLatest_ = false;
+            self->refreshTranscript(true);
+        }
+        throw;
+    }
+    if (!self) co_return;
+    returningToLatest_ = false;
+    refreshTranscript(true);
 }
 
 bool ChatScreen::isNearLatestMessage() const
@@ -157,7 +416,7 @@ void ChatScreen::handleScroll(double offset)
         away_ = away;
         refreshJump();
     }
-    if (!canAcknowledgeVisibleMessages()) return;
+    if (returningToLatest_ || !canAcknowledgeVisibleMessages()) return;
     const double toOldest = std::max(0.0, transcript_->maxExtent() - offset);
     if (offset > awayDistance && toOldest < 256) fireAndForget(loadEarlierHistory(), "the earlier history");
 }
@@ -167,6 +426,7 @@ void ChatScreen::jumpToLatest()
     entrance_->clearUnseen();
     refreshJump();
     if (!newerCursor_) veradScrollToLatest(transcript_);
+    else fireAndForget(loadLatestHistory(), "the return to the newest messages");
 }
 
 } // namespace kavo

@@ -7,6 +7,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_inline_notice.h"
+#include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/message_bubble.h"
@@ -131,6 +132,12 @@ void ChatScreen::buildPage()
     noticeColumn->setContentsMargins(0, 0, 0, 0);
     noticeColumn->setSpacing(0);
     bodyColumn->addWidget(notices);
+    pinnedHolder_ = new QWidget;
+    pinnedHolder_->setObjectName(QStringLiteral("chat-pinned"));
+    auto* pinnedColumn = new QVBoxLayout(pinnedHolder_);
+    pinnedColumn->setContentsMargins(0, 0, 0, 0);
+    pinnedHolder_->hide();
+    bodyColumn->addWidget(pinnedHolder_);
 
     transcriptArea_ = new TranscriptArea([this] { placeOverlays(); }, nullptr);
     transcriptArea_->setObjectName(QStringLiteral("chat-transcript-area"));
@@ -140,6 +147,11 @@ void ChatScreen::buildPage()
     transcript_->setAccessibleName(displayContactName(context_.state, currentContact()));
     connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) { handleScroll(offset); });
     connect(transcript_, &ChatTranscriptView::rowsSeen, this, [this] {
+        // While the beginning is brought in, the rows passed on the way were not seen.
+        if (revealing_) {
+            (void)transcript_->takeSeenKeys();
+            return;
+        }
         const qsizetype before = seenIds_.size();
         collectSeenRows();
         if (seenIds_.size() != before) requestLoad();
@@ -155,10 +167,19 @@ void ChatScreen::buildPage()
     jump_->setObjectName(QStringLiteral("chat-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
 
-    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [] {});
+    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [this] {
+        fireAndForget(loadNewerHistory(), "the newer history");
+    });
     newerButton_->setObjectName(QStringLiteral("chat-history-newer"));
     newerButton_->hide();
     bodyColumn->addWidget(newerButton_);
+    replyHolder_ = new QWidget;
+    replyHolder_->setObjectName(QStringLiteral("chat-reply"));
+    auto* replyColumn = new QVBoxLayout(replyHolder_);
+    replyColumn->setContentsMargins(14, 6, 14, 0);
+    replyHolder_->hide();
+    bodyColumn->addWidget(replyHolder_);
+    installSelectionKeys();
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
     auto* safeArea = new ChatViewportSafeArea(body_);
@@ -385,10 +406,14 @@ void ChatScreen::refreshTranscript(bool forceRows)
         shownRows_ = visible_;
         transcript_->refreshRows();
     }
+    if (composer_ && composer_->isHidden() == selection_.isEmpty()) refreshSelectionMode();
+    refreshReplyBar();
+    refreshPinnedBar();
     const bool empty = visible_.empty() && loaded_;
     emptyState_->setVisible(empty);
     transcript_->setVisible(!empty);
     newerButton_->setVisible(newerCursor_.has_value());
+    newerButton_->setLoading(loadingNewer_);
     networkBanner_->parentWidget()->setVisible(waitingForNetwork() && !context_.state.session().networkUnavailable);
     refreshJump();
 }
@@ -466,9 +491,11 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     bubble.deleteFailedLabel = t.call(QStringLiteral("deleteFailedMessage"));
     const QString id = message->id;
     const bool sending = message->status == QLatin1String("sending");
-    // The operations of selection, deletion, pins, edits and recalls come with their own pages.
-    const auto later = [] {};
-    if (message->canRecall(now)) bubble.onRecall = later;
+    const ChatMessage held = *message;
+    if (message->canRecall(now))
+        bubble.onRecall = [self, held] {
+            if (self) fireAndForget(self->recallMessage(held), "the recall");
+        };
     bubble.onOpened = [self] {
         if (self) self->ensureReadDeleteTicker();
     };
@@ -480,19 +507,28 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
             if (self && self->services_->outbox) self->services_->outbox->retry(id);
         };
     if (!sending) {
-        bubble.onDelete = later;
-        bubble.onSelect = later;
+        bubble.onDelete = [self, message] {
+            if (self) fireAndForget(self->deleteSelection({message}), "the deletion of a message");
+        };
+        bubble.onSelect = [self, held] {
+            if (self) self->selectMessage(held);
+        };
     }
     const bool replyable = canReplyToMessage(*message);
-    const auto startReply = [self, id] {
-        if (!self) return;
-        self->setReplyTarget(id);
-        if (self->composer_) veradFocusComposer(self->composer_->field());
+    const auto startReply = [self, held] {
+        if (self) self->startReply(held);
     };
     if (replyable) bubble.onReply = startReply;
+    const std::optional<QString> pinned = pinnedMessageId();
+    bubble.pinned = pinned == message->id;
     if (primary && (message->status == QLatin1String("sent") || message->status == QLatin1String("received")))
-        bubble.onPin = later;
-    if (message->canEdit(now)) bubble.onEdit = later;
+        bubble.onPin = [self, held] {
+            if (self) fireAndForget(self->setPinnedMessage(held), "the pin");
+        };
+    if (message->canEdit(now))
+        bubble.onEdit = [self, held] {
+            if (self) fireAndForget(self->editMessage(held), "the edit");
+        };
 
     VeradMessageRowInputs row(*message);
     row.position = bubble.position;
@@ -501,8 +537,14 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     if (replyable) row.onSwipeReply = startReply;
     row.showSentLabel = latestSent == message->id;
     row.author = replyAuthor(*message);
-    auto* anchor = new ChatHistoryAnchor(new VeradMessageRow(state, std::move(row)), QStringLiteral("chat-history-highlight"));
+    QWidget* shown = new VeradMessageRow(state, std::move(row));
+    if (!selection_.isEmpty())
+        shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {
+            if (self) self->selectMessage(held);
+        }, shown);
+    auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("chat-history-highlight"));
     anchor->setObjectName(QStringLiteral("chat-row-") + uiId);
+    anchor->setHighlighted(highlighted_ == uiId);
     return anchor;
 }
 

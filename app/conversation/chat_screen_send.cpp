@@ -29,7 +29,7 @@ void ChatScreen::send()
     auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
                                                          replyTarget_);
     composer_->field()->setProgramText(QString());
-    replyTarget_.reset();
+    setReplyTarget(std::nullopt);
     enqueueText(std::move(operation));
 }
 
@@ -63,6 +63,7 @@ void ChatScreen::textLimitReached()
 void ChatScreen::setReplyTarget(std::optional<QString> messageId)
 {
     replyTarget_ = std::move(messageId);
+    refreshReplyBar();
 }
 
 void ChatScreen::applyPendingExternalShareToInput()

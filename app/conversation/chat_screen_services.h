@@ -5,12 +5,14 @@
 #pragma once
 
 #include "base/timestamp.h"
+#include "model/chat_message.h"
 #include "model/contact.h"
 #include "session/safety_key_changed.h"
 #include "store/history_query.h"
 #include "store/message_window.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,12 @@ struct ChatScreenServices {
     std::function<QCoro::Task<store::MessageWindow>(Contact contact, store::ChatHistoryQuery query,
                                                     store::MessageWindow known)>
         loadMessages;
+    // Registers `merged` (the earlier page followed by the shown window, the very records) as the window of
+    // `mergedKey`, so that the reload after an earlier page reads nothing. Empty: the reload reads it.
+    std::function<void(const QString& peerId, const store::MessageWindow& shown, const QSet<QString>& shownKeys,
+                       const store::MessageWindow& merged, const store::MessageWindow& earlier,
+                       const QString& earlierKey, const QString& mergedKey)>
+        adoptHistoryWindow;
     // Rises with every change of stored messages.
     std::function<std::uint64_t()> historyVersion;
 
@@ -54,6 +62,15 @@ struct ChatScreenServices {
 
     // One inbox synchronisation (joins a running one).
     std::function<QCoro::Task<void>()> syncMessages;
+
+    // The message edited to the text (trimmed body, edit time and version); a changed safety key fails
+    // with SafetyKeyChangedException.
+    std::function<QCoro::Task<ChatMessage>(ChatMessage message, QString text)> editTextMessage;
+    // Withdraws the message and deletes it here with its media and pins.
+    std::function<QCoro::Task<void>(ChatMessage message)> recallMessage;
+    // The conversation's pinned message, and the change of it shared with the contact (none clears it).
+    std::function<std::optional<QString>(const QString& peerId)> conversationPin;
+    std::function<QCoro::Task<void>(QString peerId, std::optional<QString> messageId)> setConversationPin;
 
     ChatOutbox* outbox = nullptr;
     MessageEdits* edits = nullptr;

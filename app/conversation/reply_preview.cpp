@@ -139,13 +139,16 @@ ReplyPreview::ReplyPreview(AppState& state, ReplyPreviewSources sources, ReplyPr
         close_ = new VeradRoundButton(VeradGlyph::close, state_.t().call(QStringLiteral("cancel")), VeradRoundLook{}, this);
         close_->setObjectName(QStringLiteral("reply-preview-cancel"));
         close_->setToolTip(close_->accessibleName());
-        veradWatchScopes(close_, [button = close_] {
+        // Styled now and again whenever the theme scope changes.
+        const auto restyle = [button = close_] {
             VeradRoundLook look;
             look.diameter = 36;
             look.glyphSize = 20;
             look.glyphColor = VeradThemeScope::tokensOf(button).inkSecondary;
             button->setLook(look);
-        });
+        };
+        restyle();
+        veradWatchScopes(close_, restyle);
         connect(close_, &QAbstractButton::clicked, this, [this] {
             if (options_.onCancel) options_.onCancel();
         });

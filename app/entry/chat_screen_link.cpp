@@ -8,6 +8,10 @@
 #include "linked/linked_device_controller.h"
 #include "messaging/history_clear.h"
 #include "messaging/history_window.h"
+#include "messaging/message_edits.h"
+#include "messaging/message_recall.h"
+#include "messaging/messaging_module.h"
+#include "messaging/shared_pins.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
@@ -18,6 +22,7 @@
 #include "session/screen_context.h"
 #include "settings/frontend_chat_details.h"
 #include "store/local_store.h"
+#include "store/message_repository.h"
 #include "verad/verad_navigator.h"
 
 #include <QPointer>
@@ -54,6 +59,12 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
                                                        store::MessageWindow known) {
         return history->loadMessages(std::move(contact), std::move(query), std::move(known));
     };
+    services->adoptHistoryWindow = [&store](const QString& peer, const store::MessageWindow& shown,
+                                            const QSet<QString>& shownKeys, const store::MessageWindow& merged,
+                                            const store::MessageWindow& earlier, const QString& earlierKey,
+                                            const QString& mergedKey) {
+        store.messages().adoptHistoryWindow(peer, shown, shownKeys, merged, earlier, earlierKey, mergedKey);
+    };
     services->historyVersion = [&store] { return store.historyVersion().current(); };
     if (read) {
         services->startReadDeleteCountdowns = [read](store::MessageList messages, std::function<bool()> visible) {
@@ -77,17 +88,28 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->deviceNoticeFor = [devices](const Contact& contact) { return devices->deviceNoticeFor(contact); };
     services->dismissDeviceNotice = [devices](QString peer) { return devices->dismissDeviceNotice(std::move(peer)); };
     services->peerNeedsUpdate = [devices](const QString& peer) { return devices->peerNeedsUpdate(peer); };
+    if (MessageEdits* edits = live.messageEdits)
+        services->editTextMessage = [edits](ChatMessage message, QString text) {
+            return edits->editTextMessage(std::move(message), std::move(text));
+        };
+    if (MessageRecall* recall = live.messageRecall)
+        services->recallMessage = [recall](ChatMessage message) { return recall->recallMessage(std::move(message)); };
+    SharedPins* pins = &features.messagingModule().sharedPins();
+    services->conversationPin = [pins](const QString& peer) { return pins->pinnedMessage(peer); };
+    services->setConversationPin = [pins](QString peer, std::optional<QString> messageId) {
+        return pins->setConversationPin(std::move(peer), std::move(messageId));
+    };
     services->edits = live.messageEdits;
     services->recall = live.messageRecall;
     services->historyClear = live.historyClear;
     services->media = &features.mediaAvailability();
-    ContactKeyPins* pins = &features.keyPins();
-    services->pendingKeyChange = [pins](const Contact& contact) { return pins->pendingKeyChange(contact); };
-    services->confirmSafetyKeyChange = [&state, pins](QWidget* context, SafetyKeyChangedException change) {
-        return confirmSafetyKeyChange(context, state, *pins, std::move(change));
+    ContactKeyPins* keyPins = &features.keyPins();
+    services->pendingKeyChange = [keyPins](const Contact& contact) { return keyPins->pendingKeyChange(contact); };
+    services->confirmSafetyKeyChange = [&state, keyPins](QWidget* context, SafetyKeyChangedException change) {
+        return confirmSafetyKeyChange(context, state, *keyPins, std::move(change));
     };
-    services->showSafetyCode = [&state, pins](QWidget* context, Contact contact) {
-        return showSafetyCode(context, state, *pins, std::move(contact));
+    services->showSafetyCode = [&state, keyPins](QWidget* context, Contact contact) {
+        return showSafetyCode(context, state, *keyPins, std::move(contact));
     };
     Clock& clock = features.kernel().clock;
     services->openChatDetails = [&state, &clock, showSafety = services->showSafetyCode](QWidget* from, const Contact& contact) {

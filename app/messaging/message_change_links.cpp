@@ -53,29 +53,11 @@ private:
     std::weak_ptr<UnreadBadgeService> badge_;
 };
 
-class NoSharedPins final : public ConversationPinsPort {
-public:
-    [[nodiscard]] bool sharedPinsLoaded() const override { return false; }
-    [[nodiscard]] std::optional<QString> pinnedMessage(const QString&) const override { return std::nullopt; }
-    void forgetPinsOn(const QSet<QString>&) override {}
-    void flushSharedPinCleanup() override {}
-    QCoro::Task<void> updateSharedMessagePin(QString, std::optional<QString>) override
-    {
-        throw StateError("Shared pins are not available");
-        co_return;
-    }
-};
-
 } // namespace
 
 std::shared_ptr<MessageChangeEffects> messageChangeEffects(MessageChangeTargets targets, const MessageNotices& notices)
 {
     return std::make_shared<ChangeEffects>(std::move(targets), notices);
-}
-
-std::shared_ptr<ConversationPinsPort> noSharedPins()
-{
-    return std::make_shared<NoSharedPins>();
 }
 
 } // namespace kavo

@@ -22,8 +22,5 @@ struct MessageChangeTargets {
 
 [[nodiscard]] std::shared_ptr<MessageChangeEffects> messageChangeEffects(MessageChangeTargets targets,
                                                                          const MessageNotices& notices);
-// No pin is shown or shared until the conversation screen brings its pins; the stored ones are still
-// cleared by the deletions themselves.
-[[nodiscard]] std::shared_ptr<ConversationPinsPort> noSharedPins();
 
 } // namespace kavo

@@ -26,6 +26,7 @@
 #include "messaging/message_read_state.h"
 #include "messaging/message_recall.h"
 #include "messaging/messaging_session_ends.h"
+#include "messaging/shared_pins.h"
 #include "messaging/messaging_setup.h"
 #include "messaging/module_notification_cleanup.h"
 #include "messaging/notification_method_channel.h"
@@ -119,6 +120,8 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
 
     keys_ = std::make_shared<FreshContactKeyGate>(*neighbours.freshKeys);
     groupLink_ = std::make_shared<GroupLink>();
+    sharedPins_ = std::make_shared<SharedPins>(
+        kernel.state, SharedPins::Services{&kernel.store, &kernel.lifecycle, &kernel.clock, kernel.diagnostics});
     makeSends(kernel, neighbours);
 
     MessageNoticeServices noticeServices;
@@ -145,6 +148,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     inbox.ports.refresh = inboxRefreshPort(*neighbours.book, kernel.lifecycle, *notices_);
     inbox.ports.linked = neighbours.linkedLoop;
     inbox.ports.groups = groupLink_;
+    inbox.ports.pins = sharedPins_;
     inbox_ = std::make_unique<Inbox>(installInbox(kernel.state, std::move(inbox)));
     neighbours.contacts->joinInbox(inbox_->sync);
     ends_.push_back(inboxSessionEnd(*inbox_));
@@ -260,7 +264,7 @@ void MessagingModule::makeMessageChanges(const AppKernel& kernel, const Messagin
     changes.gate = messaging_->gate;
     changes.session = &kernel.session;
     changes.effects = messageChangeEffects({mediaAvailability_, mediaPrefetch_, inbox_->readState}, *notices_);
-    changes.pins = noSharedPins();
+    changes.pins = sharedPins_;
     const std::weak_ptr<ChatOutbox> outbox = messaging_->outbox;
     changes.discardConversation = [outbox](QString conversationId) -> QCoro::Task<void> {
         if (const auto live = outbox.lock()) {

@@ -48,6 +48,7 @@ class NotificationsChannel;
 class OutboxImagePreparation;
 class ReceiveEvents;
 class SessionLifecycle;
+class SharedPins;
 struct AppKernel;
 struct Inbox;
 struct Messaging;
@@ -94,6 +95,8 @@ public:
     [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const { return *notificationCleanup_; }
     // The groups' ports that the outbox, the inbox and the badge hold; the groups join it.
     [[nodiscard]] GroupLink& groupLink() const { return *groupLink_; }
+    // The account's conversation pins, shared with the contacts.
+    [[nodiscard]] SharedPins& sharedPins() const { return *sharedPins_; }
     [[nodiscard]] std::shared_ptr<NotificationsChannel> notificationsChannel() const { return notifications_; }
 
     // After any change of the state: the sync timer, and once init has run the notification that opened
@@ -125,6 +128,7 @@ private:
     std::shared_ptr<NotificationMethodChannel> notificationChannel_;
     std::shared_ptr<ContactKeyGate> keys_;
     std::shared_ptr<GroupLink> groupLink_;
+    std::shared_ptr<SharedPins> sharedPins_;
     std::shared_ptr<MediaRoadPort> road_;
     std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;
     std::shared_ptr<ContactMediaSend> mediaSend_;

@@ -62,6 +62,34 @@ SharedMessagePin SharedMessagePin::parse(const Json& json)
     return pin;
 }
 
+Json SharedMessagePin::toJson() const
+{
+    Json value = Json::object();
+    value["peer_id"] = peerId.toStdString();
+    value["message_id"] = messageId ? Json(messageId->toStdString()) : Json();
+    value["revision"] = revision;
+    value["pending_delivery"] = pendingDelivery;
+    return value;
+}
+
+PinSnapshotPage readPinSnapshotPage(const Json& page)
+{
+    const Json* protocol = page.is_object() ? jsonMember(page, "protocol") : nullptr;
+    const Json* list = page.is_object() ? jsonMember(page, "pins") : nullptr;
+    if (!protocol || !protocol->is_number_integer() || jsonInt64(*protocol) != std::optional<std::int64_t>(1) || !list
+        || !list->is_array())
+        throw FormatError("Invalid pin snapshot");
+    PinSnapshotPage read;
+    read.pins.reserve(list->size());
+    for (const Json& pin : *list) read.pins.push_back(SharedMessagePin::parse(pin));
+    const Json* next = jsonMember(page, "next");
+    if (next && !next->is_null()) {
+        if (!next->is_string()) throw FormatError("Invalid pin cursor");
+        read.next = QString::fromStdString(next->get<std::string>());
+    }
+    return read;
+}
+
 QCoro::Task<void> PinRepository::applySharedMessagePins(QString ownerId, std::vector<SharedMessagePin> pins,
                                                         bool fullSnapshot)
 {

@@ -34,8 +34,20 @@ struct SharedMessagePin {
 
     // FormatError "Invalid shared pin" for anything but the four members in range.
     [[nodiscard]] static SharedMessagePin parse(const Json& json);
+    // The four members as the server writes them.
+    [[nodiscard]] Json toJson() const;
     friend bool operator==(const SharedMessagePin&, const SharedMessagePin&) = default;
 };
+
+// One page of a pin snapshot: its pins and the cursor of the next page (none on the last).
+struct PinSnapshotPage {
+    std::vector<SharedMessagePin> pins;
+    std::optional<QString> next;
+};
+
+// FormatError "Invalid pin snapshot" without "protocol" 1 or a list "pins", "Invalid shared pin" for one of
+// its pins, "Invalid pin cursor" for a "next" that is neither null (or missing) nor a string.
+[[nodiscard]] PinSnapshotPage readPinSnapshotPage(const Json& page);
 
 struct SharedPinCleanup {
     QString ownerId;

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <coroutine>
 #include <map>
 #include <memory>
@@ -58,6 +59,9 @@ struct FakeHistory {
     int loads = 0;
     int reads = 0;
     LoadGate gate;
+    // Holds only the pages before the window.
+    LoadGate earlierGate;
+    std::vector<store::ChatHistoryQuery> queries;
     std::map<QString, std::pair<const store::MessageList*, std::uint64_t>> handed;
 
     void add(ChatMessage message)
@@ -75,6 +79,8 @@ struct FakeHistory {
     QCoro::Task<store::MessageWindow> load(store::ChatHistoryQuery query, store::MessageWindow known)
     {
         ++loads;
+        queries.push_back(query);
+        if (query.before && query.fromEnd && !query.beforeInclusive) co_await earlierGate.wait();
         co_await gate.wait();
         const QString key = query.key();
         const auto found = handed.find(key);
@@ -85,6 +91,25 @@ struct FakeHistory {
         handed[key] = {window.get(), version};
         co_return window;
     }
+
+    // Remembers the merged window under its key when both parts were handed out at this version.
+    void adopt(const store::MessageWindow& shown, const QSet<QString>& shownKeys, const store::MessageWindow& merged,
+               const store::MessageWindow& earlier, const QString& earlierKey, const QString& mergedKey)
+    {
+        const auto current = [&](const QString& key, const store::MessageWindow& window) {
+            const auto found = handed.find(key);
+            return found != handed.end() && found->second.first == window.get() && found->second.second == version;
+        };
+        if (!current(earlierKey, earlier)) return;
+        if (std::none_of(shownKeys.begin(), shownKeys.end(), [&](const QString& key) { return current(key, shown); }))
+            return;
+        store::MessageList joined = *earlier;
+        joined.insert(joined.end(), shown->begin(), shown->end());
+        if (joined != *merged) return;
+        handed[mergedKey] = {merged.get(), version};
+        ++adopted;
+    }
+    int adopted = 0;
 };
 
 // What the read state was asked for.
@@ -125,6 +150,12 @@ protected:
             return h->load(std::move(query), std::move(known));
         };
         services_->historyVersion = [h = &history] { return h->version; };
+        services_->adoptHistoryWindow = [h = &history](const QString&, const store::MessageWindow& shown,
+                                                       const QSet<QString>& shownKeys, const store::MessageWindow& merged,
+                                                       const store::MessageWindow& earlier, const QString& earlierKey,
+                                                       const QString& mergedKey) {
+            h->adopt(shown, shownKeys, merged, earlier, earlierKey, mergedKey);
+        };
         services_->startReadDeleteCountdowns = [r = &reads](store::MessageList messages, std::function<bool()>) {
             return record(r->started, std::move(messages));
         };

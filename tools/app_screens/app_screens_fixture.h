@@ -51,4 +51,6 @@ void tapSettingsRow(kavo::KavoPrivateChatApp& root, const QString& key);
 // Everything that moves ends at once.
 void finishScreenAnimations(QWidget& root);
 
+void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
+
 } // namespace app_screens

@@ -6,6 +6,8 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/chat_transcript_view.h"
+#include "base/async.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_conversation_pane.h"
@@ -18,7 +20,10 @@
 #include "store/local_store.h"
 #include "verad/verad_navigator.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QTextCursor>
 
 using namespace kavo;
 
@@ -161,4 +166,103 @@ void addConversationScreens(std::map<QString, Fixture>& fixtures)
                      }});
 }
 
+// The conversation's actions: selection, the pinned bar after the jump, the edit dialog at its limit, the
+// reply bar, and a window detached from the newest end.
+namespace {
+
+// A long conversation: a message every two minutes, the newest a minute ago, every third one own.
+void storeLongConversation(KavoPrivateChatApp& root, const QString& peer, int count)
+{
+    store::LocalStore& store = root.features()->keyPins().store();
+    const Timestamp now = root.state().clock().now();
+    const QStringList lines = {QStringLiteral("Did you see the timetable change?"), QStringLiteral("The 9:10 is gone, the 9:25 stops everywhere."),
+                               QStringLiteral("Then the 8:55 it is."), QStringLiteral("I will bring sandwiches."),
+                               QStringLiteral("Do not forget the rain jackets.")};
+    for (int i = 0; i < count; ++i) {
+        ChatMessage message(QStringLiteral("h%1").arg(i, 3, 10, QLatin1Char('0')), peer, i % 3 == 0,
+                            lines.at(i % lines.size()) + QStringLiteral(" (%1)").arg(i + 1),
+                            now.plusMillis(-120'000LL * (count - i) - 60'000), i % 3 == 0 ? QStringLiteral("sent") : QStringLiteral("received"),
+                            false);
+        QCoro::waitFor(store.messages().saveMessage(message));
+    }
+}
+
+ChatMessage storedMessage(KavoPrivateChatApp& root, const QString& id)
+{
+    if (ChatScreen* chat = chatOf(root))
+        for (const store::MessageRecord& message : chat->visibleMessages())
+            if (message->id == id) return *message;
+    return ChatMessage(id, QStringLiteral("c0"), false, QString(), Timestamp(), QStringLiteral("received"), false);
+}
+
+} // namespace
+
+void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
+{
+    fixtures.emplace(QStringLiteral("conversation-selection"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         if (ChatScreen* chat = chatOf(r))
+                             for (const char* id : {"n2", "n3", "n5"}) chat->selectMessage(storedMessage(r, QString::fromLatin1(id)));
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-pinned"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
+                         signIn(r, false);
+                         storeLongConversation(r, QStringLiteral("c0"), 160);
+                         settle();
+                         // Pinned by the contact: the bar, and the row highlighted after the jump to it.
+                         static std::shared_ptr<ChatScreenServices> services;
+                         services = std::make_shared<ChatScreenServices>(*r.chatServices());
+                         services->conversationPin = [](const QString&) -> std::optional<QString> { return QStringLiteral("h040"); };
+                         conversation::registerRoutes(services);
+                         pushFirst(r);
+                         if (ChatScreen* chat = chatOf(r)) QCoro::waitFor(chat->jumpToPinnedMessage(QStringLiteral("h040")));
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-edit-dialog"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         ChatScreen* chat = chatOf(r);
+                         if (!chat) return;
+                         fireAndForget(chat->editMessage(storedMessage(r, QStringLiteral("n3"))), "the edit dialog");
+                         settle();
+                         // A long paste: the field keeps what fits and says so under it.
+                         if (auto* field = r.findChild<ChatComposerField*>(QStringLiteral("chat-edit-message-input"))) {
+                             QString pasted;
+                             while (pasted.size() < 4200) pasted += QStringLiteral("We meet at the north entrance of the station. ");
+                             field->moveCursor(QTextCursor::End);
+                             QApplication::clipboard()->setText(pasted);
+                             field->paste();
+                         }
+                         settle();
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-reply-bar"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeConversation(r, QStringLiteral("c0"), noorMessages());
+                         openContact(r, 0);
+                         if (ChatScreen* chat = chatOf(r)) chat->startReply(storedMessage(r, QStringLiteral("n5")));
+                         typeDraft(r, QStringLiteral("Which exit?"));
+                     }});
+    fixtures.emplace(QStringLiteral("conversation-detached"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
+                         signIn(r, true);
+                         storeLongConversation(r, QStringLiteral("c0"), 240);
+                         openContact(r, 0);
+                         ChatScreen* chat = chatOf(r);
+                         if (!chat) return;
+                         // Away from the newest end while three messages come in, then back to an old one.
+                         chat->transcript()->jumpTo(600);
+                         settle();
+                         storeConversation(r, QStringLiteral("c0"),
+                                           {{"x1", false, "Are you there?", 0}, {"x2", false, "The train is early.", 0},
+                                            {"x3", false, "Platform 4!", 0}});
+                         QCoro::waitFor(chat->load());
+                         settle();
+                         QCoro::waitFor(chat->revealChatMessage(QStringLiteral("h060")));
+                         settle();
+                     }});
+}
+
 } // namespace app_screens
+

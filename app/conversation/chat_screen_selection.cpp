@@ -1,0 +1,263 @@
+// The conversation page's actions on messages: selection mode with its bar and keys, deleting the
+// selection, editing, recalling and replying with the reply bar above the composer.
+#include "conversation/chat_screen.h"
+
+#include "base/async.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_confirm_action.h"
+#include "conversation/chat_edit_message_dialog.h"
+#include "conversation/chat_selection_bar.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_text_table.h"
+#include "conversation/message_bubble.h"
+#include "conversation/message_reply.h"
+#include "conversation/reply_preview.h"
+#include "messaging/chat_outbox.h"
+#include "session/contact_names.h"
+#include "settings/verad_settings_texts.h"
+#include "texts/local_text.h"
+#include "appearance/verad_chat_text.h"
+#include "verad/kavo_feedback.h"
+#include "verad/verad_dialogs.h"
+
+#include <QApplication>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace kavo {
+
+store::MessageList ChatScreen::selectedMessages() const
+{
+    store::MessageList selected;
+    for (const store::MessageRecord& message : visible_)
+        if (selection_.contains(message->id) && message->status != QLatin1String("sending")) selected.push_back(message);
+    return selected;
+}
+
+void ChatScreen::selectMessage(const ChatMessage& message)
+{
+    if (!canCompose() || message.status == QLatin1String("sending")) return;
+    if (composer_) composer_->field()->clearFocus();
+    if (!selection_.remove(message.id)) selection_.insert(message.id);
+    refreshSelectionMode();
+}
+
+void ChatScreen::clearSelection()
+{
+    if (selection_.isEmpty()) return;
+    selection_.clear();
+    refreshSelectionMode();
+}
+
+QCoro::Task<void> ChatScreen::deleteFailedMessage(QString messageId)
+{
+    const QPointer<ChatScreen> self(this);
+    if (ChatOutbox* outbox = services_->outbox) {
+        QCoro::Task<void> removing = outbox->remove(messageId);
+        co_await std::move(removing);
+    }
+    if (self) KavoFeedback::light();
+}
+
+QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
+{
+    if (!canCompose() || messages.empty()) co_return;
+    const QPointer<ChatScreen> self(this);
+    AppState& state = context_.state;
+    QCoro::Task<bool> asking = confirmGroupAction(this, state, v69Text(state, QStringLiteral("deleteSelected")));
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed || !canCompose()) co_return;
+    try {
+        // Failed sends leave the outbox; the rest leaves this device only (the contact keeps it).
+        for (const store::MessageRecord& message : messages) {
+            if (message->status != QLatin1String("failed")) continue;
+            QCoro::Task<void> removing = deleteFailedMessage(message->id);
+            co_await std::move(removing);
+        }
+        QStringList local;
+        for (const store::MessageRecord& message : messages)
+            if (message->status != QLatin1String("failed") && message->status != QLatin1String("sending")) local << message->id;
+        if (!local.isEmpty() && services_->deleteLocalMessages) {
+            QCoro::Task<void> deleting = services_->deleteLocalMessages(local);
+            co_await std::move(deleting);
+        }
+        if (!self) co_return;
+        selection_.clear();
+        refreshSelectionMode();
+        requestLoad();
+    } catch (const std::exception& failure) {
+        if (self) self->showChatNotice(self->context_.state.t().error(failure));
+    }
+}
+
+QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
+{
+    if (!message.canEdit(context_.clock.now()) || !canCompose()) co_return;
+    const QPointer<ChatScreen> self(this);
+    const QString body = message.body();
+    QCoro::Task<std::optional<QString>> asking = showEditMessageDialog(this, context_.state, body);
+    const std::optional<QString> text = co_await std::move(asking);
+    if (!self || !text || text->isEmpty() || *text == body || !canCompose()) co_return;
+    if (!services_->editTextMessage) co_return;
+    try {
+        QCoro::Task<ChatMessage> editing = services_->editTextMessage(message, *text);
+        const ChatMessage edited = co_await std::move(editing);
+        if (!self) co_return;
+        const auto record = std::make_shared<const ChatMessage>(edited);
+        const auto replaced = [&](const store::MessageWindow& window) {
+            store::MessageList list = *window;
+            for (store::MessageRecord& held : list)
+                if (held->id == edited.id) held = record;
+            return std::make_shared<const store::MessageList>(std::move(list));
+        };
+        windowList_ = replaced(windowList_);
+        displayedWindow_ = replaced(displayedWindow_);
+        ++localChange_;
+        replaceVisibleMessages();
+        refreshTranscript(true);
+    } catch (const SafetyKeyChangedException& change) {
+        if (self) self->reviewSafetyKeyChange(change);
+    } catch (const std::exception&) {
+        if (self) self->showSnack(messageEditPinText(self->context_.state.config().language(), QStringLiteral("editFailed")));
+    }
+}
+
+QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
+{
+    const QPointer<ChatScreen> self(this);
+    KavoFeedback::warning();
+    bool recalled = false;
+    // A recall that became impossible meanwhile (its 48 hours passed while the menu stood) is a failure: the
+    // recall would do nothing, and the user must not be told it worked.
+    if (message.canRecall(context_.clock.now()) && services_->recallMessage) {
+        try {
+            QCoro::Task<void> recalling = services_->recallMessage(message);
+            co_await std::move(recalling);
+            recalled = true;
+        } catch (const std::exception& failure) {
+            qWarning("Kavos: the message was not recalled: %s", failure.what());
+        }
+    }
+    if (!recalled) {
+        KavoFeedback::error();
+        if (self) self->showSnack(self->context_.state.t().call(QStringLiteral("messageRecallFailed")));
+        co_return;
+    }
+    if (!self) co_return;
+    outboxView_.erase(message.id);
+    requestLoad();
+    KavoFeedback::success();
+}
+
+void ChatScreen::startReply(const ChatMessage& message)
+{
+    if (!canCompose() || !canReplyToMessage(message)) return;
+    setReplyTarget(replyMessageId(message));
+    if (composer_) veradFocusComposer(composer_->field());
+}
+
+void ChatScreen::showSnack(const QString& text)
+{
+    fireAndForget([](QPointer<ChatScreen> self, QString text) -> QCoro::Task<void> {
+        if (!self) co_return;
+        QCoro::Task<bool> showing = showVeradSnackBar(self, std::move(text), QString(), self->context_.clock);
+        (void)co_await std::move(showing);
+    }(QPointer<ChatScreen>(this), text),
+                  "the conversation's snack bar");
+}
+
+void ChatScreen::refreshSelectionMode()
+{
+    if (!composer_) return;
+    const bool selecting = !selection_.isEmpty();
+    auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
+    if (selectionBar_) {
+        selectionBar_->hide();
+        selectionBar_->setParent(nullptr);
+        selectionBar_->deleteLater();
+        selectionBar_ = nullptr;
+    }
+    if (selecting) {
+        const store::MessageList selected = selectedMessages();
+        const QPointer<ChatScreen> self(this);
+        std::function<void()> onDelete;
+        if (!selected.empty())
+            onDelete = [self] {
+                if (self) fireAndForget(self->deleteSelection(self->selectedMessages()), "the deletion of the selection");
+            };
+        // Forwarding comes with its own page; until then the button stays disabled.
+        selectionBar_ = new ChatSelectionBar(context_.state, int(selected.size()), [self] {
+            if (self) self->clearSelection();
+        }, std::move(onDelete), {});
+        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, selectionBar_);
+    }
+    composer_->setVisible(!selecting);
+    if (cancelSelectionKey_) cancelSelectionKey_->setEnabled(selecting);
+    if (deleteSelectionKey_) deleteSelectionKey_->setEnabled(selecting);
+    refreshReplyBar();
+    refreshTranscript(true);
+    if (selecting && !transcript_->hasFocus() && !(QApplication::focusWidget() && transcript_->isAncestorOf(QApplication::focusWidget())))
+        transcript_->setFocus(Qt::OtherFocusReason);
+}
+
+void ChatScreen::refreshReplyBar()
+{
+    if (!replyHolder_) return;
+    std::optional<ChatMessage> source;
+    if (replyTarget_) {
+        for (const store::MessageRecord& message : visible_)
+            if (message->id == *replyTarget_) source = *message;
+        if (!source)
+            if (const auto found = references_.find(*replyTarget_); found != references_.end()) source = *found->second;
+    }
+    const bool shown = replyTarget_ && selection_.isEmpty();
+    const std::optional<QString> shows = shown ? replyTarget_ : std::nullopt;
+    if (shows == replyBarShows_ && (replyBar_ != nullptr) == shown) return;
+    replyBarShows_ = shows;
+    if (replyBar_) {
+        replyBar_->hide();
+        replyBar_->setParent(nullptr);
+        replyBar_->deleteLater();
+        replyBar_ = nullptr;
+    }
+    if (!shown) {
+        replyHolder_->hide();
+        return;
+    }
+    AppState& state = context_.state;
+    ReplyPreviewSources sources;
+    sources.readDeleteDeadline = services_->readDeleteDeadlineFor;
+    ReplyPreviewOptions options;
+    options.source = source;
+    if (source)
+        options.author = source->fromMe ? veradChatText(state, QStringLiteral("replyAuthorYou"))
+                                        : displayContactName(state, currentContact());
+    const QPointer<ChatScreen> self(this);
+    options.onCancel = [self] {
+        if (self) self->setReplyTarget(std::nullopt);
+    };
+    replyBar_ = new ReplyPreview(state, std::move(sources), std::move(options), replyHolder_);
+    replyBar_->setObjectName(QStringLiteral("chat-reply-bar"));
+    replyHolder_->layout()->addWidget(replyBar_);
+    // Shown last: showing lays the page out again, which asks for this bar.
+    replyHolder_->show();
+}
+
+void ChatScreen::installSelectionKeys()
+{
+    // In selection mode Esc cancels it and Delete asks to delete; Space toggles the focused row (a tile is a
+    // checkable button).
+    cancelSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    cancelSelectionKey_->setEnabled(false);
+    connect(cancelSelectionKey_, &QShortcut::activated, this, [this] { clearSelection(); });
+    deleteSelectionKey_ = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    deleteSelectionKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    deleteSelectionKey_->setEnabled(false);
+    connect(deleteSelectionKey_, &QShortcut::activated, this, [this] {
+        const store::MessageList selected = selectedMessages();
+        if (!selected.empty()) fireAndForget(deleteSelection(selected), "the deletion of the selection");
+    });
+}
+
+} // namespace kavo

@@ -1,0 +1,69 @@
+// Selection mode of a conversation: the bar that replaces the composer while messages are selected (the
+// count, cancel, forward and delete) and the row wrapper that selects on a tap and shows a check circle.
+// The one-to-one and the group conversation pages use both.
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace kavo {
+
+class AppState;
+class VeradRoundButton;
+
+class ChatSelectionBar final : public QWidget {
+    Q_OBJECT
+public:
+    // An empty delete or forward action disables its button.
+    ChatSelectionBar(AppState& state, int count, std::function<void()> onCancel, std::function<void()> onDelete,
+                     std::function<void()> onForward, QWidget* parent = nullptr);
+
+    [[nodiscard]] VeradRoundButton* cancelButton() const { return cancel_; }
+    [[nodiscard]] VeradRoundButton* forwardButton() const { return forward_; }
+    [[nodiscard]] VeradRoundButton* deleteButton() const { return delete_; }
+    [[nodiscard]] QLabel* countLabel() const { return count_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VeradRoundButton* cancel_;
+    QLabel* count_;
+    VeradRoundButton* forward_;
+    VeradRoundButton* delete_;
+};
+
+// Outside selection mode the row itself; in it a 40-wide check circle before the row, which then takes no
+// pointer input, the soft accent behind a selected row, and a tap that toggles. Announced as a checkable
+// button.
+class MessageSelectionTile final : public QAbstractButton {
+    Q_OBJECT
+public:
+    MessageSelectionTile(bool selectionMode, bool selected, std::function<void()> onTap, QWidget* row,
+                         QWidget* parent = nullptr);
+
+    [[nodiscard]] bool selectionMode() const { return selectionMode_; }
+    [[nodiscard]] bool selected() const { return isChecked(); }
+    [[nodiscard]] QWidget* row() const { return row_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void nextCheckState() override {}
+
+private:
+    [[nodiscard]] int leading() const { return selectionMode_ ? 40 : 0; }
+
+    bool selectionMode_;
+    QWidget* row_;
+};
+
+} // namespace kavo
