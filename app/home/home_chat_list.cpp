@@ -10,11 +10,13 @@
 #include "verad/verad_app_theme.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -190,6 +192,7 @@ HomeConversationList::HomeConversationList(const ScreenContext& context, HomeSea
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyTo(scroll_->verticalScrollBar()); // the slim bar, whatever the platform's style
     scroll_->viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content_);

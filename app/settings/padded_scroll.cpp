@@ -1,7 +1,10 @@
 // The padded scroll view.
 #include "settings/padded_scroll.h"
 
+#include "verad/verad_style.h"
+
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -12,6 +15,7 @@ QScrollArea* paddedScroll(QWidget* child, QMargins padding)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyTo(scroll->verticalScrollBar()); // the slim bar, whatever the platform's style
     // The rows inside take the focus, and the view follows it.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_style.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -136,6 +137,7 @@ VeradSettingsList::VeradSettingsList(Clock& clock, std::vector<QWidget*> childre
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyTo(verticalScrollBar()); // the slim bar, whatever the platform's style
     content_->setObjectName(QStringLiteral("settings-list-content"));
     content_->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
