@@ -2,7 +2,7 @@
 #include "games/chess/chess_ai_page.h"
 
 #include "games/chess/chess_board.h"
-#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_look.h"
 #include "games/chess/chess_rules_sheet.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"

@@ -3,7 +3,7 @@
 // castling rook), the target marks and the lifted piece with its shadow, in this order.
 #pragma once
 
-#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_look.h"
 #include "games/chess/chess_position.h"
 
 #include <QPointF>

@@ -3,7 +3,7 @@
 // names the board also speaks.
 #pragma once
 
-#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_look.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
 

@@ -13,7 +13,7 @@
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_board.h"
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_rules_sheet.h"
 #include "games/xiangqi/xiangqi_strings.h"
 #include "games/xiangqi/xiangqi_views.h"

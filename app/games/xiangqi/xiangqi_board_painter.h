@@ -6,7 +6,7 @@
 #pragma once
 
 #include "games/shell/recorded_picture_cache.h"
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_position.h"
 
 #include <QPointF>

@@ -4,7 +4,7 @@
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_notation.h"
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_strings.h"
 #include "verad/verad_scope.h"
 

@@ -2,7 +2,7 @@
 // what each diagram draws of its window.
 #include "games/xiangqi/xiangqi_rules_sheet.h"
 
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "tests/verad/verad_caught.h"
 

@@ -4,7 +4,7 @@
 
 #include "games/shell/game_move_strip.h"
 #include "games/shell/game_texts.h"
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_strings.h"
 #include "platform/preferences.h"
 #include "tests/games/shell/game_shell_fixture.h"

@@ -1,5 +1,5 @@
 // The xiangqi wood, board base, pieces and piece icon.
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 
 #include "base/seeded_random.h"
 #include "games/shell/game_blurred_oval.h"

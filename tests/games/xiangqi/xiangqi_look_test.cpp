@@ -2,7 +2,7 @@
 // limits, and the board painter's layers probed at computed points.
 #include "games/xiangqi/xiangqi_board_painter.h"
 #include "games/xiangqi/xiangqi_notation.h"
-#include "games/xiangqi/xiangqi_pieces.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "verad/verad_color.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The piece set, the board painter and the diagram, by pixel probes at computed points.
 #include "games/chess/chess_board_painter.h"
 #include "games/chess/chess_notation.h"
-#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The chess piece set, the board colours, the piece icon and the rules diagram.
-#include "games/chess/chess_pieces.h"
+#include "games/chess/chess_look.h"
 
 #include "games/chess/chess_piece_art.h"
 #include "games/shell/game_svg_path.h"
