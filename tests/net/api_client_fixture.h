@@ -28,12 +28,13 @@ protected:
         return ApiClient(std::move(options));
     }
 
-    // Runs the task to its end while the event loop serves the fake server.
+    // Runs the task to its end while the event loop serves the fake server. The cap only stops a broken
+    // test from hanging; answers of several megabytes take longer on a loaded machine.
     template <typename T>
-    T finish(QCoro::Task<T> task)
+    T finish(QCoro::Task<T> task, int capMs = 10'000)
     {
         Pending<T> pending(std::move(task));
-        EXPECT_TRUE(pumpUntil([&] { return pending.done(); }));
+        EXPECT_TRUE(pumpUntil([&] { return pending.done(); }, capMs));
         return pending.get();
     }
 

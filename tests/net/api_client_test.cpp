@@ -332,10 +332,12 @@ TEST_F(ApiClientTest, AnswersBeyondTheSizeCapAreRefusedButRefusalsKeepTheirStatu
     server.route("GET", "/refused-over-cap", FakeReply::json(bodyOf(ApiClient::maxJsonReplyBytes + 1), 401));
     const ApiClient api = client();
 
-    EXPECT_EQ(finish(api.get("/at-cap"))["detail"].get_ref<const std::string&>().size(),
+    // Eight megabytes an answer: a cap that a loaded machine cannot run past.
+    constexpr int capMs = 120'000;
+    EXPECT_EQ(finish(api.get("/at-cap"), capMs)["detail"].get_ref<const std::string&>().size(),
               std::size_t(ApiClient::maxJsonReplyBytes) - 13);
-    EXPECT_THROW((void)finish(api.get("/over-cap")), FormatError);
-    const ApiException refused = refusal([&] { (void)finish(api.get("/refused-over-cap")); });
+    EXPECT_THROW((void)finish(api.get("/over-cap"), capMs), FormatError);
+    const ApiException refused = refusal([&] { (void)finish(api.get("/refused-over-cap"), capMs); });
     EXPECT_EQ(refused.statusCode(), 401);
     // Every one was an answer: the server is reachable.
     EXPECT_EQ(reachability, std::vector<bool>(3, true));
