@@ -34,12 +34,16 @@ public:
         : VeradRoundButton(VeradGlyph::play, label, lookOf(VeradTokens::of(VeradBrightness::light)), parent)
     {
         setToolTip(tip);
-        setFixedSize(40, 40);
         themeChanged();
     }
 
 protected:
-    void themeChanged() override { setLook(lookOf(VeradThemeScope::tokensOf(this))); }
+    void themeChanged() override
+    {
+        setLook(lookOf(VeradThemeScope::tokensOf(this)));
+        // The row's end holds the button itself, not the larger tap target of round buttons.
+        setFixedSize(40, 40);
+    }
 
 private:
     static VeradRoundLook lookOf(const VeradTokens& tokens)
@@ -176,8 +180,8 @@ void SoundPreferencesPage::refreshCustomRow(bool disabled)
 {
     if (!customGroup_) return;
     const QString chosen = current();
-    const bool custom = !builtIn(chosen);
-    const QString shape = custom ? QStringLiteral("custom:") + chosen + u'\n' + label(*category_) : QStringLiteral("built-in");
+    const bool customSound = !builtIn(chosen);
+    const QString shape = customSound ? QStringLiteral("custom:") + chosen + u'\n' + label(*category_) : QStringLiteral("built-in");
     if (shape != customShape_ || !customRow_) {
         const bool hadFocus = customRow_ && customRow_->hasFocus();
         delete customRow_.data();
@@ -185,10 +189,10 @@ void SoundPreferencesPage::refreshCustomRow(bool disabled)
         VeradSettingsRowOptions options;
         options.leading = new VeradSettingsIcon(VeradGlyph::music, VeradSettingsTone::accent, 36);
         options.title = soundText(context_.state, QStringLiteral("custom"));
-        options.detail = custom ? label(*category_) : soundText(context_.state, QStringLiteral("limit"));
-        options.showChevron = !custom;
+        options.detail = customSound ? label(*category_) : soundText(context_.state, QStringLiteral("limit"));
+        options.showChevron = !customSound;
         customPreview_ = nullptr;
-        if (custom) {
+        if (customSound) {
             const QString tip = soundText(context_.state, QStringLiteral("preview"));
             auto* button = new SoundPreviewButton(tip + QStringLiteral(": ") + label(*category_), tip);
             button->setObjectName(QStringLiteral("sound-preview-custom"));

@@ -66,7 +66,9 @@ protected:
     void tapDialogButton(const char* key)
     {
         settle();
-        auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(key));
+        VeradOverlay* dialog = window_->findChild<VeradOverlayHost*>()->top();
+        ASSERT_NE(dialog, nullptr);
+        auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(key));
         ASSERT_NE(button, nullptr) << key;
         button->click();
         settle();

@@ -1,6 +1,8 @@
 // The sounds page over a scripted sounds channel, and without a native side: the overview's values, the
 // category pages' choices and previews, the custom message sound, one action at a time, the stops it owes
 // and the appearance page's card that opens it.
+#include "base/json.h"
+#include "platform/sound_preferences.h"
 #include "platform/sounds_channel.h"
 #include "settings/sound_preferences_page.h"
 #include "settings/sound_text.h"
