@@ -24,7 +24,7 @@ public:
         if (method != u"get") co_return QVariant();
         const auto entry = [](const char* id, const char* label) {
             return QVariantMap{{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("label"), QString::fromUtf8(label)},
-                               {QStringLiteral("filename"), QString::fromLatin1(id) + QStringLiteral(".ogg")}};
+                               {QStringLiteral("filename"), QString(QString::fromLatin1(id) + QStringLiteral(".ogg"))}};
         };
         co_return QVariantMap{{QStringLiteral("message"), entry("harbor-bells", "Harbor bells")},
                               {QStringLiteral("video"), entry("pulse", "Pulse")}};
