@@ -20,6 +20,7 @@
 #include "messaging/message_hints.h"
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
+#include "messaging/push_registration.h"
 #include "profile/profile_picture_ports.h"
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
@@ -51,6 +52,13 @@ QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints)
     if (!present) co_return;
     auto refresh = present->refreshLocalUnreadHints();
     co_await std::move(refresh);
+}
+
+// A registration that runs now, whatever ran lately; its answer is not needed.
+QCoro::Task<void> registerPushNow(PushRegistration* push)
+{
+    auto refreshing = push->refreshPushRegistration(true);
+    (void)co_await std::move(refreshing);
 }
 
 } // namespace
@@ -135,6 +143,10 @@ void AppFeatures::installSettingsActions()
     actions->safetyCodeWith = [pins](const QString& publicKey, const QString& contactId) {
         return pins->safetyCodeWith(publicKey, contactId);
     };
+    if (PushRegistration* push = kernel_.state.features().pushRegistration) {
+        actions->setPushNotificationsEnabled = [push](bool enabled) { return push->setPushNotificationsEnabled(enabled); };
+        actions->refreshPushRegistration = [push] { return registerPushNow(push); };
+    }
     const AppState* state = &kernel_.state;
     actions->bubbleStyleOf = [state, appearance](const QString& peerId) {
         return bubbleStyleFor(*state, appearance, peerId, true).name;

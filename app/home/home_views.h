@@ -72,6 +72,9 @@ struct HomeViews {
     HomePersonalViews personal;
     // What deep opens lead to; an open whose destination is not here stays pending.
     HomeDeepOpenViews deepOpens;
+    // The hall's game-turn push switch, shown among the notification settings; its host turns it on and
+    // off with QWidget::setEnabled as changes become allowed. Left empty by completed(): no row.
+    std::function<QWidget*(const ScreenContext&)> gameTurnPushTile;
 
     // The registry the home reads, with the home's own forms where nothing was put.
     [[nodiscard]] static HomeViews& shared();

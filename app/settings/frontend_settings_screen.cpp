@@ -13,6 +13,7 @@
 #include "settings/profile_settings_form.h"
 #include "settings/settings_page_push.h"
 #include "settings/v2_appearance.h"
+#include "settings/verad_notification_settings.h"
 #include "settings/verad_settings_destinations.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_icon.h"
@@ -381,13 +382,11 @@ private:
 QWidget* sectionBody(const ScreenContext& context, V2SettingsSection section)
 {
     const V2SettingsSectionBodies& bodies = V2SettingsSectionBodies::shared();
-    const auto provided = [&context](const std::function<QWidget*(const ScreenContext&)>& build) -> QWidget* {
-        return build ? build(context) : new QWidget;
-    };
     switch (section) {
     case V2SettingsSection::profile: return bodies.profile ? bodies.profile(context) : new ProfileSettingsForm(context);
     case V2SettingsSection::appearance: return new V2Appearance(context);
-    case V2SettingsSection::notifications: return provided(bodies.notifications);
+    case V2SettingsSection::notifications:
+        return bodies.notifications ? bodies.notifications(context) : new VeradNotificationSettings(context);
     case V2SettingsSection::privacy: return new PrivacySettings(context);
     case V2SettingsSection::timer: return new ReadOnceSettings(context);
     case V2SettingsSection::language: return new LanguageSettings(context);

@@ -26,8 +26,8 @@ enum class V2SettingsSection { profile, appearance, privacy, timer, notification
 // The support address of the build.
 [[nodiscard]] QString supportEmailAddress();
 
-// Builds the body of a section another feature provides (profile, notifications); empty: the section
-// shows an empty body under its title.
+// Builds the body of the profile or notifications section in place of the settings' own one; empty:
+// the settings' own.
 struct V2SettingsSectionBodies {
     std::function<QWidget*(const ScreenContext&)> profile;
     std::function<QWidget*(const ScreenContext&)> notifications;

@@ -1,7 +1,7 @@
 // What the settings pages do to the account beyond the state's own setters: sign out, delete the
-// account, show or hide account names, read the send log, and what the chat details read of the key pins
-// and the appearance settings. The root fills one for each state from the
-// installed features; tests fill it with fakes. A member left empty does nothing.
+// account, show or hide account names, turn push on or off and register it, read the send log, and what
+// the pages read of the key pins, the appearance settings and a running call. The root fills one for
+// each state from the installed features; tests fill it with fakes. A member left empty does nothing.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -31,6 +31,12 @@ public:
     std::function<bool(const Contact&)> keyChangePending;
     // The safety code with the contact; none when it cannot be computed.
     std::function<std::optional<QString>(const QString& publicKey, const QString& contactId)> safetyCodeWith;
+    // The push switch (on asks the system for permission first) and a registration that runs now, so the
+    // server learns the chosen sounds at once.
+    std::function<QCoro::Task<void>(bool)> setPushNotificationsEnabled;
+    std::function<QCoro::Task<void>()> refreshPushRegistration;
+    // A one-to-one call rings, connects or runs.
+    std::function<bool()> callInProgress;
     // The id of the bubble style the user's own messages of a conversation show ("jade", ...).
     std::function<QString(const QString& peerId)> bubbleStyleOf;
 

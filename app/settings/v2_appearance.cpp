@@ -5,11 +5,15 @@
 #include "home/home_views.h"
 #include "settings/app_theme_text.h"
 #include "settings/preference_entry_card.h"
+#include "settings/settings_page_push.h"
+#include "settings/sound_preferences_page.h"
+#include "settings/sound_text.h"
 #include "settings/verad_settings_group.h"
 #include "settings/verad_settings_list.h"
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
+#include "verad/verad_navigator.h"
 #include "verad/verad_visual_theme.h"
 
 #include <QVBoxLayout>
@@ -43,10 +47,15 @@ V2Appearance::V2Appearance(const ScreenContext& context, QWidget* parent) : QWid
     theme_ = card("palette_outlined", "preference-theme", PreferenceDetail::theme);
     mode_ = card("brightness_auto_outlined", "preference-mode", PreferenceDetail::mode);
     interfaceFont_ = card("text_fields", "preference-interface-fonts", PreferenceDetail::interfaceFonts);
+    PreferenceEntryCard sounds;
+    sounds.icon = QStringLiteral("music_note_outlined");
+    sounds.key = QStringLiteral("preference-sounds");
+    sounds.onTap = [this] { fireAndForget(openSounds(), "the sounds page"); };
+    sounds_ = sounds.build();
 
     std::vector<QWidget*> items;
     if (const auto& preview = HomeViews::shared().personal.appearancePreview) items.push_back(preview(context_));
-    items.push_back(new VeradSettingsGroup({theme_, mode_, interfaceFont_}, std::nullopt, nullptr, 66));
+    items.push_back(new VeradSettingsGroup({theme_, mode_, interfaceFont_, sounds_}, std::nullopt, nullptr, 66));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new VeradSettingsList(context_.clock, std::move(items), nullptr, 16, 20));
@@ -65,11 +74,19 @@ void V2Appearance::refresh()
     mode_->setDetail(v69Text(state, modeName(appearance.appearanceMode)));
     interfaceFont_->setTitle(interfaceFontTitle(language));
     interfaceFont_->setDetail(state.t().call(QStringLiteral("font_") + appearance.interfaceFontFamily));
+    sounds_->setTitle(soundText(language, QStringLiteral("sounds")));
 }
 
 QCoro::Task<void> V2Appearance::open(PreferenceDetail detail)
 {
     return openPreferenceDetail(this, context_, detail, std::nullopt, std::nullopt, true);
+}
+
+QCoro::Task<void> V2Appearance::openSounds()
+{
+    VeradNavigator& navigator = settingsNavigatorOf(this, context_);
+    auto pushed = navigator.pushPage(new SoundPreferencesPage(settingsContextOn(navigator, context_)), QStringLiteral("kavos-sounds"));
+    (void)co_await std::move(pushed);
 }
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The appearance section of the settings screen: the preview of the current look over the cards that
-// open the theme, display mode and interface font pages.
+// open the theme, display mode, interface font and sounds pages.
 #pragma once
 
 #include "session/screen_context.h"
@@ -18,6 +18,8 @@ public:
 
     // Pushes the detail page (the whole program's, with tabs) and ends when it is popped.
     QCoro::Task<void> open(PreferenceDetail detail);
+    // Pushes the sounds page and ends when it is popped.
+    QCoro::Task<void> openSounds();
 
 private:
     void refresh();
@@ -26,6 +28,7 @@ private:
     VeradSettingsRow* theme_;
     VeradSettingsRow* mode_;
     VeradSettingsRow* interfaceFont_;
+    VeradSettingsRow* sounds_;
 };
 
 } // namespace kavo

@@ -81,11 +81,7 @@ VeradSettingsRow::VeradSettingsRow(VeradSettingsRowOptions options, QWidget* par
         check_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (options_.selected) selection_ = new VeradSettingsSelection(this, *options_.selected);
-    if (options_.onTap) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        pressScale_ = new VeradPressScale(this, 0.985);
-    }
+    followTap();
     tap_ = new VeradSettingsTap(this, [this] { return bool(options_.onTap); }, [this] { tap(); });
     veradWatchScopes(this, [this] { refresh(); });
     refresh();
@@ -99,6 +95,25 @@ void VeradSettingsRow::refresh()
     updateGeometry();
     place();
     update();
+}
+
+void VeradSettingsRow::followTap()
+{
+    const bool tappable = bool(options_.onTap);
+    setFocusPolicy(tappable ? Qt::StrongFocus : Qt::NoFocus);
+    if (tappable) setCursor(Qt::PointingHandCursor);
+    else unsetCursor();
+    if (tappable && pressScale_ == nullptr) pressScale_ = new VeradPressScale(this, 0.985);
+    else if (pressScale_ != nullptr) pressScale_->setEnabled(tappable);
+}
+
+void VeradSettingsRow::setOnTap(std::function<void()> onTap)
+{
+    const bool was = bool(options_.onTap);
+    options_.onTap = std::move(onTap);
+    if (bool(options_.onTap) == was) return;
+    followTap();
+    refresh();
 }
 
 void VeradSettingsRow::setSelected(std::optional<bool> selected)

@@ -50,6 +50,8 @@ public:
     void setValue(std::optional<QString> value);
     void setDetail(std::optional<QString> detail);
     void setTitle(const QString& title);
+    // Empty: the row takes no taps (and no keyboard stop) until a tap is set again.
+    void setOnTap(std::function<void()> onTap);
     [[nodiscard]] const VeradSettingsRowOptions& options() const { return options_; }
 
     [[nodiscard]] bool stacked() const;
@@ -90,6 +92,8 @@ private:
     [[nodiscard]] Arrangement arrange(int width) const;
     void place();
     void refresh();
+    // The keyboard stop, the cursor and the press scale follow whether there is a tap.
+    void followTap();
 
     VeradSettingsRowOptions options_;
     VeradSelectionCheck* check_ = nullptr;

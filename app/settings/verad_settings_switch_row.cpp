@@ -48,15 +48,11 @@ VeradSettingsSwitchRow::VeradSettingsSwitchRow(QString title, QString subtitle, 
     icon_->setParent(this);
     // The row is the one stop of the keyboard; the switch follows it.
     switch_->setFocusPolicy(Qt::NoFocus);
-    switch_->setEnabled(enabled());
     connect(switch_, &VeradSwitch::changeRequested, this, [this](bool next) {
         if (const auto changed = onChanged_) changed(next);
     });
     tap_ = new VeradSettingsTap(this, [this] { return enabled(); }, [this] { tap(); });
-    if (enabled()) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
+    followEnabled();
     veradWatchScopes(this, [this] {
         updateGeometry();
         place();
@@ -68,6 +64,23 @@ void VeradSettingsSwitchRow::setValue(bool value)
 {
     value_ = value;
     switch_->setValue(value);
+}
+
+void VeradSettingsSwitchRow::setOnChanged(std::function<void(bool)> onChanged)
+{
+    const bool was = enabled();
+    onChanged_ = std::move(onChanged);
+    if (enabled() == was) return;
+    followEnabled();
+    update();
+}
+
+void VeradSettingsSwitchRow::followEnabled()
+{
+    switch_->setEnabled(enabled());
+    setFocusPolicy(enabled() ? Qt::StrongFocus : Qt::NoFocus);
+    if (enabled()) setCursor(Qt::PointingHandCursor);
+    else unsetCursor();
 }
 
 void VeradSettingsSwitchRow::setSubtitle(const QString& subtitle)

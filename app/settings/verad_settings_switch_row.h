@@ -25,6 +25,8 @@ public:
 
     void setValue(bool value);
     void setSubtitle(const QString& subtitle);
+    // Empty: the row becomes disabled; a handler enables it again.
+    void setOnChanged(std::function<void(bool)> onChanged);
     [[nodiscard]] bool value() const { return value_; }
     [[nodiscard]] bool enabled() const { return static_cast<bool>(onChanged_); }
     [[nodiscard]] bool stacked() const;
@@ -53,6 +55,8 @@ private:
     struct Arrangement;
     [[nodiscard]] Arrangement arrange(int width) const;
     void place();
+    // The switch, the keyboard stop and the cursor follow whether there is a handler.
+    void followEnabled();
 
     QString title_;
     QString subtitle_;

@@ -1,9 +1,11 @@
 // A sounds channel with a native side for tests: it keeps the choices per category, records every call,
-// and answers "get" with what it holds (or with a value the test sets).
+// and answers "get" with what it holds (or with a value the test sets). A gate can hold one method, and
+// chosen methods can fail.
 #pragma once
 
 #include "base/errors.h"
 #include "platform/sounds_channel.h"
+#include "tests/support/gate.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -17,7 +19,9 @@ public:
     QCoro::Task<QVariant> invoke(QString method, QVariant arguments) override
     {
         calls << method;
+        if (method == heldMethod) co_await hold.wait();
         if (failWith) throw PlatformChannelError(*failWith);
+        if (failingMethods.contains(method)) throw PlatformChannelError("refused " + method.toStdString());
         if (method == u"get") co_return getAnswer ? *getAnswer : QVariant(choices);
         if (method == u"set") {
             const QVariantMap asked = arguments.toMap();
@@ -32,6 +36,9 @@ public:
     QVariantMap choices;
     std::optional<QVariant> getAnswer; // none: the choices
     std::optional<std::string> failWith;
+    QStringList failingMethods;
+    QString heldMethod;
+    Gate hold;
     QStringList calls;
 };
 

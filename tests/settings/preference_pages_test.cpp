@@ -118,7 +118,8 @@ TEST_F(PreferencePagesTest, TheAppearanceCardsShowTheCurrentChoicesAndOpenTheirP
     EXPECT_EQ(find(QStringLiteral("preference-mode"))->options().title, QStringLiteral("Display mode"));
     EXPECT_EQ(find(QStringLiteral("preference-mode"))->options().detail, QStringLiteral("Dark"));
     EXPECT_EQ(find(QStringLiteral("preference-interface-fonts"))->options().detail, en("font_system"));
-    EXPECT_EQ(find(QStringLiteral("preference-sounds")), nullptr) << "the sounds card comes with the sounds page";
+    EXPECT_EQ(find(QStringLiteral("preference-sounds"))->options().title, QStringLiteral("Sounds & ringtones"));
+    EXPECT_FALSE(find(QStringLiteral("preference-sounds"))->options().detail);
     EXPECT_TRUE(find(QStringLiteral("preference-mode"))->chevronShown());
 
     state.appearance().appearanceMode = AppearanceMode::light;
@@ -167,7 +168,7 @@ TEST_F(PreferencePagesTest, TabReachesEveryAppearanceCardAndEveryTabOfADetailPag
         return reached;
     };
     const QStringList cards = reachedFrom(find(QStringLiteral("preference-theme")), 6);
-    for (const char* key : {"preference-theme", "preference-mode", "preference-interface-fonts"})
+    for (const char* key : {"preference-theme", "preference-mode", "preference-interface-fonts", "preference-sounds"})
         EXPECT_TRUE(cards.contains(QString::fromLatin1(key))) << key << " in " << cards.join(u' ').toStdString();
 
     auto* page = show<PreferenceDetailScreen>(state, [](const ScreenContext& context) {

@@ -1,5 +1,6 @@
 // The settings pages' fixture: a signed-in state with recorded settings actions, and a window whose
-// navigator shows the page under test over a first route.
+// navigator shows the page under test over a first route. Its base gives the state (the plain state's
+// fixture, or the session's over the fake server).
 #pragma once
 
 #include "base/async.h"
@@ -22,7 +23,8 @@
 
 namespace kavo::test {
 
-class SettingsPagesTest : public AppStateTest {
+template <typename Base>
+class SettingsPagesOn : public Base {
 protected:
     void TearDown() override
     {
@@ -30,12 +32,18 @@ protected:
         QCoreApplication::processEvents();
         setPlatformUrlLauncher(nullptr);
         setPlatformClipboard(nullptr);
-        AppStateTest::TearDown();
+        Base::TearDown();
     }
 
     AppState& signedIn()
     {
-        AppState& state = signInMei(initialisedState());
+        AppState& state = signInMei(this->initialisedState());
+        return withActions(state);
+    }
+
+    // Recorded settings actions for the state.
+    AppState& withActions(AppState& state)
+    {
         actions_ = new SettingsActions(state);
         actions_->logout = [this]() -> QCoro::Task<void> {
             calls << QStringLiteral("logout");
@@ -62,7 +70,7 @@ protected:
         window_->resize(800, 900);
         navigator_ = new VeradNavigator(window_.get());
         navigator_->setGeometry(0, 0, 800, 900);
-        context_.emplace(ScreenContext{state, clock, *navigator_, {}});
+        context_.emplace(ScreenContext{state, this->clock, *navigator_, {}});
         fireAndForget(navigator_->pushPage(new QWidget, QStringLiteral("/")), "the first route");
         window_->show();
         settle();
@@ -89,5 +97,7 @@ protected:
     SettingsActions* actions_ = nullptr;
     QStringList calls;
 };
+
+using SettingsPagesTest = SettingsPagesOn<AppStateTest>;
 
 } // namespace kavo::test

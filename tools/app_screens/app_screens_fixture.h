@@ -43,6 +43,8 @@ void addLinkedComputerScreens(std::map<QString, Fixture>& fixtures);
 
 // The profile pages' screens.
 void addProfileScreens(std::map<QString, Fixture>& fixtures);
+// The notification and sound settings' screens.
+void addNotificationScreens(std::map<QString, Fixture>& fixtures);
 
 // The settings tab open at a destination, all settled.
 void openSettingsDestination(kavo::KavoPrivateChatApp& root, kavo::VeradSettingsDestination destination);
