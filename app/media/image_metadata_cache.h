@@ -34,6 +34,12 @@ public:
     using WantedTest = std::function<bool()>;
     // Reads a header off the interface thread.
     using AspectReader = std::function<QCoro::Task<std::optional<double>>(QString path)>;
+    // A header's ratio and the file's status taken right after reading it.
+    struct HeaderRead {
+        std::optional<double> ratio;
+        std::optional<MediaFileIdentity> after;
+    };
+    using BatchReader = std::function<QCoro::Task<std::vector<HeaderRead>>(QStringList paths)>;
 
     static constexpr int readConcurrency = 2;
     static constexpr std::size_t ratioLimit = 256;
@@ -75,12 +81,6 @@ private:
         [[nodiscard]] bool operator<(const Key& other) const;
     };
     using Token = std::shared_ptr<const char>;
-    // A header's ratio and the file's status taken right after reading it.
-    struct HeaderRead {
-        std::optional<double> ratio;
-        std::optional<MediaFileIdentity> after;
-    };
-    using BatchReader = std::function<QCoro::Task<std::vector<HeaderRead>>(QStringList paths)>;
     // A read waiting for a worker job to take it, then for its header.
     struct PendingRead {
         QString path;
