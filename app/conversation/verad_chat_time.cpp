@@ -91,7 +91,9 @@ QString veradMessageClock(const QTime& time, AppLanguage language, bool use24Hou
     QString format = locale.timeFormat(QLocale::ShortFormat);
     if (use24HourClock) {
         format.replace(QLatin1Char('h'), QLatin1Char('H'));
-        format.remove(QRegularExpression(QStringLiteral("\\s*[aA][pP]?\\s*")));
+        // Compiled once: every message row asks for its time.
+        static const QRegularExpression dayHalf(QStringLiteral("\\s*[aA][pP]?\\s*"));
+        format.remove(dayHalf);
         format = format.trimmed();
     }
     return locale.toString(time, format);

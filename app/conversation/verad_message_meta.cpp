@@ -26,6 +26,13 @@ QLabel* metaLabel(const QString& text, int weight, QWidget* parent)
     return label;
 }
 
+QString statusKey(VeradMetaStatus status)
+{
+    return status == VeradMetaStatus::sending ? QStringLiteral("sending")
+           : status == VeradMetaStatus::notSent ? QStringLiteral("notSent")
+                                                 : QStringLiteral("sent");
+}
+
 void paintLabel(QLabel* label, QRgb color)
 {
     if (!label) return;
@@ -46,7 +53,6 @@ VeradMetaStatus veradMetaStatus(const ChatMessage& message, bool showSentLabel)
 VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& message, bool showSentLabel, QWidget* parent)
     : QWidget(parent), status_(veradMetaStatus(message, showSentLabel))
 {
-    setObjectName(QStringLiteral("message-meta-") + message.id);
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 3, 0, 0);
     line->setSpacing(0);
@@ -58,7 +64,6 @@ VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& mes
     }
     const QTime local = message.createdAt.toDateTime().toLocalTime().time();
     time_ = metaLabel(veradMessageClock(local, state.config().language(), platformUses24HourClock()), 400, this);
-    time_->setObjectName(QStringLiteral("message-time-") + message.id);
     line->addWidget(time_, 0, Qt::AlignVCenter);
     if (status_ != VeradMetaStatus::none) {
         line->addWidget(metaLabel(QStringLiteral(" · "), 400, this), 0, Qt::AlignVCenter);
@@ -67,15 +72,31 @@ VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& mes
             line->addWidget(clock_, 0, Qt::AlignVCenter);
             line->addSpacing(3);
         }
-        const QString key = status_ == VeradMetaStatus::sending ? QStringLiteral("sending")
-                            : status_ == VeradMetaStatus::notSent ? QStringLiteral("notSent")
-                                                                  : QStringLiteral("sent");
-        statusLabel_ = metaLabel(veradChatText(state, key), status_ == VeradMetaStatus::notSent ? 600 : 400, this);
-        statusLabel_->setObjectName(QStringLiteral("message-status-") + message.id);
+        statusLabel_ = metaLabel(veradChatText(state, statusKey(status_)), status_ == VeradMetaStatus::notSent ? 600 : 400, this);
         line->addWidget(statusLabel_, 0, Qt::AlignVCenter);
     }
+    name(message);
     veradWatchScopes(this, [this] { recolor(); });
     recolor();
+}
+
+void VeradMessageMeta::name(const ChatMessage& message)
+{
+    setObjectName(QStringLiteral("message-meta-") + message.id);
+    time_->setObjectName(QStringLiteral("message-time-") + message.id);
+    if (statusLabel_) statusLabel_->setObjectName(QStringLiteral("message-status-") + message.id);
+}
+
+bool VeradMessageMeta::refill(const AppState& state, const ChatMessage& message, bool showSentLabel)
+{
+    const bool flame = message.burnAfterRead && !message.isRecalled();
+    if (veradMetaStatus(message, showSentLabel) != status_ || flame != (flame_ != nullptr)) return false;
+    const QTime local = message.createdAt.toDateTime().toLocalTime().time();
+    time_->setText(veradMessageClock(local, state.config().language(), platformUses24HourClock()));
+    if (flame_) flame_->setAccessibleName(veradChatText(state, QStringLiteral("previewReadOnce")));
+    if (statusLabel_) statusLabel_->setText(veradChatText(state, statusKey(status_)));
+    name(message);
+    return true;
 }
 
 QString VeradMessageMeta::text() const

@@ -22,6 +22,10 @@ class VeradMessageMeta final : public QWidget {
 public:
     VeradMessageMeta(const AppState& state, const ChatMessage& message, bool showSentLabel, QWidget* parent = nullptr);
 
+    // Shows another message in place when its line has the same parts (flame, status); false otherwise,
+    // and nothing changed.
+    bool refill(const AppState& state, const ChatMessage& message, bool showSentLabel);
+
     [[nodiscard]] VeradMetaStatus status() const { return status_; }
     [[nodiscard]] QLabel* timeLabel() const { return time_; }
     // Null without a status.
@@ -34,6 +38,7 @@ public:
 
 private:
     void recolor();
+    void name(const ChatMessage& message);
 
     VeradMetaStatus status_;
     VeradGlyphIcon* flame_ = nullptr;

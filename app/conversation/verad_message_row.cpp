@@ -191,8 +191,6 @@ void VeradMessageRow::fill()
     sender_ = nullptr;
     delete slot_;
     slot_ = nullptr;
-    delete meta_;
-    meta_ = nullptr;
 
     const bool avatarColumn = !m.fromMe && inputs_.avatar != nullptr;
     const Qt::Alignment side = m.fromMe ? Qt::AlignRight : Qt::AlignLeft;
@@ -227,9 +225,16 @@ void VeradMessageRow::fill()
     inputs_.avatar = nullptr;
     const bool ownPending = m.fromMe && (m.status == QLatin1String("sending") || m.status == QLatin1String("failed"));
     if (!position.joinsNext || ownPending) {
-        meta_ = new VeradMessageMeta(state_, m, inputs_.showSentLabel, block_);
+        // A line of the same parts shows the new message's time in place.
+        if (!meta_ || !meta_->refill(state_, m, inputs_.showSentLabel)) {
+            delete meta_;
+            meta_ = new VeradMessageMeta(state_, m, inputs_.showSentLabel, block_);
+        }
         meta_->setContentsMargins(avatarColumn ? 40 : 2, 0, 2, 0);
         column_->addWidget(meta_, 0, side);
+    } else {
+        delete meta_;
+        meta_ = nullptr;
     }
     // Parts made while the row shows are shown with it; the bubble comes last among the block's children,
     // after the avatar, as the transcript's keyboard order reads them.
@@ -240,13 +245,12 @@ void VeradMessageRow::fill()
 
     swipe_->setObjectName(QStringLiteral("message-swipe-") + m.id);
     swipe_->state().setActive(bool(inputs_.onSwipeReply));
-    // The entrance's kind follows the side; a row shown again for another message of the same side and
-    // without an entrance keeps its own.
-    if (!entrance_ || entranceOutgoing_ != m.fromMe || inputs_.animate) {
+    // The entrance's kind follows the side when it plays; a row shown again without an entrance keeps its
+    // own whatever the side (standing still, both kinds show the block as it is).
+    if (!entrance_ || inputs_.animate) {
         swipe_->setParent(this);
         delete entrance_;
         entrance_ = new VeradMessageEntrance(m.fromMe, inputs_.animate, swipe_, this);
-        entranceOutgoing_ = m.fromMe;
         entrance_->show();
     }
 

@@ -132,7 +132,6 @@ private:
     VeradMessageMeta* meta_ = nullptr;
     VeradSwipeAction* swipe_ = nullptr;
     VeradMessageEntrance* entrance_ = nullptr;
-    bool entranceOutgoing_ = false;
     QString clock_;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace kavo::media {
 namespace {
@@ -20,10 +21,30 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
     return !wanted || wanted();
 }
 
-QCoro::Task<std::optional<double>> readOnWorker(QString path)
+// The default reader: one worker job reads every header of the batch and the file's status after each.
+QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readBatchOnWorker(QStringList paths)
 {
-    auto reading = runOnWorker(workerPool("media"), [path] { return readPictureAspect(path); });
+    auto reading = runOnWorker(workerPool("media"), [paths] {
+        std::vector<ImageMetadataCache::HeaderRead> reads;
+        reads.reserve(std::size_t(paths.size()));
+        for (const QString& path : paths) reads.push_back({readPictureAspect(path), mediaFileIdentity(path)});
+        return reads;
+    });
     co_return co_await std::move(reading);
+}
+
+// A reader of one header at a time (the tests' held readers), the status taken when it has answered.
+ImageMetadataCache::BatchReader oneAtATime(ImageMetadataCache::AspectReader reader)
+{
+    return [reader = std::move(reader)](QStringList paths) -> QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> {
+        std::vector<ImageMetadataCache::HeaderRead> reads;
+        for (const QString& path : paths) {
+            auto reading = reader(path);
+            const std::optional<double> ratio = co_await std::move(reading);
+            reads.push_back({ratio, mediaFileIdentity(path)});
+        }
+        co_return reads;
+    };
 }
 
 } // namespace
@@ -46,7 +67,7 @@ bool ImageMetadataCache::Key::operator<(const Key& other) const
 }
 
 ImageMetadataCache::ImageMetadataCache(AspectReader reader)
-    : reader_(reader ? std::move(reader) : AspectReader(readOnWorker))
+    : reader_(reader ? oneAtATime(std::move(reader)) : BatchReader(readBatchOnWorker))
 {
 }
 
@@ -73,7 +94,7 @@ ImageMetadataCache::Token ImageMetadataCache::takeOwner(const QString& messageId
 bool ImageMetadataCache::ownerHolds(const QString& messageId, const Token& token) const
 {
     return std::any_of(owners_.begin(), owners_.end(),
-                       [&](const Owner& owner) { return owner.messageId == messageId && owner.token == token; });
+                       [&](const Owner& owner) { return owner.token == token && owner.messageId == messageId; });
 }
 
 QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, QString path, WantedTest wanted)
@@ -121,25 +142,17 @@ QCoro::Task<std::optional<double>> ImageMetadataCache::runRead(Key key, Token to
         const auto found = readTokens_.find(key);
         return found != readTokens_.end() && found->second == token && ownerHolds(key.messageId, owner);
     };
-    auto job = [this, key, current]() -> QCoro::Task<std::optional<double>> {
-        if (!current()) co_return std::nullopt;
-        auto reading = reader_(key.file.path);
-        const std::optional<double> ratio = co_await std::move(reading);
-        if (!usableRatio(ratio) || !current()) co_return std::nullopt;
-        // A file rewritten while its header was read keeps nothing of the read.
-        const std::optional<MediaFileIdentity> after = mediaFileIdentity(key.file.path);
-        if (!after || !after->sameFile(key.file) || !current()) co_return std::nullopt;
-        store(key, *ratio);
-        co_return ratio;
-    };
-    std::optional<double> ratio;
-    std::exception_ptr failure;
-    try {
-        auto queued = queue_.run(std::move(job));
-        ratio = co_await std::move(queued);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const auto pending = std::make_shared<PendingRead>();
+    pending->path = key.file.path;
+    pending->current = current;
+    waiting_.push_back(pending);
+    scheduleBatch();
+    co_await Resolved{pending.get()};
+    std::optional<double> ratio = pending->result.ratio;
+    // A file rewritten while its header was read keeps nothing of the read.
+    const std::optional<MediaFileIdentity>& after = pending->result.after;
+    if (!usableRatio(ratio) || !after || !after->sameFile(key.file) || !current()) ratio.reset();
+    else store(key, *ratio);
     if (watch.alive()) {
         const auto found = readTokens_.find(key);
         if (found != readTokens_.end() && found->second == token) {
@@ -147,8 +160,57 @@ QCoro::Task<std::optional<double>> ImageMetadataCache::runRead(Key key, Token to
             reads_.erase(key);
         }
     }
-    if (failure) co_return std::nullopt;
     co_return ratio;
+}
+
+void ImageMetadataCache::resolve(PendingRead& read, HeaderRead result)
+{
+    read.result = std::move(result);
+    read.done = true;
+    if (const std::coroutine_handle<> waiter = std::exchange(read.waiter, {})) waiter.resume();
+}
+
+void ImageMetadataCache::scheduleBatch()
+{
+    // One job waits for a turn at a time; when it starts it takes what has queued up by then.
+    if (batchesQueued_ > 0 || waiting_.empty()) return;
+    ++batchesQueued_;
+    fireAndForget(runBatch(), "picture header reads");
+}
+
+QCoro::Task<void> ImageMetadataCache::runBatch()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto job = [this, watch]() -> QCoro::Task<void> {
+        if (!watch.alive()) co_return;
+        --batchesQueued_;
+        std::vector<std::shared_ptr<PendingRead>> batch;
+        std::vector<std::shared_ptr<PendingRead>> unwanted;
+        // An even share of what waits, so both workers read: the other job takes the rest.
+        const auto workers = std::size_t(readConcurrency);
+        const std::size_t share = std::min(batchLimit, (waiting_.size() + workers - 1) / workers);
+        while (!waiting_.empty() && batch.size() < share) {
+            std::shared_ptr<PendingRead> read = std::move(waiting_.front());
+            waiting_.pop_front();
+            (read->current() ? batch : unwanted).push_back(std::move(read));
+        }
+        scheduleBatch();
+        for (const auto& read : unwanted) resolve(*read, {});
+        if (batch.empty()) co_return;
+        QStringList paths;
+        for (const auto& read : batch) paths << read->path;
+        std::vector<HeaderRead> results;
+        try {
+            auto reading = reader_(std::move(paths));
+            results = co_await std::move(reading);
+        } catch (...) {
+            results.clear();
+        }
+        results.resize(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) resolve(*batch[i], std::move(results[i]));
+    };
+    auto queued = queue_.run(std::move(job));
+    co_await std::move(queued);
 }
 
 void ImageMetadataCache::store(const Key& key, double ratio)

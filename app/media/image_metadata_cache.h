@@ -1,5 +1,5 @@
-// The aspect ratios of decrypted pictures, read from their headers (two reads at a time) and kept per
-// message and file identity, so a bubble reserves the picture's space before it is decoded. Ratios a
+// The aspect ratios of decrypted pictures, read from their headers (two worker jobs at a time, each taking
+// a batch of the reads queued by then) and kept per message and file identity, so a bubble reserves the picture's space before it is decoded. Ratios a
 // sender already knew are remembered by message id. Every result is tied to the cache's generation, the
 // read's token, the message's owner entry and the caller's wanted-test: a result that arrives after a
 // clear, a forget, a newer request for the message or a change of the file is neither cached nor returned.
@@ -14,12 +14,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <coroutine>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavo::media {
 
@@ -32,11 +34,19 @@ public:
     using WantedTest = std::function<bool()>;
     // Reads a header off the interface thread.
     using AspectReader = std::function<QCoro::Task<std::optional<double>>(QString path)>;
+    // A header's ratio and the file's status taken right after reading it.
+    struct HeaderRead {
+        std::optional<double> ratio;
+        std::optional<MediaFileIdentity> after;
+    };
+    using BatchReader = std::function<QCoro::Task<std::vector<HeaderRead>>(QStringList paths)>;
 
     static constexpr int readConcurrency = 2;
     static constexpr std::size_t ratioLimit = 256;
     static constexpr std::size_t ownerLimit = 256;
     static constexpr std::size_t rememberedLimit = 4096;
+    // The most headers one worker job reads.
+    static constexpr std::size_t batchLimit = 32;
 
     // Without a reader: readPictureAspect on a media worker.
     explicit ImageMetadataCache(AspectReader reader = {});
@@ -71,6 +81,20 @@ private:
         [[nodiscard]] bool operator<(const Key& other) const;
     };
     using Token = std::shared_ptr<const char>;
+    // A read waiting for a worker job to take it, then for its header.
+    struct PendingRead {
+        QString path;
+        std::function<bool()> current;
+        bool done = false;
+        HeaderRead result;
+        std::coroutine_handle<> waiter;
+    };
+    struct Resolved {
+        PendingRead* read;
+        bool await_ready() const noexcept { return read->done; }
+        void await_suspend(std::coroutine_handle<> handle) { read->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
     struct Owner {
         QString messageId;
         QString path;
@@ -82,8 +106,13 @@ private:
     QCoro::Task<std::optional<double>> runRead(Key key, Token token, Token owner, std::uint64_t generation,
                                                WantedTest wanted);
     void store(const Key& key, double ratio);
+    void scheduleBatch();
+    QCoro::Task<void> runBatch();
+    static void resolve(PendingRead& read, HeaderRead result);
 
-    AspectReader reader_;
+    BatchReader reader_;
+    std::deque<std::shared_ptr<PendingRead>> waiting_;       // not taken by a worker job yet
+    int batchesQueued_ = 0;                                  // worker jobs queued but not started
     ResourceWorkQueue queue_{readConcurrency};
     std::deque<std::pair<Key, double>> ratios_;             // oldest first
     std::deque<std::pair<QString, double>> remembered_;     // oldest first

@@ -1,6 +1,7 @@
 #include "media/media_file_identity.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kavo::media {
@@ -25,7 +26,10 @@ std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
     // Asked afresh: a cached status would hide a rewrite between two queries.
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) return std::nullopt;
-    return MediaFileIdentity{path, info.size(), micros(info.lastModified()), micros(info.metadataChangeTime())};
+    // The times as the file system gives them (UTC): QFileInfo's local times cost a time-zone lookup each.
+    const QFile file(path);
+    return MediaFileIdentity{path, info.size(), micros(file.fileTime(QFileDevice::FileModificationTime)),
+                             micros(file.fileTime(QFileDevice::FileMetadataChangeTime))};
 }
 
 } // namespace kavo::media

@@ -308,6 +308,8 @@ TEST_F(RowTest, ARowRecycledForAnotherMessageEqualsANewRow)
     const auto text = [this](const QString& id, bool fromMe, const QString& status = QStringLiteral("sent")) {
         ChatMessage m = message(id, fromMe, status);
         m.setBody(QStringLiteral("a longer line of text for %1 that wraps in a narrow bubble, and more").arg(id));
+        // Times minutes apart: a meta line shown again in place must show the new one.
+        m.createdAt = clock.now().plusMillis(60'000LL * id.size());
         return m;
     };
     struct Shown {
@@ -365,6 +367,8 @@ TEST_F(RowTest, ARowRecycledForAnotherMessageEqualsANewRow)
         parts << (r->senderLabel() ? r->senderLabel()->accessibleName() : QStringLiteral("-"));
         parts << (r->avatarSlot() ? QString::number(r->avatarSlot()->findChildren<QWidget*>().size()) : QStringLiteral("-"));
         parts << (r->meta() ? r->meta()->text() : QStringLiteral("-"));
+        if (r->meta())
+            for (QLabel* label : r->meta()->findChildren<QLabel*>()) parts << label->objectName() + QLatin1Char('=') + label->text();
         MessageBubble* b = r->bubble();
         parts << QString::number(int(b->presentation())) << b->objectName();
         parts << (b->surface() ? b->surface()->accessibleName() : QStringLiteral("-"));
