@@ -298,6 +298,7 @@ std::map<QString, Fixture> fixtures()
     addConversationScreens(all);
     addLinkedComputerScreens(all);
     addProfileScreens(all);
+    addPersonalScreens(all);
     addConversationActionScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
