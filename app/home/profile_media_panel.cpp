@@ -379,6 +379,15 @@ QSize PersonalizedEmojiPanel::sizeHint() const
     return {360, int(std::min(kMaxHeight, share))};
 }
 
+void PersonalizedEmojiPanel::paintEvent(QPaintEvent*)
+{
+    // On the surface, a hairline above it where it meets the conversation.
+    QPainter painter(this);
+    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+    painter.fillRect(rect(), QColor::fromRgba(tokens.surface));
+    painter.fillRect(QRectF(0, 0, width(), 1), QColor::fromRgba(tokens.line));
+}
+
 void PersonalizedEmojiPanel::showEvent(QShowEvent*)
 {
     followWindowHeight();

@@ -25,8 +25,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -87,27 +86,18 @@ private:
 // The person's avatar clipped to a circle.
 class RoundAvatar final : public QWidget {
 public:
-    RoundAvatar(const Contact& contact, double size) : avatar_(new UserAvatar(contact.username, size, kAvatarIconColor,
-                                                                              contact.avatarPreset, contact.avatarImage, this))
+    RoundAvatar(const Contact& contact, double size) : side_(int(size))
     {
-        avatar_->hide();
-        setFixedSize(int(size), int(size));
-        setAttribute(Qt::WA_TranslucentBackground);
+        setFixedSize(side_, side_);
+        auto* avatar = new UserAvatar(contact.username, size, kAvatarIconColor, contact.avatarPreset, contact.avatarImage, this);
+        avatar->setGeometry(0, 0, int(size), int(size));
+        avatar->setMask(QRegion(avatar->rect(), QRegion::Ellipse));
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        painter.setClipPath(circle);
-        avatar_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
+    // The row lays its leading view out by its hint.
+    [[nodiscard]] QSize sizeHint() const override { return {side_, side_}; }
 
 private:
-    UserAvatar* avatar_;
+    int side_;
 };
 
 } // namespace

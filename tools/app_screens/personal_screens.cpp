@@ -190,7 +190,9 @@ void addPersonalScreens(std::map<QString, Fixture>& fixtures)
         QStringList texts;
         for (int i = 0; i < 40; ++i) texts << QStringLiteral("#%1").arg(i + 1);
         PersonalizedEmojiPanel* panel = hostPanel(r, texts, kPersonalCollectionLimit);
-        // One more picture is refused as a whole.
+        // One more picture is refused as a whole. The offscreen window is never active: the program is put in
+        // front as a user's window would be.
+        r.state().updateLifecycleState(AppLifecycleState::resumed);
         auto picker = std::make_shared<FixtureGalleryPicker>();
         const QString extra = QDir(StandardFolders::temporary()).filePath(QStringLiteral("extra.png"));
         stickerPicture(3).save(extra, "PNG");
