@@ -25,6 +25,7 @@
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
 #include "session/app_state.h"
+#include "session/contact_book.h"
 #include "session/contact_key_pins.h"
 #include "session/desktop_module.h"
 #include "session/session_lifecycle.h"
@@ -151,6 +152,10 @@ void AppFeatures::installSettingsActions()
     actions->bubbleStyleOf = [state, appearance](const QString& peerId) {
         return bubbleStyleFor(*state, appearance, peerId, true).name;
     };
+    ContactBook* book = &contacts_->book();
+    actions->loadBlockedContacts = [book] { return book->loadBlockedContacts(); };
+    actions->restoreBlockedContact = [book](Contact contact) { return book->restoreBlockedContact(std::move(contact)); };
+    actions->reportContact = [book](Contact contact, QString reason) { return book->report(std::move(contact), std::move(reason)); };
 }
 
 void AppFeatures::stateChanged()

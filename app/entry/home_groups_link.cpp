@@ -32,6 +32,17 @@ public:
         return live ? homeGroups(live->listedGroups()) : QList<HomeGroup>();
     }
 
+    [[nodiscard]] QList<Json> groupMembers() const override
+    {
+        QList<Json> members;
+        const auto live = groups_.lock();
+        if (!live) return members;
+        for (const ChatGroup& group : live->slice().groups)
+            for (const FrozenJson& member : group.members)
+                if (member) members.push_back(*member);
+        return members;
+    }
+
     QCoro::Task<void> refreshGroups(bool force) override
     {
         auto live = groups_.lock();

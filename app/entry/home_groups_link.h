@@ -1,5 +1,5 @@
-// The home's groups port filled from the group state: the home lists the groups, refreshes them and shows
-// the chats badge through it without including the groups.
+// The home's groups port filled from the group state: the home lists the groups and their members,
+// refreshes them and shows the chats badge through it without including the groups.
 #pragma once
 
 #include <memory>

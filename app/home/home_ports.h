@@ -1,5 +1,5 @@
-// What the home asks of the neighbours it hosts but does not include: the groups (their lists, a forced
-// refresh, the chats badge they add to, the groups sheet) and the social controller made and disposed with
+// What the home asks of the neighbours it hosts but does not include: the groups (their lists and members,
+// a forced refresh, the chats badge they add to, the groups sheet) and the social controller made and disposed with
 // the home. The root fills them from what exists; without them the home offers direct conversations only.
 #pragma once
 
@@ -36,6 +36,8 @@ public:
     // Every known group, and the ones the conversation list shows, in their order.
     [[nodiscard]] virtual QList<HomeGroup> groups() const = 0;
     [[nodiscard]] virtual QList<HomeGroup> listedGroups() const = 0;
+    // The member objects of every known group as the server sent them, group after group in their order.
+    [[nodiscard]] virtual QList<Json> groupMembers() const { return {}; }
     // Errors are the caller's to ignore.
     virtual QCoro::Task<void> refreshGroups(bool force) = 0;
     // Unread conversation hints, pending invitations and pending contact requests together.

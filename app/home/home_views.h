@@ -56,6 +56,9 @@ struct HomePersonalViews {
     // The note editor and the background chooser of a contact's conversation, shown inside a page.
     std::function<QWidget*(const ScreenContext&, const Contact&)> contactNoteSheet;
     std::function<QWidget*(const ScreenContext&, const Contact&)> conversationBackgroundSheet;
+    // The standard emoji grid under a composer; it calls back with the chosen emoji. Absent: the personal
+    // panel's emoji tab stays empty.
+    std::function<QWidget*(const ScreenContext&, std::function<void(const QString&)> onEmoji)> emojiGrid;
 };
 
 struct HomeViews {

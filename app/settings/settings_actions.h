@@ -1,12 +1,17 @@
 // What the settings pages do to the account beyond the state's own setters: sign out, delete the
-// account, show or hide account names, turn push on or off and register it, read the send log, and what
-// the pages read of the key pins, the appearance settings and a running call. The root fills one for
-// each state from the installed features; tests fill it with fakes. A member left empty does nothing.
+// account, show or hide account names, turn push on or off and register it, read the send log, what the
+// chat details read of the key pins and the appearance settings, a running call, and the blocked list with
+// its unblock and the report of a person. The root fills one for each state from the installed features;
+// tests fill it with fakes. A member left empty does nothing.
 #pragma once
+
+#include "model/contact.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -14,7 +19,6 @@
 namespace kavo {
 
 class AppState;
-struct Contact;
 
 class SettingsActions final : public QObject {
     Q_OBJECT
@@ -39,6 +43,11 @@ public:
     std::function<bool()> callInProgress;
     // The id of the bubble style the user's own messages of a conversation show ("jade", ...).
     std::function<QString(const QString& peerId)> bubbleStyleOf;
+    // The contact book's: the blocked contacts from the server, an unblock answering its outcome text, and
+    // a report to the moderation. Their failures reach the page.
+    std::function<QCoro::Task<QList<Contact>>()> loadBlockedContacts;
+    std::function<QCoro::Task<QString>(Contact)> restoreBlockedContact;
+    std::function<QCoro::Task<void>(Contact, QString reason)> reportContact;
 
     // The actions of the state, or nullptr.
     [[nodiscard]] static SettingsActions* of(const AppState& state);

@@ -4,6 +4,7 @@
 #include "home/home_views.h"
 #include "net/linked_device_claims.h"
 #include "session/screen_context.h"
+#include "settings/blocked_contacts_page.h"
 #include "settings/frontend_settings_screen.h"
 #include "settings/linked_device_pages.h"
 #include "settings/verad_settings_tab.h"
@@ -15,6 +16,7 @@ void registerRoutes(VeradNavigator&, const ScreenContext&)
 {
     registerSettingsTexts();
     registerSettingsPages();
+    registerBlockedContactsPages();
     HomeViews::shared().settingsTab = [](const ScreenContext& context) -> QWidget* {
         if (LinkedDeviceClaims::of(context.state.session().token)) return new LinkedDeviceSettingsTab(context);
         return new VeradSettingsTab(context);

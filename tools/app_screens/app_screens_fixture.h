@@ -45,6 +45,8 @@ void addLinkedComputerScreens(std::map<QString, Fixture>& fixtures);
 void addProfileScreens(std::map<QString, Fixture>& fixtures);
 // The notification and sound settings' screens.
 void addNotificationScreens(std::map<QString, Fixture>& fixtures);
+// The blocked contacts and safety pages, the report dialog and the emoji panel's own collection.
+void addPersonalScreens(std::map<QString, Fixture>& fixtures);
 
 // The settings tab open at a destination, all settled.
 void openSettingsDestination(kavo::KavoPrivateChatApp& root, kavo::VeradSettingsDestination destination);

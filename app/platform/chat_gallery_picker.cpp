@@ -1,0 +1,79 @@
+// The file dialog is shown window-modal and awaited through its finished signal, so the event loop keeps
+// running while it is open.
+#include "platform/chat_gallery_picker.h"
+
+#include <QCoro/QCoroSignal>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QStandardPaths>
+
+
+namespace kavo {
+namespace {
+
+std::shared_ptr<ChatGalleryPicker>& installed()
+{
+    static std::shared_ptr<ChatGalleryPicker> picker;
+    return picker;
+}
+
+QString filterFor(const ChatGalleryRequest& request)
+{
+    QStringList patterns;
+    if (!request.videoOnly)
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    if (!request.imageOnly)
+        patterns << QStringLiteral("*.mp4") << QStringLiteral("*.mov") << QStringLiteral("*.webm") << QStringLiteral("*.mkv");
+    return QFileDialog::tr("Media") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
+QCoro::Task<QList<ChatMediaDraft>> FileDialogGalleryPicker::pick(QWidget* from, ChatGalleryRequest request)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(from ? from->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(filterFor(request));
+    if (!request.selectionLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, request.selectionLabel);
+    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty()) dialog->setDirectory(pictures.first());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    QList<ChatMediaDraft> drafts;
+    if (!dialog || result != QDialog::Accepted) co_return drafts;
+    const QMimeDatabase types;
+    for (const QString& file : dialog->selectedFiles())
+        drafts.push_back(ChatMediaDraft{file, types.mimeTypeForFile(file).name(), QFileInfo(file).fileName(), false});
+    co_return drafts;
+}
+
+QCoro::Task<QList<ChatMediaDraft>> FixtureGalleryPicker::pick(QWidget*, ChatGalleryRequest request)
+{
+    requests_.push_back(std::move(request));
+    if (duringPick) duringPick();
+    if (picks_.isEmpty()) co_return QList<ChatMediaDraft>();
+    co_return picks_.takeFirst();
+}
+
+std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker()
+{
+    std::shared_ptr<ChatGalleryPicker>& picker = installed();
+    if (!picker) picker = std::make_shared<FileDialogGalleryPicker>();
+    return picker;
+}
+
+std::shared_ptr<ChatGalleryPicker> setPlatformChatGalleryPicker(std::shared_ptr<ChatGalleryPicker> picker)
+{
+    std::shared_ptr<ChatGalleryPicker> previous = std::move(installed());
+    installed() = std::move(picker);
+    return previous;
+}
+
+} // namespace kavo

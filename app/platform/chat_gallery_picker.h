@@ -1,0 +1,64 @@
+// The gallery picker of the conversation features: pictures (or videos) picked as media drafts, each with
+// its file and whether that file is a private copy to delete after use. The desktop has no gallery page
+// yet, so the file dialog serves (the user's own files, never deleted); tests install the fixture picker.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kavo {
+
+struct ChatMediaDraft {
+    QString file;
+    QString mimeType;
+    QString name;
+    // The file is the picker's own copy: whoever takes the draft deletes it when done.
+    bool deleteAfterUse = false;
+};
+
+struct ChatGalleryRequest {
+    bool imageOnly = false;
+    bool videoOnly = false;
+    // What the picker's confirmation of the picked items says ("Add image").
+    QString selectionLabel;
+};
+
+class ChatGalleryPicker {
+public:
+    virtual ~ChatGalleryPicker() = default;
+    // The picked drafts in order; empty when the user left without a pick. from: the widget the pick is for.
+    virtual QCoro::Task<QList<ChatMediaDraft>> pick(QWidget* from, ChatGalleryRequest request) = 0;
+};
+
+// Several pictures at once through the file dialog.
+class FileDialogGalleryPicker final : public ChatGalleryPicker {
+public:
+    QCoro::Task<QList<ChatMediaDraft>> pick(QWidget* from, ChatGalleryRequest request) override;
+};
+
+// Hands back the queued picks in order, then none; keeps the requests it was given. While a pick is asked
+// for, the hook (when set) runs first, as a user would do something while the picker is open.
+class FixtureGalleryPicker final : public ChatGalleryPicker {
+public:
+    void queue(QList<ChatMediaDraft> drafts) { picks_.push_back(std::move(drafts)); }
+    std::function<void()> duringPick;
+    QCoro::Task<QList<ChatMediaDraft>> pick(QWidget* from, ChatGalleryRequest request) override;
+    [[nodiscard]] const QList<ChatGalleryRequest>& requests() const { return requests_; }
+
+private:
+    QList<QList<ChatMediaDraft>> picks_;
+    QList<ChatGalleryRequest> requests_;
+};
+
+// The picker the features use: the file dialog unless another was installed.
+[[nodiscard]] std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker();
+// Installs a picker (none: back to the file dialog) and returns the one it replaces.
+std::shared_ptr<ChatGalleryPicker> setPlatformChatGalleryPicker(std::shared_ptr<ChatGalleryPicker> picker);
+
+} // namespace kavo
