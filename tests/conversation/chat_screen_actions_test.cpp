@@ -13,7 +13,9 @@
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "tests/conversation/chat_screen_fixture.h"
+#include "verad/verad_animation_scope.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_motion.h"
 #include "texts/local_text.h"
 #include "verad/verad_overlay_host.h"
 
@@ -177,6 +179,56 @@ TEST_F(ChatActions, SelectionSwapsTheComposerForTheBarAndItsTilesToggleByTapSpac
     EXPECT_TRUE(chat.composer()->isVisible());
     EXPECT_EQ(navigator->currentPage(), &chat);
     EXPECT_EQ(tileOf(QStringLiteral("m002")), nullptr);
+}
+
+// The bar stays while the selection lasts; a change of its count or its actions fades the state before
+// out over the new one in 200 ms on the clock (the short fade while motion is reduced).
+TEST_F(ChatActions, TheSelectionBarFadesItsPreviousStateOutOverTwoHundredMilliseconds)
+{
+    storeMessages(5);
+    ChatScreen& chat = open();
+    chat.selectMessage(stored(QStringLiteral("m001")));
+    settle();
+    ChatSelectionBar* bar = chat.selectionBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->previousOpacity(), 0) << "a bar that just came has nothing to fade";
+    EXPECT_EQ(bar->stateMotion(), (VeradMotionSpec{std::chrono::milliseconds(200), VeradCurve::standard, false}));
+
+    chat.selectMessage(stored(QStringLiteral("m002")));
+    settle();
+    ASSERT_EQ(chat.selectionBar(), bar) << "the same bar shows the change";
+    EXPECT_EQ(bar->countLabel()->text(), QStringLiteral("2 selected"));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("2 selected"));
+    auto* previous = bar->findChild<QWidget*>(QStringLiteral("chat-selection-previous"));
+    ASSERT_NE(previous, nullptr);
+    EXPECT_TRUE(previous->isVisible());
+    EXPECT_TRUE(previous->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(100);
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.0);
+    EXPECT_LT(bar->previousOpacity(), 0.5) << "the standard curve is past its middle at half the time";
+    advance(110);
+    settle();
+    EXPECT_EQ(bar->previousOpacity(), 0);
+    EXPECT_FALSE(previous->isVisible());
+
+    // Deselecting one is a change too.
+    chat.selectMessage(stored(QStringLiteral("m002")));
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(210);
+    settle();
+
+    auto* scope = new VeradAnimationPreferenceScope(window.get());
+    scope->setSystemDisableAnimations(true);
+    EXPECT_TRUE(bar->stateMotion().reduced);
+    chat.selectMessage(stored(QStringLiteral("m003")));
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(125);
+    settle();
+    EXPECT_EQ(bar->previousOpacity(), 0) << "reduced motion: the short fade";
 }
 
 TEST_F(ChatActions, ASendingRowIsNotSelectable)
