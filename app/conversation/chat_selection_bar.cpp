@@ -1,6 +1,7 @@
 // The selection bar and the selectable row.
 #include "conversation/chat_selection_bar.h"
 
+#include "conversation/verad_message_row.h"
 #include "settings/verad_settings_texts.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
@@ -252,16 +253,26 @@ void MessageSelectionTile::resizeEvent(QResizeEvent*)
     row_->setGeometry(rtl ? 0 : leading(), 0, width() - leading(), height());
 }
 
+QRect MessageSelectionTile::marked() const
+{
+    const auto* row = dynamic_cast<const VeradMessageRow*>(row_);
+    return rect().adjusted(0, row ? row->dividerHeight() : 0, 0, 0);
+}
+
 void MessageSelectionTile::paintEvent(QPaintEvent*)
 {
     if (!selectionMode_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    if (isChecked()) painter.fillRect(rect(), QColor::fromRgba(tokens.accentSoft));
+    const QRect message = marked();
+    if (isChecked()) painter.fillRect(message, QColor::fromRgba(tokens.accentSoft));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double x = rtl ? width() - 40 : 0;
-    const QRectF circle(x + 10, height() / 2.0 - 10, 20, 20);
+    const auto* row = dynamic_cast<const VeradMessageRow*>(row_);
+    // Beside the bubble and its meta line, not the space above them.
+    const double top = message.top() + (row ? row->topSpacing() : 0);
+    const QRectF circle(x + 10, (top + message.bottom() + 1) / 2.0 - 10, 20, 20);
     const QColor accent = QColor::fromRgba(tokens.accent);
     if (isChecked()) {
         painter.setPen(Qt::NoPen);
@@ -284,7 +295,7 @@ void MessageSelectionTile::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         painter.setPen(QPen(accent, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        painter.drawRoundedRect(QRectF(message).adjusted(1, 1, -1, -1), 8, 8);
     }
 }
 

@@ -61,9 +61,9 @@ private:
     VeradAnimation* fade_;      // 0 → 1 as the previous state fades out
 };
 
-// Outside selection mode the row itself; in it a 40-wide check circle before the row, which then takes no
-// pointer input, the soft accent behind a selected row, and a tap that toggles. Announced as a checkable
-// button.
+// Outside selection mode the row itself; in it a 40-wide check circle before the row's message, which then
+// takes no pointer input, the soft accent behind a selected message, and a tap that toggles. Announced as a
+// checkable button.
 class MessageSelectionTile final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -86,6 +86,8 @@ protected:
 
 private:
     [[nodiscard]] int leading() const { return selectionMode_ ? 40 : 0; }
+    // The part of the tile the selection marks: the message, below a day's divider the row may open with.
+    [[nodiscard]] QRect marked() const;
 
     bool selectionMode_;
     QWidget* row_;
