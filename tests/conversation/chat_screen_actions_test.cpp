@@ -9,6 +9,7 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/reply_preview.h"
 #include "conversation/verad_conversation.h"
+#include "conversation/verad_message_row.h"
 #include "conversation/verad_pinned_bar.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
@@ -18,10 +19,12 @@
 #include "verad/verad_motion.h"
 #include "texts/local_text.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_theme_scope.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -229,6 +232,36 @@ TEST_F(ChatActions, TheSelectionBarFadesItsPreviousStateOutOverTwoHundredMillise
     advance(125);
     settle();
     EXPECT_EQ(bar->previousOpacity(), 0) << "reduced motion: the short fade";
+}
+
+// A row that opens a day: the selection marks the message, not the day's divider above it.
+TEST_F(ChatActions, ASelectedRowIsMarkedBelowItsDayDivider)
+{
+    storeMessages(3);
+    ChatScreen& chat = open();
+    chat.selectMessage(stored(QStringLiteral("m000")));
+    settle();
+    MessageSelectionTile* tile = tileOf(QStringLiteral("m000"));
+    ASSERT_NE(tile, nullptr);
+    auto* row = dynamic_cast<VeradMessageRow*>(tile->row());
+    ASSERT_NE(row, nullptr);
+    const int divider = row->dividerHeight();
+    ASSERT_GT(divider, 0) << "the oldest message opens its day";
+    const QImage shot = tile->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const auto at = [&](int x, int y) { return shot.pixel(int(x * ratio), int(y * ratio)); };
+    const int x = 44; // past the check circle, beside the pill and the own bubble at the end
+    const QRgb marked = at(x, divider + 2);
+    EXPECT_NE(at(x, 4), marked) << "the divider is not marked";
+    EXPECT_EQ(at(x, tile->height() - 2), marked) << "the message is, to its end";
+    // The check circle stands beside the message, below the divider.
+    const QRgb accent = VeradThemeScope::tokensOf(tile).accent;
+    const auto isAccent = [accent](QRgb pixel) {
+        return std::abs(qRed(pixel) - qRed(accent)) < 40 && std::abs(qGreen(pixel) - qGreen(accent)) < 40 &&
+               std::abs(qBlue(pixel) - qBlue(accent)) < 40;
+    };
+    EXPECT_TRUE(isAccent(at(15, (divider + tile->height()) / 2 - 5))) << "the filled circle, off its check";
+    EXPECT_FALSE(isAccent(at(15, divider / 2 - 5))) << "nothing beside the divider";
 }
 
 TEST_F(ChatActions, ASendingRowIsNotSelectable)
