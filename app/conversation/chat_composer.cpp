@@ -4,6 +4,7 @@
 
 #include "verad/verad_buttons.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -41,6 +42,7 @@ ChatComposerField::ChatComposerField(QWidget* parent) : QTextEdit(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    VeradStyle::applyTo(verticalScrollBar()); // the slim bar of the transcript, whatever the platform's style
     setLineWrapMode(QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
     document()->setDocumentMargin(0);

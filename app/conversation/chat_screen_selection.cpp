@@ -171,7 +171,7 @@ void ChatScreen::refreshSelectionMode()
     if (!composer_) return;
     const bool selecting = !selection_.isEmpty();
     auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-    if (selectionBar_) {
+    if (selectionBar_ && !selecting) {
         selectionBar_->hide();
         selectionBar_->setParent(nullptr);
         selectionBar_->deleteLater();
@@ -185,11 +185,16 @@ void ChatScreen::refreshSelectionMode()
             onDelete = [self] {
                 if (self) fireAndForget(self->deleteSelection(self->selectedMessages()), "the deletion of the selection");
             };
-        // Forwarding comes with its own page; until then the button stays disabled.
-        selectionBar_ = new ChatSelectionBar(context_.state, int(selected.size()), [self] {
-            if (self) self->clearSelection();
-        }, std::move(onDelete), {});
-        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, selectionBar_);
+        // Forwarding comes with its own page; until then the button stays disabled. The bar stays while the
+        // selection lasts, so its changes show as changes.
+        if (selectionBar_) {
+            selectionBar_->setSelection(int(selected.size()), std::move(onDelete), {});
+        } else {
+            selectionBar_ = new ChatSelectionBar(context_.state, int(selected.size()), [self] {
+                if (self) self->clearSelection();
+            }, std::move(onDelete), {});
+            bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, selectionBar_);
+        }
     }
     composer_->setVisible(!selecting);
     if (cancelSelectionKey_) cancelSelectionKey_->setEnabled(selecting);

@@ -1,9 +1,11 @@
 // The selection bar and the selectable row.
 #include "conversation/chat_selection_bar.h"
 
+#include "conversation/verad_message_row.h"
 #include "settings/verad_settings_texts.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
+#include "verad/verad_animation.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
@@ -21,18 +23,50 @@ namespace {
 
 constexpr int kButton = 40;
 
-VeradRoundButton* barButton(VeradGlyph glyph, const QString& tooltip, const QString& key, std::function<void()> action)
+VeradRoundButton* barButton(VeradGlyph glyph, const QString& tooltip, const QString& key)
 {
     auto* button = new VeradRoundButton(glyph, tooltip, {});
     button->setObjectName(key);
     button->setToolTip(tooltip);
     button->setFixedSize(kButton, kButton);
-    button->setEnabled(bool(action));
-    QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
-        if (action) action();
-    });
     return button;
 }
+
+// Runs a copy: the action may change the bar's actions.
+void runAction(std::function<void()> action)
+{
+    if (action) action();
+}
+
+QString countText(const AppState& state, int count)
+{
+    return v69Text(state, QStringLiteral("selectedCount")).replace(QStringLiteral("{count}"), QString::number(count));
+}
+
+// The bar as it stood before a change, laid over the new state while it fades out; the pointer passes
+// through to the buttons below.
+class PreviousState final : public QWidget {
+public:
+    PreviousState(ChatSelectionBar* bar, const QPixmap* picture) : QWidget(bar), bar_(bar), picture_(picture)
+    {
+        setObjectName(QStringLiteral("chat-selection-previous"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(bar_->previousOpacity());
+        painter.drawPixmap(rect(), *picture_);
+    }
+
+private:
+    const ChatSelectionBar* bar_;
+    const QPixmap* picture_;
+};
 
 // A tile reads as a button that tells whether it is selected (the toolkit would call a checkable button a
 // check box).
@@ -66,20 +100,21 @@ QAccessibleInterface* tileAccessible(const QString& key, QObject* object)
 
 ChatSelectionBar::ChatSelectionBar(AppState& state, int count, std::function<void()> onCancel,
                                    std::function<void()> onDelete, std::function<void()> onForward, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("chat-selection-bar"));
     const LocalText t = state.t();
-    cancel_ = barButton(VeradGlyph::close, t.call(QStringLiteral("cancel")), QStringLiteral("chat-selection-cancel"),
-                        std::move(onCancel));
-    count_ = new QLabel(v69Text(state, QStringLiteral("selectedCount")).replace(QStringLiteral("{count}"), QString::number(count)));
+    cancel_ = barButton(VeradGlyph::close, t.call(QStringLiteral("cancel")), QStringLiteral("chat-selection-cancel"));
+    connect(cancel_, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] { runAction(onCancel); });
+    count_ = new QLabel(countText(state, count));
     count_->setObjectName(QStringLiteral("chat-selection-count"));
     count_->setWordWrap(true);
     count_->setMaximumHeight(44);
-    forward_ = barButton(VeradGlyph::forward, v69Text(state, QStringLiteral("forward")),
-                         QStringLiteral("chat-selection-forward"), std::move(onForward));
-    delete_ = barButton(VeradGlyph::delete_, v69Text(state, QStringLiteral("delete")),
-                        QStringLiteral("chat-selection-delete"), std::move(onDelete));
+    forward_ = barButton(VeradGlyph::forward, v69Text(state, QStringLiteral("forward")), QStringLiteral("chat-selection-forward"));
+    connect(forward_, &QAbstractButton::clicked, this, [this] { runAction(onForward_); });
+    delete_ = barButton(VeradGlyph::delete_, v69Text(state, QStringLiteral("delete")), QStringLiteral("chat-selection-delete"));
+    connect(delete_, &QAbstractButton::clicked, this, [this] { runAction(onDelete_); });
+    setActions(std::move(onDelete), std::move(onForward));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(4);
@@ -112,13 +147,59 @@ ChatSelectionBar::ChatSelectionBar(AppState& state, int count, std::function<voi
     };
     restyle();
     veradWatchScopes(this, restyle);
+    previous_ = new PreviousState(this, &previousPicture_);
+    fade_ = new VeradAnimation(this, 0, [this] { previous_->update(); });
+    fade_->setOnFinished([this] {
+        previous_->hide();
+        previousPicture_ = QPixmap();
+    });
 }
+
+void ChatSelectionBar::setActions(std::function<void()> onDelete, std::function<void()> onForward)
+{
+    onDelete_ = std::move(onDelete);
+    onForward_ = std::move(onForward);
+    delete_->setEnabled(bool(onDelete_));
+    forward_->setEnabled(bool(onForward_));
+}
+
+void ChatSelectionBar::setSelection(int count, std::function<void()> onDelete, std::function<void()> onForward)
+{
+    const QString text = countText(state_, count);
+    const bool changed = text != count_->text() || bool(onDelete) != delete_->isEnabled() || bool(onForward) != forward_->isEnabled();
+    if (changed && isVisible() && !size().isEmpty()) {
+        // What shows now, an earlier change still fading included.
+        previousPicture_ = grab();
+        previous_->setGeometry(rect());
+        previous_->raise();
+        previous_->show();
+        fade_->jumpTo(0);
+        fade_->animateTo(1, stateMotion());
+        if (!fade_->isRunning()) {
+            previous_->hide();
+            previousPicture_ = QPixmap();
+        }
+    }
+    count_->setText(text);
+    setAccessibleName(text);
+    setActions(std::move(onDelete), std::move(onForward));
+}
+
+VeradMotionSpec ChatSelectionBar::stateMotion() const
+{
+    if (VeradMotion::reduceMotion(this)) return VeradMotion::reducedSpec();
+    return {stateDuration, VeradCurve::standard, false};
+}
+
+double ChatSelectionBar::previousOpacity() const { return previousPicture_.isNull() ? 0 : 1 - fade_->value(); }
 
 void ChatSelectionBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).surface));
 }
+
+void ChatSelectionBar::resizeEvent(QResizeEvent*) { previous_->setGeometry(rect()); }
 
 MessageSelectionTile::MessageSelectionTile(bool selectionMode, bool selected, std::function<void()> onTap, QWidget* row,
                                            QWidget* parent)
@@ -159,10 +240,23 @@ int MessageSelectionTile::heightForWidth(int width) const
     return row_->hasHeightForWidth() ? row_->heightForWidth(inner) : row_->sizeHint().height();
 }
 
+bool MessageSelectionTile::event(QEvent* event)
+{
+    // The row asked to be measured again: so does the tile, for the list around it.
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QAbstractButton::event(event);
+}
+
 void MessageSelectionTile::resizeEvent(QResizeEvent*)
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     row_->setGeometry(rtl ? 0 : leading(), 0, width() - leading(), height());
+}
+
+QRect MessageSelectionTile::marked() const
+{
+    const auto* row = dynamic_cast<const VeradMessageRow*>(row_);
+    return rect().adjusted(0, row ? row->dividerHeight() : 0, 0, 0);
 }
 
 void MessageSelectionTile::paintEvent(QPaintEvent*)
@@ -171,10 +265,14 @@ void MessageSelectionTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    if (isChecked()) painter.fillRect(rect(), QColor::fromRgba(tokens.accentSoft));
+    const QRect message = marked();
+    if (isChecked()) painter.fillRect(message, QColor::fromRgba(tokens.accentSoft));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double x = rtl ? width() - 40 : 0;
-    const QRectF circle(x + 10, height() / 2.0 - 10, 20, 20);
+    const auto* row = dynamic_cast<const VeradMessageRow*>(row_);
+    // Beside the bubble and its meta line, not the space above them.
+    const double top = message.top() + (row ? row->topSpacing() : 0);
+    const QRectF circle(x + 10, (top + message.bottom() + 1) / 2.0 - 10, 20, 20);
     const QColor accent = QColor::fromRgba(tokens.accent);
     if (isChecked()) {
         painter.setPen(Qt::NoPen);
@@ -197,7 +295,7 @@ void MessageSelectionTile::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         painter.setPen(QPen(accent, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        painter.drawRoundedRect(QRectF(message).adjusted(1, 1, -1, -1), 8, 8);
     }
 }
 

@@ -490,6 +490,7 @@ void MediaMessageBubble::setInputs(MediaBubbleInputs next)
 
 void MediaMessageBubble::setAvailableWidth(double width)
 {
+    if (width == availableWidth_) return;
     availableWidth_ = width;
     arrange();
 }

@@ -470,7 +470,7 @@ void MessageBubble::arrange()
     outer->addWidget(surface, 0);
     if (!m.fromMe) outer->addStretch(1);
     surface->setAccessibleName(contentText());
-    if (availableWidth_ > 0) setAvailableWidth(availableWidth_);
+    if (availableWidth_ > 0) applyAvailableWidth();
 }
 
 QString MessageBubble::contentText() const
@@ -491,11 +491,22 @@ double MessageBubble::maximumBubbleWidth() const
     return VeradConversation::bubbleWidthFor(width, VeradViewScope::textScaleOf(this));
 }
 
-void MessageBubble::setAvailableWidth(double width)
+bool MessageBubble::setAvailableWidth(double width)
 {
+    if (width == availableWidth_) return false;
     availableWidth_ = width;
+    applyAvailableWidth();
+    // A bubble not shown yet does not tell the layouts around it that its size changed; they measure it
+    // at once, so they are told here.
+    if (layout()) layout()->invalidate();
+    updateGeometry();
+    return true;
+}
+
+void MessageBubble::applyAvailableWidth()
+{
     if (presentation_ == Presentation::styled && surface_) surface_->setMaximumWidth(int(maximumBubbleWidth()));
-    if (auto* media = qobject_cast<MediaMessageBubble*>(surface_)) media->setAvailableWidth(width);
+    if (auto* media = qobject_cast<MediaMessageBubble*>(surface_)) media->setAvailableWidth(availableWidth_);
 }
 
 void MessageBubble::keyPressEvent(QKeyEvent* event)

@@ -87,8 +87,9 @@ public:
     [[nodiscard]] std::optional<QRgb> borderColor() const;
     // The text a screen reader reads for the content.
     [[nodiscard]] QString contentText() const;
-    // Sets the column's width; the bubble takes at most the widest a bubble may be in it.
-    void setAvailableWidth(double width);
+    // Sets the column's width; the bubble takes at most the widest a bubble may be in it. True when the
+    // width changed (the bubble's size may have changed with it).
+    bool setAvailableWidth(double width);
 
     // Opens the menu and acts on the choice (a test may await it).
     QCoro::Task<void> openMenu();
@@ -108,6 +109,7 @@ private:
     void clear();
     void act(const QString& id);
     [[nodiscard]] double maximumBubbleWidth() const;
+    void applyAvailableWidth();
 
     AppState& state_;
     MessageBubbleInputs inputs_;

@@ -27,6 +27,15 @@ constexpr int kDividerBelow = 8;
 constexpr int kPillHeight = 16 + 2 * 4;
 constexpr int kAvatarGap = 8;
 
+// Drops what the layouts remember of their items' sizes, nested layouts included: the toolkit tells a
+// layout only about the changes of items that show.
+void forgetSizes(QLayout* layout)
+{
+    layout->invalidate();
+    for (int i = 0; QLayoutItem* item = layout->itemAt(i); ++i)
+        if (QLayout* inner = item->layout()) forgetSizes(inner);
+}
+
 QFont dividerFont()
 {
     QFont font;
@@ -132,6 +141,7 @@ VeradMessageRow::VeradMessageRow(AppState& state, VeradMessageRowInputs inputs, 
     : QWidget(parent), state_(state), inputs_(std::move(inputs))
 {
     block_ = new QWidget;
+    block_->installEventFilter(this);
     column_ = new QVBoxLayout(block_);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
@@ -283,7 +293,10 @@ int VeradMessageRow::dividerHeight() const { return divider_ ? divider_->sizeHin
 int VeradMessageRow::blockHeight(int width) const
 {
     const bool avatarColumn = slot_ != nullptr;
-    if (inputs_.bubble) inputs_.bubble->setAvailableWidth(width - (avatarColumn ? avatarSize + kAvatarGap : 0));
+    // The bubble gets the block's width, less the avatar's column; at another width than before its size
+    // may differ, and what the block's layouts remember of it is stale.
+    if (inputs_.bubble && inputs_.bubble->setAvailableWidth(width - (avatarColumn ? avatarSize + kAvatarGap : 0)))
+        forgetSizes(column_);
     const int full = block_->hasHeightForWidth() ? block_->heightForWidth(width) : block_->sizeHint().height();
     return int(std::lround(full * veradGrowInFrame(entrance_->grow()->progress()).heightShare));
 }
@@ -302,6 +315,15 @@ bool VeradMessageRow::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) place();
     return QWidget::event(event);
+}
+
+bool VeradMessageRow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A part of the block changed its size (a picture's aspect became known, a retry button came or went):
+    // when the row's height no longer fits it, the list around the row measures it again.
+    if (watched == block_ && event->type() == QEvent::LayoutRequest && width() > 0 && heightForWidth(width()) != height())
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void VeradMessageRow::place()

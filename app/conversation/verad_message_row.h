@@ -105,6 +105,8 @@ public:
     [[nodiscard]] VeradMessageEntrance* entrance() const { return entrance_; }
     // The space above the message block: none under a divider, 3 inside a run, else 12.
     [[nodiscard]] int topSpacing() const;
+    // The height of the day's divider above the message, 0 without one.
+    [[nodiscard]] int dividerHeight() const;
     // The author, the text and the time, as a screen reader reads the row.
     [[nodiscard]] QString accessibleText() const;
 
@@ -115,10 +117,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fill();
-    [[nodiscard]] int dividerHeight() const;
     [[nodiscard]] int blockHeight(int width) const;
     void place();
 

@@ -9,17 +9,22 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/reply_preview.h"
 #include "conversation/verad_conversation.h"
+#include "conversation/verad_message_row.h"
 #include "conversation/verad_pinned_bar.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "tests/conversation/chat_screen_fixture.h"
+#include "verad/verad_animation_scope.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_motion.h"
 #include "texts/local_text.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_theme_scope.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +182,86 @@ TEST_F(ChatActions, SelectionSwapsTheComposerForTheBarAndItsTilesToggleByTapSpac
     EXPECT_TRUE(chat.composer()->isVisible());
     EXPECT_EQ(navigator->currentPage(), &chat);
     EXPECT_EQ(tileOf(QStringLiteral("m002")), nullptr);
+}
+
+// The bar stays while the selection lasts; a change of its count or its actions fades the state before
+// out over the new one in 200 ms on the clock (the short fade while motion is reduced).
+TEST_F(ChatActions, TheSelectionBarFadesItsPreviousStateOutOverTwoHundredMilliseconds)
+{
+    storeMessages(5);
+    ChatScreen& chat = open();
+    chat.selectMessage(stored(QStringLiteral("m001")));
+    settle();
+    ChatSelectionBar* bar = chat.selectionBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->previousOpacity(), 0) << "a bar that just came has nothing to fade";
+    EXPECT_EQ(bar->stateMotion(), (VeradMotionSpec{std::chrono::milliseconds(200), VeradCurve::standard, false}));
+
+    chat.selectMessage(stored(QStringLiteral("m002")));
+    settle();
+    ASSERT_EQ(chat.selectionBar(), bar) << "the same bar shows the change";
+    EXPECT_EQ(bar->countLabel()->text(), QStringLiteral("2 selected"));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("2 selected"));
+    auto* previous = bar->findChild<QWidget*>(QStringLiteral("chat-selection-previous"));
+    ASSERT_NE(previous, nullptr);
+    EXPECT_TRUE(previous->isVisible());
+    EXPECT_TRUE(previous->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(100);
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.0);
+    EXPECT_LT(bar->previousOpacity(), 0.5) << "the standard curve is past its middle at half the time";
+    advance(110);
+    settle();
+    EXPECT_EQ(bar->previousOpacity(), 0);
+    EXPECT_FALSE(previous->isVisible());
+
+    // Deselecting one is a change too.
+    chat.selectMessage(stored(QStringLiteral("m002")));
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(210);
+    settle();
+
+    auto* scope = new VeradAnimationPreferenceScope(window.get());
+    scope->setSystemDisableAnimations(true);
+    EXPECT_TRUE(bar->stateMotion().reduced);
+    chat.selectMessage(stored(QStringLiteral("m003")));
+    settle();
+    EXPECT_GT(bar->previousOpacity(), 0.9);
+    advance(125);
+    settle();
+    EXPECT_EQ(bar->previousOpacity(), 0) << "reduced motion: the short fade";
+}
+
+// A row that opens a day: the selection marks the message, not the day's divider above it.
+TEST_F(ChatActions, ASelectedRowIsMarkedBelowItsDayDivider)
+{
+    storeMessages(3);
+    ChatScreen& chat = open();
+    chat.selectMessage(stored(QStringLiteral("m000")));
+    settle();
+    MessageSelectionTile* tile = tileOf(QStringLiteral("m000"));
+    ASSERT_NE(tile, nullptr);
+    auto* row = dynamic_cast<VeradMessageRow*>(tile->row());
+    ASSERT_NE(row, nullptr);
+    const int divider = row->dividerHeight();
+    ASSERT_GT(divider, 0) << "the oldest message opens its day";
+    const QImage shot = tile->grab().toImage();
+    const double ratio = shot.devicePixelRatio();
+    const auto at = [&](int x, int y) { return shot.pixel(int(x * ratio), int(y * ratio)); };
+    const int x = 44; // past the check circle, beside the pill and the own bubble at the end
+    const QRgb marked = at(x, divider + 2);
+    EXPECT_NE(at(x, 4), marked) << "the divider is not marked";
+    EXPECT_EQ(at(x, tile->height() - 2), marked) << "the message is, to its end";
+    // The check circle stands beside the message, below the divider.
+    const QRgb accent = VeradThemeScope::tokensOf(tile).accent;
+    const auto isAccent = [accent](QRgb pixel) {
+        return std::abs(qRed(pixel) - qRed(accent)) < 40 && std::abs(qGreen(pixel) - qGreen(accent)) < 40 &&
+               std::abs(qBlue(pixel) - qBlue(accent)) < 40;
+    };
+    EXPECT_TRUE(isAccent(at(15, (divider + tile->height()) / 2 - 5))) << "the filled circle, off its check";
+    EXPECT_FALSE(isAccent(at(15, divider / 2 - 5))) << "nothing beside the divider";
 }
 
 TEST_F(ChatActions, ASendingRowIsNotSelectable)

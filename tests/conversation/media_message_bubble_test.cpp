@@ -5,6 +5,9 @@
 #include "conversation/chat_transcript_view.h"
 #include "conversation/document_tile.h"
 #include "conversation/media_message_bubble.h"
+#include "conversation/message_bubble.h"
+#include "conversation/verad_message_meta.h"
+#include "conversation/verad_message_row.h"
 #include "media/attachment_size.h"
 #include "media/media_caches.h"
 #include "platform/memory_secret_store.h"
@@ -17,11 +20,14 @@
 #include "tests/support/virtual_clock.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace kavo::test {
 namespace {
@@ -58,6 +64,7 @@ struct FakeMedia {
     bool hold = false;
     bool fail = false;
     QString path;
+    std::map<QString, QString> pathOf; // by message id, before the one path; an empty one fails
     int ensures = 0;
     QStringList countdowns;
     std::vector<int> minimumSeconds;
@@ -66,11 +73,13 @@ struct FakeMedia {
     std::shared_ptr<const MediaBubbleServices> services()
     {
         auto services = std::make_shared<MediaBubbleServices>();
-        services->ensureMediaAvailable = [this](ChatMessage) -> QCoro::Task<QString> {
+        services->ensureMediaAvailable = [this](ChatMessage message) -> QCoro::Task<QString> {
             ++ensures;
             if (hold) co_await gate.wait();
             if (fail) throw StateError("Media is unavailable");
-            co_return QString(path); // a copy: GCC moves from a member named in co_return
+            const auto found = pathOf.find(message.id);
+            if (found != pathOf.end() && found->second.isEmpty()) throw StateError("Media is unavailable");
+            co_return found != pathOf.end() ? found->second : QString(path); // a copy: GCC moves from a member named in co_return
         };
         services->mediaInvalidated = [](const QString&) { return false; };
         services->startCountdown = [this](ChatMessage message, MediaBubbleServices::VisibilityTest visible,
@@ -336,6 +345,145 @@ TEST_F(MediaBubbleTest, AFileCardOpensTheReaderAndStartsItsCountdown)
     ASSERT_TRUE(pumpUntil([&] { return !media.viewers->opened.isEmpty(); }));
     EXPECT_EQ(media.viewers->opened, QStringList{QStringLiteral("document r8")});
     EXPECT_EQ(media.countdowns, QStringList{QStringLiteral("r8")});
+}
+
+} // namespace
+} // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// Media rows where the app shows them: in the transcript and, as the screens lay them out, in a column.
+class MediaRowsTest : public MediaBubbleTest {
+protected:
+    MediaRowsTest() { registerMediaBubbleServices(media.services()); }
+    ~MediaRowsTest() override { registerMediaBubbleServices(nullptr); }
+
+    // A picture of one colour, so what shows of it can be told from the box around it.
+    QString pictureOf(const QString& name, QSize size)
+    {
+        const QString file = folder.filePath(name);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(kPicture);
+        image.save(file, "PNG");
+        return file;
+    }
+
+    static bool isPicture(QRgb pixel)
+    {
+        return std::abs(qRed(pixel) - qRed(kPicture)) < 12 && std::abs(qGreen(pixel) - qGreen(kPicture)) < 12 &&
+               std::abs(qBlue(pixel) - qBlue(kPicture)) < 12;
+    }
+
+    static constexpr QRgb kPicture = 0xFFC81E1E;
+};
+
+// The row is exactly as tall as its bubble with the row's own spacing and meta line, at the width it is
+// shown at, also after the picture's aspect became known from its header; the bubble is as wide as its box
+// (the retry surface's text centred in it); a picture of its box's aspect fills the box to its edges.
+TEST_F(MediaRowsTest, AMediaRowIsAsTallAsItsBubbleAndAPictureFillsItsBox)
+{
+    ChatMessage manifest = mediaMessage(QStringLiteral("r-manifest"), MessageKind::image, 4.0 / 3.0);
+    media.pathOf[manifest.id] = pictureOf(QStringLiteral("four-three.png"), {400, 300});
+    ChatMessage header = mediaMessage(QStringLiteral("r-header"), MessageKind::image);
+    media.pathOf[header.id] = pictureOf(QStringLiteral("three-two.png"), {300, 200});
+    ChatMessage failed = mediaMessage(QStringLiteral("o-failed"), MessageKind::image, 1.0);
+    failed.fromMe = true;
+    failed.status = QStringLiteral("failed");
+    failed.mediaPreviewPath = pictureOf(QStringLiteral("square.png"), {300, 300});
+    ChatMessage lost = mediaMessage(QStringLiteral("r-lost"), MessageKind::image, 1.5);
+    media.pathOf[lost.id] = QString();
+    ChatMessage card = mediaMessage(QStringLiteral("r-file"), MessageKind::file, std::nullopt, QStringLiteral("report.pdf"));
+    const std::vector<ChatMessage> messages = {manifest, header, failed, lost, card}; // newest first
+    const auto rowFor = [this](const ChatMessage& m, QWidget* recycled) {
+        MessageBubbleInputs bubble(m);
+        bubble.retryLabel = QStringLiteral("Retry");
+        if (m.status == QLatin1String("failed")) bubble.onRetry = [] {};
+        return VeradMessageRow::recycle(*state, recycled, VeradMessageRowInputs(m), std::move(bubble));
+    };
+
+    struct Host {
+        const char* name;
+        int width;
+        bool transcript;
+        int firstWidth = 0; // shown at this width first, then at the width
+    };
+    for (const Host& shown : {Host{"a wide transcript", 700, true}, Host{"a narrow transcript", 380, true},
+                              Host{"a transcript narrowed", 380, true, 900}, Host{"a column", 420, false},
+                              Host{"a column narrowed", 420, false, 1260}, Host{"a column widened", 700, false, 300}}) {
+        SCOPED_TRACE(shown.name);
+        media::MediaCaches::of(*state).images().clear(); // every host measures the header again
+        QWidget window;
+        window.resize(shown.firstWidth > 0 ? shown.firstWidth : shown.width, 2400);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        std::map<QString, VeradMessageRow*> rows;
+        if (shown.transcript) {
+            auto* transcript = new ChatTranscriptView(clock, [&](int index, QWidget* recycled) -> QWidget* {
+                return rowFor(messages[std::size_t(index)], recycled);
+            });
+            layout->addWidget(transcript);
+            window.show();
+            QStringList keys;
+            for (const ChatMessage& m : messages) keys << m.id;
+            transcript->setRows(keys);
+            for (const ChatMessage& m : messages) rows[m.id] = static_cast<VeradMessageRow*>(transcript->rowWidget(m.id));
+        } else {
+            for (auto it = messages.rbegin(); it != messages.rend(); ++it) {
+                rows[it->id] = rowFor(*it, nullptr);
+                layout->addWidget(rows[it->id]);
+            }
+            layout->addStretch(1);
+            window.show();
+        }
+        const auto mediaOf = [](VeradMessageRow* row) { return qobject_cast<MediaMessageBubble*>(row->bubble()->surface()); };
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& [id, row] : rows) {
+                const MediaMessageBubble* bubble = row ? mediaOf(row) : nullptr;
+                if (!bubble || bubble->loading()) return false;
+                if (bubble->inputs().message.kind == MessageKind::image && !bubble->failed() && !bubble->paintedPath()) return false;
+            }
+            return true;
+        }));
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        if (shown.firstWidth > 0) {
+            window.resize(shown.width, 2400);
+            for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        }
+
+        for (const auto& [id, row] : rows) {
+            MediaMessageBubble* bubble = mediaOf(row);
+            SCOPED_TRACE(bubble->inputs().message.id.toStdString());
+            const QSize box = bubble->boxSize();
+            const int left = bubble->retryButton() ? 40 : 0;
+            // The bubble is as wide as its box and the row as tall as the bubble, its spacing and its meta line.
+            EXPECT_EQ(bubble->height(), box.height());
+            EXPECT_EQ(bubble->width(), left + box.width());
+            EXPECT_EQ(row->bubble()->height(), box.height());
+            const int meta = row->meta() ? row->meta()->height() : 0;
+            EXPECT_EQ(row->height(), row->topSpacing() + box.height() + meta);
+            EXPECT_EQ(bubble->mapTo(row, QPoint(0, box.height())).y(), row->height() - meta);
+        }
+        EXPECT_DOUBLE_EQ(mediaOf(rows[header.id])->layoutAspect(), 1.5) << "the header's aspect";
+        EXPECT_TRUE(mediaOf(rows[lost.id])->failed());
+
+        // Both pictures of their box's aspect show to the box's edges, with no band of the box above,
+        // below or beside them.
+        for (VeradMessageRow* row : {rows[manifest.id], rows[header.id]}) {
+            MediaMessageBubble* bubble = mediaOf(row);
+            const QImage shot = bubble->grab().toImage();
+            const double ratio = shot.devicePixelRatio();
+            const QSize box = bubble->boxSize();
+            const auto at = [&](double x, double y) { return shot.pixel(int(x * ratio), int(y * ratio)); };
+            const double middleX = box.width() / 2.0;
+            const double middleY = box.height() / 2.0;
+            EXPECT_TRUE(isPicture(at(middleX, 2))) << "top";
+            EXPECT_TRUE(isPicture(at(middleX, box.height() - 3))) << "bottom";
+            EXPECT_TRUE(isPicture(at(2, middleY))) << "start";
+            EXPECT_TRUE(isPicture(at(box.width() - 3, middleY))) << "end";
+        }
+        window.hide();
+    }
 }
 
 } // namespace
