@@ -91,7 +91,7 @@ protected:
         if (!lead_.isEmpty()) {
             painter.setFont(font(leadBold_));
             painter.setPen(QColor::fromRgba(leadColor_));
-            const double wide = std::min<double>(box.width(), painter.fontMetrics().horizontalAdvance(lead_));
+            const double wide = std::min<double>(box.width(), painter.fontMetrics().horizontalAdvance(lead_) + 1);
             veradDrawElided(painter, QRectF(box.left(), box.top(), wide, box.height()), Qt::AlignVCenter | Qt::AlignLeading, lead_);
             box.setLeft(box.left() + wide);
         }

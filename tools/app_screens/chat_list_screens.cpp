@@ -20,7 +20,6 @@
 #include "verad/verad_navigator.h"
 
 #include <QLineEdit>
-#include <QTest>
 
 using namespace kavo;
 
@@ -151,7 +150,7 @@ void addChatListScreens(std::map<QString, Fixture>& fixtures)
                          signIn(r, true);
                          settle();
                          if (VeradChatsHeader* header = headerOf(r)) {
-                             QTest::keyClicks(header->searchField()->field(), QStringLiteral("zebra"));
+                             header->searchField()->field()->setText(QStringLiteral("zebra"));
                              header->searchField()->field()->clearFocus();
                          }
                          settle();
@@ -166,7 +165,7 @@ void addChatListScreens(std::map<QString, Fixture>& fixtures)
                          }
                          state.notifyFeatureChange(StateSlice::contacts);
                          settle();
-                         if (VeradChatsHeader* header = headerOf(r)) QTest::mouseClick(header->moreButton(), Qt::LeftButton);
+                         if (VeradChatsHeader* header = headerOf(r)) header->moreButton()->click();
                          settle();
                          finishScreenAnimations(r);
                      }});
