@@ -1,13 +1,21 @@
-// The conversation page in the home's registry.
+// The conversation page, the chats header and the conversation list in the home's registry.
 #include "conversation/chat_screen_routes.h"
 
 #include "conversation/chat_screen.h"
+#include "conversation/verad_chat_list.h"
+#include "conversation/verad_chats_header.h"
 #include "home/home_views.h"
 
 namespace kavo::conversation {
 
 void registerRoutes(std::weak_ptr<const ChatScreenServices> services)
 {
+    HomeViews::shared().chatsHeader = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
+        return new VeradChatsHeader(context, search);
+    };
+    HomeViews::shared().conversationList = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
+        return new VeradConversationList(context, search);
+    };
     HomeViews::shared().conversation = [services](const ScreenContext& context, const HomeConversationTarget& target) -> QWidget* {
         const std::shared_ptr<const ChatScreenServices> live = services.lock();
         if (const auto* contact = std::get_if<Contact>(&target.item); contact && live)

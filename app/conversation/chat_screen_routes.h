@@ -1,4 +1,4 @@
-// The one-to-one conversation page in the home's view registry.
+// The one-to-one conversation page, the chats header and the conversation list in the home's view registry.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,7 @@ struct ChatScreenServices;
 
 namespace kavo::conversation {
 
-// The home's direct conversations become conversation pages over these services while they live; a group,
+// The chats tab gets the header and the list; the home's direct conversations become conversation pages over these services while they live; a group,
 // or a conversation opened after the services went, keeps the home's own form.
 void registerRoutes(std::weak_ptr<const ChatScreenServices> services);
 

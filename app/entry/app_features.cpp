@@ -101,7 +101,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   },
                   &linked_->events()}));
     installSettingsActions();
-    linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices);
+    linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices, kernel_.lifecycle);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());

@@ -4,6 +4,7 @@
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
 #include "session/contact_book.h"
+#include "session/session_lifecycle.h"
 #include "settings/pairing_approval_page.h"
 
 namespace kavo {
@@ -29,8 +30,13 @@ private:
 
 } // namespace
 
-void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices)
+void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle)
 {
+    SessionLifecycle* session = &lifecycle;
+    HomePorts::shared().refreshAll = [session]() -> QCoro::Task<void> {
+        auto refreshing = session->refreshAll();
+        (void)co_await std::move(refreshing);
+    };
     ContactBook* book = &contacts;
     HomePorts::shared().refreshContacts = [book](bool force) -> QCoro::Task<void> {
         auto refreshing = book->refreshContacts(force);
@@ -42,6 +48,7 @@ void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevi
 void unlinkHomeDeepOpens()
 {
     HomePorts::shared().refreshContacts = {};
+    HomePorts::shared().refreshAll = {};
     HomePorts::shared().approvals.reset();
 }
 

@@ -1,4 +1,5 @@
-// The home's deep-open ports filled from the features: the forced contacts refresh, and the computer
+// The home's deep-open ports filled from the features: the forced contacts refresh, the refresh of
+// everything the account shows, and the computer
 // waiting for approval on a primary device with the page that approves it.
 #pragma once
 
@@ -6,9 +7,10 @@ namespace kavo {
 
 class ContactBook;
 class LinkedDeviceController;
+class SessionLifecycle;
 
 // Fills the home's ports; unlinkHomeDeepOpens empties them again before the features go.
-void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices);
+void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle);
 void unlinkHomeDeepOpens();
 
 } // namespace kavo

@@ -12,7 +12,12 @@ QList<HomeGroup> homeGroups(const QList<ChatGroup>& groups)
 {
     QList<HomeGroup> out;
     out.reserve(groups.size());
-    for (const ChatGroup& group : groups) out.push_back(HomeGroup{group.id, group.title, group.status});
+    for (const ChatGroup& group : groups) {
+        Json members = Json::array();
+        for (const FrozenJson& member : group.members)
+            if (member) members.push_back(*member);
+        out.push_back(HomeGroup{group.id, group.title, group.status, std::move(members)});
+    }
     return out;
 }
 
@@ -57,6 +62,12 @@ public:
     {
         const auto live = groups_.lock();
         return live ? live->chatActivityCount() : 0;
+    }
+
+    [[nodiscard]] int groupInvitationCount() const override
+    {
+        const auto live = groups_.lock();
+        return live ? live->groupInvitationCount() : 0;
     }
 
     // The groups sheet comes with the groups page.

@@ -40,61 +40,6 @@ void paintCentred(QWidget& widget, const QString& title, const QString& detail)
 
 } // namespace
 
-HomeConversationPlaceholder::HomeConversationPlaceholder(const ScreenContext& context, QWidget* parent)
-    : QWidget(parent), context_(context)
-{
-    setObjectName(QStringLiteral("conversation-pane-empty"));
-    veradWatchScopes(this, [this] { follow(); });
-    context_.state.whenChanged(StateSlice::config, this, [this] { follow(); });
-    follow();
-}
-
-void HomeConversationPlaceholder::follow()
-{
-    const LocalText t = context_.state.t();
-    title_ = t.call(QStringLiteral("paneEmptyTitle"));
-    body_ = t.call(QStringLiteral("paneEmptyBody"));
-    setAccessibleName(title_);
-    setAccessibleDescription(body_);
-    update();
-}
-
-void HomeConversationPlaceholder::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-    painter.fillRect(rect(), QColor::fromRgba(tokens.canvas));
-    VeradTextStyle titleStyle = VeradThemeScope::of(this).textTheme[VeradTextRole::titleMedium];
-    titleStyle.size = 17;
-    titleStyle.weight = 600;
-    const QFont titleFont = veradContextFont(this, titleStyle);
-    const QFont bodyFont = veradContextFont(this, VeradThemeScope::of(this).textTheme[VeradTextRole::bodyMedium]);
-    // Disc, title and body as one block, centred on the pane.
-    constexpr int disc = 72;
-    const int textWidth = std::max(0, width() - 64);
-    const QRect titleBox = QFontMetrics(titleFont).boundingRect(QRect(0, 0, textWidth, 10'000), Qt::AlignHCenter | Qt::TextWordWrap, title_);
-    const QRect bodyBox = QFontMetrics(bodyFont).boundingRect(QRect(0, 0, textWidth, 10'000), Qt::AlignHCenter | Qt::TextWordWrap, body_);
-    const int block = disc + 16 + titleBox.height() + 6 + bodyBox.height();
-    int y = (height() - block) / 2;
-    const QRectF discRect((width() - disc) / 2.0, y, disc, disc);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(tokens.accentSoftOpaque()));
-    painter.drawEllipse(discRect);
-    painter.save();
-    painter.translate(discRect.center() - QPointF(16, 16));
-    paintVeradGlyph(painter, VeradGlyph::chat, QSizeF(32, 32), tokens.accent, devicePixelRatioF());
-    painter.restore();
-    y += disc + 16;
-    painter.setFont(titleFont);
-    painter.setPen(QColor::fromRgba(tokens.ink));
-    painter.drawText(QRect(32, y, textWidth, titleBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, title_);
-    y += titleBox.height() + 6;
-    painter.setFont(bodyFont);
-    painter.setPen(QColor::fromRgba(tokens.inkMuted));
-    painter.drawText(QRect(32, y, textWidth, bodyBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, body_);
-}
-
 HomeConversationStandIn::HomeConversationStandIn(const ScreenContext& context, HomeConversationTarget target, QWidget* parent)
     : QWidget(parent), context_(context), target_(std::move(target)), back_(veradBackButton(this))
 {

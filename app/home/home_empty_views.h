@@ -1,5 +1,4 @@
-// The home's plain views for what no screen folder has put in HomeViews yet: the empty detail pane (a
-// forum disc over "Pick a conversation"), a conversation that shows its name (with the back control an
+// The home's plain views for what no screen folder has put in HomeViews yet: a conversation that shows its name (with the back control an
 // embedded one shows), and a tab that shows its title over the empty state.
 #pragma once
 
@@ -11,22 +10,6 @@
 class QAbstractButton;
 
 namespace kavo {
-
-class HomeConversationPlaceholder final : public QWidget {
-    Q_OBJECT
-public:
-    explicit HomeConversationPlaceholder(const ScreenContext& context, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void follow();
-
-    ScreenContext context_;
-    QString title_;
-    QString body_;
-};
 
 class HomeConversationStandIn final : public QWidget {
     Q_OBJECT

@@ -26,6 +26,8 @@ struct HomeGroup {
     QString id;
     QString title;
     QString status; // "active" for a group the user takes part in
+    // Each member as the server describes it ("id", "display_name", "username"); the list names senders.
+    Json members = Json::array();
     [[nodiscard]] bool active() const { return status == QLatin1String("active"); }
     friend bool operator==(const HomeGroup&, const HomeGroup&) = default;
 };
@@ -42,6 +44,8 @@ public:
     virtual QCoro::Task<void> refreshGroups(bool force) = 0;
     // Unread conversation hints, pending invitations and pending contact requests together.
     [[nodiscard]] virtual int chatActivityCount() const = 0;
+    // The groups the user is invited to and has not answered.
+    [[nodiscard]] virtual int groupInvitationCount() const { return 0; }
     virtual void showGroupsSheet(QWidget* context) = 0;
 };
 
@@ -91,6 +95,9 @@ struct HomePorts {
     std::shared_ptr<HomeApprovalsPort> approvals;
     // The contacts and requests from the server; errors are the caller's to ignore.
     std::function<QCoro::Task<void>(bool force)> refreshContacts;
+    // Everything the account shows from the server (the conversation list's pull); a failure other than
+    // a session error sets the status line.
+    std::function<QCoro::Task<void>()> refreshAll;
 
     // The ports the home and its list read; the root fills them once at start-up.
     [[nodiscard]] static HomePorts& shared();

@@ -3,6 +3,7 @@
 
 #include "home/home_chat_list.h"
 #include "home/home_empty_views.h"
+#include "home/verad_conversation_placeholder.h"
 
 namespace kavo {
 
@@ -27,7 +28,7 @@ HomeViews HomeViews::completed() const
     if (!views.conversationList)
         views.conversationList = [](const ScreenContext& c, HomeSearch& s) -> QWidget* { return new HomeConversationList(c, s); };
     if (!views.placeholder)
-        views.placeholder = [](const ScreenContext& c) -> QWidget* { return new HomeConversationPlaceholder(c); };
+        views.placeholder = [](const ScreenContext& c) -> QWidget* { return new VeradConversationPlaceholder(c); };
     if (!views.conversation)
         views.conversation = [](const ScreenContext& c, const HomeConversationTarget& t) -> QWidget* {
             return new HomeConversationStandIn(c, t);

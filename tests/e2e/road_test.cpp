@@ -11,6 +11,7 @@
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/media_message_bubble.h"
+#include "conversation/verad_chat_list.h"
 #include "conversation/verad_message_meta.h"
 #include "conversation/verad_message_row.h"
 #include "crypto/crypto_service.h"
@@ -38,6 +39,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
+#include "verad/verad_unread_badge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,9 +108,9 @@ protected:
         linked.copies.push_back(sealedCopy(peerPhone, route, QStringLiteral("6a1d2e3f-4b5c-4d6e-8f70-8192a3b4c5d6"),
                                            QStringLiteral("r2"), QString::fromStdString(manifest.toJson().dump()),
                                            QStringLiteral("image"), manifest.mediaId));
-        ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+        ASSERT_TRUE(advanceUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
 
-        auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+        auto* row = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
         ASSERT_NE(row, nullptr);
         QTest::mouseClick(row, Qt::LeftButton);
         ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
@@ -237,11 +239,11 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     const QString relayId = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
     linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("r1"), QStringLiteral("hello from noor")));
 
-    ASSERT_TRUE(advanceUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
-    auto* row = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+    ASSERT_TRUE(advanceUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+    auto* row = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->accessibleName(), QStringLiteral("noor"));
-    EXPECT_EQ(find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer"))->count(), 1);
+    EXPECT_EQ(find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer"))->count(), 1);
     // The chats destination carries the count in its name.
     EXPECT_TRUE(home->bar()->destination(0)->accessibleName().contains(QLatin1Char('1')));
 
@@ -344,10 +346,10 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
     root.navigator()->finishTransition();
     EXPECT_TRUE(settleUntil([&] {
-        auto* listed = find<HomeConversationRow>(QStringLiteral("conversation-row-peer"));
+        auto* listed = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
         return listed && listed->isVisible();
     }));
-    EXPECT_TRUE(settleUntil([&] { return find<HomeUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
+    EXPECT_TRUE(settleUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
 
     receivePicture(root, route);
     // Back to the list before the first message's notification is clicked.

@@ -57,4 +57,7 @@ void finishScreenAnimations(QWidget& root);
 
 void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
 
+// The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
+void addChatListScreens(std::map<QString, Fixture>& fixtures);
+
 } // namespace app_screens
