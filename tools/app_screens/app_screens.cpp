@@ -299,6 +299,7 @@ std::map<QString, Fixture> fixtures()
     addLinkedComputerScreens(all);
     addProfileScreens(all);
     addConversationActionScreens(all);
+    addHistorySearchScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();

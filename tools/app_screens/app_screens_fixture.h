@@ -52,5 +52,7 @@ void tapSettingsRow(kavo::KavoPrivateChatApp& root, const QString& key);
 void finishScreenAnimations(QWidget& root);
 
 void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
+// The history search page's screens.
+void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens
