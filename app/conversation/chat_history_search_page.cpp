@@ -761,12 +761,20 @@ void ChatHistorySearchPage::rebuildResults()
     if (rowsShown_ == results_) return;
     rowsShown_ = results_;
     const bool focused = resultList_->isAncestorOf(QApplication::focusWidget());
+    // Rows of the very records still held are kept (a grown list adds only its new rows; an edited
+    // message is a new record and gets a new row).
+    QHash<quintptr, QWidget*> kept;
     while (QLayoutItem* item = resultColumn_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* row = item->widget()) kept.insert(row->property("historyRecord").value<quintptr>(), row);
         delete item;
     }
     const LocalText t = context_.state.t();
     for (const store::MessageRecord& message : results_) {
+        const auto record = quintptr(message.get());
+        if (QWidget* row = kept.take(record)) {
+            resultColumn_->addWidget(row);
+            continue;
+        }
         VeradSettingsRowOptions options;
         options.key = QStringLiteral("history-result-") + message->id;
         options.leading = new HistoryResultTile(*message);
@@ -779,9 +787,12 @@ void ChatHistorySearchPage::rebuildResults()
         options.onTap = [self, id = message->id] {
             if (self) fireAndForget(self->select(id), "the history search pick");
         };
-        resultColumn_->addWidget(new VeradSettingsRow(std::move(options)));
+        auto* row = new VeradSettingsRow(std::move(options));
+        row->setProperty("historyRecord", QVariant::fromValue(record));
+        resultColumn_->addWidget(row);
     }
-    if (focused) more_->setFocus();
+    qDeleteAll(kept);
+    if (focused && !resultList_->isAncestorOf(QApplication::focusWidget())) more_->setFocus();
 }
 
 QCoro::Task<std::optional<QString>> openChatHistorySearch(QWidget* from, ScreenContext context,

@@ -20,7 +20,7 @@
 #include "verad/verad_text_field.h"
 
 #include <QDateTime>
-#include <QTest>
+
 
 using namespace kavo;
 
@@ -102,7 +102,7 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
                          openSearch(r);
                          ChatHistorySearchPage* search = searchOf(r);
                          if (!search) return;
-                         QTest::keyClicks(search->queryField(), QStringLiteral("station"));
+                         search->queryField()->insert(QStringLiteral("station")); // as typed
                          search->setRange(todayAt(r, 2, 0), std::nullopt);
                          for (int round = 0; round < 10; ++round) settle();
                      }});
