@@ -76,6 +76,8 @@ public:
         veradWatchScopes(this, [this] { update(); });
     }
 
+    [[nodiscard]] QSize sizeHint() const override { return {kTile, kTile}; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {

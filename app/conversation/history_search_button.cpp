@@ -54,7 +54,8 @@ QSize HistorySearchButton::sizeHint() const
         width = std::max(width, QFontMetricsF(detailStyle().font()).horizontalAdvance(detail_));
         height += detailStyle().lineHeight;
     }
-    return {int(std::ceil(kPadX * 2 + kGlyph + kGap + width)), int(std::ceil(std::max(40.0, height + 16)))};
+    // Two pixels of the border on each side, and a little room so that the label never elides at rest.
+    return {int(std::ceil(kPadX * 2 + kGlyph + kGap + width + 6)), int(std::ceil(std::max(40.0, height + 16)))};
 }
 
 void HistorySearchButton::paintButton(QPainter& painter)
