@@ -103,6 +103,9 @@ public:
     QCoro::Task<void> loadFirstHistory();
     QCoro::Task<void> loadLatestHistory();
     QCoro::Task<void> revealChatMessage(QString messageId);
+
+    // The conversation menu: the details page, then what the user chose there, waited for.
+    QCoro::Task<void> showChatDetails();
     [[nodiscard]] bool attended() const { return attended_; }
     [[nodiscard]] bool away() const { return away_; }
     // How many message rows the transcript has built so far.
@@ -236,6 +239,16 @@ private:
     void refreshReplyBar();
     void refreshPinnedBar();
     void installSelectionKeys();
+
+    // The conversation menu's actions.
+    QCoro::Task<void> actOnDetails(QString choice);
+    QCoro::Task<void> searchChatHistory();
+    QCoro::Task<void> showChatBackgroundSheet(Contact contact);
+    QCoro::Task<void> clearChatHistory();
+    QCoro::Task<void> block();
+    QCoro::Task<void> report();
+    QCoro::Task<void> showSafety();
+    void closeConversation();
 
     // Sending.
     void enqueueText(std::shared_ptr<TextSendOperation> operation);

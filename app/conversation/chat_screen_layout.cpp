@@ -255,8 +255,7 @@ void ChatScreen::rebuildHeader()
     }
     options.actions.push_back({VeradGlyph::more, t.call(QStringLiteral("chatDetails")),
                                [self] {
-                                   if (self && self->services_->openChatDetails)
-                                       self->services_->openChatDetails(self, self->currentContact());
+                                   if (self) fireAndForget(self->showChatDetails(), "the conversation menu");
                                },
                                QStringLiteral("chat-details")});
     auto* header = new VeradConversationHeader(std::move(options));

@@ -48,6 +48,15 @@ struct ChatScreenServices {
     // Rises with every change of stored messages.
     std::function<std::uint64_t()> historyVersion;
 
+    // The history search: a window of any conversation (a contact id or "group:" and a group id) straight
+    // from the store, that conversation's history stamp (equal stamps: nothing of its stored history
+    // changed in between), and the purge of expired read-once messages.
+    std::function<QCoro::Task<store::MessageWindow>(QString conversationId, store::ChatHistoryQuery query,
+                                                    store::MessageWindow known)>
+        searchHistory;
+    std::function<store::HistoryStamp(const QString& conversationId)> historyStamp;
+    std::function<QCoro::Task<void>()> purgeExpiredReadDeleteMessages;
+
     // Marks the messages read and gives the read-once ones their deadline.
     std::function<QCoro::Task<void>(store::MessageList messages, VisibilityTest visible)> startReadDeleteCountdowns;
     // Marks the messages read without deadlines.
@@ -94,8 +103,18 @@ struct ChatScreenServices {
     // The text shared into the program, once (then it is cleared), or none.
     std::function<std::optional<QString>()> consumePendingExternalShareText;
 
+    // The conversation menu: the details page answers the user's choice ("first", "search", "note",
+    // "background", "clear", "block", "report", "safety") or none; the note and background editors; and
+    // the whole-conversation actions, which set the state's status line on success.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, Contact contact)> chatDetails;
+    std::function<void(QWidget* context, Contact contact)> showContactNote;
+    // True when the background was changed.
+    std::function<QCoro::Task<bool>(QWidget* context, Contact contact)> showChatBackground;
+    std::function<QCoro::Task<void>(Contact contact)> clearChatHistory;
+    std::function<QCoro::Task<void>(Contact contact)> blockContact;
+    std::function<QCoro::Task<void>(Contact contact, QString reason)> reportContact;
+
     // The neighbours' pages; empty until their features land.
-    std::function<void(QWidget* context, const Contact& contact)> openChatDetails;
     std::function<void(QWidget* context, const Contact& contact, bool video)> startCall;
     std::function<void(QWidget* context, const QString& userId)> openShowcase;
 

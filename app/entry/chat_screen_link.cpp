@@ -16,6 +16,8 @@
 #include "messaging/message_hints.h"
 #include "messaging/message_read_state.h"
 #include "session/app_state.h"
+#include "session/chat_backgrounds.h"
+#include "session/contact_book.h"
 #include "session/contact_key_pins.h"
 #include "session/external_share.h"
 #include "session/safety_key_changed.h"
@@ -35,14 +37,30 @@ QCoro::Task<void> purgeExpired(MessageReadState* read)
     if (read) (void)co_await read->purgeExpiredReadDeleteMessages();
 }
 
-// The details page on the conversation's navigator. Its safety choice opens the safety code; the other
-// choices belong to the conversation menu's operations and are not acted on here yet.
-QCoro::Task<void> openDetails(QPointer<QWidget> from, ScreenContext context, Contact contact,
-                              std::function<QCoro::Task<void>(QWidget*, Contact)> showSafetyCode)
+// The context of a page pushed from `from`: on its navigator.
+std::optional<ScreenContext> contextFrom(QWidget* from, AppState& state, Clock& clock)
 {
-    const std::optional<QString> choice = co_await openFrontendChatDetails(from, context, contact);
-    if (!from || !choice || *choice != QLatin1String("safety") || !showSafetyCode) co_return;
-    co_await showSafetyCode(from, std::move(contact));
+    VeradNavigator* navigator = VeradNavigator::of(from);
+    if (!navigator) return std::nullopt;
+    return ScreenContext{state, clock, *navigator, {}};
+}
+
+QCoro::Task<std::optional<QString>> chatDetailsFrom(QWidget* from, AppState& state, Clock& clock, Contact contact)
+{
+    const std::optional<ScreenContext> context = contextFrom(from, state, clock);
+    if (!context) co_return std::nullopt;
+    co_return co_await openFrontendChatDetails(from, *context, std::move(contact));
+}
+
+// True when the conversation's background differs after the editor closed.
+QCoro::Task<bool> backgroundFrom(QPointer<QWidget> from, AppState& state, Clock& clock, Contact contact)
+{
+    const std::optional<ScreenContext> context = contextFrom(from, state, clock);
+    if (!context) co_return false;
+    const QPointer<AppState> alive(&state);
+    const std::optional<QString> before = chatBackgroundPathFor(state, contact.id);
+    co_await openChatDetailEditor(from, *context, contact, ChatDetailEditor::background);
+    co_return alive && chatBackgroundPathFor(state, contact.id) != before;
 }
 
 } // namespace
@@ -66,6 +84,11 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
         store.messages().adoptHistoryWindow(peer, shown, shownKeys, merged, earlier, earlierKey, mergedKey);
     };
     services->historyVersion = [&store] { return store.historyVersion().current(); };
+    services->searchHistory = [&store](QString conversation, store::ChatHistoryQuery query, store::MessageWindow known) {
+        return store.messages().loadMessages(std::move(conversation), std::move(query), std::move(known));
+    };
+    services->historyStamp = [&store](const QString& conversation) { return store.historyStamp(conversation); };
+    services->purgeExpiredReadDeleteMessages = [read] { return purgeExpired(read); };
     if (read) {
         services->startReadDeleteCountdowns = [read](store::MessageList messages, std::function<bool()> visible) {
             return read->startReadDeleteCountdowns(std::move(messages), std::move(visible));
@@ -112,11 +135,22 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
         return showSafetyCode(context, state, *keyPins, std::move(contact));
     };
     Clock& clock = features.kernel().clock;
-    services->openChatDetails = [&state, &clock, showSafety = services->showSafetyCode](QWidget* from, const Contact& contact) {
-        VeradNavigator* navigator = VeradNavigator::of(from);
-        if (!navigator) return;
-        const ScreenContext context{state, clock, *navigator, {}};
-        fireAndForget(openDetails(from, context, contact, showSafety), "the conversation's details");
+    services->chatDetails = [&state, &clock](QWidget* from, Contact contact) {
+        return chatDetailsFrom(from, state, clock, std::move(contact));
+    };
+    services->showContactNote = [&state, &clock](QWidget* from, Contact contact) {
+        if (const std::optional<ScreenContext> context = contextFrom(from, state, clock))
+            fireAndForget(openChatDetailEditor(from, *context, std::move(contact), ChatDetailEditor::note), "the contact note");
+    };
+    services->showChatBackground = [&state, &clock](QWidget* from, Contact contact) {
+        return backgroundFrom(from, state, clock, std::move(contact));
+    };
+    if (HistoryClear* clear = live.historyClear)
+        services->clearChatHistory = [clear](Contact contact) { return clear->clearChatHistory(std::move(contact)); };
+    ContactBook* book = &features.contactBook();
+    services->blockContact = [book](Contact contact) { return book->block(std::move(contact)); };
+    services->reportContact = [book](Contact contact, QString reason) {
+        return book->report(std::move(contact), std::move(reason));
     };
     if (ExternalShareIntake* share = features.externalShare())
         services->consumePendingExternalShareText = [share] { return share->consumePendingExternalShareText(); };

@@ -69,20 +69,16 @@ FrontendChatDetails::FrontendChatDetails(const ScreenContext& context, Contact c
             column->addWidget(row);
             return row;
         };
-        note_ = card("chat-detail-note", "edit_note_outlined", t.call(QStringLiteral("contactNote")), [this] {
-            const auto& sheet = HomeViews::shared().personal.contactNoteSheet;
-            openEditor(QStringLiteral("contactNote"), sheet ? sheet(context_, shownContact()) : emptyEditor());
-        });
+        note_ = card("chat-detail-note", "edit_note_outlined", t.call(QStringLiteral("contactNote")),
+                     [this] { openEditor(ChatDetailEditor::note); });
         safety_ = card("chat-detail-safety-code", "verified_user_outlined", t.call(QStringLiteral("safetyCode")),
                        [this] { choose(QStringLiteral("safety")); });
         card("chat-detail-search", "manage_search", t.call(QStringLiteral("chatHistorySearch")),
              [this] { choose(QStringLiteral("search")); });
         first_ = card("chat-history-first", "vertical_align_top", chatHistoryFirstTitle(context_.state.config().language()),
                       [this] { choose(QStringLiteral("first")); });
-        background_ = card("chat-detail-background", "now_wallpaper_outlined", t.call(QStringLiteral("chatBackground")), [this] {
-            const auto& sheet = HomeViews::shared().personal.conversationBackgroundSheet;
-            openEditor(QStringLiteral("chatBackground"), sheet ? sheet(context_, shownContact()) : emptyEditor());
-        });
+        background_ = card("chat-detail-background", "now_wallpaper_outlined", t.call(QStringLiteral("chatBackground")),
+                           [this] { openEditor(ChatDetailEditor::background); });
         bubbles_ = card("chat-detail-bubbles", "chat_bubble_outline", v69Text(context_.state, QStringLiteral("bubbleTheme")),
                         [this] { openBubbles(); });
         card("chat-detail-fonts", "text_fields", t.call(QStringLiteral("fontFamily")), [this] { openFonts(); });
@@ -158,12 +154,23 @@ void FrontendChatDetails::choose(const QString& result)
     if (VeradNavigator* navigator = VeradNavigator::of(this)) navigator->pop(result);
 }
 
-void FrontendChatDetails::openEditor(const QString& titleKey, QWidget* view)
+void FrontendChatDetails::openEditor(ChatDetailEditor editor)
 {
-    VeradNavigator& navigator = settingsNavigatorOf(this, context_);
-    auto* page = new V2StatePage(context_.state, titleKey, [view] { return paddedScroll(view, {0, 16, 0, 24}); }, true);
+    fireAndForget(openChatDetailEditor(this, context_, shownContact(), editor), "the chat detail editor");
+}
+
+QCoro::Task<void> openChatDetailEditor(QWidget* from, ScreenContext context, Contact contact, ChatDetailEditor editor)
+{
+    VeradNavigator& navigator = settingsNavigatorOf(from, context);
+    const ScreenContext inside = settingsContextOn(navigator, context);
+    const bool note = editor == ChatDetailEditor::note;
+    const auto& sheet = note ? HomeViews::shared().personal.contactNoteSheet
+                             : HomeViews::shared().personal.conversationBackgroundSheet;
+    QWidget* view = sheet ? sheet(inside, contact) : emptyEditor();
+    auto* page = new V2StatePage(context.state, note ? QStringLiteral("contactNote") : QStringLiteral("chatBackground"),
+                                 [view] { return paddedScroll(view, {0, 16, 0, 24}); }, true);
     page->setObjectName(QStringLiteral("chat-detail-editor"));
-    fireAndForget(navigator.pushPage(page, QStringLiteral("kavos-chat-detail-editor")), "the chat detail editor");
+    (void)co_await navigator.pushPage(page, QStringLiteral("kavos-chat-detail-editor"));
 }
 
 void FrontendChatDetails::openBubbles()

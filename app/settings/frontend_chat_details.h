@@ -18,6 +18,10 @@ namespace kavo {
 
 class VeradSettingsRow;
 
+// The conversation's editors the details page opens in place, each a page of its own over the view the
+// personalisation registers: the contact note and the chat background.
+enum class ChatDetailEditor { note, background };
+
 // The jump card's title, its own in each language.
 [[nodiscard]] QString chatHistoryFirstTitle(AppLanguage language);
 
@@ -33,7 +37,7 @@ public:
 private:
     void refresh();
     void choose(const QString& result);
-    void openEditor(const QString& titleKey, QWidget* view);
+    void openEditor(ChatDetailEditor editor);
     void openFonts();
     void openBubbles();
 
@@ -46,6 +50,10 @@ private:
     VeradSettingsRow* bubbles_ = nullptr;
     VeradSettingsRow* block_ = nullptr;
 };
+
+// Pushes the editor on the navigator of `from` (the context's when it has none) and completes when it is
+// closed.
+QCoro::Task<void> openChatDetailEditor(QWidget* from, ScreenContext context, Contact contact, ChatDetailEditor editor);
 
 // Pushes the details of the conversation with the contact on the navigator of `from` (the context's when
 // it has none) and answers what the user chose: "safety", "search", "first", "clear" or "block"; none when

@@ -113,6 +113,23 @@ TEST_F(MessageHistoryTest, KnownWindowIsTheVeryListUntilTheHistoryChanges)
     EXPECT_EQ((*second)[2]->id, QStringLiteral("m9"));
 }
 
+TEST_F(MessageHistoryTest, AConversationsStampMovesWithItsOwnHistoryOnly)
+{
+    save(textMessage(QStringLiteral("b1"), QStringLiteral("bob"), 1));
+    const HistoryStamp bob = store_->historyStamp(QStringLiteral("bob"));
+    const std::uint64_t version = store_->historyVersion().current();
+    // Messages keep arriving elsewhere: the store-wide version moves, Bob's stamp does not.
+    for (int i = 0; i < 3; ++i) save(textMessage(QStringLiteral("c%1").arg(i), QStringLiteral("carol"), 10 + i));
+    EXPECT_GT(store_->historyVersion().current(), version);
+    EXPECT_EQ(store_->historyStamp(QStringLiteral("bob")), bob);
+    // A message of his, and a read mark on his history, move it.
+    save(textMessage(QStringLiteral("b2"), QStringLiteral("bob"), 20));
+    const HistoryStamp saved = store_->historyStamp(QStringLiteral("bob"));
+    EXPECT_NE(saved, bob);
+    runSync(store_->readState().markMessagesRead({load(QStringLiteral("bob"), newest(1))->front()}));
+    EXPECT_NE(store_->historyStamp(QStringLiteral("bob")), saved);
+}
+
 TEST_F(MessageHistoryTest, EqualLoadsAtOnceRunOnce)
 {
     for (int i = 0; i < 3; ++i) save(textMessage(QStringLiteral("m%1").arg(i), QStringLiteral("bob"), i));

@@ -56,6 +56,8 @@ void tapSettingsRow(kavo::KavoPrivateChatApp& root, const QString& key);
 void finishScreenAnimations(QWidget& root);
 
 void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
+// The history search page's screens.
+void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 
 // The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
 void addChatListScreens(std::map<QString, Fixture>& fixtures);
