@@ -8,6 +8,7 @@
 #include "verad/verad_overlay_host.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QFile>
 #include <QPointingDevice>
@@ -357,12 +358,15 @@ TEST_F(GalleryTest, TwoGalleriesHoldOneFileAndItsDeferredDeletionWaitsForTheSeco
     EXPECT_TRUE(sources.gallerySourceHeld(shared));
     EXPECT_TRUE(sources.deferGallerySourceDeletion(shared));
 
-    navigator->remove(second.routeName());
-    settle();
+    // A removed route's page goes at the next turn of the event loop.
+    const auto removed = [&](const QString& route) {
+        navigator->remove(route);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    removed(second.routeName());
     EXPECT_EQ(sources.holds(shared), 1);
     EXPECT_TRUE(QFile::exists(shared));
-    navigator->remove(first.routeName());
-    settle();
+    removed(first.routeName());
     EXPECT_EQ(sources.holds(shared), 0);
     EXPECT_FALSE(sources.deletionDeferred(shared));
     EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(shared); }));
