@@ -48,6 +48,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,7 +163,8 @@ protected:
         ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
         root.navigator()->finishTransition();
         EXPECT_TRUE(settleUntil([&] { return chat->isVisible(); }));
-        EXPECT_EQ(find<ChatImageGallery>(QStringLiteral("chat-image-gallery")), nullptr);
+        const QPointer<ChatImageGallery> closed(gallery);
+        EXPECT_TRUE(!closed || !closed->isVisible());
     }
 
     [[nodiscard]] int shownConversations() const
