@@ -32,6 +32,7 @@ QString writeHarbour(const QString& name, QSize size, QColor sky)
     const QString path = QDir(folder).filePath(name);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
     QRadialGradient glow(QPointF(size.width() * 0.3, size.height() * 0.45), size.width() * 0.9);
     glow.setColorAt(0, sky.lighter(150));
     glow.setColorAt(1, sky.darker(160));
@@ -113,9 +114,13 @@ void buildGallery(QWidget& sheet, AppState& state, GalleryScreen screen)
     const QPointer<ChatImageGallery> live(gallery);
     afterDecodes(gallery, [live, screen] {
         if (!live) return;
+        // The pointer over the gallery reveals the arrows; elsewhere it is away.
         if (screen.hover) {
             QEnterEvent enter(QPointF(40, 40), QPointF(40, 40), QPointF(40, 40));
             QCoreApplication::sendEvent(live, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(live, &leave);
         }
         GalleryImagePage* page = live->currentPage();
         if (screen.zoom && page && page->image()) {

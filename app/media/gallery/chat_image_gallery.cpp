@@ -46,7 +46,8 @@ std::uint64_t nextGallerySerial()
 VeradRoundLook tonalLook()
 {
     VeradRoundLook look;
-    look.fill = 0x33FFFFFF;
+    // A dark veil reads over light and dark pictures alike.
+    look.fill = 0x8C1C1C1E;
     look.glyphColor = 0xFFFFFFFF;
     look.pressHighlight = 0x33FFFFFF;
     look.diameter = 44;
