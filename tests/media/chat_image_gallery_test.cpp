@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QAccessibleActionInterface>
 #include <QFile>
 #include <QPointingDevice>
@@ -345,6 +346,17 @@ TEST_F(GalleryTest, EscClosesTheGalleryAndTheCloseButtonIsNamed)
     QTest::keyClick(&gallery, Qt::Key_Escape);
     navigator->finishTransition();
     EXPECT_TRUE(settleUntil([&] { return !galleryOpen(); }));
+}
+
+TEST_F(GalleryTest, ARightClickOnTheCurrentPictureOpensItsSaveMenu)
+{
+    seed(5);
+    ChatImageGallery& gallery = open(pictureMessage(2), picture);
+    BudgetedChatImage* image = shownPicture(gallery);
+    ASSERT_NE(image, nullptr);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50), image->mapToGlobal(QPoint(50, 50)));
+    QCoreApplication::sendEvent(image, &click);
+    EXPECT_EQ(saveMenus, QStringList{id(2)});
 }
 
 TEST_F(GalleryTest, TwoGalleriesHoldOneFileAndItsDeferredDeletionWaitsForTheSecondToClose)
