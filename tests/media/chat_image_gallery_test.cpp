@@ -106,15 +106,7 @@ TEST_F(GalleryTest, AReadOncePictureIsMarkedOnceAndOnlyWhenDecodedAndInFront)
 {
     seed(40, {20, 21});
     // Opened under a dialog: decoded, but not marked.
-    window = std::make_unique<QWidget>();
-    window->resize(480, 720);
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    navigator = new VeradNavigator(window.get());
-    layout->addWidget(navigator);
-    showExposed(*window);
-    (void)navigator->pushPage(new QWidget, QStringLiteral("conversation"));
-    navigator->finishTransition();
+    makeWindow();
     auto* dialog = new VeradOverlay();
     VeradOverlayHost* host = VeradOverlayHost::of(window.get());
     auto dialogResult = host->open(dialog);

@@ -131,20 +131,23 @@ protected:
         this->services = services;
     }
 
-    // A window with a navigator whose first page stands below the gallery.
-    ChatImageGallery& open(const ChatMessage& message, const QString& path, QSize size = {480, 720})
+    // A shown window with a navigator whose first page stands below the galleries.
+    void makeWindow(QSize size = {480, 720})
     {
-        if (!window) {
-            window = std::make_unique<QWidget>();
-            window->resize(size);
-            auto* layout = new QVBoxLayout(window.get());
-            layout->setContentsMargins(0, 0, 0, 0);
-            navigator = new VeradNavigator(window.get());
-            layout->addWidget(navigator);
-            showExposed(*window);
-            (void)navigator->pushPage(new QWidget, QStringLiteral("conversation"));
-            navigator->finishTransition();
-        }
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new VeradNavigator(window.get());
+        layout->addWidget(navigator);
+        showExposed(*window);
+        (void)navigator->pushPage(new QWidget, QStringLiteral("conversation"));
+        navigator->finishTransition();
+    }
+
+    ChatImageGallery& open(const ChatMessage& message, const QString& path)
+    {
+        if (!window) makeWindow();
         auto* gallery = new ChatImageGallery(*state, services, message, path, 1.5);
         (void)navigator->pushPage(gallery, gallery->routeName());
         navigator->finishTransition();

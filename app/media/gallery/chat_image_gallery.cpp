@@ -182,6 +182,9 @@ ChatImageGallery::ChatImageGallery(AppState& state, std::shared_ptr<const ChatGa
 ChatImageGallery::~ChatImageGallery()
 {
     expiry_.stop();
+    // The pages go while the gallery they call back into is still whole.
+    for (const auto& entry : pages_) delete entry.second;
+    pages_.clear();
     // The table is the state's child: when the state went first, it went with it.
     if (sources_) sources_->releaseGallerySource(heldPath_);
 }
