@@ -11,6 +11,8 @@
 #include "entry/home_groups_link.h"
 #include "entry/media_caches_link.h"
 #include "entry/media_processing_link.h"
+#include "entry/media_viewers_link.h"
+#include "entry/media_viewers_link_gallery.h"
 #include "groups/groups_module.h"
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
@@ -81,11 +83,14 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {linked_->relay(), linked_->changeRelay(), linked_->mediaRoad(), linked_->inboxLoop(),
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, processing,
-                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state)}));
+                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state), gallerySourcesPort(kernel_.state)}));
     amendConversationNeighbours([source = videoPreviewSource(kernel_.state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
     });
-    registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability()));
+    const auto viewers = std::make_shared<MediaViewersLink>();
+    linkGalleryViewer(*viewers, kernel_.state,
+                      chatGalleryServices(kernel_.state, kernel_.store, messaging_->mediaAvailability()));
+    registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
     *presentHints_ = kernel_.state.features().messageHints;
     homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
     HomePorts::shared().groups = homeGroups_;

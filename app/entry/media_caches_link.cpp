@@ -62,9 +62,11 @@ std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state)
     return std::make_shared<CachesLink>(state);
 }
 
-std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media)
+std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media,
+                                                                 std::shared_ptr<MediaViewers> viewers)
 {
     auto services = std::make_shared<MediaBubbleServices>();
+    services->viewers = std::move(viewers);
     const QPointer<AppState> live(&state);
     const QPointer<MediaAvailability> availability(&media);
     services->ensureMediaAvailable = [availability](ChatMessage message) -> QCoro::Task<QString> {

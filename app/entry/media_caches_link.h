@@ -12,13 +12,15 @@ class MediaAvailability;
 struct MediaBubbleServices;
 class ImageMetadataPort;
 class MediaCachesPort;
+class MediaViewers;
 class VideoPreviewSource;
 
 [[nodiscard]] std::shared_ptr<MediaCachesPort> mediaCachesPort(AppState& state);
 [[nodiscard]] std::shared_ptr<ImageMetadataPort> imageMetadataPort(AppState& state);
 [[nodiscard]] std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state);
-// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services;
-// the viewers stay empty until the gallery, the player and the reader are there.
-[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media);
+// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services,
+// and the viewers a tap opens.
+[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media,
+                                                                              std::shared_ptr<MediaViewers> viewers);
 
 } // namespace kavo

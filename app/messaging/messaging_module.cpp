@@ -240,6 +240,7 @@ void MessagingModule::makeReceivedMedia(const AppKernel& kernel, const Messaging
     completion.road = road_;
     completion.session = &kernel.session;
     completion.processing = processing_;
+    completion.gallery = neighbours.gallery;
     mediaCompletion_ = std::make_shared<MediaSendCompletion>(kernel.state, *mediaAvailability_, std::move(completion));
     imagePreparation_ = std::make_shared<OutboxImagePreparation>(kernel.state, processing_, neighbours.imageMetadata);
     imagePreparation_->setOutbox(messaging_->outbox);

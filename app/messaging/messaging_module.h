@@ -29,6 +29,7 @@ class DeliveryRelay;
 class ForegroundModuleNotificationCleanup;
 class HistoryClear;
 class FreshKeyGate;
+class GallerySourcesPort;
 class GroupLink;
 class InboxLinkedPort;
 class LinkedDeviceSessionPort;
@@ -76,6 +77,8 @@ struct MessagingNeighbours {
     // The picture-header and video-frame caches: they forget withdrawn media and keep the ratios a send knew.
     std::shared_ptr<MediaCachesPort> caches;
     std::shared_ptr<ImageMetadataPort> imageMetadata;
+    // The open galleries' hold on shown files: the media send's completion defers deleting those.
+    std::shared_ptr<GallerySourcesPort> gallery;
 };
 
 class MessagingModule final : public AppModule {

@@ -5,8 +5,9 @@
 // conversation's page, where the read pass marks the text read, a reply typed and sent through the outbox on
 // the virtual clock, relayed to the phone (which opens its copy to the typed text) and shown in its pending
 // row's place as "Sent"; then the page left again with Esc and the row without its badge; a picture from
-// the peer's phone shown in its bubble, read on its first painted frame; and the first message's
-// notification clicked from the settings, which opens that conversation once, as a page or in the pane.
+// the peer's phone shown in its bubble, read on its first painted frame, then opened in the gallery by a
+// click and closed with Esc; and the first message's notification clicked from the settings, which opens
+// that conversation once, as a page or in the pane.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
@@ -22,6 +23,8 @@
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
 #include "home/home_chat_list.h"
+#include "media/gallery/chat_image_gallery.h"
+#include "media/gallery/gallery_image_page.h"
 #include "home/home_conversation_pane.h"
 #include "home/home_conversations.h"
 #include "messaging/chat_outbox.h"
@@ -47,6 +50,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +137,36 @@ protected:
         // Its first painted frame marked it read.
         ASSERT_TRUE(advanceUntil([&] { return homeUnreadCount(state, QStringLiteral("peer")) == 0; }));
         EXPECT_TRUE(bubble()->countdownStarted());
+    }
+
+    // A click on the received picture opens the gallery over the whole window on that picture, which it
+    // shows; Esc closes it and the conversation is in front again.
+    void openThePictureInTheGallery(KavoPrivateChatApp& root)
+    {
+        auto* chat = find<ChatScreen>(QStringLiteral("conversation-peer"));
+        ASSERT_NE(chat, nullptr);
+        QWidget* row = chat->transcript()->rowWidget(QStringLiteral("r2"));
+        auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
+        ASSERT_NE(bubble, nullptr);
+        QTest::mouseClick(bubble, Qt::LeftButton, {}, bubble->rect().center());
+        ASSERT_TRUE(settleUntil([&] {
+            return root.navigator()->currentName().startsWith(QLatin1String(ChatImageGallery::routePrefix));
+        }));
+        root.navigator()->finishTransition();
+        auto* gallery = find<ChatImageGallery>(QStringLiteral("chat-image-gallery"));
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_EQ(gallery->currentId(), QStringLiteral("r2"));
+        ASSERT_TRUE(advanceUntil([&] {
+            GalleryImagePage* page = gallery->currentPage();
+            return page && page->image() && page->decoded();
+        }));
+        EXPECT_FALSE(chat->isVisible());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : gallery, Qt::Key_Escape);
+        ASSERT_TRUE(settleUntil([&] { return root.navigator()->currentName() == QStringLiteral("kavos-conversation:peer"); }));
+        root.navigator()->finishTransition();
+        EXPECT_TRUE(settleUntil([&] { return chat->isVisible(); }));
+        const QPointer<ChatImageGallery> closed(gallery);
+        EXPECT_TRUE(!closed || !closed->isVisible());
     }
 
     [[nodiscard]] int shownConversations() const
@@ -352,6 +386,7 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     EXPECT_TRUE(settleUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
 
     receivePicture(root, route);
+    openThePictureInTheGallery(root);
     // Back to the list before the first message's notification is clicked.
     root.navigator()->pop();
     ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));

@@ -21,6 +21,7 @@
 #include "store/local_store.h"
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
+#include "gallery_screens.h"
 #include "media_screens.h"
 #include "message_row_screens.h"
 #include "translation_screens.h"
@@ -308,6 +309,7 @@ std::map<QString, Fixture> fixtures()
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
     rows.merge(tools::translationScreens());
     rows.merge(tools::mediaScreens());
+    rows.merge(tools::galleryScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();

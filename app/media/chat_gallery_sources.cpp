@@ -1,0 +1,49 @@
+#include "media/chat_gallery_sources.h"
+
+#include "base/async.h"
+#include "base/workers.h"
+#include "session/app_state.h"
+
+#include <QFile>
+
+namespace kavo::media {
+
+ChatGallerySources& ChatGallerySources::of(AppState& state)
+{
+    if (auto* existing = state.findChild<ChatGallerySources*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
+    return *new ChatGallerySources(state);
+}
+
+ChatGallerySources::ChatGallerySources(AppState& state) : QObject(&state) {}
+
+bool ChatGallerySources::gallerySourceHeld(const QString& file) const
+{
+    return holds_.value(file) > 0;
+}
+
+bool ChatGallerySources::deferGallerySourceDeletion(const QString& file)
+{
+    if (!gallerySourceHeld(file)) return false;
+    deletions_.insert(file);
+    return true;
+}
+
+void ChatGallerySources::holdGallerySource(const QString& path)
+{
+    ++holds_[path];
+}
+
+void ChatGallerySources::releaseGallerySource(const QString& path)
+{
+    const int left = holds_.value(path) - 1;
+    if (left > 0) {
+        holds_[path] = left;
+        return;
+    }
+    holds_.remove(path);
+    if (!deletions_.remove(path)) return;
+    // Off the interface thread; a file that cannot be removed stays (nothing waits on it).
+    fireAndForget(runOnWorker(workerPool("media"), [path] { return QFile::remove(path); }), "a released gallery file's deletion");
+}
+
+} // namespace kavo::media
