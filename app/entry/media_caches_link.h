@@ -17,8 +17,8 @@ class VideoPreviewSource;
 [[nodiscard]] std::shared_ptr<MediaCachesPort> mediaCachesPort(AppState& state);
 [[nodiscard]] std::shared_ptr<ImageMetadataPort> imageMetadataPort(AppState& state);
 [[nodiscard]] std::shared_ptr<VideoPreviewSource> videoPreviewSource(AppState& state);
-// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services;
-// the viewers stay empty until the gallery, the player and the reader are there.
+// The media bubbles' decrypted copies, withdrawn media and read countdowns over the account's services,
+// and the viewers a tap opens.
 [[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media);
 
 } // namespace kavo

@@ -22,6 +22,7 @@
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
 #include "media_screens.h"
+#include "reader_screens.h"
 #include "message_row_screens.h"
 #include "translation_screens.h"
 #include "tests/support/fake_server.h"
@@ -304,6 +305,7 @@ std::map<QString, Fixture> fixtures()
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
     rows.merge(tools::translationScreens());
     rows.merge(tools::mediaScreens());
+    rows.merge(tools::readerScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();
