@@ -12,6 +12,7 @@
 #include "tests/media/docx_builder.h"
 #include "tests/media/fake_video_player.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_view_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,7 +113,15 @@ void buildReaders(QWidget& sheet, AppState& state)
     auto* columns = new QHBoxLayout(&sheet);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(1);
-    const auto add = [&](DocumentPreview* preview) { columns->addWidget(preview, 1); };
+    // Each reader fills a pane of its own, as it does beside the conversation list.
+    const auto add = [&](DocumentPreview* preview) {
+        auto* pane = new QWidget;
+        new VeradViewScope(pane);
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(preview);
+        columns->addWidget(pane, 1);
+    };
     add(new DocumentPreview(state, documentMessage(state, QStringLiteral("d1"), QStringLiteral("Meeting minutes.docx"), 14'200),
                             std::nullopt, writeBytes(QStringLiteral("minutes.docx"), docx::wordDocument(minutes)), {}));
     add(new DocumentPreview(state, documentMessage(state, QStringLiteral("d2"), QStringLiteral("Quarterly report.pdf"), 88'000),

@@ -5,7 +5,6 @@
 #include "media/player/call_activity.h"
 #include "platform/folders.h"
 #include "session/app_state.h"
-#include "verad/delayed_spinner.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_style.h"
@@ -228,7 +227,6 @@ VideoPlaybackView::VideoPlaybackView(AppState& state, VideoPlaybackInputs inputs
     setObjectName(QStringLiteral("video-playback"));
     setFocusPolicy(Qt::StrongFocus);
     foreground_ = state_.lock().foreground;
-    spinner_ = new DelayedSpinner(state_.clock(), this);
     playPause_ = new VideoControlButton(VideoControlButton::Icon::play, 56, this);
     playPause_->setObjectName(QStringLiteral("video-play-pause"));
     playPause_->setIcon(VideoControlButton::Icon::play, inputs_.playLabel);
@@ -495,14 +493,12 @@ void VideoPlaybackView::setPageState(bool current, bool animationsEnabled)
 void VideoPlaybackView::arrange()
 {
     const Shown now = shown();
-    spinner_->setVisible(now == Shown::loading);
     error_->setVisible(now == Shown::error);
     retryButton_->setVisible(reportError_.has_value());
     const bool player = now == Shown::player;
     const QSizeF size = pictureSize(QSizeF(width(), height()), player ? aspect() : kDefaultAspect);
     const double blockHeight = size.height() + (player ? kProgressRoom : 0);
     picture_ = QRectF(QPointF((width() - size.width()) / 2, (height() - blockHeight) / 2), size);
-    spinner_->move(int(picture_.center().x() - spinner_->width() / 2.0), int(picture_.center().y() - spinner_->height() / 2.0));
     error_->setGeometry(rect());
     const bool playing = player && player_ && player_->isPlaying();
     playPause_->setIcon(playing ? VideoControlButton::Icon::pause : VideoControlButton::Icon::play,
@@ -544,7 +540,18 @@ void VideoPlaybackView::paintEvent(QPaintEvent*)
         painter.drawEllipse(QPointF(circle.center().x(), circle.bottom() - 8), 1.6, 1.6);
         return;
     }
-    if (shown() == Shown::loading || !player_) return;
+    if (shown() == Shown::loading) {
+        // The 16:9 box with a progress circle until the player is ready.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(picture_, QColor(0x16, 0x16, 0x18));
+        const QRectF circle(picture_.center() - QPointF(18, 18), QSizeF(36, 36));
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 3.5));
+        painter.drawEllipse(circle);
+        painter.setPen(QPen(QColor::fromRgba(kPlayed), 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(circle, 90 * 16, -100 * 16);
+        return;
+    }
+    if (!player_) return;
     const QImage frame = player_->frame();
     if (!frame.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

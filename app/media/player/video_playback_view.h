@@ -24,7 +24,6 @@ namespace kavo {
 
 class AppState;
 class CallActivity;
-class DelayedSpinner;
 class VideoControlButton;
 class VideoMutedChip;
 class VideoProgressBar;
@@ -117,7 +116,6 @@ private:
     std::optional<QString> reportError_;
     QRectF picture_;
 
-    DelayedSpinner* spinner_ = nullptr;
     VideoControlButton* playPause_ = nullptr;
     VideoControlButton* closeButton_ = nullptr;
     VideoMutedChip* chip_ = nullptr;

@@ -272,7 +272,10 @@ void DocumentPreview::showParagraphs(const QStringList& paragraphs)
     const QTextCharFormat plain;
     for (const QString& paragraph : paragraphs) {
         cursor.insertBlock(spaced, plain);
-        cursor.insertText(paragraph);
+        // A line break stays inside its paragraph (a line feed would start a new block).
+        QString text = paragraph;
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        cursor.insertText(text);
     }
     text_->moveCursor(QTextCursor::Start);
     stack_->addWidget(text_);

@@ -3,13 +3,15 @@
 #include "base/errors.h"
 
 #include <QAudioOutput>
-#include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <coroutine>
+#include <utility>
 
 namespace kavo {
 
@@ -21,6 +23,20 @@ struct QtVideoPlayer::Parts {
     QImage frame;
     double aspect = 0;
     bool initialized = false;
+    // The initialisation waiting for the file to load or fail; resumed once.
+    std::coroutine_handle<> loading;
+
+    [[nodiscard]] bool settled() const
+    {
+        const QMediaPlayer::MediaStatus status = player.mediaStatus();
+        return player.error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia ||
+               status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::InvalidMedia ||
+               status == QMediaPlayer::EndOfMedia;
+    }
+    void resumeLoading()
+    {
+        if (loading && settled()) std::exchange(loading, {}).resume();
+    }
 };
 
 QtVideoPlayer::QtVideoPlayer(QString path, QObject* parent) : VideoPlayer(parent), d_(std::make_unique<Parts>())
@@ -30,11 +46,17 @@ QtVideoPlayer::QtVideoPlayer(QString path, QObject* parent) : VideoPlayer(parent
     d_->player.setVideoSink(&d_->sink);
     const auto changedNow = [this] { emit changed(); };
     connect(&d_->player, &QMediaPlayer::playbackStateChanged, this, changedNow);
-    connect(&d_->player, &QMediaPlayer::mediaStatusChanged, this, changedNow);
+    connect(&d_->player, &QMediaPlayer::mediaStatusChanged, this, [this] {
+        d_->resumeLoading();
+        emit changed();
+    });
     connect(&d_->player, &QMediaPlayer::positionChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::durationChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::bufferProgressChanged, this, changedNow);
-    connect(&d_->player, &QMediaPlayer::errorOccurred, this, changedNow);
+    connect(&d_->player, &QMediaPlayer::errorOccurred, this, [this] {
+        d_->resumeLoading();
+        emit changed();
+    });
     connect(&d_->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         d_->frame = frame.toImage();
         if (frame.height() > 0) d_->aspect = double(frame.width()) / frame.height();
@@ -51,13 +73,13 @@ QCoro::Task<void> QtVideoPlayer::initialize()
 {
     if (!QFileInfo(d_->path).isFile()) throw StateError("Video file is missing");
     d_->player.setSource(QUrl::fromLocalFile(d_->path));
-    const auto settled = [this] {
-        const QMediaPlayer::MediaStatus status = d_->player.mediaStatus();
-        return d_->player.error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia ||
-               status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::InvalidMedia ||
-               status == QMediaPlayer::EndOfMedia;
+    struct Loaded {
+        Parts* parts;
+        bool await_ready() const noexcept { return parts->settled(); }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { parts->loading = handle; }
+        void await_resume() const noexcept {}
     };
-    while (!settled()) co_await qCoro(this, &VideoPlayer::changed);
+    co_await Loaded{d_.get()};
     if (d_->player.error() != QMediaPlayer::NoError || d_->player.mediaStatus() == QMediaPlayer::InvalidMedia) {
         const QString reason = d_->player.errorString();
         throw FormatError(reason.isEmpty() ? std::string("Video cannot be played") : reason.toStdString());
