@@ -17,9 +17,10 @@ namespace kavo {
 
 struct QtVideoPlayer::Parts {
     QString path;
-    QMediaPlayer player;
+    // The player goes first: it holds the output and the sink until it is gone.
     QAudioOutput audio;
     QVideoSink sink;
+    QMediaPlayer player;
     QImage frame;
     double aspect = 0;
     bool initialized = false;
@@ -66,7 +67,10 @@ QtVideoPlayer::QtVideoPlayer(QString path, QObject* parent) : VideoPlayer(parent
 
 QtVideoPlayer::~QtVideoPlayer()
 {
+    disconnect(&d_->sink, nullptr, this, nullptr);
     d_->player.stop();
+    d_->player.setVideoSink(nullptr);
+    d_->player.setAudioOutput(nullptr);
 }
 
 QCoro::Task<void> QtVideoPlayer::initialize()
