@@ -198,6 +198,8 @@ void DocumentPreview::refresh()
         }
     }
     stack_->setCurrentWidget(shown);
+    // The content is made after the button; Tab still reaches it first.
+    if (shown->focusPolicy() != Qt::NoFocus) QWidget::setTabOrder(shown, open_);
 }
 
 bool DocumentPreview::available() const
