@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/media_readers_link.h"
 #include "media/media_caches.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_ports.h"
@@ -83,6 +84,7 @@ std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state
                                                             std::move(visible), minimumSeconds);
         co_await std::move(starting);
     };
+    services->viewers = withMediaReaders(std::move(services->viewers), state, media);
     return services;
 }
 

@@ -23,6 +23,7 @@
 #include "conversation_kit_screens.h"
 #include "gallery_screens.h"
 #include "media_screens.h"
+#include "reader_screens.h"
 #include "message_row_screens.h"
 #include "translation_screens.h"
 #include "tests/support/fake_server.h"
@@ -310,6 +311,7 @@ std::map<QString, Fixture> fixtures()
     rows.merge(tools::translationScreens());
     rows.merge(tools::mediaScreens());
     rows.merge(tools::galleryScreens());
+    rows.merge(tools::readerScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();
