@@ -94,7 +94,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     setObjectName(QStringLiteral("home-screen"));
     if (!linkedComputer() && HomePorts::shared().makeSocial) social_ = HomePorts::shared().makeSocial(context_.state);
 
-    tabArea_ = new FillBox(this);
+    // Not a fill box: the floating bar overlays it at its foot, and placeShell sizes the stack.
+    tabArea_ = new QWidget(this);
     tabArea_->setObjectName(QStringLiteral("home-tab-area"));
     tabs_ = new QStackedWidget;
     tabs_->setObjectName(QStringLiteral("home-tabs"));

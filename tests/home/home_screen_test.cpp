@@ -142,6 +142,24 @@ TEST_F(HomeScreenTest, TheWidthAndHeightPickBarRailAndPanes)
     }
 }
 
+TEST_F(HomeScreenTest, TheFloatingBarKeepsToTheBottomAndLeavesTheChatsListInSight)
+{
+    // Opened narrow, widened to a rail and narrowed again: each time the bar floats over the list's foot.
+    const QSize sizes[] = {{480, 760}, {900, 700}, {480, 700}, {599, 640}};
+    HomeScreen& home = makeHome(signedInState(), sizes[0]);
+    for (const QSize size : sizes) {
+        resize(size);
+        if (!home.bar()->isVisible()) continue;
+        const QWidget* area = home.bar()->parentWidget();
+        const int barHeight = home.bar()->sizeHint().height();
+        EXPECT_EQ(home.bar()->geometry(), QRect(20, area->height() - 24 - barHeight, area->width() - 40, barHeight))
+            << size.width() << "x" << size.height();
+        const QWidget* middle = home.childAt(home.rect().center());
+        EXPECT_TRUE(middle && (middle == home.listColumn() || home.listColumn()->isAncestorOf(middle)))
+            << size.width() << "x" << size.height() << ": " << (middle ? middle->metaObject()->className() : "nothing");
+    }
+}
+
 TEST_F(HomeScreenTest, APushedConversationMovesIntoThePaneAndBackFullSizeAsTheVeryViewWithItsText)
 {
     HomeScreen& home = makeHome(signedInState(), {500, 700});
