@@ -63,6 +63,12 @@ protected:
     KavoPrivateChatApp& makeRoot() { return makeProductionRoot({}, QSize(480, 720)); }
 
     template <typename T = QWidget> T* find(const QString& key) const { return root_->findChild<T*>(key); }
+    // A row keeps its badge hidden while nothing is unread: the badge counts only when shown.
+    VeradUnreadBadge* shownUnread(const QString& peer) const
+    {
+        auto* badge = find<VeradUnreadBadge>(QStringLiteral("avatar-unread-") + peer);
+        return badge && !badge->isHidden() ? badge : nullptr;
+    }
 
     // Runs the event loop and the frames until the condition holds.
     bool settleUntil(const std::function<bool()>& condition)
@@ -112,7 +118,7 @@ protected:
         linked.copies.push_back(sealedCopy(peerPhone, route, QStringLiteral("6a1d2e3f-4b5c-4d6e-8f70-8192a3b4c5d6"),
                                            QStringLiteral("r2"), QString::fromStdString(manifest.toJson().dump()),
                                            QStringLiteral("image"), manifest.mediaId));
-        ASSERT_TRUE(advanceUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+        ASSERT_TRUE(advanceUntil([&] { return shownUnread(QStringLiteral("peer")) != nullptr; }));
 
         auto* row = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
         ASSERT_NE(row, nullptr);
@@ -273,11 +279,11 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     const QString relayId = QStringLiteral("5f0c1d2e-3a4b-4c5d-8e6f-7a8b9c0d1e2f");
     linked.copies.push_back(sealedCopy(peerPhone, route, relayId, QStringLiteral("r1"), QStringLiteral("hello from noor")));
 
-    ASSERT_TRUE(advanceUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) != nullptr; }));
+    ASSERT_TRUE(advanceUntil([&] { return shownUnread(QStringLiteral("peer")) != nullptr; }));
     auto* row = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->accessibleName(), QStringLiteral("noor"));
-    EXPECT_EQ(find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer"))->count(), 1);
+    EXPECT_EQ(shownUnread(QStringLiteral("peer"))->count(), 1);
     // The chats destination carries the count in its name.
     EXPECT_TRUE(home->bar()->destination(0)->accessibleName().contains(QLatin1Char('1')));
 
@@ -383,7 +389,7 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
         auto* listed = find<VeradConversationRow>(QStringLiteral("conversation-row-peer"));
         return listed && listed->isVisible();
     }));
-    EXPECT_TRUE(settleUntil([&] { return find<VeradUnreadBadge>(QStringLiteral("avatar-unread-peer")) == nullptr; }));
+    EXPECT_TRUE(settleUntil([&] { return shownUnread(QStringLiteral("peer")) == nullptr; }));
 
     receivePicture(root, route);
     openThePictureInTheGallery(root);

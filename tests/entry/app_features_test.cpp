@@ -330,10 +330,16 @@ TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroup
     startPrimarySession(root);
     runSync(port->refreshGroups(true));
     EXPECT_GE(groupRoutes.listRequests(), 1);
-    const QList<HomeGroup> expected{{QStringLiteral("g1"), QStringLiteral("Trip"), QStringLiteral("active")},
-                                    {QStringLiteral("g2"), QStringLiteral("Party"), QStringLiteral("invited")}};
-    EXPECT_EQ(port->groups(), expected);
-    EXPECT_TRUE(port->listedGroups().contains(expected.front()));
+    // Each group as id, title and status, with its members as the server sent them.
+    const auto summary = [](const QList<HomeGroup>& groups) {
+        QStringList out;
+        for (const HomeGroup& group : groups)
+            out << group.id + u' ' + group.title + u' ' + group.status + u' ' + QString::number(group.members.size());
+        return out;
+    };
+    EXPECT_EQ(summary(port->groups()), QStringList({QStringLiteral("g1 Trip active 2"), QStringLiteral("g2 Party invited 2")}));
+    EXPECT_TRUE(summary(port->listedGroups()).contains(QStringLiteral("g1 Trip active 2")));
+    EXPECT_EQ(port->groups().front().members.at(1).value("id", std::string()), "peer");
     // The invitation counts on the chats badge.
     EXPECT_EQ(port->chatActivityCount(), 1);
 
