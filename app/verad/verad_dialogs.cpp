@@ -77,7 +77,9 @@ public:
         column->setContentsMargins(24, 24, 24, 20);
         column->setSpacing(16);
         column->addWidget(text(title, theme.textTheme[VeradTextRole::headlineSmall], theme.tokens.ink, panel));
-        column->addWidget(text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.tokens.inkSecondary, panel));
+        // A dialog whose body is its footer (an edit field) shows no empty line above it.
+        if (!message.isEmpty())
+            column->addWidget(text(message, theme.textTheme[VeradTextRole::bodyMedium], theme.tokens.inkSecondary, panel));
         if (options.footer != nullptr) {
             options.footer->setParent(panel);
             column->addWidget(options.footer);

@@ -172,6 +172,25 @@ TEST_F(VeradOverlayTest, EnterPressesTheFocusedAnswerAndConfirmsFromTheFooter)
     }
 }
 
+TEST_F(VeradOverlayTest, ADialogWithoutAMessageShowsNoEmptyLineAboveItsFooter)
+{
+    for (const QString& message : {QStringLiteral("A new name"), QString()}) {
+        auto* field = new QLineEdit;
+        auto result = caught(showVeradConfirmDialog(page, QStringLiteral("Rename"), message, QStringLiteral("Cancel"),
+                                                    QStringLiteral("Save"), {false, field, {}, {}}));
+        finish();
+        std::vector<QString> texts;
+        for (auto* label : host->topModal()->findChildren<QLabel*>())
+            texts.push_back(label->text());
+        const std::vector<QString> expected = message.isEmpty() ? std::vector<QString>{QStringLiteral("Rename")}
+                                                                : std::vector<QString>{QStringLiteral("Rename"), message};
+        EXPECT_EQ(texts, expected);
+        QTest::keyClick(field, Qt::Key_Escape);
+        finish();
+        EXPECT_TRUE(result->done);
+    }
+}
+
 TEST_F(VeradOverlayTest, TheVeilCoversThePageOutsideTheDialog)
 {
     openDialog(page);
