@@ -38,7 +38,7 @@ std::vector<QByteArray> kavoFuzzSeeds()
     seeds.push_back(("Hi\n" + link + "&kind=invite").toUtf8());
     seeds.push_back(("Hi\n" + link + "#x").toUtf8());
     seeds.push_back(("Hi\u202E\n" + link).toUtf8());
-    seeds.push_back(("Hi\n" + link.replace(QStringLiteral("r_1"), QStringLiteral("r%5F1"))).toUtf8());
+    seeds.push_back(("Hi\n" + QString(link).replace(QStringLiteral("r_1"), QStringLiteral("r%5F1"))).toUtf8());
     seeds.push_back(QByteArray("plain text with https://example.com/g/x?game=a&kind=invite"));
     seeds.push_back(QByteArray("\xed\xa0\xbd\n\xff\xfe"));
     return seeds;
