@@ -96,6 +96,21 @@ QString cutCaption(const QString& caption, int clusters)
     return caption.left(end) + QChar(0x2026);
 }
 
+// At most `limit` clusters: a text of no more code units passes at once, a longer one is counted only
+// until it passes the limit.
+bool withinClusters(const QString& text, int limit)
+{
+    if (text.size() <= limit)
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++count > limit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t qHash(const GameCardLink& link, std::size_t seed) noexcept
@@ -188,8 +203,7 @@ std::optional<GameCardLink> parseGameCard(const QString& text)
     // comparison, so the URL parse is spared.
     if (!link.startsWith(linkPrefix()))
         return std::nullopt;
-    if (caption.isEmpty() || holdsUnsafe(caption)
-        || gameCardClusterCount(caption) > gameCardMaxCaptionClusters)
+    if (caption.isEmpty() || holdsUnsafe(caption) || !withinClusters(caption, gameCardMaxCaptionClusters))
         return std::nullopt;
 
     const QUrl url(link, QUrl::StrictMode);
