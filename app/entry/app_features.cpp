@@ -7,6 +7,7 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/game_chat_link.h"
 #include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
 #include "entry/media_caches_link.h"
@@ -94,6 +95,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     *presentHints_ = kernel_.state.features().messageHints;
     homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
     HomePorts::shared().groups = homeGroups_;
+    linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),

@@ -225,7 +225,7 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
     }
 
     if (path == u"/social/capabilities" && request.method == "GET")
-        return answer(Json{{"enabled", true}, {"circles", true}, {"game_hall", true}});
+        return answer(Json{{"enabled", true}, {"circles", true}, {"game_hall", gameHallOffered_}});
     if (path == u"/social/activity" && request.method == "GET") return activity(*user);
     if (path.startsWith(u"/social/activity/")) {
         const QStringList parts = path.mid(17).split(u'/');

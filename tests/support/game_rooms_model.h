@@ -80,6 +80,8 @@ public:
     [[nodiscard]] QStringList appliedOperations(const QString& userId) const;
 
     [[nodiscard]] static const Json& catalogue();
+    // Whether the capabilities announce the game hall (they do unless told otherwise).
+    void setGameHallOffered(bool offered) { gameHallOffered_ = offered; }
 
 private:
     struct Room;
@@ -107,6 +109,7 @@ private:
     [[nodiscard]] QString now() const;
 
     Clock& clock_;
+    bool gameHallOffered_ = true;
     std::mt19937_64 random_;
     QMap<QString, QString> usersByToken_;
     QMap<QString, QString> names_;

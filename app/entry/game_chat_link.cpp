@@ -1,0 +1,62 @@
+// The root's wiring of games in conversations.
+#include "entry/game_chat_link.h"
+
+#include "base/api_exception.h"
+#include "base/errors.h"
+#include "games/chat/game_card_preview.h"
+#include "games/chat/game_chat_photos.h"
+#include "games/chat/game_chat_social.h"
+#include "messaging/history_clear.h"
+#include "messaging/media_availability.h"
+#include "messaging/message_recall.h"
+#include "net/api_client.h"
+#include "platform/folders.h"
+#include "session/app_state.h"
+#include "session/session_client.h"
+#include "store/local_store.h"
+#include "store/message_repository.h"
+
+#include <QPointer>
+
+namespace kavo {
+
+void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& store, MediaAvailability& media)
+{
+    registerGameChatNeighbours();
+    SessionClient* client = &session;
+    setGameChatSocialPorts([client](AppState&) {
+        SocialPorts ports;
+        ports.sessionApi = [client](std::optional<QString> token) { return client->sessionApi(std::move(token)); };
+        return ports;
+    });
+    const QPointer<AppState> live(&state);
+    const QPointer<MediaAvailability> availability(&media);
+    GameChatPhotoServices photos;
+    photos.loadMessageById = [&store](QString id) -> QCoro::Task<std::optional<ChatMessage>> {
+        auto loading = store.messages().loadMessageById(std::move(id));
+        const store::MessageRecord record = co_await std::move(loading);
+        co_return record ? std::optional<ChatMessage>(*record) : std::nullopt;
+    };
+    photos.ensureMediaAvailable = [availability](ChatMessage message) -> QCoro::Task<QString> {
+        if (!availability)
+            throw ApiException("Media is unavailable");
+        auto ensuring = availability->ensureMediaAvailable(std::move(message));
+        co_return co_await std::move(ensuring);
+    };
+    photos.recallMessage = [live](ChatMessage message) -> QCoro::Task<void> {
+        if (!live || live->features().messageRecall == nullptr)
+            co_return;
+        auto recalling = live->features().messageRecall->recallMessage(std::move(message));
+        co_await std::move(recalling);
+    };
+    photos.deleteLocalMessage = [live](QString id) -> QCoro::Task<void> {
+        if (!live || live->features().historyClear == nullptr)
+            co_return;
+        auto deleting = live->features().historyClear->deleteLocalMessage(std::move(id));
+        co_await std::move(deleting);
+    };
+    photos.temporaryFolder = [] { return StandardFolders::temporary(); };
+    setGameChatPhotoServices(std::move(photos));
+}
+
+} // namespace kavo

@@ -1,0 +1,43 @@
+// The chat game ledger: this device's memory of which conversation a game room belongs to, with the mark
+// that the room's result card was sent, claimed or seen. Stored per signed-in user in the preferences;
+// rooms older than 14 days are forgotten at load, at most 100 are kept at a save. The operations of one
+// app state run one after another, so a claim is an atomic test-and-set.
+#pragma once
+
+#include "base/json_fwd.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace kavo {
+
+class AppState;
+
+class GameChatLedger final {
+public:
+    GameChatLedger() = delete;
+
+    static constexpr std::chrono::seconds maxAge{1'209'600};
+    static constexpr int maxRooms = 100;
+
+    // "game_chat_rooms_v1:" and the user id.
+    [[nodiscard]] static QString prefsKey(const QString& userId);
+
+    // Writes the room's entry ("c", "g", "s" when given, "t" now; a result mark already there is kept).
+    static QCoro::Task<void> record(AppState& state, QString conversationKey, QString gameId, QString roomId,
+                                    std::optional<QString> spaceId = std::nullopt);
+    static QCoro::Task<void> forget(AppState& state, QString roomId);
+    // A copy of the room's entry object, or none.
+    static QCoro::Task<std::optional<Json>> entry(AppState& state, QString roomId);
+    // True when the room had an entry without the mark, which now has it.
+    static QCoro::Task<bool> claimResult(AppState& state, QString roomId);
+    // Removes the mark (a failed send of the result card).
+    static QCoro::Task<void> releaseResult(AppState& state, QString roomId);
+    // Sets the mark of an entry that lacks it (the result card is already in the conversation).
+    static QCoro::Task<void> markResult(AppState& state, QString roomId);
+};
+
+} // namespace kavo

@@ -1,0 +1,298 @@
+// Posting the result card of a finished room once, into the conversation the ledger binds it to.
+#include "games/chat/game_chat_results.h"
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "games/chat/game_card.h"
+#include "games/chat/game_chat_conversation.h"
+#include "games/chat/game_chat_ledger.h"
+#include "games/chat/game_chat_outcome.h"
+#include "games/chat/game_chat_rooms.h"
+#include "games/chat/game_chat_social.h"
+#include "games/chat/game_chat_texts.h"
+#include "games/shell/game_room_observers.h"
+#include "home/home_ports.h"
+#include "session/app_state.h"
+#include "session/contact_names.h"
+#include "social/bounded_id_set.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace kavo {
+namespace {
+
+// Result keys of cards present in their conversation or sent from here during this run.
+BoundedIdSet& seenKeys()
+{
+    static BoundedIdSet keys(GameChatResults::maxSeen);
+    return keys;
+}
+
+// Rooms whose result is being handled now.
+QSet<QString>& sendingRooms()
+{
+    static QSet<QString> rooms;
+    return rooms;
+}
+
+GameChatRoomOpener& roomOpener()
+{
+    static GameChatRoomOpener opener;
+    return opener;
+}
+
+QString resultKey(const QString& conversationKey, const QString& roomId) { return conversationKey + QLatin1Char('|') + roomId; }
+
+std::optional<QString> textMember(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value != nullptr ? jsonString(*value) : std::nullopt;
+}
+
+Json seatsOf(const Json& room)
+{
+    const Json* seats = jsonMember(room, "seats");
+    return seats != nullptr && seats->is_array() ? *seats : Json::array();
+}
+
+bool marked(const Json& entry)
+{
+    const Json* mark = jsonMember(entry, "r");
+    return mark != nullptr && mark->is_boolean() && mark->get<bool>();
+}
+
+// Takes the room id out of the sending set however the observation ends.
+struct SendingClaim {
+    QString roomId;
+    ~SendingClaim() { sendingRooms().remove(roomId); }
+};
+
+} // namespace
+
+bool gameChatHuman(const Json& value)
+{
+    return value.is_string() && !value.get_ref<const std::string&>().starts_with("bot:");
+}
+
+bool gameChatRoomFinished(const Json& room)
+{
+    const std::optional<QString> phase = textMember(room, "phase");
+    if (phase == QLatin1String("finished"))
+        return true;
+    if (phase != QLatin1String("playing"))
+        return false;
+    const Json* position = jsonMember(room, "position");
+    if (position == nullptr || !position->is_object() || jsonMember(*position, "error") != nullptr)
+        return false;
+    const std::optional<QString> status = textMember(*position, "status");
+    return status == QLatin1String("won") || status == QLatin1String("draw") || status == QLatin1String("finished")
+        || textMember(*position, "phase") == QLatin1String("finished");
+}
+
+bool gameChatPostsResult(const Json& room, const QString& userId, Timestamp now)
+{
+    const Json seats = seatsOf(room);
+    const std::string user = userId.toStdString();
+    const auto holds = [&](const Json& holder) { return holder.is_string() && holder.get_ref<const std::string&>() == user; };
+    if (std::none_of(seats.begin(), seats.end(), holds))
+        return false;
+    std::optional<std::string> poster;
+    const Json* host = jsonMember(room, "host_id");
+    if (host != nullptr && gameChatHuman(*host)
+        && std::any_of(seats.begin(), seats.end(), [&](const Json& seat) { return seat == *host; }))
+        poster = host->get<std::string>();
+    if (!poster) {
+        const auto human = std::find_if(seats.begin(), seats.end(), [](const Json& seat) { return gameChatHuman(seat); });
+        if (human != seats.end())
+            poster = human->get<std::string>();
+    }
+    if (poster == user)
+        return true;
+    const std::optional<Timestamp> updated = Timestamp::tryParse(textMember(room, "updated_at").value_or(QString()));
+    if (!updated)
+        return false;
+    return now.microsSince(*updated) >= std::chrono::duration_cast<std::chrono::microseconds>(GameChatResults::posterGrace).count();
+}
+
+std::optional<QString> gameChatPersonName(const AppState& state, const QString& userId,
+                                          const std::optional<QString>& groupId, GameChatNameUse use)
+{
+    const auto& user = state.session().user;
+    if (user && user->id == userId)
+        return user->name();
+    for (const Contact& contact : state.contacts().contacts) {
+        if (contact.id == userId)
+            return use == GameChatNameUse::shown ? displayContactName(state, contact) : displayUsername(state, contact.name());
+    }
+    if (!groupId || !state.appearance().accountNamesVisible)
+        return std::nullopt;
+    for (const HomeGroup& group : gameChatGroups()) {
+        if (group.id != *groupId || !group.members.is_array())
+            continue;
+        for (const Json& member : group.members) {
+            if (textMember(member, "id") != userId)
+                continue;
+            for (const char* key : {"display_name", "username"}) {
+                if (const std::optional<QString> name = textMember(member, key); name && !name->trimmed().isEmpty())
+                    return name->trimmed();
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+QString gameChatResultText(const AppState& state, const Json& room, const QString& gameId,
+                           const std::optional<QString>& groupId, const std::optional<QString>& spaceId)
+{
+    const AppLanguage language = state.config().language();
+    const Json seats = seatsOf(room);
+    const auto nameOf = [&](int seat) -> QString {
+        if (seat >= 0 && std::size_t(seat) < seats.size() && seats[std::size_t(seat)].is_string()) {
+            const Json& holder = seats[std::size_t(seat)];
+            if (!gameChatHuman(holder))
+                return gameChatTextFor(language, QStringLiteral("bot"));
+            if (const std::optional<QString> name = gameChatPersonName(state, *jsonString(holder), groupId, GameChatNameUse::sent))
+                return *name;
+        }
+        return gameChatTextFor(language, QStringLiteral("player"), {{QStringLiteral("n"), std::int64_t(seat) + 1}});
+    };
+    const std::optional<GameChatOutcome> outcome = gameChatOutcome(language, room, nameOf);
+    QString result = gameChatTextFor(language, QStringLiteral("gameOver"));
+    if (outcome) {
+        result = outcome->headline;
+        if (outcome->detail)
+            result += QStringLiteral(" · ") + *outcome->detail;
+    }
+    const Json* game = jsonMember(room, "game");
+    const QString caption = gameChatTextFor(language, QStringLiteral("captionResult"),
+                                            {{QStringLiteral("game"), gameChatGameNameFor(language, gameId, game)},
+                                             {QStringLiteral("result"), result}});
+    return gameCardText(caption, gameId, QStringLiteral("result"), textMember(room, "id").value_or(QString()), spaceId);
+}
+
+bool GameChatResults::seen(const QString& conversationKey, const QString& roomId)
+{
+    return seenKeys().contains(resultKey(conversationKey, roomId));
+}
+
+void GameChatResults::noteSeen(const QString& conversationKey, const QString& roomId)
+{
+    seenKeys().add(resultKey(conversationKey, roomId));
+}
+
+void GameChatResults::resetForTests()
+{
+    seenKeys().clear();
+    sendingRooms().clear();
+}
+
+QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
+{
+    QPointer<AppState> app(&appState);
+    const std::optional<QString> roomId = textMember(room, "id");
+    if (!roomId || !appState.session().user || !gameChatRoomFinished(room))
+        co_return false;
+    if (sendingRooms().contains(*roomId))
+        co_return false;
+    sendingRooms().insert(*roomId);
+    const SendingClaim claim{*roomId};
+
+    auto reading = GameChatLedger::entry(appState, *roomId);
+    const std::optional<Json> entry = co_await std::move(reading);
+    if (!entry || marked(*entry) || app.isNull())
+        co_return false;
+    const QString conversationKey = textMember(*entry, "c").value_or(QString());
+    if (seen(conversationKey, *roomId)) {
+        auto marking = GameChatLedger::markResult(*app, *roomId);
+        co_await std::move(marking);
+        co_return false;
+    }
+    if (!app->session().user || !gameChatPostsResult(room, app->session().user->id, app->clock().now()))
+        co_return false;
+    const std::optional<GameChatConversation> conversation = GameChatConversation::background(*app, conversationKey);
+    if (!conversation)
+        co_return false;
+    QString gameId;
+    if (const std::optional<QString> recorded = textMember(*entry, "g"))
+        gameId = *recorded;
+    else if (const Json* roomGame = jsonMember(room, "game_id"); roomGame != nullptr && roomGame->is_string())
+        gameId = *jsonString(*roomGame);
+    else
+        gameId = roomGame != nullptr ? dumpJsonText(*roomGame) : QStringLiteral("null");
+    QString text;
+    try {
+        text = gameChatResultText(*app, room, gameId, conversation->groupId, textMember(*entry, "s"));
+    } catch (const ArgumentError&) {
+        // Ids or caption unusable: this device posts no card for the room.
+        co_return false;
+    }
+    auto claiming = GameChatLedger::claimResult(*app, *roomId);
+    if (!co_await std::move(claiming))
+        co_return false;
+    bool handedOver = true;
+    try {
+        auto handing = conversation->sendCard(text);
+        co_await std::move(handing);
+    } catch (...) {
+        // The hand-over failed: the claim is released below so that a later observation tries again.
+        handedOver = false;
+    }
+    if (!handedOver) {
+        if (app) {
+            auto releasing = GameChatLedger::releaseResult(*app, *roomId);
+            co_await std::move(releasing);
+        }
+        co_return false;
+    }
+    noteSeen(conversationKey, *roomId);
+    co_return true;
+}
+
+void gameChatObserveRoom(AppState& state, const Json& room)
+{
+    gameChatAttach(state);
+    if (!gameChatRoomFinished(room))
+        return;
+    fireAndForget([](QCoro::Task<bool> observing) -> QCoro::Task<void> {
+        try {
+            (void)co_await std::move(observing);
+        } catch (...) {
+            // The room page goes on whatever happened to the result card.
+        }
+    }(GameChatResults::observe(state, room)), "game chat result");
+}
+
+void registerGameChatRoomObserver()
+{
+    GameRoomObservers::instance().add(QStringLiteral("gameChat"), [](AppState& state, const Json& room) {
+        gameChatObserveRoom(state, room);
+    });
+}
+
+void setGameChatRoomOpener(GameChatRoomOpener opener) { roomOpener() = std::move(opener); }
+
+QCoro::Task<void> gameChatOpenRoom(QWidget* context, AppState& appState, QString roomId, std::optional<QString> spaceId)
+{
+    QPointer<AppState> app(&appState);
+    gameChatAttach(appState);
+    if (roomOpener()) {
+        auto opening = roomOpener()(context, appState, roomId, spaceId);
+        co_await std::move(opening);
+    }
+    if (app.isNull())
+        co_return;
+    auto fetching = GameChatRooms::of(*app).fetch(roomId, true, spaceId);
+    const GameChatRoomResult answer = co_await std::move(fetching);
+    if (answer.room && app) {
+        auto observing = GameChatResults::observe(*app, *answer.room);
+        (void)co_await std::move(observing);
+    }
+}
+
+} // namespace kavo

@@ -1,0 +1,95 @@
+// Games-in-chats clients on the fake game server and the virtual clock: each client's games-in-chats
+// social client talks to the loopback server, its groups come from a fake groups port, and the cards its
+// background conversations send are recorded (or refused) instead of queued.
+#pragma once
+
+#include "games/chat/game_chat_conversation.h"
+#include "games/chat/game_chat_results.h"
+#include "games/chat/game_chat_social.h"
+#include "home/home_ports.h"
+#include "tests/games/room/room_fixture.h"
+
+#include <QList>
+
+#include <utility>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeGroups final : public HomeGroupsPort {
+public:
+    QList<HomeGroup> groups() const override { return list; }
+    QList<HomeGroup> listedGroups() const override { return list; }
+    QCoro::Task<void> refreshGroups(bool) override { co_return; }
+    int chatActivityCount() const override { return 0; }
+    void showGroupsSheet(QWidget*) override {}
+
+    QList<HomeGroup> list;
+};
+
+// One card handed to a conversation.
+struct SentCard {
+    QString conversationKey;
+    QString text;
+};
+
+class GameChatFixture : public RoomFixture {
+protected:
+    void SetUp() override
+    {
+        RoomFixture::SetUp();
+        GameChatResults::resetForTests();
+        groups = std::make_shared<FakeGroups>();
+        HomePorts::shared().groups = groups;
+        setGameChatSocialPorts([this](AppState& state) {
+            SocialPorts ports;
+            AppState* bound = &state;
+            ports.sessionApi = [this, bound](std::optional<QString> token) {
+                ApiClient::Options options;
+                options.config = bound->config();
+                options.tokenSource = [token] { return token; };
+                options.httpClient = &http;
+                options.clock = &clock;
+                return ApiClient(std::move(options));
+            };
+            return ports;
+        });
+        setGameChatCardQueue([this](AppState&, const GameChatConversation& conversation, const QString& text) {
+            if (refuseCards)
+                throw StateError("Send session is no longer active");
+            sent.push_back({conversation.key(), text});
+        });
+    }
+    void TearDown() override
+    {
+        RoomFixture::TearDown();
+        setGameChatCardQueue({});
+        setGameChatSocialPorts({});
+        HomePorts::shared().groups.reset();
+        GameChatResults::resetForTests();
+    }
+
+    // A contact of the client.
+    static Contact contact(const QString& id, const QString& displayName, const QString& note = {})
+    {
+        Contact c;
+        c.id = id;
+        c.username = id;
+        c.displayName = displayName;
+        c.note = note;
+        return c;
+    }
+
+    // The GETs of the exact path the server received.
+    [[nodiscard]] int gets(const QString& path) const
+    {
+        return int(std::count_if(server.requests().begin(), server.requests().end(),
+                                 [&](const FakeRequest& r) { return r.method == "GET" && r.path == path; }));
+    }
+
+    std::shared_ptr<FakeGroups> groups;
+    std::vector<SentCard> sent;
+    bool refuseCards = false;
+};
+
+} // namespace kavo::test
