@@ -478,7 +478,8 @@ BoardRoomBanner::BoardRoomBanner(const QString& message, QWidget* parent) : QWid
 {
     veradWatchScopes(this);
     row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(14, 8, 10, 8);
+    // The box keeps off the page's edges; the row sits inside it.
+    row_->setContentsMargins(kInset + 14, 12, kInset + 10, 12);
     row_->setSpacing(8);
     QLabel* text = gameSheetText(message, 14, 600, [](const VeradTokens& t) { return t.ink; }, Qt::AlignLeading | Qt::AlignVCenter, this);
     text->setObjectName(QStringLiteral("banner-message"));
@@ -502,7 +503,7 @@ void BoardRoomBanner::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& t = gameTokens(this);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    shape.addRoundedRect(QRectF(rect()).adjusted(kInset, 4, -kInset, -4), 14, 14);
     painter.fillPath(shape, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
 }
 

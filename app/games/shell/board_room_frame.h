@@ -186,6 +186,8 @@ private:
 class BoardRoomBanner final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kInset = 8;
+
     explicit BoardRoomBanner(const QString& message, QWidget* parent = nullptr);
     [[nodiscard]] const QString& message() const { return message_; }
     // A text button, or a filled one in the accent; the label is its accessible name.
