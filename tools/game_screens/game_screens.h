@@ -70,5 +70,7 @@ void addChessScreens();
 void addXiangqiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
+// The chess and xiangqi online views on the room page, over the room fixtures.
+void addBoardRoomScreens();
 
 } // namespace kavo::tools

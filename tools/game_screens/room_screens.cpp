@@ -1,9 +1,13 @@
 // The room page's screens: rooms served by an in-process fake game server to the real page on a page
 // stack, in the moments the waiting room shows (loading, failed, waiting as host or invited, six seats on a
 // narrow window, the split layout, pending invitations, a failed action kept for Retry, a dropped socket,
-// a retired game, an unavailable position, a game that needs an update, the video picker).
+// a retired game, an unavailable position, a game that needs an update, the video picker), and the chess
+// and xiangqi online views over the room fixtures of tests/games/<game>/rooms/.
 #include "game_screens.h"
 
+#include "games/chess/chess_board.h"
+#include "games/chess/chess_notation.h"
+#include "games/chess/chess_online_view.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_online_views.h"
@@ -15,10 +19,17 @@
 #include "tests/support/game_rooms_model.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
+#include "vs_computer_screens.h"
+#include "games/xiangqi/xiangqi_board.h"
+#include "games/xiangqi/xiangqi_notation.h"
+#include "games/xiangqi/xiangqi_online_view.h"
+#include "games/xiangqi/xiangqi_views.h"
+#include "platform/preferences.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -164,7 +175,109 @@ public:
     void setContract(const GameOnlineContract&) override {}
 };
 
+// A position of the room fixtures, as the development server's "position" command reads it.
+Json roomFixture(const char* game, const char* name)
+{
+    QFile file(QStringLiteral(KAVO_ROOM_FIXTURES) + QLatin1Char('/') + QLatin1String(game) + QStringLiteral("/rooms/") +
+               QLatin1String(name) + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) return Json{{"error", "unavailable"}};
+    return parseJson(file.readAll());
+}
+
+// A chess or xiangqi room in play around a fixture position, the user on the seat (negative: watching).
+Json playingRoom(const char* game, const char* title, const char* fixture, int seat)
+{
+    return waitingRoom(game, title, Json{{"phase", "playing"}, {"my_seat", seat}, {"seats", {"me", "c0"}}, {"ready", {true, true}},
+                                         {"revision", 9}, {"position", roomFixture(game, fixture)}});
+}
+
+// The two online views on the screens' feedback; the tips have been read, so the board gets the room.
+void registerBoardViews(GameScreenFixture& fixture)
+{
+    screenPreferences().clear();
+    screenPreferences().setBool(QStringLiteral("games.tip.chess"), true);
+    screenPreferences().setBool(QString::fromLatin1(xiangqi::XiangqiFirstHint::kPreference), true);
+    const BoardRoomFrame::Services services{&fixture.feedback, screenStore()};
+    chess::registerChessOnlineView(services);
+    xiangqi::registerXiangqiOnlineView(services);
+}
+
+struct BoardRoom {
+    const char* game;
+    const char* title;
+    const char* fixture;
+    int seat = 0;
+    bool realtime = false;
+    int actionStatus = 200;
+};
+
+GameScreen boardRoomScreen(QSize size, BoardRoom room, std::function<void(RoomServer&)> then = {},
+                           std::optional<std::chrono::milliseconds> at = std::nullopt)
+{
+    const QString id = QString::fromLatin1(room.game) + QStringLiteral("-") + QString::fromLatin1(room.fixture);
+    GameScreen screen{size, [=](QWidget& host, GameScreenFixture& fixture) {
+                          registerBoardViews(fixture);
+                          RoomServer& served = openRoom(host, fixture, id, [&](RoomServer& s) {
+                              s.serve(id, playingRoom(room.game, room.title, room.fixture, room.seat), room.realtime, room.actionStatus);
+                          });
+                          if (then) then(served);
+                      }};
+    screen.at = at;
+    return screen;
+}
+
+// A later state of the room, loaded by the page as after an event.
+void serveLater(RoomServer& s, const QString& id, Json room)
+{
+    room["revision"] = 10;
+    s.serve(id, std::move(room));
+    CommunityGameRoomPage* page = s.page;
+    (void)page->session().load();
+    waitFor([page] { return page->session().room() && jsonInt64((*page->session().room())["revision"]) == 10; });
+}
+
 } // namespace
+
+void addBoardRoomScreens()
+{
+    const QSize phone(420, 760);
+    const QSize wide(1000, 680);
+    const auto chessView = [](RoomServer& s) { return s.page->findChild<chess::ChessOnlineView*>(); };
+    const auto xiangqiView = [](RoomServer& s) { return s.page->findChild<xiangqi::XiangqiOnlineView*>(); };
+    GameScreens::add(QStringLiteral("chess-online-player"), boardRoomScreen(phone, {"chess", "Chess", "player"}));
+    GameScreens::add(QStringLiteral("chess-online-pending"),
+                     boardRoomScreen(phone, {"chess", "Chess", "player"}, [chessView](RoomServer& s) {
+                         s.server.hold("POST", QStringLiteral("/social/games/chess-player/action"));
+                         chess::ChessBoardView* board = chessView(s)->board();
+                         board->tapSquare(chess::parseSquare("f3"));
+                         board->tapSquare(chess::parseSquare("e5"));
+                         waitFor([] { return false; });
+                     }, std::chrono::milliseconds(400)));
+    GameScreens::add(QStringLiteral("chess-online-draw-offer"), boardRoomScreen(phone, {"chess", "Chess", "draw_offer"}));
+    GameScreens::add(QStringLiteral("chess-online-rematch"), boardRoomScreen(phone, {"chess", "Chess", "rematch"}));
+    GameScreens::add(QStringLiteral("chess-online-spectator"), boardRoomScreen(wide, {"chess", "Chess", "spectator", -1}));
+    GameScreens::add(QStringLiteral("chess-online-reconnecting"), boardRoomScreen(phone, {"chess", "Chess", "player", 0, true}));
+    GameScreens::add(QStringLiteral("chess-online-result"),
+                     boardRoomScreen(phone, {"chess", "Chess", "player"}, [](RoomServer& s) {
+                         serveLater(s, QStringLiteral("chess-player"), playingRoom("chess", "Chess", "result", 0));
+                     }));
+    GameScreens::add(QStringLiteral("xiangqi-online-player"), boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player"}));
+    GameScreens::add(QStringLiteral("xiangqi-online-refused"),
+                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player", 0, false, 409}, [xiangqiView](RoomServer& s) {
+                         xiangqi::XiangqiOnlineView* view = xiangqiView(s);
+                         view->board()->tapSquare(xiangqi::parseSquare("e2"));
+                         view->board()->tapSquare(xiangqi::parseSquare("e6"));
+                         waitFor([view] { return !view->busy(); });
+                     }, std::chrono::milliseconds(300)));
+    GameScreens::add(QStringLiteral("xiangqi-online-spectator"),
+                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "spectator", -1}, [xiangqiView](RoomServer& s) {
+                         xiangqiView(s)->board()->tapSquare(xiangqi::parseSquare("e2"));
+                     }, std::chrono::milliseconds(400)));
+    GameScreens::add(QStringLiteral("xiangqi-online-result"),
+                     boardRoomScreen(wide, {"xiangqi", "Xiangqi", "player"}, [](RoomServer& s) {
+                         serveLater(s, QStringLiteral("xiangqi-player"), playingRoom("xiangqi", "Xiangqi", "result", 0));
+                     }));
+}
 
 void addRoomScreens()
 {

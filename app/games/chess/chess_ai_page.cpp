@@ -3,6 +3,7 @@
 
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_look.h"
+#include "games/chess/chess_online_view.h"
 #include "games/chess/chess_rules_sheet.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"
@@ -70,29 +71,6 @@ protected:
 
 private:
     bool human_;
-};
-
-// The strip of captured pieces on the light-square colour.
-class CapturedStrip final : public QWidget {
-public:
-    CapturedStrip(const std::vector<Piece>& pieces, QWidget* parent) : QWidget(parent)
-    {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 1, 4, 1);
-        row->setSpacing(0);
-        for (const Piece piece : pieces) row->addWidget(new ChessPieceIcon(piece, 16, this));
-        setObjectName(QStringLiteral("chess-captured"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, QColor::fromRgba(chessBoardTheme().light));
-    }
 };
 
 } // namespace
@@ -284,7 +262,7 @@ QWidget* ChessAiPage::capturedRow(int side) const
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 2, 0, 0);
     line->setSpacing(4);
-    if (!captured.empty()) line->addWidget(new CapturedStrip(captured, row));
+    if (!captured.empty()) line->addWidget(new ChessCapturedStrip(captured, row));
     if (balance > 0) {
         auto* plus = new GameLineText(QStringLiteral(" +%1").arg(balance), 12, 700, [](const VeradTokens& t) { return t.inkMuted; }, row);
         plus->setObjectName(QStringLiteral("chess-balance"));
@@ -355,6 +333,7 @@ void registerChessGame(ChessAiServices services)
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openChessAi(context, services); };
     GameHallEntries::instance().add(QStringLiteral("chess"), std::move(entry));
     GameRulesSheets::instance().add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
+    registerChessOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::chess

@@ -106,7 +106,8 @@ private:
     std::unique_ptr<ClockTimer> resultTimer_;
 };
 
-// Makes chess known to the hall (play against the computer) and to the rules registry.
+// Makes chess known to the hall (play against the computer), to the rules registry and to the room page
+// (its online view).
 void registerChessGame(ChessAiServices services);
 
 } // namespace kavo::chess

@@ -5,8 +5,10 @@
 #include "games/shell/game_svg_path.h"
 #include "games/shell/game_blurred_oval.h"
 
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -123,6 +125,24 @@ void ChessDiagram::paintEvent(QPaintEvent*)
     clip.addRoundedRect(QRectF(rect()), 10, 10);
     painter.setClipPath(clip);
     paintDiagram(painter, content_);
+}
+
+ChessCapturedStrip::ChessCapturedStrip(const std::vector<int>& pieces, QWidget* parent) : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 1, 4, 1);
+    row->setSpacing(0);
+    for (const int piece : pieces) row->addWidget(new ChessPieceIcon(piece, 16, this));
+    setObjectName(QStringLiteral("chess-captured"));
+}
+
+void ChessCapturedStrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.fillPath(shape, QColor::fromRgba(chessBoardTheme().light));
 }
 
 } // namespace kavo::chess

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -71,6 +72,15 @@ protected:
 private:
     const ChessPieceSet* set_;
     int piece_;
+};
+
+// Captured pieces as 16-point icons in a small rounded box of the board's light-square colour.
+class ChessCapturedStrip final : public QWidget {
+public:
+    ChessCapturedStrip(const std::vector<int>& pieces, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A static window of a board for the rules sheet; (column, row) with row 0 at the bottom.

@@ -71,6 +71,8 @@ std::optional<std::int64_t> roomNumberOrNone(const Json& state, std::string_view
     return value == nullptr ? std::nullopt : numberAsInt64(*value);
 }
 
+int roomFirstSeat(const Json& state) { return roomNumberOrNone(state, "white_seat") == 1 ? 1 : 0; }
+
 std::optional<std::int64_t> roomNumber(const Json& state, std::string_view key)
 {
     const Json* value = valueAt(state, key);

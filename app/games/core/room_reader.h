@@ -94,6 +94,9 @@ template <class Cells>
 [[nodiscard]] std::array<int, 2> seatStonesFor(std::optional<std::int64_t> whiteSeat, int first = 1);
 // The listed stones, else those of "white_seat" (FormatError when that holds no number).
 [[nodiscard]] std::array<int, 2> roomSeatStones(const Json& state);
+// The seat that moves first in a two-seat room: "white_seat" when it holds 1, else 0 (absent, another
+// number or another kind of value), so the other seat is always 1 - that seat.
+[[nodiscard]] int roomFirstSeat(const Json& state);
 // A seat number as an index of a two-seat list: below 0 reads seat 0, above 1 seat 1 (spectators read 0).
 [[nodiscard]] constexpr int seatIndex(std::int64_t seat) noexcept { return seat <= 0 ? 0 : 1; }
 

@@ -25,6 +25,7 @@ void GameBoardPageLayout::setTip(QWidget* tip) { adopt(tip_, tip); }
 void GameBoardPageLayout::setBoard(QWidget* board) { adopt(board_, board); }
 void GameBoardPageLayout::setStrip(QWidget* strip) { adopt(strip_, strip); }
 void GameBoardPageLayout::setActions(QWidget* actions) { adopt(actions_, actions); }
+void GameBoardPageLayout::setBanner(QWidget* banner) { adopt(banner_, banner); }
 
 void GameBoardPageLayout::setPlayers(QWidget* upper, QWidget* lower)
 {
@@ -82,7 +83,7 @@ void GameBoardPageLayout::relayout()
         const int x = boardWidth;
         side -= shape_.boardMargin;
         int y = 0;
-        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data()}) {
+        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data()}) {
             const int ph = heightOf(part, side);
             place(part, QRect(x, y, side, ph));
             y += ph;
@@ -101,7 +102,9 @@ void GameBoardPageLayout::relayout()
         return;
     }
     int y = 0;
-    for (QWidget* part : {topBar_.data(), tip_.data()}) {
+    QWidget* first = shape_.bannerAboveTip ? banner_.data() : tip_.data();
+    QWidget* second = shape_.bannerAboveTip ? tip_.data() : banner_.data();
+    for (QWidget* part : {topBar_.data(), first, second}) {
         const int ph = heightOf(part, w);
         place(part, QRect(0, y, w, ph));
         y += ph;

@@ -1,7 +1,7 @@
 // The layout of a page played against the computer: wide, the board (square, centred, with a margin)
 // beside a side column of min(fraction × width, cap) holding the top bar, the tip, the upper player bar,
 // the move strip and, at the foot, the lower player bar and the actions; narrow, a column of the top
-// bar, the tip, a board block, the move strip and the actions, where the block centres the upper bar, the
+// bar, the tip, a banner, a board block, the move strip and the actions, where the block centres the upper bar, the
 // board (square unless the shape gives another aspect) and the lower bar. The parts are children of the layout widget; any may be missing.
 #pragma once
 
@@ -22,6 +22,8 @@ struct GameBoardPageShape {
     int minSide = 200;
     // The board's height over its width (1 for a square board).
     double boardAspect = 1;
+    // Narrow: the banner above the tip rather than below it.
+    bool bannerAboveTip = false;
 };
 
 class GameBoardPageLayout final : public QWidget {
@@ -35,6 +37,8 @@ public:
     void setBoard(QWidget* board);
     void setStrip(QWidget* strip);
     void setActions(QWidget* actions);
+    // A notice strip: wide, under the upper player bar; narrow, by the tip.
+    void setBanner(QWidget* banner);
     // The bar above the board and the one below it; swapping them is a flip.
     void setPlayers(QWidget* upper, QWidget* lower);
 
@@ -59,6 +63,7 @@ private:
     QPointer<QWidget> board_;
     QPointer<QWidget> strip_;
     QPointer<QWidget> actions_;
+    QPointer<QWidget> banner_;
     QPointer<QWidget> upper_;
     QPointer<QWidget> lower_;
 };

@@ -1,6 +1,8 @@
 // The xiangqi set-up sheet, the opening of a match against the computer and its page.
 #include "games/xiangqi/xiangqi_ai_page.h"
 
+#include "games/xiangqi/xiangqi_online_view.h"
+
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
@@ -343,6 +345,7 @@ void registerXiangqiGame(XiangqiAiServices services)
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openXiangqiAi(context, services); };
     GameHallEntries::instance().add(QStringLiteral("xiangqi"), std::move(entry));
     GameRulesSheets::instance().add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
+    registerXiangqiOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::xiangqi

@@ -111,7 +111,8 @@ private:
     std::unique_ptr<ClockTimer> resultTimer_;
 };
 
-// Makes xiangqi known to the hall (play against the computer) and to the rules registry.
+// Makes xiangqi known to the hall (play against the computer), to the rules registry and to the room page
+// (its online view).
 void registerXiangqiGame(XiangqiAiServices services);
 
 } // namespace kavo::xiangqi

@@ -22,11 +22,12 @@ std::vector<Piece> xiangqiMissingPieces(const XiangqiPosition& position, Side si
     return missing;
 }
 
-XiangqiTextKey xiangqiReasonKey(std::optional<std::string_view> reason, bool isDraw, bool inCheck)
+std::optional<XiangqiTextKey> xiangqiReasonKey(std::optional<std::string_view> reason, bool isDraw, bool inCheck)
 {
     using enum XiangqiTextTable;
     const std::string_view word = reason.value_or("");
-    if (word == "checkmate") return {xiangqi, inCheck ? "reason_mate" : "reason_stalemate"};
+    if (word.empty()) return isDraw ? XiangqiTextKey{game, "draw"} : XiangqiTextKey{xiangqi, "reason_mate"};
+    if (word == "checkmate") return XiangqiTextKey{xiangqi, inCheck ? "reason_mate" : "reason_stalemate"};
     constexpr std::array<std::pair<std::string_view, XiangqiTextKey>, 7> kWords{{
         {"perpetual_check", {xiangqi, "reason_perpetual"}},
         {"insufficient", {xiangqi, "reason_insufficient"}},
@@ -37,9 +38,10 @@ XiangqiTextKey xiangqiReasonKey(std::optional<std::string_view> reason, bool isD
         {"agreement", {game, "reason_agreement"}},
     }};
     for (const auto& [name, key] : kWords) {
-        if (reason && name == word) return key;
+        if (name == word) return key;
     }
-    return isDraw ? XiangqiTextKey{game, "draw"} : XiangqiTextKey{xiangqi, "reason_mate"};
+    // Reading an unknown word as a mate would tell the players something that did not happen.
+    return std::nullopt;
 }
 
 } // namespace kavo::xiangqi

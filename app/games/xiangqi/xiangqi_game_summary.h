@@ -24,6 +24,7 @@ struct XiangqiTextKey {
 };
 
 // The text of a finished game's reason word; `inCheck` is whether the final side to move stands in check.
-[[nodiscard]] XiangqiTextKey xiangqiReasonKey(std::optional<std::string_view> reason, bool isDraw, bool inCheck);
+// Without a word the game ended in a draw or a mate; a word this version does not know gives none.
+[[nodiscard]] std::optional<XiangqiTextKey> xiangqiReasonKey(std::optional<std::string_view> reason, bool isDraw, bool inCheck);
 
 } // namespace kavo::xiangqi

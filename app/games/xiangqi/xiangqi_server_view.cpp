@@ -65,7 +65,7 @@ XiangqiPosition xiangqiPositionFromView(const Json& state)
     const std::optional<std::string> placement = placementOf(games::roomList(state, "board"));
     if (!placement) return positionFromFen();
     const std::int64_t turn = games::roomNumberOrNone(state, "turn").value_or(0);
-    const std::int64_t redSeat = games::roomNumberOrNone(state, "white_seat").value_or(0);
+    const std::int64_t redSeat = games::roomFirstSeat(state);
     const std::string fen = *placement + (turn == redSeat ? " w" : " b") + " - - 0 1";
     try {
         return positionFromFen(fen);

@@ -19,9 +19,10 @@ bool xiangqiUsesChineseNotation(const QWidget* context) { return gameLanguageOf(
 
 QString xiangqiReasonText(const QWidget* context, std::optional<std::string_view> reason, bool isDraw, bool inCheck)
 {
-    const XiangqiTextKey key = xiangqiReasonKey(reason, isDraw, inCheck);
-    const QString name = QString::fromUtf8(key.key.data(), qsizetype(key.key.size()));
-    return key.table == XiangqiTextTable::xiangqi ? xqText(context, name) : gameText(context, name);
+    const std::optional<XiangqiTextKey> key = xiangqiReasonKey(reason, isDraw, inCheck);
+    if (!key) return {};
+    const QString name = QString::fromUtf8(key->key.data(), qsizetype(key->key.size()));
+    return key->table == XiangqiTextTable::xiangqi ? xqText(context, name) : gameText(context, name);
 }
 
 XiangqiMoveList::XiangqiMoveList(QWidget* parent) : QWidget(parent), strip_(new GameMoveStrip(this))

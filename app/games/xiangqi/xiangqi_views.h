@@ -24,6 +24,7 @@ namespace kavo::xiangqi {
 [[nodiscard]] bool xiangqiUsesChineseNotation(const QWidget* context);
 
 // The text of a finished game's reason word; inCheck is whether the final side to move stands in check.
+// Empty for a word this version does not know.
 [[nodiscard]] QString xiangqiReasonText(const QWidget* context, std::optional<std::string_view> reason, bool isDraw,
                                         bool inCheck);
 

@@ -19,10 +19,14 @@
 namespace kavo::test {
 namespace {
 
-std::shared_ptr<MethodChannelGameSoundPlayer> recordingPlayer(const std::shared_ptr<QStringList>& sounds)
+std::shared_ptr<MethodChannelGameSoundPlayer> recordingPlayer(const std::shared_ptr<QStringList>& sounds,
+                                                              const std::shared_ptr<std::vector<double>>& volumes)
 {
     auto player = std::make_shared<MethodChannelGameSoundPlayer>();
-    player->setObserver({{}, [sounds](const QString& name, double) { sounds->append(name); }});
+    player->setObserver({{}, [sounds, volumes](const QString& name, double volume) {
+                             sounds->append(name);
+                             volumes->push_back(volume);
+                         }});
     return player;
 }
 
@@ -35,7 +39,7 @@ QCoro::Task<void> runInto(QCoro::Task<void> task, std::shared_ptr<bool> done)
 } // namespace
 
 VsComputerDriver::VsComputerDriver(QSize size, bool dark)
-    : feedback(clock, recordingPlayer(sounds_)),
+    : feedback(clock, recordingPlayer(sounds_, volumes_)),
       preferences_(std::make_unique<Preferences>(folder_.filePath(QStringLiteral("preferences.json")))),
       animations_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16)))
 {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 
@@ -35,6 +36,7 @@ namespace kavo::test {
 class VsComputerDriver final {
     // First, so the recording player can hold it.
     std::shared_ptr<QStringList> sounds_ = std::make_shared<QStringList>();
+    std::shared_ptr<std::vector<double>> volumes_ = std::make_shared<std::vector<double>>();
 
 public:
     explicit VsComputerDriver(QSize size = QSize(420, 760), bool dark = false);
@@ -53,6 +55,13 @@ public:
     [[nodiscard]] GameAiRecord::StoreOpener store();
     // The sound names the feedback played, in order.
     [[nodiscard]] const QStringList& sounds() const { return *sounds_; }
+    // The volume of each of them.
+    [[nodiscard]] const std::vector<double>& volumes() const { return *volumes_; }
+    void clearSounds()
+    {
+        sounds_->clear();
+        volumes_->clear();
+    }
 
     // Runs a task to its end in the background; the flag says whether it ended.
     [[nodiscard]] std::shared_ptr<bool> run(QCoro::Task<void> task);

@@ -114,24 +114,27 @@ struct ReasonCase {
     std::optional<std::string_view> reason;
     bool isDraw;
     bool inCheck;
-    XiangqiTextKey key;
+    std::optional<XiangqiTextKey> key;
 };
 
 TEST(XiangqiGameSummaryTest, ReasonTexts)
 {
     using enum XiangqiTextTable;
     const ReasonCase cases[] = {
-        {"checkmate", false, true, {xiangqi, "reason_mate"}},
-        {"checkmate", false, false, {xiangqi, "reason_stalemate"}},
-        {"perpetual_check", false, false, {xiangqi, "reason_perpetual"}},
-        {"insufficient", true, false, {xiangqi, "reason_insufficient"}},
-        {"threefold", true, false, {xiangqi, "reason_threefold"}},
-        {"fifty", true, false, {xiangqi, "reason_fifty"}},
-        {"resign", false, false, {game, "reason_resign"}},
-        {"timeout", false, false, {game, "reason_timeout"}},
-        {"agreement", true, false, {game, "reason_agreement"}},
-        {"unheard_of", true, false, {game, "draw"}},
-        {std::nullopt, false, false, {xiangqi, "reason_mate"}},
+        {"checkmate", false, true, XiangqiTextKey{xiangqi, "reason_mate"}},
+        {"checkmate", false, false, XiangqiTextKey{xiangqi, "reason_stalemate"}},
+        {"perpetual_check", false, false, XiangqiTextKey{xiangqi, "reason_perpetual"}},
+        {"insufficient", true, false, XiangqiTextKey{xiangqi, "reason_insufficient"}},
+        {"threefold", true, false, XiangqiTextKey{xiangqi, "reason_threefold"}},
+        {"fifty", true, false, XiangqiTextKey{xiangqi, "reason_fifty"}},
+        {"resign", false, false, XiangqiTextKey{game, "reason_resign"}},
+        {"timeout", false, false, XiangqiTextKey{game, "reason_timeout"}},
+        {"agreement", true, false, XiangqiTextKey{game, "reason_agreement"}},
+        {std::nullopt, false, false, XiangqiTextKey{xiangqi, "reason_mate"}},
+        {std::nullopt, true, false, XiangqiTextKey{game, "draw"}},
+        // A word this version does not know is no mate, nor anything else.
+        {"unheard_of", true, false, std::nullopt},
+        {"unheard_of", false, true, std::nullopt},
     };
     for (const ReasonCase& c : cases) {
         EXPECT_EQ(xiangqiReasonKey(c.reason, c.isDraw, c.inCheck), c.key) << c.reason.value_or("(none)");

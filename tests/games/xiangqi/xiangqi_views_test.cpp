@@ -122,7 +122,8 @@ TEST_F(XiangqiViewsTest, ReasonTextsComeFromTheRightTable)
         {"checkmate", false, false, QStringLiteral("No legal moves (loses)")},
         {"perpetual_check", false, true, QStringLiteral("Perpetual check loses")},
         {"resign", false, false, gameText(nullptr, QStringLiteral("reason_resign"))},
-        {"whatever", true, false, gameText(nullptr, QStringLiteral("draw"))},
+        {"whatever", true, false, QString()},
+        {"whatever", false, true, QString()},
         {std::nullopt, false, false, QStringLiteral("Checkmate")},
     };
     for (const auto& [reason, draw, check, text] : table) EXPECT_EQ(xiangqiReasonText(&window, reason, draw, check), text);
