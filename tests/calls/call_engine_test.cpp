@@ -34,9 +34,7 @@ TEST_F(CallEngine, RingingStopsAfter45SecondsOfServerTimeWhateverTheLocalClockSa
 TEST_F(CallEngine, ThirtySecondsInConnectingFailTheCall)
 {
     ring();
-    bob().stack.script().hold(QStringLiteral("createAnswer"));
-    SharedTask<void> accepting(bob().calls->acceptIncoming());
-    ASSERT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(QStringLiteral("createAnswer")) == 1; }));
+    SharedTask<void> accepting = acceptHolding(QStringLiteral("createAnswer"));
     world->exchange();
     ASSERT_EQ(amy().calls->phase(), KavoCallPhase::connecting);
     clock.advance(29s);
@@ -59,9 +57,7 @@ TEST_F(CallEngine, ThirtySecondsInConnectingFailTheCall)
 TEST_F(CallEngine, TheCallerHangingUpWhileTheCalleeCapturesReleasesTheLateStream)
 {
     ring();
-    bob().stack.script().hold(QStringLiteral("getUserMedia"));
-    SharedTask<void> accepting(bob().calls->acceptIncoming());
-    ASSERT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(QStringLiteral("getUserMedia")) == 1; }));
+    SharedTask<void> accepting = acceptHolding(QStringLiteral("getUserMedia"));
     world->settle();
     runSync(amy().calls->endCall());
     world->exchange();
@@ -77,9 +73,7 @@ TEST_F(CallEngine, TheCallerHangingUpWhileTheCalleeCapturesReleasesTheLateStream
 TEST_F(CallEngine, TheCallerHangingUpBetweenAcceptAndAnswerEndsTheCallee)
 {
     ring();
-    bob().stack.script().hold(QStringLiteral("createAnswer"));
-    SharedTask<void> accepting(bob().calls->acceptIncoming());
-    ASSERT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(QStringLiteral("createAnswer")) == 1; }));
+    SharedTask<void> accepting = acceptHolding(QStringLiteral("createAnswer"));
     world->exchange();
     ASSERT_EQ(amy().calls->phase(), KavoCallPhase::connecting);
     runSync(amy().calls->endCall());
@@ -117,9 +111,7 @@ TEST_F(CallEngine, ALockWhileConnectingRingsAgainAndASecondAcceptAnswersTheSameO
 {
     ring();
     const std::optional<Timestamp> deadline = bob().calls->ringDeadline();
-    bob().stack.script().hold(QStringLiteral("getUserMedia"));
-    SharedTask<void> accepting(bob().calls->acceptIncoming());
-    ASSERT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(QStringLiteral("getUserMedia")) == 1; }));
+    SharedTask<void> accepting = acceptHolding(QStringLiteral("getUserMedia"));
     world->settle();
     ASSERT_EQ(bob().calls->phase(), KavoCallPhase::connecting);
     bob().mediaAllowed = false;
@@ -144,9 +136,7 @@ TEST_F(CallEngine, ALockAfterTheRingDeadlineEndsTheCallAsMissedAndTellsTheCaller
 {
     ring();
     clock.advance(40s);
-    bob().stack.script().hold(QStringLiteral("getUserMedia"));
-    SharedTask<void> accepting(bob().calls->acceptIncoming());
-    ASSERT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(QStringLiteral("getUserMedia")) == 1; }));
+    SharedTask<void> accepting = acceptHolding(QStringLiteral("getUserMedia"));
     world->exchange();
     ASSERT_EQ(amy().calls->phase(), KavoCallPhase::connecting);
     clock.advance(6s);

@@ -58,6 +58,15 @@ protected:
         ASSERT_EQ(bob().calls->phase(), KavoCallPhase::connected);
     }
 
+    // The callee accepts while its media stack holds the operation; answers once the accept waits there.
+    SharedTask<void> acceptHolding(const QString& operation)
+    {
+        bob().stack.script().hold(operation);
+        SharedTask<void> accepting(bob().calls->acceptIncoming());
+        EXPECT_TRUE(pumpUntil([&] { return bob().stack.script().waiting(operation) == 1; }));
+        return accepting;
+    }
+
     VirtualClock clock;
     std::unique_ptr<TwoCallers> world;
 };
