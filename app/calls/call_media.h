@@ -102,6 +102,9 @@ public:
     [[nodiscard]] const std::vector<CallIceCandidate>& receivedRemoteCandidates() const { return receivedCandidates_; }
     [[nodiscard]] const std::vector<CallIceCandidate>& pendingRemoteCandidates() const { return pendingCandidates_; }
     void clearPendingRemoteCandidates() { pendingCandidates_.clear(); }
+    void clearReceivedRemoteCandidates() { receivedCandidates_.clear(); }
+    // An answer made anew after a suspension applies every candidate the peer sent.
+    void restorePendingRemoteCandidates() { pendingCandidates_ = receivedCandidates_; }
     [[nodiscard]] bool remoteDescriptionApplied() const { return remoteDescriptionApplied_; }
     void setRemoteDescriptionApplied(bool applied) { remoteDescriptionApplied_ = applied; }
 

@@ -2,14 +2,21 @@
 // audio device and our moving test pattern: first with the stack's own observers and blocking waits,
 // offer, answer and candidates handed over directly (the floor), then the same through
 // WebRtcCallMediaStack and the Qt event loop, in the same run. The adapter's median is printed beside the
-// floor's, with the ratio it may reach.
+// floor's, with the ratio it may reach. Last, a whole call set-up of two call engines over the fake
+// server (sealed signals, each post followed at once by the receiver's poll, as a push would) from placing
+// the call and accepting it at once until both sides are connected, beside the same floor.
 #include "base/async.h"
 #include "base/json.h"
 #include "median_limit.h"
 #include "platform/webrtc/webrtc_call_media_stack.h"
 #include "platform/webrtc/webrtc_media_objects.h"
 #include "tests/calls/peer_meeting.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/two_callers.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QTemporaryDir>
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
 #include <api/audio_codecs/builtin_audio_encoder_factory.h>
@@ -38,6 +45,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kAudioRate = 48000;
 constexpr double kAim = 1.2;
+constexpr double kEngineAim = 2.0;
 
 double rawMedianMs = 0;
 
@@ -283,26 +291,79 @@ QCoro::Task<bool> adapterPairConnects(WebRtcCallMediaStack& stack)
     co_return true;
 }
 
-void AdapterPeerPairSetup(benchmark::State& state)
+WebRtcCallStackOptions loopbackOptions()
 {
     WebRtcCallStackOptions options;
     options.testPattern = true;
     options.testAudio = true;
     options.loopbackCandidates = true;
-    WebRtcCallMediaStack stack(options);
+    return options;
+}
+
+// The median beside the floor's, with the ratio it may reach.
+void reportBesideFloor(benchmark::State& state, const std::vector<double>& millis, double aim, bool allConnected)
+{
+    const double median = bench::percentile(millis, 50);
+    const double ratio = rawMedianMs > 0 ? median / rawMedianMs : 0;
+    state.counters["median_ms"] = median;
+    state.counters["raw_ms"] = rawMedianMs;
+    state.counters["ratio"] = ratio;
+    state.counters["ratio_limit"] = aim;
+    state.SetLabel(!allConnected ? "NOT CONNECTED" : ratio > 0 && ratio <= aim ? "within aim" : "OVER AIM");
+}
+
+void AdapterPeerPairSetup(benchmark::State& state)
+{
+    WebRtcCallMediaStack stack(loopbackOptions());
     rtc::LogMessage::LogToDebug(rtc::LS_NONE);
     std::vector<double> millis;
     for (auto _ : state) {
         const auto call = [&stack] { return runSync(adapterPairConnects(stack)); };
         millis.push_back(bench::millisOf(call));
     }
-    const double median = bench::percentile(millis, 50);
-    const double ratio = rawMedianMs > 0 ? median / rawMedianMs : 0;
-    state.counters["median_ms"] = median;
-    state.counters["raw_ms"] = rawMedianMs;
-    state.counters["ratio"] = ratio;
-    state.counters["ratio_limit"] = kAim;
-    state.SetLabel(ratio > 0 && ratio <= kAim ? "within aim" : "OVER AIM");
+    reportBesideFloor(state, millis, kAim, true);
+}
+
+// ---- Two call engines over the fake server. ----
+
+bool enginesConnect(test::TwoCallers& world)
+{
+    test::CallSide& amy = *world.amy;
+    test::CallSide& bob = *world.bob;
+    runSync(amy.calls->startOutgoing(amy.peerOf(bob.user), true));
+    if (!test::pumpUntil([&] { return bob.calls->phase() == KavoCallPhase::incomingRinging; })) return false;
+    runSync(bob.calls->acceptIncoming());
+    const bool connected = test::pumpUntil([&] {
+        return amy.calls->phase() == KavoCallPhase::connected && bob.calls->phase() == KavoCallPhase::connected;
+    });
+    runSync(amy.calls->endCall());
+    (void)test::pumpUntil([&] { return !bob.calls->isActive(); });
+    world.settle();
+    amy.calls->resetEndedCall();
+    bob.calls->resetEndedCall();
+    return connected;
+}
+
+void CallSetupLoopback(benchmark::State& state)
+{
+    WebRtcCallMediaStack stack(loopbackOptions());
+    rtc::LogMessage::LogToDebug(rtc::LS_NONE);
+    QTemporaryDir folder;
+    test::VirtualClock clock;
+    test::TwoCallers world(clock, folder.path(), [&stack](const QString&) { return &stack; });
+    world.routes.configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 3600}};
+    world.pollOnEverySignal();
+    std::vector<double> millis;
+    bool allConnected = true;
+    for (auto _ : state) {
+        const auto call = [&world, &allConnected] {
+            const bool connected = enginesConnect(world);
+            allConnected = allConnected && connected;
+            return connected;
+        };
+        millis.push_back(bench::millisOf(call));
+    }
+    reportBesideFloor(state, millis, kEngineAim, allConnected);
 }
 
 } // namespace
@@ -310,3 +371,4 @@ void AdapterPeerPairSetup(benchmark::State& state)
 // The floor first: the adapter's run reads its median.
 BENCHMARK(RawPeerPairSetup)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(AdapterPeerPairSetup)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(CallSetupLoopback)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,0 +1,570 @@
+// The life of a call: placing, accepting, answering, connecting, the timers and every way a call ends.
+#include "calls/call_controller.h"
+
+#include "base/errors.h"
+#include "base/json.h"
+#include "calls/call_media.h"
+#include "calls/call_network.h"
+#include "calls/call_waits.h"
+#include "platform/call_media_stack.h"
+
+namespace kavo {
+
+// What a step that waited compares afterwards: the controller alive and not disposed, the same context,
+// a call active with the same id.
+struct KavoCallController::Current {
+    LifeGuard::Watch alive;
+    std::uint64_t context = 0;
+    QString callId;
+
+    [[nodiscard]] bool holds(const KavoCallController& controller) const
+    {
+        return alive.alive() && !controller.disposed_ && controller.network_->contextGeneration() == context &&
+               controller.isActive() && controller.callId_ == callId;
+    }
+};
+
+namespace {
+
+QString errorTextOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const KavoError& known) {
+        return QString::fromStdString(known.describe());
+    } catch (const std::exception& other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QCoro::Task<Json> boundedGet(Clock& clock, SharedTask<Json> getting, std::chrono::milliseconds limit)
+{
+    const bool inTime = co_await endsWithin(clock, getting, limit);
+    if (!inTime) throw TimeoutError("Call network request timed out");
+    co_return co_await getting.join();
+}
+
+template <typename T>
+void require(const std::function<T>& hook, const char* name)
+{
+    if (!hook) throw ArgumentError(std::string("Call hook missing: ") + name);
+}
+
+} // namespace
+
+KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
+                                       CallNetworkSettings network)
+    : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
+      durationTicker_(clock)
+{
+    require(hooks_.getJson, "getJson");
+    require(hooks_.postJson, "postJson");
+    require(hooks_.encryptFor, "encryptFor");
+    require(hooks_.decryptFrom, "decryptFrom");
+    require(hooks_.resolvePeer, "resolvePeer");
+    require(hooks_.recordCompletedCall, "recordCompletedCall");
+    require(hooks_.recordMissedCall, "recordMissedCall");
+    require(hooks_.noteKeyMismatch, "noteKeyMismatch");
+    require(hooks_.mediaAllowed, "mediaAllowed");
+    require(hooks_.groupVideoBusy, "groupVideoBusy");
+    require(hooks_.defaultBurnAfterRead, "defaultBurnAfterRead");
+    if (!hooks_.getUserMedia)
+        hooks_.getUserMedia = [&stack](Json constraints) { return stack.getUserMedia(std::move(constraints)); };
+
+    CallNetworkHooks networkHooks;
+    networkHooks.get = [getJson = hooks_.getJson, clock = &clock_](QString path, std::chrono::milliseconds limit) {
+        return boundedGet(*clock, SharedTask<Json>(getJson(std::move(path))), limit);
+    };
+    networkHooks.disposed = [this] { return disposed_; };
+    networkHooks.callActive = [this] { return isActive(); };
+    networkHooks.suspendTurnRefresh = [this] { suspendTurnRefresh(); };
+    networkHooks.serverClockOffset = [this] { return serverClockOffset_; };
+    network_ = std::make_unique<CallNetwork>(clock_, std::move(network), std::move(networkHooks));
+    media_ = std::make_unique<CallMedia>(clock_, stack_, *network_, static_cast<CallMediaOwner&>(*this));
+}
+
+KavoCallController::~KavoCallController()
+{
+    life_.end();
+    ringTimer_.stop();
+    connectTimer_.stop();
+    durationTicker_.stop();
+}
+
+bool KavoCallController::isActive() const
+{
+    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::incomingRinging ||
+           phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected;
+}
+
+bool KavoCallController::muted() const { return media_->switches().muted; }
+bool KavoCallController::speakerOn() const { return media_->switches().speakerOn; }
+bool KavoCallController::cameraOn() const { return media_->switches().cameraOn; }
+bool KavoCallController::frontCamera() const { return media_->switches().frontCamera; }
+bool KavoCallController::torchAvailable() const { return media_->switches().torchAvailable; }
+bool KavoCallController::torchOn() const { return media_->switches().torchOn; }
+CallVideoRenderer& KavoCallController::localRenderer() const { return media_->localRenderer(); }
+CallVideoRenderer& KavoCallController::remoteRenderer() const { return media_->remoteRenderer(); }
+
+bool KavoCallController::awaitingPeerSignal() const
+{
+    return phase_ == KavoCallPhase::outgoingRinging || phase_ == KavoCallPhase::connecting ||
+           (phase_ == KavoCallPhase::connected && (iceNegotiating_ || iceRecoveryRunning() || turnRefreshInFlight()));
+}
+
+KavoCallController::Current KavoCallController::current() const
+{
+    return Current{life_.watch(), network_->contextGeneration(), callId_.value_or(QString())};
+}
+
+bool KavoCallController::mediaAllowed() const { return hooks_.mediaAllowed(); }
+
+QCoro::Task<std::shared_ptr<CallMediaStream>> KavoCallController::getUserMedia(Json constraints)
+{
+    return hooks_.getUserMedia(std::move(constraints));
+}
+
+void KavoCallController::notifyListeners()
+{
+    if (!disposed_) emit changed();
+}
+
+void KavoCallController::failCall(const QString& message)
+{
+    fireAndForget(fail(QString::fromStdString(StateError(message.toStdString()).describe())), "call failure");
+}
+
+void KavoCallController::sendCandidate(Json fields)
+{
+    [](KavoCallController* self, Json candidate) -> QCoro::Task<void> {
+        try {
+            auto sending = self->sendSignal(QStringLiteral("candidate"), std::move(candidate));
+            co_await std::move(sending);
+        } catch (...) {
+            // A lost candidate is made up by the others.
+        }
+    }(this, std::move(fields));
+}
+
+void KavoCallController::scheduleIceRecovery(bool /*immediate*/) {}
+
+void KavoCallController::clearIceRecovery() {}
+
+void KavoCallController::resetNegotiation()
+{
+    suspendTurnRefresh();
+    cancelConnectionTimeout();
+    clearIceRecovery();
+    iceNegotiating_ = false;
+    answering_ = false;
+}
+
+void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_->invalidateNetworkCache(contextChanged); }
+
+void KavoCallController::notifyCallPolicyChanged() {}
+
+QCoro::Task<void> KavoCallController::toggleMute() { return media_->toggleMute(); }
+QCoro::Task<void> KavoCallController::toggleSpeaker() { return media_->toggleSpeaker(); }
+QCoro::Task<void> KavoCallController::toggleCamera() { return media_->toggleCamera(); }
+QCoro::Task<void> KavoCallController::switchCamera() { return media_->switchCamera(); }
+QCoro::Task<void> KavoCallController::toggleTorch() { return media_->toggleTorch(); }
+
+QCoro::Task<void> KavoCallController::startOutgoing(CallPeer peer, bool video)
+{
+    if (disposed_ || isActive() || !hooks_.mediaAllowed()) co_return;
+    ++callGeneration_;
+    peer_ = std::move(peer);
+    callId_ = newId(QStringLiteral("call"));
+    video_ = video;
+    outgoing_ = true;
+    peerIceRefresh_ = false;
+    burnAfterRead_ = hooks_.defaultBurnAfterRead();
+    inviteSend_ = {};
+    connectedAt_.reset();
+    duration_ = std::chrono::microseconds(0);
+    media_->setSwitches(CallMedia::Switches{false, video, true, true, false, false});
+    errorText_.reset();
+    phase_ = KavoCallPhase::outgoingRinging;
+    const Current call = current();
+
+    SharedTask<void> resetting(media_->resetMedia());
+    const CallOneShot reset = media_->mediaReset();
+    emit changed();
+    std::exception_ptr failure;
+    try {
+        co_await resetting.join();
+        if (!call.holds(*this)) co_return;
+        network_->primeNetworkConfig();
+
+        Json invite = Json::object();
+        invite["ice_refresh_protocol"] = 1;
+        invite["video"] = video_;
+        if (burnAfterRead_) invite["burn_after_read"] = *burnAfterRead_;
+        inviteSend_ = SharedTask<void>(sendSignal(QStringLiteral("invite"), std::move(invite)));
+        co_await awaitCallSetup(inviteSend_, reset);
+        if (!call.holds(*this)) co_return;
+        startRingTimeout();
+
+        auto preparing = media_->preparePeerConnection();
+        co_await std::move(preparing);
+        if (!call.holds(*this)) co_return;
+
+        const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
+        if (!connection) throw StateError("Call ended");
+        const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
+        const CallSessionDescription offer =
+            co_await awaitCallSetup(SharedTask<CallSessionDescription>(connection->createOffer(constraints)), reset);
+        if (!call.holds(*this)) co_return;
+        co_await awaitCallSetup(SharedTask<void>(connection->setLocalDescription(offer)), reset);
+        if (!call.holds(*this)) co_return;
+        Json fields = Json::object();
+        fields["video"] = video_;
+        fields["sdp"] = offer.sdp.toStdString();
+        fields["sdp_type"] = offer.type.toStdString();
+        co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("offer"), std::move(fields))), reset);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && call.holds(*this)) co_await fail(errorTextOf(failure));
+}
+
+QCoro::Task<void> KavoCallController::acceptIncoming()
+{
+    if (disposed_ || answerSuspended_ || phase_ != KavoCallPhase::incomingRinging || !peer_ || !hooks_.mediaAllowed())
+        co_return;
+    const Current call = current();
+    const std::uint64_t mediaGeneration = media_->mediaGeneration();
+    const CallOneShot reset = media_->mediaReset();
+    const auto holds = [this, call, mediaGeneration] {
+        return call.holds(*this) && media_->mediaGeneration() == mediaGeneration;
+    };
+
+    ringTimer_.stop();
+    phase_ = KavoCallPhase::connecting;
+    startConnectionTimeout();
+    emit changed();
+    std::exception_ptr failure;
+    try {
+        network_->primeNetworkConfig();
+        Json accept = Json::object();
+        accept["video"] = video_;
+        accept["ice_refresh_protocol"] = 1;
+        co_await awaitCallSetup(SharedTask<void>(sendSignal(QStringLiteral("accept"), std::move(accept))), reset);
+        if (!holds()) co_return;
+        auto preparing = media_->preparePeerConnection();
+        co_await std::move(preparing);
+        if (!holds()) co_return;
+        if (media_->pendingOffer) co_await awaitCallSetup(SharedTask<void>(answerPendingOffer()), reset);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && holds() && phase_ == KavoCallPhase::connecting) co_await fail(errorTextOf(failure));
+}
+
+QCoro::Task<void> KavoCallController::answerPendingOffer()
+{
+    if (answering_) co_return;
+    const std::optional<Json> offer = media_->pendingOffer;
+    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
+    const std::optional<QString> id = callId_;
+    const std::optional<QString> refresh = pendingIceRefreshId_;
+    const int sequence = pendingIceRefreshSeq_;
+    const LifeGuard::Watch alive = life_.watch();
+    const auto still = [this, alive, id, connection] {
+        return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection;
+    };
+    if (!offer || !connection || !media_->mediaReady() || !still()) co_return;
+
+    answering_ = true;
+    media_->pendingOffer.reset();
+    pendingIceRefreshId_.reset();
+    std::exception_ptr failure;
+    bool committed = false;
+    try {
+        bool ready = true;
+        if (refresh) {
+            auto preparing = prepareRefreshAnswer(*refresh, sequence);
+            ready = co_await std::move(preparing);
+        }
+        if (ready) {
+            const CallSessionDescription remote{jsonString((*offer)["sdp"]).value_or(QString()),
+                                                jsonString((*offer)["type"]).value_or(QStringLiteral("offer"))};
+            auto applying = connection->setRemoteDescription(remote);
+            co_await std::move(applying);
+            if (still()) {
+                remoteIceRefreshId_ = refresh;
+                media_->setRemoteDescriptionApplied(true);
+                auto flushing = media_->flushPendingCandidates();
+                co_await std::move(flushing);
+            }
+            std::optional<CallSessionDescription> answer;
+            if (still()) {
+                const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
+                auto creating = connection->createAnswer(constraints);
+                answer = co_await std::move(creating);
+            }
+            if (answer && still()) {
+                localIceRefreshId_ = refresh;
+                if (refresh) localIceRefreshSeq_ = sequence;
+                auto setting = connection->setLocalDescription(*answer);
+                co_await std::move(setting);
+            }
+            if (answer && still()) {
+                Json fields = Json::object();
+                fields["ice_refresh_protocol"] = 1;
+                if (refresh) {
+                    fields["credential_refresh"] = true;
+                    fields["ice_refresh_id"] = refresh->toStdString();
+                    fields["ice_refresh_seq"] = sequence;
+                }
+                fields["video"] = video_;
+                fields["sdp"] = answer->sdp.toStdString();
+                fields["sdp_type"] = answer->type.toStdString();
+                auto sending = sendSignal(QStringLiteral("answer"), std::move(fields), still);
+                co_await std::move(sending);
+                if (refresh && still()) {
+                    commitTurnRefresh();
+                    committed = true;
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.alive()) co_return;
+    if (refresh && !committed) failTurnRefresh();
+    if (callId_ == id) answering_ = false;
+    if (failure && !refresh) std::rethrow_exception(failure);
+}
+
+void KavoCallController::markConnected()
+{
+    if (disposed_ || !isActive() || !media_->mediaReady()) return;
+    armIceRestartBudget();
+    if (phase_ == KavoCallPhase::connected) {
+        armTurnRefresh();
+        return;
+    }
+    cancelConnectionTimeout();
+    ringTimer_.stop();
+    phase_ = KavoCallPhase::connected;
+    armTurnRefresh();
+    connectedAt_ = clock_.now();
+    duration_ = std::chrono::microseconds(0);
+    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
+    emit changed();
+}
+
+void KavoCallController::tickDuration()
+{
+    if (disposed_ || phase_ != KavoCallPhase::connected || !connectedAt_) return;
+    duration_ = std::chrono::microseconds(clock_.now().micros() - connectedAt_->micros());
+    durationTicker_.start(std::chrono::seconds(1), [this] { tickDuration(); });
+    emit changed();
+}
+
+void KavoCallController::startRingTimeout(std::optional<Timestamp> deadline)
+{
+    ringTimer_.stop();
+    ringDeadline_ = deadline ? *deadline : clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
+    ringTimer_.start(std::chrono::microseconds(ringDeadline_->micros() - clock_.now().micros()), [this] { timeoutCall(); });
+}
+
+void KavoCallController::timeoutCall()
+{
+    notifyTermination(QStringLiteral("end"));
+    fireAndForget(finish(KavoCallPhase::ended, CallOutcome::missed), "call ring timeout");
+}
+
+void KavoCallController::startConnectionTimeout()
+{
+    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || connectTimer_.isActive()) return;
+    const QString id = callId_.value_or(QString());
+    const std::uint64_t callGeneration = callGeneration_;
+    const std::uint64_t mediaGeneration = media_->mediaGeneration();
+    connectTimer_.start(connectionTimeout, [this, id, callGeneration, mediaGeneration] {
+        connectionTimedOut(id, callGeneration, mediaGeneration);
+    });
+}
+
+void KavoCallController::cancelConnectionTimeout() { connectTimer_.stop(); }
+
+void KavoCallController::connectionTimedOut(QString id, std::uint64_t callGeneration, std::uint64_t mediaGeneration)
+{
+    if (disposed_ || phase_ != KavoCallPhase::connecting || connectedAt_ || callId_ != id ||
+        callGeneration_ != callGeneration || media_->mediaGeneration() != mediaGeneration)
+        return;
+    fireAndForget(
+        [](KavoCallController* self) -> QCoro::Task<void> {
+            try {
+                auto failing = self->fail(QString::fromStdString(TimeoutError("Call connection timed out").describe()));
+                co_await std::move(failing);
+            } catch (...) {
+                // The call has failed already; its record is the store's concern.
+            }
+        }(this),
+        "call connection timeout");
+}
+
+void KavoCallController::rememberFinishedCall(const QString& id) { finishedCallIds_.add(id); }
+
+QCoro::Task<void> KavoCallController::endCall(bool notifyPeer)
+{
+    if (!isActive()) {
+        co_await finish(KavoCallPhase::ended, std::nullopt);
+        co_return;
+    }
+    if (notifyPeer && peer_ && callId_) notifyTermination(QStringLiteral("end"));
+    const CallOutcome outcome = connectedAt_ ? CallOutcome::completed
+                                : outgoing_  ? CallOutcome::canceled
+                                             : CallOutcome::missed;
+    co_await finish(KavoCallPhase::ended, outcome);
+}
+
+QCoro::Task<void> KavoCallController::rejectIncoming()
+{
+    if (phase_ != KavoCallPhase::incomingRinging) co_return;
+    notifyTermination(QStringLiteral("reject"));
+    co_await finish(KavoCallPhase::ended, CallOutcome::declined);
+}
+
+QCoro::Task<void> KavoCallController::fail(QString text)
+{
+    errorText_ = std::move(text);
+    notifyTermination(QStringLiteral("end"));
+    co_await finish(KavoCallPhase::failed, CallOutcome::failed);
+}
+
+QCoro::Task<void> KavoCallController::finish(KavoCallPhase phase, std::optional<CallOutcome> outcome)
+{
+    const LifeGuard::Watch alive = life_.watch();
+    const std::uint64_t generation = ++callGeneration_;
+    network_->invalidateNetworkCache(false);
+    const std::optional<CallRecord> record = recordOfFinishedCall(outcome);
+    ringTimer_.stop();
+    durationTicker_.stop();
+    clearIceRecovery();
+    phase_ = phase;
+
+    SharedTask<void> resetting(media_->resetMedia());
+    if (!disposed_) emit changed();
+    co_await resetting.join();
+    if (!alive.alive()) co_return;
+    if (record) {
+        std::exception_ptr failure;
+        try {
+            co_await hooks_.recordCompletedCall(*record);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!alive.alive()) co_return;
+        if (failure) {
+            if (!disposed_ && callGeneration_ == generation) emit changed();
+            std::rethrow_exception(failure);
+        }
+    }
+    if (!disposed_ && callGeneration_ == generation) emit changed();
+}
+
+QCoro::Task<void> KavoCallController::declineIncoming(QString id)
+{
+    if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+        co_await rejectIncoming();
+        co_return;
+    }
+    if (callId_ == id && isActive()) co_return;
+    if (!finishedCallIds_.contains(id)) declinedCallIds_.add(id);
+}
+
+QCoro::Task<void> KavoCallController::dismissIncoming(QString id)
+{
+    if (callId_ == id && isActive()) {
+        const LifeGuard::Watch alive = life_.watch();
+        co_await endCall(false);
+        if (alive.alive()) rememberFinishedCall(id);
+        co_return;
+    }
+    if (!finishedCallIds_.contains(id)) dismissedCallIds_.add(id);
+}
+
+QCoro::Task<void> KavoCallController::suspendPendingAnswer()
+{
+    if (answerSuspended_ || outgoing_ || phase_ != KavoCallPhase::connecting || connectedAt_) co_return;
+    const LifeGuard::Watch alive = life_.watch();
+    const std::optional<QString> id = callId_;
+    const std::optional<Timestamp> deadline = ringDeadline_;
+    answerSuspended_ = true;
+    phase_ = KavoCallPhase::incomingRinging;
+    std::exception_ptr failure;
+    try {
+        if (const auto& stream = media_->localStream())
+            for (const auto& track : stream->tracks())
+                if (track) track->setEnabled(false);
+        auto resetting = media_->resetMedia(true);
+        co_await std::move(resetting);
+        if (!alive.alive()) co_return;
+        if (callId_ == id && phase_ == KavoCallPhase::incomingRinging) {
+            if (deadline && clock_.now() < *deadline) {
+                media_->pendingOffer = media_->receivedOffer;
+                media_->restorePendingRemoteCandidates();
+                startRingTimeout(deadline);
+                emit changed();
+            } else {
+                auto ending = endCall();
+                co_await std::move(ending);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.alive()) co_return;
+    answerSuspended_ = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
+void KavoCallController::resetEndedCall()
+{
+    if (disposed_ || isActive()) return;
+    ++callGeneration_;
+    phase_ = KavoCallPhase::idle;
+    peer_.reset();
+    callId_.reset();
+    errorText_.reset();
+    burnAfterRead_.reset();
+    connectedAt_.reset();
+    video_ = false;
+    outgoing_ = false;
+    duration_ = std::chrono::microseconds(0);
+    emit changed();
+}
+
+void KavoCallController::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    ++callGeneration_;
+    network_->invalidateNetworkCache(true);
+    ringTimer_.stop();
+    durationTicker_.stop();
+    connectTimer_.stop();
+    clearIceRecovery();
+    stopIceRestartBudgetRefill();
+    fireAndForget(
+        [](CallMedia* media, LifeGuard::Watch alive) -> QCoro::Task<void> {
+            try {
+                auto resetting = media->resetMedia();
+                co_await std::move(resetting);
+                if (alive.alive() && media->renderersReady()) {
+                    auto disposing = media->disposeRenderers();
+                    co_await std::move(disposing);
+                }
+            } catch (...) {
+                // Release never fails the disposal.
+            }
+        }(media_.get(), life_.watch()),
+        "call media release");
+}
+
+} // namespace kavo

@@ -1,0 +1,257 @@
+// The one-to-one call engine: at most one call at a time, from placing or ringing through accepting,
+// answering and connecting to every way a call ends, with its sealed signals through the server and the
+// record it leaves. A change notifier for the call screens; everything runs on the interface thread.
+#pragma once
+
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/json_fwd.h"
+#include "base/life_guard.h"
+#include "base/timestamp.h"
+#include "calls/call_bounded_ids.h"
+#include "calls/call_ice_servers.h"
+#include "calls/call_media_owner.h"
+#include "calls/call_one_shot.h"
+#include "calls/call_record.h"
+#include "calls/call_signal_reading.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavo {
+
+class CallMedia;
+class CallMediaStack;
+class CallMediaStream;
+class CallNetwork;
+class CallVideoRenderer;
+
+enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
+
+// The other party of a call: signals go to its id, are sealed for its pinned key, and must present it.
+struct CallPeer {
+    QString id;
+    QString displayName;
+    QString publicKey;
+    int avatarPreset = 0;
+    std::optional<QString> avatarImage;
+};
+
+// Everything the engine reaches outside itself. All are required except getUserMedia, which defaults to
+// the media stack's capture.
+struct KavoCallHooks {
+    std::function<QCoro::Task<Json>(QString path)> getJson;
+    std::function<QCoro::Task<Json>(QString path, Json body)> postJson;
+    std::function<QCoro::Task<QString>(QString plaintext, QString publicKey)> encryptFor;
+    std::function<QCoro::Task<QString>(QString ciphertext, QString publicKey)> decryptFrom;
+    std::function<QCoro::Task<std::optional<CallPeer>>(QString userId)> resolvePeer;
+    std::function<QCoro::Task<void>(CallRecord record)> recordCompletedCall;
+    std::function<QCoro::Task<void>(CallRecord record)> recordMissedCall;
+    std::function<void(QString senderId, QString pinnedKey, QString presentedKey)> noteKeyMismatch;
+    // Unlocked, in the foreground, no group video call holding the devices.
+    std::function<bool()> mediaAllowed;
+    std::function<bool()> groupVideoBusy;
+    std::function<bool()> defaultBurnAfterRead;
+    std::function<QCoro::Task<std::shared_ptr<CallMediaStream>>(Json constraints)> getUserMedia;
+};
+
+class KavoCallController final : public QObject, private CallMediaOwner {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds ringTimeout{45};
+    static constexpr std::chrono::seconds connectionTimeout{30};
+    static constexpr std::chrono::seconds signalStepLimit{4};
+    static constexpr std::size_t finishedIdsKept = 128;
+    static constexpr std::size_t dismissedIdsKept = 128;
+    static constexpr std::size_t declinedIdsKept = 64;
+
+    // Fails with an ArgumentError when a required hook is missing.
+    KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks, CallNetworkSettings network = {});
+    ~KavoCallController() override;
+
+    // The call state the screens read.
+    [[nodiscard]] KavoCallPhase phase() const { return phase_; }
+    [[nodiscard]] bool isActive() const;
+    [[nodiscard]] const std::optional<CallPeer>& peer() const { return peer_; }
+    [[nodiscard]] const std::optional<QString>& currentCallId() const { return callId_; }
+    [[nodiscard]] bool video() const { return video_; }
+    [[nodiscard]] bool outgoing() const { return outgoing_; }
+    [[nodiscard]] std::optional<bool> burnAfterRead() const { return burnAfterRead_; }
+    [[nodiscard]] std::optional<Timestamp> connectedAt() const { return connectedAt_; }
+    [[nodiscard]] std::chrono::microseconds duration() const { return duration_; }
+    [[nodiscard]] const std::optional<QString>& errorText() const { return errorText_; }
+    [[nodiscard]] std::optional<Timestamp> ringDeadline() const { return ringDeadline_; }
+    [[nodiscard]] bool muted() const;
+    [[nodiscard]] bool speakerOn() const;
+    [[nodiscard]] bool cameraOn() const;
+    [[nodiscard]] bool frontCamera() const;
+    [[nodiscard]] bool torchAvailable() const;
+    [[nodiscard]] bool torchOn() const;
+    [[nodiscard]] CallVideoRenderer& localRenderer() const;
+    [[nodiscard]] CallVideoRenderer& remoteRenderer() const;
+    // Signals are polled fast while this holds.
+    [[nodiscard]] bool awaitingPeerSignal() const;
+    [[nodiscard]] bool isDisposed() const { return disposed_; }
+    // Server time minus local time, from the last poll.
+    [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return serverClockOffset_; }
+
+    QCoro::Task<void> startOutgoing(CallPeer peer, bool video);
+    QCoro::Task<void> acceptIncoming();
+    QCoro::Task<void> rejectIncoming();
+    QCoro::Task<void> declineIncoming(QString callId);
+    QCoro::Task<void> dismissIncoming(QString callId);
+    QCoro::Task<void> endCall(bool notifyPeer = true);
+    QCoro::Task<void> suspendPendingAnswer();
+    void resetEndedCall();
+    void dispose();
+    // One signalling poll with its acknowledgement.
+    QCoro::Task<void> syncSignals();
+    void invalidateNetworkCache(bool contextChanged = true);
+    void notifyCallPolicyChanged();
+
+    QCoro::Task<void> toggleMute();
+    QCoro::Task<void> toggleSpeaker();
+    QCoro::Task<void> toggleCamera();
+    QCoro::Task<void> switchCamera();
+    QCoro::Task<void> toggleTorch();
+
+    // A new id: the prefix, a hyphen and 18 secure random bytes in base64url without "=".
+    [[nodiscard]] static QString newId(const QString& prefix);
+    // The valid ice_refresh_id of an inner signal: protocol 1 and ^[a-zA-Z0-9_-]{8,128}$; else none.
+    [[nodiscard]] static std::optional<QString> refreshId(const Json& inner);
+    // The inner signal: "v", "call_id", "type", then the payload's entries in order.
+    [[nodiscard]] static Json innerSignal(const QString& callId, const QString& type, const Json& payload);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Current;
+    friend struct Current;
+
+    // The owner interface of the media half.
+    [[nodiscard]] bool disposed() const override { return disposed_; }
+    [[nodiscard]] bool callActive() const override { return isActive(); }
+    [[nodiscard]] QString callId() const override { return callId_.value_or(QString()); }
+    [[nodiscard]] bool videoCall() const override { return video_; }
+    [[nodiscard]] bool wasConnected() const override { return connectedAt_.has_value(); }
+    [[nodiscard]] bool mediaAllowed() const override;
+    QCoro::Task<std::shared_ptr<CallMediaStream>> getUserMedia(Json constraints) override;
+    void markConnected() override;
+    void failCall(const QString& message) override;
+    void sendCandidate(Json fields) override;
+    [[nodiscard]] std::optional<QString> localIceRefreshId() const override { return localIceRefreshId_; }
+    [[nodiscard]] int localIceRefreshSeq() const override { return localIceRefreshSeq_; }
+    void scheduleIceRecovery(bool immediate) override;
+    void clearIceRecovery() override;
+    void resetNegotiation() override;
+    void notifyListeners() override;
+
+    // The life of a call (call_controller.cpp).
+    [[nodiscard]] Current current() const;
+    QCoro::Task<void> answerPendingOffer();
+    QCoro::Task<void> fail(QString errorText);
+    QCoro::Task<void> finish(KavoCallPhase phase, std::optional<CallOutcome> outcome);
+    void timeoutCall();
+    void startRingTimeout(std::optional<Timestamp> deadline = std::nullopt);
+    void startConnectionTimeout();
+    void cancelConnectionTimeout();
+    void connectionTimedOut(QString callId, std::uint64_t callGeneration, std::uint64_t mediaGeneration);
+    void rememberFinishedCall(const QString& callId);
+    void tickDuration();
+
+    // The steps of ICE recovery and TURN refresh; they belong to the recovery half and do nothing yet.
+    void armIceRestartBudget() {}
+    void stopIceRestartBudgetRefill() {}
+    void armTurnRefresh() {}
+    void suspendTurnRefresh() {}
+    void commitTurnRefresh() {}
+    void failTurnRefresh() {}
+    void refreshOwnedTurn(const QString& /*remoteRefreshId*/) {}
+    // Readies a refresh offer's answer; until the recovery half exists no refresh answer can be made.
+    QCoro::Task<bool> prepareRefreshAnswer(QString /*refreshId*/, int /*sequence*/) { co_return false; }
+    [[nodiscard]] bool turnRefreshInFlight() const { return false; }
+    [[nodiscard]] bool iceRecoveryRunning() const { return false; }
+
+    // The signals (call_signals.cpp).
+    QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
+                                       QString type, std::function<bool()> stillCurrent = {});
+    QCoro::Task<void> sendSignal(QString type, Json payload, std::function<bool()> stillCurrent = {});
+    void notifyTermination(const QString& type);
+    QCoro::Task<void> sendTermination(QString type, CallPeer peer, QString callId, std::uint64_t context,
+                                      SharedTask<void> invite);
+    QCoro::Task<void> runSync();
+    [[nodiscard]] Timestamp serverNow() const;
+
+    // The received signals (call_received_signals.cpp).
+    QCoro::Task<void> processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged, QSet<QString> ended);
+    QCoro::Task<void> receiveInvite(Json inner, CallPeer peer, QString callId, QString createdAt,
+                                    std::uint64_t callGeneration, QSet<QString> ended);
+    void startRinging(const Json& inner, CallPeer peer, const QString& callId, std::optional<Timestamp> serverDeadline);
+    QCoro::Task<void> receiveOffer(Json inner);
+    void receiveAccept(const Json& inner);
+    QCoro::Task<void> receiveAnswer(Json inner, std::uint64_t callGeneration);
+    QCoro::Task<void> receiveCandidate(Json inner);
+
+    // The records (call_records.cpp).
+    [[nodiscard]] std::optional<CallRecord> recordOfFinishedCall(std::optional<CallOutcome> outcome);
+    QCoro::Task<void> recordMissedInvite(CallPeer peer, QString callId, Json inner, QString createdAt,
+                                         CallOutcome outcome = CallOutcome::missed);
+
+    Clock& clock_;
+    CallMediaStack& stack_;
+    KavoCallHooks hooks_;
+    std::unique_ptr<CallNetwork> network_;
+    std::unique_ptr<CallMedia> media_;
+
+    KavoCallPhase phase_ = KavoCallPhase::idle;
+    std::optional<CallPeer> peer_;
+    std::optional<QString> callId_;
+    bool video_ = false;
+    bool outgoing_ = false;
+    std::optional<bool> burnAfterRead_;
+    std::optional<Timestamp> connectedAt_;
+    std::chrono::microseconds duration_{0};
+    std::optional<QString> errorText_;
+    std::optional<Timestamp> ringDeadline_;
+
+    std::uint64_t callGeneration_ = 0;
+    SharedTask<void> inviteSend_;
+    ClockTimer ringTimer_;
+    ClockTimer connectTimer_;
+    ClockTimer durationTicker_;
+    bool answerSuspended_ = false;
+    CallBoundedIds finishedCallIds_{finishedIdsKept};
+    CallBoundedIds dismissedCallIds_{dismissedIdsKept};
+    CallBoundedIds declinedCallIds_{declinedIdsKept};
+    bool disposed_ = false;
+
+    bool syncRunning_ = false;
+    bool syncAgain_ = false;
+    std::chrono::microseconds serverClockOffset_{0};
+
+    bool answering_ = false;
+    bool iceNegotiating_ = false;
+    bool peerIceRefresh_ = false;
+    std::optional<QString> localIceRefreshId_;
+    int localIceRefreshSeq_ = 0;
+    std::optional<QString> remoteIceRefreshId_;
+    int remoteIceRefreshSeq_ = 0;
+    std::optional<QString> pendingIceRefreshId_;
+    int pendingIceRefreshSeq_ = 0;
+    CallBoundedIds finishedIceRefreshIds_{finishedIdsKept};
+    std::optional<Timestamp> peerRefreshNotBefore_;
+
+    LifeGuard life_;
+};
+
+} // namespace kavo

@@ -1,0 +1,270 @@
+// One received signal: checked against the sender's pinned key, opened, matched with its outer fields,
+// and applied to the current call; invitations ring, are answered busy or refused, or are only recorded.
+#include "calls/call_controller.h"
+
+#include "base/errors.h"
+#include "base/json.h"
+#include "calls/call_media.h"
+#include "calls/call_network.h"
+#include "calls/call_waits.h"
+#include "platform/call_media_stack.h"
+
+namespace kavo {
+
+namespace {
+
+constexpr std::int64_t maxRefreshSequence = 1'000'000;
+
+QString textOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? jsonString(*value).value_or(QString()) : QString();
+}
+
+bool isTrue(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+bool speaksRefreshProtocol(const Json& inner)
+{
+    const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
+    return protocol && jsonInt64(*protocol) == 1;
+}
+
+} // namespace
+
+QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, std::uint64_t context, CallOneShot contextChanged,
+                                                    QSet<QString> ended)
+{
+    if (disposed_ || network_->contextGeneration() != context) co_return;
+    const LifeGuard::Watch alive = life_.watch();
+    const auto stale = [this, alive, context] {
+        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+    };
+    const std::uint64_t callGeneration = callGeneration_;
+    if (!signal.complete()) co_return;
+    const QString& senderId = signal.senderId;
+    const QString& presentedKey = signal.senderPublicKey;
+    const QString& id = signal.callId;
+    const QString& type = signal.type;
+
+    const bool fromCurrentPeer = isActive() && peer_ && peer_->id == senderId;
+    std::optional<CallPeer> sender;
+    if (fromCurrentPeer) {
+        sender = peer_;
+    } else {
+        if (type != QLatin1String("invite")) co_return;
+        Clock& clock = clock_;
+        sender = co_await awaitSignalContext(clock, SharedTask<std::optional<CallPeer>>(hooks_.resolvePeer(senderId)),
+                                             contextChanged);
+        if (stale() || !sender) co_return;
+    }
+
+    if (sender->publicKey.isEmpty() || sender->publicKey != presentedKey) {
+        hooks_.noteKeyMismatch(senderId, sender->publicKey, presentedKey);
+        if (fromCurrentPeer && isActive() && peer_ && peer_->id == senderId && callId_ == id &&
+            callGeneration_ == callGeneration)
+            co_await fail(QString::fromStdString(StateError("Safety key changed").describe()));
+        co_return;
+    }
+
+    Clock& clock = clock_;
+    const QString plaintext = co_await awaitSignalContext(
+        clock, SharedTask<QString>(hooks_.decryptFrom(signal.ciphertext, sender->publicKey)), contextChanged);
+    if (stale()) co_return;
+    const std::optional<Json> opened = readInnerSignal(plaintext, id, type);
+    if (!opened) co_return;
+    const Json& inner = *opened;
+
+    if (type == QLatin1String("invite")) {
+        auto receiving = receiveInvite(inner, *sender, id, signal.createdAt, callGeneration, ended);
+        co_await std::move(receiving);
+        co_return;
+    }
+    if (!isActive() || callGeneration_ != callGeneration || callId_ != id || !peer_ || peer_->id != senderId) co_return;
+    if (type == QLatin1String("offer")) {
+        co_await receiveOffer(inner);
+    } else if (type == QLatin1String("accept")) {
+        receiveAccept(inner);
+    } else if (type == QLatin1String("answer")) {
+        co_await receiveAnswer(inner, callGeneration);
+    } else if (type == QLatin1String("candidate")) {
+        co_await receiveCandidate(inner);
+    } else if (type == QLatin1String("reject")) {
+        co_await finish(KavoCallPhase::ended, CallOutcome::declined);
+    } else if (type == QLatin1String("busy")) {
+        co_await finish(KavoCallPhase::ended, CallOutcome::busy);
+    } else if (type == QLatin1String("end")) {
+        co_await finish(KavoCallPhase::ended, std::nullopt);
+    }
+}
+
+QCoro::Task<void> KavoCallController::receiveInvite(Json inner, CallPeer peer, QString id, QString createdAt,
+                                                    std::uint64_t callGeneration, QSet<QString> ended)
+{
+    if (callGeneration_ != callGeneration || finishedCallIds_.contains(id)) co_return;
+    const LifeGuard::Watch alive = life_.watch();
+
+    std::optional<Timestamp> deadline;
+    if (const auto created = Timestamp::tryParse(createdAt))
+        deadline = created->plusMicros(std::chrono::microseconds(ringTimeout).count());
+    const bool expired = ended.contains(id) || (deadline && !(*deadline > serverNow()));
+
+    if (declinedCallIds_.remove(id)) {
+        if (!expired) {
+            auto refusing = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("reject"));
+            co_await std::move(refusing);
+            if (!alive.alive()) co_return;
+        }
+        co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::declined);
+        co_return;
+    }
+    const bool dismissed = !expired && dismissedCallIds_.remove(id);
+    if (expired || dismissed) {
+        if (isActive() && callId_ == id) co_return;
+        co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
+        co_return;
+    }
+    if (!isActive() && !hooks_.groupVideoBusy()) {
+        startRinging(inner, std::move(peer), id, deadline);
+        co_return;
+    }
+    if (isActive() && callId_ == id) co_return;
+    auto answering = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, QStringLiteral("busy"));
+    co_await std::move(answering);
+    if (!alive.alive()) co_return;
+    co_await recordMissedInvite(peer, id, inner, createdAt, CallOutcome::missed);
+}
+
+void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QString& id,
+                                      std::optional<Timestamp> serverDeadline)
+{
+    ++callGeneration_;
+    peer_ = std::move(peer);
+    callId_ = id;
+    video_ = isTrue(inner, "video");
+    outgoing_ = false;
+    peerIceRefresh_ = speaksRefreshProtocol(inner);
+    const Json* burn = jsonMember(inner, "burn_after_read");
+    burnAfterRead_ = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
+    connectedAt_.reset();
+    duration_ = std::chrono::microseconds(0);
+    media_->setSwitches(CallMedia::Switches{false, video_, true, true, false, false});
+    errorText_.reset();
+    phase_ = KavoCallPhase::incomingRinging;
+    media_->receivedOffer.reset();
+    media_->clearReceivedRemoteCandidates();
+    std::optional<Timestamp> local;
+    if (serverDeadline) local = serverDeadline->plusMicros(-serverClockOffset_.count());
+    startRingTimeout(local);
+    emit changed();
+}
+
+QCoro::Task<void> KavoCallController::receiveOffer(Json inner)
+{
+    if (outgoing_) co_return;
+    const bool credential = isTrue(inner, "credential_refresh");
+    std::optional<QString> refresh;
+    int sequence = 0;
+    if (credential) {
+        refresh = refreshId(inner);
+        const Json* seq = jsonMember(inner, "ice_refresh_seq");
+        const std::optional<std::int64_t> value = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
+        if (!value || *value <= remoteIceRefreshSeq_ || *value > maxRefreshSequence) co_return;
+        sequence = static_cast<int>(*value);
+    }
+    if (answering_) co_return;
+    if (credential) {
+        if (!peerIceRefresh_ || !refresh || !network_->turnLease()) co_return;
+    } else if (phase_ == KavoCallPhase::connected && remoteIceRefreshSeq_ >= 1) {
+        co_return;
+    }
+    if (refresh && finishedIceRefreshIds_.contains(*refresh)) co_return;
+    const QString sdp = textOf(inner, "sdp");
+    if (sdp.isEmpty()) co_return;
+    const QString sdpType = textOf(inner, "sdp_type");
+    Json description = Json::object();
+    description["sdp"] = sdp.toStdString();
+    description["type"] = (sdpType.isEmpty() ? QStringLiteral("offer") : sdpType).toStdString();
+    media_->receivedOffer = description;
+    media_->pendingOffer = description;
+    pendingIceRefreshId_ = refresh;
+    pendingIceRefreshSeq_ = credential ? sequence : 0;
+    if (credential) remoteIceRefreshSeq_ = sequence;
+    if ((phase_ == KavoCallPhase::connecting || phase_ == KavoCallPhase::connected) && media_->mediaReady())
+        co_await answerPendingOffer();
+}
+
+void KavoCallController::receiveAccept(const Json& inner)
+{
+    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
+    if (isTrue(inner, "credential_refresh")) {
+        const std::optional<QString> refresh = refreshId(inner);
+        if (outgoing_ && refresh && peerIceRefresh_ && network_->turnLease() &&
+            !finishedIceRefreshIds_.contains(*refresh) && (!peerRefreshNotBefore_ || !(*peerRefreshNotBefore_ > clock_.now())))
+            refreshOwnedTurn(*refresh);
+        return;
+    }
+    if (phase_ == KavoCallPhase::outgoingRinging) {
+        phase_ = KavoCallPhase::connecting;
+        ringTimer_.stop();
+        startConnectionTimeout();
+        emit changed();
+    } else if (outgoing_ && connectedAt_ && isTrue(inner, "restart_ice")) {
+        scheduleIceRecovery(true);
+    }
+}
+
+QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t callGeneration)
+{
+    if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
+    // A refresh answer belongs to a refresh in flight, which only the recovery half starts.
+    if (isTrue(inner, "credential_refresh") && !turnRefreshInFlight()) co_return;
+    const QString sdp = textOf(inner, "sdp");
+    const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
+    if (sdp.isEmpty() || !connection) co_return;
+    const QString sdpType = textOf(inner, "sdp_type");
+    const LifeGuard::Watch alive = life_.watch();
+    const std::optional<QString> id = callId_;
+    auto applying = connection->setRemoteDescription(
+        CallSessionDescription{sdp, sdpType.isEmpty() ? QStringLiteral("answer") : sdpType});
+    co_await std::move(applying);
+    if (!alive.alive()) co_return;
+    const bool still = !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
+                       media_->peerConnection() == connection;
+    if (!still) {
+        if (turnRefreshInFlight()) failTurnRefresh();
+        co_return;
+    }
+    media_->setRemoteDescriptionApplied(true);
+    iceNegotiating_ = false;
+    auto flushing = media_->flushPendingCandidates();
+    co_await std::move(flushing);
+    if (!alive.alive()) co_return;
+    commitTurnRefresh();
+    armTurnRefresh();
+}
+
+QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
+{
+    const QString candidate = textOf(inner, "candidate");
+    if (candidate.isEmpty()) co_return;
+    const Json* presentedId = jsonMember(inner, "ice_refresh_id");
+    const std::optional<QString> presented = presentedId ? jsonString(*presentedId) : std::nullopt;
+    if (presented != remoteIceRefreshId_) co_return;
+    if (remoteIceRefreshId_) {
+        const Json* seq = jsonMember(inner, "ice_refresh_seq");
+        if (!seq || jsonInt64(*seq) != remoteIceRefreshSeq_) co_return;
+    }
+    const Json* index = jsonMember(inner, "sdp_mline_index");
+    std::optional<std::int64_t> line = index && index->is_number() ? jsonInt64(*index) : std::nullopt;
+    if (line && (*line < 0 || *line > 65535)) line.reset();
+    const Json* mid = jsonMember(inner, "sdp_mid");
+    CallIceCandidate received{candidate, mid ? jsonString(*mid).value_or(QString()) : QString(),
+                              static_cast<int>(line.value_or(0))};
+    co_await media_->addRemoteCandidate(std::move(received));
+}
+
+} // namespace kavo

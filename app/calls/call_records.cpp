@@ -1,0 +1,105 @@
+// The records of calls: built when a call finishes or an invitation never rang, and stored by the calls
+// module as the conversation's call message.
+#include "calls/call_records.h"
+
+#include "base/json.h"
+#include "calls/call_controller.h"
+#include "calls/call_network.h"
+#include "session/app_state.h"
+#include "store/local_store.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kavo {
+
+QString callRecordMessageId(const QString& callId) { return QStringLiteral("call-record-") + callId; }
+
+ChatMessage callRecordMessage(const CallRecord& record, bool readOnceSetting)
+{
+    ChatMessage message(callRecordMessageId(record.id), record.peerId, record.outgoing, record.encode(), record.endedAt,
+                        QStringLiteral("call"), record.burnAfterRead.value_or(readOnceSetting));
+    message.kind = MessageKind::call;
+    return message;
+}
+
+QCoro::Task<void> recordCompletedCall(CallRecordStore services, CallRecord record)
+{
+    const QPointer<AppState> state = services.state;
+    if (!state || !state->session().token || !state->session().user || !services.store) co_return;
+    const ChatMessage message = callRecordMessage(record, state->onboarding().readOnceEnabled);
+    auto saving = services.store->messages().saveMessage(message);
+    co_await std::move(saving);
+    if (!state) co_return;
+    if (services.reloadHintsQuietly) {
+        auto reloading = services.reloadHintsQuietly();
+        co_await std::move(reloading);
+        if (!state) co_return;
+    }
+    state->notifyFeatureChange(StateSlices(StateSlice::messages) | StateSlice::hints);
+}
+
+QCoro::Task<void> recordMissedCall(CallRecordStore services, CallRecord record)
+{
+    const QPointer<AppState> state = services.state;
+    if (!state || !state->session().token || !state->session().user || !services.store) co_return;
+    bool exists = false;
+    try {
+        auto looking = services.store->messages().loadMessageById(callRecordMessageId(record.id));
+        exists = (co_await std::move(looking)) != nullptr;
+    } catch (...) {
+        // A failed look-up stores the record: a second one only updates it.
+    }
+    if (exists || !state) co_return;
+    auto storing = recordCompletedCall(std::move(services), std::move(record));
+    co_await std::move(storing);
+}
+
+std::optional<CallRecord> KavoCallController::recordOfFinishedCall(std::optional<CallOutcome> outcome)
+{
+    if (!peer_ || !callId_ || finishedCallIds_.contains(*callId_) || phase_ == KavoCallPhase::idle) return std::nullopt;
+    const Timestamp now = clock_.now();
+    CallRecord record;
+    record.id = *callId_;
+    record.peerId = peer_->id;
+    record.video = video_;
+    record.outgoing = outgoing_;
+    record.endedAt = now;
+    if (connectedAt_) {
+        const std::int64_t seconds = (now.micros() - connectedAt_->micros()) / 1'000'000;
+        record.durationSeconds =
+            static_cast<int>(std::clamp<std::int64_t>(seconds, 0, CallRecord::maxDurationSeconds));
+    }
+    record.outcome = connectedAt_ ? CallOutcome::completed : outcome.value_or(CallOutcome::missed);
+    record.burnAfterRead = burnAfterRead_;
+    finishedCallIds_.add(*callId_);
+    return record;
+}
+
+QCoro::Task<void> KavoCallController::recordMissedInvite(CallPeer peer, QString id, Json inner, QString createdAt,
+                                                         CallOutcome outcome)
+{
+    if (finishedCallIds_.contains(id)) co_return;
+    finishedCallIds_.add(id);
+    CallRecord record;
+    record.id = id;
+    record.peerId = peer.id;
+    const Json* video = jsonMember(inner, "video");
+    record.video = video && video->is_boolean() && video->get<bool>();
+    record.outgoing = false;
+    record.durationSeconds = 0;
+    record.outcome = outcome;
+    const std::optional<Timestamp> posted = Timestamp::tryParse(createdAt);
+    record.endedAt = posted ? posted->plusMicros(-serverClockOffset_.count()) : clock_.now();
+    const Json* burn = jsonMember(inner, "burn_after_read");
+    record.burnAfterRead = burn && burn->is_boolean() ? burn->get<bool>() : hooks_.defaultBurnAfterRead();
+    try {
+        auto storing = hooks_.recordMissedCall(std::move(record));
+        co_await std::move(storing);
+    } catch (...) {
+        // An invitation's record is worth no failure.
+    }
+}
+
+} // namespace kavo

@@ -1,0 +1,201 @@
+// The sealed signals of a call through the server: sending, the termination that waits for its invitation,
+// the poll with its acknowledgement, and the server clock.
+#include "calls/call_controller.h"
+
+#include "base/errors.h"
+#include "base/json.h"
+#include "calls/call_network.h"
+#include "calls/call_signal_reading.h"
+#include "calls/call_waits.h"
+#include "base/bytes.h"
+
+#include <QRegularExpression>
+
+namespace kavo {
+
+namespace {
+
+constexpr int idRandomBytes = 18;
+
+bool isTrue(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+} // namespace
+
+QString KavoCallController::newId(const QString& prefix)
+{
+    const QByteArray random = secureRandomBytes(idRandomBytes);
+    return prefix + QLatin1Char('-') +
+           QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+std::optional<QString> KavoCallController::refreshId(const Json& inner)
+{
+    static const QRegularExpression valid(QStringLiteral("^[a-zA-Z0-9_-]{8,128}$"));
+    const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
+    if (!protocol || jsonInt64(*protocol) != 1) return std::nullopt;
+    const Json* id = jsonMember(inner, "ice_refresh_id");
+    const std::optional<QString> text = id ? jsonString(*id) : std::nullopt;
+    if (!text || !valid.match(*text).hasMatch()) return std::nullopt;
+    return text;
+}
+
+Json KavoCallController::innerSignal(const QString& callId, const QString& type, const Json& payload)
+{
+    Json inner = Json::object();
+    inner["v"] = 1;
+    inner["call_id"] = callId.toStdString();
+    inner["type"] = type.toStdString();
+    if (payload.is_object())
+        for (const auto& [key, value] : payload.items()) inner[key] = value;
+    return inner;
+}
+
+QCoro::Task<void> KavoCallController::sendDirectSignal(Json payload, QString receiverId, QString receiverKey,
+                                                       QString id, QString type, std::function<bool()> stillCurrent)
+{
+    const LifeGuard::Watch alive = life_.watch();
+    const std::uint64_t context = network_->contextGeneration();
+    const CallOneShot contextChanged = network_->contextChanged();
+    const Json inner = innerSignal(id, type, payload);
+    Clock& clock = clock_;
+    const QString ciphertext = co_await awaitSignalContext(
+        clock, SharedTask<QString>(hooks_.encryptFor(dumpJsonText(inner), receiverKey)), contextChanged);
+    if (!alive.alive() || disposed_ || network_->contextGeneration() != context) co_return;
+    if (stillCurrent && !stillCurrent()) co_return;
+    if (type == QLatin1String("accept") || type == QLatin1String("answer")) {
+        if (!isActive() || callId_ != id) co_return;
+        // A running call's answers and restart requests go out while locked; first answers and refreshes not.
+        const bool runningCallStep = connectedAt_ && !isTrue(payload, "credential_refresh") &&
+                                     (type == QLatin1String("answer") || isTrue(payload, "restart_ice"));
+        if (!hooks_.mediaAllowed() && !runningCallStep) co_return;
+    }
+    Json outer = Json::object();
+    outer["receiver_id"] = receiverId.toStdString();
+    outer["call_id"] = id.toStdString();
+    outer["client_signal_id"] = newId(QStringLiteral("signal")).toStdString();
+    outer["signal_type"] = type.toStdString();
+    if (type == QLatin1String("invite")) outer["call_kind"] = isTrue(payload, "video") ? "video" : "audio";
+    outer["ciphertext"] = ciphertext.toStdString();
+    auto posting = hooks_.postJson(QStringLiteral("/calls/signal"), std::move(outer));
+    (void)co_await std::move(posting);
+}
+
+QCoro::Task<void> KavoCallController::sendSignal(QString type, Json payload, std::function<bool()> stillCurrent)
+{
+    if (!peer_ || !callId_) co_return;
+    auto sending = sendDirectSignal(std::move(payload), peer_->id, peer_->publicKey, *callId_, std::move(type),
+                                    std::move(stillCurrent));
+    co_await std::move(sending);
+}
+
+void KavoCallController::notifyTermination(const QString& type)
+{
+    if (!peer_ || !callId_) return;
+    const SharedTask<void> invite = outgoing_ ? inviteSend_ : SharedTask<void>();
+    fireAndForget(sendTermination(type, *peer_, *callId_, network_->contextGeneration(), invite), "call termination");
+}
+
+QCoro::Task<void> KavoCallController::sendTermination(QString type, CallPeer peer, QString id, std::uint64_t context,
+                                                      SharedTask<void> invite)
+{
+    const LifeGuard::Watch alive = life_.watch();
+    try {
+        if (invite.isValid()) co_await invite.join();
+    } catch (...) {
+        // Whether the invitation went out does not matter: the termination follows it.
+    }
+    if (!alive.alive() || disposed_ || network_->contextGeneration() != context) co_return;
+    try {
+        auto sending = sendDirectSignal(Json::object(), peer.id, peer.publicKey, id, type);
+        co_await std::move(sending);
+    } catch (...) {
+        // A lost termination is made up by the peer's own timers.
+    }
+}
+
+Timestamp KavoCallController::serverNow() const { return clock_.now().plusMicros(serverClockOffset_.count()); }
+
+QCoro::Task<void> KavoCallController::syncSignals()
+{
+    if (disposed_) co_return;
+    if (syncRunning_) {
+        syncAgain_ = true;
+        co_return;
+    }
+    syncRunning_ = true;
+    const LifeGuard::Watch alive = life_.watch();
+    std::exception_ptr failure;
+    try {
+        auto polling = runSync();
+        co_await std::move(polling);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!alive.alive()) co_return;
+    syncRunning_ = false;
+    if (syncAgain_ && !disposed_) {
+        syncAgain_ = false;
+        fireAndForget(
+            [](KavoCallController* self) -> QCoro::Task<void> {
+                try {
+                    auto again = self->syncSignals();
+                    co_await std::move(again);
+                } catch (...) {
+                    // The next scheduled poll tries again.
+                }
+            }(this),
+            "call signal rerun");
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> KavoCallController::runSync()
+{
+    const LifeGuard::Watch alive = life_.watch();
+    const std::uint64_t context = network_->contextGeneration();
+    const CallOneShot contextChanged = network_->contextChanged();
+    const auto stale = [this, alive, context] {
+        return !alive.alive() || disposed_ || network_->contextGeneration() != context;
+    };
+    Clock& clock = clock_;
+    try {
+        const Json answer = co_await awaitSignalContext(clock, SharedTask<Json>(hooks_.getJson(QStringLiteral("/calls/sync"))),
+                                                        contextChanged);
+        if (stale()) co_return;
+        const CallSyncAnswer read = readCallSync(answer);
+        if (read.serverTime) serverClockOffset_ = std::chrono::microseconds(read.serverTime->micros() - clock_.now().micros());
+        const QSet<QString> ended(read.endedCallIds.begin(), read.endedCallIds.end());
+        Json handled = Json::array();
+        for (const CallDeliveredSignal& signal : read.delivered) {
+            if (stale()) co_return;
+            try {
+                auto processing = processSignal(signal, context, contextChanged, ended);
+                co_await std::move(processing);
+            } catch (...) {
+                // A signal that cannot be handled is still acknowledged, so it is not delivered again.
+            }
+            if (!alive.alive()) co_return;
+            handled.push_back(signal.id.toStdString());
+        }
+        for (const QString& id : read.endedCallIds) {
+            if (stale()) co_return;
+            auto dismissing = dismissIncoming(id);
+            co_await std::move(dismissing);
+        }
+        if (read.signalsListed && !stale() && !handled.empty()) {
+            Json body = Json::object();
+            body["signal_ids"] = std::move(handled);
+            (void)co_await awaitSignalContext(
+                clock, SharedTask<Json>(hooks_.postJson(QStringLiteral("/calls/ack"), std::move(body))), contextChanged);
+        }
+    } catch (const StateError&) {
+        if (stale()) co_return;
+        throw;
+    }
+}
+
+} // namespace kavo

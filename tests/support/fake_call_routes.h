@@ -1,0 +1,91 @@
+// The call signalling routes of the fake server: "/calls/signal" queues each posted signal for its receiver
+// under a server id with the sender's id, the key the sender's account presents (changeable) and the
+// posting time on the server's own clock; "/calls/sync" delivers a user's queue until it is acknowledged,
+// with the server time (skewable), scripted ended call ids and, when asked, an entry without id;
+// "/calls/ack" takes signals off the queue; "/calls/config" answers from a script or a default.
+#pragma once
+
+#include "base/json.h"
+#include "base/timestamp.h"
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+namespace kavo::test {
+
+class VirtualClock;
+
+class FakeCallRoutes final {
+public:
+    FakeCallRoutes(FakeServer& server, VirtualClock& clock);
+
+    // A session token of a user and the key its account presents.
+    void addUser(const QByteArray& token, const QString& userId, const QString& publicKey);
+    void setPresentedKey(const QString& userId, const QString& publicKey) { keys_[userId] = publicKey; }
+
+    struct Signal {
+        QString serverId;
+        QString sender;
+        QString receiver;
+        // The routing fields as posted, in their order, and the posting time on the server clock.
+        Json outer;
+        Timestamp createdAt;
+    };
+    // Every accepted post, in order.
+    [[nodiscard]] const std::vector<Signal>& posted() const { return posted_; }
+    // The types posted by a sender, in order.
+    [[nodiscard]] QStringList typesFrom(const QString& sender) const;
+    // Signals delivered to the receiver but not yet acknowledged.
+    [[nodiscard]] int pending(const QString& receiver) const;
+    [[nodiscard]] const QStringList& acknowledged() const { return acknowledged_; }
+    [[nodiscard]] int syncs() const;
+    // Queues a posted signal for its receiver once more, as a server that lost the acknowledgement would.
+    void deliverAgain(const QString& serverId);
+    // The server id of the first signal of the type from the sender.
+    [[nodiscard]] QString firstOf(const QString& sender, const QString& type) const;
+
+    // The server clock runs this far ahead of the test's clock.
+    std::chrono::microseconds skew{0};
+    // Text sent as server_time instead of the server clock's.
+    std::optional<QString> serverTimeText;
+    // Listed as ended on every sync of the receiver.
+    QHash<QString, QStringList> endedCallIds;
+    // Each sync also lists one signal object without an id.
+    bool entryWithoutId = false;
+
+    // "/calls/config": scripted replies first, then the default answer.
+    std::deque<FakeReply> configReplies;
+    Json configAnswer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:stun.kavos.test:3478"}}})}, {"ttl_seconds", 600}};
+    [[nodiscard]] int configGets() const;
+    // An answer with a TURN server whose REST credentials are made from the secret, valid for the seconds
+    // from now on the server clock, and the owned lease of the refresh policy.
+    [[nodiscard]] Json leaseAnswer(const QByteArray& secret, int seconds = 600) const;
+
+    [[nodiscard]] Timestamp serverNow() const;
+
+private:
+    [[nodiscard]] QString userOf(const FakeRequest& request) const;
+    FakeReply signal(const FakeRequest& request);
+    FakeReply sync(const FakeRequest& request);
+    FakeReply ack(const FakeRequest& request);
+    FakeReply config();
+
+    FakeServer& server_;
+    VirtualClock& clock_;
+    QHash<QByteArray, QString> sessions_;
+    QHash<QString, QString> keys_;
+    std::vector<Signal> posted_;
+    // Per receiver, the server ids not yet acknowledged, in order of posting.
+    QHash<QString, QStringList> queues_;
+    QStringList acknowledged_;
+    int nextId_ = 0;
+};
+
+} // namespace kavo::test
