@@ -432,8 +432,6 @@ void MessageBubble::arrange()
         retry_->stackUnder(surface);
         setTabOrder(retry_, surface);
     }
-    delete reply_;
-    reply_ = nullptr;
     if (m.replyToId()) {
         ReplyPreviewOptions options;
         options.source = inputs_.replyTo;
@@ -442,7 +440,12 @@ void MessageBubble::arrange()
         options.onAccent = style.name == QLatin1String("accent");
         options.customColors = !style.followsTheme();
         if (options.customColors) options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
-        reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+        // A recycled bubble's quote shows the new one in place.
+        if (reply_) reply_->refill(inputs_.replySources, std::move(options));
+        else reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+    } else {
+        delete reply_;
+        reply_ = nullptr;
     }
     delete edited_;
     edited_ = nullptr;
