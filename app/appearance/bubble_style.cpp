@@ -40,11 +40,17 @@ const std::array<BubbleStyle, 14>& fixedStyles()
 
 } // namespace
 
+bool BubbleDecoration::opaque() const
+{
+    if (gradient) return qAlpha(gradient->topLeft) == 255 && qAlpha(gradient->bottomRight) == 255;
+    return qAlpha(fill) == 255;
+}
+
 void BubbleDecoration::paint(QPainter& painter, const QRectF& box) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!shadows.empty()) veradPaintBoxShadows(painter, box, radii.largest(), shadows);
+    if (!shadows.empty()) veradPaintBoxShadows(painter, box, radii.largest(), shadows, opaque());
     const QPainterPath shape = veradRoundedPath(box, radii);
     if (gradient) {
         QLinearGradient fillGradient(box.topLeft(), box.bottomRight());

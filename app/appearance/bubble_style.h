@@ -33,6 +33,8 @@ struct BubbleDecoration {
     VeradCornerRadii radii;
     VeradShadowList shadows;
 
+    // The fill hides what lies under it.
+    [[nodiscard]] bool opaque() const;
     void paint(QPainter& painter, const QRectF& box) const;
 };
 

@@ -118,13 +118,51 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         if (!wordWrap()) return QLabel::sizeHint();
+        if (natural_.matches(*this, 0)) return natural_.size;
         int natural = 0;
         for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
         natural += contentsMargins().left() + contentsMargins().right() + 1;
-        return {natural, heightForWidth(natural)};
+        natural_.take(*this, 0, QSize(natural, heightForWidth(natural)));
+        return natural_.size;
+    }
+    // Laying the text out is the costly part of a row's measure: done again only when what it depends on changed.
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        if (!fitted_.matches(*this, width)) fitted_.take(*this, width, QSize(width, QLabel::heightForWidth(width)));
+        return fitted_.size.height();
     }
 
 private:
+    // A measure and what it was taken of.
+    struct Measure {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int width = -1;
+        bool wrap = false;
+        int margin = 0;
+        int indent = 0;
+        QSize size;
+        [[nodiscard]] bool matches(const QLabel& label, int forWidth) const
+        {
+            return width == forWidth && wrap == label.wordWrap() && margin == label.margin() && indent == label.indent() &&
+                   margins == label.contentsMargins() && text == label.text() && font == label.font();
+        }
+        void take(const QLabel& label, int forWidth, QSize measured)
+        {
+            text = label.text();
+            font = label.font();
+            margins = label.contentsMargins();
+            width = forWidth;
+            wrap = label.wordWrap();
+            margin = label.margin();
+            indent = label.indent();
+            size = measured;
+        }
+    };
+    mutable Measure natural_;
+    mutable Measure fitted_;
+
     void recolor()
     {
         veradSetTextColor(this, veradWithAlpha(color_(VeradThemeScope::tokensOf(this)), opacity_));
@@ -432,8 +470,6 @@ void MessageBubble::arrange()
         retry_->stackUnder(surface);
         setTabOrder(retry_, surface);
     }
-    delete reply_;
-    reply_ = nullptr;
     if (m.replyToId()) {
         ReplyPreviewOptions options;
         options.source = inputs_.replyTo;
@@ -442,7 +478,12 @@ void MessageBubble::arrange()
         options.onAccent = style.name == QLatin1String("accent");
         options.customColors = !style.followsTheme();
         if (options.customColors) options.textColor = style.textFor(VeradThemeScope::tokensOf(this));
-        reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+        // A recycled bubble's quote shows the new one in place.
+        if (reply_) reply_->refill(inputs_.replySources, std::move(options));
+        else reply_ = new ReplyPreview(state_, inputs_.replySources, std::move(options), surface);
+    } else {
+        delete reply_;
+        reply_ = nullptr;
     }
     delete edited_;
     edited_ = nullptr;

@@ -180,6 +180,14 @@ void ReplyPreview::setOptions(ReplyPreviewOptions options)
     updateGeometry();
 }
 
+void ReplyPreview::refill(ReplyPreviewSources sources, ReplyPreviewOptions options)
+{
+    sources_ = std::move(sources);
+    bind();
+    clear();
+    setOptions(std::move(options));
+}
+
 void ReplyPreview::setScrollView(ChatTranscriptView* view) { watchScrolling(view); }
 
 bool ReplyPreview::isAvailable() const

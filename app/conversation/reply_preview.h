@@ -59,6 +59,9 @@ public:
 
     // New parameters: a source that differs in what it shows clears the loaded thumbnail.
     void setOptions(ReplyPreviewOptions options);
+    // Shows the quote of another reply (a recycled bubble) as a preview made now would: new sources, the
+    // session of now.
+    void refill(ReplyPreviewSources sources, ReplyPreviewOptions options);
     // Listens to that list's scrolling flag instead of the nearest one around the preview.
     void setScrollView(ChatTranscriptView* view);
 

@@ -99,4 +99,9 @@ QString veradMessageClock(const QTime& time, AppLanguage language, bool use24Hou
     return locale.toString(time, format);
 }
 
+QString veradMessageClock(Timestamp at, AppLanguage language)
+{
+    return veradMessageClock(at.toDateTime().toLocalTime().time(), language, platformUses24HourClock());
+}
+
 } // namespace kavo

@@ -25,5 +25,7 @@ namespace kavo {
 
 // The hour and minute of a message in the language's short time format, on a 24-hour clock when asked.
 [[nodiscard]] QString veradMessageClock(const QTime& time, AppLanguage language, bool use24HourClock);
+// The message clock of a moment in local time, on the platform's clock.
+[[nodiscard]] QString veradMessageClock(Timestamp at, AppLanguage language);
 
 } // namespace kavo

@@ -9,7 +9,6 @@
 #include "verad/verad_text_color.h"
 
 #include <QBoxLayout>
-#include <QDateTime>
 #include <QLabel>
 
 namespace kavo {
@@ -51,6 +50,12 @@ VeradMetaStatus veradMetaStatus(const ChatMessage& message, bool showSentLabel)
 }
 
 VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& message, bool showSentLabel, QWidget* parent)
+    : VeradMessageMeta(state, message, veradMessageClock(message.createdAt, state.config().language()), showSentLabel, parent)
+{
+}
+
+VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& message, const QString& clock, bool showSentLabel,
+                                   QWidget* parent)
     : QWidget(parent), status_(veradMetaStatus(message, showSentLabel))
 {
     auto* line = new QHBoxLayout(this);
@@ -62,8 +67,7 @@ VeradMessageMeta::VeradMessageMeta(const AppState& state, const ChatMessage& mes
         line->addWidget(flame_, 0, Qt::AlignVCenter);
         line->addSpacing(3);
     }
-    const QTime local = message.createdAt.toDateTime().toLocalTime().time();
-    time_ = metaLabel(veradMessageClock(local, state.config().language(), platformUses24HourClock()), 400, this);
+    time_ = metaLabel(clock, 400, this);
     line->addWidget(time_, 0, Qt::AlignVCenter);
     if (status_ != VeradMetaStatus::none) {
         line->addWidget(metaLabel(QStringLiteral(" · "), 400, this), 0, Qt::AlignVCenter);
@@ -87,12 +91,11 @@ void VeradMessageMeta::name(const ChatMessage& message)
     if (statusLabel_) statusLabel_->setObjectName(QStringLiteral("message-status-") + message.id);
 }
 
-bool VeradMessageMeta::refill(const AppState& state, const ChatMessage& message, bool showSentLabel)
+bool VeradMessageMeta::refill(const AppState& state, const ChatMessage& message, const QString& clock, bool showSentLabel)
 {
     const bool flame = message.burnAfterRead && !message.isRecalled();
     if (veradMetaStatus(message, showSentLabel) != status_ || flame != (flame_ != nullptr)) return false;
-    const QTime local = message.createdAt.toDateTime().toLocalTime().time();
-    time_->setText(veradMessageClock(local, state.config().language(), platformUses24HourClock()));
+    time_->setText(clock);
     if (flame_) flame_->setAccessibleName(veradChatText(state, QStringLiteral("previewReadOnce")));
     if (statusLabel_) statusLabel_->setText(veradChatText(state, statusKey(status_)));
     name(message);

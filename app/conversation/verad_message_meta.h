@@ -21,10 +21,13 @@ enum class VeradMetaStatus { none, sending, notSent, sent };
 class VeradMessageMeta final : public QWidget {
 public:
     VeradMessageMeta(const AppState& state, const ChatMessage& message, bool showSentLabel, QWidget* parent = nullptr);
+    // clock: the message's time as its row already shows it (veradMessageClock).
+    VeradMessageMeta(const AppState& state, const ChatMessage& message, const QString& clock, bool showSentLabel,
+                     QWidget* parent = nullptr);
 
     // Shows another message in place when its line has the same parts (flame, status); false otherwise,
     // and nothing changed.
-    bool refill(const AppState& state, const ChatMessage& message, bool showSentLabel);
+    bool refill(const AppState& state, const ChatMessage& message, const QString& clock, bool showSentLabel);
 
     [[nodiscard]] VeradMetaStatus status() const { return status_; }
     [[nodiscard]] QLabel* timeLabel() const { return time_; }

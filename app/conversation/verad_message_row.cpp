@@ -193,7 +193,7 @@ void VeradMessageRow::fill()
         divider_ = new VeradDateDivider(veradDayLabel(m.createdAt, language, now), this);
         divider_->lower(); // before the message among the children: the reading order
     }
-    clock_ = veradMessageClock(m.createdAt.toDateTime().toLocalTime().time(), language, platformUses24HourClock());
+    clock_ = veradMessageClock(m.createdAt, language);
 
     // The block's parts by message: the old ones go, the bubble stays in the row.
     while (QLayoutItem* item = column_->takeAt(0)) delete item;
@@ -236,9 +236,9 @@ void VeradMessageRow::fill()
     const bool ownPending = m.fromMe && (m.status == QLatin1String("sending") || m.status == QLatin1String("failed"));
     if (!position.joinsNext || ownPending) {
         // A line of the same parts shows the new message's time in place.
-        if (!meta_ || !meta_->refill(state_, m, inputs_.showSentLabel)) {
+        if (!meta_ || !meta_->refill(state_, m, clock_, inputs_.showSentLabel)) {
             delete meta_;
-            meta_ = new VeradMessageMeta(state_, m, inputs_.showSentLabel, block_);
+            meta_ = new VeradMessageMeta(state_, m, clock_, inputs_.showSentLabel, block_);
         }
         meta_->setContentsMargins(avatarColumn ? 40 : 2, 0, 2, 0);
         column_->addWidget(meta_, 0, side);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace kavo::media {
@@ -21,27 +20,46 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
     return !wanted || wanted();
 }
 
-// The default reader: one worker job reads every header of the batch and the file's status after each.
+// One header of the batch between two status queries of its file; nothing is read of what is not a
+// regular file.
+template <class Read>
+ImageMetadataCache::HeaderRead statusAndHeader(const QString& path, Read read)
+{
+    ImageMetadataCache::HeaderRead header;
+    header.before = mediaFileIdentity(path);
+    if (!header.before) return header;
+    header.ratio = read(path);
+    header.after = mediaFileIdentity(path);
+    return header;
+}
+
+// The default reader: one worker job takes every status and header of the batch.
 QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readBatchOnWorker(QStringList paths)
 {
     auto reading = runOnWorker(workerPool("media"), [paths] {
         std::vector<ImageMetadataCache::HeaderRead> reads;
         reads.reserve(std::size_t(paths.size()));
-        for (const QString& path : paths) reads.push_back({readPictureAspect(path), mediaFileIdentity(path)});
+        for (const QString& path : paths) reads.push_back(statusAndHeader(path, readPictureAspect));
         return reads;
     });
     co_return co_await std::move(reading);
 }
 
-// A reader of one header at a time (the tests' held readers), the status taken when it has answered.
+// A reader of one header at a time (the tests' held readers), the status taken before it is asked and
+// when it has answered.
 ImageMetadataCache::BatchReader oneAtATime(ImageMetadataCache::AspectReader reader)
 {
     return [reader = std::move(reader)](QStringList paths) -> QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> {
         std::vector<ImageMetadataCache::HeaderRead> reads;
         for (const QString& path : paths) {
-            auto reading = reader(path);
-            const std::optional<double> ratio = co_await std::move(reading);
-            reads.push_back({ratio, mediaFileIdentity(path)});
+            ImageMetadataCache::HeaderRead header;
+            header.before = mediaFileIdentity(path);
+            if (header.before) {
+                auto reading = reader(path);
+                header.ratio = co_await std::move(reading);
+                header.after = mediaFileIdentity(path);
+            }
+            reads.push_back(std::move(header));
         }
         co_return reads;
     };
@@ -57,13 +75,6 @@ std::optional<double> readPictureAspect(const QString& path)
     const double ratio = double(size->width()) / double(size->height());
     if (!usableRatio(ratio)) return std::nullopt;
     return ratio;
-}
-
-bool ImageMetadataCache::Key::operator<(const Key& other) const
-{
-    return std::tie(messageId, file.path, file.size, file.modifiedMicros, file.changedMicros) <
-           std::tie(other.messageId, other.file.path, other.file.size, other.file.modifiedMicros,
-                    other.file.changedMicros);
 }
 
 ImageMetadataCache::ImageMetadataCache(AspectReader reader)
@@ -100,67 +111,88 @@ bool ImageMetadataCache::ownerHolds(const QString& messageId, const Token& token
 QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, QString path, WantedTest wanted)
 {
     const LifeGuard::Watch watch = life_.watch();
+    const auto stillWanted = [&](std::uint64_t generation, const Token& owner) {
+        return generation_ == generation && wants(wanted) && ownerHolds(messageId, owner);
+    };
     for (;;) {
         const std::uint64_t generation = generation_;
         if (!wants(wanted)) co_return std::nullopt;
         const Token owner = takeOwner(messageId, path);
-        const std::optional<MediaFileIdentity> file = mediaFileIdentity(path);
-        if (!file || generation_ != generation || !wants(wanted) || !ownerHolds(messageId, owner))
-            co_return std::nullopt;
-        const Key key{messageId, *file};
-        if (const auto cached = std::find_if(ratios_.begin(), ratios_.end(),
-                                             [&](const auto& entry) { return entry.first == key; });
-            cached != ratios_.end()) {
-            const auto entry = *cached;
-            ratios_.erase(cached);
-            ratios_.push_back(entry);
-            co_return entry.second;
+        // A ratio read of this path before is served once the file proves unchanged.
+        if (storesPath(messageId, path)) {
+            const std::optional<MediaFileIdentity> file = mediaFileIdentity(path);
+            if (!file || !stillWanted(generation, owner)) co_return std::nullopt;
+            if (const std::optional<double> stored = takeStored(Key{messageId, *file})) co_return stored;
         }
-        const auto running = reads_.find(key);
+        const ReadKey readKey{messageId, path};
+        const auto running = reads_.find(readKey);
         if (running == reads_.end()) {
             const auto token = std::make_shared<const char>(0);
-            readTokens_[key] = token;
-            const SharedTask<std::optional<double>> read(runRead(key, token, owner, generation, wanted));
-            if (!read.isDone()) reads_[key] = read;
-            co_return co_await read.join();
+            readTokens_[readKey] = token;
+            const SharedTask<Found> read(runRead(readKey, token, owner, generation, wanted));
+            if (!read.isDone()) reads_[readKey] = read;
+            co_return (co_await read.join()).ratio;
         }
-        const SharedTask<std::optional<double>> shared = running->second;
-        const std::optional<double> ratio = co_await shared.join();
+        const SharedTask<Found> shared = running->second;
+        const Found found = co_await shared.join();
         if (!watch.alive()) co_return std::nullopt;
-        if (generation_ != generation || !wants(wanted) || !ownerHolds(messageId, owner)) co_return std::nullopt;
-        if (ratio) co_return ratio;
-        // The shared read was superseded (its owner or token went): read for this caller.
+        if (!stillWanted(generation, owner)) co_return std::nullopt;
+        // The shared read may have begun before this caller asked: its file must be the file still.
+        if (found.ratio && found.file) {
+            const std::optional<MediaFileIdentity> now = mediaFileIdentity(path);
+            if (!now) co_return std::nullopt;
+            if (now->sameFile(*found.file)) co_return found.ratio;
+        }
+        // The shared read was superseded (its owner or token went) or its file changed: read for this caller.
     }
 }
 
-QCoro::Task<std::optional<double>> ImageMetadataCache::runRead(Key key, Token token, Token owner,
-                                                               std::uint64_t generation, WantedTest wanted)
+std::optional<double> ImageMetadataCache::takeStored(const Key& key)
+{
+    const auto cached = std::find_if(ratios_.begin(), ratios_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (cached == ratios_.end()) return std::nullopt;
+    const auto entry = *cached;
+    ratios_.erase(cached);
+    ratios_.push_back(entry);
+    return entry.second;
+}
+
+bool ImageMetadataCache::storesPath(const QString& messageId, const QString& path) const
+{
+    return std::any_of(ratios_.begin(), ratios_.end(), [&](const auto& entry) {
+        return entry.first.messageId == messageId && entry.first.file.path == path;
+    });
+}
+
+QCoro::Task<ImageMetadataCache::Found> ImageMetadataCache::runRead(ReadKey key, Token token, Token owner,
+                                                                   std::uint64_t generation, WantedTest wanted)
 {
     const LifeGuard::Watch watch = life_.watch();
     const auto current = [this, watch, key, token, owner, generation, wanted] {
         if (!watch.alive() || generation_ != generation || !wants(wanted)) return false;
         const auto found = readTokens_.find(key);
-        return found != readTokens_.end() && found->second == token && ownerHolds(key.messageId, owner);
+        return found != readTokens_.end() && found->second == token && ownerHolds(key.first, owner);
     };
     const auto pending = std::make_shared<PendingRead>();
-    pending->path = key.file.path;
+    pending->path = key.second;
     pending->current = current;
     waiting_.push_back(pending);
     scheduleBatch();
     co_await Resolved{pending.get()};
-    std::optional<double> ratio = pending->result.ratio;
+    Found found{pending->result.ratio, pending->result.before};
     // A file rewritten while its header was read keeps nothing of the read.
+    const std::optional<MediaFileIdentity>& before = pending->result.before;
     const std::optional<MediaFileIdentity>& after = pending->result.after;
-    if (!usableRatio(ratio) || !after || !after->sameFile(key.file) || !current()) ratio.reset();
-    else store(key, *ratio);
+    if (!usableRatio(found.ratio) || !before || !after || !after->sameFile(*before) || !current()) found.ratio.reset();
+    else store(Key{key.first, *before}, *found.ratio);
     if (watch.alive()) {
-        const auto found = readTokens_.find(key);
-        if (found != readTokens_.end() && found->second == token) {
-            readTokens_.erase(found);
+        const auto running = readTokens_.find(key);
+        if (running != readTokens_.end() && running->second == token) {
+            readTokens_.erase(running);
             reads_.erase(key);
         }
     }
-    co_return ratio;
+    co_return found;
 }
 
 void ImageMetadataCache::resolve(PendingRead& read, HeaderRead result)
@@ -243,8 +275,8 @@ void ImageMetadataCache::forget(const QStringList& messageIds)
     std::erase_if(owners_, [&](const Owner& owner) { return listed(owner.messageId); });
     std::erase_if(remembered_, [&](const auto& entry) { return listed(entry.first); });
     std::erase_if(ratios_, [&](const auto& entry) { return listed(entry.first.messageId); });
-    std::erase_if(reads_, [&](const auto& entry) { return listed(entry.first.messageId); });
-    std::erase_if(readTokens_, [&](const auto& entry) { return listed(entry.first.messageId); });
+    std::erase_if(reads_, [&](const auto& entry) { return listed(entry.first.first); });
+    std::erase_if(readTokens_, [&](const auto& entry) { return listed(entry.first.first); });
 }
 
 void ImageMetadataCache::clear()

@@ -1,6 +1,8 @@
 // The aspect ratios of decrypted pictures, read from their headers (two worker jobs at a time, each taking
-// a batch of the reads queued by then) and kept per message and file identity, so a bubble reserves the picture's space before it is decoded. Ratios a
-// sender already knew are remembered by message id. Every result is tied to the cache's generation, the
+// a batch of the reads queued by then) and kept per message and file identity, so a bubble reserves the
+// picture's space before it is decoded. A file nothing is known of yet is first looked at by the job that
+// reads its header, so a load asks the interface thread for no file status. Ratios a sender already knew
+// are remembered by message id. Every result is tied to the cache's generation, the
 // read's token, the message's owner entry and the caller's wanted-test: a result that arrives after a
 // clear, a forget, a newer request for the message or a change of the file is neither cached nor returned.
 #pragma once
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kavo::media {
@@ -34,8 +37,10 @@ public:
     using WantedTest = std::function<bool()>;
     // Reads a header off the interface thread.
     using AspectReader = std::function<QCoro::Task<std::optional<double>>(QString path)>;
-    // A header's ratio and the file's status taken right after reading it.
+    // The file's status right before its header is read (none: not a regular file, nothing is read), the
+    // header's ratio and the status right after.
     struct HeaderRead {
+        std::optional<MediaFileIdentity> before;
         std::optional<double> ratio;
         std::optional<MediaFileIdentity> after;
     };
@@ -78,9 +83,15 @@ private:
         {
             return messageId == other.messageId && file.sameFile(other.file);
         }
-        [[nodiscard]] bool operator<(const Key& other) const;
     };
     using Token = std::shared_ptr<const char>;
+    // A running read: the message and the path, the file's identity known only once it is read.
+    using ReadKey = std::pair<QString, QString>;
+    // What a read found: the ratio and the file it was read from.
+    struct Found {
+        std::optional<double> ratio;
+        std::optional<MediaFileIdentity> file;
+    };
     // A read waiting for a worker job to take it, then for its header.
     struct PendingRead {
         QString path;
@@ -103,8 +114,10 @@ private:
 
     [[nodiscard]] Token takeOwner(const QString& messageId, const QString& path);
     [[nodiscard]] bool ownerHolds(const QString& messageId, const Token& token) const;
-    QCoro::Task<std::optional<double>> runRead(Key key, Token token, Token owner, std::uint64_t generation,
-                                               WantedTest wanted);
+    QCoro::Task<Found> runRead(ReadKey key, Token token, Token owner, std::uint64_t generation, WantedTest wanted);
+    // The stored ratio of the key, made the newest; none when it is not stored.
+    std::optional<double> takeStored(const Key& key);
+    [[nodiscard]] bool storesPath(const QString& messageId, const QString& path) const;
     void store(const Key& key, double ratio);
     void scheduleBatch();
     QCoro::Task<void> runBatch();
@@ -116,8 +129,8 @@ private:
     ResourceWorkQueue queue_{readConcurrency};
     std::deque<std::pair<Key, double>> ratios_;             // oldest first
     std::deque<std::pair<QString, double>> remembered_;     // oldest first
-    std::map<Key, SharedTask<std::optional<double>>> reads_;
-    std::map<Key, Token> readTokens_;
+    std::map<ReadKey, SharedTask<Found>> reads_;
+    std::map<ReadKey, Token> readTokens_;
     std::deque<Owner> owners_;                              // oldest first
     std::uint64_t generation_ = 0;
     LifeGuard life_;

@@ -73,7 +73,8 @@ double veradShadowBleed(const VeradShadowList& shadows)
     return bleed;
 }
 
-void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows)
+void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
+                          bool coveredInside)
 {
     if (shadows.empty() || box.isEmpty())
         return;
@@ -110,10 +111,15 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
         }
     };
 
+    // The middle piece lies inside the shape by the corner and the shadows' whole reach: an opaque fill
+    // drawn over it at full opacity leaves nothing of it to see.
+    const bool skipMiddle = coveredInside && aligned && painter.opacity() >= 1 &&
+                            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     for (int i = 0; i < 3; ++i) {
         if (x.cuts[i + 1] <= x.cuts[i]) continue;
         for (int j = 0; j < 3; ++j) {
             if (y.cuts[j + 1] <= y.cuts[j]) continue;
+            if (skipMiddle && i == 1 && j == 1) continue;
             painter.save();
             painter.translate(box.topLeft());
             painter.setClipRect(QRectF(QPointF(x.cuts[i], y.cuts[j]), QPointF(x.cuts[i + 1], y.cuts[j + 1])),

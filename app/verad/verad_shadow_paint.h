@@ -13,6 +13,9 @@ namespace kavo {
 [[nodiscard]] double veradShadowBleed(const VeradShadowList& shadows);
 
 // Paints every shadow of the list under a rounded rectangle (radius clamped to half the shorter side).
-void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows);
+// coveredInside: the caller fills the shape opaque over the shadows next, so the middle of a long box,
+// which that fill hides whole, is not drawn.
+void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
+                          bool coveredInside = false);
 
 } // namespace kavo

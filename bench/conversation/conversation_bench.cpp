@@ -4,6 +4,9 @@
 // with a painting delegate, over the same steps in the same run. Aim: at least a third of the floor's rate.
 // TranscriptScrollMessageRows: the same scroll over real message rows: text bubbles of random lengths in
 // runs of either side, day dividers, meta lines and a quote in every tenth; the same aim beside the floor.
+// Between steps both deliver what was posted (layout requests, deferred deletes), as the event loop does
+// between two scroll events of the app; a queue left to grow over ten thousand rows makes every new post
+// scan it, a cost the app never has. The window's paint requests are held: the step's render paints.
 #include <benchmark/benchmark.h>
 
 #include "base/clock.h"
@@ -94,6 +97,22 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override { return {360, heightOf(index.row())}; }
 };
 
+// Holds the window's paint requests: each step renders the viewport itself.
+class HoldPaintRequests final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::UpdateRequest || event->type() == QEvent::UpdateLater;
+    }
+};
+
+// What the event loop would deliver before the next scroll event.
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct ScrollRun {
     double seconds = 0;
     double slowestMs = 0;
@@ -110,6 +129,7 @@ ScrollRun scrollAll(QWidget& viewport, Maximum maximum, Move move)
     for (double offset = 0; offset <= maximum() + step; offset += step) {
         const auto stepStart = std::chrono::steady_clock::now();
         move(std::min(offset, maximum()));
+        deliverPosted();
         viewport.render(&frame);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count();
         run.slowestMs = std::max(run.slowestMs, ms);
@@ -132,6 +152,8 @@ void TranscriptScrollListViewFloor(benchmark::State& state)
         list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list.setUniformItemSizes(false);
         list.resize(360, kViewport);
+        HoldPaintRequests hold;
+        list.installEventFilter(&hold);
         list.show();
         QApplication::processEvents();
         QScrollBar* bar = list.verticalScrollBar();
@@ -151,6 +173,8 @@ void scrollTranscript(benchmark::State& state, const char* name, const QStringLi
     for (auto _ : state) {
         ChatTranscriptView view(systemClock(), builder);
         view.resize(360, kViewport);
+        HoldPaintRequests hold;
+        view.installEventFilter(&hold);
         view.show();
         QApplication::processEvents();
         view.setRows(keys);
