@@ -499,9 +499,7 @@ void CommunityGameHallPage::redraw()
     } else if (!hall.empty()) {
         lines->addWidget(buildContent(content, layout, contentWidth));
     } else if (!loading_ && !error_) {
-        auto* empty = new VeradGameHallEmpty(state(), [this] { startLoad(true); }, content);
-        empty->setObjectName(QStringLiteral("game-hall-sliver-empty"));
-        lines->addWidget(empty);
+        lines->addWidget(new VeradGameHallEmpty(state(), [this] { startLoad(true); }, content));
     }
     lines->addWidget(spacer(20, content));
     column->insertWidget(1, content);

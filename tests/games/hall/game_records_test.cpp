@@ -55,7 +55,7 @@ TEST_F(GameRecords, LoadMoreAppendsOnlyRecentGamesAndARefreshReplacesThem)
                     {"next_before", 17}};
     });
     loads.answers.push_back([] { return Json{{"summary", {{"wins", 99}}}, {"recent", {recent("chess", "loss", 0, true)}}}; });
-    loads.answers.push_back([] { return Json{{"summary", {{"total", 4}}}, {"recent", {recent("chess", "draw", 0)}}, {"next_before", 3}}; });
+    loads.answers.push_back([] { return Json{{"summary", {{"total", 0}}}, {"recent", {recent("chess", "draw", 0)}}, {"next_before", 3}}; });
     auto* page = new GameRecordsPage(loads.loader(), [](const QString& id) { return id == u"chess" ? QStringLiteral("Chess") : id; });
     navigator->pushPage(page, QStringLiteral("game-records"), VeradRouteOptions{.instant = true});
     ASSERT_TRUE(pumpUntil([&] { return page->records().has_value() && !page->loading(); }));

@@ -58,6 +58,14 @@ protected:
         settleHall();
         return *hall;
     }
+    // Frames and events only: a creation in flight keeps the page loading.
+    void pumpFrames()
+    {
+        for (int i = 0; i < 6; ++i) {
+            VeradFrames::pump();
+            QCoreApplication::processEvents();
+        }
+    }
     void settleHall()
     {
         for (int i = 0; i < 4; ++i) {

@@ -24,13 +24,13 @@ protected:
 
 TEST_F(HallOpening, ASecondTapWhileCreatingDoesNothingAndTheCardShowsItsBusyState)
 {
-    server.hold("POST", QStringLiteral("/social/games"));
     makeHall();
+    routes.fault("POST", QStringLiteral("/social/games"), GameRouteFault::wait(std::chrono::seconds(5)));
     fireAndForget(hall->create(hall->games()[2]), "a creation");
     ASSERT_TRUE(pumpUntil([this] { return creations().size() == 1; }));
     EXPECT_TRUE(hall->creating());
     EXPECT_EQ(hall->creatingId(), QStringLiteral("gomoku"));
-    settleHall();
+    pumpFrames();
     auto* busy = inHall<VeradGameCard>(QStringLiteral("game-gomoku"));
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->creating());
@@ -40,8 +40,7 @@ TEST_F(HallOpening, ASecondTapWhileCreatingDoesNothingAndTheCardShowsItsBusyStat
     fireAndForget(hall->create(hall->games()[0]), "a second creation");
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(creations().size(), 1u);
-    server.unhold("POST", QStringLiteral("/social/games"));
-    server.releaseHeld();
+    clock.advance(std::chrono::seconds(5));
     ASSERT_TRUE(pumpUntil([this] { return navigator->currentName() == u"game-room"; }));
     EXPECT_FALSE(hall->creating());
 }

@@ -1,6 +1,7 @@
 // The mode and time-control sheets: the answer's keys in order, fitted extras, the clock left out, the
 // bots choice, and the sheet texts' languages.
 #include "games/hall/game_mode_sheet.h"
+#include "games/shell/game_texts.h"
 #include "tests/games/hall/hall_fixture.h"
 #include "verad/verad_overlay_host.h"
 
@@ -88,8 +89,8 @@ TEST_F(HallSheetsShown, TheBotsChoiceReplacesTheComputerAndASubtitleReplacesTheL
         const char* name;
     } cases[] = {
         {{true, std::nullopt}, "game-mode-bots", "Play with bots, Two bots join you right away"},
-        {{false, std::nullopt}, "game-mode-computer", "Play the computer, 8 levels · works offline"},
-        {{false, QStringLiteral("Up to six players")}, "game-mode-computer", "Play the computer, Up to six players"},
+        {{false, std::nullopt}, "game-mode-computer", "vs_ai|8 levels · works offline"},
+        {{false, QStringLiteral("Up to six players")}, "game-mode-computer", "vs_ai|Up to six players"},
     };
     for (const auto& c : cases) {
         int computer = 0;
@@ -100,7 +101,10 @@ TEST_F(HallSheetsShown, TheBotsChoiceReplacesTheComputerAndASubtitleReplacesTheL
         settle();
         auto* choice = host->findChild<QAbstractButton*>(QString::fromLatin1(c.key));
         ASSERT_NE(choice, nullptr) << c.key;
-        EXPECT_EQ(choice->accessibleName(), QString::fromUtf8(c.name));
+        // The computer's title is the game shell's own "vs_ai" text.
+        QString name = QString::fromUtf8(c.name);
+        if (name.startsWith(u"vs_ai|")) name = gameText(home, QStringLiteral("vs_ai")) + QStringLiteral(", ") + name.mid(6);
+        EXPECT_EQ(choice->accessibleName(), name);
         EXPECT_EQ(host->findChild<QWidget*>(QStringLiteral("game-mode-rules")), nullptr);
         choice->click();
         ASSERT_TRUE(pumpUntil([&] { return closed->done; }));
