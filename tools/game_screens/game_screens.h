@@ -70,5 +70,7 @@ void addChessScreens();
 void addXiangqiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
+// The game hall's screens and the records page, over an in-process fake game server.
+void addHallScreens();
 
 } // namespace kavo::tools

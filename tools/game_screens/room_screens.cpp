@@ -3,6 +3,7 @@
 // narrow window, the split layout, pending invitations, a failed action kept for Retry, a dropped socket,
 // a retired game, an unavailable position, a game that needs an update, the video picker).
 #include "game_screens.h"
+#include "screen_social.h"
 
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_bars.h"
@@ -37,19 +38,7 @@ class RoomServer final : public QObject {
 public:
     RoomServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
-        AppState* state = &fixture.state;
-        Clock* clock = &fixture.clock;
-        SocialPorts ports;
-        const QString origin = server.origin().toString(QUrl::StripTrailingSlash);
-        ports.sessionApi = [this, state, clock, origin](std::optional<QString> token) {
-            ApiClient::Options options;
-            options.config = AppConfig(origin, state->config().language());
-            options.tokenSource = [token] { return token; };
-            options.httpClient = &http;
-            options.clock = clock;
-            return ApiClient(std::move(options));
-        };
-        social = std::make_unique<SocialController>(fixture.state, std::move(ports));
+        social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
     }
     ~RoomServer() override
     {
