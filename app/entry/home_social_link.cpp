@@ -72,6 +72,8 @@ public:
         socialError(context, controller_.appState().clock(), error);
     }
 
+    [[nodiscard]] SocialController* socialController() override { return &controller_; }
+
 private:
     SocialController controller_;
 };

@@ -29,6 +29,7 @@
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
+#include "entry/game_hall_link.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -256,6 +257,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
     profile::registerRoutes(*navigator_, context);
     settings::registerRoutes(*navigator_, context);
+    registerGameHallTab();
     conversation::registerRoutes(chatServices_);
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }

@@ -50,6 +50,8 @@ public:
 };
 
 // The session's social controller, made when a home is made and disposed with it.
+class SocialController;
+
 class HomeSocialController {
 public:
     virtual ~HomeSocialController() = default;
@@ -76,6 +78,8 @@ public:
     virtual void invalidateContent() {}
     // The message bar of a failed request.
     virtual void showError(QWidget*, std::exception_ptr) {}
+    // The social client itself, for the views that talk to the game server (the hall); none in a fake.
+    [[nodiscard]] virtual SocialController* socialController() { return nullptr; }
 };
 
 // The computer waiting for approval on this (primary) device.

@@ -156,8 +156,9 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
 
 HomeScreen::~HomeScreen()
 {
-    // The opens go before the social controller they use.
+    // The opens and the tabs that hold the social controller go before it.
     delete deepOpens_;
+    for (const int tab : {circle, games}) delete tabContent_[std::size_t(tab)];
     // The routed page stays on the navigator with its view; only the pane's view goes with the home.
     if (routed_) routed_->host.clear();
 }

@@ -153,6 +153,7 @@ int main(int argc, char** argv)
     addXiangqiScreens();
     addRoomScreens();
     addBoardRoomScreens();
+    addHallScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -72,5 +72,7 @@ void addXiangqiScreens();
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.
 void addBoardRoomScreens();
+// The game hall's screens and the records page, over an in-process fake game server.
+void addHallScreens();
 
 } // namespace kavo::tools

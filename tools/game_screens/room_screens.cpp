@@ -4,6 +4,7 @@
 // a retired game, an unavailable position, a game that needs an update, the video picker), and the chess
 // and xiangqi online views over the room fixtures of tests/games/<game>/rooms/.
 #include "game_screens.h"
+#include "screen_social.h"
 
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_notation.h"
@@ -48,19 +49,7 @@ class RoomServer final : public QObject {
 public:
     RoomServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
-        AppState* state = &fixture.state;
-        Clock* clock = &fixture.clock;
-        SocialPorts ports;
-        const QString origin = server.origin().toString(QUrl::StripTrailingSlash);
-        ports.sessionApi = [this, state, clock, origin](std::optional<QString> token) {
-            ApiClient::Options options;
-            options.config = AppConfig(origin, state->config().language());
-            options.tokenSource = [token] { return token; };
-            options.httpClient = &http;
-            options.clock = clock;
-            return ApiClient(std::move(options));
-        };
-        social = std::make_unique<SocialController>(fixture.state, std::move(ports));
+        social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
     }
     ~RoomServer() override
     {

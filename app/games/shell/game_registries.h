@@ -17,20 +17,23 @@
 
 namespace kavo {
 
-// A choice of the time-control sheet beyond the clock and the variants (a go handicap, a board size).
+// A choice of the time-control sheet beyond the clock and the variants (a go handicap, the colour of the
+// stones): the choices it offers depend on the chosen variant, and it may show a hint under them.
 struct GameSheetExtra {
     struct Choice {
-        QString value;
+        Json value;
         QString label;
     };
     QString key;   // its key in the sheet's answer
-    QString title;
-    std::vector<Choice> choices;
-    QString initial;
+    QString label; // the heading above its choices
+    std::function<std::vector<Choice>(const std::optional<QString>& variant)> options;
+    Json initial;
+    std::function<std::optional<QString>(const std::optional<QString>& variant, const Json& choices)> note;
 };
 
+// A variant of the time-control sheet: its value (a game id, a game length) and its label.
 struct GameSheetVariant {
-    QString gameId;
+    QString value;
     QString label;
 };
 

@@ -1,0 +1,183 @@
+// The hall layout: columns, slots, art and the rows' heights from measured names and summary lines.
+#include "games/hall/game_hall_layout.h"
+
+#include "games/shell/game_catalog.h"
+#include "games/shell/hall_texts.h"
+#include "session/app_state.h"
+#include "verad/verad_adaptive_layout.h"
+#include "verad/verad_app_theme.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_view_scope.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+
+namespace kavo {
+namespace {
+
+constexpr std::size_t kTextHeightLimit = 600;
+constexpr double kSidePaddings = 28;
+
+struct TextKey {
+    QString text;
+    double size;
+    int weight;
+    QString family;
+    double scale;
+    double width;
+    int direction;
+    QString locale;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+std::size_t qHash(const TextKey& key, std::size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.text, key.size, key.weight, key.family, key.scale, key.width, key.direction, key.locale);
+}
+
+struct TextHeights {
+    QHash<TextKey, double> heights;
+    std::deque<TextKey> order; // oldest first
+    bool subscribed = false;
+};
+
+TextHeights& textHeights()
+{
+    static TextHeights cache;
+    return cache;
+}
+
+TextKey keyOf(const QString& text, const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction,
+              const QString& locale, double width)
+{
+    return TextKey{text, style.size, style.weight, style.family.value_or(QString()), scale, width, int(direction), locale};
+}
+
+GameHallTextStyle styleOf(const QWidget* context, VeradTextRole role, int weight)
+{
+    const VeradTextStyle& base = VeradThemeScope::of(context).textTheme[role];
+    return GameHallTextStyle{base.size, weight, base.family};
+}
+
+} // namespace
+
+QFont GameHallTextStyle::font(double scale) const
+{
+    QFont font;
+    if (family) font.setFamily(*family);
+    font.setPixelSize(std::max(1, int(std::lround(size * scale))));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    return font;
+}
+
+GameHallTextStyle gameCardNameStyle(const QWidget* context) { return styleOf(context, VeradTextRole::titleMedium, 600); }
+GameHallTextStyle gameCardMetaStyle(const QWidget* context)
+{
+    GameHallTextStyle style = styleOf(context, VeradTextRole::bodySmall, 400);
+    return style;
+}
+
+double gameHallTextHeight(const QString& text, const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction,
+                          const QString& locale, double width)
+{
+    TextHeights& cache = textHeights();
+    if (!cache.subscribed && qGuiApp) {
+        cache.subscribed = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { clearGameHallTextHeights(); });
+    }
+    const TextKey key = keyOf(text, style, scale, direction, locale, width);
+    if (const auto found = cache.heights.constFind(key); found != cache.heights.constEnd()) return *found;
+    const QFontMetricsF metrics(style.font(scale));
+    const int flags = Qt::TextWordWrap | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const double height = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), flags, text).height();
+    while (cache.order.size() >= kTextHeightLimit) {
+        cache.heights.remove(cache.order.front());
+        cache.order.pop_front();
+    }
+    cache.heights.insert(key, height);
+    cache.order.push_back(key);
+    return height;
+}
+
+int gameHallTextHeightCount() { return int(textHeights().heights.size()); }
+
+bool gameHallTextHeightCached(const QString& text, const GameHallTextStyle& style, double scale,
+                              Qt::LayoutDirection direction, const QString& locale, double width)
+{
+    return textHeights().heights.contains(keyOf(text, style, scale, direction, locale, width));
+}
+
+void clearGameHallTextHeights()
+{
+    textHeights().heights.clear();
+    textHeights().order.clear();
+}
+
+GameHallLayout GameHallLayout::measureWith(const GameHallTextStyle& name, const GameHallTextStyle& meta, double scale,
+                                           const QString& locale,
+                                           const std::vector<std::pair<QString, QString>>& namesById,
+                                           const std::vector<QString>& summaries, const QString& creatingText,
+                                           const std::optional<VeradHinge>& hinge, double width, double left,
+                                           double windowWidth)
+{
+    GameHallLayout layout;
+    const double nameSize = name.size * scale;
+    const int wish = nameSize > 28 && width < 600 ? 1 : veradGameHallColumns(width, windowWidth);
+    layout.gridSlots = veradGridSlots(wish, hinge, left, wish == 1 ? 0 : 140, width);
+    layout.columns = std::max(1, layout.gridSlots.count());
+    const double cell = layout.gridSlots.cellWidth();
+    const double textWidth = std::max(1.0, cell - kSidePaddings);
+    layout.artHeight = std::clamp(0.56 * cell, 88.0, 150.0);
+    const auto direction = Qt::LeftToRight;
+    double summary = gameHallTextHeight(creatingText, meta, scale, direction, locale, textWidth);
+    for (const QString& line : summaries)
+        summary = std::max(summary, gameHallTextHeight(line, meta, scale, direction, locale, textWidth));
+    double tallest = 0;
+    for (const auto& [id, text] : namesById) {
+        const double h = gameHallTextHeight(text, name, scale, direction, locale, textWidth);
+        layout.nameHeights.insert(id, h);
+        tallest = std::max(tallest, h);
+    }
+    layout.fixedHeight = 22 + layout.artHeight + 2 + summary + 1;
+    layout.tileHeight = std::ceil(tallest + layout.fixedHeight);
+    return layout;
+}
+
+GameHallLayout GameHallLayout::measure(const QWidget* context, const AppState& state,
+                                       const std::vector<std::shared_ptr<const Json>>& games,
+                                       const std::optional<VeradHinge>& hinge, double width, double left)
+{
+    std::vector<std::pair<QString, QString>> names;
+    std::vector<QString> summaries;
+    names.reserve(games.size());
+    summaries.reserve(games.size());
+    for (const auto& game : games) {
+        names.emplace_back(jsonString(game->value("id", Json())).value_or(QString()), communityGameName(state, *game));
+        summaries.push_back(veradGameMeta(state, *game));
+    }
+    const double windowWidth = context && context->window() ? context->window()->width() : width;
+    return measureWith(gameCardNameStyle(context), gameCardMetaStyle(context), VeradViewScope::textScaleOf(context),
+                       context ? context->locale().name() : QString(), names, summaries,
+                       veradGameText(state, QStringLiteral("creating")), hinge, width, left, windowWidth);
+}
+
+std::vector<double> GameHallLayout::rowHeights(const std::vector<QString>& ids) const
+{
+    std::vector<double> rows;
+    const std::size_t step = std::size_t(std::max(1, columns));
+    for (std::size_t start = 0; start < ids.size(); start += step) {
+        double tallest = 0;
+        for (std::size_t i = start; i < std::min(ids.size(), start + step); ++i)
+            tallest = std::max(tallest, nameHeights.value(ids[i], 0));
+        rows.push_back(std::ceil(tallest + fixedHeight));
+    }
+    return rows;
+}
+
+} // namespace kavo

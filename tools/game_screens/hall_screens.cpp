@@ -1,0 +1,254 @@
+// The hall's screens: the real hall page over an in-process fake game server (its catalogue, rooms and
+// records served as the screen writes them) at the three window widths, with its loading, empty and
+// unavailable states, a chosen category, a room being created and the mode and time-control sheets; and
+// the records page with its list, its empty state and its failure.
+#include "game_screens.h"
+#include "screen_social.h"
+
+#include "games/hall/community_game_hall_page.h"
+#include "games/hall/game_records_page.h"
+#include "games/shell/game_registries.h"
+#include "base/async.h"
+#include "base/errors.h"
+#include "net/api_client.h"
+#include "session/app_state.h"
+#include "social/social_controller.h"
+#include "tests/support/fake_server.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kavo::tools {
+namespace {
+
+using test::FakeReply;
+using test::FakeServer;
+
+Json game(const char* id, const char* family, const char* en, int seats = 2, const char* mode = "versus")
+{
+    return Json{{"id", id}, {"family", family}, {"title", {en, en, en}}, {"mode", mode}, {"seats", seats}, {"min_seats", 2}};
+}
+
+Json catalogue()
+{
+    return Json::array({game("doudizhu", "cards", "Doudizhu", 3), game("gomoku", "stones", "Gomoku"), game("renju", "stones", "Renju"),
+                        game("xiangqi", "xiangqi", "Xiangqi"), game("go_9", "go", "Go"), game("go_13", "go", "Go 13×13"),
+                        game("go_19", "go", "Go 19×19"), game("ludo", "ludo", "Ludo", 4), game("guandan", "cards", "Guandan", 4),
+                        game("chess", "chess", "Chess"), game("chinese_checkers", "marbles", "Chinese Checkers", 6),
+                        game("mahjong_riichi", "mahjong", "Riichi Mahjong", 4), game("paodekuai", "cards", "Paodekuai", 3),
+                        game("tacit_quiz", "quiz", "Tacit Quiz", 2, "coop"), game("jigsaw", "puzzle", "Jigsaw Puzzle", 4, "coop"),
+                        game("match3", "gems", "Match-3", 2), game("reversi", "reversi", "Reversi"),
+                        game("connect_four", "connect", "Connect Four"), game("draughts_10", "draughts", "International Draughts"),
+                        game("hex", "hex", "Hex")});
+}
+
+Json rooms()
+{
+    return Json::array({
+        Json{{"id", "r1"}, {"game_id", "chess"}, {"phase", "playing"}, {"my_seat", 0}, {"seats", {"me", "c0"}}, {"updated_at", "2026-03-02"}},
+        Json{{"id", "r2"}, {"game_id", "go_9"}, {"phase", "waiting"}, {"my_seat", 0}, {"seats", {"me", nullptr}}, {"updated_at", "2026-03-01"}},
+        Json{{"id", "r3"}, {"game_id", "doudizhu"}, {"phase", "waiting"}, {"invited", true}, {"seats", {"c0", nullptr, nullptr}}},
+        Json{{"id", "r4"}, {"game_id", "reversi"}, {"phase", "waiting"}, {"seats", {"c1", nullptr}}},
+    });
+}
+
+// The server, its transport, the social hub and the page stack of one screen; goes with the host.
+class HallServer final : public QObject {
+public:
+    HallServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host)
+    {
+        social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
+        capabilities(true);
+        serve(Json{{"games", catalogue()}, {"rooms", rooms()}, {"records", true}, {"realtime", false}});
+    }
+    ~HallServer() override
+    {
+        delete navigator;
+        social.reset();
+        GameHallEntries::instance().remove(QStringLiteral("go_9"));
+    }
+
+    void capabilities(bool hall)
+    {
+        server.route("GET", QStringLiteral("/social/capabilities"),
+                     FakeReply::json(dumpJson(Json{{"enabled", true}, {"circles", true}, {"game_hall", hall}})));
+    }
+    void serve(const Json& answer) { server.route("GET", QStringLiteral("/social/games"), FakeReply::json(dumpJson(answer))); }
+
+    FakeServer server;
+    QNetworkAccessManager http;
+    std::unique_ptr<SocialController> social;
+    VeradNavigator* navigator = nullptr;
+    CommunityGameHallPage* hall = nullptr;
+};
+
+void waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        VeradFrames::pump();
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        VeradFrames::pump();
+    }
+}
+
+HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::function<void(HallServer&)>& prepare, bool settle = true)
+{
+    auto* served = new HallServer(host, fixture);
+    if (prepare) prepare(*served);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    served->navigator = new VeradNavigator(&host);
+    layout->addWidget(served->navigator);
+    served->hall = new CommunityGameHallPage(*served->social, true);
+    served->navigator->pushPage(served->hall, QStringLiteral("home"), VeradRouteOptions{.instant = true});
+    CommunityGameHallPage* hall = served->hall;
+    if (settle) waitFor([hall] { return !hall->games().empty() || hall->error().has_value(); });
+    else waitFor([] { return false; });
+    waitFor([hall] { return !hall->loading(); });
+    return *served;
+}
+
+GameScreen hallScreen(QSize size, std::function<void(HallServer&)> prepare = [](HallServer&) {},
+                      std::function<void(HallServer&)> then = {}, bool settle = true)
+{
+    return GameScreen{size, [=](QWidget& host, GameScreenFixture& fixture) {
+                          HallServer& served = openHall(host, fixture, prepare, settle);
+                          if (then) then(served);
+                      }};
+}
+
+// The go invitation's variants and extras as a game gives them to the hall.
+void registerGoEntry()
+{
+    GameHallEntry go;
+    go.timeControl = true;
+    go.variants = {{QStringLiteral("go_9"), QStringLiteral("9 × 9")}, {QStringLiteral("go_13"), QStringLiteral("13 × 13")},
+                   {QStringLiteral("go_19"), QStringLiteral("19 × 19")}};
+    GameSheetExtra handicap;
+    handicap.key = QStringLiteral("handicap");
+    handicap.label = QStringLiteral("Handicap");
+    handicap.initial = 0;
+    handicap.options = [](const std::optional<QString>& variant) {
+        std::vector<GameSheetExtra::Choice> choices;
+        const int top = variant == u"go_9" ? 5 : 9;
+        for (int n = 0; n <= top; ++n) choices.push_back({n, n == 0 ? QStringLiteral("None") : QString::number(n)});
+        return choices;
+    };
+    handicap.note = [](const std::optional<QString>&, const Json& choices) -> std::optional<QString> {
+        if (choices.value("handicap", Json(0)) == Json(0)) return std::nullopt;
+        return QStringLiteral("Black places the handicap stones first.");
+    };
+    GameSheetExtra side;
+    side.key = QStringLiteral("side");
+    side.label = QStringLiteral("Your stones");
+    side.initial = "random";
+    side.options = [](const std::optional<QString>&) {
+        return std::vector<GameSheetExtra::Choice>{{"black", QStringLiteral("Black")}, {"white", QStringLiteral("White")},
+                                                   {"random", QStringLiteral("Random")}};
+    };
+    go.extras = {handicap, side};
+    GameHallEntries::instance().add(QStringLiteral("go_9"), go);
+}
+
+Json catalogueGame(const char* id)
+{
+    for (const Json& g : catalogue())
+        if (g["id"] == id) return g;
+    return Json::object();
+}
+
+GameScreen recordsScreen(std::function<Json()> answer)
+{
+    return GameScreen{QSize(420, 760), [answer](QWidget& host, GameScreenFixture&) {
+                          auto* layout = new QVBoxLayout(&host);
+                          layout->setContentsMargins(0, 0, 0, 0);
+                          auto* navigator = new VeradNavigator(&host);
+                          layout->addWidget(navigator);
+                          auto* page = new GameRecordsPage(
+                              [answer](std::optional<std::int64_t>) -> QCoro::Task<Json> { co_return answer(); },
+                              [](const QString& id) {
+                                  const Json g = catalogueGame(id.toUtf8().constData());
+                                  return g.contains("title") ? QString::fromStdString(g["title"][0].get<std::string>()) : id;
+                              });
+                          navigator->pushPage(page, QStringLiteral("game-records"), VeradRouteOptions{.instant = true});
+                          waitFor([page] { return !page->loading() && (page->records() || page->failed()); });
+                      }};
+}
+
+} // namespace
+
+void addHallScreens()
+{
+    const QSize compact(400, 860), medium(720, 900), expanded(1180, 900);
+    GameScreens::add(QStringLiteral("hall-loading"),
+                     hallScreen(compact, [](HallServer& s) { s.server.hold("GET", QStringLiteral("/social/games")); }, {}, false));
+    GameScreens::add(QStringLiteral("hall-empty"), hallScreen(compact, [](HallServer& s) {
+                         s.serve(Json{{"games", Json::array()}, {"rooms", Json::array()}});
+                     }));
+    GameScreens::add(QStringLiteral("hall-unavailable"), hallScreen(compact, [](HallServer& s) { s.capabilities(false); }));
+    GameScreens::add(QStringLiteral("hall-compact"), hallScreen(compact));
+    GameScreens::add(QStringLiteral("hall-medium"), hallScreen(medium));
+    GameScreens::add(QStringLiteral("hall-expanded"), hallScreen(expanded, {}, [](HallServer& s) {
+                         // Rooms in view below the grid.
+                         s.hall->showRooms(QStringLiteral("all"));
+                         waitFor([] { return false; });
+                     }));
+    GameScreens::add(QStringLiteral("hall-category-cards"), hallScreen(medium, {}, [](HallServer& s) {
+                         s.hall->setCategory(QStringLiteral("card_games"));
+                         waitFor([] { return false; });
+                     }));
+    GameScreens::add(QStringLiteral("hall-creating"), hallScreen(medium, {}, [](HallServer& s) {
+                         s.server.hold("POST", QStringLiteral("/social/games"));
+                         fireAndForget(s.hall->create(catalogueGame("gomoku")), "a creation");
+                         waitFor([] { return false; });
+                     }));
+    GameScreens::add(QStringLiteral("hall-mode-sheet"), hallScreen(compact, {}, [](HallServer& s) {
+                         s.hall->dispatch(catalogueGame("chess"));
+                         waitFor([] { return false; });
+                     }));
+    GameScreens::add(QStringLiteral("hall-mode-sheet-bots"), hallScreen(compact, {}, [](HallServer& s) {
+                         s.hall->dispatch(catalogueGame("doudizhu"));
+                         waitFor([] { return false; });
+                     }));
+    GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer&) { registerGoEntry(); },
+                                                                        [](HallServer& s) {
+                                                                            s.hall->dispatch(catalogueGame("go_9"));
+                                                                            waitFor([] { return false; });
+                                                                            if (auto* b = s.navigator->window()->findChild<QAbstractButton*>(
+                                                                                    QStringLiteral("game-mode-friends")))
+                                                                                b->click();
+                                                                            waitFor([] { return false; });
+                                                                            if (auto* b = s.navigator->window()->findChild<QAbstractButton*>(
+                                                                                    QStringLiteral("game-extra-handicap-2")))
+                                                                                b->click();
+                                                                            waitFor([] { return false; });
+                                                                        }));
+    GameScreens::add(QStringLiteral("records"), recordsScreen([] {
+                         const auto ended = [](int day, int hour) { return std::int64_t(1772841600000) + day * 86400000LL + hour * 3600000LL; };
+                         return Json{{"summary", {{"wins", 12}, {"losses", 7}, {"draws", 2}, {"total", 21}}},
+                                     {"by_game", {{{"game_id", "chess"}, {"total", 11}, {"wins", 7}, {"losses", 3}, {"draws", 1}},
+                                                  {{"game_id", "doudizhu"}, {"total", 10}, {"wins", 5}, {"losses", 4}, {"draws", 1}}}},
+                                     {"recent", {{{"game_id", "chess"}, {"my_outcome", "win"}, {"ended_at", ended(0, 9)}},
+                                                 {{"game_id", "doudizhu"}, {"my_outcome", "loss"}, {"ended_at", ended(1, 20)},
+                                                  {"seats", {{{"bot", true}}}}},
+                                                 {{"game_id", "chess"}, {"my_outcome", "draw"}, {"ended_at", ended(2, 7)}},
+                                                 {{"game_id", "hex"}, {"my_outcome", "abandoned"}, {"ended_at", ended(3, 12)}}}},
+                                     {"next_before", 40}};
+                     }));
+    GameScreens::add(QStringLiteral("records-empty"), recordsScreen([] { return Json::object(); }));
+    GameScreens::add(QStringLiteral("records-error"), recordsScreen([]() -> Json { throw StateError("The server is busy"); }));
+}
+
+} // namespace kavo::tools
