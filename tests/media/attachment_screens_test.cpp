@@ -123,7 +123,7 @@ VeradAttachmentPanel* openPanel(QWidget& window, QCoro::Task<std::optional<QStri
 {
     chosen = showVeradAttachmentPanel(&window, fourItems(), QStringLiteral("Attach media"));
     QCoreApplication::processEvents();
-    return window.findChild<VeradAttachmentPanel*>();
+    return qobject_cast<VeradAttachmentPanel*>(VeradOverlayHost::of(&window)->top());
 }
 
 TEST_F(AttachmentScreensTest, PanelColumnsFollowTheTileArea)
@@ -134,6 +134,7 @@ TEST_F(AttachmentScreensTest, PanelColumnsFollowTheTileArea)
     // The tile area is the panel less its 20 px margins.
     for (const auto& [width, columns] : {std::pair{339, 3}, std::pair{340, 4}}) {
         window.resize(width, 700);
+        QCoreApplication::processEvents();
         QCoro::Task<std::optional<QString>> chosen;
         VeradAttachmentPanel* panel = openPanel(window, chosen);
         ASSERT_NE(panel, nullptr);
@@ -156,11 +157,11 @@ TEST_F(AttachmentScreensTest, PanelChoosesByTapOrKeysAndDraggingDownChoosesNothi
     panel = openPanel(window, chosen);
     panel->tile(0)->setFocus();
     QTest::keyClick(panel->tile(0), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), panel->tile(4));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), panel->tile(1));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), panel->tile(4));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Up);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(window.focusWidget(), panel->tile(1));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(runSync(std::move(chosen)), QStringLiteral("camera"));
 
     panel = openPanel(window, chosen);

@@ -142,6 +142,8 @@ VeradAttachmentPanel::VeradAttachmentPanel(QWidget* context, std::vector<VeradAt
     column->addWidget(title_);
     scroll_ = new QScrollArea(panel_);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The tiles take the focus, never the area around them.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
