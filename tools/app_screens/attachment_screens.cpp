@@ -15,6 +15,7 @@
 #include "platform/video_player.h"
 #include "session/app_state.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_overlay_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,11 +85,22 @@ QList<ChatMediaDraft> screenDrafts()
             draftOf(writePhoto(QStringLiteral("sunset.png"), 10), MessageKind::image, QStringLiteral("image/png"))};
 }
 
+// Overlays open once the screen's sheet is up, in the host above it.
+void overSheet(QWidget& sheet, std::function<void()> open)
+{
+    QTimer::singleShot(0, &sheet, [context = &sheet, open = std::move(open)] {
+        open();
+        VeradOverlayHost::of(context)->raise();
+    });
+}
+
 void showPanel(QWidget& sheet, AppState& state, bool primary)
 {
     const ChatAttachmentLabels labels{QStringLiteral("Tasks"), gameText(&sheet, QStringLiteral("games"))};
-    fireAndForget(showVeradAttachmentPanel(&sheet, chatAttachmentItems(state, labels, primary, false), chatAttachmentTitle(state)),
-                  "the attachment panel screen");
+    overSheet(sheet, [&sheet, &state, labels, primary] {
+        fireAndForget(showVeradAttachmentPanel(&sheet, chatAttachmentItems(state, labels, primary, false), chatAttachmentTitle(state)),
+                      "the attachment panel screen");
+    });
 }
 
 // A player that fails to open its file, as a file the desktop cannot play.
@@ -121,7 +133,9 @@ void showPreview(QWidget& sheet, AppState& state, std::optional<int> open)
     setup.drafts = screenDrafts();
     setup.offerOriginal = true;
     setup.services.players = [](const QString&) -> std::unique_ptr<VideoPlayer> { return std::make_unique<FailingPlayer>(); };
-    fireAndForget(showChatMediaPreviewSheet(&sheet, state, std::move(setup)), "the preview sheet screen");
+    overSheet(sheet, [&sheet, &state, setup] {
+        fireAndForget(showChatMediaPreviewSheet(&sheet, state, setup), "the preview sheet screen");
+    });
     afterDecodes(&sheet, [context = QPointer<QWidget>(&sheet), open] {
         if (!context || !open) return;
         if (auto* preview = context->window()->findChild<ChatMediaPreviewSheet*>()) preview->open(*open);
@@ -169,7 +183,9 @@ void showCameraRefusal(QWidget& sheet, AppState& state)
     ports.videoCallActive = [] { return false; };
     ports.channel = std::make_shared<RefusingChannel>();
     ports.cameraSettings = QUrl(QStringLiteral("ms-settings:privacy-webcam"));
-    fireAndForget(pickPrivateCamera(&sheet, state, platformImagePicker(), ports), "the camera permission screen");
+    overSheet(sheet, [&sheet, &state, ports] {
+        fireAndForget(pickPrivateCamera(&sheet, state, platformImagePicker(), ports), "the camera permission screen");
+    });
 }
 
 } // namespace

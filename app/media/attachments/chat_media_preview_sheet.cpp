@@ -681,6 +681,17 @@ void ChatMediaPreviewSheet::paintEvent(QPaintEvent*)
 {
 }
 
+void ChatMediaPreviewSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The theme of the scope the sheet is shown in, which it may not have been made in.
+    const VeradAppTheme& theme = VeradThemeScope::of(this);
+    QPalette palette = title_->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.ink));
+    title_->setPalette(palette);
+    send_->setIcon(glyphIcon(VeradGlyph::send, 20, theme.tokens.ink, devicePixelRatioF()));
+}
+
 namespace {
 
 // The sheet in a modal overlay: the window height × 0.88 (at most 820) at the bottom.
