@@ -25,6 +25,7 @@
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
 #include "platform/notifications_channel.h"
+#include "session/media_handoff.h"
 #include "platform/preferences.h"
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
@@ -143,6 +144,8 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     navigatorLayout_->setContentsMargins(0, 0, 0, 0);
     std::shared_ptr<NotificationsChannel> notifications = std::move(setup.notifications);
     if (!notifications && features_) notifications = features_->messagingModule().notificationsChannel();
+    // The media hand-off around outside pickers asks the same native side.
+    mediaHandoffSlots(*state_).channel = notifications;
     AppLock* lock = appLock_.get();
     privacyGate_ = new AppPrivacyGate(*state_, clock_, new GlobalNoticeFrame(*state_, navigatorSlot_),
                                       new AppLockCover(*state_, appLockPortOf(*appLock_)),

@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "home/home_views.h"
 #include "home/profile_media_stickers.h"
-#include "platform/chat_gallery_picker.h"
+#include "media/chat_gallery_picker.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -538,7 +538,7 @@ void PersonalizedEmojiPanel::deletePickerCopies(const QList<ChatMediaDraft>& dra
 {
     // Failures are left: a copy that cannot be deleted now is the temporary folder's to clear.
     for (const ChatMediaDraft& draft : drafts)
-        if (draft.deleteAfterUse) QFile::remove(draft.file);
+        if (draft.deleteSourceWhenDone) QFile::remove(draft.file);
 }
 
 QCoro::Task<void> PersonalizedEmojiPanel::addImages()

@@ -2,6 +2,7 @@
 #include "messaging/media_names.h"
 
 #include "base/errors.h"
+#include "model/document_types.h"
 #include "model/media_attachment.h"
 
 #include <QRegularExpression>
@@ -33,10 +34,8 @@ QString safeMediaExtension(const MediaAttachment& manifest)
     const QString mime = manifest.mimeType.toLower();
     if (manifest.kind == MessageKind::file) {
         if (mime == QStringLiteral("audio/mp4") && extension == QStringLiteral("m4a")) return extension;
-        static const QSet<QString> documents{QStringLiteral("pdf"),  QStringLiteral("doc"), QStringLiteral("docx"),
-                                             QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
-                                             QStringLiteral("pptx"), QStringLiteral("txt"), QStringLiteral("csv")};
-        if (!documents.contains(extension)) throw FormatError("Unsupported document type");
+        // The one document table: an unsupported name is its FormatError "Unsupported document type".
+        (void)documentMimeType(manifest.originalName);
         return extension;
     }
     static const QSet<QString> pictures{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),

@@ -2,6 +2,8 @@
 // wrong password.
 #include "session/app_lock.h"
 
+#include "session/media_handoff.h"
+
 #include "base/async.h"
 #include "base/errors.h"
 #include "base/json.h"
@@ -42,6 +44,9 @@ AppLock::AppLock(AppState& state, SessionLifecycle& session, std::shared_ptr<Pas
     state_.addLifecycleListener([this, watch = life_.watch()](AppLifecycleState lifecycle) {
         if (watch.alive()) onLifecycle(lifecycle);
     });
+    mediaHandoffSlots(state_).lockApp = [this, watch = life_.watch()] {
+        if (watch.alive()) lockApp();
+    };
 }
 
 AppLock::~AppLock() = default;
@@ -227,22 +232,31 @@ void AppLock::lockApp()
 {
     LockSlice& lock = state_.lock();
     const bool handoffPending = lock.mediaHandoffRunning;
-    lock.mediaHandoffRunning = false;
     state_.lockGeneration().advance();
-    if (!lock.appLockEnabled) return;
-    session_.clearUnlockedCaches(true);
-    if (!lock.unlocked && !handoffPending) return;
-    lock.unlocked = false;
-    state_.setStatusText(QString());
-    state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
+    const bool notify = lock.appLockEnabled && (lock.unlocked || handoffPending);
+    if (notify) {
+        lock.unlocked = false;
+        state_.setStatusText(QString());
+    }
+    if (lock.appLockEnabled) session_.clearUnlockedCaches(true);
+    // Last, once the lock holds: the guarded picker waiting on the hand-off returns, and its caller finds
+    // the app locked.
+    releaseActiveMediaHandoff(state_);
+    if (notify) state_.notifyFeatureChange(StateSlice::lock | StateSlice::status);
 }
 
 void AppLock::onLifecycle(AppLifecycleState lifecycle)
 {
     LockSlice& lock = state_.lock();
-    if (lock.mediaHandoffRunning) {
-        // The lock screen stays up until the hand-off validates or a lock runs.
-        if (!lock.foreground) lock.unlocked = false;
+    if (const std::shared_ptr<MediaHandoff> handoff = mediaHandoffSlots(state_).active) {
+        // The program's own picker is in front: no lock now; the native side is asked on the way back.
+        if (lifecycle == AppLifecycleState::resumed) {
+            if (handoff->validate) handoff->validate();
+            return;
+        }
+        ++handoff->attempts;
+        handoff->pending = true;
+        lock.unlocked = false;
         return;
     }
     if (!isBackgroundLifecycle(lifecycle)) return;

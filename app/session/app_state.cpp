@@ -1,6 +1,8 @@
 // AppState: construction, init, the start of the unlocked services, the status line and dispose.
 #include "session/app_state.h"
 
+#include "session/media_handoff.h"
+
 #include "base/errors.h"
 #include "model/send_diagnostics.h"
 #include "platform/folders.h"
@@ -227,6 +229,7 @@ void AppState::clearUnlockedCaches()
     lockGeneration_.advance();
     if (services_.localData) services_.localData->clearMemoryCache(true);
     if (services_.crypto) services_.crypto->clearSessionCache(true);
+    releaseActiveMediaHandoff(*this);
 }
 
 QCoro::Task<void> AppState::startUnlockedServicesSafely()

@@ -4,6 +4,7 @@
 #include "verad/delayed_spinner.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_sheet_card.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
@@ -11,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScroller>
 #include <QStackedWidget>
@@ -37,30 +36,12 @@ QLabel* themedLabel(const QString& text, const VeradTextStyle& style, QRgb color
 
 } // namespace
 
-// The sheet's card: the sheet colour with rounded top corners.
-class RegionPickerSheet::Panel final : public QWidget {
-public:
-    explicit Panel(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const VeradAppTheme& theme = VeradThemeScope::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double r = theme.looks.sheetRadius;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
-        painter.fillPath(path, QColor::fromRgba(theme.looks.sheetColor));
-    }
-};
-
 RegionPickerSheet::RegionPickerSheet(QWidget* context, Clock& clock, Setup setup, QCoro::Task<RegionOptions> options)
     : setup_(std::move(setup))
 {
     const VeradAppTheme& theme = VeradThemeScope::of(context);
     setObjectName(QStringLiteral("sheet-") + setup_.keyPrefix);
-    panel_ = new Panel(this);
+    panel_ = new VeradSheetCard(this);
     panel_->setAccessibleName(setup_.title);
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(16, 20, 16, 16);

@@ -64,7 +64,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    class Panel;
     void arrived(RegionOptions options);
     void failed();
     void refill();
@@ -73,7 +72,7 @@ private:
     std::optional<RegionOptions> options_;
     bool failed_ = false;
     QString query_;
-    Panel* panel_;
+    QWidget* panel_;
     VeradTextField* search_ = nullptr;
     QStackedWidget* area_;
     QListWidget* list_;

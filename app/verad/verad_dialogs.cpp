@@ -89,6 +89,8 @@ public:
         auto* cancel = new QPushButton(cancelLabel, panel);
         cancel->setObjectName(QStringLiteral("verad-dialog-cancel"));
         cancel->setFlat(true);
+        // A notice with one answer passes no cancel label.
+        cancel->setHidden(cancelLabel.isEmpty());
         auto* confirm = new QPushButton(confirmLabel, panel);
         VeradStyle::applyTo(cancel);
         VeradStyle::applyTo(confirm);

@@ -6,7 +6,7 @@
 #include "home/home_views.h"
 #include "home/profile_media_panel.h"
 #include "home/profile_media_stickers.h"
-#include "platform/chat_gallery_picker.h"
+#include "media/chat_gallery_picker.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
@@ -17,6 +17,7 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_text_field.h"
 
+#include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ protected:
     {
         const QString path = file(QStringLiteral("pick-%1.png").arg(++copies_));
         writePicture(path, size, colour);
-        return ChatMediaDraft{path, QStringLiteral("image/png"), QStringLiteral("pick.png"), true};
+        return ChatMediaDraft{path, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("pick.png"), std::nullopt, QFileInfo(path).size(), true, false};
     }
 
     // Picks the drafts and waits until the addition ended.
@@ -256,7 +257,7 @@ TEST_F(PersonalPanelTest, APictureAddedTwiceIsOneStickerAndAnUnreadableOneStopsW
     broken.close();
     const ChatMediaDraft before = copy({10, 60}, Qt::magenta);
     const ChatMediaDraft after = copy({10, 70}, Qt::yellow);
-    pick({before, ChatMediaDraft{broken.fileName(), QStringLiteral("image/png"), QStringLiteral("b.png"), true}, after});
+    pick({before, ChatMediaDraft{broken.fileName(), MessageKind::image, QStringLiteral("image/png"), QStringLiteral("b.png"), std::nullopt, 1, true, false}, after});
     EXPECT_EQ(panel->error(), QStringLiteral("Choose another image."));
     EXPECT_EQ(stickerFiles(QStringLiteral("me")).size(), 2); // the one prepared before the broken file stays
     EXPECT_FALSE(QFile::exists(before.file));

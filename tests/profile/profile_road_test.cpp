@@ -207,23 +207,21 @@ TEST_F(PhotoRoadTest, TheMediaGuardRefuses)
               "StateError: App must be unlocked before selecting media");
     state.lock().unlocked = true;
 
-    // A pick behind the app password marks the hand-off while it runs.
+    // Without a native side a pick behind the app password runs without a hand-off; a result that comes
+    // back into another session is refused.
     Gate gate;
-    bool markedDuringPick = false;
+    bool markedDuringPick = true;
     std::function<QCoro::Task<std::optional<QString>>()> held = [&]() -> QCoro::Task<std::optional<QString>> {
         markedDuringPick = state.lock().mediaHandoffRunning;
         co_await gate.wait();
         co_return QStringLiteral("/picked.png");
     };
     QCoro::Task<std::optional<QString>> first = media::withExternalMediaAccess<std::optional<QString>>(state, held);
-    EXPECT_TRUE(markedDuringPick);
-    EXPECT_EQ(failureOf(media::withExternalMediaAccess<std::optional<QString>>(state, pick(std::nullopt))),
-              "StateError: Media picker already active");
+    EXPECT_FALSE(markedDuringPick);
     signIn(QStringLiteral("tok-2"));
     gate.open();
     EXPECT_EQ(failureOf(std::move(first)), "StateError: App access changed before selecting media");
-    EXPECT_FALSE(state.lock().mediaHandoffRunning);
-    EXPECT_FALSE(media::ExternalMediaAccess::active());
+    EXPECT_FALSE(media::ExternalMediaAccess::active(state));
     EXPECT_EQ(runSync(media::withExternalMediaAccess<std::optional<QString>>(state, pick(QStringLiteral("/a.png")))),
               QStringLiteral("/a.png"));
 }

@@ -21,6 +21,7 @@
 #include "store/local_store.h"
 #include "app_screens_fixture.h"
 #include "conversation_kit_screens.h"
+#include "attachment_screens.h"
 #include "gallery_screens.h"
 #include "media_screens.h"
 #include "reader_screens.h"
@@ -312,6 +313,7 @@ std::map<QString, Fixture> fixtures()
     rows.merge(tools::mediaScreens());
     rows.merge(tools::galleryScreens());
     rows.merge(tools::readerScreens());
+    rows.merge(tools::attachmentScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();

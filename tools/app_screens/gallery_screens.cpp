@@ -22,6 +22,20 @@
 #include <memory>
 
 namespace kavo::tools {
+
+void afterDecodes(QWidget* context, std::function<void()> step)
+{
+    QTimer::singleShot(0, context, [step = std::move(step)] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+            VeradFrames::pump();
+        }
+        if (step) step();
+    });
+}
+
 namespace {
 
 // A harbour at dusk: water, a far shore and a lit sail, so the picture reads as a photograph.
@@ -73,20 +87,6 @@ struct GalleryScreen {
     bool zoom = false;
     bool fail = false;
 };
-
-// Runs the event loop a while so decodes off the interface thread land, then the step.
-void afterDecodes(QWidget* context, std::function<void()> step)
-{
-    QTimer::singleShot(0, context, [step = std::move(step)] {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 500) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-            VeradFrames::pump();
-        }
-        if (step) step();
-    });
-}
 
 void buildGallery(QWidget& sheet, AppState& state, GalleryScreen screen)
 {

@@ -10,4 +10,7 @@ namespace kavo::tools {
 
 [[nodiscard]] std::map<QString, RowScreen> galleryScreens();
 
+// Runs the event loop a while so decodes off the interface thread land, then the step (when given).
+void afterDecodes(QWidget* context, std::function<void()> step);
+
 } // namespace kavo::tools

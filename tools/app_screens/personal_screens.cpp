@@ -10,7 +10,7 @@
 #include "home/profile_media_panel.h"
 #include "home/profile_media_stickers.h"
 #include "net/app_config.h"
-#include "platform/chat_gallery_picker.h"
+#include "media/chat_gallery_picker.h"
 #include "platform/folders.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -21,6 +21,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QFileInfo>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -196,7 +197,7 @@ void addPersonalScreens(std::map<QString, Fixture>& fixtures)
         auto picker = std::make_shared<FixtureGalleryPicker>();
         const QString extra = QDir(StandardFolders::temporary()).filePath(QStringLiteral("extra.png"));
         stickerPicture(3).save(extra, "PNG");
-        picker->queue({ChatMediaDraft{extra, QStringLiteral("image/png"), QStringLiteral("extra.png"), false}});
+        picker->queue({ChatMediaDraft{extra, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("extra.png"), std::nullopt, QFileInfo(extra).size(), false, false}});
         const std::shared_ptr<ChatGalleryPicker> previous = setPlatformChatGalleryPicker(picker);
         fireAndForget(panel->addImages(), "the refused addition");
         waitUntil([panel] { return !panel->busy(); });

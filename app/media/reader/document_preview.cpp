@@ -4,7 +4,7 @@
 #include "conversation/conversation_text_table.h"
 #include "conversation/document_tile.h"
 #include "media/document_reader.h"
-#include "media/document_types.h"
+#include "model/document_types.h"
 #include "media/open_with_system_app.h"
 #include "media/reader/pdf_page_view.h"
 #include "session/app_state.h"
@@ -60,7 +60,7 @@ DocumentPreview::DocumentPreview(AppState& state, std::optional<ChatMessage> mes
 {
     setObjectName(QStringLiteral("document-preview"));
     documentName_ = nameFor(message_, name, path_);
-    extension_ = media::documentNameExtension(documentName_);
+    extension_ = documentNameExtension(documentName_);
     if (message_ && services_.deadlineFor) deadline_ = services_.deadlineFor(message_->id);
     build();
     if (extension_ == QLatin1String(".pdf")) {
@@ -303,7 +303,7 @@ QCoro::Task<void> DocumentPreview::openElsewhere()
                                              composer.call(QStringLiteral("openFile")), options);
         const bool yes = co_await std::move(asking);
         if (watch.alive() && yes && available()) {
-            (void)media::documentMimeType(documentName_);
+            (void)documentMimeType(documentName_);
             // A file gone meanwhile ends the attempt quietly.
             if (QFileInfo::exists(path_) && available() && !media::openWithSystemApp(path_)) status_ = unavailableText;
         }

@@ -1,10 +1,10 @@
-#include "media/document_types.h"
+#include "model/document_types.h"
 
 #include "base/errors.h"
 
 #include <QHash>
 
-namespace kavo::media {
+namespace kavo {
 
 QString documentNameExtension(const QString& name)
 {
@@ -30,4 +30,4 @@ QString documentMimeType(const QString& name)
     return *found;
 }
 
-} // namespace kavo::media
+} // namespace kavo

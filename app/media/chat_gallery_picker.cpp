@@ -1,6 +1,6 @@
 // The file dialog is shown window-modal and awaited through its finished signal, so the event loop keeps
 // running while it is open.
-#include "platform/chat_gallery_picker.h"
+#include "media/chat_gallery_picker.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFileDialog>
@@ -49,8 +49,12 @@ QCoro::Task<QList<ChatMediaDraft>> FileDialogGalleryPicker::pick(QWidget* from, 
     QList<ChatMediaDraft> drafts;
     if (!dialog || result != QDialog::Accepted) co_return drafts;
     const QMimeDatabase types;
-    for (const QString& file : dialog->selectedFiles())
-        drafts.push_back(ChatMediaDraft{file, types.mimeTypeForFile(file).name(), QFileInfo(file).fileName(), false});
+    for (const QString& file : dialog->selectedFiles()) {
+        const QFileInfo info(file);
+        const PickedMediaFile picked{file, types.mimeTypeForFile(file).name(), info.fileName()};
+        const MessageKind kind = chatPickedMediaKind(picked);
+        drafts.push_back(ChatMediaDraft{file, kind, *picked.mimeType, picked.name, std::nullopt, info.size(), false, false});
+    }
     co_return drafts;
 }
 
@@ -60,6 +64,13 @@ QCoro::Task<QList<ChatMediaDraft>> FixtureGalleryPicker::pick(QWidget*, ChatGall
     if (duringPick) duringPick();
     if (picks_.isEmpty()) co_return QList<ChatMediaDraft>();
     co_return picks_.takeFirst();
+}
+
+QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool imageOnly, bool videoOnly)
+{
+    const std::shared_ptr<ImagePicker> picker = platformImagePicker();
+    auto picking = picker->pickMultipleMedia(parent, videoOnly ? false : imageOnly, videoOnly);
+    co_return co_await std::move(picking);
 }
 
 std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker()

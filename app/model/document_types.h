@@ -1,9 +1,9 @@
-// The documents the program sends and opens: each supported extension with its MIME type.
+// The documents the program sends, opens and keeps as ready copies: each supported extension with its MIME type.
 #pragma once
 
 #include <QString>
 
-namespace kavo::media {
+namespace kavo {
 
 // The MIME type of the name's lower-cased extension (".pdf", ".doc", ".docx", ".xls", ".xlsx", ".ppt",
 // ".pptx", ".txt", ".csv"); any other extension, or none, is a FormatError "Unsupported document type".
@@ -12,4 +12,4 @@ namespace kavo::media {
 // The name's extension with its dot, in lower case; empty when the name has none.
 [[nodiscard]] QString documentNameExtension(const QString& name);
 
-} // namespace kavo::media
+} // namespace kavo

@@ -3,6 +3,8 @@
 // yet, so the file dialog serves (the user's own files, never deleted); tests install the fixture picker.
 #pragma once
 
+#include "media/chat_media_draft.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -13,14 +15,6 @@
 class QWidget;
 
 namespace kavo {
-
-struct ChatMediaDraft {
-    QString file;
-    QString mimeType;
-    QString name;
-    // The file is the picker's own copy: whoever takes the draft deletes it when done.
-    bool deleteAfterUse = false;
-};
 
 struct ChatGalleryRequest {
     bool imageOnly = false;
@@ -55,6 +49,9 @@ private:
     QList<QList<ChatMediaDraft>> picks_;
     QList<ChatGalleryRequest> requests_;
 };
+
+// Several pictures and videos (or only one kind) through the platform's image picker, unchanged.
+QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool imageOnly = false, bool videoOnly = false);
 
 // The picker the features use: the file dialog unless another was installed.
 [[nodiscard]] std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker();

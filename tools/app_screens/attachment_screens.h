@@ -1,0 +1,13 @@
+// The attachment screens: the panel on a linked and on a primary computer, the preview sheet's grid and
+// large views, the gallery picker while it prepares, and the camera permission's refusal.
+#pragma once
+
+#include "message_row_screens.h"
+
+#include <map>
+
+namespace kavo::tools {
+
+[[nodiscard]] std::map<QString, RowScreen> attachmentScreens();
+
+} // namespace kavo::tools
