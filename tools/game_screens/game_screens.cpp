@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     addChessScreens();
     addXiangqiScreens();
     addRoomScreens();
+    addClassicScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -70,5 +70,7 @@ void addChessScreens();
 void addXiangqiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
+// The classic rooms' art, celebrations, stages and the game-turn push row.
+void addClassicScreens();
 
 } // namespace kavo::tools
