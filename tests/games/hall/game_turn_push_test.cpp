@@ -24,8 +24,7 @@ protected:
             options.clock = &clock;
             return ApiClient(std::move(options));
         }, stageHost);
-        tile->setEnabled(enabled);
-        tile->show();
+        tile->setEnabled(enabled); // as its host does; the host never shows it: the tile shows itself once read
         return tile;
     }
     void answer(Json preferences, int status = 200)
