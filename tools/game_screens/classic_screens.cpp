@@ -196,6 +196,7 @@ GameScreen puzzleScreen(const char* name, std::function<void(KavoPuzzleStage&, K
                           KavoPuzzleConfig config = puzzleConfig(name);
                           auto* stage = new KavoPuzzleStage(fixture.state, config, &host);
                           layout->addWidget(stage);
+                          stage->show();
                           if (then) then(*stage, config);
                       }};
 }

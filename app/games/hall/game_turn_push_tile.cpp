@@ -90,7 +90,7 @@ void GameTurnPushTile::refresh()
     const QString subtitle = t.call(on ? QStringLiteral("onState") : QStringLiteral("offState"));
     if (row_ == nullptr) {
         row_ = new VeradSettingsSwitchRow(gameText(this, QStringLiteral("game_turn_push")), subtitle,
-                                          new VeradSettingsIcon(veradGlyphFor(QStringLiteral("hourglass")),
+                                          new VeradSettingsIcon(VeradGlyph::hourglass,
                                                                 VeradSettingsTone::accent, 36),
                                           *gameTurns_, {}, QStringLiteral("gameTurnNotifications"), this);
         layout()->addWidget(row_);

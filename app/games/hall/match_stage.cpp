@@ -172,7 +172,7 @@ KavoMatchStage::KavoMatchStage(AppState& state, KavoMatchConfig config, QWidget*
 
     p.header = new MatchHeader(this);
     p.header->setObjectName(QStringLiteral("match-header"));
-    p.header->setMinimumHeight(76);
+    p.header->setMinimumHeight(100); // at least 76, and room for the texts under the crest
     auto* headerText = new QHBoxLayout(p.header);
     headerText->setContentsMargins(18, 64, 18, 12);
     p.target = new GameLineText({}, 18, 800, whiteOf, p.header);
