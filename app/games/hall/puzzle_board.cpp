@@ -38,6 +38,8 @@ PuzzleTile::PuzzleTile(PuzzleTileLook look, QWidget* parent)
     : QAbstractButton(parent), look_(std::move(look)), press_(new VeradAnimation(this, 1))
 {
     setFocusPolicy(Qt::TabFocus);
+    // A button keeps to its (empty) height hint by default; a piece fills its cell.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     useClassicCellAccess(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // Copies throughout: the room page's answer to a tap rebuilds the stage around this piece.

@@ -69,8 +69,7 @@ protected:
     CommunityGameRoomPage* guestPage = nullptr;
 };
 
-// Not yet green: the room load after the invitation throws "Social list entry is not an object".
-TEST_F(ClassicPuzzleTwoPlayers, DISABLED_HostAndGuestSolveThePuzzleTogether)
+TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
     addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
@@ -84,17 +83,19 @@ TEST_F(ClassicPuzzleTwoPlayers, DISABLED_HostAndGuestSolveThePuzzleTogether)
     openPage(id);
     guestPage = new CommunityGameRoomPage(*guest.social, std::nullopt, id);
     guestNavigator->pushPage(guestPage, QStringLiteral("game-room"), VeradRouteOptions{.instant = true});
-    ASSERT_TRUE(pumpUntil([this] { return guestPage->session().room().has_value(); }));
+    // The page's first load waits for its first frame.
+    ASSERT_TRUE(pumpUntil([this] {
+        VeradFrames::pump();
+        return guestPage->session().room().has_value();
+    }));
     both();
 
     click(guestPage, QStringLiteral("game-join"));
     both();
     click(guestPage, QStringLiteral("game-ready"));
     both();
-    if (auto* ready = page->findChild<QAbstractButton*>(QStringLiteral("game-ready")); ready != nullptr && ready->isEnabled()) {
-        click(page, QStringLiteral("game-ready"));
-        both();
-    }
+    // The host is ready from the room's making; with the guest ready too the host may start.
+    EXPECT_EQ((*page->session().room())["ready"], Json::array({true, true}));
     click(page, QStringLiteral("game-start"));
     both();
     ASSERT_NE(page->findChild<KavoPuzzleStage*>(), nullptr);

@@ -150,7 +150,10 @@ TEST_F(PuzzleStage, PiecesSlidePastEachOtherOrJumpUnderReducedMotion)
             run(100);
         }
         EXPECT_NEAR(moving->y(), to.y(), 1) << reduced;
-        EXPECT_EQ(moving->findChild<QWidget*>(QStringLiteral("game-cell-4")) != nullptr, true);
+        // The piece (the button a user clicks and sees) fills its whole cell, not a line of it.
+        auto* cell = moving->findChild<QWidget*>(QStringLiteral("game-cell-4"));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->geometry(), QRect(QPoint(0, 0), to.size().toSize())) << reduced;
     }
     state().resources().conserveEnergy = false;
 }
