@@ -18,6 +18,7 @@
 #include "entry/home_social_link.h"
 #include "entry/window_lifecycle_observer.h"
 #include "games/chess/chess_ai_page.h"
+#include "games/classic/classic_games.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
 #include "media/image_cache_budget.h"
@@ -117,6 +118,11 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     xiangqi::XiangqiAiServices xiangqiServices;
     xiangqiServices.store = gamePreferences;
     xiangqi::registerXiangqiGame(std::move(xiangqiServices));
+    // The classic rooms' stages and the game-turn push row read through the session's own client.
+    registerClassicGames(*state_, [self = QPointer<KavoPrivateChatApp>(this)](std::optional<QString> token) -> ApiClient {
+        if (!self || !self->session_) throw StateError("The program's root is gone");
+        return self->session_->sessionApi(std::move(token));
+    });
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,

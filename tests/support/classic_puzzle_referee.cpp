@@ -34,7 +34,8 @@ Json ClassicPuzzleReferee::start(int, const Json&, std::mt19937_64& random) cons
     for (std::size_t index = tiles.size() - 1; index > 0; --index)
         std::swap(tiles[index], tiles[random() % (index + 1)]);
     if (solved(tiles)) std::swap(tiles[0], tiles[1]);
-    return Json{{"family", "puzzle"}, {"status", "playing"}, {"tiles", tiles}, {"moves", 0}, {"winner", nullptr}};
+    // The puzzle is solved together: the position says so, and the stage announces a joint completion.
+    return Json{{"family", "puzzle"}, {"mode", "cooperative"}, {"status", "playing"}, {"tiles", tiles}, {"moves", 0}, {"winner", nullptr}};
 }
 
 GameReferee::Outcome ClassicPuzzleReferee::apply(const Json& position, int, const Json& action) const

@@ -60,10 +60,11 @@ Json makeCatalogue()
     });
 }
 
-Json listJson(const QStringList& texts)
+// The server names each open invitation with who sent it.
+Json invitationsJson(const QStringList& invitees, const QMap<QString, QString>& inviters)
 {
     Json list = Json::array();
-    for (const QString& text : texts) list.push_back(text);
+    for (const QString& invitee : invitees) list.push_back(Json{{"user_id", invitee}, {"inviter_id", inviters.value(invitee)}});
     return list;
 }
 
@@ -86,6 +87,7 @@ struct GameRoomsModel::Room {
     std::vector<bool> ready;
     QStringList pendingInvites;
     QMap<QString, QString> invitationEvents; // invitee -> event id
+    QMap<QString, QString> inviters;         // invitee -> who invited
     std::int64_t revision = 1;
     QString updatedAt;
     Json options = Json::object();
@@ -446,6 +448,7 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
 void GameRoomsModel::invite(Room& room, const QString& from, const QString& invitee)
 {
     room.pendingInvites << invitee;
+    room.inviters.insert(invitee, from);
     Event event;
     event.id = QStringLiteral("event-%1").arg(nextEvent_++);
     event.userId = invitee;
@@ -496,7 +499,7 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
     Json json{{"id", room.id},           {"game_id", room.gameId},     {"game", room.game},
               {"phase", room.phase},     {"host_id", room.hostId},     {"seats", seats},
               {"ready", ready},          {"revision", room.revision},  {"updated_at", room.updatedAt},
-              {"options", room.options}, {"pending_invites", listJson(room.pendingInvites)}, {"position", room.position}};
+              {"options", room.options}, {"pending_invites", invitationsJson(room.pendingInvites, room.inviters)}, {"position", room.position}};
     if (room.spaceId) json["space_id"] = *room.spaceId;
     if (!room.previousRoomId.isEmpty()) json["previous_room_id"] = room.previousRoomId;
     if (!viewer) return json;

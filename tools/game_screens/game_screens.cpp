@@ -154,6 +154,7 @@ int main(int argc, char** argv)
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();
+    addClassicScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

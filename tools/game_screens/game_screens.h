@@ -74,5 +74,7 @@ void addRoomScreens();
 void addBoardRoomScreens();
 // The game hall's screens and the records page, over an in-process fake game server.
 void addHallScreens();
+// The classic rooms' art, celebrations, stages and the game-turn push row.
+void addClassicScreens();
 
 } // namespace kavo::tools

@@ -186,7 +186,7 @@ bool waitingRoomSplit(QSizeF size) { return size.width() >= 600 && size.width() 
 
 double waitingRoomSideWidth(double width) { return std::min(0.42 * width, 320.0); }
 
-WaitingRoomBody::WaitingRoomBody(const AppState& state, QWidget* parent) : QWidget(parent), state_(state)
+WaitingRoomBody::WaitingRoomBody(AppState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("game-room-body"));
     auto* layout = new QVBoxLayout(this);
@@ -229,6 +229,11 @@ void WaitingRoomBody::rebuild()
     // Where the focus stood, found again by its key after the rebuild.
     QWidget* focus = focusWidget();
     const QString focusKey = focus != nullptr && isAncestorOf(focus) ? focus->objectName() : QString();
+    // A classic stage lives on through the rebuild: out of the content before it goes.
+    if (content_ != nullptr && keptStage_ && content_->isAncestorOf(keptStage_)) {
+        keptStage_->hide();
+        keptStage_->setParent(this);
+    }
     delete std::exchange(content_, nullptr);
     split_ = waitingRoomSplit(QSizeF(size())) && hasStage();
     const double V = inputs_.windowHeight >= 480 || inputs_.windowHeight == 0 ? 16 : 8;
@@ -284,6 +289,11 @@ void WaitingRoomBody::rebuild()
     }
     layout()->addWidget(content_);
     content_->show();
+    // A kept stage that no build took again goes now.
+    if (keptStage_ && keptStage_->parentWidget() == this) {
+        delete keptStage_.data();
+        keptFamily_.clear();
+    }
     if (!focusKey.isEmpty())
         if (auto* again = content_->findChild<QWidget*>(focusKey); again != nullptr && again->isEnabled())
             again->setFocus(Qt::OtherFocusReason);
@@ -329,6 +339,7 @@ QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
     const GameClassicStage* stage = GameClassicStages::instance().find(family);
     if (stage != nullptr && (family == u"match" || family == u"puzzle")) {
         GameClassicStageInputs in;
+        in.state = &state_;
         in.room = inputs_.room;
         in.position = shown;
         in.mySeat = mySeat();
@@ -346,7 +357,7 @@ QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
             auto* layout = new QVBoxLayout(column);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(soundControl(column), 0, Qt::AlignRight);
-            layout->addWidget((*stage)(in, column));
+            layout->addWidget(classicStage(*stage, in, family, column));
             return column;
         }
         const Json* tiles = jsonMember(shown, "tiles");
@@ -362,7 +373,7 @@ QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
         in.onCell = inputs_.cell;
         if (text(shown, "status") != u"playing" && !inputs_.busy && again)
             in.onPlayAgain = [again] { again(std::nullopt); };
-        QWidget* made = (*stage)(in, parent);
+        QWidget* made = classicStage(*stage, in, family, parent);
         made->setObjectName(QStringLiteral("game-stage"));
         return made;
     }
@@ -376,6 +387,22 @@ QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
     auto* words = gameSheetText(veradGameText(state_, QStringLiteral("updateToPlay")), 14, 400, ink, Qt::AlignHCenter, notice);
     layout->addWidget(words);
     return notice;
+}
+
+QWidget* WaitingRoomBody::classicStage(const GameClassicStage& make, const GameClassicStageInputs& inputs,
+                                       const QString& family, QWidget* parent)
+{
+    if (keptStage_ && keptFamily_ == family && keptStage_->parentWidget() == this) {
+        keptStage_->setParent(parent);
+        keptStage_->setInputs(inputs);
+        keptStage_->show();
+        return keptStage_;
+    }
+    if (keptStage_ && keptStage_->parentWidget() == this) delete keptStage_.data();
+    QWidget* made = make(inputs, parent);
+    keptStage_ = dynamic_cast<GameClassicStageView*>(made);
+    keptFamily_ = keptStage_ ? family : QString();
+    return made;
 }
 
 QWidget* WaitingRoomBody::soundControl(QWidget* parent)

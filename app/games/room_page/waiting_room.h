@@ -7,6 +7,7 @@
 #include "base/json.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,8 @@ class QVBoxLayout;
 namespace kavo {
 
 class AppState;
+class GameClassicStageView;
+struct GameClassicStageInputs;
 struct GameSeatInfo;
 
 // What the body draws, computed by the page from its session.
@@ -61,7 +64,7 @@ struct WaitingRoomInputs {
 class WaitingRoomBody final : public QWidget {
     Q_OBJECT
 public:
-    WaitingRoomBody(const AppState& state, QWidget* parent = nullptr);
+    WaitingRoomBody(AppState& state, QWidget* parent = nullptr);
 
     // Builds the body afresh for the inputs.
     void setInputs(WaitingRoomInputs inputs);
@@ -76,6 +79,8 @@ private:
     [[nodiscard]] bool hasStage() const;
     [[nodiscard]] QWidget* stage(QWidget* parent);
     [[nodiscard]] QWidget* position(const Json& position, QWidget* parent);
+    [[nodiscard]] QWidget* classicStage(const std::function<QWidget*(const GameClassicStageInputs&, QWidget*)>& make, const GameClassicStageInputs& inputs,
+                                        const QString& family, QWidget* parent);
     [[nodiscard]] QWidget* waitingArt(QWidget* parent, bool bounded);
     [[nodiscard]] QWidget* playersPanel(QWidget* parent);
     void addSideItems(QVBoxLayout* column, QWidget* parent);
@@ -87,9 +92,12 @@ private:
     [[nodiscard]] int mySeat() const;
     [[nodiscard]] bool isHost() const;
 
-    const AppState& state_;
+    AppState& state_;
     WaitingRoomInputs inputs_;
     QWidget* content_ = nullptr;
+    // The classic stage of the last build, kept over a rebuild for the same family.
+    QPointer<GameClassicStageView> keptStage_;
+    QString keptFamily_;
     bool split_ = false;
     bool built_ = false;
     QSize builtSize_;

@@ -17,6 +17,8 @@
 
 namespace kavo {
 
+class AppState;
+
 // A choice of the time-control sheet beyond the clock and the variants (a go handicap, the colour of the
 // stones): the choices it offers depend on the chosen variant, and it may show a hint under them.
 struct GameSheetExtra {
@@ -102,6 +104,7 @@ public:
 
 // What the room body gives the stage of a classic room.
 struct GameClassicStageInputs {
+    AppState* state = nullptr; // the page's own state (each signed-in account has one)
     Json room;
     Json position = Json::object();
     int mySeat = -1;
@@ -115,6 +118,15 @@ struct GameClassicStageInputs {
     Json tiles = Json::array();
 };
 using GameClassicStage = std::function<QWidget*(const GameClassicStageInputs& inputs, QWidget* parent)>;
+
+// A classic stage that takes each later set of inputs itself: the room body keeps it while it is rebuilt
+// around it, so the stage sees the previous inputs beside the new ones (its selection and its replays
+// live on). A stage made as a plain widget is made anew each time.
+class GameClassicStageView : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void setInputs(const GameClassicStageInputs& inputs) = 0;
+};
 
 // By position family ("match", "puzzle"). A family nobody registered gets the notice that the app needs
 // an update.

@@ -167,7 +167,7 @@ TEST_F(FakeGameRooms, KeysAreShownPerViewer)
     EXPECT_FALSE(invitee.contains("can_start"));
     EXPECT_FALSE(stranger.contains("my_seat"));
     EXPECT_EQ(stranger["invited"], false);
-    EXPECT_EQ(host["pending_invites"], Json::array({"ben"}));
+    EXPECT_EQ(host["pending_invites"], Json::array({Json{{"user_id", "ben"}, {"inviter_id", "ana"}}}));
 
     // The invitation is ben's activity event, and the room names it for him.
     const Json activity = call("GET", QStringLiteral("/social/activity"), "tok-b").body;
@@ -240,7 +240,7 @@ TEST_F(FakeGameRooms, ThePuzzleIsNeverDealtSolvedAndIsWonByTheTeam)
     const Json rematch = call("POST", QStringLiteral("/social/games"), "tok-b",
                               Json{{"game_id", gameserver::classicPuzzleGameId}, {"previous_room_id", id}, {"operation_id", "again"}}).body;
     EXPECT_EQ(rematch["room"]["previous_room_id"], id.toStdString());
-    EXPECT_EQ(rematch["room"]["pending_invites"], Json::array({"ana"}));
+    EXPECT_EQ(rematch["room"]["pending_invites"], Json::array({Json{{"user_id", "ana"}, {"inviter_id", "ben"}}}));
     const Json repeated = call("POST", QStringLiteral("/social/games"), "tok-b",
                                Json{{"game_id", gameserver::classicPuzzleGameId}, {"previous_room_id", id}, {"operation_id", "again"}}).body;
     EXPECT_EQ(repeated["room"]["id"], rematch["room"]["id"]);
