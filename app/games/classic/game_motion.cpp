@@ -198,6 +198,9 @@ void GameScoreCelebration::showEvent(QShowEvent* event)
 
 void GameScaleEffect::setScale(double scale)
 {
+    // At full size the block draws as itself: a widget under an effect is drawn through the effect's
+    // source, which leaves it blank when painted into an image (a grab, the screen renders).
+    setEnabled(scale != 1);
     if (scale == scale_) return;
     scale_ = scale;
     update();
