@@ -108,6 +108,8 @@ TwoCallers::~TwoCallers()
     server.releaseHeld();
     // Nothing may still wait for the server once the sides are gone.
     settle();
+    // Nor for a store: a call's record may still be on its way in. A read of each queues behind it.
+    for (CallSide* side : {amy.get(), bob.get()}) (void)side->user.stored(other(*side).user.id);
     amy->calls.reset();
     bob->calls.reset();
 }

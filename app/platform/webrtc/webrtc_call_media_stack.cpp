@@ -7,6 +7,7 @@
 #include "platform/webrtc/webrtc_media_objects.h"
 #include "platform/webrtc/webrtc_peer_connection.h"
 #include "platform/webrtc/webrtc_sound_device.h"
+#include "platform/webrtc/webrtc_video_encoders.h"
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
 #include <api/audio_codecs/builtin_audio_encoder_factory.h>
@@ -92,7 +93,8 @@ struct WebRtcCallMediaStack::Core {
         });
         factory = webrtc::CreatePeerConnectionFactory(
             network.get(), worker.get(), signaling.get(), audioDevice, webrtc::CreateBuiltinAudioEncoderFactory(),
-            webrtc::CreateBuiltinAudioDecoderFactory(), webrtc::CreateBuiltinVideoEncoderFactory(),
+            webrtc::CreateBuiltinAudioDecoderFactory(),
+            webrtc_adapter::boundToCores(webrtc::CreateBuiltinVideoEncoderFactory(), webrtc_adapter::usableCores()),
             webrtc::CreateBuiltinVideoDecoderFactory(), nullptr, nullptr);
         if (!factory) throw StateError("The media stack could not start");
         if (options.loopbackCandidates) {
