@@ -244,7 +244,7 @@ void addBoardRoomScreens()
                      }, std::chrono::milliseconds(400)));
     GameScreens::add(QStringLiteral("chess-online-draw-offer"), boardRoomScreen(phone, {"chess", "Chess", "draw_offer"}));
     GameScreens::add(QStringLiteral("chess-online-rematch"), boardRoomScreen(phone, {"chess", "Chess", "rematch"}));
-    GameScreens::add(QStringLiteral("chess-online-spectator"), boardRoomScreen(wide, {"chess", "Chess", "spectator", -1}));
+    GameScreens::add(QStringLiteral("chess-online-spectator"), boardRoomScreen(wide, {"chess", "Chess", "watching", -1}));
     GameScreens::add(QStringLiteral("chess-online-reconnecting"), boardRoomScreen(phone, {"chess", "Chess", "player", 0, true}));
     GameScreens::add(QStringLiteral("chess-online-result"),
                      boardRoomScreen(phone, {"chess", "Chess", "player"}, [](RoomServer& s) {
@@ -259,7 +259,7 @@ void addBoardRoomScreens()
                          waitFor([view] { return !view->busy(); });
                      }, std::chrono::milliseconds(300)));
     GameScreens::add(QStringLiteral("xiangqi-online-spectator"),
-                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "spectator", -1}, [xiangqiView](RoomServer& s) {
+                     boardRoomScreen(phone, {"xiangqi", "Xiangqi", "watching", -1}, [xiangqiView](RoomServer& s) {
                          xiangqiView(s)->board()->tapSquare(xiangqi::parseSquare("e2"));
                      }, std::chrono::milliseconds(400)));
     GameScreens::add(QStringLiteral("xiangqi-online-result"),
