@@ -23,6 +23,7 @@ namespace kavo {
 class AppState;
 class ChatMessage;
 class VeradTokens;
+struct Contact;
 
 struct ContactCardReading {
     QString accountId;
@@ -75,6 +76,12 @@ struct ConversationNeighbours {
     std::function<void(AppState&, const ChatMessage&)> saveMedia;
     std::function<void(AppState&, const ChatMessage&)> shareMessage;
     std::shared_ptr<VideoPreviewSource> videoPreviews;
+    // The composer's voice action: the recorder for a conversation with the contact (empty: no voice action).
+    std::function<void(AppState&, QWidget* screen, const Contact& contact)> recordVoice;
+    // The attachment menu's games entry for a conversation with the contact: whether it is offered, and its
+    // opening (the game picker). Left out of the menu while empty.
+    std::function<bool(const AppState&, const Contact& contact)> offersGames;
+    std::function<void(AppState&, QWidget* screen, const Contact& contact)> openGames;
 };
 
 [[nodiscard]] const ConversationNeighbours& conversationNeighbours();
