@@ -4,13 +4,12 @@
 #include "base/errors.h"
 
 #include <QHashFunctions>
-#include <QRegularExpression>
-#include <QStringList>
+#include <QStringView>
 #include <QTextBoundaryFinder>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
 
 #ifndef KAVO_GAME_CARD_HOST
 #error "KAVO_GAME_CARD_HOST names the host of the card origin (a CMake cache variable)"
@@ -19,17 +18,30 @@
 namespace kavo {
 namespace {
 
-// The id patterns shared by writer and reader, compiled on first use.
-const QRegularExpression& idPattern()
+// The identifier rules shared by writer and reader, tested per code unit: room and space ids are 1 to 128
+// ASCII letters, digits, "_" or "-"; a game id is a lower-case ASCII letter, then at most 39 lower-case
+// letters, digits or "_".
+constexpr qsizetype idMaxLength = 128;
+constexpr qsizetype gameMaxLength = 40;
+
+// Function objects rather than functions, so that the scans below inline them.
+constexpr auto lowerUnit = [](char16_t unit) { return unit >= u'a' && unit <= u'z'; };
+
+constexpr auto gameUnit = [](char16_t unit) { return lowerUnit(unit) || (unit >= u'0' && unit <= u'9') || unit == u'_'; };
+
+constexpr auto idUnit = [](char16_t unit) { return gameUnit(unit) || (unit >= u'A' && unit <= u'Z') || unit == u'-'; };
+
+template <class Unit>
+bool allUnits(QStringView text, Unit unit)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,128}")));
-    return pattern;
+    return std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return unit(c.unicode()); });
 }
 
-const QRegularExpression& gamePattern()
+bool validId(QStringView id) { return !id.isEmpty() && id.size() <= idMaxLength && allUnits(id, idUnit); }
+
+bool validGame(QStringView game)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]{0,39}")));
-    return pattern;
+    return !game.isEmpty() && game.size() <= gameMaxLength && lowerUnit(game.front().unicode()) && allUnits(game, gameUnit);
 }
 
 // Control characters, zero-width and invisible characters, direction marks, embeddings, overrides and
@@ -37,8 +49,9 @@ const QRegularExpression& gamePattern()
 // pattern: a text with a lone surrogate is invalid UTF-16, on which a pattern finds nothing at all.
 bool unsafeUnit(char16_t unit)
 {
-    return unit <= 0x1F || unit == 0x7F || (unit >= 0x200B && unit <= 0x200F) || (unit >= 0x2028 && unit <= 0x202E)
-        || (unit >= 0x2060 && unit <= 0x2069) || unit == 0xFEFF;
+    // Differences kept to 16 bits and no early exit: a loop over a caption compiles to vector code.
+    return (unit <= 0x1F) | (unit == 0x7F) | (char16_t(unit - 0x200B) <= 0x200F - 0x200B)
+         | (char16_t(unit - 0x2028) <= 0x202E - 0x2028) | (char16_t(unit - 0x2060) <= 0x2069 - 0x2060) | (unit == 0xFEFF);
 }
 
 bool blankUnit(char16_t unit)
@@ -48,22 +61,33 @@ bool blankUnit(char16_t unit)
         || unit == 0x3000 || unit == 0xFEFF;
 }
 
-bool holdsUnsafe(const QString& text)
+bool holdsUnsafe(QStringView text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return unsafeUnit(c.unicode()); });
+    const char16_t* units = text.utf16();
+    char16_t unsafe = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        unsafe |= char16_t(unsafeUnit(units[i]));
+    return unsafe != 0;
 }
 
-bool matches(const QRegularExpression& pattern, const QString& text) { return pattern.match(text).hasMatch(); }
-
-bool validKind(const QString& kind)
+bool validKind(QStringView kind)
 {
     return kind == QLatin1String("invite") || kind == QLatin1String("challenge") || kind == QLatin1String("result");
 }
 
+// The kind as a shared text: no copy of its own per card read.
+QString kindText(QStringView kind)
+{
+    if (kind == u"invite")
+        return QStringLiteral("invite");
+    if (kind == u"challenge")
+        return QStringLiteral("challenge");
+    return QStringLiteral("result");
+}
+
 bool validLink(const QString& gameId, const QString& kind, const QString& roomId, const std::optional<QString>& spaceId)
 {
-    return matches(idPattern(), roomId) && matches(gamePattern(), gameId) && validKind(kind)
-        && (!spaceId || matches(idPattern(), *spaceId));
+    return validId(roomId) && validGame(gameId) && validKind(kind) && (!spaceId || validId(*spaceId));
 }
 
 const QString& cardOrigin()
@@ -96,12 +120,43 @@ QString cutCaption(const QString& caption, int clusters)
     return caption.left(end) + QChar(0x2026);
 }
 
+// ASCII printable characters and the common CJK ideographs: no segmentation rule joins two of them, so each
+// one that follows another begins a cluster of its own.
+bool plainUnit(char16_t unit)
+{
+    // Differences kept to 16 bits and no early exit: a loop over a text compiles to vector code.
+    return (char16_t(unit - 0x20) <= 0x7E - 0x20) | (char16_t(unit - 0x3400) <= 0x4DBF - 0x3400)
+         | (char16_t(unit - 0x4E00) <= 0x9FFF - 0x4E00);
+}
+
+// More than `limit` clusters by a lower bound: a plain unit after a plain unit begins a cluster, and each
+// other unit stands before at most one plain unit, so n units of which p are plain hold at least 2p - n
+// clusters. Counted in blocks without an early exit, which compile to vector code.
+bool surelyOverClusters(QStringView text, int limit)
+{
+    constexpr qsizetype block = 64;
+    const char16_t* units = text.utf16();
+    qsizetype plain = 0;
+    for (qsizetype from = 0; from < text.size(); from += block) {
+        const qsizetype to = std::min(text.size(), from + block);
+        char16_t inBlock = 0;
+        for (qsizetype i = from; i < to; ++i)
+            inBlock += char16_t(plainUnit(units[i]));
+        plain += inBlock;
+        if (2 * plain - to > limit)
+            return true;
+    }
+    return false;
+}
+
 // At most `limit` clusters: a text of no more code units passes at once, a longer one is counted only
 // until it passes the limit.
-bool withinClusters(const QString& text, int limit)
+bool withinClusters(QStringView text, int limit)
 {
     if (text.size() <= limit)
         return true;
+    if (surelyOverClusters(text, limit))
+        return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
     while (finder.toNextBoundary() >= 0) {
@@ -109,6 +164,66 @@ bool withinClusters(const QString& text, int limit)
             return false;
     }
     return true;
+}
+
+// The host setting must come back from a URL parse as the plain host of the writer's links (no port, user
+// info, escape or path of its own); otherwise no link of this build reads as a card.
+bool originReadable()
+{
+    static const bool readable = [] {
+        const QUrl url(linkPrefix() + QStringLiteral("r?game=a&kind=invite"), QUrl::StrictMode);
+        return url.isValid() && url.scheme() == QLatin1String("https") && url.host(QUrl::FullyEncoded) == gameCardHost()
+            && url.port() == -1 && url.userInfo().isEmpty() && !url.hasFragment()
+            && url.path(QUrl::FullyEncoded) == QLatin1String("/g/r")
+            && url.query(QUrl::FullyEncoded) == QLatin1String("game=a&kind=invite");
+    }();
+    return readable;
+}
+
+// The leading run of units that pass the test, taken off the text.
+template <class Unit>
+QStringView takeRun(QStringView& text, Unit unit)
+{
+    const auto end = std::find_if_not(text.cbegin(), text.cend(), [&](QChar c) { return unit(c.unicode()); });
+    const QStringView run = text.first(end - text.cbegin());
+    text = text.sliced(run.size());
+    return run;
+}
+
+bool skip(QStringView& text, QStringView literal)
+{
+    if (!text.startsWith(literal))
+        return false;
+    text = text.sliced(literal.size());
+    return true;
+}
+
+struct LinkParts {
+    QStringView roomId;
+    QStringView gameId;
+    QStringView kind;
+    std::optional<QStringView> spaceId;
+};
+
+// What follows "https://<host>/g/" when it is exactly the writer's form: the room id, "?game=", the game
+// id, "&kind=", the kind and, for a room of a space, "&space=" and its id, with nothing after. Any other
+// form (key order or case, escapes, extra or repeated keys, a fragment, a trailing slash) is none.
+std::optional<LinkParts> linkParts(QStringView rest)
+{
+    LinkParts parts;
+    parts.roomId = takeRun(rest, idUnit);
+    if (!skip(rest, u"?game="))
+        return std::nullopt;
+    parts.gameId = takeRun(rest, gameUnit);
+    if (!skip(rest, u"&kind="))
+        return std::nullopt;
+    parts.kind = takeRun(rest, lowerUnit);
+    if (skip(rest, u"&space="))
+        parts.spaceId = takeRun(rest, idUnit);
+    if (!rest.isEmpty() || !validId(parts.roomId) || !validGame(parts.gameId) || !validKind(parts.kind)
+        || (parts.spaceId && !validId(*parts.spaceId)))
+        return std::nullopt;
+    return parts;
 }
 
 } // namespace
@@ -193,48 +308,31 @@ std::optional<GameCardLink> parseGameCard(const QString& text)
 {
     if (text.size() > gameCardMaxLength)
         return std::nullopt;
-    const QString whole = text.trimmed();
-    const qsizetype feed = whole.indexOf(QLatin1Char('\n'));
-    if (feed < 0 || whole.indexOf(QLatin1Char('\n'), feed + 1) >= 0)
+    // Views until the card is known, and the line feed looked for first: most texts are refused after one
+    // scan from their start, without a copy.
+    const qsizetype firstFeed = text.indexOf(u'\n');
+    if (firstFeed < 0)
         return std::nullopt;
-    const QString caption = whole.left(feed).trimmed();
-    const QString link = whole.mid(feed + 1).trimmed();
-    // Every link the writer makes starts with the origin and "/g/"; anything else would fail the final
-    // comparison, so the URL parse is spared.
-    if (!link.startsWith(linkPrefix()))
+    const QStringView whole = QStringView(text).trimmed();
+    // Blanks trimmed off the start may hold the first line feed: then it is looked for again.
+    const qsizetype lead = whole.data() - text.data();
+    const qsizetype feed = firstFeed >= lead ? firstFeed - lead : whole.indexOf(u'\n');
+    if (feed < 0 || feed >= whole.size() || whole.indexOf(u'\n', feed + 1) >= 0)
         return std::nullopt;
-    if (caption.isEmpty() || holdsUnsafe(caption) || !withinClusters(caption, gameCardMaxCaptionClusters))
+    const QStringView caption = whole.first(feed).trimmed();
+    const QStringView link = whole.sliced(feed + 1).trimmed();
+    if (!link.startsWith(linkPrefix()) || !originReadable())
         return std::nullopt;
-
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host(QUrl::FullyEncoded) != gameCardHost()
-        || url.port() != -1 || !url.userInfo().isEmpty() || url.hasFragment() || !url.hasQuery())
+    if (caption.isEmpty() || !withinClusters(caption, gameCardMaxCaptionClusters) || holdsUnsafe(caption))
         return std::nullopt;
-    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
-    // "/g/<room>" splits into "", "g" and the room id.
-    if (segments.size() != 3 || !segments[0].isEmpty() || segments[1] != QLatin1String("g"))
+    const std::optional<LinkParts> parts = linkParts(link.sliced(linkPrefix().size()));
+    if (!parts)
         return std::nullopt;
-
-    const QUrlQuery query(url.query(QUrl::FullyEncoded));
-    std::optional<QString> gameId;
-    std::optional<QString> kind;
     std::optional<QString> spaceId;
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        std::optional<QString>* slot = key == QLatin1String("game") ? &gameId
-                                     : key == QLatin1String("kind") ? &kind
-                                     : key == QLatin1String("space") ? &spaceId
-                                                                     : nullptr;
-        if (slot == nullptr || slot->has_value())
-            return std::nullopt;
-        *slot = value;
-    }
-    const QString roomId = QUrl::fromPercentEncoding(segments[2].toUtf8());
-    if (!gameId || !kind || !validLink(*gameId, *kind, roomId, spaceId))
-        return std::nullopt;
-    // Refuses every form the writer would not produce: case, ports, escapes, key order, extra parameters.
-    if (gameCardUrl(*gameId, *kind, roomId, spaceId) != link)
-        return std::nullopt;
-    return GameCardLink{roomId, *gameId, *kind, caption, spaceId};
+    if (parts->spaceId)
+        spaceId = parts->spaceId->toString();
+    return GameCardLink{parts->roomId.toString(), parts->gameId.toString(), kindText(parts->kind), caption.toString(),
+                        std::move(spaceId)};
 }
 
 } // namespace kavo

@@ -160,6 +160,67 @@ TEST(GameCard, ReaderRefusesEveryOtherForm)
     EXPECT_FALSE(parseGameCard(QString(QLatin1Char(' ') + caption + tail)));
 }
 
+// The link after "https://<host>/g/", read at the edges of its rules: the ids it gives, or no card.
+TEST(GameCard, LinkEdgesGiveTheirIdsOrNoCard)
+{
+    struct Read {
+        QString roomId;
+        QString gameId;
+        QString kind;
+        std::optional<QString> spaceId;
+    };
+    struct EdgeCase {
+        const char* name;
+        QString tail;
+        std::optional<Read> read;
+    };
+    const QString room128(128, QLatin1Char('R'));
+    const QString game40 = QStringLiteral("g") + QString(39, QLatin1Char('9'));
+    const EdgeCase cases[] = {
+        {"room id of 128", room128 + QStringLiteral("?game=chess&kind=invite"), Read{room128, "chess", "invite", std::nullopt}},
+        {"room id of 129", room128 + QStringLiteral("R?game=chess&kind=invite"), std::nullopt},
+        {"every id character", QStringLiteral("aZ09_-?game=a_9&kind=challenge&space=-_Zz09"),
+         Read{"aZ09_-", "a_9", "challenge", QStringLiteral("-_Zz09")}},
+        {"game id of 40", QStringLiteral("r?game=") + game40 + QStringLiteral("&kind=result"), Read{"r", game40, "result", std::nullopt}},
+        {"game id of 41", QStringLiteral("r?game=") + game40 + QStringLiteral("9&kind=result"), std::nullopt},
+        {"game id of one letter", QStringLiteral("r?game=x&kind=invite"), Read{"r", "x", "invite", std::nullopt}},
+        {"game id starting with a digit", QStringLiteral("r?game=9chess&kind=invite"), std::nullopt},
+        {"game id starting with _", QStringLiteral("r?game=_chess&kind=invite"), std::nullopt},
+        {"upper-case game id", QStringLiteral("r?game=Chess&kind=invite"), std::nullopt},
+        {"Cyrillic letter in the game id", QStringLiteral("r?game=ch\u0435ss&kind=invite"), std::nullopt},
+        {"full-width digit in the room id", QStringLiteral("r\uFF11?game=chess&kind=invite"), std::nullopt},
+        {"empty room id", QStringLiteral("?game=chess&kind=invite"), std::nullopt},
+        {"empty game id", QStringLiteral("r?game=&kind=invite"), std::nullopt},
+        {"empty kind", QStringLiteral("r?game=chess&kind="), std::nullopt},
+        {"upper-case kind", QStringLiteral("r?game=chess&kind=Invite"), std::nullopt},
+        {"longer kind", QStringLiteral("r?game=chess&kind=invites"), std::nullopt},
+        {"space id of 128", QStringLiteral("r?game=chess&kind=invite&space=") + room128,
+         Read{"r", "chess", "invite", room128}},
+        {"space id of 129", QStringLiteral("r?game=chess&kind=invite&space=") + room128 + QStringLiteral("R"), std::nullopt},
+        {"space first", QStringLiteral("r?space=s&game=chess&kind=invite"), std::nullopt},
+        {"space twice", QStringLiteral("r?game=chess&kind=invite&space=a&space=b"), std::nullopt},
+        {"escaped space id", QStringLiteral("r?game=chess&kind=invite&space=a%2Db"), std::nullopt},
+        {"trailing ampersand", QStringLiteral("r?game=chess&kind=invite&"), std::nullopt},
+        {"semicolon between keys", QStringLiteral("r?game=chess;kind=invite"), std::nullopt},
+        {"upper-case key", QStringLiteral("r?Game=chess&kind=invite"), std::nullopt},
+        {"space in the room id", QStringLiteral("r 1?game=chess&kind=invite"), std::nullopt},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<GameCardLink> card = parseGameCard(QStringLiteral("Hi\n") + origin + QStringLiteral("/g/") + c.tail);
+        ASSERT_EQ(card.has_value(), c.read.has_value());
+        if (!card)
+            continue;
+        EXPECT_EQ(*card, (GameCardLink{c.read->roomId, c.read->gameId, c.read->kind, QStringLiteral("Hi"), c.read->spaceId}));
+    }
+    // Blanks of any kind around the lines are no part of them.
+    const std::optional<GameCardLink> padded =
+        parseGameCard(QStringLiteral("\u00A0 Hi \u3000\r\n\t") + origin + QStringLiteral("/g/r?game=chess&kind=invite\u2029"));
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(padded->caption, QStringLiteral("Hi"));
+    EXPECT_EQ(padded->roomId, QStringLiteral("r"));
+}
+
 TEST(GameCard, LinksCompareByAllFiveFields)
 {
     const GameCardLink a{"r", "chess", "result", "Hi", std::nullopt};
