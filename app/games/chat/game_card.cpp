@@ -96,8 +96,7 @@ const QString& cardOrigin()
     return origin;
 }
 
-// "https://<host>/g/": every link the writer makes starts so, which lets the reader skip the URL parse of
-// any other text.
+// "https://<host>/g/": every link the writer makes starts so, and the reader takes the ids after it.
 const QString& linkPrefix()
 {
     static const QString prefix = cardOrigin() + QStringLiteral("/g/");
