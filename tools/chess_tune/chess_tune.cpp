@@ -109,6 +109,11 @@ void printWeights(const std::vector<double>& middle, const std::vector<double>& 
         {"open file at the king", kKingFileOpen, 1},
         {"half-open file at the king", kKingFileHalfOpen, 1},
         {"tempo", kTempo, 1},
+        {"pawn guarded by a pawn", kPawnSupported, 1},
+        {"pawn beside a pawn", kPawnPhalanx, 1},
+        {"outpost", kOutpost, 1},
+        {"hanging piece of the side to move", kHangingToMove, 1},
+        {"hanging piece of the side that moved", kHangingWaiting, 1},
     };
     std::printf("// The timed levels' evaluation weights (middle game, end game), fitted by tools/chess_tune.\n"
                 "#include \"games/chess/chess_positional_terms.h\"\n\n"

@@ -42,7 +42,12 @@ inline constexpr int kShieldFar = kShieldGone + 1;
 inline constexpr int kKingFileOpen = kShieldFar + 1;
 inline constexpr int kKingFileHalfOpen = kKingFileOpen + 1;
 inline constexpr int kTempo = kKingFileHalfOpen + 1;
-inline constexpr int kTermCount = kTempo + 1;
+inline constexpr int kPawnSupported = kTempo + 1;         // a pawn guarded by an own pawn
+inline constexpr int kPawnPhalanx = kPawnSupported + 1;   // a pawn with an own pawn beside it
+inline constexpr int kOutpost = kPawnPhalanx + 1;         // a knight or bishop guarded by a pawn, out of enemy pawns' reach
+inline constexpr int kHangingToMove = kOutpost + 1;       // an attacked, unguarded piece of the side to move
+inline constexpr int kHangingWaiting = kHangingToMove + 1; // the same of the side that just moved
+inline constexpr int kTermCount = kHangingWaiting + 1;
 
 using Weights = std::array<TermWeight, kTermCount>;
 
@@ -106,9 +111,9 @@ struct SideMaterial {
 };
 
 // The terms of one colour, read from its own side; sink.add(term, count) hears each with the colour's
-// sign on the count (+ White, - Black).
+// sign on the count (+ White, - Black). Returns the squares the colour attacks.
 template <class Sink>
-void collectSide(const ChessPosition& position, int us, Sink& sink)
+Bitboard collectSide(const ChessPosition& position, int us, Sink& sink)
 {
     const int sign = us == kWhite ? 1 : -1;
     const int them = us ^ 1;
@@ -127,6 +132,8 @@ void collectSide(const ChessPosition& position, int us, Sink& sink)
         const int rank = us == kWhite ? at >> 3 : 7 - (at >> 3);
         sink.add(kMaterial + kPawn, sign);
         sink.add(kSquares + ownIndex(at), sign);
+        if ((pawnAttacks(bitOf(at), them) & pawns) != 0) sink.add(kPawnSupported, sign);
+        if ((kMasks.neighbours[file] & pawns & (Bitboard{0xFF} << (at & 56))) != 0) sink.add(kPawnPhalanx, sign);
         const bool doubled = (kMasks.ahead[us][at] & pawns) != 0;
         if (doubled) sink.add(kDoubled, sign);
         if ((kMasks.neighbours[file] & pawns) == 0) sink.add(kIsolated, sign);
@@ -151,6 +158,8 @@ void collectSide(const ChessPosition& position, int us, Sink& sink)
     if (const int threats = countBits(pawnAttacks(pawns, us) & (theirMinors | theirMajors)); threats > 0) {
         sink.add(kPawnThreat, sign * threats);
     }
+    const Bitboard pawnGuard = pawnAttacks(pawns, us);
+    Bitboard attacks = pawnGuard | kAttacks.king[ownKing];
     Bitboard minorReach = 0;
     int bishops = 0;
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
@@ -182,7 +191,16 @@ void collectSide(const ChessPosition& position, int us, Sink& sink)
                 sink.add(kQueenMobility + countBits(reach & area), sign);
                 break;
             }
-            if (type == kKnight || type == kBishop) minorReach |= reach;
+            attacks |= reach;
+            if (type == kKnight || type == kBishop) {
+                minorReach |= reach;
+                // No enemy pawn on a neighbouring file ahead can ever chase it away.
+                const int rank = us == kWhite ? at >> 3 : 7 - (at >> 3);
+                if (rank >= 3 && rank <= 5 && (pawnGuard & bitOf(at)) != 0 &&
+                    (kMasks.passed[us][at] & ~kMasks.ahead[us][at] & theirPawns) == 0) {
+                    sink.add(kOutpost, sign);
+                }
+            }
             if (const int hits = countBits(reach & kingZone); hits > 0) {
                 ++attackers;
                 attackUnits += kAttackWeights[type] * hits;
@@ -207,15 +225,22 @@ void collectSide(const ChessPosition& position, int us, Sink& sink)
         if (!near) sink.add(far ? kShieldFar : kShieldGone, sign);
         if ((pawns & column) == 0) sink.add((theirPawns & column) == 0 ? kKingFileOpen : kKingFileHalfOpen, sign);
     }
+    return attacks;
 }
 
 // Every term of the position, and the game phase (0 bare kings, 24 and more full).
 template <class Sink>
 [[nodiscard]] int collectTerms(const ChessPosition& position, Sink& sink)
 {
-    collectSide(position, kWhite, sink);
-    collectSide(position, kBlack, sink);
+    const std::array<Bitboard, 2> attacks{collectSide(position, kWhite, sink), collectSide(position, kBlack, sink)};
     sink.add(kTempo, position.turn() == kWhite ? 1 : -1);
+    for (const int color : {kWhite, kBlack}) {
+        const Bitboard pieces = position.occupied(color) & ~position.pieces(makePiece(color, kPawn)) &
+                                ~position.pieces(makePiece(color, kKing));
+        if (const int hanging = countBits(pieces & attacks[color ^ 1] & ~attacks[color]); hanging > 0) {
+            sink.add(position.turn() == color ? kHangingToMove : kHangingWaiting, (color == kWhite ? 1 : -1) * hanging);
+        }
+    }
     int phase = 0;
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
         phase += kPhaseWeights[type] *
