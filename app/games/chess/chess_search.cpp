@@ -16,10 +16,6 @@ namespace kavo::chess {
 namespace {
 
 constexpr std::size_t kTableSize = std::size_t{1} << 18;
-// Killers are kept per distance from the root; the main search never goes deeper than this.
-constexpr int kMaxPly = 128;
-// Quiescence below the deepest main-search node adds at most one ply per capture or promotion.
-constexpr int kStackPlies = kMaxPly + 64;
 
 [[nodiscard]] Value toTable(Value score, int ply) noexcept
 {
@@ -145,6 +141,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         Move iterationMove = rootMoves.front();
         for (std::size_t i = 0; i < rootMoves.size(); ++i) {
             const Move m = rootMoves[i];
+            line_[0] = m;
             position_.makeMove(m);
             Value score = 0;
             bool fullWindow = true;
@@ -205,6 +202,15 @@ Value ChessSearch::staticScore() const noexcept
     return refined_ ? evaluatePositional(position_) : evaluate(position_);
 }
 
+Move ChessSearch::counterAt(int ply) const noexcept
+{
+    // Quiescence orders with ply kMaxPly - 1 and looks for no counter move.
+    if (!refined_ || ply <= 0 || ply >= kMaxPly - 1) return 0;
+    const Move previous = line_[ply - 1];
+    if (previous == 0) return 0;
+    return counters_[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)];
+}
+
 bool ChessSearch::hasPieces(int color) const noexcept
 {
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
@@ -216,6 +222,7 @@ bool ChessSearch::hasPieces(int color) const noexcept
 void ChessSearch::order(PlyMoves& list, Move ttMove, int ply) const noexcept
 {
     const int slot = std::min(ply, kMaxPly - 1);
+    const Move counter = counterAt(ply);
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = list.moves[i];
         const Piece mover = position_.pieceAt(moveFrom(m));
@@ -231,6 +238,8 @@ void ChessSearch::order(PlyMoves& list, Move ttMove, int ply) const noexcept
             score = 1 << 24;
         } else if (m == killers_[slot][1]) {
             score = (1 << 24) - 1;
+        } else if (m == counter) {
+            score = (1 << 24) - 2;
         } else {
             score = history_[mover * 128 + moveTo(m)];
         }
@@ -283,6 +292,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     const bool prunable = refined_ && !pv && !inCheck && !isMateScore(alpha) && !isMateScore(beta);
     if (prunable && depth <= 3 && staticEval - 120 * depth >= beta) return staticEval;
     if (!pv && !inCheck && depth >= 3 && hasPieces(us) && (refined_ ? staticEval : evaluate(position_)) >= beta) {
+        line_[ply] = 0;
         position_.makeNullMove();
         const Value score = -pvs(refined_ ? depth - 3 - depth / 4 : depth - 3, -beta, -beta + 1, false);
         position_.unmakeNullMove();
@@ -306,6 +316,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
         const bool quiet = isQuiet(m);
+        line_[ply] = m;
         position_.makeMove(m);
         ++legalCount;
         const bool givesCheck = refined_ && position_.inCheck();
@@ -369,6 +380,10 @@ void ChessSearch::rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int d
         entry += change - entry * std::abs(change) / kHistoryBound;
     };
     update(m, std::min(bonus, kHistoryBound));
+    if (const int ply = distance(); ply > 0 && line_[ply - 1] != 0) {
+        const Move previous = line_[ply - 1];
+        counters_[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)] = m;
+    }
     for (int i = 0; i < triedUpTo; ++i) {
         if (isQuiet(list.moves[i])) update(list.moves[i], -std::min(bonus, kHistoryBound));
     }
@@ -380,6 +395,14 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
     const int ply = distance();
     // The refined search answers a check with every evasion instead of standing pat, so a mate at the
     // horizon is seen as one.
+    // A main-search result of this position settles it as well as quiescence would.
+    if (refined_) {
+        if (const Table::Entry* entry = table_.probe(position_.hash())) {
+            Table::Entry here = *entry;
+            here.score = fromTable(here.score, ply);
+            if (const std::optional<int> score = games::cutoffScore(here, 0, alpha, beta)) return *score;
+        }
+    }
     const bool evading = refined_ && ply < kStackPlies - 1 && position_.inCheck();
     const Value standPat = evading ? -kInfinity : staticScore();
     if (standPat >= beta || ply >= kStackPlies - 1) return standPat;

@@ -21,6 +21,10 @@ inline constexpr Value kInfinity = 1 << 20;
 inline constexpr Value kMate = 100000;
 // A score whose absolute value reaches this is a mate score.
 inline constexpr Value kMateBound = 90000;
+// Killers are kept per distance from the root; the main search never goes deeper than kMaxPly, and
+// quiescence below its deepest node adds at most one ply per capture or promotion.
+inline constexpr int kMaxPly = 128;
+inline constexpr int kStackPlies = kMaxPly + 64;
 
 [[nodiscard]] constexpr bool isMateScore(Value score) noexcept { return score >= kMateBound || score <= -kMateBound; }
 
@@ -74,6 +78,8 @@ private:
     void report(int depth, Value score, Move move, bool complete) const;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
     [[nodiscard]] bool hasPieces(int color) const noexcept;
+    // The refined search's counter move to the move that led to the node at ply, 0 when none.
+    [[nodiscard]] Move counterAt(int ply) const noexcept;
     // The refined search reads the positional evaluation, the plain one the evaluation its levels are
     // tuned to.
     [[nodiscard]] Value staticScore() const noexcept;
@@ -89,6 +95,10 @@ private:
     std::vector<PlyMoves> plies_;
     std::array<std::array<Move, 2>, 128> killers_{};
     std::array<int, 2048> history_{};
+    // Refined search: the move that last refuted each move (by the piece that made it and its
+    // destination), and the move made at each distance from the root on the current line.
+    std::array<Move, 2048> counters_{};
+    std::array<Move, kStackPlies> line_{};
     games::NowMs now_;
     games::SearchStopper stopper_;
     ChessIterationListener listener_;

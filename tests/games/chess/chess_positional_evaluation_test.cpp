@@ -4,10 +4,13 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "games/chess/chess_evaluation.h"
 #include "games/chess/chess_position.h"
 #include "games/chess/chess_positional_evaluation.h"
+#include "games/chess/chess_positional_terms.h"
 
 namespace kavo::chess {
 namespace {
@@ -49,12 +52,12 @@ TEST(ChessPositionalEvaluation, EachTermPrefersTheBetterOfTwoPositions)
          "1k6/8/1PK5/8/8/8/8/8 w - - 0 1"},
         {"doubled pawns are weaker than connected ones",
          "4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1", "4k3/pp6/8/8/8/P7/P7/4K3 w - - 0 1"},
-        {"an isolated pawn is weaker than a connected one", "4k3/5ppp/8/8/8/8/5PPP/4K3 w - - 0 1",
-         "4k3/5ppp/8/8/8/8/4P1PP/4K3 w - - 0 1"},
+        {"isolated pawns are weaker than connected ones", "4k3/pp1p4/8/8/8/8/PPP5/4K3 w - - 0 1",
+         "4k3/pp1p4/8/8/8/8/P1P1P3/4K3 w - - 0 1"},
         {"a castled king behind its pawns beats one whose shield has gone",
          "r4rk1/ppp2ppp/8/8/8/8/PPP2PPP/R4RK1 w - - 0 1", "r4rk1/ppp2ppp/8/8/6P1/5P1P/PPP5/R4RK1 w - - 0 1"},
         {"a king with queen and knight bearing on it is worse off",
-         "r4rk1/ppp2ppp/8/8/8/2N5/PPPQ1PPP/R4RK1 b - - 0 1", "r4rk1/ppp2ppp/8/6N1/7Q/8/PPP2PPP/R4RK1 b - - 0 1"},
+         "r4rk1/ppp2ppp/8/6N1/7Q/8/PPP2PPP/R4RK1 b - - 0 1", "r4rk1/ppp2ppp/8/8/8/2N5/PPPQ1PPP/R4RK1 b - - 0 1"},
         {"a rook on an open file beats one behind its pawn", "4k3/pp4pp/8/8/8/8/PP4PP/3RK3 w - - 0 1",
          "4k3/pp4pp/8/8/8/8/PP4PP/R3K3 w - - 0 1"},
         {"a bishop with open diagonals beats a hemmed-in one", "4k3/pp6/8/8/3B4/8/PPP5/4K3 w - - 0 1",
@@ -100,6 +103,37 @@ TEST(ChessPositionalEvaluation, TheStartPositionIsEvenAndThePlainScoreIsUnchange
     // The fixed-depth levels keep their own evaluation.
     EXPECT_EQ(evaluate(ChessPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1")), 60);
     EXPECT_NE(scoreOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 60);
+}
+
+// What the weight fitting reads: with pawns on both sides (no ending correction) the score is the weighted
+// terms blended by the phase.
+TEST(ChessPositionalEvaluation, TheScoreIsTheWeightedTermsTheFittingReads)
+{
+    struct Counts {
+        std::vector<std::pair<int, int>> terms;
+        void add(int term, int count) { terms.emplace_back(term, count); }
+        void piece(int, int) {}
+    };
+    const char* positions[] = {
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w - - 0 1",
+        "4k3/1p6/1P1p4/3P4/5K2/8/6p1/8 b - - 0 1",
+        "2r3k1/5ppp/p7/1p1R4/8/P4N2/1P3PPP/6K1 w - - 0 1",
+    };
+    for (const char* fen : positions) {
+        const ChessPosition position(fen);
+        Counts counts;
+        const int phase = positional::collectTerms(position, counts);
+        int middle = 0;
+        int end = 0;
+        for (const auto& [term, count] : counts.terms) {
+            ASSERT_GE(term, 0);
+            ASSERT_LT(term, positional::kTermCount);
+            middle += positional::kWeights[term].middle * count;
+            end += positional::kWeights[term].end * count;
+        }
+        const int white = (middle * phase + end * (positional::kFullPhase - phase)) / positional::kFullPhase;
+        EXPECT_EQ(evaluatePositional(position), position.turn() == kWhite ? white : -white) << fen;
+    }
 }
 
 } // namespace
