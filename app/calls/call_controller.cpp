@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
+#include "calls/call_turn_refresh.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -57,7 +58,8 @@ void require(const std::function<T>& hook, const char* name)
 KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks,
                                        CallNetworkSettings network)
     : clock_(clock), stack_(stack), hooks_(std::move(hooks)), ringTimer_(clock), connectTimer_(clock),
-      durationTicker_(clock)
+      durationTicker_(clock), iceRecoveryDeadline_(clock), iceRestartTimer_(clock), iceRestartRefillTimer_(clock),
+      turnRefreshTimer_(clock), turnRefreshDeadline_(clock)
 {
     require(hooks_.getJson, "getJson");
     require(hooks_.postJson, "postJson");
@@ -114,6 +116,8 @@ bool KavoCallController::awaitingPeerSignal() const
            (phase_ == KavoCallPhase::connected && (iceNegotiating_ || iceRecoveryRunning() || turnRefreshInFlight()));
 }
 
+const std::optional<CallTurnLease>& KavoCallController::turnLease() const { return network_->turnLease(); }
+
 KavoCallController::Current KavoCallController::current() const
 {
     return Current{life_.watch(), network_->contextGeneration(), callId_.value_or(QString())};
@@ -148,22 +152,18 @@ void KavoCallController::sendCandidate(Json fields)
     }(this, std::move(fields));
 }
 
-void KavoCallController::scheduleIceRecovery(bool /*immediate*/) {}
-
-void KavoCallController::clearIceRecovery() {}
-
 void KavoCallController::resetNegotiation()
 {
-    suspendTurnRefresh();
+    forgetTurnRefresh();
     cancelConnectionTimeout();
     clearIceRecovery();
+    stopIceRestartRefill();
+    iceRestartAttempts_ = 0;
     iceNegotiating_ = false;
     answering_ = false;
 }
 
 void KavoCallController::invalidateNetworkCache(bool contextChanged) { network_->invalidateNetworkCache(contextChanged); }
-
-void KavoCallController::notifyCallPolicyChanged() {}
 
 QCoro::Task<void> KavoCallController::toggleMute() { return media_->toggleMute(); }
 QCoro::Task<void> KavoCallController::toggleSpeaker() { return media_->toggleSpeaker(); }
@@ -272,8 +272,11 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
     const std::optional<QString> refresh = pendingIceRefreshId_;
     const int sequence = pendingIceRefreshSeq_;
     const LifeGuard::Watch alive = life_.watch();
-    const auto still = [this, alive, id, connection] {
-        return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection;
+    // The TURN refresh this answer carries out, once begun.
+    auto turn = std::make_shared<std::shared_ptr<CallTurnRefresh>>();
+    const auto still = [this, alive, id, connection, turn] {
+        return alive.alive() && !disposed_ && isActive() && callId_ == id && media_->peerConnection() == connection &&
+               (!*turn || turnCurrent(**turn));
     };
     if (!offer || !connection || !media_->mediaReady() || !still()) co_return;
 
@@ -285,31 +288,38 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
     try {
         bool ready = true;
         if (refresh) {
-            auto preparing = prepareRefreshAnswer(*refresh, sequence);
-            ready = co_await std::move(preparing);
+            auto beginning = beginRefreshAnswer(*refresh, sequence, connection);
+            *turn = co_await std::move(beginning);
+            ready = *turn != nullptr;
+            if (ready) {
+                auto preparing = prepareRefreshAnswer(*turn);
+                co_await std::move(preparing);
+            }
         }
-        if (ready) {
+        if (ready && still()) {
             const CallSessionDescription remote{jsonString((*offer)["sdp"]).value_or(QString()),
                                                 jsonString((*offer)["type"]).value_or(QStringLiteral("offer"))};
-            auto applying = connection->setRemoteDescription(remote);
+            auto applying = turnNative(*turn, connection->setRemoteDescription(remote));
             co_await std::move(applying);
+            if (*turn) (*turn)->remoteOfferApplied = true;
             if (still()) {
                 remoteIceRefreshId_ = refresh;
                 media_->setRemoteDescriptionApplied(true);
-                auto flushing = media_->flushPendingCandidates();
+                auto flushing = turnNative(*turn, media_->flushPendingCandidates());
                 co_await std::move(flushing);
             }
             std::optional<CallSessionDescription> answer;
             if (still()) {
                 const Json constraints{{"offerToReceiveAudio", true}, {"offerToReceiveVideo", video_}};
-                auto creating = connection->createAnswer(constraints);
+                auto creating = turnNative(*turn, connection->createAnswer(constraints));
                 answer = co_await std::move(creating);
             }
             if (answer && still()) {
                 localIceRefreshId_ = refresh;
                 if (refresh) localIceRefreshSeq_ = sequence;
-                auto setting = connection->setLocalDescription(*answer);
+                auto setting = turnNative(*turn, connection->setLocalDescription(*answer));
                 co_await std::move(setting);
+                if (*turn) (*turn)->remoteOfferApplied = false;
             }
             if (answer && still()) {
                 Json fields = Json::object();
@@ -324,17 +334,19 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
                 fields["sdp_type"] = answer->type.toStdString();
                 auto sending = sendSignal(QStringLiteral("answer"), std::move(fields), still);
                 co_await std::move(sending);
-                if (refresh && still()) {
-                    commitTurnRefresh();
-                    committed = true;
-                }
+                if (*turn && still()) committed = commitTurnRefresh(*turn);
             }
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!alive.alive()) co_return;
-    if (refresh && !committed) failTurnRefresh();
+    // A refresh that did not commit is rolled back and retried; its failure never fails the call.
+    if (*turn && !committed) {
+        auto failing = failTurnRefresh(*turn, true);
+        co_await std::move(failing);
+        if (!alive.alive()) co_return;
+    }
     if (callId_ == id) answering_ = false;
     if (failure && !refresh) std::rethrow_exception(failure);
 }
@@ -342,7 +354,7 @@ QCoro::Task<void> KavoCallController::answerPendingOffer()
 void KavoCallController::markConnected()
 {
     if (disposed_ || !isActive() || !media_->mediaReady()) return;
-    armIceRestartBudget();
+    armIceRestartRefill();
     if (phase_ == KavoCallPhase::connected) {
         armTurnRefresh();
         return;
@@ -550,7 +562,7 @@ void KavoCallController::dispose()
     durationTicker_.stop();
     connectTimer_.stop();
     clearIceRecovery();
-    stopIceRestartBudgetRefill();
+    stopIceRestartRefill();
     fireAndForget(
         [](CallMedia* media, LifeGuard::Watch alive) -> QCoro::Task<void> {
             try {

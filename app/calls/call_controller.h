@@ -11,6 +11,7 @@
 #include "calls/call_bounded_ids.h"
 #include "calls/call_ice_servers.h"
 #include "calls/call_media_owner.h"
+#include "calls/call_network_config.h"
 #include "calls/call_one_shot.h"
 #include "calls/call_record.h"
 #include "calls/call_signal_reading.h"
@@ -33,7 +34,10 @@ class CallMedia;
 class CallMediaStack;
 class CallMediaStream;
 class CallNetwork;
+class CallPeerConnection;
+class CallTurnLease;
 class CallVideoRenderer;
+struct CallTurnRefresh;
 
 enum class KavoCallPhase { idle, outgoingRinging, incomingRinging, connecting, connected, ended, failed };
 
@@ -73,6 +77,13 @@ public:
     static constexpr std::size_t finishedIdsKept = 128;
     static constexpr std::size_t dismissedIdsKept = 128;
     static constexpr std::size_t declinedIdsKept = 64;
+    static constexpr std::chrono::seconds iceRecoveryLimit{12};
+    static constexpr std::chrono::seconds iceRestartDelay{2};
+    static constexpr std::chrono::seconds iceRestartRefill{30};
+    static constexpr int iceRestartsPerBudget = 2;
+    static constexpr std::chrono::seconds stateReadBound{1};
+    static constexpr int turnRefreshFailuresAllowed = 3;
+    static constexpr std::size_t finishedRefreshIdsKept = 32;
 
     // Fails with an ArgumentError when a required hook is missing.
     KavoCallController(Clock& clock, CallMediaStack& stack, KavoCallHooks hooks, CallNetworkSettings network = {});
@@ -98,8 +109,10 @@ public:
     [[nodiscard]] bool torchOn() const;
     [[nodiscard]] CallVideoRenderer& localRenderer() const;
     [[nodiscard]] CallVideoRenderer& remoteRenderer() const;
-    // Signals are polled fast while this holds.
+    // Signals are polled fast while this holds: during negotiation, ICE recovery and a TURN refresh.
     [[nodiscard]] bool awaitingPeerSignal() const;
+    // The TURN lease in force for the running call.
+    [[nodiscard]] const std::optional<CallTurnLease>& turnLease() const;
     [[nodiscard]] bool isDisposed() const { return disposed_; }
     // Server time minus local time, from the last poll.
     [[nodiscard]] std::chrono::microseconds serverClockOffset() const { return serverClockOffset_; }
@@ -169,18 +182,41 @@ private:
     void rememberFinishedCall(const QString& callId);
     void tickDuration();
 
-    // The steps of ICE recovery and TURN refresh; they belong to the recovery half and do nothing yet.
-    void armIceRestartBudget() {}
-    void stopIceRestartBudgetRefill() {}
-    void armTurnRefresh() {}
-    void suspendTurnRefresh() {}
-    void commitTurnRefresh() {}
-    void failTurnRefresh() {}
-    void refreshOwnedTurn(const QString& /*remoteRefreshId*/) {}
-    // Readies a refresh offer's answer; until the recovery half exists no refresh answer can be made.
-    QCoro::Task<bool> prepareRefreshAnswer(QString /*refreshId*/, int /*sequence*/) { co_return false; }
-    [[nodiscard]] bool turnRefreshInFlight() const { return false; }
-    [[nodiscard]] bool iceRecoveryRunning() const { return false; }
+    // ICE recovery (call_ice_recovery.cpp).
+    [[nodiscard]] bool recoveryCurrent(const std::shared_ptr<CallPeerConnection>& connection, const QString& id) const;
+    QCoro::Task<void> recoverIce(std::shared_ptr<CallPeerConnection> connection, QString id);
+    QCoro::Task<void> restartIceAsCaller(std::shared_ptr<CallPeerConnection> connection, QString id);
+    QCoro::Task<void> checkRecoveryDeadline(std::shared_ptr<CallPeerConnection> connection, QString id,
+                                            std::uint64_t generation);
+    void armIceRestartRefill();
+    void stopIceRestartRefill();
+    [[nodiscard]] bool iceRecoveryRunning() const { return iceRecoveryDeadline_.isActive(); }
+
+    // TURN refresh (call_ice_refresh.cpp).
+    void armTurnRefresh(std::optional<std::chrono::microseconds> retryAfter = std::nullopt);
+    [[nodiscard]] bool mayStartTurnRefresh() const;
+    void refreshOwnedTurn(std::optional<QString> remoteId = std::nullopt, bool recovering = false);
+    QCoro::Task<void> runOwnedTurnRefresh(std::optional<QString> remoteId, bool recovering);
+    QCoro::Task<void> offerTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
+    std::shared_ptr<CallTurnRefresh> beginTurnRefresh(const QString& id, std::shared_ptr<CallPeerConnection> connection,
+                                                      const CallTurnLease& lease);
+    [[nodiscard]] bool turnCurrent(const CallTurnRefresh& refresh) const;
+    [[nodiscard]] bool sameCallAs(const CallTurnRefresh& refresh) const;
+    // False when the refresh may not be committed (no longer current or without a configuration).
+    bool commitTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh);
+    QCoro::Task<void> failTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh, bool retry = true);
+    // The same, from a place that does not wait for it.
+    void dropTurnRefresh(const std::shared_ptr<CallTurnRefresh>& refresh, bool retry = true);
+    QCoro::Task<void> probeCallAfterTurnRefresh(std::shared_ptr<CallTurnRefresh> refresh);
+    void suspendTurnRefresh();
+    void rememberTurnRefresh(const QString& id);
+    void forgetTurnRefresh();
+    // The callee's side of a refresh offer: the refresh begun for it (none when the offer is to be left
+    // unanswered), then negotiation found stable and the fresh servers applied (fails on a step's error).
+    QCoro::Task<std::shared_ptr<CallTurnRefresh>> beginRefreshAnswer(QString refreshId, int sequence,
+                                                                     std::shared_ptr<CallPeerConnection> connection);
+    QCoro::Task<void> prepareRefreshAnswer(std::shared_ptr<CallTurnRefresh> refresh);
+    [[nodiscard]] bool turnRefreshInFlight() const { return turnRefresh_ != nullptr; }
 
     // The signals (call_signals.cpp).
     QCoro::Task<void> sendDirectSignal(Json payload, QString receiverId, QString receiverKey, QString callId,
@@ -248,8 +284,25 @@ private:
     int remoteIceRefreshSeq_ = 0;
     std::optional<QString> pendingIceRefreshId_;
     int pendingIceRefreshSeq_ = 0;
-    CallBoundedIds finishedIceRefreshIds_{finishedIdsKept};
+    CallBoundedIds finishedIceRefreshIds_{finishedRefreshIdsKept};
+    // Server time.
     std::optional<Timestamp> peerRefreshNotBefore_;
+
+    ClockTimer iceRecoveryDeadline_;
+    ClockTimer iceRestartTimer_;
+    ClockTimer iceRestartRefillTimer_;
+    std::uint64_t iceRecoveryGeneration_ = 0;
+    int iceRestartAttempts_ = 0;
+
+    ClockTimer turnRefreshTimer_;
+    ClockTimer turnRefreshDeadline_;
+    std::shared_ptr<CallTurnRefresh> turnRefresh_;
+    std::uint64_t turnRefreshGeneration_ = 0;
+    int turnRefreshFailures_ = 0;
+    bool turnRefreshBroken_ = false;
+    bool relayProbeRunning_ = false;
+    // The configuration of the callee's own request, kept for the answer to the caller's offer.
+    std::optional<CallNetworkConfig> keptRefreshConfig_;
 
     LifeGuard life_;
 };

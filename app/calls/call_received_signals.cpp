@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "calls/call_media.h"
 #include "calls/call_network.h"
+#include "calls/call_turn_refresh.h"
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
@@ -14,18 +15,6 @@ namespace kavo {
 namespace {
 
 constexpr std::int64_t maxRefreshSequence = 1'000'000;
-
-QString textOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value).value_or(QString()) : QString();
-}
-
-bool isTrue(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
 
 bool speaksRefreshProtocol(const Json& inner)
 {
@@ -203,7 +192,7 @@ void KavoCallController::receiveAccept(const Json& inner)
     if (isTrue(inner, "credential_refresh")) {
         const std::optional<QString> refresh = refreshId(inner);
         if (outgoing_ && refresh && peerIceRefresh_ && network_->turnLease() &&
-            !finishedIceRefreshIds_.contains(*refresh) && (!peerRefreshNotBefore_ || !(*peerRefreshNotBefore_ > clock_.now())))
+            !finishedIceRefreshIds_.contains(*refresh) && (!peerRefreshNotBefore_ || !(*peerRefreshNotBefore_ > serverNow())))
             refreshOwnedTurn(*refresh);
         return;
     }
@@ -220,31 +209,64 @@ void KavoCallController::receiveAccept(const Json& inner)
 QCoro::Task<void> KavoCallController::receiveAnswer(Json inner, std::uint64_t callGeneration)
 {
     if (speaksRefreshProtocol(inner)) peerIceRefresh_ = true;
-    // A refresh answer belongs to a refresh in flight, which only the recovery half starts.
-    if (isTrue(inner, "credential_refresh") && !turnRefreshInFlight()) co_return;
+    const std::shared_ptr<CallTurnRefresh> turn = turnRefresh_;
+    if (turn) {
+        const Json* seq = jsonMember(inner, "ice_refresh_seq");
+        const std::optional<std::int64_t> sequence = seq && seq->is_number_integer() ? jsonInt64(*seq) : std::nullopt;
+        if (turn->cancelled || refreshId(inner) != turn->iceRefreshId || sequence != turn->iceRefreshSeq ||
+            !isTrue(inner, "credential_refresh"))
+            co_return;
+    } else if (isTrue(inner, "credential_refresh")) {
+        co_return;
+    }
     const QString sdp = textOf(inner, "sdp");
     const std::shared_ptr<CallPeerConnection> connection = media_->peerConnection();
     if (sdp.isEmpty() || !connection) co_return;
     const QString sdpType = textOf(inner, "sdp_type");
     const LifeGuard::Watch alive = life_.watch();
     const std::optional<QString> id = callId_;
-    auto applying = connection->setRemoteDescription(
-        CallSessionDescription{sdp, sdpType.isEmpty() ? QStringLiteral("answer") : sdpType});
-    co_await std::move(applying);
+    std::exception_ptr failure;
+    try {
+        auto applying = turnNative(turn, connection->setRemoteDescription(
+                                             CallSessionDescription{sdp, sdpType.isEmpty() ? QStringLiteral("answer") : sdpType}));
+        co_await std::move(applying);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!alive.alive()) co_return;
-    const bool still = !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
-                       media_->peerConnection() == connection;
+    const bool still = !failure && !disposed_ && isActive() && callId_ == id && callGeneration_ == callGeneration &&
+                       media_->peerConnection() == connection && (!turn || turnCurrent(*turn));
     if (!still) {
-        if (turnRefreshInFlight()) failTurnRefresh();
+        if (turn) {
+            auto failing = failTurnRefresh(turn, true);
+            co_await std::move(failing);
+            co_return;
+        }
+        if (failure) std::rethrow_exception(failure);
         co_return;
+    }
+    if (turn) {
+        turn->localOfferApplied = false;
+        remoteIceRefreshId_ = turn->iceRefreshId;
+        remoteIceRefreshSeq_ = turn->iceRefreshSeq;
     }
     media_->setRemoteDescriptionApplied(true);
     iceNegotiating_ = false;
-    auto flushing = media_->flushPendingCandidates();
-    co_await std::move(flushing);
+    try {
+        auto flushing = turnNative(turn, media_->flushPendingCandidates());
+        co_await std::move(flushing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!alive.alive()) co_return;
-    commitTurnRefresh();
+    if (turn && (failure || !commitTurnRefresh(turn))) {
+        auto failing = failTurnRefresh(turn, true);
+        co_await std::move(failing);
+        co_return;
+    }
     armTurnRefresh();
+    emit changed();
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
@@ -253,10 +275,12 @@ QCoro::Task<void> KavoCallController::receiveCandidate(Json inner)
     if (candidate.isEmpty()) co_return;
     const Json* presentedId = jsonMember(inner, "ice_refresh_id");
     const std::optional<QString> presented = presentedId ? jsonString(*presentedId) : std::nullopt;
-    if (presented != remoteIceRefreshId_) co_return;
-    if (remoteIceRefreshId_) {
+    // The running refresh's candidates, else those of the negotiation in force.
+    const std::optional<QString> expected = turnRefresh_ ? std::optional<QString>(turnRefresh_->iceRefreshId) : remoteIceRefreshId_;
+    if (presented != expected) co_return;
+    if (expected) {
         const Json* seq = jsonMember(inner, "ice_refresh_seq");
-        if (!seq || jsonInt64(*seq) != remoteIceRefreshSeq_) co_return;
+        if (!seq || jsonInt64(*seq) != (turnRefresh_ ? turnRefresh_->iceRefreshSeq : remoteIceRefreshSeq_)) co_return;
     }
     const Json* index = jsonMember(inner, "sdp_mline_index");
     std::optional<std::int64_t> line = index && index->is_number() ? jsonInt64(*index) : std::nullopt;

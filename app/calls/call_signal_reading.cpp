@@ -7,15 +7,17 @@
 
 namespace kavo {
 
-namespace {
-
 QString textOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value).value_or(QString()) : QString();
 }
 
-} // namespace
+bool isTrue(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
 
 bool CallDeliveredSignal::complete() const
 {

@@ -13,6 +13,11 @@
 
 namespace kavo {
 
+// A member of an object read as text: empty when missing or of another kind.
+[[nodiscard]] QString textOf(const Json& object, const char* key);
+// The member is the boolean true.
+[[nodiscard]] bool isTrue(const Json& object, const char* key);
+
 // A delivered signal's fields, each read as text (a missing or non-text value reads as empty).
 struct CallDeliveredSignal {
     QString id;

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int idRandomBytes = 18;
 
-bool isTrue(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value && value->is_boolean() && value->get<bool>();
-}
-
 } // namespace
 
 QString KavoCallController::newId(const QString& prefix)

@@ -11,18 +11,14 @@
 #include "engine/method_channel.h"
 #include "engine/view_controller.h"
 #include "tests/calls/call_stack_program.h"
+#include "tests/support/coturn_server.h"
 #include "tests/support/run_sync.h"
 
 #include <modules/video_capture/video_capture_factory.h>
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QMessageAuthenticationCode>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -366,60 +362,9 @@ TEST(WebRtcStack, ConnectionsMeetOverTheSystemsSoundDevice)
     for (Peer* peer : {&pair.a(), &pair.b()}) runSync(peer->connection->close());
 }
 
-// A coturn on a free loopback port with REST credentials ("expiry:user", HMAC-SHA1 of the secret).
-class TurnServer {
-public:
-    bool start()
-    {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0)) return false;
-        port_ = probe.localPort();
-        probe.close();
-        const auto ready = std::make_shared<Flag>();
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this, ready] {
-            log_ += process_.readAllStandardOutput();
-            if (log_.contains("Total General servers")) ready->raise();
-        });
-        QObject::connect(&process_, &QProcess::finished, [ready] { ready->raise(); });
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral("turnserver"),
-                       {"-n", "-v", "--listening-ip=127.0.0.1", QStringLiteral("--listening-port=%1").arg(port_),
-                        "--relay-ip=127.0.0.1", "--relay-threads=1", "--use-auth-secret",
-                        "--static-auth-secret=" + QString::fromLatin1(secret), "--realm=kavo.test", "--no-tls",
-                        "--no-dtls", "--no-tcp", "--allow-loopback-peers", "--no-cli", "--log-file=stdout",
-                        "--simple-log", "--pidfile=" + folder_.filePath("turn.pid"),
-                        "--userdb=" + folder_.filePath("turn.db")});
-        return raisedWithin(ready) && process_.state() == QProcess::Running;
-    }
-    ~TurnServer()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-
-    [[nodiscard]] Json iceServer() const
-    {
-        const QByteArray username = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) + ":kavo";
-        const QByteArray credential =
-            QMessageAuthenticationCode::hash(username, secret, QCryptographicHash::Sha1).toBase64();
-        return Json{{"urls", Json::array({url().toStdString()})},
-                    {"username", username.toStdString()},
-                    {"credential", credential.toStdString()}};
-    }
-    [[nodiscard]] QString url() const { return QStringLiteral("turn:127.0.0.1:%1?transport=udp").arg(port_); }
-    [[nodiscard]] const QByteArray& log() const { return log_; }
-
-private:
-    static constexpr const char* secret = "kavo-turn-secret";
-    QTemporaryDir folder_;
-    QProcess process_;
-    QByteArray log_;
-    quint16 port_ = 0;
-};
-
 TEST(WebRtcStack, RelayOnlyConnectionsMeetThroughTheTurnServer)
 {
-    TurnServer turn;
+    test::CoturnServer turn;
     ASSERT_TRUE(turn.start()) << turn.log().toStdString();
     WebRtcCallMediaStack stack(testOptions());
     PeerPair pair(stack, configuration(Json::array({turn.iceServer()}), "relay"));

@@ -216,7 +216,13 @@ QCoro::Task<void> FakeCallPeerConnection::setLocalDescription(CallSessionDescrip
     auto stepping = script->step(QStringLiteral("setLocalDescription"), Json{{"type", description.type.toStdString()}});
     co_await std::move(stepping);
     if (closed_) throw StateError("Peer connection closed");
-    localSet_ = description.type != QLatin1String("rollback");
+    if (description.type == QLatin1String("rollback")) {
+        rollBack();
+        co_return;
+    }
+    localSet_ = true;
+    // A new offer (an ICE restart) waits for the answer to it before the connection comes back.
+    if (description.type == QLatin1String("offer")) remoteSet_ = false;
     signalingState_ = description.type == QLatin1String("offer") ? QStringLiteral("have-local-offer") : QStringLiteral("stable");
     if (localSet_)
         Q_EMIT iceCandidate(CallIceCandidate{QStringLiteral("candidate:%1 1 udp 2122260223 127.0.0.1 5000%1 typ host").arg(number_),
@@ -230,7 +236,11 @@ QCoro::Task<void> FakeCallPeerConnection::setRemoteDescription(CallSessionDescri
     auto stepping = script->step(QStringLiteral("setRemoteDescription"), Json{{"type", description.type.toStdString()}});
     co_await std::move(stepping);
     if (closed_) throw StateError("Peer connection closed");
-    remoteSet_ = description.type != QLatin1String("rollback");
+    if (description.type == QLatin1String("rollback")) {
+        rollBack();
+        co_return;
+    }
+    remoteSet_ = true;
     signalingState_ = description.type == QLatin1String("offer") ? QStringLiteral("have-remote-offer") : QStringLiteral("stable");
     connectWhenReady();
 }
@@ -327,8 +337,16 @@ void FakeCallPeerConnection::setState(const QString& connection, const QString& 
     }
 }
 
+void FakeCallPeerConnection::rollBack()
+{
+    localSet_ = negotiated_;
+    remoteSet_ = negotiated_;
+    signalingState_ = QStringLiteral("stable");
+}
+
 void FakeCallPeerConnection::connectWhenReady()
 {
+    if (localSet_ && remoteSet_ && signalingState_ == QLatin1String("stable")) negotiated_ = true;
     if (closed_ || !localSet_ || !remoteSet_ || added_.empty() || connectionState_ == QLatin1String("connected")) return;
     setState(QStringLiteral("connecting"), QStringLiteral("checking"));
     setState(QStringLiteral("connected"), QStringLiteral("connected"));

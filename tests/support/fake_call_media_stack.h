@@ -2,7 +2,8 @@
 // at once, or waits until the test releases it (or never), or fails with a scripted text. Connections
 // gather one candidate once their local description is set and connect once both descriptions are set
 // and a remote candidate was added, so two fake connections handed each other's offer, answer and
-// candidates "connect".
+// candidates "connect"; a later local offer (an ICE restart) waits for its answer, and a rollback returns
+// to the last stable negotiation.
 #pragma once
 
 #include "base/json.h"
@@ -153,6 +154,8 @@ public:
 
 private:
     void connectWhenReady();
+    // Back to the last stable negotiation.
+    void rollBack();
 
     std::shared_ptr<FakeCallScript> script_;
     Json configuration_;
@@ -162,6 +165,7 @@ private:
     QString signalingState_ = QStringLiteral("stable");
     bool localSet_ = false;
     bool remoteSet_ = false;
+    bool negotiated_ = false;
     bool closed_ = false;
     bool disposed_ = false;
     std::vector<CallIceCandidate> added_;

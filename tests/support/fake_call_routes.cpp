@@ -102,28 +102,30 @@ FakeReply FakeCallRoutes::config()
         configReplies.pop_front();
         return reply;
     }
+    if (leases) return FakeReply::json(dumpJson(leaseAnswer(*leases, QStringLiteral("lease-%1").arg(++leasesIssued_, 4, 10, QLatin1Char('0')))));
     return FakeReply::json(dumpJson(configAnswer));
 }
 
-Json FakeCallRoutes::leaseAnswer(const QByteArray& secret, int seconds) const
+Json FakeCallRoutes::leaseAnswer(const LeaseTerms& terms, const QString& leaseId) const
 {
-    const Timestamp now = serverNow();
-    const Timestamp until = now.plusMicros(std::int64_t(seconds) * 1'000'000);
-    const QString username = QStringLiteral("%1:kavos").arg(until.micros() / 1'000'000);
+    constexpr std::int64_t second = 1'000'000;
+    const Timestamp issued = Timestamp::fromMicros(serverNow().micros() / second * second);
+    const Timestamp until = issued.plusMicros(std::int64_t(terms.lifetime) * second);
+    const QString username = QStringLiteral("%1:kavos").arg(until.micros() / second);
     const QByteArray credential =
-        QMessageAuthenticationCode::hash(username.toUtf8(), secret, QCryptographicHash::Sha1).toBase64();
-    const std::string url = "turn:turn.kavos.test:3478";
+        QMessageAuthenticationCode::hash(username.toUtf8(), terms.secret, QCryptographicHash::Sha1).toBase64();
+    const std::string url = terms.url.toStdString();
     return Json{{"ice_servers", Json::array({Json{{"urls", url},
                                                   {"username", username.toStdString()},
                                                   {"credential", credential.toStdString()}}})},
-                {"ttl_seconds", seconds},
+                {"ttl_seconds", terms.lifetime},
                 {"owned_turn_refresh",
                  {{"version", 1},
                   {"policy", "offerer-coordinated-ice-v1"},
-                  {"lease_id", "lease-0001"},
-                  {"issued_at", now.toIso().toStdString()},
+                  {"lease_id", leaseId.toStdString()},
+                  {"issued_at", issued.toIso().toStdString()},
                   {"expires_at", until.toIso().toStdString()},
-                  {"refresh_after_seconds", seconds / 2},
+                  {"refresh_after_seconds", terms.refreshAfter},
                   {"admission_ids", {"admit-001"}},
                   {"owned_urls", {url}}}}};
 }

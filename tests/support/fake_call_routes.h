@@ -2,7 +2,8 @@
 // under a server id with the sender's id, the key the sender's account presents (changeable) and the
 // posting time on the server's own clock; "/calls/sync" delivers a user's queue until it is acknowledged,
 // with the server time (skewable), scripted ended call ids and, when asked, an entry without id;
-// "/calls/ack" takes signals off the queue; "/calls/config" answers from a script or a default.
+// "/calls/ack" takes signals off the queue; "/calls/config" answers from a script, with fresh TURN leases
+// or with a default.
 #pragma once
 
 #include "base/json.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kavo::test {
@@ -64,9 +66,22 @@ public:
     std::deque<FakeReply> configReplies;
     Json configAnswer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:stun.kavos.test:3478"}}})}, {"ttl_seconds", 600}};
     [[nodiscard]] int configGets() const;
-    // An answer with a TURN server whose REST credentials are made from the secret, valid for the seconds
-    // from now on the server clock, and the owned lease of the refresh policy.
-    [[nodiscard]] Json leaseAnswer(const QByteArray& secret, int seconds = 600) const;
+    // The terms of the leases the routes issue: the TURN server's REST secret and url, the lifetime and
+    // the seconds after issue at which the lease is to be refreshed.
+    struct LeaseTerms {
+        QByteArray secret = "kavo-turn-secret";
+        QString url = QStringLiteral("turn:turn.kavos.test:3478");
+        int lifetime = 60;
+        int refreshAfter = 30;
+    };
+    // An answer with the TURN server, its REST credentials (the username carries the lease's expiry, the
+    // credential is the HMAC-SHA1 of it under the secret) and the owned lease of the refresh policy under
+    // the id, issued at the last whole second of the server clock.
+    [[nodiscard]] Json leaseAnswer(const LeaseTerms& terms, const QString& leaseId) const;
+    // When set, every "/calls/config" without a scripted reply answers a fresh lease of these terms
+    // ("lease-0001", "lease-0002", ...).
+    std::optional<LeaseTerms> leases;
+    [[nodiscard]] int leasesIssued() const { return leasesIssued_; }
 
     [[nodiscard]] Timestamp serverNow() const;
 
@@ -86,6 +101,7 @@ private:
     QHash<QString, QStringList> queues_;
     QStringList acknowledged_;
     int nextId_ = 0;
+    int leasesIssued_ = 0;
 };
 
 } // namespace kavo::test

@@ -119,6 +119,7 @@ WebRtcCallMediaStack::~WebRtcCallMediaStack() = default;
 
 QCoro::Task<std::shared_ptr<CallPeerConnection>> WebRtcCallMediaStack::createPeerConnection(Json configuration, Json)
 {
+    if (core_->options.relayOnly && configuration.is_object()) configuration["iceTransportPolicy"] = "relay";
     co_return webrtc_adapter::createPeerConnection(*core_->factory, &core_->context, configuration);
 }
 

@@ -16,6 +16,9 @@ struct WebRtcCallStackOptions {
     bool testAudio = false;
     // Loopback interfaces gather candidates too; the stack ignores them by default.
     bool loopbackCandidates = false;
+    // Tests only: every connection gathers relay candidates alone, so its media must go through its TURN
+    // servers. Calls keep the stack's own transport policy.
+    bool relayOnly = false;
 };
 
 class WebRtcCallMediaStack final : public CallMediaStack {
