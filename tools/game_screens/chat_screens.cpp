@@ -153,6 +153,15 @@ GameScreen cardScreen(std::function<std::vector<ChatMessage>(ChatServer&)> prepa
                       }};
 }
 
+// A result card of each of two rooms served alike, so that neither folds the other.
+std::vector<ChatMessage> bothResults(ChatServer& served, const QString& roomId, const Json& shown, const char* gameId, const QString& caption)
+{
+    served.serve(roomId, shown);
+    served.serve(roomId + QStringLiteral("b"), shown);
+    return {cardMessage(QStringLiteral("in-") + roomId, roomId, false, gameId, "result", caption),
+            cardMessage(QStringLiteral("out-") + roomId, roomId + QStringLiteral("b"), true, gameId, "result", caption)};
+}
+
 // The same room's card as the contact sent it and as this user sent it.
 std::vector<ChatMessage> both(const QString& roomId, const char* gameId, const char* kind, const QString& caption)
 {
@@ -259,9 +268,10 @@ void addGameChatScreens()
                          return both(QStringLiteral("r-play"), "xiangqi", "invite", QStringLiteral("Let’s play a game of Xiangqi!"));
                      }));
     GameScreens::add(QStringLiteral("card-finished-win"), cardScreen([](ChatServer& s) {
-                         s.serve(QStringLiteral("r-win"), room("chess", "chess", "Chess", "finished", Json{"c0", "me"}, 1, Json::object(),
-                                                               Json{{"family", "chess"}, {"status", "won"}, {"winner", 1}, {"winners", {1}}, {"reason", "resign"}}));
-                         return both(QStringLiteral("r-win"), "chess", "result", QStringLiteral("Mei won by resignation"));
+                         return bothResults(s, QStringLiteral("r-win"),
+                                            room("chess", "chess", "Chess", "finished", Json{"c0", "me"}, 1, Json::object(),
+                                                 Json{{"family", "chess"}, {"status", "won"}, {"winner", 1}, {"winners", {1}}, {"reason", "resign"}}),
+                                            "chess", QStringLiteral("Mei won by resignation"));
                      }));
     GameScreens::add(QStringLiteral("card-ended"), cardScreen([caption](ChatServer& s) {
                          s.serve(QStringLiteral("r-gone"), Json::object(), 404);
@@ -306,8 +316,8 @@ void addGameChatScreens()
                      }));
     GameScreens::add(QStringLiteral("card-tacit-sync"), cardScreen([=](ChatServer& s) {
                          Json position{{"family", "tacit"}, {"mode", "match"}, {"pace", "live"}, {"count", 10}, {"theme", "friends"}, {"status", "finished"}, {"sync", 83.6}};
-                         s.serve(QStringLiteral("r-ts"), tacit("finished", tacitOptions, position, Json{"c0", "me"}));
-                         return both(QStringLiteral("r-ts"), "tacit_quiz", "result", QStringLiteral("We were 84% in sync"));
+                         return bothResults(s, QStringLiteral("r-ts"), tacit("finished", tacitOptions, position, Json{"c0", "me"}), "tacit_quiz",
+                                            QStringLiteral("We were 84% in sync"));
                      }));
     const Json builtin{{"type", "builtin"}, {"picture", "harbour"}};
     const auto jigsaw = [](const char* mode, Json source, Json extra, Json seats) {

@@ -532,6 +532,10 @@ void GameChatCardBubble::rebuild()
     for (QWidget* part : findChildren<QWidget*>())
         if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide)) part->show();
     if (veil_) veil_->raise();
+    if (retry_) {
+        retry_->show();
+        retry_->raise();
+    }
     layoutCard();
     updateGeometry();
     update();

@@ -321,6 +321,8 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
     new QVBoxLayout(body_);
     body_->layout()->setContentsMargins(0, 4, 0, 0);
     scroll->setWidget(body_);
+    // The scroll area fills the widget it is given; the sheet's card shows through instead.
+    body_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     setHeight([this](int hostHeight) {
         const int width = std::max(1, card->width() > 0 ? card->width() - 40 : 360);
