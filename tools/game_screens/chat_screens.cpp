@@ -233,7 +233,7 @@ void addGameChatScreens()
                          s.server.route("GET", QStringLiteral("/social/games"), FakeReply::json(R"({"detail":"Games disabled"})", 503));
                      }));
     GameScreens::add(QStringLiteral("chat-picker-launching"),
-                     pickerScreen(false, [](ChatServer& s) { s.server.hold("POST", QStringLiteral("/social/games")); },
+                     pickerScreen(false, [](ChatServer& s) { s.routes.fault("POST", QStringLiteral("/social/games"), test::GameRouteFault::wait(std::chrono::minutes(5))); },
                                   [](GameChatPickerSheet& sheet) {
                                       if (auto* tile = sheet.findChild<QAbstractButton*>(QStringLiteral("game-chat-pick-chess"))) tile->click();
                                       waitFor([] { return false; });
