@@ -45,11 +45,6 @@
 namespace kavo {
 namespace {
 
-constexpr auto ink = gameChatInk;
-constexpr auto secondary = gameChatSecondary;
-constexpr auto muted = gameChatMuted;
-
-std::optional<QString> textOf(const Json& object, const char* key) { return gameChatBodyText(object, key); }
 
 // The family of a game id when the room does not describe its game.
 std::optional<QString> familyOfId(const QString& id)
@@ -474,9 +469,9 @@ QWidget* GameChatCardBubble::seatAvatar(int seat, double size, QWidget* parent) 
             for (const HomeGroup& known : gameChatGroups()) {
                 if (known.id != *group || !known.members.is_array()) continue;
                 for (const Json& member : known.members)
-                    if (textOf(member, "id") == *id) {
+                    if (gameChatBodyText(member, "id") == *id) {
                         if (const Json* p = jsonMember(member, "avatar_preset"); p && jsonDouble(*p)) preset = int(std::trunc(*jsonDouble(*p)));
-                        image = textOf(member, "avatar_image");
+                        image = gameChatBodyText(member, "avatar_image");
                     }
             }
         }
@@ -559,7 +554,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
                            [](const VeradTokens&) { return QRgb(0xFFFFFFFF); }, false, header);
     tag->setObjectName(QStringLiteral("game-card-tag"));
     GameChatRole background = [](const VeradTokens& t) { return t.surfaceRaised; };
-    GameChatRole foreground = muted;
+    GameChatRole foreground = gameChatMuted;
     bool dot = false;
     switch (now) {
     case GameChatRoomStatus::waiting:
@@ -574,7 +569,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
         break;
     case GameChatRoomStatus::finished:
         background = [](const VeradTokens& t) { return t.surface; };
-        foreground = ink;
+        foreground = gameChatInk;
         break;
     default: break;
     }
@@ -588,23 +583,23 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     inner->setContentsMargins(14, 12, 14, 12);
     inner->setSpacing(4);
     auto* name = new GameChatText(gameChatGameNameFor(state_.config().language(), link_.gameId, roomGame(room())), 17, QFont::Bold,
-                                  ended ? GameChatRole(secondary) : GameChatRole(ink), 1, body);
+                                  ended ? GameChatRole(gameChatSecondary) : GameChatRole(gameChatInk), 1, body);
     name->setObjectName(QStringLiteral("game-card-name"));
     inner->addWidget(name);
     if (const std::optional<Json>& r = room(); r) {
-        if (const std::optional<QString> host = textOf(*r, "host_id")) {
+        if (const std::optional<QString> host = gameChatBodyText(*r, "host_id")) {
             std::optional<QString> line;
             if (state_.session().user && *host == state_.session().user->id) line = gameChatText(state_, QStringLiteral("hostYou"));
             else if (const std::optional<QString> person = gameChatPersonName(state_, *host, groupId()))
                 line = gameChatText(state_, QStringLiteral("host"), {{QStringLiteral("name"), *person}});
             if (line) {
-                auto* hostLine = new GameChatText(*line, 11, QFont::Normal, muted, 1, body);
+                auto* hostLine = new GameChatText(*line, 11, QFont::Normal, gameChatMuted, 1, body);
                 hostLine->setObjectName(QStringLiteral("game-card-host"));
                 inner->addWidget(hostLine);
             }
         }
     }
-    auto* caption = new GameChatText(link_.caption, 14, QFont::Normal, secondary, 3, body);
+    auto* caption = new GameChatText(link_.caption, 14, QFont::Normal, gameChatSecondary, 3, body);
     caption->setObjectName(QStringLiteral("game-card-caption"));
     inner->addSpacing(2);
     inner->addWidget(caption);
@@ -635,7 +630,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     line->setContentsMargins(14, 8, 14, 10);
     line->setSpacing(6);
     line->addWidget(new VeradGlyphIcon(VeradGlyph::games, 14, VeradThemeScope::tokensOf(this).inkMuted, footer));
-    auto* brand = new GameChatText(gameChatText(state_, QStringLiteral("footer")), 11, QFont::Normal, muted, 1, footer);
+    auto* brand = new GameChatText(gameChatText(state_, QStringLiteral("footer")), 11, QFont::Normal, gameChatMuted, 1, footer);
     line->addWidget(brand, 1);
     auto* hairline = new QWidget(card);
     hairline->setFixedHeight(1);
@@ -659,10 +654,10 @@ QWidget* GameChatCardBubble::foldedCard(QWidget* parent)
     row->addWidget(art, 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    auto* caption = new GameChatText(link_.caption, 13, QFont::DemiBold, ink, 2, card);
+    auto* caption = new GameChatText(link_.caption, 13, QFont::DemiBold, gameChatInk, 2, card);
     caption->setObjectName(QStringLiteral("game-card-caption"));
     words->addWidget(caption);
-    auto* older = new GameChatText(gameChatText(state_, QStringLiteral("olderResult")), 11, QFont::Normal, muted, 1, card);
+    auto* older = new GameChatText(gameChatText(state_, QStringLiteral("olderResult")), 11, QFont::Normal, gameChatMuted, 1, card);
     older->setObjectName(QStringLiteral("game-card-older"));
     words->addWidget(older);
     row->addLayout(words, 1);
@@ -706,13 +701,13 @@ QWidget* GameChatCardBubble::genericBody(QWidget* parent)
         layout->addWidget(new VeradGlyphIcon(VeradGlyph::refresh, 18, VeradThemeScope::tokensOf(this).inkMuted, row));
         const bool update = gameChatRefusal(snapshot_ ? snapshot_->error : nullptr) == QLatin1String("Update app for this game");
         auto* label = new GameChatText(gameChatText(state_, update ? QStringLiteral("errUpdate") : QStringLiteral("loadFailed")), 13,
-                                       QFont::Normal, muted, 2, row);
+                                       QFont::Normal, gameChatMuted, 2, row);
         label->setObjectName(QStringLiteral("game-card-failed-text"));
         layout->addWidget(label, 1);
         return row;
     }
     case GameChatRoomStatus::ended: {
-        auto* label = new GameChatText(gameChatText(state_, QStringLiteral("ended")), 13, QFont::Normal, muted, 2, parent);
+        auto* label = new GameChatText(gameChatText(state_, QStringLiteral("ended")), 13, QFont::Normal, gameChatMuted, 2, parent);
         label->setObjectName(QStringLiteral("game-card-ended"));
         return label;
     }

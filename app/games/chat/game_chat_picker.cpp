@@ -38,11 +38,6 @@
 namespace kavo {
 namespace {
 
-constexpr auto ink = gameChatInk;
-constexpr auto secondary = gameChatSecondary;
-constexpr auto muted = gameChatMuted;
-
-std::optional<QString> textOf(const Json& object, const char* key) { return gameChatBodyText(object, key); }
 
 const char* const directCandidates[] = {"gomoku", "xiangqi", "chess", "go_9", "reversi", "connect_four", "draughts_10",
                                         "ludo", "chinese_checkers", "doudizhu", "paodekuai", "jigsaw", "match3", "tacit_quiz"};
@@ -68,12 +63,12 @@ public:
         art_ = veradGameArtFor(parent, gameChatCoverGame(offer.game, offer.id()), nullptr, std::nullopt, 16, this);
         art_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(art_);
-        auto* title = new GameChatText(name, 13, QFont::Bold, ink, 1, this);
+        auto* title = new GameChatText(name, 13, QFont::Bold, gameChatInk, 1, this);
         title->setAlignment(Qt::AlignHCenter);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(title);
         if (!meta.isEmpty()) {
-            auto* line = new GameChatText(meta, 11, QFont::Normal, muted, 2, this);
+            auto* line = new GameChatText(meta, 11, QFont::Normal, gameChatMuted, 2, this);
             line->setAlignment(Qt::AlignHCenter);
             line->setAttribute(Qt::WA_TransparentForMouseEvents);
             column->addWidget(line);
@@ -214,7 +209,7 @@ public:
         row->setSpacing(8);
         icon_ = new VeradGlyphIcon(VeradGlyph::info, 20, VeradThemeScope::tokensOf(parent).danger, this);
         row->addWidget(icon_, 0, Qt::AlignTop);
-        auto* label = new GameChatText(text, 13, QFont::Normal, ink, 4, this);
+        auto* label = new GameChatText(text, 13, QFont::Normal, gameChatInk, 4, this);
         label->setObjectName(QStringLiteral("game-chat-error-text"));
         row->addWidget(label, 1);
         veradWatchScopes(this, [this] { icon_->setColor(VeradThemeScope::tokensOf(this).danger); });
@@ -244,7 +239,7 @@ std::vector<GameChatOffer> gameChatOffers(const std::vector<Json>& games, const 
     const auto consider = [&](const char* candidate) {
         const QString id = QLatin1String(candidate);
         const auto entry = std::find_if(games.begin(), games.end(), [&](const Json& game) {
-            return textOf(game, "id") == id && gameChatEligible(game);
+            return gameChatBodyText(game, "id") == id && gameChatEligible(game);
         });
         if (entry == games.end()) return;
         std::optional<Json> options = gameChatQuickOptions(id, chat, *entry, isGroup);
@@ -275,7 +270,7 @@ QString gameChatInviteCaption(const AppState& state, const GameChatOffer& offer,
     const QString id = offer.id();
     const GameTextArgs game{{QStringLiteral("game"), gameChatGameName(state, id, &offer.game)}};
     if (id == QLatin1String("match3")) return gameChatText(state, QStringLiteral("captionChallenge"), game);
-    const std::optional<QString> family = textOf(offer.game, "family");
+    const std::optional<QString> family = gameChatBodyText(offer.game, "family");
     const bool board = family == QLatin1String("board") || family == QLatin1String("chess") || family == QLatin1String("xiangqi");
     return gameChatText(state, board ? QStringLiteral("captionBoard") : QStringLiteral("captionPlay"), game);
 }
@@ -293,7 +288,7 @@ QString gameChatOfferMeta(const AppState& state, const GameChatOffer& offer)
     if (id == QLatin1String("jigsaw")) return gameChatText(state, QStringLiteral("meta_jigsawSetup"));
     if (id == QLatin1String("match3")) return gameChatText(state, QStringLiteral("meta_match3"));
     if (id == QLatin1String("tacit_quiz")) return gameChatText(state, QStringLiteral("meta_tacitSetup"));
-    return textOf(offer.options, "time_control") == QLatin1String("move60") ? gameChatText(state, QStringLiteral("meta_move60")) : QString();
+    return gameChatBodyText(offer.options, "time_control") == QLatin1String("move60") ? gameChatText(state, QStringLiteral("meta_move60")) : QString();
 }
 
 int GameChatPickerSheet::columnsFor(int width) { return width >= 520 ? 5 : width >= 380 ? 4 : 3; }
@@ -303,13 +298,13 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
       result_(std::move(result))
 {
     column->setContentsMargins(20, 20, 20, 20);
-    auto* title = new GameChatText(gameChatText(state_, QStringLiteral("pickTitle")), 17, QFont::DemiBold, ink, 2, card);
+    auto* title = new GameChatText(gameChatText(state_, QStringLiteral("pickTitle")), 17, QFont::DemiBold, gameChatInk, 2, card);
     title->setObjectName(QStringLiteral("game-chat-picker-title"));
     title->setAccessibleName(title->text());
     column->addWidget(title);
     const QString subtitle = conversation_.groupId ? gameChatText(state_, QStringLiteral("pickGroup"))
                                                    : gameChatText(state_, QStringLiteral("pickDirect"), {{QStringLiteral("name"), conversation_.title}});
-    column->addWidget(new GameChatText(subtitle, 13, QFont::Normal, secondary, 3, card));
+    column->addWidget(new GameChatText(subtitle, 13, QFont::Normal, gameChatSecondary, 3, card));
     auto* scroll = new QScrollArea(card);
     scroll->setObjectName(QStringLiteral("game-chat-picker-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -490,7 +485,7 @@ void GameChatPickerSheet::rebuild()
         return button;
     };
     const auto centred = [this](const QString& text, const QString& key) {
-        auto* label = new GameChatText(text, 14, QFont::Normal, secondary, 4, body_);
+        auto* label = new GameChatText(text, 14, QFont::Normal, gameChatSecondary, 4, body_);
         label->setAlignment(Qt::AlignHCenter);
         label->setObjectName(key);
         return label;
@@ -505,7 +500,7 @@ void GameChatPickerSheet::rebuild()
         auto* column = new QVBoxLayout(loading);
         column->addStretch(1);
         column->addWidget(new GameChatSpinner(28, 2.8, [](const VeradTokens& t) { return t.accent; }, loading), 0, Qt::AlignHCenter);
-        auto* text = new GameChatText(gameChatText(state_, QStringLiteral("loading")), 13, QFont::Normal, secondary, 1, loading);
+        auto* text = new GameChatText(gameChatText(state_, QStringLiteral("loading")), 13, QFont::Normal, gameChatSecondary, 1, loading);
         text->setAlignment(Qt::AlignHCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -537,7 +532,7 @@ void GameChatPickerSheet::rebuild()
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
         line->addWidget(new GameChatSpinner(16, 2.0, [](const VeradTokens& t) { return t.accent; }, row));
-        auto* text = new GameChatText(*stage_, 13, QFont::Normal, secondary, 2, row);
+        auto* text = new GameChatText(*stage_, 13, QFont::Normal, gameChatSecondary, 2, row);
         text->setObjectName(QStringLiteral("game-chat-stage-text"));
         line->addWidget(text, 1);
         layout->addWidget(row);
