@@ -22,6 +22,8 @@ namespace kavo {
 
 class AppState;
 class ChatMessage;
+class GameCardHost;
+class GameCardView;
 class VeradTokens;
 struct Contact;
 
@@ -46,10 +48,13 @@ public:
 struct ConversationNeighbours {
     // Games in conversations.
     std::function<std::optional<QString>(const AppState&, const QString& text)> gameCardPreview;
-    std::function<bool(const QString& text)> isGameCard;
-    std::function<QWidget*(AppState&, const ChatMessage&)> gameCardBubble;
+    // Whether the message shows as a game card here (a text card, not recalled, not known as plain text).
+    std::function<bool(const AppState&, const ChatMessage&)> isGameCard;
+    // The live card; it reads the message, the retry and the menu through the host, which outlives it.
+    std::function<GameCardView*(AppState&, GameCardHost& host, QWidget* parent)> gameCardBubble;
     std::function<bool(const AppState&, const ChatMessage&)> offersJigsaw;
-    std::function<void(AppState&, const ChatMessage&)> makeJigsaw;
+    // "Make a jigsaw" from the picture; the context is the bubble its sheets and notices stand over.
+    std::function<void(AppState&, QWidget* context, const ChatMessage&)> makeJigsaw;
     // Conversation tasks: the title of a decoded task card reference; the title of the card a message carries.
     std::function<std::optional<QString>(const Json&)> taskCardReferenceTitle;
     std::function<std::optional<QString>(const AppState&, const ChatMessage&)> taskCardTitle;

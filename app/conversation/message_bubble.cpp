@@ -34,17 +34,17 @@ namespace {
 
 bool isText(const ChatMessage& message) { return message.kind == MessageKind::text; }
 
-bool isGameCard(const ChatMessage& message)
+bool isGameCard(const AppState& state, const ChatMessage& message)
 {
     const ConversationNeighbours& n = conversationNeighbours();
-    return isText(message) && n.isGameCard && n.isGameCard(message.body());
+    return isText(message) && n.isGameCard && n.isGameCard(state, message);
 }
 
 // A text the bubble shows as text (not a card), which the translated text presents.
 bool isPlainText(const AppState& state, const ChatMessage& message)
 {
     const ConversationNeighbours& n = conversationNeighbours();
-    if (!isText(message) || message.isRecalled() || isGameCard(message)) return false;
+    if (!isText(message) || message.isRecalled() || isGameCard(state, message)) return false;
     if (n.taskCardTitle && n.taskCardTitle(state, message)) return false;
     return !(n.parseContactCard && n.parseContactCard(message.body()));
 }
@@ -256,7 +256,7 @@ std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const Mes
     };
     if (inputs.onReply) add("reply", v71Text(state, QStringLiteral("reply")), VeradGlyph::reply, "message-reply");
     if (isText(m)) add("copy", inputs.copyLabel, VeradGlyph::copy, "message-copy");
-    if (inputs.onEdit && !isGameCard(m))
+    if (inputs.onEdit && !isGameCard(state, m))
         add("edit", messageEditPinText(language, QStringLiteral("edit")), VeradGlyph::edit, "message-edit");
     if (n.translate && n.translatedText && isPlainText(state, m))
         add("translate", n.translateLabel ? n.translateLabel(state) : QStringLiteral("Translate"), VeradGlyph::translate, "message-translate");
@@ -312,7 +312,11 @@ void MessageBubble::setInputs(MessageBubbleInputs inputs)
     inputs_ = std::move(inputs);
     setObjectName(QStringLiteral("message-bubble-") + inputs_.message.id);
     auto* media = qobject_cast<MediaMessageBubble*>(surface_);
-    if (plainBefore && contentOf(inputs_.message) == Content::text) {
+    auto* card = presentation_ == Presentation::gameCard ? dynamic_cast<GameCardView*>(surface_) : nullptr;
+    if (card && contentOf(inputs_.message) == Content::gameCard) {
+        // The card keeps its room while its link and message stay the same.
+        card->hostChanged();
+    } else if (plainBefore && contentOf(inputs_.message) == Content::text) {
         arrange();
     } else if (media && contentOf(inputs_.message) == Content::media) {
         // The media bubble decides itself whether the changed message needs a reload.
@@ -365,7 +369,7 @@ MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
     if (m.isRecalled()) return Content::nothing;
     if (m.kind == MessageKind::call) return CallRecord::decode(m.body()) ? Content::call : Content::nothing;
     if (m.isMedia() && !isVoiceMessage(m) && mediaBubbleServices()) return Content::media;
-    if (isGameCard(m) && n.gameCardBubble) return Content::gameCard;
+    if (isGameCard(state_, m) && n.gameCardBubble) return Content::gameCard;
     if (isVoiceMessage(m) && n.voiceBar) return Content::voice;
     if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) return Content::taskCard;
     if (n.parseContactCard && n.contactCardBubble && n.parseContactCard(m.body())) return Content::contactCard;
@@ -399,7 +403,10 @@ void MessageBubble::build()
             if (availableWidth_ > 0) bubble->setAvailableWidth(availableWidth_);
             content = bubble;
         } else {
-            content = n.gameCardBubble(state_, m);
+            content = n.gameCardBubble(state_, *this, this);
+            if (content == nullptr) content = new QWidget(this);
+            // Tab reaches the card itself: one button with its own keys.
+            setFocusProxy(content);
         }
         surface_ = content;
         // A bubble narrower than the row keeps to its side: the end for an own message, the start otherwise.
@@ -560,6 +567,35 @@ void MessageBubble::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+std::function<void()> MessageBubble::cardRetry() const
+{
+    if (inputs_.message.status != QLatin1String("failed") || !inputs_.onRetry) return {};
+    return inputs_.onRetry;
+}
+
+void MessageBubble::openCardMenu(QWidget*)
+{
+    // The card is the surface the menu lifts.
+    fireAndForget(openMenu(), "message menu");
+}
+
+void MessageBubble::showCardAsText()
+{
+    const QPointer<MessageBubble> self(this);
+    // The card asks from its own code, which must not be deleted under it.
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || self->presentation_ != Presentation::gameCard) return;
+            self->clear();
+            self->build();
+            for (QWidget* part : self->findChildren<QWidget*>())
+                if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide)) part->show();
+            self->updateGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
 QCoro::Task<void> MessageBubble::openMenu()
 {
     std::vector<VeradMenuAction> actions = messageMenuActions(state_, inputs_);
@@ -591,7 +627,7 @@ void MessageBubble::act(const QString& id)
     else if (id == QLatin1String("select")) run(inputs_.onSelect);
     else if (id == QLatin1String("recall")) run(inputs_.onRecall);
     else if (id == QLatin1String("delete")) run(inputs_.onDelete);
-    else if (id == QLatin1String("jigsaw") && n.makeJigsaw) n.makeJigsaw(state_, m);
+    else if (id == QLatin1String("jigsaw") && n.makeJigsaw) n.makeJigsaw(state_, this, m);
     else if (id == QLatin1String("translate") && n.translate) n.translate(state_, m);
     else if (id == QLatin1String("copy")) {
         const std::optional<QString> title = n.taskCardTitle ? n.taskCardTitle(state_, m) : std::nullopt;

@@ -5,6 +5,7 @@
 // right click, the menu key or Shift+F10.
 #pragma once
 
+#include "conversation/game_card_host.h"
 #include "conversation/message_run.h"
 #include "conversation/reply_preview.h"
 #include "model/chat_message.h"
@@ -64,7 +65,7 @@ struct MessageBubbleInputs {
 // The second line of a call row: the duration of a completed call ("1:05"), else the outcome's text.
 [[nodiscard]] QString callRecordLine(const AppState& state, const CallRecord& record);
 
-class MessageBubble final : public QWidget {
+class MessageBubble final : public QWidget, public GameCardHost {
     Q_OBJECT
 public:
     enum class Presentation { nothing, call, media, gameCard, styled };
@@ -93,6 +94,15 @@ public:
 
     // Opens the menu and acts on the choice (a test may await it).
     QCoro::Task<void> openMenu();
+
+    // The game card's host.
+    [[nodiscard]] const ChatMessage& cardMessage() const override { return inputs_.message; }
+    [[nodiscard]] VeradRunPosition cardRunPosition() const override { return inputs_.position; }
+    [[nodiscard]] bool cardOutgoing() const override { return inputs_.message.fromMe; }
+    [[nodiscard]] std::function<void()> cardRetry() const override;
+    [[nodiscard]] QString cardRetryLabel() const override { return inputs_.retryLabel; }
+    void openCardMenu(QWidget* anchor) override;
+    void showCardAsText() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,9 @@
 #include "base/errors.h"
 #include "games/chat/game_card_preview.h"
 #include "games/chat/game_chat_photos.h"
+#include "games/chat/game_chat_results.h"
+#include "games/room_page/community_game_room_page.h"
+#include "verad/verad_navigator.h"
 #include "games/chat/game_chat_social.h"
 #include "messaging/history_clear.h"
 #include "messaging/media_availability.h"
@@ -57,6 +60,17 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
     };
     photos.temporaryFolder = [] { return StandardFolders::temporary(); };
     setGameChatPhotoServices(std::move(photos));
+    // Rooms opened from a card or a launch are pages of the conversation's navigator, over the
+    // games-in-chats client.
+    setGameChatRoomOpener([](QWidget* context, AppState& app, QString roomId, std::optional<QString> spaceId) -> QCoro::Task<void> {
+        VeradNavigator* navigator = context ? VeradNavigator::of(context) : nullptr;
+        if (!navigator) co_return;
+        std::optional<Json> space;
+        if (spaceId) space = Json{{"id", spaceId->toStdString()}};
+        auto* page = new CommunityGameRoomPage(gameChatController(app), std::move(space), std::move(roomId));
+        auto pushing = navigator->pushPage(page, QStringLiteral("game-room"));
+        (void)co_await std::move(pushing);
+    });
 }
 
 } // namespace kavo

@@ -61,7 +61,7 @@ TEST_F(BubbleTest, TheMenuOffersWhatAppliesToTheMessage)
 {
     ConversationNeighbours neighbours;
     neighbours.shareMessage = [](AppState&, const ChatMessage&) {};
-    neighbours.isGameCard = [](const QString& body) { return body.startsWith(QStringLiteral("GAME:")); };
+    neighbours.isGameCard = [](const AppState&, const ChatMessage& m) { return m.body().startsWith(QStringLiteral("GAME:")); };
     registerConversationNeighbours(neighbours);
 
     EXPECT_EQ(labels(messageMenuActions(*state, everyAction(text("m1", false)))),

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -122,6 +123,28 @@ struct Fixture {
     std::unique_ptr<AppState> state;
 };
 
+} // namespace
+
+namespace kavo::tools {
+
+void waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        VeradFrames::pump();
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        VeradFrames::pump();
+    }
+}
+
+} // namespace kavo::tools
+
+namespace {
+
 int openWindow(const QString& name, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
@@ -155,6 +178,7 @@ int main(int argc, char** argv)
     addBoardRoomScreens();
     addHallScreens();
     addClassicScreens();
+    addGameChatScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

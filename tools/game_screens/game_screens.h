@@ -62,6 +62,9 @@ public:
     [[nodiscard]] static const std::map<QString, GameScreen>& all();
 };
 
+// Runs the event loop and the frames until the condition holds or five seconds passed, then a few frames more.
+void waitFor(const std::function<bool()>& condition);
+
 // The screens of the game shell's pieces.
 void addShellScreens();
 // The chess screens.
@@ -76,5 +79,7 @@ void addBoardRoomScreens();
 void addHallScreens();
 // The classic rooms' art, celebrations, stages and the game-turn push row.
 void addClassicScreens();
+// Games in conversations: the picker, the busy card and the live game cards.
+void addGameChatScreens();
 
 } // namespace kavo::tools

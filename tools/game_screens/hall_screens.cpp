@@ -89,20 +89,6 @@ public:
     CommunityGameHallPage* hall = nullptr;
 };
 
-void waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition() && elapsed.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        VeradFrames::pump();
-    }
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        VeradFrames::pump();
-    }
-}
-
 HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::function<void(HallServer&)>& prepare, bool settle = true)
 {
     auto* served = new HallServer(host, fixture);

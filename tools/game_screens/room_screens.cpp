@@ -79,21 +79,6 @@ public:
     CommunityGameRoomPage* page = nullptr;
 };
 
-// Runs the event loop (and frames) until the condition holds or a few seconds passed.
-void waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition() && elapsed.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        VeradFrames::pump();
-    }
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        VeradFrames::pump();
-    }
-}
-
 // Opens the room page on a stack above a first page, and waits for its first load.
 RoomServer& openRoom(QWidget& host, GameScreenFixture& fixture, const QString& roomId,
                      const std::function<void(RoomServer&)>& prepare, bool waitForRoom = true)

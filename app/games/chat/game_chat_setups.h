@@ -1,0 +1,47 @@
+// What a launch asks of the jigsaw and tacit quiz screens: the jigsaw's mode sheet and setup page and the
+// tacit quiz's setup sheet with its texts. Those games register them; a member left empty is answered
+// here with the least the launch needs (the mode as a sheet of two choices) or ends the flow.
+#pragma once
+
+#include "base/json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace kavo {
+
+// What the jigsaw setup page chose.
+struct GameChatJigsawSetup {
+    QString mode; // "coop" or "race"
+    int pieces = 48;
+    bool rotate = false;
+    int players = 2;
+    Json source = Json::object(); // the picture source's JSON
+    // A photo picked from the device: its bytes and [width, height].
+    std::optional<std::pair<QByteArray, std::pair<double, double>>> photo;
+
+    // {"mode", "players", "pieces", "rotate", "source", "chat" when given}.
+    [[nodiscard]] Json roomOptions(const std::optional<Json>& chat = std::nullopt) const;
+};
+
+struct GameChatSetups {
+    // "coop", "race", or none when closed.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* context)> jigsawMode;
+    std::function<QCoro::Task<std::optional<GameChatJigsawSetup>>(QWidget* context, QString mode, bool allowPhoto)> jigsawSetup;
+    // The room options ("mode" at least), or none when closed.
+    std::function<QCoro::Task<std::optional<Json>>(QWidget* context, Json chat, std::optional<int> groupSize)> tacitSetup;
+    // The tacit quiz's text of a key in a language code.
+    std::function<QString(const QString& language, const QString& key)> tacitText;
+};
+
+void setGameChatSetups(GameChatSetups setups);
+[[nodiscard]] const GameChatSetups& gameChatSetups();
+
+} // namespace kavo
