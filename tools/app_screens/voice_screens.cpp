@@ -1,5 +1,7 @@
 #include "voice_screens.h"
 
+#include "attachment_screens.h"
+
 #include "base/async.h"
 #include "base/clock.h"
 #include "model/chat_message.h"
@@ -101,16 +103,14 @@ void buildRecorder(QWidget& sheet, AppState& state, Sheet shown)
 {
     auto* voice = new ScreenVoice(state, Recognition::text);
     voice->recorder->permission = shown != Sheet::denied;
-    auto* recorder = new VoiceRecorderSheet(&sheet, state);
-    fireAndForget(VeradOverlayHost::of(&sheet)->open(recorder), "the recorder sheet");
+    overSheet(sheet, [&sheet, &state, shown] {
+        auto* recorder = new VoiceRecorderSheet(&sheet, state);
+        fireAndForget(VeradOverlayHost::of(&sheet)->open(recorder), "the recorder sheet");
+        if (shown == Sheet::idle) return;
+        recorder->start();
+        if (shown == Sheet::take) recorder->stop();
+    });
     settle();
-    if (shown == Sheet::idle) return;
-    recorder->start();
-    settle();
-    if (shown == Sheet::take) {
-        recorder->stop();
-        settle();
-    }
 }
 
 void buildBars(QWidget& sheet, AppState& state, bool playing)
@@ -152,11 +152,14 @@ void buildModelsDialog(QWidget& sheet, AppState& state)
 {
     new ScreenVoice(state, Recognition::text);
     addMessageRows(sheet, state, {voiceMessage(state, QStringLiteral("d1"), false, 6'000, 3)});
-    fireAndForget([](QWidget* context, AppState* s) -> QCoro::Task<void> {
-        auto asking = showVoiceModelsDialog(context, *s, VoiceModelsNeedDownload::kDefaultBytes);
-        (void)co_await std::move(asking);
-    }(&sheet, &state),
-                  "the models' dialog");
+    overSheet(sheet, [&sheet, &state] {
+        fireAndForget(
+            [](QWidget* context, AppState* s) -> QCoro::Task<void> {
+                auto asking = showVoiceModelsDialog(context, *s, VoiceModelsNeedDownload::kDefaultBytes);
+                (void)co_await std::move(asking);
+            }(&sheet, &state),
+            "the models' dialog");
+    });
     settle();
 }
 
