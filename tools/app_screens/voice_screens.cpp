@@ -110,7 +110,6 @@ void buildRecorder(QWidget& sheet, AppState& state, Sheet shown)
         recorder->start();
         if (shown == Sheet::take) recorder->stop();
     });
-    settle();
 }
 
 void buildBars(QWidget& sheet, AppState& state, bool playing)
@@ -160,7 +159,6 @@ void buildModelsDialog(QWidget& sheet, AppState& state)
             }(&sheet, &state),
             "the models' dialog");
     });
-    settle();
 }
 
 RowScreen recorder(Sheet shown)
