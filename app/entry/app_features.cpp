@@ -14,6 +14,7 @@
 #include "entry/media_processing_link.h"
 #include "entry/media_viewers_link.h"
 #include "entry/media_viewers_link_gallery.h"
+#include "entry/voice_link.h"
 #include "groups/groups_module.h"
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
@@ -92,6 +93,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     linkGalleryViewer(*viewers, kernel_.state,
                       chatGalleryServices(kernel_.state, kernel_.store, messaging_->mediaAvailability()));
     registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
+    linkVoice(kernel_.state, messaging_->mediaAvailability());
     *presentHints_ = kernel_.state.features().messageHints;
     homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
     HomePorts::shared().groups = homeGroups_;
@@ -132,6 +134,7 @@ AppFeatures::~AppFeatures()
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     unlinkHomeDeepOpens();
+    unlinkVoice(kernel_.state);
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

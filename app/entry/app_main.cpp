@@ -5,6 +5,9 @@
 #include "entry/kavo_private_chat_app.h"
 #include "platform/call_media_stack_service.h"
 #include "session/native_password_kdf.h"
+#include "voice/voice_draft_store.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -16,6 +19,8 @@ namespace kavo {
 
 void startApp(engine::AppHost& host)
 {
+    // Drafts a crash or a closed window left behind go before anything is shown; the sweep never fails.
+    QCoro::waitFor(recoverVoiceDrafts());
     QWidget& view = host.view();
     auto* layout = new QVBoxLayout(&view);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,8 @@
 #include "messaging/message_read_state.h"
 #include "messaging/messaging_ports.h"
 #include "session/app_state.h"
+#include "voice/voice_feature.h"
+#include "voice/voice_transcript_store.h"
 
 #include <QPointer>
 
@@ -25,6 +27,8 @@ public:
     void forgetMessages(const QStringList& messageIds) override
     {
         if (state_) media::MediaCaches::of(*state_).forgetMessages(messageIds);
+        // Transcripts go with the media they were made from.
+        if (VoiceFeature* voice = state_ ? VoiceFeature::of(*state_) : nullptr) voice->transcripts().forget(messageIds);
     }
 
     void remember(const QString& key, std::optional<double> aspectRatio) override

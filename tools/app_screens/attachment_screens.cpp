@@ -30,6 +30,14 @@
 #include <chrono>
 
 namespace kavo::tools {
+void overSheet(QWidget& sheet, std::function<void()> open)
+{
+    QTimer::singleShot(0, &sheet, [context = &sheet, open = std::move(open)] {
+        open();
+        VeradOverlayHost::of(context)->raise();
+    });
+}
+
 namespace {
 
 QString screenFolder()
@@ -83,15 +91,6 @@ QList<ChatMediaDraft> screenDrafts()
                     QStringLiteral("application/pdf")),
             draftOf(writePhoto(QStringLiteral("garden.png"), 90), MessageKind::image, QStringLiteral("image/png")),
             draftOf(writePhoto(QStringLiteral("sunset.png"), 10), MessageKind::image, QStringLiteral("image/png"))};
-}
-
-// Overlays open once the screen's sheet is up, in the host above it.
-void overSheet(QWidget& sheet, std::function<void()> open)
-{
-    QTimer::singleShot(0, &sheet, [context = &sheet, open = std::move(open)] {
-        open();
-        VeradOverlayHost::of(context)->raise();
-    });
 }
 
 void showPanel(QWidget& sheet, AppState& state, bool primary)

@@ -4,10 +4,14 @@
 
 #include "message_row_screens.h"
 
+#include <functional>
 #include <map>
 
 namespace kavo::tools {
 
 [[nodiscard]] std::map<QString, RowScreen> attachmentScreens();
+
+// Overlays open once the screen's sheet is up, in the host above it.
+void overSheet(QWidget& sheet, std::function<void()> open);
 
 } // namespace kavo::tools

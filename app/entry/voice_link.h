@@ -1,0 +1,16 @@
+// The voice feature of the account's state: its services over the messaging engine's media and read state
+// and over the call controller, the microphone and the player, and its places among the conversation's
+// neighbours (the composer's recorder, the voice bubble, the transcript and its menu entries).
+#pragma once
+
+namespace kavo {
+
+class AppState;
+class MediaAvailability;
+
+// Makes the state's voice feature and registers its neighbours.
+void linkVoice(AppState& state, MediaAvailability& media);
+// The state's voice feature goes (the features end before the state).
+void unlinkVoice(AppState& state);
+
+} // namespace kavo

@@ -1,0 +1,93 @@
+#include "platform/audio/ffmpeg_audio_recorder.h"
+
+#include "base/errors.h"
+#include "platform/audio/aac_m4a_writer.h"
+#include "platform/audio/qt_pcm_capture.h"
+
+namespace kavo {
+
+FfmpegAudioRecorder::FfmpegAudioRecorder(PcmCaptureFactory captures, std::function<bool()> permission)
+    : captures_(std::move(captures)), permission_(std::move(permission))
+{
+}
+
+FfmpegAudioRecorder::~FfmpegAudioRecorder()
+{
+    halt();
+    if (writer_) writer_->discard();
+}
+
+QCoro::Task<bool> FfmpegAudioRecorder::hasPermission()
+{
+    co_return permission_ && permission_();
+}
+
+QCoro::Task<void> FfmpegAudioRecorder::start(AudioRecordingSettings settings, QString path)
+{
+    if (writer_) throw StateError("The recorder is already recording");
+    auto capture = captures_();
+    const int rate = capture->open(settings.sampleRate);
+    auto writer = std::make_unique<AacM4aWriter>();
+    writer->open(path, settings, rate);
+    capture_ = std::move(capture);
+    writer_ = std::move(writer);
+    path_ = path;
+    writeFailure_ = nullptr;
+    try {
+        capture_->start([this](std::span<const float> samples) {
+            if (!writer_ || writeFailure_) return;
+            try {
+                writer_->write(samples);
+            } catch (...) {
+                // Kept for stop, which reports it; the capture runs on until then.
+                writeFailure_ = std::current_exception();
+            }
+        });
+    } catch (...) {
+        halt();
+        writer_->discard();
+        writer_.reset();
+        throw;
+    }
+    co_return;
+}
+
+void FfmpegAudioRecorder::halt()
+{
+    if (capture_) capture_->stop();
+    capture_.reset();
+}
+
+QCoro::Task<std::optional<QString>> FfmpegAudioRecorder::stop()
+{
+    if (!writer_) co_return std::nullopt;
+    halt();
+    std::unique_ptr<AacM4aWriter> writer = std::move(writer_);
+    if (writeFailure_) {
+        writer->discard();
+        std::rethrow_exception(std::exchange(writeFailure_, nullptr));
+    }
+    writer->finish();
+    co_return path_;
+}
+
+QCoro::Task<void> FfmpegAudioRecorder::cancel()
+{
+    halt();
+    if (writer_) writer_->discard();
+    writer_.reset();
+    co_return;
+}
+
+QCoro::Task<void> FfmpegAudioRecorder::release()
+{
+    auto cancelling = cancel();
+    co_await std::move(cancelling);
+}
+
+AudioRecorderFactory microphoneRecorderFactory()
+{
+    return [] { return std::make_unique<FfmpegAudioRecorder>(makeMicrophoneCapture, microphoneAvailable); };
+}
+
+} // namespace kavo
