@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kavo {
+namespace kavo::test {
 namespace {
 
 const QString kContext = QStringLiteral("direct:amy:bob");
 const QString kTaskId = QStringLiteral("task-1767225600000000-7");
 
-class TaskContentTest : public ::testing::Test {
+class TaskContent : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
 
     Json envelope() const
     {
-        return TaskContent{QStringLiteral(" Buy milk "), QStringLiteral(" two litres "), std::nullopt}.envelope(
+        return kavo::TaskContent{QStringLiteral(" Buy milk "), QStringLiteral(" two litres "), std::nullopt}.envelope(
             kTaskId, kContext, QStringLiteral("amy"));
     }
 
@@ -71,7 +71,7 @@ protected:
     int decryptions = 0;
 };
 
-TEST_F(TaskContentTest, EnvelopesOpenToTheirTrimmedContent)
+TEST_F(TaskContent, EnvelopesOpenToTheirTrimmedContent)
 {
     EXPECT_EQ(dumpJsonText(envelope()),
               QStringLiteral("{\"v\":1,\"task_id\":\"%1\",\"context_id\":\"%2\",\"creator_id\":\"amy\",\"title\":\"Buy milk\","
@@ -79,11 +79,11 @@ TEST_F(TaskContentTest, EnvelopesOpenToTheirTrimmedContent)
                   .arg(kTaskId, kContext));
     const ConversationTask task = open(sealedRow(envelope()));
     ASSERT_TRUE(task.content);
-    EXPECT_EQ(*task.content, (TaskContent{QStringLiteral("Buy milk"), QStringLiteral("two litres"), std::nullopt}));
+    EXPECT_EQ(*task.content, (kavo::TaskContent{QStringLiteral("Buy milk"), QStringLiteral("two litres"), std::nullopt}));
     EXPECT_FALSE(task.closed());
 }
 
-TEST_F(TaskContentTest, EnvelopesThatDoNotBelongToTheRowOpenToNothing)
+TEST_F(TaskContent, EnvelopesThatDoNotBelongToTheRowOpenToNothing)
 {
     const auto with = [this](const char* key, Json value) {
         Json changed = envelope();
@@ -110,7 +110,7 @@ TEST_F(TaskContentTest, EnvelopesThatDoNotBelongToTheRowOpenToNothing)
     EXPECT_TRUE(open(sealedRow(notes1200)).content);
 }
 
-TEST_F(TaskContentTest, MalformedRowsFailTheLoad)
+TEST_F(TaskContent, MalformedRowsFailTheLoad)
 {
     const Json good = sealedRow(envelope());
     struct Case {
@@ -138,7 +138,7 @@ TEST_F(TaskContentTest, MalformedRowsFailTheLoad)
     }
 }
 
-TEST_F(TaskContentTest, OnlyTheOwnKeyAndTheCreatorsKeyOpenContent)
+TEST_F(TaskContent, OnlyTheOwnKeyAndTheCreatorsKeyOpenContent)
 {
     Json older = sealedRow(envelope());
     older["recipient_key"] = QStringLiteral("b2xkZXIga2V5");
@@ -155,7 +155,7 @@ TEST_F(TaskContentTest, OnlyTheOwnKeyAndTheCreatorsKeyOpenContent)
     EXPECT_FALSE(runSync(openTaskRow(TaskRow::parse(sealedRow(envelope()), kContext), opening(std::nullopt), nullptr)).content);
 }
 
-TEST_F(TaskContentTest, TheCacheSparesUnchangedRowsAndOpensChangedOnes)
+TEST_F(TaskContent, TheCacheSparesUnchangedRowsAndOpensChangedOnes)
 {
     TaskContentCache cache;
     const Json row = sealedRow(envelope());
@@ -176,7 +176,7 @@ TEST_F(TaskContentTest, TheCacheSparesUnchangedRowsAndOpensChangedOnes)
     EXPECT_EQ(decryptions, 4);
 }
 
-TEST_F(TaskContentTest, ParticipantsNeedTheirTexts)
+TEST_F(TaskContent, ParticipantsNeedTheirTexts)
 {
     const TaskParticipant parsed = TaskParticipant::parse(
         parseJson(QStringLiteral(R"({"id":"bob","name":"Bob","public_key":"k","supports_cards":1})")));
@@ -189,7 +189,7 @@ TEST_F(TaskContentTest, ParticipantsNeedTheirTexts)
     }
 }
 
-TEST_F(TaskContentTest, DeliveriesSealOneCopyPerParticipantWithItsCard)
+TEST_F(TaskContent, DeliveriesSealOneCopyPerParticipantWithItsCard)
 {
     TaskCardPlan plan;
     plan.scope = TaskScope{TaskScope::Kind::direct, QStringLiteral("bob"), {}};
@@ -232,4 +232,4 @@ TEST_F(TaskContentTest, DeliveriesSealOneCopyPerParticipantWithItsCard)
 }
 
 } // namespace
-} // namespace kavo
+} // namespace kavo::test
