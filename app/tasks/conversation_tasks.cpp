@@ -187,7 +187,8 @@ QCoro::Task<std::optional<QString>> ConversationTaskController::creatorKey(QStri
         creatorKeysGeneration_ = generation_.current();
     }
     const auto known = creatorKeys_.find(creatorId);
-    if (known != creatorKeys_.end()) co_return known->second;
+    // A copy: co_return of the entry itself would move it out of the map.
+    if (known != creatorKeys_.end()) co_return std::optional<QString>(known->second);
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t generation = generation_.current();
     auto finding = knownCreatorKey(state_, owner_.services(), scope_, creatorId);

@@ -106,7 +106,7 @@ int floorOnce()
 int pageOnce()
 {
     const int opened = runSync(openPage(&workspace()));
-    if (opened != kRows) throw StateError("A task row did not open");
+    if (opened != kRows) throw StateError(QStringLiteral("%1 of the task rows opened").arg(opened).toStdString());
     return opened;
 }
 

@@ -364,3 +364,18 @@ TEST_F(TaskController, ContentWrittenWithAnotherKeyThanTheCreatorsDoesNotOpen)
 
 } // namespace
 } // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+TEST_F(TaskController, EveryTaskOfOneCreatorOpensInAList)
+{
+    for (const char* title : {"One", "Two", "Three", "Four"})
+        create(QStringLiteral("amy"), directScope(QStringLiteral("bob")), QString::fromLatin1(title), QStringLiteral("bob"));
+    ConversationTaskController& bobs = controller(QStringLiteral("bob"), directScope(QStringLiteral("amy")));
+    ASSERT_EQ(bobs.tasks().size(), 4);
+    for (const ConversationTask& task : bobs.tasks()) EXPECT_TRUE(task.content) << task.id.toStdString();
+}
+
+} // namespace
+} // namespace kavo::test
