@@ -4,6 +4,7 @@
 #include "groups/group_ports.h"
 #include "groups/groups.h"
 #include "session/app_state.h"
+#include "session/session_lifecycle.h"
 #include "tests/support/test_users.h"
 
 #include <memory>
