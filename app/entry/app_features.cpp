@@ -7,6 +7,7 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/conversation_tasks_link.h"
 #include "entry/game_chat_link.h"
 #include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
@@ -25,6 +26,7 @@
 #include "messaging/messaging_module.h"
 #include "messaging/notification_open.h"
 #include "messaging/push_registration.h"
+#include "messaging/task_cards_link.h"
 #include "profile/profile_picture_ports.h"
 #include "model/send_diagnostics.h"
 #include "net/closing_transport.h"
@@ -36,6 +38,7 @@
 #include "session/appearance_settings.h"
 #include "session/settings_module.h"
 #include "settings/settings_actions.h"
+#include "tasks/tasks_module.h"
 #include "store/local_store.h"
 #include "store/sqlite_database.h"
 #include "translation/translation_module.h"
@@ -95,7 +98,11 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
     linkVoice(kernel_.state, messaging_->mediaAvailability());
     *presentHints_ = kernel_.state.features().messageHints;
-    homeGroups_ = homeGroupsPort(modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_))).groupsHandle());
+    const GroupsModule& groups = modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
+    homeGroups_ = homeGroupsPort(groups.groupsHandle());
+    modules_.add(installTasksModule(
+        kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
+    linkConversationTasks();
     HomePorts::shared().groups = homeGroups_;
     linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     ContactKeyPins* pins = &contacts_->keyPins();

@@ -27,6 +27,7 @@
 #include "messaging/message_recall.h"
 #include "messaging/messaging_session_ends.h"
 #include "messaging/shared_pins.h"
+#include "messaging/task_cards_link.h"
 #include "messaging/messaging_setup.h"
 #include "messaging/module_notification_cleanup.h"
 #include "messaging/notification_method_channel.h"
@@ -120,6 +121,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
 
     keys_ = std::make_shared<FreshContactKeyGate>(*neighbours.freshKeys);
     groupLink_ = std::make_shared<GroupLink>();
+    taskCardsLink_ = std::make_shared<TaskCardsLink>();
     sharedPins_ = std::make_shared<SharedPins>(
         kernel.state, SharedPins::Services{&kernel.store, &kernel.lifecycle, &kernel.clock, kernel.diagnostics});
     makeSends(kernel, neighbours);
@@ -149,6 +151,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     inbox.ports.linked = neighbours.linkedLoop;
     inbox.ports.groups = groupLink_;
     inbox.ports.pins = sharedPins_;
+    inbox.ports.taskCards = taskCardsLink_;
     inbox_ = std::make_unique<Inbox>(installInbox(kernel.state, std::move(inbox)));
     neighbours.contacts->joinInbox(inbox_->sync);
     ends_.push_back(inboxSessionEnd(*inbox_));

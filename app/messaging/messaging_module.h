@@ -50,6 +50,7 @@ class OutboxImagePreparation;
 class ReceiveEvents;
 class SessionLifecycle;
 class SharedPins;
+class TaskCardsLink;
 struct AppKernel;
 struct Inbox;
 struct Messaging;
@@ -98,6 +99,8 @@ public:
     [[nodiscard]] ForegroundModuleNotificationCleanup& notificationCleanup() const { return *notificationCleanup_; }
     // The groups' ports that the outbox, the inbox and the badge hold; the groups join it.
     [[nodiscard]] GroupLink& groupLink() const { return *groupLink_; }
+    // The inbox's task-card port; the tasks join it.
+    [[nodiscard]] TaskCardsLink& taskCardsLink() const { return *taskCardsLink_; }
     // The account's conversation pins, shared with the contacts.
     [[nodiscard]] SharedPins& sharedPins() const { return *sharedPins_; }
     [[nodiscard]] std::shared_ptr<NotificationsChannel> notificationsChannel() const { return notifications_; }
@@ -131,6 +134,7 @@ private:
     std::shared_ptr<NotificationMethodChannel> notificationChannel_;
     std::shared_ptr<ContactKeyGate> keys_;
     std::shared_ptr<GroupLink> groupLink_;
+    std::shared_ptr<TaskCardsLink> taskCardsLink_;
     std::shared_ptr<SharedPins> sharedPins_;
     std::shared_ptr<MediaRoadPort> road_;
     std::unique_ptr<crypto::MediaFileCipher> mediaCipher_;

@@ -11,6 +11,7 @@
 #include "session/app_state.h"
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
+#include "tests/groups/group_user_state.h"
 #include "tests/groups/groups_fixture.h"
 #include "tests/support/fake_group_routes.h"
 #include "tests/support/fake_inbox_routes.h"
@@ -40,18 +41,9 @@ public:
         for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat"), QStringLiteral("dan")}) {
             TestUser& user = users.add(id);
             routes.addUser(user.token, id);
-            GroupServices services;
-            services.session = user.lifecycle.get();
-            services.secrets = user.secrets.get();
-            services.crypto = user.crypto.get();
-            services.store = user.store.get();
-            services.gate = user.messaging.gate;
-            services.media = user.mediaSend.get();
-            auto state = std::make_shared<GroupState>(*user.state, std::move(services));
-            auto ports = std::make_shared<GroupPorts>(state);
-            user.groups->join(ports, ports, {});
-            groups[id] = state;
-            groupPorts[id] = ports;
+            UserGroups joined = joinUserGroups(user);
+            groups[id] = std::move(joined.state);
+            groupPorts[id] = std::move(joined.ports);
         }
         users.introduce();
         FakeGroupRoutes::Group group;

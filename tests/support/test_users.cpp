@@ -176,6 +176,7 @@ TestUser& TestUsers::add(const QString& id)
     inboxServices.session = user.lifecycle.get();
     inboxServices.keyPins = user.keyPins.get();
     inboxServices.ports.groups = user.groups;
+    inboxServices.ports.taskCards = user.taskCards;
     user.inbox = installInbox(state, std::move(inboxServices));
 
     users_[id] = std::move(made);

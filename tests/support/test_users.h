@@ -10,6 +10,7 @@
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
 #include "messaging/group_link.h"
+#include "messaging/task_cards_link.h"
 #include "messaging/media_ports.h"
 #include "messaging/messaging_ports.h"
 #include "messaging/messaging_setup.h"
@@ -78,6 +79,8 @@ struct TestUser {
     std::unique_ptr<FreshKeyGate> freshKeys;
     // The groups of this user join here.
     std::shared_ptr<GroupLink> groups = std::make_shared<GroupLink>();
+    // The tasks of this user join the inbox's task-card port here.
+    std::shared_ptr<TaskCardsLink> taskCards = std::make_shared<TaskCardsLink>();
     crypto::MediaFileCipher mediaCipher;
     std::shared_ptr<ContactMediaSend> mediaSend;
     Messaging messaging;

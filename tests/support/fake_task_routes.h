@@ -1,0 +1,130 @@
+// The task routes of the fake server: per-context task lists with pages and cursors, list versions and
+// "known" answers, single tasks, creation, edits and status changes with operation ids answered once,
+// and the card routes (registration, echoes, acknowledgements, reminders). A new task's card copies are
+// filed into every other participant's sync queue as task-card deliveries; the creator's copy becomes
+// an echo.
+#pragma once
+
+#include "base/json.h"
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeInboxRoutes;
+
+class FakeTaskRoutes final {
+public:
+    struct User {
+        QString id;
+        QString name;
+        QString publicKey;
+        bool supportsCards = true;
+    };
+    // One participant's sealed copy.
+    struct Copy {
+        QString ciphertext;
+        QString authorKey;
+        QString recipientKey;
+    };
+    struct Task {
+        QString id;
+        QString contextId;
+        QString creatorId;
+        QString assigneeId;
+        QString status = QStringLiteral("todo");
+        std::int64_t revision = 1;
+        std::map<QString, Copy> copies;
+    };
+    struct Context {
+        QString kind; // "direct" or "group"
+        QString id;   // the path's id, as the requester names it for a group
+        QString contextId;
+        QStringList participants;
+        std::int64_t membershipRevision = 1;
+        bool cardsAvailable = true;
+        int pageSize = 50;
+        // Raised by every change, the list's "version".
+        int changes = 0;
+        std::vector<Task> tasks;
+    };
+
+    explicit FakeTaskRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
+
+    void addUser(const QByteArray& token, User user);
+    [[nodiscard]] User& user(const QString& id);
+    void addContext(Context context);
+    [[nodiscard]] Context& context(const QString& contextId);
+
+    // Every list page's answer passes through this before it is sent (page index from 0, the requesting
+    // user): rosters changed mid-paging, repeated or empty cursors.
+    std::function<void(int page, const QString& userId, Json& answer)> editPage;
+    // A focused task these ids name answers 404.
+    QSet<QString> missingTasks;
+    // The next writes (create, edit, status) are answered with these replies, without taking effect.
+    std::deque<FakeReply> writeReplies;
+    // The next card registrations, echo lists and reminder lists are answered with these replies.
+    std::deque<FakeReply> registerReplies;
+    std::deque<FakeReply> echoReplies;
+    // Replaces the user's reminder rows (none: the open tasks assigned to them).
+    std::function<Json(const QString& userId)> reminderRows;
+    // Extra echoes at the front of every echo answer of the user (forged or broken ones).
+    std::map<QString, std::vector<Json>> extraEchoes;
+
+    // Every write that arrived, in order, with its body as sent.
+    [[nodiscard]] const std::vector<FakeRequest>& writes() const { return writes_; }
+    [[nodiscard]] int listRequests() const { return listRequests_; }
+    // The queries of the list requests, in order.
+    [[nodiscard]] const QStringList& listQueries() const { return listQueries_; }
+    [[nodiscard]] int registrations() const { return registrations_; }
+    [[nodiscard]] int echoRequests() const { return echoRequests_; }
+    [[nodiscard]] int reminderRequests() const { return reminderRequests_; }
+    // Task ids acknowledged by each user, in order.
+    [[nodiscard]] QStringList acknowledged(const QString& userId) const { return acknowledged_.value(userId); }
+    // The echoes the server holds for the user, and every echo it ever made for them.
+    [[nodiscard]] const std::vector<Json>& echoes(const QString& userId) { return echoes_[userId]; }
+    [[nodiscard]] const std::vector<Json>& sentEchoes(const QString& userId) { return sentEchoes_[userId]; }
+
+private:
+    [[nodiscard]] QString userOf(const FakeRequest& request) const;
+    FakeReply handleGet(const FakeRequest& request);
+    FakeReply handlePost(const FakeRequest& request);
+    FakeReply list(Context& context, const QString& userId, const FakeRequest& request);
+    FakeReply create(Context& context, const QString& userId, const Json& body);
+    FakeReply change(Context& context, Task& task, const QString& userId, const Json& body);
+    FakeReply cards(const QString& path, const QString& userId, const FakeRequest& request);
+    [[nodiscard]] Json row(const Task& task, const QString& userId) const;
+    [[nodiscard]] Json participants(const Context& context) const;
+    // The context a request path names for the user, or none.
+    Context* contextFor(const QString& kind, const QString& id, const QString& userId);
+    void fileCards(const Context& context, const QString& creatorId, const QString& taskId, const Json& deliveries,
+                   bool burnAfterRead);
+
+    FakeInboxRoutes* inbox_;
+    QMap<QByteArray, QString> tokens_;
+    std::map<QString, User> users_;
+    std::map<QString, Context> contexts_;
+    std::map<QString, FakeReply> operations_;
+    std::vector<FakeRequest> writes_;
+    QStringList listQueries_;
+    std::map<QString, std::vector<Json>> echoes_;
+    std::map<QString, std::vector<Json>> sentEchoes_;
+    QMap<QString, QStringList> acknowledged_;
+    int listRequests_ = 0;
+    int registrations_ = 0;
+    int echoRequests_ = 0;
+    int reminderRequests_ = 0;
+    int sequence_ = 0;
+};
+
+} // namespace kavo::test
