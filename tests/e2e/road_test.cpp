@@ -7,7 +7,9 @@
 // row's place as "Sent"; then the page left again with Esc and the row without its badge; a picture from
 // the peer's phone shown in its bubble, read on its first painted frame, then opened in the gallery by a
 // click and closed with Esc; and the first message's notification clicked from the settings, which opens
-// that conversation once, as a page or in the pane.
+// that conversation once, as a page or in the pane. A primary session walks on into the games: its home
+// has the games tab, whose hall lists the game server's catalogue; the classic puzzle's card creates a room
+// and opens its waiting room, and back in the hall the continue card opens that same room.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
@@ -22,6 +24,8 @@
 #include "entry/app_features.h"
 #include "entry/desktop_pairing_code.h"
 #include "entry/entry_gate.h"
+#include "games/room_page/community_game_room_page.h"
+#include "games/room/room_session.h"
 #include "home/home_chat_list.h"
 #include "media/gallery/chat_image_gallery.h"
 #include "media/gallery/gallery_image_page.h"
@@ -34,7 +38,9 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "tests/entry/production_root_fixture.h"
+#include "tests/support/classic_puzzle_referee.h"
 #include "tests/support/fake_contact_routes.h"
+#include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
@@ -219,6 +225,15 @@ protected:
         EXPECT_EQ(root.navigator()->depth(), 1);
     }
 
+    // The room page in front of the root's navigator, once its room is loaded.
+    CommunityGameRoomPage* shownRoom(KavoPrivateChatApp& root)
+    {
+        if (root.navigator()->currentName() != u"game-room") return nullptr;
+        for (CommunityGameRoomPage* page : root_->findChildren<CommunityGameRoomPage*>())
+            if (page->isVisible() && page->session().room()) return page;
+        return nullptr;
+    }
+
     TestDevice phone, peerPhone;
 };
 
@@ -398,6 +413,62 @@ TEST_F(RoadTest, FromTheSignInFormToAReplyThePhoneReads)
     ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
     root.navigator()->finishTransition();
     clickTheNotification(root, *home);
+}
+
+TEST_F(RoadTest, APrimarySessionCreatesAPuzzleRoomFromTheHallAndComesBackToItThroughTheContinueCard)
+{
+    gameserver::GameRoomsModel rooms(clock, 7);
+    rooms.addUser(QStringLiteral("primary-token"), QStringLiteral("me"), QStringLiteral("mia"));
+    const QString puzzle = QString::fromLatin1(gameserver::classicPuzzleGameId);
+    rooms.setReferee(puzzle, std::make_shared<gameserver::ClassicPuzzleReferee>());
+    FakeGameRoutes gameRoutes(server, rooms, clock);
+    KavoPrivateChatApp& root = makeRoot();
+    startPrimarySession(root);
+    ASSERT_TRUE(settleUntil([&] { return root.gate() && root.gate()->screen() == EntryScreen::passwordIntroduction; }));
+    find<QAbstractButton>(QStringLiteral("skip-local-password"))->click();
+    ASSERT_TRUE(settleUntil([&] { return find<HomeScreen>(QStringLiteral("home-screen")) != nullptr; }));
+    HomeScreen* home = find<HomeScreen>(QStringLiteral("home-screen"));
+    EXPECT_FALSE(home->linkedComputer());
+
+    // The games tab: the hall loads the catalogue.
+    QWidget* gamesTab = home->bar()->destination(HomeScreen::games);
+    ASSERT_NE(gamesTab, nullptr);
+    QTest::mouseClick(gamesTab, Qt::LeftButton);
+    const QString cardKey = QStringLiteral("game-") + puzzle;
+    const auto shownCard = [&](const QString& key) -> QWidget* {
+        QWidget* hall = find(QStringLiteral("community-game-hall"));
+        QWidget* card = hall ? hall->findChild<QWidget*>(key) : nullptr;
+        return card && card->isVisible() ? card : nullptr;
+    };
+    ASSERT_TRUE(advanceUntil([&] { return shownCard(cardKey) != nullptr; }));
+    EXPECT_EQ(home->destination(), int(HomeScreen::games));
+    EXPECT_NE(shownCard(QStringLiteral("game-chess")), nullptr);
+
+    // The puzzle's card creates its room and opens the waiting room over the home.
+    QTest::mouseClick(shownCard(cardKey), Qt::LeftButton);
+    ASSERT_TRUE(advanceUntil([&] { return shownRoom(root) != nullptr; }));
+    root.navigator()->finishTransition();
+    ASSERT_EQ(rooms.roomIds().size(), 1);
+    const QString roomId = rooms.roomIds().front();
+    CommunityGameRoomPage* room = shownRoom(root);
+    EXPECT_EQ((*room->session().room())["id"], roomId.toStdString());
+    EXPECT_EQ((*room->session().room())["phase"], "waiting");
+    EXPECT_EQ((*room->session().room())["my_seat"], 0);
+    ASSERT_TRUE(settleUntil([&] {
+        auto* invite = room->findChild<QAbstractButton*>(QStringLiteral("game-invite"));
+        return invite && invite->isVisible();
+    }));
+
+    // Back in the hall, the continue card leads to the same room.
+    root.navigator()->pop();
+    ASSERT_TRUE(settleUntil([&] { return root.navigator()->depth() == 1; }));
+    root.navigator()->finishTransition();
+    ASSERT_TRUE(advanceUntil([&] { return shownCard(QStringLiteral("game-continue")) != nullptr; }));
+    QTest::mouseClick(shownCard(QStringLiteral("game-continue")), Qt::LeftButton);
+    ASSERT_TRUE(advanceUntil([&] { return shownRoom(root) != nullptr; }));
+    root.navigator()->finishTransition();
+    EXPECT_EQ((*shownRoom(root)->session().room())["id"], roomId.toStdString());
+    EXPECT_EQ(rooms.roomIds().size(), 1);
 }
 
 } // namespace

@@ -80,19 +80,6 @@ struct HeldWipeAccounts final : AccountStorePort {
 
 class ProductionRootTest : public ProductionRootFixture {
 protected:
-    // A primary session (its token carries no device claims) of "me", bound to the store and started.
-    UserAccount startPrimarySession(KavoPrivateChatApp& root)
-    {
-        AppState& state = root.state();
-        const UserAccount me = user(QStringLiteral("me"));
-        state.session().token = QStringLiteral("primary-token");
-        state.session().user = me;
-        runSync(root.sessionLifecycle().bindLocalAccount(me));
-        state.session().localSessionStarted = true;
-        state.notifyFeatureChange(StateSlice::session);
-        return me;
-    }
-
     [[nodiscard]] static QVariant pushHint(const QString& conversation, const QString& message)
     {
         return QVariantMap{{QStringLiteral("type"), QStringLiteral("encrypted_message")},

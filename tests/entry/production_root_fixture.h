@@ -5,6 +5,7 @@
 #include "entry/kavo_private_chat_app.h"
 #include "net/app_config.h"
 #include "session/app_state.h"
+#include "session/session_lifecycle.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/session/native_channel_fakes.h"
 #include "tests/support/fake_contact_routes.h"
@@ -48,6 +49,19 @@ protected:
         runSync(root_->state().init());
         root_->state().saveConfig(AppConfig(server.origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
         return *root_;
+    }
+
+    // A primary session (its token carries no device claims) of "me", bound to the store and started.
+    UserAccount startPrimarySession(KavoPrivateChatApp& root)
+    {
+        AppState& state = root.state();
+        const UserAccount me = user(QStringLiteral("me"));
+        state.session().token = QStringLiteral("primary-token");
+        state.session().user = me;
+        runSync(root.sessionLifecycle().bindLocalAccount(me));
+        state.session().localSessionStarted = true;
+        state.notifyFeatureChange(StateSlice::session);
+        return me;
     }
 
     FakeServer server;

@@ -6,6 +6,7 @@
 #include "tests/support/classic_puzzle_referee.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -72,6 +73,24 @@ std::optional<std::int64_t> intOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonInt64(*value) : std::nullopt;
+}
+
+// A seat's outcome of a finished position: a game left before its end does not count.
+const char* outcomeOf(const Json& position, int seat)
+{
+    const QString status = textOf(position, "status");
+    if (status == u"draw") return "draw";
+    if (status == u"won") {
+        const Json winner = position.value("winner", Json());
+        if (winner == "team") return "win";
+        return jsonInt64(winner) == std::optional<std::int64_t>(seat) ? "win" : "loss";
+    }
+    if (const Json* winners = jsonMember(position, "winners"); winners && winners->is_array()) {
+        for (const Json& winner : *winners)
+            if (jsonInt64(winner) == std::optional<std::int64_t>(seat)) return "win";
+        return "loss";
+    }
+    return "abandoned";
 }
 
 } // namespace
@@ -238,7 +257,7 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
 
     const std::optional<Route> route = routeOf(path);
     if (!route) return refusal(QStringLiteral("Not Found"), 404);
-    if (route->tail == u"records" && request.method == "GET") return records(*user);
+    if (route->tail == u"records" && request.method == "GET") return records(*user, request.query);
     if (route->tail == u"preferences") {
         if (request.method == "GET") return preferences(*user, std::nullopt);
         if (request.method == "POST") return preferences(*user, body);
@@ -475,13 +494,21 @@ void GameRoomsModel::startGame(Room& room)
 void GameRoomsModel::finish(Room& room)
 {
     room.phase = QStringLiteral("finished");
+    Json seats = Json::array();
+    for (const auto& seat : room.seats) {
+        if (seat && seat->startsWith(u"bot:")) seats.push_back(Json{{"bot", true}});
+        else seats.push_back(Json{{"user_id", seat ? Json(*seat) : Json()}});
+    }
     for (std::size_t index = 0; index < room.seats.size(); ++index) {
         const auto& seat = room.seats[index];
         if (!seat || seat->startsWith(u"bot:")) continue;
-        records_[*seat].insert(records_[*seat].begin(), Json{{"room_id", room.id}, {"game_id", room.gameId}, {"seat", index},
-                                                             {"status", textOf(room.position, "status")},
-                                                             {"winner", room.position.value("winner", Json())},
-                                                             {"finished_at", now()}});
+        records_[*seat].insert(records_[*seat].begin(),
+                               Json{{"cursor", nextRecord_++},
+                                    {"room_id", room.id},
+                                    {"game_id", room.gameId},
+                                    {"my_outcome", outcomeOf(room.position, int(index))},
+                                    {"ended_at", clock_.now().micros() / 1000},
+                                    {"seats", seats}});
     }
 }
 
@@ -555,11 +582,49 @@ GameRoomsReply GameRoomsModel::readEvent(const QString& user, const QString& eve
     return refusal(QStringLiteral("Event not found"), 404);
 }
 
-GameRoomsReply GameRoomsModel::records(const QString& user) const
+GameRoomsReply GameRoomsModel::records(const QString& user, const QString& query) const
 {
+    const QUrlQuery asked(query);
+    const std::int64_t limit = std::clamp<std::int64_t>(asked.queryItemValue(QStringLiteral("limit")).toLongLong(), 1, 100);
+    bool bounded = false;
+    const std::int64_t before = asked.queryItemValue(QStringLiteral("before")).toLongLong(&bounded);
     const auto found = records_.find(user);
-    const Json list = found == records_.end() ? Json::array() : Json(found->second);
-    return answer(Json{{"records", list}, {"next", nullptr}});
+    const std::vector<Json> none;
+    const std::vector<Json>& all = found == records_.end() ? none : found->second;
+
+    // The totals and the lines per game count every record; the recent games come a page at a time.
+    std::int64_t wins = 0, losses = 0, draws = 0, total = 0;
+    Json byGame = Json::array();
+    for (const Json& record : all) {
+        const std::string outcome = record.value("my_outcome", std::string());
+        if (outcome != "win" && outcome != "loss" && outcome != "draw") continue;
+        const std::string_view key = outcome == "win" ? "wins" : outcome == "loss" ? "losses" : "draws";
+        ++total;
+        ++(outcome == "win" ? wins : outcome == "loss" ? losses : draws);
+        auto line = std::find_if(byGame.begin(), byGame.end(), [&](const Json& g) { return g["game_id"] == record["game_id"]; });
+        if (line == byGame.end()) {
+            byGame.push_back(Json{{"game_id", record["game_id"]}, {"total", 0}, {"wins", 0}, {"losses", 0}, {"draws", 0}});
+            line = byGame.end() - 1;
+        }
+        (*line)["total"] = (*line)["total"].get<std::int64_t>() + 1;
+        (*line)[key] = (*line)[key].get<std::int64_t>() + 1;
+    }
+    Json recent = Json::array();
+    std::optional<std::int64_t> nextBefore;
+    for (const Json& record : all) {
+        const std::int64_t cursor = record["cursor"].get<std::int64_t>();
+        if (bounded && cursor >= before) continue;
+        if (std::int64_t(recent.size()) == limit) {
+            nextBefore = recent.back()["cursor"].get<std::int64_t>();
+            break;
+        }
+        recent.push_back(record);
+    }
+    Json body{{"summary", Json{{"wins", wins}, {"losses", losses}, {"draws", draws}, {"total", total}}},
+              {"by_game", byGame},
+              {"recent", recent}};
+    if (nextBefore) body["next_before"] = *nextBefore;
+    return answer(body);
 }
 
 GameRoomsReply GameRoomsModel::preferences(const QString& user, const std::optional<Json>& changes)

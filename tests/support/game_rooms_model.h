@@ -94,7 +94,7 @@ private:
     GameRoomsReply act(const QString& user, const Route& route, const Json& body);
     GameRoomsReply activity(const QString& user) const;
     GameRoomsReply readEvent(const QString& user, const QString& eventId);
-    GameRoomsReply records(const QString& user) const;
+    GameRoomsReply records(const QString& user, const QString& query) const;
     GameRoomsReply preferences(const QString& user, const std::optional<Json>& changes);
     // The refusal of the action, or none once the room was changed.
     std::optional<GameRoomsReply> applyAction(Room& room, const QString& user, const Json& action);
@@ -124,6 +124,7 @@ private:
     std::function<void(const GameRoomsChange&)> listener_;
     int nextRoom_ = 1;
     int nextEvent_ = 1;
+    std::int64_t nextRecord_ = 1;
 };
 
 } // namespace kavo::gameserver

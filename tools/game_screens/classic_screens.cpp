@@ -17,6 +17,7 @@
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "tests/support/fake_server.h"
+#include "verad/verad_board_bounds.h"
 #include "verad/verad_frames.h"
 
 #include <QCoreApplication>
@@ -161,6 +162,9 @@ KavoMatchConfig matchConfig(Json shown, int seat = 0, bool live = true)
 KavoMatchStage* match(QWidget& host, GameScreenFixture& fixture, Json shown, int seat = 0)
 {
     QVBoxLayout* layout = column(host);
+    // The space inside the margins, as the room page publishes its stage area's.
+    const QMargins margins = layout->contentsMargins();
+    new VeradBoardBounds(&host, QSizeF(host.width() - margins.left() - margins.right(), host.height() - margins.top() - margins.bottom()));
     auto* stage = new KavoMatchStage(fixture.state, matchConfig(std::move(shown), seat), &host);
     layout->addWidget(stage);
     return stage;

@@ -115,4 +115,17 @@ void KavoClassicResult::showEvent(QShowEvent* event)
     }
 }
 
+bool ClassicResultSlot::renew(const QString& status, const QString& shape)
+{
+    if (status == u"playing") {
+        classic::dropLater(shown_.data());
+        shape_.clear();
+        return false;
+    }
+    if (shown_ && shape == shape_) return false;
+    classic::dropLater(shown_.data());
+    shape_ = shape;
+    return true;
+}
+
 } // namespace kavo

@@ -1,7 +1,9 @@
 // The result panel of a classic match round: the trophy in its burst for a win, else a gold handshake
-// (draw) or game controller (any other end), scaling in; the title, the score line and "Play again".
+// (draw) or game controller (any other end), scaling in; the title, the score line and "Play again";
+// and the place under both classic stages' boards where the result of a round shows.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +44,22 @@ private:
     QPushButton* again_;
     VeradAnimation* scale_;
     bool started_ = false;
+};
+
+// Where a stage shows the result of its round, under the board: nothing while the round is playing, and
+// a result made anew only when what it shows changed, so a redraw with the same outcome keeps it (and its
+// animation) as it is.
+class ClassicResultSlot final {
+public:
+    // Whether a result of this shape is to be made and handed to `show`: false while the round is playing
+    // (the shown one goes) or while one of the same shape shows; else the shown one goes first.
+    [[nodiscard]] bool renew(const QString& status, const QString& shape);
+    void show(QWidget* result) { shown_ = result; }
+    [[nodiscard]] QWidget* shown() const { return shown_; }
+
+private:
+    QPointer<QWidget> shown_;
+    QString shape_;
 };
 
 } // namespace kavo

@@ -38,6 +38,7 @@ constexpr double kBoardMax = 540;
 constexpr double kBoardPadding = 8;
 constexpr double kCellGap = 3;
 constexpr double kBoardShadow = 4; // room around the board for its soft shadow
+constexpr double kBoardLeast = 180; // the board shrinks to fit the space down to this side, then the page scrolls
 
 QString numberText(std::optional<double> value, const QString& absent)
 {
@@ -157,8 +158,7 @@ struct KavoMatchStage::Parts {
     GameLineText* status = nullptr;
     VeradCircleButton* hint = nullptr;
     GameLineText* reshuffle = nullptr;
-    QPointer<KavoClassicResult> result;
-    QString resultShape;
+    ClassicResultSlot result;
 };
 
 KavoMatchStage::KavoMatchStage(AppState& state, KavoMatchConfig config, QWidget* parent)
@@ -381,6 +381,8 @@ void KavoMatchStage::render()
     renderBoard();
     renderStatus();
     renderResult();
+    // The board fits what the parts above and below it now take.
+    placeBoard();
 }
 
 void KavoMatchStage::renderHeader()
@@ -497,7 +499,15 @@ void KavoMatchStage::placeBoard()
     options.minExtent = 0;
     const double available = std::max(0.0, double(width()) - 2 * kBoardShadow);
     double side = std::min(available, kBoardMax);
-    if (VeradBoardBounds::of(this)) side = std::min(side, veradBoardExtent(this, view, options));
+    const std::optional<QSizeF> bounds = VeradBoardBounds::of(this);
+    if (bounds) side = std::min(side, veradBoardExtent(this, view, options));
+    // The header, the rows, the status and the result keep their heights; the board takes what is left of
+    // the space, so a finished round shows whole without scrolling (within reason: a board stays playable).
+    const double tall = bounds ? bounds->height() : view.viewHeight;
+    if (tall > 0) {
+        const double rest = std::max(0, p.column->sizeHint().height() - (p.board->isHidden() ? 0 : p.board->minimumHeight()));
+        side = std::min(side, std::max(kBoardLeast, tall - rest - 2 * kBoardShadow));
+    }
     const int rows = int(p.cells.size()) / kColumns;
     const double cellSide = std::max(0.0, (side - 2 * kBoardPadding - (kColumns - 1) * kCellGap) / kColumns);
     const double height = 2 * kBoardPadding + rows * cellSide + (rows - 1) * kCellGap;
@@ -540,11 +550,6 @@ void KavoMatchStage::renderResult()
 {
     Parts& p = *parts_;
     const QString status = textAt(position(), "status");
-    if (status == u"playing") {
-        dropLater(p.result.data());
-        p.resultShape.clear();
-        return;
-    }
     const bool teamWin = textAt(position(), "winner") == u"team";
     const std::optional<int> winnerSeat = intAt(position(), "winner");
     const bool won = status == u"won" && (teamWin || (winnerSeat && *winnerSeat == config_.mySeat));
@@ -560,16 +565,15 @@ void KavoMatchStage::renderResult()
         title = classicGameText(state_, won ? QStringLiteral("win") : QStringLiteral("lose"));
     const bool again = config_.live && static_cast<bool>(config_.onAgain);
     const QString shape = QStringLiteral("%1|%2|%3|%4|%5").arg(int(won)).arg(int(draw)).arg(scoreLine, title).arg(int(again));
-    if (p.result && shape == p.resultShape) return;
-    dropLater(p.result.data());
-    p.resultShape = shape;
+    if (!p.result.renew(status, shape)) return;
     std::function<void()> onAgain;
     if (again) onAgain = [this] {
         const std::function<void()> ask = config_.onAgain;
         if (ask) ask();
     };
-    p.result = new KavoClassicResult(state_, won, draw, scoreLine, title, std::move(onAgain), this);
-    p.column->insertWidget(p.column->count() - 1, p.result);
+    auto* result = new KavoClassicResult(state_, won, draw, scoreLine, title, std::move(onAgain), this);
+    p.result.show(result);
+    p.column->insertWidget(p.column->count() - 1, result);
 }
 
 void KavoMatchStage::resizeEvent(QResizeEvent* event)

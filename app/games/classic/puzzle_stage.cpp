@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "games/classic/classic_art.h"
 #include "games/classic/classic_position.h"
+#include "games/classic/classic_result.h"
 #include "games/classic/game_motion.h"
 #include "games/classic/puzzle_board.h"
 #include "games/room/room_feedback.h"
@@ -103,8 +104,7 @@ struct KavoPuzzleStage::Parts {
     QHBoxLayout* switches = nullptr;
     KavoPuzzleBoard* board = nullptr;
     SendingLine* sending = nullptr;
-    QPointer<QWidget> result;
-    QString resultShape;
+    ClassicResultSlot result;
 };
 
 KavoPuzzleStage::KavoPuzzleStage(AppState& state, KavoPuzzleConfig config, QWidget* parent)
@@ -227,18 +227,10 @@ void KavoPuzzleStage::render()
 void KavoPuzzleStage::renderResult()
 {
     Parts& p = *parts_;
-    const QString status = textAt(position(), "status");
-    if (status == u"playing") {
-        dropLater(p.result.data());
-        p.resultShape.clear();
-        return;
-    }
     const bool coop = textAt(position(), "mode") == u"cooperative";
     const bool again = static_cast<bool>(config_.onAgain);
     const QString shape = QStringLiteral("%1|%2|%3").arg(int(config_.won)).arg(int(coop)).arg(int(again));
-    if (p.result && shape == p.resultShape) return;
-    dropLater(p.result.data());
-    p.resultShape = shape;
+    if (!p.result.renew(textAt(position(), "status"), shape)) return;
     const bool reduce = classicReduceMotion(state_, this);
 
     auto* block = new GameScaleIn(0.94, std::chrono::milliseconds(200), reduce, this);
@@ -269,6 +261,7 @@ void KavoPuzzleStage::renderResult()
         });
         layout->addWidget(button, 0, Qt::AlignHCenter);
     }
+    p.result.show(block);
     p.column->insertWidget(p.column->count() - 1, block);
 }
 

@@ -31,6 +31,7 @@
 #include "verad/verad_reflow_grid.h"
 #include "verad/verad_route_still.h"
 #include "verad/verad_slot_rows.h"
+#include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
@@ -107,6 +108,7 @@ CommunityGameHallPage::CommunityGameHallPage(SocialController& social, bool sele
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    VeradStyle::applyTo(scroll_->verticalScrollBar()); // the slim bar, whatever the platform's style
     scroll_->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll_);
     fold_ = new VeradFoldAware([this](VeradFoldAware&, std::optional<double>) { rebuild(); });
@@ -472,7 +474,8 @@ void CommunityGameHallPage::redraw()
     roomsTitle_.clear();
     header_->setVisible(builtVisible_);
     if (!builtVisible_) return;
-    const double width = std::max(0, scroll_->viewport()->width());
+    // Room for the bar is kept whether it shows or not: content that grows to need it is not cut.
+    const double width = std::max(0, scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width());
     const double contentWidth = std::max(0.0, width - 40);
     auto* content = new QWidget(column_);
     content->setObjectName(QStringLiteral("game-hall-content"));
@@ -512,7 +515,8 @@ void CommunityGameHallPage::redraw()
         if (w->objectName().startsWith(u"game-rooms-") || w->objectName().startsWith(u"game-room-")) continue;
         chain << w;
     }
-    if (grid_)
+    // A grid kept aside while the hall shows no games (it waits out of the tree) is not in the order.
+    if (grid_ && content->isAncestorOf(grid_))
         for (const QString& id : grid_->items())
             if (QWidget* card = grid_->itemWidget(id)) chain << card;
     for (QWidget* w : content->findChildren<QWidget*>())

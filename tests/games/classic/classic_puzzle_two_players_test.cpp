@@ -1,7 +1,10 @@
 // Two people finish a classic puzzle room together: the host's and the guest's room pages on the fake
 // game server, joining and getting ready through their buttons, the host starting, and the two swapping
-// in turn by clicking cells until both pages show the joint completion with Play again.
+// in turn by clicking cells until both pages show the joint completion with Play again; and the same
+// from the halls, the host creating the room from its card and inviting from the waiting room, the guest
+// opening it from the invitation her hall shows.
 #include "games/classic/classic_games.h"
+#include "games/hall/community_game_hall_page.h"
 #include "games/classic/puzzle_stage.h"
 #include "games/shell/game_registries.h"
 #include "home/home_views.h"
@@ -9,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace kavo::test {
 namespace {
@@ -23,7 +27,8 @@ protected:
         new VeradThemeScope(&guestWindow, std::make_shared<VeradAppTheme>(veradThemeData(VeradTokens::dark(), KavoThemeAccents{})));
         guestNavigator = new VeradNavigator(&guestWindow);
         guestNavigator->setGeometry(guestWindow.rect());
-        guestNavigator->pushPage(new QWidget, QStringLiteral("home"), VeradRouteOptions{.instant = true});
+        guestHome = new QWidget;
+        guestNavigator->pushPage(guestHome, QStringLiteral("home"), VeradRouteOptions{.instant = true});
         new VeradOverlayHost(&guestWindow);
         guestWindow.show();
     }
@@ -63,9 +68,70 @@ protected:
         const Json& room = *p->session().room();
         return puzzleTilesOf(room["position"]["tiles"]);
     }
+    // In turn: the player whose turn it is puts the first misplaced piece where it belongs, until both pages
+    // show the joint completion with Play again.
+    void solveInTurns()
+    {
+        int turns = 0;
+        for (; turns < 12 && tilesOn(page) != std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}; ++turns) {
+            CommunityGameRoomPage* player = turns % 2 == 0 ? page.data() : guestPage;
+            const std::vector<int> tiles = tilesOn(player);
+            ASSERT_EQ(tiles.size(), 9u);
+            int cell = 0;
+            while (tiles[std::size_t(cell)] == cell) ++cell;
+            const int home = int(std::find(tiles.begin(), tiles.end(), cell) - tiles.begin());
+            click(player, QStringLiteral("game-cell-%1").arg(cell));
+            click(player, QStringLiteral("game-cell-%1").arg(home));
+            both();
+            EXPECT_EQ(tilesOn(guestPage), tilesOn(page));
+        }
+        EXPECT_GT(turns, 1); // both played
+        for (CommunityGameRoomPage* p : {page.data(), guestPage}) {
+            auto* title = p->findChild<QLabel*>(QStringLiteral("puzzle-result-title"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), QStringLiteral("Together, complete!"));
+            auto* again = p->findChild<QPushButton*>(QStringLiteral("puzzle-again"));
+            ASSERT_NE(again, nullptr);
+            EXPECT_TRUE(again->isEnabled());
+        }
+    }
+    // A hall page in the first route of a window, selected and loaded.
+    static CommunityGameHallPage* hallIn(QWidget* home, SocialController& social)
+    {
+        auto* hall = new CommunityGameHallPage(social, true, home);
+        hall->setGeometry(home->rect());
+        hall->show();
+        EXPECT_TRUE(pumpUntil([hall] {
+            VeradFrames::pump();
+            return !hall->loading() && !hall->games().empty();
+        }));
+        return hall;
+    }
+    // Clicks the hall's element once the hall shows it.
+    static void tapInHall(CommunityGameHallPage* hall, const QString& key)
+    {
+        ASSERT_TRUE(pumpUntil([&] {
+            VeradFrames::pump();
+            auto* shown = hall->findChild<QAbstractButton*>(key);
+            return shown && shown->isVisible() && shown->isEnabled();
+        })) << key.toStdString();
+        hall->findChild<QAbstractButton*>(key)->click();
+    }
+    // The room page the navigator shows once its room is loaded.
+    static CommunityGameRoomPage* roomShownBy(VeradNavigator* shown)
+    {
+        CommunityGameRoomPage* room = nullptr;
+        EXPECT_TRUE(pumpUntil([&] {
+            VeradFrames::pump();
+            room = shown->currentName() == u"game-room" ? qobject_cast<CommunityGameRoomPage*>(shown->currentPage()) : nullptr;
+            return room && room->session().room().has_value();
+        }));
+        return room;
+    }
 
     QWidget guestWindow;
     VeradNavigator* guestNavigator = nullptr;
+    QWidget* guestHome = nullptr;
     CommunityGameRoomPage* guestPage = nullptr;
 };
 
@@ -101,29 +167,51 @@ TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
     ASSERT_NE(page->findChild<KavoPuzzleStage*>(), nullptr);
     ASSERT_NE(guestPage->findChild<KavoPuzzleStage*>(), nullptr);
 
-    // In turn: the player whose turn it is puts the first misplaced piece where it belongs.
-    int turns = 0;
-    for (; turns < 12 && tilesOn(page) != std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}; ++turns) {
-        CommunityGameRoomPage* player = turns % 2 == 0 ? page.data() : guestPage;
-        const std::vector<int> tiles = tilesOn(player);
-        ASSERT_EQ(tiles.size(), 9u);
-        int cell = 0;
-        while (tiles[std::size_t(cell)] == cell) ++cell;
-        const int home = int(std::find(tiles.begin(), tiles.end(), cell) - tiles.begin());
-        click(player, QStringLiteral("game-cell-%1").arg(cell));
-        click(player, QStringLiteral("game-cell-%1").arg(home));
-        both();
-        EXPECT_EQ(tilesOn(guestPage), tilesOn(page));
-    }
-    EXPECT_GT(turns, 1); // both played
-    for (CommunityGameRoomPage* p : {page.data(), guestPage}) {
-        auto* title = p->findChild<QLabel*>(QStringLiteral("puzzle-result-title"));
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), QStringLiteral("Together, complete!"));
-        auto* again = p->findChild<QPushButton*>(QStringLiteral("puzzle-again"));
-        ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(again->isEnabled());
-    }
+    solveInTurns();
+}
+
+TEST_F(ClassicPuzzleTwoPlayers, TheHostCreatesTheRoomInTheHallAndTheGuestAcceptsTheInvitationItShowsHer)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
+    CommunityGameHallPage* hostHall = hallIn(home, *me->social);
+    CommunityGameHallPage* guestHall = hallIn(guestHome, *guest.social);
+
+    // The host's card of the puzzle creates the room and opens its waiting room.
+    tapInHall(hostHall, QStringLiteral("game-") + QString::fromLatin1(gameserver::classicPuzzleGameId));
+    page = roomShownBy(navigator);
+    ASSERT_NE(page, nullptr);
+    navigator->finishTransition();
+    ASSERT_EQ(model.roomIds().size(), 1);
+    const QString id = model.roomIds().front();
+    EXPECT_EQ((*page->session().room())["phase"], "waiting");
+
+    // The host invites Ana from the waiting room's member picker.
+    click(page, QStringLiteral("game-invite"));
+    ASSERT_TRUE(pumpUntil([this] { return host->findChild<QAbstractButton*>(QStringLiteral("social-member-ana")) != nullptr; }));
+    host->findChild<QAbstractButton*>(QStringLiteral("social-member-ana"))->click();
+    ASSERT_TRUE(pumpUntil([this, &id] {
+        const std::optional<Json> room = model.room(id, QStringLiteral("ana"));
+        return room && (*room)["invited"] == true;
+    }));
+
+    // Her hall, refreshed with F5, shows the invitation, and the invitation opens the room.
+    QTest::keyClick(guestHall, Qt::Key_F5);
+    tapInHall(guestHall, QStringLiteral("game-invites"));
+    guestPage = roomShownBy(guestNavigator);
+    ASSERT_NE(guestPage, nullptr);
+    guestNavigator->finishTransition();
+    EXPECT_EQ((*guestPage->session().room())["id"], id.toStdString());
+    both();
+
+    click(guestPage, QStringLiteral("game-join"));
+    both();
+    click(guestPage, QStringLiteral("game-ready"));
+    both();
+    click(page, QStringLiteral("game-start"));
+    both();
+    ASSERT_NE(guestPage->findChild<KavoPuzzleStage*>(), nullptr);
+    solveInTurns();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/games/classic/classic_stage_fixture.h"
 #include "tests/support/gate.h"
 #include "verad/verad_animation_scope.h"
+#include "verad/verad_board_bounds.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -293,6 +294,25 @@ TEST_F(MatchStage, ResultTitlesFollowTheOutcome)
     EXPECT_FALSE(stage->findChild<QWidget*>(QStringLiteral("match-reshuffle"))->isHidden());
     stage->setConfig(config(classicPosition("match_playing")));
     EXPECT_EQ(stage->findChild<KavoClassicResult*>(), nullptr);
+}
+
+TEST_F(MatchStage, AFinishedRoundShowsWholeInTheSpaceItIsGiven)
+{
+    const auto boardSide = [this] { return stage->findChild<QWidget*>(QStringLiteral("match-board"))->width(); };
+    // The room page publishes its stage area; the board gives way to the result under it.
+    auto* bounds = new VeradBoardBounds(stageHost, QSizeF(388, 820));
+    show(classicPosition("match_playing"));
+    const int playing = boardSide();
+    EXPECT_LE(stage->sizeHint().height(), 820);
+    show(classicPosition("match_won"));
+    EXPECT_LE(stage->sizeHint().height(), 820);
+    EXPECT_LT(boardSide(), playing);
+    // Without published bounds the window's height is the space.
+    delete bounds;
+    window.resize(420, 860);
+    stageHost->setGeometry(window.rect());
+    show(classicPosition("match_won"));
+    EXPECT_LE(stage->sizeHint().height(), 860);
 }
 
 TEST_F(MatchStage, EmptyAndMalformedPositionsDrawWhatTheyCan)

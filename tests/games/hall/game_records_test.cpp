@@ -108,7 +108,7 @@ TEST_F(GameRecords, AFailureBeforeTheFirstAnswerOffersRetryAndOneAfterItKeepsThe
     EXPECT_NE(page->findChild<QPushButton*>(QStringLiteral("game-records-more")), nullptr);
 }
 
-TEST(GameRecordsTime, ARecordShowsTheComputersLocalTime)
+TEST_F(GameRecords, ARecordShowsTheComputersLocalTime)
 {
     const QByteArray before = qgetenv("TZ");
     const struct {

@@ -10,6 +10,8 @@
 namespace kavo::test {
 namespace {
 
+using HallLists = HallTest;
+
 QStringList idsOf(const std::vector<Json>& items)
 {
     QStringList ids;
@@ -17,7 +19,7 @@ QStringList idsOf(const std::vector<Json>& items)
     return ids;
 }
 
-TEST(HallLists, TheGridKeepsItsOrderLeavesOutVariantsAndDelistedGamesAndPutsUnknownIdsLast)
+TEST_F(HallLists, TheGridKeepsItsOrderLeavesOutVariantsAndDelistedGamesAndPutsUnknownIdsLast)
 {
     const std::vector<Json> games{hallGame("zeta", "board", "Zeta"),    hallGame("hex", "hex", "Hex"),
                                   hallGame("renju", "stones", "Renju"), hallGame("alpha", "board", "Alpha"),
@@ -30,7 +32,7 @@ TEST(HallLists, TheGridKeepsItsOrderLeavesOutVariantsAndDelistedGamesAndPutsUnkn
     EXPECT_EQ(idsOf(hallFilteredGames(hall, QStringLiteral("card_games"))), QStringList{"doudizhu"});
 }
 
-TEST(HallLists, ACategoryThatLosesItsLastGameFallsBackToAll)
+TEST_F(HallLists, ACategoryThatLosesItsLastGameFallsBackToAll)
 {
     const std::vector<Json> boards{hallGame("chess", "chess", "Chess")};
     EXPECT_EQ(veradGameCategoriesFor(boards), (QStringList{"all", "board_games"}));
@@ -39,7 +41,7 @@ TEST(HallLists, ACategoryThatLosesItsLastGameFallsBackToAll)
     EXPECT_EQ(hallActiveCategory(both, QStringLiteral("card_games")), QStringLiteral("card_games"));
 }
 
-TEST(HallLists, TheRoomsOfTheQuickCardsAndTheRoomList)
+TEST_F(HallLists, TheRoomsOfTheQuickCardsAndTheRoomList)
 {
     const std::vector<Json> games{hallGame("chess", "chess", "Chess"), hallGame("halma", "board", "Halma"),
                                   hallGame("renju", "stones", "Renju")};
@@ -69,9 +71,7 @@ TEST(HallLists, TheRoomsOfTheQuickCardsAndTheRoomList)
     for (const auto& f : filters) EXPECT_EQ(idsOf(hallFilteredRooms(games, rooms, QString::fromLatin1(f.filter))), f.ids) << f.filter;
 }
 
-using HallListsPage = HallTest;
-
-TEST_F(HallListsPage, TheQuickCardsFollowTheRoomsAndTheRecordsFlag)
+TEST_F(HallLists, TheQuickCardsFollowTheRoomsAndTheRecordsFlag)
 {
     answer["records"] = true;
     answer["rooms"] = Json::array({hallRoom("r1", "chess", "playing", {{"my_seat", 0}}),
@@ -98,7 +98,7 @@ TEST_F(HallListsPage, TheQuickCardsFollowTheRoomsAndTheRecordsFlag)
     EXPECT_NE(inHall(QStringLiteral("game-room-r3")), nullptr);
 }
 
-TEST_F(HallListsPage, ACategoryThatEmptiesShowsAllAndComesBackWithItsGames)
+TEST_F(HallLists, ACategoryThatEmptiesShowsAllAndComesBackWithItsGames)
 {
     makeHall();
     hall->setCategory(QStringLiteral("card_games"));
@@ -117,15 +117,39 @@ TEST_F(HallListsPage, ACategoryThatEmptiesShowsAllAndComesBackWithItsGames)
     EXPECT_EQ(inHall<VeradFilterBar>(QStringLiteral("game-hall-sliver-categories"))->selected(), QStringLiteral("card_games"));
 }
 
-TEST_F(HallListsPage, AnEmptyRoomListShowsItsNoteAndAnEmptyHallItsEmptyState)
+// The warnings Qt prints while it lives.
+class QtWarnings final {
+public:
+    QtWarnings() : previous_(qInstallMessageHandler(&QtWarnings::record)) { caught().clear(); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    [[nodiscard]] static QStringList& caught()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg) caught() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(HallLists, AnEmptyRoomListShowsItsNoteAndAnEmptyHallItsEmptyState)
 {
     makeHall();
     EXPECT_NE(inHall(QStringLiteral("game-rooms-empty")), nullptr);
+    // The grid waits out of the tree meanwhile: its cards are not chained into the keyboard's order.
+    const QtWarnings warnings;
     answer["games"] = Json::array();
     fireAndForget(hall->load(true), "a load");
     settleHall();
     EXPECT_NE(inHall(QStringLiteral("game-hall-empty")), nullptr);
     EXPECT_EQ(inHall(QStringLiteral("game-grid")), nullptr);
+    EXPECT_TRUE(QtWarnings::caught().filter(QStringLiteral("setTabOrder")).isEmpty()) << QtWarnings::caught().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -11,9 +11,8 @@
 namespace kavo::test {
 namespace {
 
-using HallOpening = HallTest;
-
-class HallOpeningEntries : public HallTest {
+// The tests may register entries of their own.
+class HallOpening : public HallTest {
 protected:
     void TearDown() override
     {
@@ -112,7 +111,7 @@ TEST_F(HallOpening, AnUnavailableCardCannotBeTappedAndAnUnknownGameIsCreatedAtOn
     EXPECT_FALSE(creations().front().contains("options"));
 }
 
-TEST_F(HallOpeningEntries, DoudizhuBotsCreateTwoComputerSeatsWhileChessOpensItsComputerPage)
+TEST_F(HallOpening, DoudizhuBotsCreateTwoComputerSeatsWhileChessOpensItsComputerPage)
 {
     int computerPages = 0;
     GameHallEntry chess;

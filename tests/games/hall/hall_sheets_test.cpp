@@ -8,6 +8,8 @@
 namespace kavo::test {
 namespace {
 
+using HallSheets = HallTest;
+
 GameSheetExtra handicap()
 {
     GameSheetExtra extra;
@@ -24,7 +26,7 @@ GameSheetExtra handicap()
     return extra;
 }
 
-TEST(HallSheets, FittingMovesAChoiceThatIsNotOfferedToTheLastOptionAndKeepsTheRest)
+TEST_F(HallSheets, FittingMovesAChoiceThatIsNotOfferedToTheLastOptionAndKeepsTheRest)
 {
     const std::vector<GameSheetExtra> extras{handicap()};
     const struct {
@@ -39,7 +41,7 @@ TEST(HallSheets, FittingMovesAChoiceThatIsNotOfferedToTheLastOptionAndKeepsTheRe
     }
 }
 
-TEST(HallSheets, TheAnswerHoldsTheClockThenTheVariantThenTheExtras)
+TEST_F(HallSheets, TheAnswerHoldsTheClockThenTheVariantThenTheExtras)
 {
     const std::vector<GameSheetExtra> extras{handicap()};
     const Json all = timeControlAnswer(true, QStringLiteral("move60"), QStringLiteral("go_9"), extras, Json{{"handicap", 2}});
@@ -48,7 +50,7 @@ TEST(HallSheets, TheAnswerHoldsTheClockThenTheVariantThenTheExtras)
     EXPECT_EQ(noClock.dump(), R"({"variant":"east"})");
 }
 
-TEST(HallSheets, SheetTextsReadTheirLanguageAndEnglishOutsideTheNine)
+TEST_F(HallSheets, SheetTextsReadTheirLanguageAndEnglishOutsideTheNine)
 {
     EXPECT_EQ(gameModeSheetTextFor(u"en", QStringLiteral("tc_rapid")), QStringLiteral("Rapid · 10 min + 5 s"));
     EXPECT_EQ(gameModeSheetTextFor(u"de", QStringLiteral("create_invite")), QStringLiteral("Erstellen und einladen"));
@@ -56,9 +58,7 @@ TEST(HallSheets, SheetTextsReadTheirLanguageAndEnglishOutsideTheNine)
     EXPECT_EQ(gameModeSheetTextFor(u"it", QStringLiteral("friends")), QStringLiteral("Invite a friend"));
 }
 
-using HallSheetsShown = HallTest;
-
-TEST_F(HallSheetsShown, ConfirmingUntouchedGivesMove60RandomColoursTheFirstVariantAndTheFittedExtras)
+TEST_F(HallSheets, ConfirmingUntouchedGivesMove60RandomColoursTheFirstVariantAndTheFittedExtras)
 {
     TimeControlSheetOptions options;
     options.variants = {{QStringLiteral("go_9"), QStringLiteral("9 × 9")}, {QStringLiteral("go_19"), QStringLiteral("19 × 19")}};
@@ -80,7 +80,7 @@ TEST_F(HallSheetsShown, ConfirmingUntouchedGivesMove60RandomColoursTheFirstVaria
     EXPECT_FALSE(dismissed->value->has_value());
 }
 
-TEST_F(HallSheetsShown, TheBotsChoiceReplacesTheComputerAndASubtitleReplacesTheLevels)
+TEST_F(HallSheets, TheBotsChoiceReplacesTheComputerAndASubtitleReplacesTheLevels)
 {
     auto* host = VeradOverlayHost::of(home);
     const struct {

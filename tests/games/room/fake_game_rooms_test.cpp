@@ -41,6 +41,13 @@ protected:
         EXPECT_TRUE(reply.has_value()) << path.toStdString();
         return reply.value_or(GameRoomsReply{0, Json()});
     }
+    Json recordsOf(const char* token, const QString& query)
+    {
+        const std::optional<GameRoomsReply> reply =
+            model.handle(GameRoomsRequest{"GET", QStringLiteral("/social/games/records"), query, QByteArray("Bearer ") + token, {}});
+        EXPECT_TRUE(reply && reply->status == 200);
+        return reply ? reply->body : Json();
+    }
     GameRoomsReply act(const QString& roomId, const char* token, const Json& action, std::int64_t revision,
                        const QString& operation = QString())
     {
@@ -52,7 +59,7 @@ protected:
     Json playingPuzzle()
     {
         const Json created = call("POST", QStringLiteral("/social/games"), "tok-a",
-                                  Json{{"operation_id", "make-1"}, {"game_id", gameserver::classicPuzzleGameId}}).body;
+                                  Json{{"operation_id", QStringLiteral("make-%1").arg(++ops)}, {"game_id", gameserver::classicPuzzleGameId}}).body;
         const QString id = jsonString(created["room"]["id"]).value();
         std::int64_t revision = created["room"]["revision"].get<std::int64_t>();
         for (const auto& [token, action] : std::vector<std::pair<const char*, Json>>{
@@ -234,7 +241,17 @@ TEST_F(FakeGameRooms, ThePuzzleIsNeverDealtSolvedAndIsWonByTheTeam)
     EXPECT_EQ(room["position"]["status"], "won");
     EXPECT_EQ(room["position"]["winner"], "team");
     EXPECT_EQ(room["position"]["moves"], swaps);
-    EXPECT_EQ(call("GET", QStringLiteral("/social/games/records"), "tok-b").body["records"].size(), 1u);
+    // Both players' records count the win, in the shape the records page reads.
+    for (const char* token : {"tok-a", "tok-b"}) {
+        const Json records = recordsOf(token, QStringLiteral("limit=20"));
+        EXPECT_EQ(records["summary"], (Json{{"wins", 1}, {"losses", 0}, {"draws", 0}, {"total", 1}})) << token;
+        EXPECT_EQ(records["by_game"], Json::array({Json{{"game_id", gameserver::classicPuzzleGameId}, {"total", 1}, {"wins", 1},
+                                                        {"losses", 0}, {"draws", 0}}}));
+        ASSERT_EQ(records["recent"].size(), 1u);
+        EXPECT_EQ(records["recent"][0]["my_outcome"], "win");
+        EXPECT_EQ(records["recent"][0]["ended_at"], clock.now().micros() / 1000);
+        EXPECT_FALSE(records.contains("next_before"));
+    }
 
     // A rematch invites the other player into a new room that names the old one.
     const Json rematch = call("POST", QStringLiteral("/social/games"), "tok-b",
@@ -245,6 +262,32 @@ TEST_F(FakeGameRooms, ThePuzzleIsNeverDealtSolvedAndIsWonByTheTeam)
                                Json{{"game_id", gameserver::classicPuzzleGameId}, {"previous_room_id", id}, {"operation_id", "again"}}).body;
     EXPECT_EQ(repeated["room"]["id"], rematch["room"]["id"]);
     EXPECT_EQ(model.roomIds().size(), 2);
+}
+
+TEST_F(FakeGameRooms, RecordsComeAPageAtATimeBeforeTheCursorWhileTheTotalsCountEveryCountedGame)
+{
+    // Three puzzles the host leaves: finished, but not counted.
+    for (int room = 0; room < 3; ++room) {
+        const Json playing = playingPuzzle();
+        ASSERT_EQ(act(jsonString(playing["id"]).value(), "tok-a", Json{{"type", "leave"}}, playing["revision"].get<std::int64_t>()).status,
+                  200);
+        clock.advance(std::chrono::seconds(1));
+    }
+    const Json first = recordsOf("tok-b", QStringLiteral("limit=2"));
+    EXPECT_EQ(first["summary"], (Json{{"wins", 0}, {"losses", 0}, {"draws", 0}, {"total", 0}}));
+    EXPECT_EQ(first["by_game"], Json::array());
+    ASSERT_EQ(first["recent"].size(), 2u);
+    EXPECT_EQ(first["recent"][0]["my_outcome"], "abandoned");
+    // Newest first.
+    EXPECT_GT(first["recent"][0]["ended_at"].get<std::int64_t>(), first["recent"][1]["ended_at"].get<std::int64_t>());
+    ASSERT_TRUE(first.contains("next_before"));
+    const Json second = recordsOf("tok-b", QStringLiteral("limit=2&before=") + QString::number(first["next_before"].get<std::int64_t>()));
+    ASSERT_EQ(second["recent"].size(), 1u);
+    EXPECT_LT(second["recent"][0]["ended_at"].get<std::int64_t>(), first["recent"][1]["ended_at"].get<std::int64_t>());
+    EXPECT_FALSE(second.contains("next_before"));
+    EXPECT_EQ(second["summary"], first["summary"]);
+    // Someone without a finished game has an empty record.
+    EXPECT_EQ(recordsOf("tok-c", QString())["recent"], Json::array());
 }
 
 TEST_F(FakeGameRooms, RoutesAndEventsSocketsOverLoopback)
