@@ -60,7 +60,7 @@ protected:
 TEST_F(BubbleTest, TheMenuOffersWhatAppliesToTheMessage)
 {
     ConversationNeighbours neighbours;
-    neighbours.shareMessage = [](AppState&, const ChatMessage&) {};
+    neighbours.shareMessage = [](AppState&, QWidget*, const ChatMessage&) {};
     neighbours.isGameCard = [](const QString& body) { return body.startsWith(QStringLiteral("GAME:")); };
     registerConversationNeighbours(neighbours);
 
