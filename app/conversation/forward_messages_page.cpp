@@ -183,7 +183,11 @@ bool ForwardMessagesPage::accessible()
 void ForwardMessagesPage::rebuildRows()
 {
     while (QLayoutItem* item = rows_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        // Out of sight at once; deleted later, as the row's own click may be the caller.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     AppState& state = context_.state;
