@@ -131,6 +131,16 @@ void ChatComposerField::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
     if (QWidget* bar = parentWidget()) bar->update();
+    emit focusGained();
+}
+
+void insertChatEmoji(ChatComposerField& field, const QString& emoji)
+{
+    QTextCursor cursor = field.textCursor();
+    const int length = static_cast<int>(field.toPlainText().size());
+    if (cursor.isNull() || cursor.anchor() > length || cursor.position() > length) cursor.movePosition(QTextCursor::End);
+    cursor.insertText(emoji);
+    field.setTextCursor(cursor);
 }
 
 void ChatComposerField::focusOutEvent(QFocusEvent* event)

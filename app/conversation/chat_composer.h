@@ -40,6 +40,8 @@ public:
 signals:
     // Enter without modifiers outside a composition, on a text that is not blank.
     void submitted();
+    // The field took the focus (the emoji panel closes then).
+    void focusGained();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,6 +120,10 @@ private:
     VeradRoundButton* send_;
     Mode mode_ = Mode::disabled;
 };
+
+// Replaces the field's selection with the emoji (at the end when the field has no valid selection) and puts
+// the caret after it.
+void insertChatEmoji(ChatComposerField& field, const QString& emoji);
 
 // Gives the composer's field the focus, or, when it has it already, asks the platform to show its
 // on-screen keyboard.

@@ -66,6 +66,8 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
 
 ChatScreen::~ChatScreen()
 {
+    // A media round waiting to compose ends; it deletes its own files.
+    completeComposerAccess(false);
     readDeleteTimer_.stop();
     noticeTimer_.stop();
     highlightTimer_.stop();
@@ -434,6 +436,7 @@ void ChatScreen::lifecycleChanged(int lifecycle)
         attended_ = false;
     if (state == AppLifecycleState::resumed) {
         if (canAcknowledgeVisibleMessages()) attended_ = true;
+        if (canCompose()) completeComposerAccess(true);
         requestLoad();
     }
 }
@@ -455,6 +458,7 @@ void ChatScreen::stateChanged()
     AppState& state = context_.state;
     if (state.disposed()) return;
     if (!ownsConversation()) {
+        completeComposerAccess(false);
         signedOut();
         return;
     }
@@ -469,6 +473,7 @@ void ChatScreen::stateChanged()
     }
     rebuildHeader();
     refreshPinnedBar();
+    if (canCompose()) completeComposerAccess(true);
     if (canAcknowledgeVisibleMessages()) {
         attended_ = true;
         if (hasExpiredReadMessages(context_.clock.now())) {

@@ -8,8 +8,10 @@
 
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
+#include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
+#include "session/external_shared_file.h"
 #include "session/screen_context.h"
 #include "store/message_window.h"
 
@@ -33,6 +35,10 @@ class QVBoxLayout;
 namespace kavo {
 
 class ChatInlineNotice;
+class ComposerAccessWaiter;
+struct ChatMediaRound;
+class MediaSendOperation;
+class PersonalizedEmojiPanel;
 class ChatSelectionBar;
 class ReplyPreview;
 class VeradPinnedBar;
@@ -123,8 +129,22 @@ public:
     void send();
     [[nodiscard]] const std::optional<QString>& replyTarget() const { return replyTarget_; }
     void setReplyTarget(std::optional<QString> messageId);
-    // Puts a pending shared text into the composer when the page is in front.
+    // Puts a pending shared text into the composer when the page is in front, and offers pending shared files
+    // for sending once per share.
     void applyPendingExternalShareToInput();
+
+    // Sending media: the attachment panel, one media round from picking to the outbox (one at a time), the
+    // wait until composing is allowed again, the emoji panel under the composer, stickers and calls.
+    void showMediaPicker();
+    QCoro::Task<void> pickAndSendMedia(MediaPickerAction action, QList<ExternalSharedFile> externalFiles = {},
+                                       std::optional<QString> externalShareId = std::nullopt);
+    QCoro::Task<bool> awaitComposerAccess();
+    void toggleEmojiPanel();
+    QCoro::Task<void> sendSticker(QString file);
+    void startCall(bool video);
+    [[nodiscard]] bool mediaBusy() const { return mediaBusy_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emojiOpen_; }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
 
     // Selection and the message actions.
     [[nodiscard]] const QSet<QString>& selection() const { return selection_; }
@@ -136,6 +156,8 @@ public:
     QCoro::Task<void> editMessage(ChatMessage message);
     QCoro::Task<void> recallMessage(ChatMessage message);
     void startReply(const ChatMessage& message);
+    // Opens the forward page for the messages unless one of them cannot be forwarded.
+    void forwardMessages(store::MessageList messages);
     QCoro::Task<void> setPinnedMessage(ChatMessage message);
     QCoro::Task<void> removePinnedMessage();
     QCoro::Task<void> jumpToPinnedMessage(QString messageId);
@@ -253,6 +275,14 @@ private:
     // Sending.
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void textLimitReached();
+    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
+    QCoro::Task<QList<ChatMediaDraft>> mediaRound(MediaPickerAction action, QList<ExternalSharedFile> externalFiles,
+                                                  std::optional<QString> externalShareId, ChatMediaRound& round);
+    void setMediaBusy(bool busy);
+    void setEmojiPanelOpen(bool open);
+    // Completes the composer-access waiter, after the current event, and drops it.
+    void completeComposerAccess(bool allowed);
+    [[nodiscard]] bool primarySession() const;
 
     // What the page shows.
     void buildPage();
@@ -331,6 +361,12 @@ private:
     int reopenCountSeen_ = 0;
     int rowsBuilt_ = 0;
 
+    // Sending media.
+    bool mediaBusy_ = false;
+    bool emojiOpen_ = false;
+    std::shared_ptr<ComposerAccessWaiter> composerAccess_;
+    std::optional<QString> handledShareId_;
+
     // The page's widgets.
     QVBoxLayout* column_ = nullptr;
     VeradConversationHeader* header_ = nullptr;
@@ -346,6 +382,7 @@ private:
     VeradJumpToLatest* jump_ = nullptr;
     HistoryPageButton* newerButton_ = nullptr;
     VeradComposer* composer_ = nullptr;
+    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
     ChatSelectionBar* selectionBar_ = nullptr;
     QShortcut* cancelSelectionKey_ = nullptr;
     QShortcut* deleteSelectionKey_ = nullptr;

@@ -10,6 +10,8 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_neighbours.h"
+#include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_conversation_header.h"
@@ -284,7 +286,19 @@ void ChatScreen::rebuildHeader()
         composing.send = [self] {
             if (self) self->send();
         };
+        if (!mediaBusy_)
+            composing.attach = [self] {
+                if (self) self->showMediaPicker();
+            };
         composing.voiceTooltip = v69Text(state, QStringLiteral("recordVoice"));
+        // The recorder is the voice feature's; without it the round button only sends.
+        if (conversationNeighbours().recordVoice)
+            composing.voice = [self] {
+                const auto& record = conversationNeighbours().recordVoice;
+                if (!self || !record || !self->canCompose()) return;
+                if (self->composer_) self->composer_->field()->clearFocus();
+                record(self->context_.state, self, self->currentContact());
+            };
         composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
             return limit->formatEditUpdate(before, after);
         }};
@@ -301,6 +315,9 @@ void ChatScreen::rebuildHeader()
             bodyColumn->addWidget(composer);
         }
         composer_ = composer;
+        connect(composer_->field(), &ChatComposerField::focusGained, this, [this] {
+            if (emojiOpen_) setEmojiPanelOpen(false);
+        });
         if (!held.isEmpty()) composer_->field()->setProgramText(held);
         if (focused) composer_->field()->setFocus(Qt::OtherFocusReason);
     }
@@ -513,6 +530,10 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
             if (self) self->selectMessage(held);
         };
     }
+    if (services_->forward && canForwardMessage(*message))
+        bubble.onForward = [self, message] {
+            if (self) self->forwardMessages({message});
+        };
     const bool replyable = canReplyToMessage(*message);
     const auto startReply = [self, held] {
         if (self) self->startReply(held);

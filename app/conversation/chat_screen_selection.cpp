@@ -4,6 +4,7 @@
 
 #include "base/async.h"
 #include "conversation/chat_composer.h"
+#include "conversation/forward_messages_page.h"
 #include "conversation/chat_confirm_action.h"
 #include "conversation/chat_edit_message_dialog.h"
 #include "conversation/chat_selection_bar.h"
@@ -24,6 +25,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavo {
 
 store::MessageList ChatScreen::selectedMessages() const
@@ -38,6 +41,7 @@ void ChatScreen::selectMessage(const ChatMessage& message)
 {
     if (!canCompose() || message.status == QLatin1String("sending")) return;
     if (composer_) composer_->field()->clearFocus();
+    setEmojiPanelOpen(false);
     if (!selection_.remove(message.id)) selection_.insert(message.id);
     refreshSelectionMode();
 }
@@ -149,10 +153,20 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
     KavoFeedback::success();
 }
 
+void ChatScreen::forwardMessages(store::MessageList messages)
+{
+    if (!canCompose() || !services_->forward) return;
+    for (const store::MessageRecord& message : messages)
+        if (!canForwardMessage(*message)) return;
+    clearSelection();
+    fireAndForget(forwardChatMessages(context_, services_->forward, std::move(messages)), "the forward page");
+}
+
 void ChatScreen::startReply(const ChatMessage& message)
 {
     if (!canCompose() || !canReplyToMessage(message)) return;
     setReplyTarget(replyMessageId(message));
+    setEmojiPanelOpen(false);
     if (composer_) veradFocusComposer(composer_->field());
 }
 
@@ -185,14 +199,22 @@ void ChatScreen::refreshSelectionMode()
             onDelete = [self] {
                 if (self) fireAndForget(self->deleteSelection(self->selectedMessages()), "the deletion of the selection");
             };
-        // Forwarding comes with its own page; until then the button stays disabled. The bar stays while the
+        // Forwarding is offered when every selected message can be forwarded. The bar stays while the
         // selection lasts, so its changes show as changes.
+        std::function<void()> onForward;
+        const bool forwardable = !selected.empty() && std::all_of(selected.begin(), selected.end(), [](const store::MessageRecord& m) {
+            return canForwardMessage(*m);
+        });
+        if (services_->forward && forwardable)
+            onForward = [self] {
+                if (self) self->forwardMessages(self->selectedMessages());
+            };
         if (selectionBar_) {
-            selectionBar_->setSelection(int(selected.size()), std::move(onDelete), {});
+            selectionBar_->setSelection(int(selected.size()), std::move(onDelete), std::move(onForward));
         } else {
             selectionBar_ = new ChatSelectionBar(context_.state, int(selected.size()), [self] {
                 if (self) self->clearSelection();
-            }, std::move(onDelete), {});
+            }, std::move(onDelete), std::move(onForward));
             bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, selectionBar_);
         }
     }

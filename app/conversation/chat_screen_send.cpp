@@ -1,13 +1,16 @@
 // Sending a text from the conversation page: the composer's send, the outbox's queue with the forced
-// scroll, the length limit's notice, and a text shared into the program joining the composer.
+// scroll, the length limit's notice, and content shared into the program: its text joins the composer,
+// its files go to the media road once.
 #include "conversation/chat_screen.h"
 
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/send_operations.h"
+#include "base/async.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
+#include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
 namespace kavo {
@@ -69,15 +72,27 @@ void ChatScreen::setReplyTarget(std::optional<QString> messageId)
 void ChatScreen::applyPendingExternalShareToInput()
 {
     if (!routeIsCurrent() || !paneVisible() || !canCompose() || !composer_) return;
-    if (!services_->consumePendingExternalShareText) return;
-    const std::optional<QString> shared = services_->consumePendingExternalShareText();
-    if (!shared || shared->isEmpty()) return;
-    ChatComposerField* field = composer_->field();
-    QString held = field->text();
-    while (!held.isEmpty() && held.back().isSpace()) held.chop(1);
-    field->setProgramText(held.isEmpty() ? *shared : held + QLatin1Char('\n') + *shared);
-    if (context_.state.externalShare().pendingFiles.isEmpty()) field->setFocus(Qt::OtherFocusReason);
-    KavoFeedback::light();
+    const ExternalShareSlice& share = context_.state.externalShare();
+    const std::optional<QString> shared =
+        services_->consumePendingExternalShareText ? services_->consumePendingExternalShareText() : std::nullopt;
+    if (shared && !shared->isEmpty()) {
+        ChatComposerField* field = composer_->field();
+        QString held = field->text();
+        while (!held.isEmpty() && held.back().isSpace()) held.chop(1);
+        field->setProgramText(held.isEmpty() ? *shared : held + QLatin1Char('\n') + *shared);
+        if (share.pendingFiles.isEmpty()) field->setFocus(Qt::OtherFocusReason);
+        KavoFeedback::light();
+    }
+    // Each shared batch is offered once, however often the state notifies.
+    if (!share.pendingShareId || share.pendingShareId == handledShareId_ || share.pendingFiles.isEmpty()) return;
+    handledShareId_ = share.pendingShareId;
+    const QString shareId = *share.pendingShareId;
+    const QList<ExternalSharedFile> files = share.pendingFiles;
+    const QPointer<ChatScreen> self(this);
+    VeradFrames::afterNextFrame(this, [self, shareId, files] {
+        if (!self || !self->canCompose() || self->context_.state.externalShare().pendingShareId != shareId) return;
+        fireAndForget(self->pickAndSendMedia(MediaPickerAction::chooseFile, files, shareId), "the shared files' send");
+    });
 }
 
 } // namespace kavo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/timestamp.h"
+#include "conversation/chat_media_ports.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
 #include "session/safety_key_changed.h"
@@ -30,6 +31,7 @@ class HistoryClear;
 class MediaAvailability;
 class MessageEdits;
 class MessageRecall;
+struct ForwardServices;
 
 struct ChatScreenServices {
     using VisibilityTest = std::function<bool()>;
@@ -113,6 +115,11 @@ struct ChatScreenServices {
     std::function<QCoro::Task<void>(Contact contact)> clearChatHistory;
     std::function<QCoro::Task<void>(Contact contact)> blockContact;
     std::function<QCoro::Task<void>(Contact contact, QString reason)> reportContact;
+
+    // Sending media: the attachment panel, the preview sheet, the camera and the shared files.
+    ChatMediaPorts mediaSend;
+    // Forwarding to another conversation; none: no forward entry.
+    std::shared_ptr<const ForwardServices> forward;
 
     // The neighbours' pages; empty until their features land.
     std::function<void(QWidget* context, const Contact& contact, bool video)> startCall;

@@ -76,13 +76,17 @@ struct ConversationNeighbours {
         translatedText;
     std::function<void(AppState&, const ChatMessage&)> translate;
     std::function<QString(const AppState&)> translateLabel;
-    // Media: saving to the photo library; sharing to another app.
+    // Media: saving to the photo library (the menu entry's label, "Save to Photos"); sharing to another app.
+    // context: the widget the menu was opened from.
     std::function<bool(const AppState&, const ChatMessage&)> canSaveMedia;
-    std::function<void(AppState&, const ChatMessage&)> saveMedia;
-    std::function<void(AppState&, const ChatMessage&)> shareMessage;
+    std::function<QString(const AppState&)> saveMediaLabel;
+    std::function<void(AppState&, QWidget* context, const ChatMessage&)> saveMedia;
+    std::function<void(AppState&, QWidget* context, const ChatMessage&)> shareMessage;
     std::shared_ptr<VideoPreviewSource> videoPreviews;
     // The composer's voice action: the recorder for a conversation with the contact (empty: no voice action).
     std::function<void(AppState&, QWidget* screen, const Contact& contact)> recordVoice;
+    // The attachment menu's tasks entry: the conversation's task page (left out of the menu while empty).
+    std::function<void(AppState&, QWidget* screen, const Contact& contact)> openTasks;
     // The attachment menu's games entry for a conversation with the contact: whether it is offered, and its
     // opening (the game picker). Left out of the menu while empty.
     std::function<bool(const AppState&, const Contact& contact)> offersGames;

@@ -274,7 +274,7 @@ std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const Mes
         add("pin", messageEditPinText(language, inputs.pinned ? QStringLiteral("unpin") : QStringLiteral("pin")), VeradGlyph::pin, "message-pin");
     if (n.shareMessage && (isText(m) || m.isMedia()) && !taskCard && m.status != QLatin1String("sending") && m.status != QLatin1String("failed"))
         add("externalShare", v72Text(state, QStringLiteral("shareOutside")), VeradGlyph::share, "message-share-outside");
-    if (n.canSaveMedia && n.saveMedia && n.canSaveMedia(state, m)) add("saveMedia", QStringLiteral("Save to Photos"), VeradGlyph::download, "media-save");
+    if (n.canSaveMedia && n.saveMedia && n.canSaveMedia(state, m)) add("saveMedia", n.saveMediaLabel ? n.saveMediaLabel(state) : QStringLiteral("Save to Photos"), VeradGlyph::download, "media-save");
     if (inputs.onSelect) add("select", v69Text(state, QStringLiteral("selectMessages")), VeradGlyph::select, "message-select");
     if (inputs.onRecall && m.canRecall(state.clock().now())) add("recall", inputs.recallLabel, VeradGlyph::recall, "message-recall");
     if (inputs.onDelete) add("delete", v69Text(state, QStringLiteral("delete")), VeradGlyph::delete_, "message-delete", true);
@@ -643,9 +643,9 @@ void MessageBubble::act(const QString& id)
         const std::optional<VoiceTranscript> transcript = n.transcript ? n.transcript(state_, m) : std::nullopt;
         if (transcript && transcript->text) platformClipboard()->setText(*transcript->text);
     } else if (id == QLatin1String("externalShare") && n.shareMessage) {
-        n.shareMessage(state_, m);
+        n.shareMessage(state_, this, m);
     } else if (id == QLatin1String("saveMedia") && n.saveMedia) {
-        n.saveMedia(state_, m);
+        n.saveMedia(state_, this, m);
     }
 }
 

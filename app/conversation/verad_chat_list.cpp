@@ -1,6 +1,8 @@
 // The chats tab's conversation list.
 #include "conversation/verad_chat_list.h"
 
+#include "conversation/external_share_banner.h"
+
 #include "appearance/verad_chat_text.h"
 #include "base/async.h"
 #include "home/home_conversation_pane.h"
@@ -327,6 +329,11 @@ void VeradConversationRow::paintButton(QPainter& painter)
 
 // ---- the list ----
 
+namespace {
+// The rows come after the status banner and the shared-content banner.
+constexpr int kFirstRow = 2;
+} // namespace
+
 VeradConversationList::VeradConversationList(const ScreenContext& context, HomeSearch& search, QWidget* parent)
     : QWidget(parent), context_(context), search_(search), scroll_(new QScrollArea(this)), content_(new QWidget),
       status_(new V2Status(context.state, false))
@@ -348,6 +355,7 @@ VeradConversationList::VeradConversationList(const ScreenContext& context, HomeS
     column_->setContentsMargins(kSide, 0, kSide, 16);
     column_->setSpacing(0);
     column_->addWidget(status_);
+    column_->addWidget(new ExternalShareBanner(context_.state, content_));
     column_->addStretch(1);
     scroll_->setWidget(content_);
 
@@ -437,7 +445,7 @@ void VeradConversationList::rebuild()
 
     // Rows are found again by key; the ones no longer listed go.
     std::map<QString, VeradEnterTransition*> kept;
-    int position = 1; // after the status banner
+    int position = kFirstRow;
     for (const HomeListed& entry : listed) {
         HomeItem item = entry.item();
         const QString key = rowKey(item);
@@ -449,7 +457,7 @@ void VeradConversationList::rebuild()
         } else {
             auto* row = new VeradConversationRow(context_, std::move(item), false);
             row->installEventFilter(this);
-            box = VeradEnterTransition::staggered(position - 1, row, animate, content_);
+            box = VeradEnterTransition::staggered(position - kFirstRow, row, animate, content_);
         }
         column_->removeWidget(box);
         column_->insertWidget(position++, box);
@@ -470,7 +478,7 @@ void VeradConversationList::rebuild()
         skeleton_ = nullptr;
         if (showSkeleton) {
             skeleton_ = new VeradListSkeleton(content_);
-            column_->insertWidget(1, skeleton_);
+            column_->insertWidget(kFirstRow, skeleton_);
         }
     }
     const bool showEmpty = listed.empty() && !showSkeleton;
@@ -482,7 +490,7 @@ void VeradConversationList::rebuild()
     if (showEmpty && !empty_) {
         empty_ = new VeradChatsEmpty(context_, searching, content_);
         emptySearching_ = searching;
-        column_->insertWidget(1, empty_, 1);
+        column_->insertWidget(kFirstRow, empty_, 1);
     }
     setAccessibleName(showSkeleton ? veradChatText(context_.state, QStringLiteral("loading")) : QString());
     highlight();

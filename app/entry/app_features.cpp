@@ -34,6 +34,8 @@
 #include "session/contact_book.h"
 #include "session/contact_key_pins.h"
 #include "session/desktop_module.h"
+#include "entry/media_save_link.h"
+#include "media/external_share_files.h"
 #include "session/session_lifecycle.h"
 #include "session/appearance_settings.h"
 #include "session/settings_module.h"
@@ -97,6 +99,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                       chatGalleryServices(kernel_.state, kernel_.store, messaging_->mediaAvailability()));
     registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
     linkVoice(kernel_.state, messaging_->mediaAvailability());
+    linkMediaSaving(kernel_.state, messaging_->mediaAvailability());
     *presentHints_ = kernel_.state.features().messageHints;
     const GroupsModule& groups = modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
     homeGroups_ = homeGroupsPort(groups.groupsHandle());
@@ -111,11 +114,17 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   std::make_shared<StoredChatBackgrounds>()}));
     registerProfilePictureCaches(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
+    // The contact-card reader of shared texts comes with the contact cards.
+    ExternalSharePorts share;
+    share.unusableText = [](AppLanguage language) { return externalShareText(language, QStringLiteral("unusable")); };
+    share.skippedNotice = [](AppLanguage language, const QStringList& names) {
+        return externalShareSkippedNotice(language, names);
+    };
     desktop_ = &modules_.add(installDesktopModule(
         kernel_, {[opening](const QString& conversation, const QString& message) {
                       opening->openConversationFromDesktopNotification(conversation, message);
                   },
-                  &linked_->events()}));
+                  &linked_->events(), std::move(share)}));
     installSettingsActions();
     linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices, kernel_.lifecycle);
     modules_.add(installTranslationModule(kernel_, {}));

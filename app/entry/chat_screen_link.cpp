@@ -5,6 +5,14 @@
 #include "contacts/safety_code_dialogs.h"
 #include "conversation/chat_screen_services.h"
 #include "entry/app_features.h"
+#include "entry/chat_media_send_link.h"
+#include "base/api_exception.h"
+#include "conversation/forward_messages_page.h"
+#include "messaging/media_availability.h"
+#include "messaging/media_send.h"
+#include "messaging/messaging_setup.h"
+#include "messaging/send_operations.h"
+#include "messaging/text_send.h"
 #include "linked/linked_device_controller.h"
 #include "messaging/history_clear.h"
 #include "messaging/history_window.h"
@@ -61,6 +69,42 @@ QCoro::Task<bool> backgroundFrom(QPointer<QWidget> from, AppState& state, Clock&
     const std::optional<QString> before = chatBackgroundPathFor(state, contact.id);
     co_await openChatDetailEditor(from, *context, contact, ChatDetailEditor::background);
     co_return alive && chatBackgroundPathFor(state, contact.id) != before;
+}
+
+QCoro::Task<QString> ensureAvailable(QPointer<MediaAvailability> availability, ChatMessage message)
+{
+    if (!availability) throw ApiException("Media is unavailable");
+    auto ensuring = availability->ensureMediaAvailable(std::move(message));
+    co_return co_await std::move(ensuring);
+}
+
+// Forwarding's sends go straight to the contact, each waited for, in the conversation's send turn.
+std::shared_ptr<const ForwardServices> forwardServices(AppState& state, AppFeatures& features)
+{
+    auto forward = std::make_shared<ForwardServices>();
+    store::LocalStore& store = features.kernel().store;
+    forward->loadMessage = [&store](QString id) { return store.messages().loadMessageById(std::move(id)); };
+    const QPointer<AppState> live(&state);
+    forward->readDeleteDeadlineFor = [live](const QString& id) -> std::optional<Timestamp> {
+        MessageReadState* read = live ? live->features().messageReadState : nullptr;
+        return read ? read->readDeleteDeadlineFor(id) : std::nullopt;
+    };
+    const QPointer<MediaAvailability> availability(&features.mediaAvailability());
+    forward->mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
+    forward->ensureMediaAvailable = [availability](ChatMessage message) { return ensureAvailable(availability, std::move(message)); };
+    const std::shared_ptr<ContactTextSend> text = features.messaging().textSend;
+    if (text)
+        forward->sendText = [text](Contact contact, std::shared_ptr<TextSendOperation> operation) {
+            return text->sendMessage(std::move(contact), std::move(operation));
+        };
+    ContactMediaSend* media = &features.mediaSend();
+    forward->sendMedia = [media](Contact contact, std::shared_ptr<MediaSendOperation> operation) {
+        return media->sendMedia(std::move(contact), std::move(operation));
+    };
+    forward->discardMediaSend = [media](std::shared_ptr<MediaSendOperation> operation) {
+        fireAndForget(media->discardMediaSend(std::move(operation)), "the unsent forward's clean-up");
+    };
+    return forward;
 }
 
 } // namespace
@@ -154,6 +198,9 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     };
     if (ExternalShareIntake* share = features.externalShare())
         services->consumePendingExternalShareText = [share] { return share->consumePendingExternalShareText(); };
+    services->forward = forwardServices(state, features);
+    services->mediaSend =
+        chatMediaPorts(state, clock, features.messagingModule().notificationsChannel(), features.externalShare());
     return services;
 }
 

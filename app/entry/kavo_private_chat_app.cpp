@@ -21,11 +21,14 @@
 #include "games/classic/classic_games.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
+#include "media/attachments/system_chat_gallery_picker.h"
 #include "media/image_cache_budget.h"
 #include "messaging/messaging_module.h"
 #include "platform/dark_preference.h"
 #include "platform/folders.h"
 #include "platform/notifications_channel.h"
+#include "platform/private_temporary_folder.h"
+#include "platform/video/qt_video_player.h"
 #include "session/media_handoff.h"
 #include "platform/preferences.h"
 #include "profile/profile_crop.h"
@@ -62,8 +65,9 @@ KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup()
 KavoPrivateChatApp::Setup KavoPrivateChatApp::productionSetup(Clock& clock)
 {
     Setup setup;
-    // Crops a crash left behind go at the next start.
+    // Crops, exports and send copies a crash left behind go at the next start.
     clearProfileCropFolder();
+    sweepPrivateTemporaryFolder();
     auto services = std::make_shared<AppServices>(clock);
     setup.clock = &clock;
     setup.darkPreference = systemDarkPreference();
@@ -152,6 +156,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     if (!notifications && features_) notifications = features_->messagingModule().notificationsChannel();
     // The media hand-off around outside pickers asks the same native side.
     mediaHandoffSlots(*state_).channel = notifications;
+    // Pictures and videos are picked through the in-app gallery page, with the preview sheet.
+    galleryPicker_ = std::make_shared<SystemGalleryPickerPort>(*state_, VideoDurationSource{notifications, qtVideoPlayerFactory(), &clock_},
+                                                               ChatMediaPreviewServices{qtVideoPlayerFactory()});
+    previousGalleryPicker_ = setPlatformChatGalleryPicker(galleryPicker_);
     AppLock* lock = appLock_.get();
     privacyGate_ = new AppPrivacyGate(*state_, clock_, new GlobalNoticeFrame(*state_, navigatorSlot_),
                                       new AppLockCover(*state_, appLockPortOf(*appLock_)),
@@ -189,6 +197,7 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
         resourceMonitor_->dispose();
     }
     disconnect(state_.get(), nullptr, this, nullptr);
+    if (platformChatGalleryPicker() == galleryPicker_) setPlatformChatGalleryPicker(previousGalleryPicker_);
     // The screens read the state: they go before it.
     delete themes_;
     chatServices_.reset();

@@ -5,7 +5,9 @@
 #include "games/room_page/game_video_text.h"
 #include "media/player/call_activity.h"
 #include "media/player/video_player_dialog.h"
+#include "entry/media_save_link.h"
 #include "media/reader/document_preview.h"
+#include "media/save/chat_message_share.h"
 #include "platform/video/qt_video_player.h"
 #include "messaging/media_availability.h"
 #include "messaging/message_read_state.h"
@@ -79,7 +81,17 @@ public:
         };
         const QPointer<MediaAvailability> media = media_;
         services.mediaInvalidated = [media](const QString& id) { return !media || media->isInvalidated(id); };
+        // Shared from the page itself, so its questions and notices stand over it.
+        auto shownPage = std::make_shared<QPointer<QWidget>>();
+        if (media) {
+            const MediaSaveServices sharing = mediaSaveServices(*state_, *media);
+            const QPointer<AppState> held = state_;
+            services.share = [held, sharing, shownPage](const ChatMessage& shown) {
+                if (held && *shownPage) fireAndForget(shareChatMessage(*shownPage, *held, shown, sharing), "the document share");
+            };
+        }
         auto* page = new DocumentPreview(*state_, message, std::nullopt, path, std::move(services));
+        *shownPage = page;
         fireAndForget(navigator->pushPage(page, QStringLiteral("document-preview")), "the document reader");
     }
 

@@ -1,5 +1,7 @@
 #include "entry/media_viewers_link_gallery.h"
 
+#include "entry/media_save_link.h"
+
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "base/errors.h"
@@ -75,6 +77,9 @@ std::shared_ptr<const ChatGalleryServices> chatGalleryServices(AppState& state, 
         auto starting = read->startMediaReadDeleteCountdown(std::make_shared<const ChatMessage>(std::move(message)),
                                                             std::move(visible));
         co_await std::move(starting);
+    };
+    services->showSaveMenu = [live, saving = mediaSaveServices(state, media)](QWidget* context, const ChatMessage& message) {
+        if (live) fireAndForget(showChatMediaSaveMenu(context, *live, message, saving), "the save menu");
     };
     services->pictureAspect = [live](QString id, QString path, std::function<bool()> wanted) -> QCoro::Task<std::optional<double>> {
         if (!live) co_return std::nullopt;

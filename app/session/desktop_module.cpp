@@ -30,7 +30,7 @@ DesktopModule::DesktopModule(const AppKernel& kernel, DesktopNeighbours neighbou
             if (const auto live = shell.lock()) fireAndForget(live->messageArrived(message), "the desktop notification");
         });
     }
-    share_ = std::make_shared<ExternalShareIntake>(kernel.state, *kernel.messenger, kernel.shareFolder, ExternalSharePorts{});
+    share_ = std::make_shared<ExternalShareIntake>(kernel.state, *kernel.messenger, kernel.shareFolder, std::move(neighbours.share));
     share_->configure();
 }
 

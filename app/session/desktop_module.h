@@ -2,6 +2,8 @@
 // checker and the intake of shared files. Without a messenger to the native host there is none of them.
 #pragma once
 
+#include "session/external_share.h"
+
 #include "session/app_module.h"
 
 #include <QString>
@@ -24,6 +26,8 @@ struct DesktopNeighbours {
     std::function<void(const QString& conversationId, const QString& messageId)> openConversation;
     // Messages another user sent that a receive loop stored: each raises a desktop notification.
     ReceiveEvents* received = nullptr;
+    // What the share intake asks of the media and contact-card code.
+    ExternalSharePorts share;
 };
 
 class DesktopModule final : public AppModule {

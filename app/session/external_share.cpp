@@ -14,10 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace kavo {
 
 namespace {
+
+// The intake of each state, for the screens that drop what waits (the banner of the conversation list).
+QHash<const AppState*, ExternalShareIntake*>& intakes()
+{
+    static QHash<const AppState*, ExternalShareIntake*> registered;
+    return registered;
+}
 
 const QString kChannel = QStringLiteral("com.kavo.privatechat/external_share");
 constexpr qsizetype kMaxShareText = 4096;
@@ -93,11 +101,18 @@ ExternalShareIntake::ExternalShareIntake(AppState& state, engine::BinaryMessenge
                                          ExternalSharePorts ports)
     : state_(state), messenger_(messenger), shareFolder_(std::move(shareFolder)), ports_(std::move(ports))
 {
+    intakes().insert(&state_, this);
 }
 
 ExternalShareIntake::~ExternalShareIntake()
 {
+    if (intakes().value(&state_) == this) intakes().remove(&state_);
     if (configured_) engine::MethodChannel(messenger_, kChannel).clearMethodCallHandler();
+}
+
+ExternalShareIntake* ExternalShareIntake::of(const AppState& state)
+{
+    return intakes().value(&state);
 }
 
 void ExternalShareIntake::configure()

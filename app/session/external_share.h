@@ -60,6 +60,8 @@ public:
     void dropPendingContent();
 
     [[nodiscard]] const QString& shareFolder() const { return shareFolder_; }
+    // The intake of the state (the one made last for it), or none.
+    [[nodiscard]] static ExternalShareIntake* of(const AppState& state);
 
 private:
     QCoro::Task<void> acceptFiles(QVariantMap share);

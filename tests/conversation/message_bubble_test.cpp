@@ -60,7 +60,7 @@ protected:
 TEST_F(BubbleTest, TheMenuOffersWhatAppliesToTheMessage)
 {
     ConversationNeighbours neighbours;
-    neighbours.shareMessage = [](AppState&, const ChatMessage&) {};
+    neighbours.shareMessage = [](AppState&, QWidget*, const ChatMessage&) {};
     neighbours.isGameCard = [](const AppState&, const ChatMessage& m) { return m.body().startsWith(QStringLiteral("GAME:")); };
     registerConversationNeighbours(neighbours);
 

@@ -1,5 +1,6 @@
 // The attachment panel, the in-app gallery picker page, the private camera and the media preview sheet,
 // offscreen with the fixture picker, scripted players and channel, and the virtual clock.
+#include "media/attachments/chat_attachment_items.h"
 #include "media/attachments/chat_media_preview_sheet.h"
 #include "media/attachments/private_camera.h"
 #include "media/attachments/system_chat_gallery_picker.h"
@@ -124,6 +125,23 @@ VeradAttachmentPanel* openPanel(QWidget& window, QCoro::Task<std::optional<QStri
     chosen = showVeradAttachmentPanel(&window, fourItems(), QStringLiteral("Attach media"));
     QCoreApplication::processEvents();
     return qobject_cast<VeradAttachmentPanel*>(VeradOverlayHost::of(&window)->top());
+}
+
+TEST_F(AttachmentScreensTest, TheConversationsTilesFollowTheOffer)
+{
+    const ChatAttachmentLabels labels{QStringLiteral("Tasks"), QStringLiteral("Games")};
+    const auto ids = [&](const ChatAttachmentOffer& offer) {
+        QStringList shown;
+        for (const VeradAttachmentItem& item : chatAttachmentItems(*state, labels, offer)) shown << item.id;
+        return shown;
+    };
+    EXPECT_EQ(ids({}), (QStringList{QStringLiteral("photos"), QStringLiteral("files"), QStringLiteral("emoji")}));
+    EXPECT_EQ(ids({true, false, true, true, false}),
+              (QStringList{QStringLiteral("photos"), QStringLiteral("camera"), QStringLiteral("files"), QStringLiteral("emoji"),
+                           QStringLiteral("games"), QStringLiteral("voiceCall"), QStringLiteral("videoCall")}));
+    const std::vector<VeradAttachmentItem> open = chatAttachmentItems(*state, labels, {false, false, true, false, true});
+    EXPECT_EQ(open.at(2).label, QStringLiteral("Keyboard"));
+    EXPECT_EQ(open.at(3).label, QStringLiteral("Games"));
 }
 
 TEST_F(AttachmentScreensTest, PanelColumnsFollowTheTileArea)

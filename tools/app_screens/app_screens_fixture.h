@@ -11,6 +11,7 @@
 class QWidget;
 
 namespace kavo {
+class ChatScreen;
 class HomeScreen;
 class KavoPrivateChatApp;
 enum class VeradSettingsDestination;
@@ -33,6 +34,12 @@ void signIn(kavo::KavoPrivateChatApp& root, bool linked, bool introduced = true)
 // store's earlier work, the outbox's load among it, finish before the screen is taken.
 void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unread);
 [[nodiscard]] kavo::HomeScreen* homeOf(kavo::KavoPrivateChatApp& root);
+// The conversation page on show (else the first one made), and the home's conversation with a contact.
+[[nodiscard]] kavo::ChatScreen* chatOf(kavo::KavoPrivateChatApp& root);
+void openContact(kavo::KavoPrivateChatApp& root, int index);
+// Sending and passing media on: the pending and failed pictures, the save menu, the share question, the
+// forward page and the shared-content banner.
+void addMediaSendScreens(std::map<QString, Fixture>& fixtures);
 
 // The settings screens.
 void addSettingsScreens(std::map<QString, Fixture>& fixtures);

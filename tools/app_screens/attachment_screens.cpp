@@ -5,7 +5,7 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
-#include "games/shell/game_texts.h"
+#include "games/chat/game_chat_texts.h"
 #include "media/attachments/chat_attachment_items.h"
 #include "media/attachments/chat_media_preview_sheet.h"
 #include "media/attachments/private_camera.h"
@@ -95,9 +95,10 @@ QList<ChatMediaDraft> screenDrafts()
 
 void showPanel(QWidget& sheet, AppState& state, bool primary)
 {
-    const ChatAttachmentLabels labels{QStringLiteral("Tasks"), gameText(&sheet, QStringLiteral("games"))};
-    overSheet(sheet, [&sheet, &state, labels, primary] {
-        fireAndForget(showVeradAttachmentPanel(&sheet, chatAttachmentItems(state, labels, primary, false), chatAttachmentTitle(state)),
+    const ChatAttachmentLabels labels{QStringLiteral("Tasks"), gameChatText(state, QStringLiteral("games"))};
+    const ChatAttachmentOffer offer{primary, primary, primary, primary, false};
+    overSheet(sheet, [&sheet, &state, labels, offer] {
+        fireAndForget(showVeradAttachmentPanel(&sheet, chatAttachmentItems(state, labels, offer), chatAttachmentTitle(state)),
                       "the attachment panel screen");
     });
 }

@@ -67,6 +67,8 @@ const std::vector<Stored>& noorMessages()
     return messages;
 }
 
+} // namespace
+
 ChatScreen* chatOf(KavoPrivateChatApp& root)
 {
     const QList<ChatScreen*> screens = root.findChildren<ChatScreen*>();
@@ -83,6 +85,8 @@ void openContact(KavoPrivateChatApp& root, int index)
     if (root.navigator()) root.navigator()->finishTransition();
     settle();
 }
+
+namespace {
 
 void typeDraft(KavoPrivateChatApp& root, const QString& text)
 {

@@ -12,24 +12,26 @@ QString chatAttachmentTitle(const AppState& state)
 }
 
 std::vector<VeradAttachmentItem> chatAttachmentItems(const AppState& state, const ChatAttachmentLabels& labels,
-                                                     bool primary, bool emojiOpen)
+                                                     const ChatAttachmentOffer& offer)
 {
     const LocalText t = state.t();
     const ChatComposerText composer(state.config().language());
     std::vector<VeradAttachmentItem> items;
     items.push_back({QStringLiteral("photos"), VeradGlyph::image, t.call(QStringLiteral("choosePhoto")),
                      QStringLiteral("chat-attachment-chooseImage")});
-    if (primary)
+    if (offer.camera)
         items.push_back({QStringLiteral("camera"), VeradGlyph::camera, t.call(QStringLiteral("takePhoto")),
                          QStringLiteral("chat-attachment-takePhoto")});
     items.push_back({QStringLiteral("files"), VeradGlyph::file, composer.call(QStringLiteral("files")),
                      QStringLiteral("chat-attachment-chooseFile")});
-    items.push_back({QStringLiteral("emoji"), emojiOpen ? VeradGlyph::close : VeradGlyph::emoji,
-                     composer.call(emojiOpen ? QStringLiteral("keyboard") : QStringLiteral("emoji")),
+    items.push_back({QStringLiteral("emoji"), offer.emojiOpen ? VeradGlyph::close : VeradGlyph::emoji,
+                     composer.call(offer.emojiOpen ? QStringLiteral("keyboard") : QStringLiteral("emoji")),
                      QStringLiteral("chat-emoji-toggle")});
-    if (!primary) return items;
-    items.push_back({QStringLiteral("tasks"), VeradGlyph::tasks, labels.tasks, QStringLiteral("chat-task-collaboration")});
-    items.push_back({QStringLiteral("games"), VeradGlyph::games, labels.games, QStringLiteral("chat-games")});
+    if (offer.tasks)
+        items.push_back({QStringLiteral("tasks"), VeradGlyph::tasks, labels.tasks, QStringLiteral("chat-task-collaboration")});
+    if (offer.games)
+        items.push_back({QStringLiteral("games"), VeradGlyph::games, labels.games, QStringLiteral("chat-games")});
+    if (!offer.calls) return items;
     items.push_back({QStringLiteral("voiceCall"), VeradGlyph::phone, t.call(QStringLiteral("voiceCall")),
                      QStringLiteral("chat-voice-call")});
     items.push_back({QStringLiteral("videoCall"), VeradGlyph::video, t.call(QStringLiteral("videoCall")),

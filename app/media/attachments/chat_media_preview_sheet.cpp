@@ -12,6 +12,7 @@
 #include "texts/local_text.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_sheet_card.h"
@@ -72,17 +73,6 @@ void paintGlyphCentred(QPainter& painter, VeradGlyph glyph, const QRectF& area, 
     painter.translate(area.center().x() - size / 2, area.center().y() - size / 2);
     paintVeradGlyph(painter, glyph, QSizeF(size, size), color, ratio);
     painter.restore();
-}
-
-QIcon glyphIcon(VeradGlyph glyph, int size, QRgb color, double ratio)
-{
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintVeradGlyph(painter, glyph, QSizeF(size, size), color, ratio);
-    return QIcon(pixmap);
 }
 
 QString composerText(const AppState& state, const char* key)
@@ -537,6 +527,8 @@ ChatMediaPreviewSheet::ChatMediaPreviewSheet(AppState& state, Setup setup, QWidg
     gridScroll_->viewport()->setAutoFillBackground(false);
     grid_ = new QWidget;
     gridScroll_->setWidget(grid_);
+    // The scroll area fills the widget it is given; the thumbnails stand on the sheet's own surface.
+    grid_->setAutoFillBackground(false);
     body_->addWidget(gridScroll_);
     largeHolder_ = new QWidget;
     auto* largeLayout = new QVBoxLayout(largeHolder_);
@@ -548,7 +540,7 @@ ChatMediaPreviewSheet::ChatMediaPreviewSheet(AppState& state, Setup setup, QWidg
     send_->setObjectName(QStringLiteral("media-preview-send"));
     VeradStyle::applyTo(send_);
     send_->setMinimumHeight(48);
-    send_->setIcon(glyphIcon(VeradGlyph::send, 20, theme.tokens.ink, devicePixelRatioF()));
+    send_->setIcon(veradGlyphButtonIcon(VeradGlyph::send, 20, theme.tokens.ink, devicePixelRatioF()));
     connect(send_, &QPushButton::clicked, this, [this] { sendDrafts(); });
     auto* sendRow = new QHBoxLayout;
     sendRow->setContentsMargins(16, 6, 16, 12);
@@ -689,7 +681,7 @@ void ChatMediaPreviewSheet::showEvent(QShowEvent* event)
     QPalette palette = title_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(theme.tokens.ink));
     title_->setPalette(palette);
-    send_->setIcon(glyphIcon(VeradGlyph::send, 20, theme.tokens.ink, devicePixelRatioF()));
+    send_->setIcon(veradGlyphButtonIcon(VeradGlyph::send, 20, theme.tokens.ink, devicePixelRatioF()));
 }
 
 namespace {

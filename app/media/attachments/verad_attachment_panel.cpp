@@ -148,7 +148,6 @@ VeradAttachmentPanel::VeradAttachmentPanel(QWidget* context, std::vector<VeradAt
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_ = new QWidget;
-    grid_->setAutoFillBackground(false);
     for (const VeradAttachmentItem& item : items_) {
         auto* tile = new Tile(item, grid_);
         tile->installEventFilter(this);
@@ -157,6 +156,8 @@ VeradAttachmentPanel::VeradAttachmentPanel(QWidget* context, std::vector<VeradAt
         tiles_.push_back(tile);
     }
     scroll_->setWidget(grid_);
+    // The scroll area fills the widget it is given; the tiles stand on the sheet's own surface.
+    grid_->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 }
 

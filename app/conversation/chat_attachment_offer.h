@@ -1,0 +1,16 @@
+// Which tiles the attachment panel of a conversation offers beside photos, files and emoji: the camera
+// only on the primary computer, each neighbour's tile only once its feature is there.
+#pragma once
+
+namespace kavo {
+
+struct ChatAttachmentOffer {
+    bool camera = false;
+    bool tasks = false;
+    bool games = false;
+    bool calls = false;
+    // The emoji tile reads "Keyboard" while the emoji panel is open.
+    bool emojiOpen = false;
+};
+
+} // namespace kavo
