@@ -11,6 +11,7 @@
 #include "platform/private_temporary_folder.h"
 #include "platform/share_sheet.h"
 #include "session/app_state.h"
+#include "tests/support/run_sync.h"
 #include "tests/support/gate.h"
 #include "tests/support/virtual_clock.h"
 
@@ -290,7 +291,7 @@ TEST_F(MediaSaveTest, TheFolderLibraryRefusesAFolderItCannotWriteAndNeverOverwri
     EXPECT_TRUE(QFile::exists(QDir(pictures).filePath(QStringLiteral("Kavos_1 (2).jpg"))));
     // A folder that cannot be made (below a file) counts as refused access.
     FolderPhotoLibrary blocked(decrypted + QStringLiteral("/Pictures"), decrypted + QStringLiteral("/Videos"));
-    EXPECT_THROW(QCoro::waitFor(blocked.saveImage(decrypted, QStringLiteral("Kavos_2.jpg"))), PhotoLibraryAccessDenied);
+    EXPECT_THROW(runSync(blocked.saveImage(decrypted, QStringLiteral("Kavos_2.jpg"))), PhotoLibraryAccessDenied);
 }
 
 } // namespace
