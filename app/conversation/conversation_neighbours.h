@@ -65,7 +65,10 @@ struct ConversationNeighbours {
     std::function<QWidget*(AppState&, const ContactCardReading&)> contactCardBubble;
     std::function<void(AppState&, const QString& accountId)> showAddContact;
     // Voice messages: the player and the offline transcription.
-    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor, std::function<void()> onOpened)> voiceBar;
+    // The player takes its colour from the theme it is shown in, through the bubble's text colour.
+    std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor,
+                           std::function<void()> onOpened)>
+        voiceBar;
     std::function<bool(const ChatMessage&)> canTranscribe;
     std::function<std::optional<VoiceTranscript>(const AppState&, const ChatMessage&)> transcript;
     std::function<void(AppState&, const ChatMessage&)> hideTranscript;

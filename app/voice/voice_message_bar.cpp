@@ -11,6 +11,8 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_text_color.h"
+#include "verad/verad_theme_scope.h"
+#include "verad/verad_scope.h"
 #include "voice/voice_feature.h"
 #include "voice/voice_icon_button.h"
 #include "voice/voice_page.h"
@@ -61,9 +63,10 @@ void PlayingVoice::set(std::optional<QString> id)
     emit changed();
 }
 
-VoiceMessageBar::VoiceMessageBar(AppState& state, ChatMessage message, QRgb color, std::function<void()> onOpened,
-                                 QWidget* parent)
-    : QWidget(parent), state_(&state), message_(std::move(message)), color_(color), onOpened_(std::move(onOpened))
+VoiceMessageBar::VoiceMessageBar(AppState& state, ChatMessage message, std::function<QRgb(const VeradTokens&)> color,
+                                 std::function<void()> onOpened, QWidget* parent)
+    : QWidget(parent), state_(&state), message_(std::move(message)), colorOf_(std::move(color)),
+      color_(colorOf_(VeradThemeScope::tokensOf(this))), onOpened_(std::move(onOpened))
 {
     setObjectName(QStringLiteral("voice-bar-") + message_.id);
     auto* column = new QVBoxLayout(this);
@@ -99,6 +102,7 @@ VoiceMessageBar::VoiceMessageBar(AppState& state, ChatMessage message, QRgb colo
     transcript_ = new VoiceTranscriptText(state, message_, color_, onOpened_, this);
     column->addWidget(transcript_);
     setFocusProxy(button_);
+    veradWatchScopes(this, [this] { restyle(); });
 
     state.whenChanged(allStateSlices, this, [this] { visibility(); });
     connect(&PlayingVoice::shared(), &PlayingVoice::changed, this, [this] { visibility(); });
@@ -168,6 +172,17 @@ void VoiceMessageBar::playerChanged()
     if (now == playing_) return;
     playing_ = now;
     refreshLook();
+}
+
+void VoiceMessageBar::restyle()
+{
+    const QRgb color = colorOf_(VeradThemeScope::tokensOf(this));
+    if (color == color_) return;
+    color_ = color;
+    button_->setLook(barLook(color_));
+    veradSetTextColor(title_, color_);
+    if (duration_) veradSetTextColor(duration_, color_);
+    transcript_->setColor(color_);
 }
 
 void VoiceMessageBar::refreshLook()

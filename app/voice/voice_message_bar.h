@@ -20,6 +20,8 @@ class QLabel;
 
 namespace kavo {
 
+class VeradTokens;
+
 class AppState;
 class AudioPlayer;
 class VeradNavigator;
@@ -44,7 +46,9 @@ private:
 class VoiceMessageBar final : public QWidget {
     Q_OBJECT
 public:
-    VoiceMessageBar(AppState& state, ChatMessage message, QRgb color, std::function<void()> onOpened = {},
+    // The colour is read from the theme scope the bar stands in, again whenever that theme changes.
+    VoiceMessageBar(AppState& state, ChatMessage message, std::function<QRgb(const VeradTokens&)> color,
+                    std::function<void()> onOpened = {},
                     QWidget* parent = nullptr);
     ~VoiceMessageBar() override;
 
@@ -67,11 +71,13 @@ private:
     void watchPages();
     void releasePlayer();
     void refreshLook();
+    void restyle();
     void playerChanged();
     void showFailure(const std::exception_ptr& failure);
 
     QPointer<AppState> state_;
     ChatMessage message_;
+    std::function<QRgb(const VeradTokens&)> colorOf_;
     QRgb color_;
     std::function<void()> onOpened_;
     std::unique_ptr<AudioPlayer> player_;

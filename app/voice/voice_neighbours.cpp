@@ -27,8 +27,9 @@ QWidget* voiceMenuContext()
 void registerVoiceNeighbours()
 {
     amendConversationNeighbours([](ConversationNeighbours& n) {
-        n.voiceBar = [](AppState& state, const ChatMessage& message, QRgb color, std::function<void()> onOpened) -> QWidget* {
-            return new VoiceMessageBar(state, message, color, std::move(onOpened));
+        n.voiceBar = [](AppState& state, const ChatMessage& message, std::function<QRgb(const VeradTokens&)> color,
+                        std::function<void()> onOpened) -> QWidget* {
+            return new VoiceMessageBar(state, message, std::move(color), std::move(onOpened));
         };
         n.canTranscribe = [](const ChatMessage& message) { return canTranscribeVoiceMessage(message); };
         n.transcript = [](const AppState& state, const ChatMessage& message) -> std::optional<VoiceTranscript> {

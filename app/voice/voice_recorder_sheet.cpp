@@ -352,7 +352,7 @@ void VoiceRecorderSheet::refresh()
         ChatMessage draft(*file_, QString(), true, QString(), state_->clock().now(), QStringLiteral("draft"), false);
         draft.kind = MessageKind::file;
         draft.mediaPreviewPath = *file_;
-        bar_ = new VoiceMessageBar(*state_, draft, VeradThemeScope::tokensOf(this).ink, {}, barHolder_);
+        bar_ = new VoiceMessageBar(*state_, draft, [](const VeradTokens& t) { return t.ink; }, {}, barHolder_);
         barHolder_->layout()->addWidget(bar_);
     } else if (!showBar && bar_) {
         delete bar_;

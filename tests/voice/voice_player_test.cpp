@@ -3,7 +3,9 @@
 // covering page pause it and cancel its transcription; the recorder's draft bar plays without countdown.
 #include "tests/support/pump_until.h"
 #include "tests/voice/voice_fakes.h"
+#include "verad/verad_app_theme.h"
 #include "verad/verad_navigator.h"
+#include "verad/verad_theme_scope.h"
 #include "voice/voice_icon_button.h"
 #include "voice/voice_message_bar.h"
 #include "voice/voice_transcription.h"
@@ -15,6 +17,12 @@
 
 namespace kavo::test {
 namespace {
+
+// A bar drawn in one colour whatever the theme.
+std::function<QRgb(const VeradTokens&)> fixedColor(QRgb color)
+{
+    return [color](const VeradTokens&) { return color; };
+}
 
 using namespace std::chrono_literals;
 
@@ -38,7 +46,7 @@ protected:
     }
     VoiceMessageBar& bar(const ChatMessage& message)
     {
-        bars.push_back(std::make_unique<VoiceMessageBar>(*state, message, qRgb(20, 20, 20)));
+        bars.push_back(std::make_unique<VoiceMessageBar>(*state, message, fixedColor(qRgb(20, 20, 20))));
         bars.back()->show();
         return *bars.back();
     }
@@ -71,7 +79,7 @@ TEST_F(VoicePlayer, AReadOnceMessageOfTwelvePointThreeSecondsOpensWithAtLeastFif
 {
     player->duration = 12'300;
     int opened = 0;
-    bars.push_back(std::make_unique<VoiceMessageBar>(*state, uploaded(QStringLiteral("r"), 12'300, true), qRgb(0, 0, 0),
+    bars.push_back(std::make_unique<VoiceMessageBar>(*state, uploaded(QStringLiteral("r"), 12'300, true), fixedColor(qRgb(0, 0, 0)),
                                                      [&opened] { ++opened; }));
     bars.back()->show();
     press(*bars.back());
@@ -111,7 +119,7 @@ TEST_F(VoicePlayer, ALockTheBackgroundACallOrACoveringPagePauseItAndCancelItsTra
     navigator.finishTransition();
     pagePushed = true;
     window.show();
-    auto* b = new VoiceMessageBar(*state, uploaded(QStringLiteral("p")), qRgb(0, 0, 0), {}, page);
+    auto* b = new VoiceMessageBar(*state, uploaded(QStringLiteral("p")), fixedColor(qRgb(0, 0, 0)), {}, page);
     b->show();
     for (const auto& [name, interrupt] : interruptions) {
         state->lock().appLockEnabled = false;
@@ -162,6 +170,21 @@ TEST_F(VoicePlayer, TheBarShowsTheDurationRoundedUpAndSpacePlaysIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(b.playing());
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Pause"));
+}
+
+TEST_F(VoicePlayer, TheBarTakesItsColourFromTheThemeItIsShownIn)
+{
+    QWidget host;
+    auto* scope = new VeradThemeScope(&host, std::make_shared<const VeradAppTheme>(veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
+    // Built before it has a place, as a message bubble builds it.
+    auto* bar = new VoiceMessageBar(*state, uploaded(QStringLiteral("c")), [](const VeradTokens& t) { return t.ink; });
+    const auto titleColour = [bar] {
+        return bar->findChild<QLabel*>()->palette().color(QPalette::WindowText).rgba();
+    };
+    bar->setParent(&host);
+    EXPECT_EQ(titleColour(), VeradTokens::light().ink);
+    scope->setTheme(std::make_shared<const VeradAppTheme>(veradThemeData(VeradTokens::dark(), KavoThemeAccents{})));
+    EXPECT_EQ(titleColour(), VeradTokens::dark().ink);
 }
 
 } // namespace

@@ -19,6 +19,12 @@
 namespace kavo::test {
 namespace {
 
+// A bar drawn in one colour whatever the theme.
+std::function<QRgb(const VeradTokens&)> fixedColor(QRgb color)
+{
+    return [color](const VeradTokens&) { return color; };
+}
+
 using namespace std::chrono_literals;
 
 class VoiceRecorder : public VoiceTest {
@@ -197,7 +203,7 @@ TEST_F(VoiceRecorder, StartingARecordingPausesAPlayingBar)
     ChatMessage message(QStringLiteral("m1"), QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("sent"), false);
     message.kind = MessageKind::file;
     message.mediaPreviewPath = mediaPath;
-    VoiceMessageBar bar(*state, message, qRgb(0, 0, 0));
+    VoiceMessageBar bar(*state, message, fixedColor(qRgb(0, 0, 0)));
     bar.show();
     bar.toggle();
     settle();
