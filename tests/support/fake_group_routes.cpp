@@ -2,6 +2,7 @@
 #include "tests/support/fake_group_routes.h"
 
 #include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_route_replies.h"
 
 #include <QUrl>
 
@@ -9,19 +10,6 @@
 
 namespace kavo::test {
 namespace {
-
-FakeReply refusal(int status, const QByteArray& detail)
-{
-    Json body = Json::object();
-    body["detail"] = detail.toStdString();
-    return FakeReply::json(dumpJson(body), status);
-}
-
-QString textOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value).value_or(QString()) : QString();
-}
 
 } // namespace
 
@@ -93,7 +81,7 @@ FakeReply FakeGroupRoutes::list(const FakeRequest& request)
 {
     ++listRequests_;
     const QString user = userOf(request);
-    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
     Json groups = Json::array();
     for (const auto& [id, group] : groups_)
         if (std::any_of(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; }))
@@ -106,17 +94,17 @@ FakeReply FakeGroupRoutes::list(const FakeRequest& request)
 FakeReply FakeGroupRoutes::create(const FakeRequest& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return refusal(status, detail);
+        return fakeRefusal(status, detail);
     }
     const Json body = parseJson(request.body);
     created_.push_back(body);
     Group group;
-    group.id = textOf(body, "id");
-    group.title = textOf(body, "title");
+    group.id = fakeTextOf(body, "id");
+    group.title = fakeTextOf(body, "title");
     group.ownerId = user;
     group.members.push_back(Member{user});
     addGroup(group);
@@ -126,25 +114,25 @@ FakeReply FakeGroupRoutes::create(const FakeRequest& request)
 FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/');
-    if (parts.size() != 4) return refusal(404, "Not found");
+    if (parts.size() != 4) return fakeRefusal(404, "Not found");
     const QString id = QUrl::fromPercentEncoding(parts[2].toUtf8());
     const QString action = parts[3];
     actions_ << action + u' ' + id;
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return refusal(status, detail);
+        return fakeRefusal(status, detail);
     }
-    if (!groups_.contains(id)) return refusal(404, "Group not found");
+    if (!groups_.contains(id)) return fakeRefusal(404, "Group not found");
     Group& group = groups_.at(id);
     const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
     if (action == QLatin1String("send")) return send(group, user, body);
-    if (group.archived) return refusal(403, "Archived group is read-only");
+    if (group.archived) return fakeRefusal(403, "Archived group is read-only");
     const bool membership = action == QLatin1String("invite") || action == QLatin1String("remove")
                             || action == QLatin1String("leave") || action == QLatin1String("close");
-    if (membership && group.id.startsWith(QLatin1String("order-"))) return refusal(403, "Order support membership is fixed");
+    if (membership && group.id.startsWith(QLatin1String("order-"))) return fakeRefusal(403, "Order support membership is fixed");
     const auto self = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; });
     if (action == QLatin1String("accept")) {
         if (self != group.members.end()) self->status = QStringLiteral("active");
@@ -153,18 +141,18 @@ FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
         if (self != group.members.end()) group.members.erase(self);
         ++group.revision;
     } else if (action == QLatin1String("invite")) {
-        group.members.push_back(Member{textOf(body, "user_id"), QStringLiteral("invited")});
+        group.members.push_back(Member{fakeTextOf(body, "user_id"), QStringLiteral("invited")});
         ++group.revision;
     } else if (action == QLatin1String("remove")) {
-        const QString removed = textOf(body, "user_id");
+        const QString removed = fakeTextOf(body, "user_id");
         std::erase_if(group.members, [&](const Member& m) { return m.id == removed; });
         ++group.revision;
     } else if (action == QLatin1String("rename")) {
-        group.title = textOf(body, "title");
+        group.title = fakeTextOf(body, "title");
     } else if (action == QLatin1String("close")) {
         group.archived = true;
     } else if (action != QLatin1String("clear")) {
-        return refusal(404, "Unknown action");
+        return fakeRefusal(404, "Unknown action");
     }
     return FakeReply::json("{}");
 }
@@ -173,26 +161,26 @@ FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json&
 {
     ++sendRequests_;
     sendBodies_.push_back(body);
-    const QString messageId = textOf(body, "message_id");
+    const QString messageId = fakeTextOf(body, "message_id");
     if (const auto seen = sent_.find(messageId); seen != sent_.end()) return FakeReply::json(dumpJson(seen->second));
     const std::optional<std::int64_t> revision = jsonInt64(body.value("revision", Json()));
-    if (!revision || *revision != group.revision) return refusal(409, "Group revision changed");
+    if (!revision || *revision != group.revision) return fakeRefusal(409, "Group revision changed");
     const Json* envelopes = jsonMember(body, "envelopes");
-    if (!envelopes || !envelopes->is_array()) return refusal(400, "Envelopes required");
+    if (!envelopes || !envelopes->is_array()) return fakeRefusal(400, "Envelopes required");
     for (const Json& envelope : *envelopes) {
-        const QString receiver = textOf(envelope, "receiver_id");
+        const QString receiver = fakeTextOf(envelope, "receiver_id");
         const auto member = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) {
             return m.id == receiver && m.status == QLatin1String("active");
         });
-        if (member == group.members.end() || member->publicKey != textOf(envelope, "receiver_public_key"))
-            return refusal(409, "Recipient key is not current");
+        if (member == group.members.end() || member->publicKey != fakeTextOf(envelope, "receiver_public_key"))
+            return fakeRefusal(409, "Recipient key is not current");
     }
     const QString sentAt = QStringLiteral("2026-01-01T00:00:%1.000000Z").arg(++sequence_ % 60, 2, 10, QChar(u'0'));
     QString senderKey;
     for (const Member& member : group.members)
         if (member.id == sender) senderKey = member.publicKey;
     for (const Json& envelope : *envelopes) {
-        const QString receiver = textOf(envelope, "receiver_id");
+        const QString receiver = fakeTextOf(envelope, "receiver_id");
         Json delivery = Json::object();
         delivery["id"] = QString(messageId + u':' + receiver).toStdString();
         delivery["group_id"] = group.id.toStdString();

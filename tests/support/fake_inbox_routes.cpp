@@ -2,23 +2,12 @@
 // "/messages/edits/ack" take items off it.
 #include "tests/support/fake_inbox_routes.h"
 
+#include "tests/support/fake_route_replies.h"
+
 #include <algorithm>
 
 namespace kavo::test {
 namespace {
-
-FakeReply refusalReply(int status, const QByteArray& detail)
-{
-    Json body = Json::object();
-    body["detail"] = detail.toStdString();
-    return FakeReply::json(dumpJson(body), status);
-}
-
-QString textOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value).value_or(QString()) : QString();
-}
 
 } // namespace
 
@@ -45,7 +34,7 @@ void FakeInboxRoutes::setToken(const QByteArray& token)
 
 void FakeInboxRoutes::remove(const QString& id)
 {
-    std::erase_if(own().items, [&](const Json& item) { return textOf(item, "id") == id; });
+    std::erase_if(own().items, [&](const Json& item) { return fakeTextOf(item, "id") == id; });
 }
 
 FakeInboxRoutes::Queue* FakeInboxRoutes::queueOf(const FakeRequest& request)
@@ -58,7 +47,7 @@ FakeInboxRoutes::Queue* FakeInboxRoutes::queueOf(const FakeRequest& request)
 
 std::optional<FakeReply> FakeInboxRoutes::refusal(const FakeRequest& request)
 {
-    if (!queueOf(request)) return refusalReply(401, "Invalid token");
+    if (!queueOf(request)) return fakeRefusal(401, "Invalid token");
     return std::nullopt;
 }
 
@@ -69,7 +58,7 @@ FakeReply FakeInboxRoutes::sync(const FakeRequest& request)
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return refusalReply(status, detail);
+        return fakeRefusal(status, detail);
     }
     const Queue& queue = *queueOf(request);
     Json body = extra;
@@ -90,7 +79,7 @@ FakeReply FakeInboxRoutes::consume(const FakeRequest& request)
         for (const Json& id : *ids) taken << jsonString(id).value_or(QString());
     Queue& queue = *queueOf(request);
     queue.consumed << taken;
-    std::erase_if(queue.items, [&](const Json& item) { return taken.contains(textOf(item, "id")); });
+    std::erase_if(queue.items, [&](const Json& item) { return taken.contains(fakeTextOf(item, "id")); });
     return reply;
 }
 
@@ -99,16 +88,16 @@ FakeReply FakeInboxRoutes::acknowledge(const FakeRequest& request)
     if (auto refused = refusal(request)) return *refused;
     const Json body = parseJson(request.body);
     const Json* edits = jsonMember(body, "edits");
-    if (!edits || !edits->is_array()) return refusalReply(422, "edits required");
+    if (!edits || !edits->is_array()) return fakeRefusal(422, "edits required");
     Queue& queue = *queueOf(request);
     for (const Json& edit : *edits) {
-        const QString id = textOf(edit, "message_id");
+        const QString id = fakeTextOf(edit, "message_id");
         const Json* version = jsonMember(edit, "version");
         const std::int64_t number = version ? jsonInt64(*version).value_or(-1) : -1;
         queue.acknowledged << id + u'@' + QString::number(number);
         std::erase_if(queue.edits, [&](const Json& queued) {
             const Json* queuedVersion = jsonMember(queued, "version");
-            return textOf(queued, "message_id") == id && queuedVersion && jsonInt64(*queuedVersion) == number;
+            return fakeTextOf(queued, "message_id") == id && queuedVersion && jsonInt64(*queuedVersion) == number;
         });
     }
     return FakeReply::json("{}");

@@ -5,16 +5,10 @@
 #include "base/json.h"
 #include "base/timestamp.h"
 #include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_route_replies.h"
 
 namespace kavo::test {
 namespace {
-
-FakeReply refusal(int status, const QByteArray& detail)
-{
-    Json body = Json::object();
-    body["detail"] = detail.toStdString();
-    return FakeReply::json(dumpJson(body), status);
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ void FakeMessageRoutes::refuseNext(int status, const QByteArray& detail, int tim
 FakeReply FakeMessageRoutes::keys(const FakeRequest& request)
 {
     const QString userId = request.path.mid(QStringLiteral("/keys/").size());
-    if (!keys_.contains(userId)) return refusal(404, "User key is unavailable");
+    if (!keys_.contains(userId)) return fakeRefusal(404, "User key is unavailable");
     Json body = Json::object();
     body["user_id"] = userId;
     body["public_key"] = keys_.value(userId);
@@ -56,11 +50,11 @@ FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
     bodies_.push_back(request.body);
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
-    if (!sessions_.contains(token)) return refusal(401, "Invalid token");
+    if (!sessions_.contains(token)) return fakeRefusal(401, "Invalid token");
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return refusal(status, detail);
+        return fakeRefusal(status, detail);
     }
     const Json body = parseJson(request.body);
     Stored message;

@@ -3,6 +3,7 @@
 
 #include "base/timestamp.h"
 #include "tests/support/fake_inbox_routes.h"
+#include "tests/support/fake_route_replies.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>
@@ -11,19 +12,6 @@
 
 namespace kavo::test {
 namespace {
-
-FakeReply refusal(int status, const QByteArray& detail)
-{
-    Json body = Json::object();
-    body["detail"] = detail.toStdString();
-    return FakeReply::json(dumpJson(body), status);
-}
-
-QString textOf(const Json& object, const char* key)
-{
-    const Json* value = jsonMember(object, key);
-    return value ? jsonString(*value).value_or(QString()) : QString();
-}
 
 QString cardIdOf(const QString& taskId)
 {
@@ -129,16 +117,16 @@ Json FakeTaskRoutes::row(const Task& task, const QString& userId) const
 FakeReply FakeTaskRoutes::handleGet(const FakeRequest& request)
 {
     const QString userId = userOf(request);
-    if (userId.isEmpty()) return refusal(401, "Invalid token");
+    if (userId.isEmpty()) return fakeRefusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
-    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
+    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return fakeRefusal(404, "Not found");
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
-    if (!context) return refusal(403, "Forbidden");
+    if (!context) return fakeRefusal(403, "Forbidden");
     if (parts.size() == 4) return list(*context, userId, request);
     const QString taskId = QUrl::fromPercentEncoding(parts[4].toUtf8());
     const auto found = std::find_if(context->tasks.begin(), context->tasks.end(), [&](const Task& task) { return task.id == taskId; });
-    if (found == context->tasks.end() || missingTasks.contains(taskId)) return refusal(404, "Task not found");
+    if (found == context->tasks.end() || missingTasks.contains(taskId)) return fakeRefusal(404, "Task not found");
     Json answer = Json::object();
     answer["task"] = row(*found, userId);
     return FakeReply::json(dumpJson(answer));
@@ -182,10 +170,10 @@ FakeReply FakeTaskRoutes::list(Context& context, const QString& userId, const Fa
 FakeReply FakeTaskRoutes::handlePost(const FakeRequest& request)
 {
     const QString userId = userOf(request);
-    if (userId.isEmpty()) return refusal(401, "Invalid token");
+    if (userId.isEmpty()) return fakeRefusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
-    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
+    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return fakeRefusal(404, "Not found");
     writes_.push_back(request);
     if (!writeReplies.empty()) {
         FakeReply reply = writeReplies.front();
@@ -193,17 +181,17 @@ FakeReply FakeTaskRoutes::handlePost(const FakeRequest& request)
         return reply;
     }
     const Json body = parseJson(request.body);
-    const QString operation = textOf(body, "operation_id");
+    const QString operation = fakeTextOf(body, "operation_id");
     if (const auto seen = operations_.find(operation); seen != operations_.end()) return seen->second;
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
-    if (!context) return refusal(403, "Forbidden");
+    if (!context) return fakeRefusal(403, "Forbidden");
     FakeReply reply;
     if (parts.size() == 4) {
         reply = create(*context, userId, body);
     } else {
         const QString taskId = QUrl::fromPercentEncoding(parts[4].toUtf8());
         const auto found = std::find_if(context->tasks.begin(), context->tasks.end(), [&](const Task& task) { return task.id == taskId; });
-        if (found == context->tasks.end()) return refusal(404, "Task not found");
+        if (found == context->tasks.end()) return fakeRefusal(404, "Task not found");
         reply = change(*context, *found, userId, body);
     }
     if (reply.status == 200) operations_[operation] = reply;
@@ -213,24 +201,24 @@ FakeReply FakeTaskRoutes::handlePost(const FakeRequest& request)
 FakeReply FakeTaskRoutes::create(Context& context, const QString& userId, const Json& body)
 {
     if (jsonInt64(body.value("membership_revision", Json())) != context.membershipRevision)
-        return refusal(409, "Task membership changed");
+        return fakeRefusal(409, "Task membership changed");
     const Json* deliveries = jsonMember(body, "deliveries");
     if (!deliveries || !deliveries->is_array() || deliveries->size() != std::size_t(context.participants.size()))
-        return refusal(400, "Deliveries required");
+        return fakeRefusal(400, "Deliveries required");
     Task task;
-    task.id = textOf(body, "task_id");
+    task.id = fakeTextOf(body, "task_id");
     task.contextId = context.contextId;
     task.creatorId = userId;
-    task.assigneeId = textOf(body, "assignee_id");
-    if (!context.participants.contains(task.assigneeId)) return refusal(400, "Unknown assignee");
+    task.assigneeId = fakeTextOf(body, "assignee_id");
+    if (!context.participants.contains(task.assigneeId)) return fakeRefusal(400, "Unknown assignee");
     if (context.cardsAvailable && !users_.at(task.assigneeId).supportsCards)
-        return refusal(409, "Task assignee must update the app");
+        return fakeRefusal(409, "Task assignee must update the app");
     for (const Json& delivery : *deliveries) {
-        const QString recipient = textOf(delivery, "recipient_id");
-        if (!context.participants.contains(recipient) || users_.at(recipient).publicKey != textOf(delivery, "recipient_public_key"))
-            return refusal(409, "Recipient key is not current");
-        task.copies[recipient] = {textOf(delivery, "ciphertext"), textOf(body, "author_public_key"),
-                                  textOf(delivery, "recipient_public_key")};
+        const QString recipient = fakeTextOf(delivery, "recipient_id");
+        if (!context.participants.contains(recipient) || users_.at(recipient).publicKey != fakeTextOf(delivery, "recipient_public_key"))
+            return fakeRefusal(409, "Recipient key is not current");
+        task.copies[recipient] = {fakeTextOf(delivery, "ciphertext"), fakeTextOf(body, "author_public_key"),
+                                  fakeTextOf(delivery, "recipient_public_key")};
     }
     context.tasks.push_back(task);
     ++context.changes;
@@ -243,27 +231,27 @@ FakeReply FakeTaskRoutes::create(Context& context, const QString& userId, const 
 
 FakeReply FakeTaskRoutes::change(Context& context, Task& task, const QString& userId, const Json& body)
 {
-    if (jsonInt64(body.value("revision", Json())) != task.revision) return refusal(409, "Task revision changed");
+    if (jsonInt64(body.value("revision", Json())) != task.revision) return fakeRefusal(409, "Task revision changed");
     if (jsonInt64(body.value("membership_revision", Json())) != context.membershipRevision)
-        return refusal(409, "Task membership changed");
-    const QString action = textOf(body, "action");
+        return fakeRefusal(409, "Task membership changed");
+    const QString action = fakeTextOf(body, "action");
     if (action == QLatin1String("status")) {
-        const QString status = textOf(body, "status");
+        const QString status = fakeTextOf(body, "status");
         const bool creator = userId == task.creatorId;
         if (!creator && !(userId == task.assigneeId && status != QLatin1String("cancelled")))
-            return refusal(403, "Forbidden");
+            return fakeRefusal(403, "Forbidden");
         task.status = status;
     } else if (action == QLatin1String("edit")) {
-        if (userId != task.creatorId) return refusal(403, "Forbidden");
+        if (userId != task.creatorId) return fakeRefusal(403, "Forbidden");
         const Json* deliveries = jsonMember(body, "deliveries");
-        if (!deliveries || !deliveries->is_array()) return refusal(400, "Deliveries required");
-        task.assigneeId = textOf(body, "assignee_id");
+        if (!deliveries || !deliveries->is_array()) return fakeRefusal(400, "Deliveries required");
+        task.assigneeId = fakeTextOf(body, "assignee_id");
         task.copies.clear();
         for (const Json& delivery : *deliveries)
-            task.copies[textOf(delivery, "recipient_id")] = {textOf(delivery, "ciphertext"), textOf(body, "author_public_key"),
-                                                             textOf(delivery, "recipient_public_key")};
+            task.copies[fakeTextOf(delivery, "recipient_id")] = {fakeTextOf(delivery, "ciphertext"), fakeTextOf(body, "author_public_key"),
+                                                             fakeTextOf(delivery, "recipient_public_key")};
     } else {
-        return refusal(400, "Unknown action");
+        return fakeRefusal(400, "Unknown action");
     }
     ++task.revision;
     ++context.changes;
@@ -277,13 +265,13 @@ void FakeTaskRoutes::fileCards(const Context& context, const QString& creatorId,
     const QString sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(++sequence_)).toIso();
     const bool group = context.kind == QLatin1String("group");
     for (const Json& delivery : deliveries) {
-        const QString recipient = textOf(delivery, "recipient_id");
+        const QString recipient = fakeTextOf(delivery, "recipient_id");
         const QString messageId = group ? cardId + u':' + recipient : cardId;
-        const QString ciphertext = textOf(delivery, "card_ciphertext");
+        const QString ciphertext = fakeTextOf(delivery, "card_ciphertext");
         if (recipient == creatorId) {
             Json echo = Json::object();
             echo["owner_id"] = creatorId;
-            echo["recipient_key"] = textOf(delivery, "recipient_public_key");
+            echo["recipient_key"] = fakeTextOf(delivery, "recipient_public_key");
             echo["task_id"] = taskId;
             echo["message_id"] = messageId;
             echo["context_id"] = context.contextId;
@@ -350,10 +338,10 @@ FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, cons
             ids.insert(jsonString(id).value_or(QString()));
         }
         auto& held = echoes_[userId];
-        held.erase(std::remove_if(held.begin(), held.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
+        held.erase(std::remove_if(held.begin(), held.end(), [&](const Json& echo) { return ids.contains(fakeTextOf(echo, "task_id")); }),
                    held.end());
         auto& extra = extraEchoes[userId];
-        extra.erase(std::remove_if(extra.begin(), extra.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
+        extra.erase(std::remove_if(extra.begin(), extra.end(), [&](const Json& echo) { return ids.contains(fakeTextOf(echo, "task_id")); }),
                     extra.end());
         return FakeReply::json("{}");
     }
@@ -372,7 +360,7 @@ FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, cons
         answer["tasks"] = std::move(rows);
         return FakeReply::json(dumpJson(answer));
     }
-    return refusal(404, "Not found");
+    return fakeRefusal(404, "Not found");
 }
 
 } // namespace kavo::test
