@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace kavo::media {
@@ -90,22 +91,26 @@ ImageMetadataCache::~ImageMetadataCache()
 ImageMetadataCache::Token ImageMetadataCache::takeOwner(const QString& messageId, const QString& path)
 {
     Token token;
-    const auto found = std::find_if(owners_.begin(), owners_.end(),
-                                    [&](const Owner& owner) { return owner.messageId == messageId; });
-    if (found != owners_.end()) {
-        if (found->path == path) token = found->token;
-        owners_.erase(found);
+    const auto found = ownerOf_.constFind(messageId);
+    if (found != ownerOf_.cend()) {
+        if ((*found)->path == path) token = (*found)->token;
+        owners_.erase(*found);
+        ownerOf_.erase(found);
     }
     if (!token) token = std::make_shared<const char>(0);
     owners_.push_back({messageId, path, token});
-    while (owners_.size() > ownerLimit) owners_.pop_front();
+    ownerOf_.insert(messageId, std::prev(owners_.end()));
+    while (owners_.size() > ownerLimit) {
+        ownerOf_.remove(owners_.front().messageId);
+        owners_.pop_front();
+    }
     return token;
 }
 
 bool ImageMetadataCache::ownerHolds(const QString& messageId, const Token& token) const
 {
-    return std::any_of(owners_.begin(), owners_.end(),
-                       [&](const Owner& owner) { return owner.token == token && owner.messageId == messageId; });
+    const auto found = ownerOf_.constFind(messageId);
+    return found != ownerOf_.cend() && (*found)->token == token;
 }
 
 QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, QString path, WantedTest wanted)
@@ -149,19 +154,17 @@ QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, Q
 
 std::optional<double> ImageMetadataCache::takeStored(const Key& key)
 {
-    const auto cached = std::find_if(ratios_.begin(), ratios_.end(), [&](const auto& entry) { return entry.first == key; });
-    if (cached == ratios_.end()) return std::nullopt;
-    const auto entry = *cached;
-    ratios_.erase(cached);
-    ratios_.push_back(entry);
-    return entry.second;
+    const auto cached = ratioOf_.constFind(key.messageId);
+    if (cached == ratioOf_.cend() || !((*cached)->first == key)) return std::nullopt;
+    // Made the newest in place: the index keeps pointing at it.
+    ratios_.splice(ratios_.end(), ratios_, *cached);
+    return (*cached)->second;
 }
 
 bool ImageMetadataCache::storesPath(const QString& messageId, const QString& path) const
 {
-    return std::any_of(ratios_.begin(), ratios_.end(), [&](const auto& entry) {
-        return entry.first.messageId == messageId && entry.first.file.path == path;
-    });
+    const auto cached = ratioOf_.constFind(messageId);
+    return cached != ratioOf_.cend() && (*cached)->first.file.path == path;
 }
 
 QCoro::Task<ImageMetadataCache::Found> ImageMetadataCache::runRead(ReadKey key, Token token, Token owner,
@@ -247,18 +250,25 @@ QCoro::Task<void> ImageMetadataCache::runBatch()
 
 void ImageMetadataCache::store(const Key& key, double ratio)
 {
-    std::erase_if(ratios_, [&](const auto& entry) { return entry.first.messageId == key.messageId; });
-    while (ratios_.size() >= ratioLimit) ratios_.pop_front();
+    if (const auto stored = ratioOf_.constFind(key.messageId); stored != ratioOf_.cend()) {
+        ratios_.erase(*stored);
+        ratioOf_.erase(stored);
+    }
+    while (ratios_.size() >= ratioLimit) {
+        ratioOf_.remove(ratios_.front().first.messageId);
+        ratios_.pop_front();
+    }
     ratios_.emplace_back(key, ratio);
+    ratioOf_.insert(key.messageId, std::prev(ratios_.end()));
 }
 
 std::optional<double> ImageMetadataCache::peek(const QString& messageId, const std::optional<QString>& path) const
 {
     for (const auto& [id, ratio] : remembered_)
         if (id == messageId) return ratio;
-    for (auto it = ratios_.rbegin(); it != ratios_.rend(); ++it)
-        if (it->first.messageId == messageId && (!path || it->first.file.path == *path)) return it->second;
-    return std::nullopt;
+    const auto cached = ratioOf_.constFind(messageId);
+    if (cached == ratioOf_.cend() || (path && (*cached)->first.file.path != *path)) return std::nullopt;
+    return (*cached)->second;
 }
 
 void ImageMetadataCache::remember(const QString& messageId, std::optional<double> ratio)
@@ -272,9 +282,17 @@ void ImageMetadataCache::remember(const QString& messageId, std::optional<double
 void ImageMetadataCache::forget(const QStringList& messageIds)
 {
     const auto listed = [&](const QString& id) { return messageIds.contains(id); };
-    std::erase_if(owners_, [&](const Owner& owner) { return listed(owner.messageId); });
+    for (const QString& id : messageIds) {
+        if (const auto owner = ownerOf_.constFind(id); owner != ownerOf_.cend()) {
+            owners_.erase(*owner);
+            ownerOf_.erase(owner);
+        }
+        if (const auto ratio = ratioOf_.constFind(id); ratio != ratioOf_.cend()) {
+            ratios_.erase(*ratio);
+            ratioOf_.erase(ratio);
+        }
+    }
     std::erase_if(remembered_, [&](const auto& entry) { return listed(entry.first); });
-    std::erase_if(ratios_, [&](const auto& entry) { return listed(entry.first.messageId); });
     std::erase_if(reads_, [&](const auto& entry) { return listed(entry.first.first); });
     std::erase_if(readTokens_, [&](const auto& entry) { return listed(entry.first.first); });
 }
@@ -283,8 +301,10 @@ void ImageMetadataCache::clear()
 {
     ++generation_;
     owners_.clear();
+    ownerOf_.clear();
     remembered_.clear();
     ratios_.clear();
+    ratioOf_.clear();
     reads_.clear();
     readTokens_.clear();
 }

@@ -13,6 +13,7 @@
 #include "media/media_file_identity.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -127,11 +129,15 @@ private:
     std::deque<std::shared_ptr<PendingRead>> waiting_;       // not taken by a worker job yet
     int batchesQueued_ = 0;                                  // worker jobs queued but not started
     ResourceWorkQueue queue_{readConcurrency};
-    std::deque<std::pair<Key, double>> ratios_;             // oldest first
+    // Oldest first, at most one entry per message, found by the message id.
+    std::list<std::pair<Key, double>> ratios_;
+    QHash<QString, std::list<std::pair<Key, double>>::iterator> ratioOf_;
     std::deque<std::pair<QString, double>> remembered_;     // oldest first
     std::map<ReadKey, SharedTask<Found>> reads_;
     std::map<ReadKey, Token> readTokens_;
-    std::deque<Owner> owners_;                              // oldest first
+    // Oldest first, one entry per message, found by the message id.
+    std::list<Owner> owners_;
+    QHash<QString, std::list<Owner>::iterator> ownerOf_;
     std::uint64_t generation_ = 0;
     LifeGuard life_;
 };

@@ -167,6 +167,23 @@ TEST_F(ImageMetadataCacheTest, TheNewestRatiosAreKeptWithinTheLimit)
     EXPECT_TRUE(cache.peek(QStringLiteral("m256")));
 }
 
+TEST_F(ImageMetadataCacheTest, ARatioServedAgainIsTheNewestWhenTheLimitDropsTheOldest)
+{
+    HeldReader held;
+    held.gate.open();
+    ImageMetadataCache cache(held.reader());
+    for (std::size_t index = 0; index < ImageMetadataCache::ratioLimit; ++index)
+        EXPECT_TRUE(runSync(cache.load(QStringLiteral("m%1").arg(index), picture)));
+    // Served from memory, m0 becomes the newest: the next message drops m1 instead.
+    EXPECT_TRUE(runSync(cache.load(QStringLiteral("m0"), picture)));
+    EXPECT_EQ(held.reads, int(ImageMetadataCache::ratioLimit));
+    EXPECT_TRUE(runSync(cache.load(QStringLiteral("new"), picture)));
+    EXPECT_EQ(cache.ratioCount(), ImageMetadataCache::ratioLimit);
+    EXPECT_TRUE(cache.peek(QStringLiteral("m0")));
+    EXPECT_FALSE(cache.peek(QStringLiteral("m1")));
+    EXPECT_TRUE(cache.peek(QStringLiteral("m2")));
+}
+
 // Answers "readVideoPreview" by the script; a held reply waits for the gate.
 class ScriptedPreviews final : public NotificationsChannel {
 public:
