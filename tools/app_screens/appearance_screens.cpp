@@ -13,6 +13,7 @@
 #include "verad/verad_navigator.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -70,7 +71,11 @@ void storeBackground(KavoPrivateChatApp& root)
     AppState& state = root.state();
     ChatBackgroundFiles* files = state.features().chatBackgroundFiles;
     if (!files || state.contacts().contacts.isEmpty()) return;
-    fireAndForget(setChatBackgroundFor(state, *files, state.contacts().contacts.front().id, file), "the screens' background");
+    const QString peerId = state.contacts().contacts.front().id;
+    fireAndForget(setChatBackgroundFor(state, *files, peerId, file), "the screens' background");
+    // The picture is prepared on a worker.
+    for (int i = 0; i < 250 && !chatBackgroundPathFor(state, peerId); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     settle();
 }
 
@@ -125,7 +130,7 @@ void addAppearanceScreens(std::map<QString, Fixture>& fixtures)
     fixtures[QStringLiteral("background-sheet-inline")] = {{900, 720}, [](KavoPrivateChatApp& r) {
         openDetailsEntry(r, "chat-detail-background");
     }};
-    fixtures[QStringLiteral("background-sheet")] = {{900, 860}, [](KavoPrivateChatApp& r) { showModalBackgroundSheet(r); }};
+    fixtures[QStringLiteral("background-sheet")] = {{900, 1000}, [](KavoPrivateChatApp& r) { showModalBackgroundSheet(r); }};
     fixtures[QStringLiteral("emoji-panel")] = {{900, 720}, [](KavoPrivateChatApp& r) { showEmojiPanel(r); }};
 }
 

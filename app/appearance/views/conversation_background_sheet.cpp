@@ -20,7 +20,9 @@
 #include "verad/verad_corner_radii.h"
 #include "verad/verad_painted_button.h"
 
+#include <QEvent>
 #include <QImageReader>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -249,16 +251,29 @@ public:
     {
         setObjectName(QStringLiteral("background-sheet-overlay"));
         sheet_->setParent(this);
+        sheet_->installEventFilter(this);
     }
     [[nodiscard]] QRect panelRect() const override
     {
         const int width = std::min(560, this->width());
-        const int height = std::min(this->height() - 24, sheet_->sizeHint().height() + 28);
+        QLayout* column = sheet_->layout();
+        const int content = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+        const int height = std::min(this->height() - 24, content + 20);
         return {(this->width() - width) / 2, this->height() - height, width, height};
     }
     void layoutPanel() override { sheet_->setGeometry(panelRect().adjusted(0, 20, 0, 0)); }
 
 protected:
+    // The sheet grows and shrinks with its preview, busy line and error: the panel follows.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == sheet_ && event->type() == QEvent::LayoutRequest) {
+            layoutPanel();
+            update();
+        }
+        return VeradOverlay::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         VeradOverlay::paintEvent(event);

@@ -56,6 +56,8 @@ public:
         veradHideFromAccessibility(this);
         veradWatchScopes(this);
     }
+    [[nodiscard]] QSize sizeHint() const override { return {36, 36}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {36, 36}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -194,7 +196,7 @@ FontPreferences::FontPreferences(const ScreenContext& context, std::optional<QSt
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new VeradSettingsList(
         context_.clock,
-        {new VeradSection(t.call(QStringLiteral("fontPreview")), preview_),
+        {new VeradSection(t.call(QStringLiteral("fontPreview")), veradSettingsPanel(preview_)),
          new VeradSection(t.call(QStringLiteral("fontSize")), chipRow), rowsBox},
         nullptr, 16, 20));
     context_.state.whenChanged(StateSlice::appearance, this, [this] { refresh(); });
