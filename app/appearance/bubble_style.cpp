@@ -1,5 +1,6 @@
 #include "appearance/bubble_style.h"
 
+#include "appearance/conversation_appearance.h"
 #include "session/app_state.h"
 #include "session/appearance_settings.h"
 #include "verad/verad_shadow_paint.h"
@@ -134,9 +135,8 @@ BubbleDecoration BubbleStyle::decorationFor(const VeradTokens& tokens, bool outg
 
 const BubbleStyle& bubbleStyleFor(const AppState& state, const AppearanceSettings* settings, const QString& peerId, bool fromMe)
 {
-    QString name;
-    if (settings) name = settings->bubbleStyleName(peerId, fromMe);
-    else name = fromMe ? state.appearance().conversationBubbleThemes.value(peerId, state.appearance().bubbleTheme) : QStringLiteral("adaptive");
+    const QString name = settings ? settings->bubbleStyleName(peerId, fromMe)
+                                  : bubbleStyleNameFor(state, ConversationBubbleStyles(state), peerId, fromMe);
     if (name == QLatin1String("adaptive")) return BubbleStyle::adaptive();
     return BubbleStyle::named(name);
 }

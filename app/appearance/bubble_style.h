@@ -65,8 +65,8 @@ struct BubbleStyle {
                                                  std::optional<VeradCornerRadii> radii = std::nullopt) const;
 };
 
-// The style of a conversation's side: the settings' rule for the name when they are given, else the
-// app-wide theme for own messages and "adaptive" for received ones.
+// The style of a conversation's side by the settings' rule for the name, over the conversation styles the
+// state holds when no settings are given.
 [[nodiscard]] const BubbleStyle& bubbleStyleFor(const AppState& state, const AppearanceSettings* settings,
                                                 const QString& peerId, bool fromMe);
 

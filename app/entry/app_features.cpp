@@ -2,6 +2,7 @@
 #include "entry/app_features.h"
 
 #include "appearance/bubble_style.h"
+#include "appearance/conversation_appearance.h"
 #include "calls/calls_module.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_neighbours.h"
@@ -33,6 +34,7 @@
 #include "session/app_state.h"
 #include "session/contact_book.h"
 #include "session/contact_key_pins.h"
+#include "session/conversation_styles_port.h"
 #include "session/desktop_module.h"
 #include "entry/media_save_link.h"
 #include "media/external_share_files.h"
@@ -109,9 +111,11 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     HomePorts::shared().groups = homeGroups_;
     linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     ContactKeyPins* pins = &contacts_->keyPins();
+    // The styles' map belongs to the state; init reads it through the port.
+    setConversationStylesPort(kernel_.state, &ConversationStyles::of(kernel_.state));
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
-                  std::make_shared<StoredChatBackgrounds>()}));
+                  std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(kernel_.state)}));
     registerProfilePictureCaches(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
     // The contact-card reader of shared texts comes with the contact cards.

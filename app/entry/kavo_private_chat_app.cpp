@@ -1,6 +1,7 @@
 // The application root.
 #include "entry/kavo_private_chat_app.h"
 
+#include "appearance/views/appearance_views.h"
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
@@ -277,6 +278,10 @@ void KavoPrivateChatApp::rebuildNavigator()
     settings::registerRoutes(*navigator_, context);
     registerGameHallTab();
     conversation::registerRoutes(chatServices_);
+    BackgroundPickers pickers;
+    if (chatServices_ && chatServices_->mediaSend.camera)
+        pickers.takePhoto = [camera = chatServices_->mediaSend.camera](QWidget* context, AppState&) { return camera(context); };
+    appearance::registerViews(std::move(pickers));
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

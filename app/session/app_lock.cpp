@@ -17,6 +17,7 @@
 #include "session/account_onboarding.h"
 #include "session/app_password.h"
 #include "session/app_state.h"
+#include "session/conversation_styles_port.h"
 #include "session/secure_store_keys.h"
 #include "session/session_end_port.h"
 #include "session/session_lifecycle.h"
@@ -320,6 +321,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     state_.onboarding().notificationPermissionGranted = false;
     AppearanceSlice& appearance = state_.appearance();
     appearance.conversationBubbleThemes.clear();
+    if (ConversationStylesPort* styles = conversationStylesPortOf(state_)) styles->clearConversationStyles();
     appearance.chatFontFamily = QStringLiteral("system");
     appearance.chatFontScale = 1.0;
     appearance.accountNamesVisible = true;

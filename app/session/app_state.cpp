@@ -11,6 +11,7 @@
 #include "session/account_onboarding.h"
 #include "session/app_resource_policy.h"
 #include "session/appearance_settings.h"
+#include "session/conversation_styles_port.h"
 #include "session/read_once_preferences.h"
 #include "session/secure_store_keys.h"
 #include "session/status_line.h"
@@ -196,6 +197,7 @@ void AppState::loadPreferences(Preferences& preferences)
     appearance_.visualThemeName =
         preferences.getString(QStringLiteral("app_visual_theme")).value_or(QStringLiteral("verad"));
     appearance_.bubbleTheme = preferences.getString(QStringLiteral("bubbleTheme")).value_or(QStringLiteral("accent"));
+    if (ConversationStylesPort* styles = conversationStylesPortOf(*this)) styles->loadConversationStyles(preferences);
     if (const auto themes = preferences.getString(QStringLiteral("conversationBubbleThemes"))) {
         // A value that is not an object of texts is ignored and the map stays as it was.
         const QJsonDocument document = QJsonDocument::fromJson(themes->toUtf8());

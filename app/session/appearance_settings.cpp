@@ -118,14 +118,19 @@ void AppearanceSettings::setBubbleTheme(const QString& name)
                           QString::fromUtf8(QJsonDocument(themes).toJson(QJsonDocument::Compact)));
 }
 
-QString AppearanceSettings::bubbleStyleName(const QString& peerId, bool fromMe) const
+QString bubbleStyleNameFor(const AppState& state, const BubbleStylePort& styles, const QString& peerId, bool fromMe)
 {
-    const std::optional<QString> own = bubbleStyles_->conversationStyle(peerId, fromMe);
+    const std::optional<QString> own = styles.conversationStyle(peerId, fromMe);
     if (!fromMe && (!own || *own == QLatin1String("adaptive"))) return QStringLiteral("adaptive");
     QString name;
     if (own) name = *own;
-    else name = state_.appearance().conversationBubbleThemes.value(peerId, state_.appearance().bubbleTheme);
-    return bubbleStyles_->namedStyle(name);
+    else name = state.appearance().conversationBubbleThemes.value(peerId, state.appearance().bubbleTheme);
+    return styles.namedStyle(name);
+}
+
+QString AppearanceSettings::bubbleStyleName(const QString& peerId, bool fromMe) const
+{
+    return bubbleStyleNameFor(state_, *bubbleStyles_, peerId, fromMe);
 }
 
 } // namespace kavo

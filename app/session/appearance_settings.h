@@ -31,6 +31,12 @@ public:
 // The stored name of an appearance mode: "system", "light" or "dark".
 [[nodiscard]] QString appearanceModeName(AppearanceMode mode);
 
+// The bubble style name of a message under the table and the conversation styles of the port: received
+// messages of a conversation without a style of its own are "adaptive"; own messages follow the
+// conversation's style, else its bubble theme, else the global one.
+[[nodiscard]] QString bubbleStyleNameFor(const AppState& state, const BubbleStylePort& styles, const QString& peerId,
+                                         bool fromMe);
+
 // Each setter changes the state, notifies and writes its preference (a later start reads it back);
 // StateError before init opened the preferences.
 class AppearanceSettings final {

@@ -11,8 +11,8 @@ namespace kavo {
 
 namespace {
 
-// Until personalisation brings its style table, "accent" is the one style there is, and no conversation
-// has a style of its own.
+// Without personalisation's style table, "accent" is the one style there is, and no conversation has a
+// style of its own.
 class AccentBubbleStyles final : public BubbleStylePort {
 public:
     [[nodiscard]] QString namedStyle(const QString&) const override { return QStringLiteral("accent"); }
@@ -24,7 +24,8 @@ public:
 SettingsModule::SettingsModule(const AppKernel& kernel, SettingsNeighbours neighbours)
     : profile_(std::make_unique<ProfileSettings>(kernel.state, kernel.lifecycle, std::move(neighbours.pictures),
                                                  std::move(neighbours.noteOwnServerKey))),
-      appearance_(std::make_unique<AppearanceSettings>(kernel.state, std::make_shared<AccentBubbleStyles>())),
+      appearance_(std::make_unique<AppearanceSettings>(
+          kernel.state, neighbours.bubbleStyles ? neighbours.bubbleStyles : std::make_shared<AccentBubbleStyles>())),
       backgrounds_(std::move(neighbours.backgrounds))
 {
     kernel.state.features().profileSettings = profile_.get();

@@ -9,6 +9,7 @@
 namespace kavo {
 
 class AppearanceSettings;
+class BubbleStylePort;
 class ChatBackgroundFiles;
 class ProfilePicturePort;
 class ProfileSettings;
@@ -21,6 +22,8 @@ struct SettingsNeighbours {
     // The profile picture code: the avatar preparation and presets, the stored backgrounds. May be empty.
     std::shared_ptr<ProfilePicturePort> pictures;
     std::shared_ptr<ChatBackgroundFiles> backgrounds;
+    // Personalisation's style table and conversation styles. None: "accent" is the only style.
+    std::shared_ptr<const BubbleStylePort> bubbleStyles;
 };
 
 class SettingsModule final : public AppModule {

@@ -5,6 +5,7 @@
 #include "crypto/crypto_primitives.h"
 #include "model/send_diagnostics.h"
 #include "platform/preferences.h"
+#include "session/conversation_styles_port.h"
 #include "session/password_kdf.h"
 #include "tests/platform/sounds_channel_fake.h"
 #include "tests/session/session_fakes.h"
@@ -49,6 +50,13 @@ struct HeldKdf final : PasswordKdfChannel {
         co_return std::optional<QByteArray>(crypto::pbkdf2HmacSha256(password, salt, iterations, 32));
     }
     Gate gate;
+};
+
+// Personalisation's conversation styles, which the wipe empties.
+struct WipeCountingStyles final : ConversationStylesPort {
+    void loadConversationStyles(Preferences&) override {}
+    void clearConversationStyles() override { ++clears; }
+    int clears = 0;
 };
 
 class AppLockTest : public SessionTest {
@@ -110,6 +118,8 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
     pointAtServer(state);
     ASSERT_TRUE(state.locked());
     EXPECT_EQ(storedFailures(), 2);
+    WipeCountingStyles styles;
+    setConversationStylesPort(state, &styles);
 
     const auto sounds = std::make_shared<FakeSoundsChannel>();
     sounds->choices[QStringLiteral("message")] = QVariantMap{{QStringLiteral("id"), QStringLiteral("chime")}};
@@ -120,6 +130,8 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
     EXPECT_TRUE(sounds->choices.isEmpty());
     EXPECT_EQ(state.status(), wipedText());
     EXPECT_TRUE(secrets->readAll().isEmpty());
+    EXPECT_EQ(styles.clears, 1);
+    setConversationStylesPort(state, nullptr);
     EXPECT_FALSE(state.lock().appLockEnabled);
     EXPECT_FALSE(state.signedIn());
     EXPECT_EQ(recorder->steps.count(QStringLiteral("store.destroyAll")), 1);

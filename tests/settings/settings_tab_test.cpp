@@ -328,7 +328,7 @@ TEST_F(SettingsTabTest, ANarrowListPanePutsValuesUnderTheTitlesAndAWideOneAtTheE
     EXPECT_TRUE(tab.home()->compactPane());
     EXPECT_EQ(notifications->options().detail, QStringLiteral("On"));
     EXPECT_FALSE(notifications->options().value);
-    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::appearance)->options().detail, QStringLiteral("Verad"));
+    EXPECT_EQ(tab.home()->row(VeradSettingsDestination::appearance)->options().detail, QStringLiteral("Verad Indigo"));
     EXPECT_EQ(tab.home()->row(VeradSettingsDestination::language)->options().detail, QStringLiteral("English"));
 }
 

@@ -232,7 +232,7 @@ TEST(SettingsTexts, EveryVisualThemeHasADisplayNameAndTheThemeKeyReads)
         const QString name = appVisualThemeName(appVisualThemeAt(i));
         EXPECT_EQ(settingsTableEntry(Table::theme, name).size(), 9) << name.toStdString();
     }
-    EXPECT_EQ(appThemeText(AppLanguage::en, QStringLiteral("velvet")), QStringLiteral("Velvet"));
+    EXPECT_EQ(appThemeText(AppLanguage::en, QStringLiteral("velvet")), QStringLiteral("Berry Velvet"));
     EXPECT_EQ(appThemeText(AppLanguage::ja, QStringLiteral("unknownTheme")), QStringLiteral("unknownTheme"));
 }
 

@@ -304,6 +304,7 @@ std::map<QString, Fixture> fixtures()
     addProfileScreens(all);
     addNotificationScreens(all);
     addPersonalScreens(all);
+    addAppearanceScreens(all);
     addConversationActionScreens(all);
     addChatListScreens(all);
     addHistorySearchScreens(all);

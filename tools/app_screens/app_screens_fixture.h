@@ -41,6 +41,11 @@ void openContact(kavo::KavoPrivateChatApp& root, int index);
 // forward page and the shared-content banner.
 void addMediaSendScreens(std::map<QString, Fixture>& fixtures);
 
+// The details of the conversation with Noor, pushed as the conversation screen pushes them.
+void openChatDetails(kavo::KavoPrivateChatApp& root, bool linked);
+// The appearance pickers, pages and sheets.
+void addAppearanceScreens(std::map<QString, Fixture>& fixtures);
+
 // The settings screens.
 void addSettingsScreens(std::map<QString, Fixture>& fixtures);
 // The conversation page's screens.

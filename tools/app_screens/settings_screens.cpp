@@ -195,6 +195,8 @@ void showLinkedDiagnostics(KavoPrivateChatApp& root, int lines)
     finishAnimations(root);
 }
 
+} // namespace
+
 // The details of the conversation with Noor, pushed as the conversation screen pushes them.
 void openChatDetails(KavoPrivateChatApp& root, bool linked)
 {
@@ -215,8 +217,6 @@ void openChatDetails(KavoPrivateChatApp& root, bool linked)
     finishAnimations(root);
     settle();
 }
-
-} // namespace
 
 void addSettingsScreens(std::map<QString, Fixture>& fixtures)
 {
