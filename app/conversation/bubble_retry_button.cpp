@@ -13,13 +13,16 @@ QAbstractButton* makeBubbleRetryButton(const QString& label, const QString& name
     retry->setObjectName(name);
     retry->setToolTip(label);
     retry->setFixedSize(36, 36);
-    veradWatchScopes(retry, [retry] {
+    const auto applyLook = [retry] {
         VeradRoundLook look;
         look.diameter = 36;
         look.glyphSize = 22;
         look.glyphColor = VeradThemeScope::tokensOf(retry).danger;
         retry->setLook(look);
-    });
+    };
+    // The scopes tell only of later changes: the look of the theme it is made in is set now.
+    applyLook();
+    veradWatchScopes(retry, applyLook);
     QObject::connect(retry, &QAbstractButton::clicked, retry, [onRetry = std::move(onRetry)] {
         if (onRetry) onRetry();
     });

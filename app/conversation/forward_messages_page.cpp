@@ -28,6 +28,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavo {
 namespace {
 
@@ -93,6 +95,12 @@ private:
     bool selected_;
 };
 
+bool sameGroups(const std::vector<ForwardGroup>& a, const std::vector<ForwardGroup>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ForwardGroup& x, const ForwardGroup& y) { return x.id == y.id && x.title == y.title; });
+}
+
 } // namespace
 
 bool canForwardMessage(const ChatMessage& message)
@@ -147,6 +155,10 @@ ForwardMessagesPage::ForwardMessagesPage(const ScreenContext& context, std::shar
     veradWatchScopes(this, [this] { refresh(); });
     context_.state.whenChanged(StateSlice::contacts | StateSlice::config | StateSlice::lock | StateSlice::session, this,
                                [this] { rebuildRows(); });
+    // The groups announce their changes with the hints: the rows follow only when the offered groups differ.
+    context_.state.whenChanged(StateSlice::hints, this, [this] {
+        if (!sameGroups(offeredGroups(), shownGroups_)) rebuildRows();
+    });
     rebuildRows();
 }
 
@@ -157,6 +169,11 @@ ForwardMessagesPage::~ForwardMessagesPage()
     if (services_->discardMediaSend)
         for (auto it = mediaOperations_.cbegin(); it != mediaOperations_.cend(); ++it)
             if (!forwarded_.contains(it.key())) services_->discardMediaSend(it.value());
+}
+
+std::vector<ForwardGroup> ForwardMessagesPage::offeredGroups() const
+{
+    return services_->groups ? services_->groups() : std::vector<ForwardGroup>();
 }
 
 bool ForwardMessagesPage::targetFixed() const
@@ -206,11 +223,11 @@ void ForwardMessagesPage::rebuildRows()
         addRow(contact.id, new UserAvatar(contact.username, 40, kAvatarIconColor, contact.avatarPreset, contact.avatarImage),
                name);
     }
-    if (services_->groups)
-        for (const ForwardGroup& group : services_->groups()) {
-            auto* glyph = new VeradGlyphIcon(VeradGlyph::people, 40, VeradThemeScope::tokensOf(this).accent);
-            addRow(groupTarget(group.id), glyph, group.title);
-        }
+    shownGroups_ = offeredGroups();
+    for (const ForwardGroup& group : shownGroups_) {
+        auto* glyph = new VeradGlyphIcon(VeradGlyph::people, 40, VeradThemeScope::tokensOf(this).accent);
+        addRow(groupTarget(group.id), glyph, group.title);
+    }
     rows_->addStretch(1);
     refresh();
 }
@@ -261,8 +278,8 @@ QCoro::Task<void> ForwardMessagesPage::send()
     for (const Contact& listed : state.contacts().contacts)
         if (listed.id == target) contact = listed;
     std::optional<QString> groupId;
-    if (!contact && services_->groups)
-        for (const ForwardGroup& group : services_->groups())
+    if (!contact)
+        for (const ForwardGroup& group : offeredGroups())
             if (groupTarget(group.id) == target) groupId = group.id;
     if (!contact && !groupId) co_return;
     const QPointer<ForwardMessagesPage> self(this);

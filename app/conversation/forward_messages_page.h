@@ -76,6 +76,7 @@ public:
     QCoro::Task<void> send();
 
 private:
+    [[nodiscard]] std::vector<ForwardGroup> offeredGroups() const;
     void rebuildRows();
     void refresh();
     QCoro::Task<store::MessageRecord> loadSource(store::MessageRecord source);
@@ -91,6 +92,8 @@ private:
     QHash<QString, std::shared_ptr<TextSendOperation>> textOperations_;
     QHash<QString, std::shared_ptr<MediaSendOperation>> mediaOperations_;
     std::optional<std::optional<QString>> session_;
+    // The groups the rows show, to rebuild them only when the groups change.
+    std::vector<ForwardGroup> shownGroups_;
     QVBoxLayout* rows_ = nullptr;
     QLabel* errorLine_ = nullptr;
     QPushButton* send_ = nullptr;

@@ -104,7 +104,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     linkMediaSaving(kernel_.state, messaging_->mediaAvailability());
     *presentHints_ = kernel_.state.features().messageHints;
     const GroupsModule& groups = modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
-    homeGroups_ = homeGroupsPort(groups.groupsHandle());
+    groups_ = groups.groupsHandle();
+    homeGroups_ = homeGroupsPort(groups_);
     modules_.add(installTasksModule(
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
     linkConversationTasks();

@@ -31,6 +31,7 @@ class DesktopUpdateChecker;
 class ExternalShareIntake;
 class ForegroundModuleNotificationCleanup;
 class FreshKeyGate;
+class GroupState;
 class HomeGroupsPort;
 class LinkedDeviceController;
 class LinkedModule;
@@ -99,6 +100,8 @@ public:
     // None without a messenger.
     [[nodiscard]] DesktopShellBridge* desktopShell() const;
     [[nodiscard]] ExternalShareIntake* externalShare() const;
+    // The group state, for the pages that reach groups through a port; gone with these features.
+    [[nodiscard]] std::weak_ptr<GroupState> groups() const { return groups_; }
     // Made once init has opened the preferences; none before.
     [[nodiscard]] DesktopUpdateChecker* desktopUpdates() const;
 
@@ -128,6 +131,7 @@ private:
     CallsModule* calls_ = nullptr;
     // The home's groups port while these features live.
     std::shared_ptr<HomeGroupsPort> homeGroups_;
+    std::weak_ptr<GroupState> groups_;
     SharedTask<void> shutdown_;
     bool wasForeground_ = true;
     // The hints a linked computer's receive round reloads; empty before the messaging module and after

@@ -6,6 +6,7 @@
 #include "conversation/chat_screen_services.h"
 #include "entry/app_features.h"
 #include "entry/chat_media_send_link.h"
+#include "entry/forward_groups_link.h"
 #include "base/api_exception.h"
 #include "conversation/forward_messages_page.h"
 #include "messaging/media_availability.h"
@@ -78,7 +79,7 @@ QCoro::Task<QString> ensureAvailable(QPointer<MediaAvailability> availability, C
     co_return co_await std::move(ensuring);
 }
 
-// Forwarding's sends go straight to the contact, each waited for, in the conversation's send turn.
+// Forwarding's sends go straight to the contact or the group, each waited for, in the conversation's send turn.
 std::shared_ptr<const ForwardServices> forwardServices(AppState& state, AppFeatures& features)
 {
     auto forward = std::make_shared<ForwardServices>();
@@ -104,6 +105,7 @@ std::shared_ptr<const ForwardServices> forwardServices(AppState& state, AppFeatu
     forward->discardMediaSend = [media](std::shared_ptr<MediaSendOperation> operation) {
         fireAndForget(media->discardMediaSend(std::move(operation)), "the unsent forward's clean-up");
     };
+    linkForwardGroups(*forward, features.groups());
     return forward;
 }
 

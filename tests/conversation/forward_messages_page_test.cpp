@@ -1,12 +1,13 @@
 // Forwarding over fakes: which messages may be forwarded, a failed run retried with the same operations to
 // the same target, read-once sources by their deadline, replies forwarded as plain texts, and the unsent
-// media copy discarded when the page goes.
+// media copy discarded when the page goes, and active groups offered after the contacts.
 #include "tests/conversation/chat_screen_fixture.h"
 
 #include "base/api_exception.h"
 #include "conversation/forward_messages_page.h"
 #include "messaging/send_operations.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,50 @@ TEST_F(ForwardTest, LeavingAfterAFailedMediaForwardDiscardsTheUnsentCopy)
     EXPECT_TRUE(forwarding.error().has_value());
     window.reset();
     EXPECT_EQ(discarded, QStringList{sent[0].clientId});
+}
+
+TEST_F(ForwardTest, GroupsFollowTheContactsAndACopyGoesToTheChosenGroup)
+{
+    std::vector<ForwardGroup> groups{{QStringLiteral("g1"), QStringLiteral("Hiking club")}};
+    services->groups = [&groups] { return groups; };
+    std::vector<std::pair<QString, QString>> toGroups;
+    services->sendGroupText = [&](QString groupId, std::shared_ptr<TextSendOperation> operation) -> QCoro::Task<ChatMessage> {
+        toGroups.emplace_back(groupId, operation->body);
+        co_return ChatMessage(operation->clientMessageId, QStringLiteral("group:") + groupId, true, operation->body, start,
+                              QStringLiteral("sent"), false);
+    };
+    ChatMessage source = message(QStringLiteral("a"), false, 1);
+    source.setBody(QStringLiteral("meet at the bridge"));
+    ForwardMessagesPage& forwarding = page({keep(source)});
+    const auto rowNames = [&] {
+        QStringList names;
+        for (QAbstractButton* row : forwarding.findChildren<QAbstractButton*>())
+            if (row->objectName().startsWith(QLatin1String("forward-target-")) && !row->isHidden())
+                names << row->objectName().mid(15);
+        return names;
+    };
+    EXPECT_EQ(rowNames(), (QStringList{QStringLiteral("peer"), QStringLiteral("other"), QStringLiteral("group:g1")}));
+
+    // A group that becomes active later is offered once the groups announce their change.
+    groups.push_back({QStringLiteral("g2"), QStringLiteral("Book circle")});
+    state->notifyFeatureChange(StateSlice::hints);
+    settle();
+    EXPECT_EQ(rowNames().size(), 4);
+    EXPECT_TRUE(rowNames().contains(QStringLiteral("group:g2")));
+
+    // A target group gone before the run: nothing starts.
+    forwarding.choose(QStringLiteral("group:g2"));
+    groups.pop_back();
+    send();
+    EXPECT_TRUE(toGroups.empty());
+    EXPECT_FALSE(forwarding.targetFixed());
+
+    forwarding.choose(QStringLiteral("group:g1"));
+    send();
+    ASSERT_EQ(toGroups.size(), 1u);
+    EXPECT_EQ(toGroups[0], std::make_pair(QStringLiteral("g1"), QStringLiteral("meet at the bridge")));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(navigator->currentPage(), static_cast<QWidget*>(&forwarding));
 }
 
 } // namespace

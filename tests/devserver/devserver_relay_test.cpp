@@ -1,11 +1,16 @@
 // The relay of the development server driven directly: what the sign-in accepts, and operator commands
-// that fail without ending the server.
+// that fail without ending the server, and the media the computer uploads.
 #include "tools/kavos_devserver/dev_relay.h"
 
 #include "base/bytes.h"
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/device_envelope_cipher.h"
+#include "crypto/media_attachment_facts.h"
+#include "crypto/media_file_cipher.h"
+#include "tools/kavos_devserver/dev_media.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QRegularExpression>
 
@@ -13,6 +18,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// The fixture folder comes from the test target's definitions.
+#ifndef KAVO_MEDIA_FIXTURES
+#define KAVO_MEDIA_FIXTURES ""
+#endif
 
 namespace kavo::test {
 namespace {
@@ -44,6 +54,51 @@ protected:
         for (auto it = log.crbegin(); it != log.crend(); ++it)
             if (const auto match = code.match(*it); match.hasMatch()) return match.captured(1);
         return {};
+    }
+
+    // Signs "mia" in and approves the computer: its session token.
+    QByteArray approvedToken()
+    {
+        const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
+        relay.command(QStringLiteral("approve ") + shownCode());
+        const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
+        return QByteArray::fromStdString(
+            parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
+                .value("token", std::string()));
+    }
+
+    DevReply call(const QByteArray& method, const QString& path, const QByteArray& token, const QByteArray& body = {},
+                  const QString& query = {})
+    {
+        return relay.handle(DevRequest{method, path, query, "Bearer " + token, body});
+    }
+
+    // The envelopes of a send to "pat" holding the copy the computer seals for the user's own phone.
+    Json phoneCopy(const QByteArray& token, const QString& messageId, const QString& type, const QString& body)
+    {
+        const Json directories = parseJson(call("GET", QStringLiteral("/devices/directory"), token, {}, QStringLiteral("user_ids=pat")).body);
+        QString me, phoneKey, computer;
+        for (const auto& [user, directory] : directories["directories"].items())
+            if (user != "pat") {
+                me = QString::fromStdString(user);
+                for (const Json& endpoint : directory["endpoints"]) {
+                    const QString name = QString::fromStdString(endpoint["endpoint"].get<std::string>());
+                    if (name == u"p") phoneKey = QString::fromStdString(endpoint["public_key"].get<std::string>());
+                    else computer = name;
+                }
+            }
+        crypto::DeviceEnvelopeBinding binding;
+        binding.messageId = messageId;
+        binding.senderId = me;
+        binding.senderEndpoint = computer;
+        binding.recipientId = me;
+        binding.recipientEndpoint = QStringLiteral("p");
+        binding.peerId = QStringLiteral("pat");
+        binding.type = type;
+        const QByteArray computerKey = crypto::x25519ClampPrivateKey(QByteArray(32, '\x07'));
+        const QString sealed = crypto::DeviceEnvelopeCipher::sealNow(crypto::x25519SharedSecret(computerKey, fromBase64(phoneKey)),
+                                                                     binding, body, std::nullopt, crypto::secureRandomSource());
+        return Json::array({Json{{"endpoint", "p"}, {"owner", "self"}, {"ciphertext", sealed.toStdString()}}});
     }
 
     QStringList log;
@@ -141,65 +196,28 @@ TEST_F(DevRelayTest, ThePeersAPhoneWroteWithAreTheComputersContacts)
 
 TEST_F(DevRelayTest, TheOperatorSeesTheTextOfWhatTheComputerSendsAsThePhoneOpensIt)
 {
-    const QByteArray computerKey = crypto::x25519ClampPrivateKey(QByteArray(32, '\x07'));
-    const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
-    relay.command(QStringLiteral("approve ") + shownCode());
-    const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
-    const QByteArray token = QByteArray::fromStdString(
-        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
-            .value("token", std::string()));
+    const QByteArray token = approvedToken();
     ASSERT_FALSE(token.isEmpty());
     relay.command(QStringLiteral("from pat hello"));
-    const Json directories = parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/devices/directory"),
-                                                               QStringLiteral("user_ids=pat"), "Bearer " + token, {}}).body);
-    QString me, phoneKey, computer;
-    for (const auto& [user, directory] : directories["directories"].items())
-        if (user != "pat") {
-            me = QString::fromStdString(user);
-            for (const Json& endpoint : directory["endpoints"]) {
-                const QString name = QString::fromStdString(endpoint["endpoint"].get<std::string>());
-                if (name == u"p") phoneKey = QString::fromStdString(endpoint["public_key"].get<std::string>());
-                else computer = name;
-            }
-        }
-    ASSERT_FALSE(phoneKey.isEmpty()) << directories.dump();
 
     // The computer seals the phone's copy as the relayed send does.
-    crypto::DeviceEnvelopeBinding binding;
-    binding.messageId = QStringLiteral("m-1");
-    binding.senderId = me;
-    binding.senderEndpoint = computer;
-    binding.recipientId = me;
-    binding.recipientEndpoint = QStringLiteral("p");
-    binding.peerId = QStringLiteral("pat");
-    binding.type = QStringLiteral("text");
-    const QString sealed = crypto::DeviceEnvelopeCipher::sealNow(crypto::x25519SharedSecret(computerKey, fromBase64(phoneKey)),
-                                                                 binding, QStringLiteral("see you at nine"), std::nullopt,
-                                                                 crypto::secureRandomSource());
     const Json send{{"client_message_id", "m-1"}, {"receiver_id", "pat"}, {"message_type", "text"},
-                    {"envelopes", Json::array({Json{{"endpoint", "p"}, {"owner", "self"}, {"ciphertext", sealed.toStdString()}}})}};
-    const DevReply reply = relay.handle(DevRequest{"POST", QStringLiteral("/devices/messages/send"), {}, "Bearer " + token, dumpJson(send)});
+                    {"envelopes", phoneCopy(token, QStringLiteral("m-1"), QStringLiteral("text"), QStringLiteral("see you at nine"))}};
+    const DevReply reply = call("POST", QStringLiteral("/devices/messages/send"), token, dumpJson(send));
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(log.contains(QStringLiteral("computer sent a message to pat: see you at nine"))) << log.join(u'\n').toStdString();
 
     // A send without the phone's copy keeps today's line.
     const Json bare{{"client_message_id", "m-2"}, {"receiver_id", "pat"}, {"message_type", "text"}, {"envelopes", Json::array()}};
-    (void)relay.handle(DevRequest{"POST", QStringLiteral("/devices/messages/send"), {}, "Bearer " + token, dumpJson(bare)});
+    (void)call("POST", QStringLiteral("/devices/messages/send"), token, dumpJson(bare));
     EXPECT_EQ(log.last(), QStringLiteral("computer sent a message to pat"));
 }
 
 TEST_F(DevRelayTest, APhotoFromThePeersPhoneIsQueuedAsAPictureWhoseEncryptedBytesAreServed)
 {
-    const Json pending = parseJson(login(loginBody(QStringLiteral("mia"), kPassword, goodKey)).body);
-    relay.command(QStringLiteral("approve ") + shownCode());
-    const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
-    const QByteArray token = QByteArray::fromStdString(
-        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
-            .value("token", std::string()));
+    const QByteArray token = approvedToken();
     ASSERT_FALSE(token.isEmpty());
-    const auto get = [this, &token](const QString& path) {
-        return relay.handle(DevRequest{"GET", path, {}, "Bearer " + token, {}});
-    };
+    const auto get = [this, &token](const QString& path) { return call("GET", path, token); };
 
     QTemporaryDir folder;
     relay.command(QStringLiteral("photo pat ") + folder.filePath(QStringLiteral("missing.jpg")));
@@ -224,6 +242,93 @@ TEST_F(DevRelayTest, APhotoFromThePeersPhoneIsQueuedAsAPictureWhoseEncryptedByte
     EXPECT_FALSE(media.body.contains(plain.left(64)));
     EXPECT_EQ(get(QStringLiteral("/devices/media/other")).status, 404);
     EXPECT_EQ(relay.handle(DevRequest{"GET", QStringLiteral("/devices/media/") + mediaId, {}, "Bearer nobody", {}}).status, 401);
+}
+
+// The computer's picture goes up as the media send does it; its relayed send tells the operator what the
+// upload holds as the phone opens it, with or without location data.
+TEST_F(DevRelayTest, AnUploadedPictureIsReportedWithWhetherItStillCarriesALocation)
+{
+    const QByteArray token = approvedToken();
+    ASSERT_FALSE(token.isEmpty());
+    struct Case {
+        const char* fixture;
+        const char* verdict;
+    };
+    const Case cases[] = {{"plain.jpg", "no location data"}, {"gps_xmp.jpg", "LOCATION DATA REMAINS"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        QTemporaryDir work;
+        const QString sealedPath = work.filePath(QStringLiteral("sealed"));
+        const crypto::MediaFileCipher cipher;
+        const crypto::EncryptedFileDraft draft = QCoro::waitFor(
+            cipher.encryptFile(QStringLiteral("file"), QStringLiteral(KAVO_MEDIA_FIXTURES "/") + QLatin1String(c.fixture), sealedPath));
+        QFile sealed(sealedPath);
+        ASSERT_TRUE(sealed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = sealed.readAll();
+        const QString client = QStringLiteral("cm-%1").arg(n);
+        const Json prepared = parseJson(call("POST", QStringLiteral("/devices/media/prepare"), token,
+                                             dumpJson(Json{{"receiver_id", "pat"}, {"client_media_id", client.toStdString()},
+                                                           {"media_type", "image"}, {"encrypted_size", bytes.size()}})).body);
+        EXPECT_EQ(prepared.value("status", std::string()), "prepared") << c.fixture;
+        const QString mediaId = QString::fromStdString(prepared.value("media_id", std::string()));
+        EXPECT_EQ(call("PUT", QStringLiteral("/devices/media/") + mediaId, token, bytes).status, 200);
+        EXPECT_TRUE(log.last().startsWith(QStringLiteral("media ") + mediaId + QStringLiteral(" arrived: image of")))
+            << log.last().toStdString();
+        // Prepared again, it is already there.
+        EXPECT_EQ(parseJson(call("POST", QStringLiteral("/devices/media/prepare"), token,
+                                 dumpJson(Json{{"client_media_id", client.toStdString()}, {"encrypted_size", bytes.size()}})).body)
+                      .value("status", std::string()),
+                  "uploaded");
+
+        crypto::MediaDescription description;
+        description.kind = MessageKind::image;
+        description.mimeType = QStringLiteral("image/jpeg");
+        description.originalName = QLatin1String(c.fixture);
+        MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
+        manifest.mediaId = mediaId;
+        manifest.encryptedLocalPath.reset();
+        const QString messageId = QStringLiteral("m-%1").arg(n);
+        const Json send{{"client_message_id", messageId.toStdString()}, {"receiver_id", "pat"}, {"message_type", "image"},
+                        {"media_id", mediaId.toStdString()},
+                        {"envelopes", phoneCopy(token, messageId, QStringLiteral("image"), dumpJsonText(manifest.toJson()))}};
+        EXPECT_EQ(call("POST", QStringLiteral("/devices/messages/send"), token, dumpJson(send)).status, 200);
+        EXPECT_TRUE(log.last().startsWith(QStringLiteral("computer sent a message to pat: media ") + mediaId + QStringLiteral(" opens: ")))
+            << log.last().toStdString();
+        EXPECT_TRUE(log.last().endsWith(QLatin1String(c.verdict))) << log.last().toStdString();
+    }
+}
+
+TEST_F(DevRelayTest, ALargeUploadGoesInPartsAndIsServedWhole)
+{
+    const QByteArray token = approvedToken();
+    ASSERT_FALSE(token.isEmpty());
+    QByteArray object(int(devserver::DevMedia::multipartFrom) + 1000, '\0');
+    for (int i = 0; i < object.size(); ++i) object[i] = char(i * 31 % 251);
+    const Json prepared = parseJson(call("POST", QStringLiteral("/devices/media/prepare"), token,
+                                         dumpJson(Json{{"client_media_id", "big"}, {"media_type", "video"},
+                                                       {"encrypted_size", object.size()}})).body);
+    ASSERT_EQ(prepared.value("upload_mode", std::string()), "multipart");
+    const QString path = QStringLiteral("/devices/media/") + QString::fromStdString(prepared.value("media_id", std::string()));
+    const Json started = parseJson(call("POST", path + QStringLiteral("/multipart"), token, "{}").body);
+    const QString uploadId = QString::fromStdString(started.value("upload_id", std::string()));
+    const qint64 partBytes = started.value("part_bytes", qint64(0));
+    ASSERT_EQ(partBytes, devserver::DevMedia::partBytes);
+    // A part under another upload id is refused.
+    EXPECT_EQ(call("PUT", path + QStringLiteral("/parts/1"), token, object.left(10), QStringLiteral("upload_id=other")).status, 404);
+    Json parts = Json::array();
+    for (qint64 start = 0, number = 1; start < object.size(); start += partBytes, ++number) {
+        const DevReply put = call("PUT", path + QStringLiteral("/parts/%1").arg(number), token, object.mid(start, partBytes),
+                                  QStringLiteral("upload_id=") + uploadId);
+        ASSERT_EQ(put.status, 200);
+        parts.push_back(parseJson(put.body));
+    }
+    EXPECT_EQ(call("GET", path, token).status, 404); // not whole yet
+    const Json complete{{"upload_id", uploadId.toStdString()}, {"parts", parts}};
+    EXPECT_EQ(call("POST", path + QStringLiteral("/multipart/complete"), token, dumpJson(complete)).status, 200);
+    const DevReply whole = call("GET", path, token);
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body, object);
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "net/app_config.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
+#include "tests/e2e/road_steps.h"
 #include "tests/entry/production_root_fixture.h"
 #include "tests/support/classic_puzzle_referee.h"
 #include "tests/support/fake_contact_routes.h"
@@ -76,23 +77,9 @@ protected:
         return badge && !badge->isHidden() ? badge : nullptr;
     }
 
-    // Runs the event loop and the frames until the condition holds.
-    bool settleUntil(const std::function<bool()>& condition)
-    {
-        return pumpUntil([&] {
-            VeradFrames::pump();
-            return condition();
-        });
-    }
-
-    // Moves the clock a second at a time (the receive loop's pauses) until the condition holds.
     bool advanceUntil(const std::function<bool()>& condition, int seconds = 60)
     {
-        for (int step = 0; step < seconds; ++step) {
-            if (settleUntil(condition)) return true;
-            clock.advance(std::chrono::seconds(1));
-        }
-        return condition();
+        return test::advanceUntil(clock, condition, seconds);
     }
 
     [[nodiscard]] int callsOf(const QString& method) const { return int(desktop.methods().count(method)); }

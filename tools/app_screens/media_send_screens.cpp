@@ -84,6 +84,10 @@ std::shared_ptr<ForwardServices> forwardServices(const ChatMessage& source, bool
     services->loadMessage = [source](QString) -> QCoro::Task<store::MessageRecord> {
         co_return std::make_shared<const ChatMessage>(source);
     };
+    services->groups = [] {
+        return std::vector<ForwardGroup>{{QStringLiteral("g1"), QStringLiteral("Ridge walkers")},
+                                         {QStringLiteral("g2"), QStringLiteral("Book circle")}};
+    };
     services->sendText = [fail](Contact, std::shared_ptr<TextSendOperation>) -> QCoro::Task<ChatMessage> {
         if (fail) throw ApiException("Network unavailable");
         co_return ChatMessage(QStringLiteral("x"), QStringLiteral("c1"), true, QString(), Timestamp(), QStringLiteral("sent"), false);

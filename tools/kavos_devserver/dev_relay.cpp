@@ -2,6 +2,7 @@
 #include "dev_relay.h"
 
 #include "dev_answers.h"
+#include "dev_media.h"
 
 #include "base/bytes.h"
 #include "base/errors.h"
@@ -37,9 +38,11 @@ Json endpointJson(const QString& name, const QString& key, const char* platform)
 
 DevRelay::DevRelay(Log log, std::function<std::int64_t()> nowSeconds, QString password)
     : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)),
-      probeKey_(crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32)))
+      probeKey_(crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32))), media_(std::make_unique<DevMedia>(log_))
 {
 }
+
+DevRelay::~DevRelay() = default;
 
 bool DevRelay::usableComputerKey(const QString& key) const
 {
@@ -165,18 +168,16 @@ DevReply DevRelay::sessionRoute(const DevRequest& request, Session& session)
     if (method == "POST" && path == u"/devices/ack") return acknowledge(parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/send") {
         const Json body = parsed(request.body);
-        // The phone opens its copy, so a reply typed on the computer is seen arriving.
-        return relayed(QStringLiteral("sent"), body, phoneCopyText(body, session));
+        // The phone opens its copy, so a reply typed on the computer is seen arriving; a media copy holds
+        // the manifest, which opens the upload.
+        std::optional<QString> text = phoneCopyText(body, session);
+        if (text && !textOf(body, "media_id").isEmpty()) text = mediaArrival(*text);
+        return relayed(QStringLiteral("sent"), body, text);
     }
     if (method == "POST" && path == u"/devices/messages/edit") return relayed(QStringLiteral("edited"), parsed(request.body));
     if (method == "POST" && path == u"/devices/messages/recall") return relayed(QStringLiteral("recalled"), parsed(request.body));
     if (method == "GET" && path.startsWith(u"/keys/")) return publicKey(QUrl::fromPercentEncoding(path.mid(6).toLatin1()));
-    if (method == "GET" && path.startsWith(u"/devices/media/")) {
-        const QString id = QUrl::fromPercentEncoding(path.mid(QStringLiteral("/devices/media/").size()).toUtf8());
-        const auto found = media_.constFind(id);
-        if (found == media_.constEnd()) return refusal("Not Found", 404);
-        return DevReply{200, *found, "application/octet-stream"};
-    }
+    if (std::optional<DevReply> answer = media_->handle(request)) return *answer;
     log_(QStringLiteral("not served: %1 %2").arg(QString::fromLatin1(method), path));
     return refusal("Not Found", 404);
 }
@@ -251,6 +252,15 @@ DevReply DevRelay::relayed(const QString& what, const Json& body, const std::opt
         messageIdsByClientId_.insert(client, id);
     }
     return reply(Json{{"message_id", id.toStdString()}, {"sent_at", isoTime(now_()).toStdString()}});
+}
+
+QString DevRelay::mediaArrival(const QString& manifestText) const
+{
+    try {
+        return media_->describe(MediaAttachment::fromJson(parseJson(manifestText.toUtf8())));
+    } catch (const std::exception& error) {
+        return QStringLiteral("a media copy without a readable manifest: %1").arg(QString::fromUtf8(error.what()));
+    }
 }
 
 std::optional<QString> DevRelay::phoneCopyText(const Json& body, const Session& session)
@@ -341,7 +351,7 @@ void DevRelay::queuePhoto(const QString& peerId, const QString& file)
     manifest.encryptedLocalPath.reset();
     QFile sealed(sealedPath);
     if (!sealed.open(QIODevice::ReadOnly)) throw StateError("the encrypted picture cannot be read");
-    media_.insert(manifest.mediaId, sealed.readAll());
+    media_->hold(manifest.mediaId, sealed.readAll());
     // No aspect in the manifest: the computer reads it from the picture's header.
     queueCopy(peerId, dumpJsonText(manifest.toJson()), true, QStringLiteral("image"),
               manifest.mediaId);

@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kavo::devserver {
+
+class DevMedia;
 
 struct DevRequest {
     QByteArray method;
@@ -37,6 +40,7 @@ public:
     using Log = std::function<void(const QString&)>;
     // Every account signs in with the one password.
     DevRelay(Log log, std::function<std::int64_t()> nowSeconds, QString password);
+    ~DevRelay();
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
     // Where the six-digit pairing codes come from (random by default); a fixed source makes a shown code
@@ -74,11 +78,14 @@ private:
     DevReply directory(const DevRequest& request, const Session& session);
     DevReply sync(const Session& session) const;
     DevReply acknowledge(const Json& body);
-    // Logs the relayed message (with the text the phone read, when given) and answers the computer.
+    // Logs the relayed message (with the text the phone read, or for media what its upload holds) and
+    // answers the computer.
     DevReply relayed(const QString& what, const Json& body, const std::optional<QString>& text = std::nullopt);
     // The text of the copy the computer sealed for this user's phone, as the phone opens it; none when the
     // send carries no such copy or it does not open.
     [[nodiscard]] std::optional<QString> phoneCopyText(const Json& body, const Session& session);
+    // What the upload a media manifest names holds, as the phone opens it.
+    [[nodiscard]] QString mediaArrival(const QString& manifestText) const;
     [[nodiscard]] Session* sessionOf(const QByteArray& authorization);
     [[nodiscard]] Json userJson() const;
     [[nodiscard]] QString issueToken(const QString& sessionId, std::int64_t expiresAt) const;
@@ -108,7 +115,7 @@ private:
     std::vector<Json> queue_; // copies offered until acknowledged
     QMap<QString, QString> messageIdsByClientId_;
     int nextMessage_ = 1;
-    QMap<QString, QByteArray> media_; // encrypted media by media id
+    std::unique_ptr<DevMedia> media_; // the uploaded and the phones' encrypted media
 };
 
 } // namespace kavo::devserver

@@ -2,9 +2,11 @@
 // without one, or a builder that gives none, leaves the card to its generic body.
 #pragma once
 
+#include "base/json.h"
 #include "games/shell/game_registry.h"
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +21,16 @@ class GameChatCardBodies final : public GameRegistry<GameChatCardBody> {
 public:
     [[nodiscard]] static GameChatCardBodies& instance();
 };
+
+// Whether a body can show these settings; none accepts any.
+using GameChatBodyTest = bool (*)(const Json& settings);
+
+// The settings a body shows: the live position of its family, else the room's options, each only when its
+// test accepts it; none without either.
+[[nodiscard]] std::optional<Json> gameChatBodySettings(const GameChatCardData& data, const char* family,
+                                                       GameChatBodyTest livePosition, GameChatBodyTest roomOptions);
+// A body is drawn for a waiting, playing or finished room with settings to show.
+[[nodiscard]] bool gameChatBodyDrawable(const GameChatCardData& data, const std::optional<Json>& settings);
 
 // Registers the jigsaw and tacit quiz bodies.
 void registerGameChatCardBodies();

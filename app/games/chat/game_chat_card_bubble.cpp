@@ -107,10 +107,47 @@ private:
     QWidget* status_ = nullptr;
 };
 
-// The card's shell: the bubble's shape on the surface of elevation 1, its border and the pressed fill.
+// The card's border, drawn over the contents so the header's art does not hide its top.
+class CardOutline final : public QWidget {
+public:
+    CardOutline(VeradCornerRadii radii, bool failed, QWidget* parent) : QWidget(parent), radii_(radii), failed_(failed)
+    {
+        setObjectName(QStringLiteral("game-card-outline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        veradWatchScopes(this);
+    }
+    [[nodiscard]] std::optional<QRgb> border() const
+    {
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        if (failed_) return tokens.danger;
+        if (tokens.isDark()) return veradWithAlpha(tokens.line, qAlpha(tokens.line) / 255.0 * 0.7);
+        return std::nullopt;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<QRgb> line = border();
+        if (!line) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double width = failed_ ? 1.5 : 1.0;
+        painter.setPen(QPen(QColor::fromRgba(*line), width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(veradRoundedPath(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), radii_));
+    }
+
+private:
+    VeradCornerRadii radii_;
+    bool failed_;
+};
+
+// The card's shell: the bubble's shape on the surface of elevation 1, the pressed fill, and its outline above
+// the contents.
 class CardShell final : public QWidget {
 public:
-    CardShell(VeradCornerRadii radii, bool failed, QWidget* parent) : QWidget(parent), radii_(radii), failed_(failed)
+    CardShell(VeradCornerRadii radii, bool failed, QWidget* parent)
+        : QWidget(parent), radii_(radii), outline_(new CardOutline(radii, failed, this))
     {
         setObjectName(QStringLiteral("game-card-shell"));
         veradWatchScopes(this);
@@ -120,17 +157,13 @@ public:
         pressed_ = pressed;
         update();
     }
-    [[nodiscard]] std::optional<QRgb> border() const
-    {
-        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-        if (failed_) return tokens.danger;
-        if (tokens.isDark()) return veradWithAlpha(tokens.line, qAlpha(tokens.line) / 255.0 * 0.7);
-        return std::nullopt;
-    }
+    // Puts the outline over the contents added since.
+    void raiseOutline() { outline_->raise(); }
     [[nodiscard]] bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
     [[nodiscard]] int heightForWidth(int width) const override { return layout() ? layout()->totalHeightForWidth(width) : 0; }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { outline_->setGeometry(rect()); }
     void paintEvent(QPaintEvent*) override
     {
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
@@ -138,18 +171,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = veradRoundedPath(QRectF(rect()), radii_);
         painter.fillPath(shape, QColor::fromRgba(pressed_ ? veradOver(tokens.fillSubtle, tokens.surfaceFor(1)) : tokens.surfaceFor(1)));
-        if (const std::optional<QRgb> line = border()) {
-            const double width = failed_ ? 1.5 : 1.0;
-            QPen pen(QColor::fromRgba(*line), width);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(veradRoundedPath(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), radii_));
-        }
     }
 
 private:
     VeradCornerRadii radii_;
-    bool failed_;
+    CardOutline* outline_;
     bool pressed_ = false;
 };
 
@@ -526,6 +552,8 @@ void GameChatCardBubble::rebuild()
     });
     for (QWidget* part : findChildren<QWidget*>())
         if (!part->testAttribute(Qt::WA_WState_ExplicitShowHide)) part->show();
+    // The failed card's veil dims its border with the rest of it.
+    shell->raiseOutline();
     if (veil_) veil_->raise();
     if (retry_) {
         retry_->show();

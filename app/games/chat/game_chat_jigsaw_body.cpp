@@ -2,6 +2,7 @@
 #include "games/chat/game_chat_jigsaw_body.h"
 
 #include "games/chat/game_chat_body_reading.h"
+#include "games/chat/game_chat_card_bodies.h"
 #include "games/chat/game_chat_photo_thumb.h"
 #include "games/chat/game_chat_texts.h"
 #include "session/app_state.h"
@@ -21,19 +22,10 @@ bool hasSource(const Json& object)
 
 std::optional<Json> GameChatJigsawBody::info(const GameChatCardData& data)
 {
-    if (std::optional<Json> live = gameChatLivePosition(data, "jigsaw"); live && hasSource(*live)) return live;
-    if (!data.room) return std::nullopt;
-    const Json* options = jsonMember(*data.room, "options");
-    if (options != nullptr && options->is_object() && hasSource(*options)) return *options;
-    return std::nullopt;
+    return gameChatBodySettings(data, "jigsaw", hasSource, hasSource);
 }
 
-bool GameChatJigsawBody::canDraw(const GameChatCardData& data)
-{
-    const bool shown = data.status == GameChatRoomStatus::waiting || data.status == GameChatRoomStatus::playing
-                    || data.status == GameChatRoomStatus::finished;
-    return shown && info(data).has_value();
-}
+bool GameChatJigsawBody::canDraw(const GameChatCardData& data) { return gameChatBodyDrawable(data, info(data)); }
 
 GameChatJigsawBody::GameChatJigsawBody(const GameChatCardData& data, QWidget* parent) : QWidget(parent)
 {

@@ -2,6 +2,7 @@
 #include "games/chat/game_chat_tacit_body.h"
 
 #include "games/chat/game_chat_body_reading.h"
+#include "games/chat/game_chat_card_bodies.h"
 #include "games/chat/game_chat_texts.h"
 #include "games/room_page/room_wrap_row.h"
 #include "session/app_state.h"
@@ -16,23 +17,16 @@ namespace {
 
 QString n(int value) { return QString::number(value); }
 
+bool hasMode(const Json& options) { return gameChatBodyText(options, "mode").has_value(); }
+
 } // namespace
 
 std::optional<Json> GameChatTacitBody::info(const GameChatCardData& data)
 {
-    if (std::optional<Json> live = gameChatLivePosition(data, "tacit")) return live;
-    if (!data.room) return std::nullopt;
-    const Json* options = jsonMember(*data.room, "options");
-    if (options != nullptr && options->is_object() && gameChatBodyText(*options, "mode")) return *options;
-    return std::nullopt;
+    return gameChatBodySettings(data, "tacit", nullptr, hasMode);
 }
 
-bool GameChatTacitBody::canDraw(const GameChatCardData& data)
-{
-    const bool shown = data.status == GameChatRoomStatus::waiting || data.status == GameChatRoomStatus::playing
-                    || data.status == GameChatRoomStatus::finished;
-    return shown && info(data).has_value();
-}
+bool GameChatTacitBody::canDraw(const GameChatCardData& data) { return gameChatBodyDrawable(data, info(data)); }
 
 GameChatTacitBody::GameChatTacitBody(const GameChatCardData& data, QWidget* parent) : QWidget(parent)
 {

@@ -1,6 +1,6 @@
 // The launch of a chat game against the fake game server: creation, invite, ledger, card and room page in
 // order, the texts of every failure with the half-made room abandoned, the operation id of a creation
-// whose answer was lost, the setup flows and "Make a jigsaw".
+// whose answer was lost, the setup flows, "Make a jigsaw", and Cancel while a jigsaw's photo goes up.
 #include "base/api_exception.h"
 #include "base/json.h"
 #include "games/chat/game_card.h"
@@ -8,12 +8,24 @@
 #include "games/chat/game_chat_errors.h"
 #include "games/chat/game_chat_launch.h"
 #include "games/chat/game_chat_ledger.h"
+#include "games/chat/game_chat_photos.h"
 #include "games/chat/game_chat_setups.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/messaging_ports.h"
+#include "messaging/send_gate.h"
+#include "messaging/send_operations.h"
 #include "model/chat_message.h"
+#include "store/local_cipher.h"
+#include "store/local_store.h"
 #include "tests/games/chat/game_chat_fixture.h"
+#include "tests/support/gate.h"
 #include "verad/verad_overlay_host.h"
 
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +371,110 @@ TEST_F(GameChatLaunch, MakeAJigsawChecksTheConversationAndTheCatalogue)
     EXPECT_EQ(notices().back(), QStringLiteral("Update KAVO to play this game."));
     EXPECT_EQ(modes, 0);
     EXPECT_FALSE(gameChatOffersJigsaw(state(), photo(QStringLiteral("bob"))));
+}
+
+// The outbox's rows kept as they are: nothing in this test reads them back from another run.
+class PlainRows final : public store::LocalCipher {
+public:
+    QCoro::Task<QString> encryptLocal(QString text) override { co_return text; }
+    QCoro::Task<QStringList> decryptLocalBatch(QStringList envelopes) override { co_return envelopes; }
+};
+
+// Media sends held at a gate; once it opens each answers as the server took the picture.
+class HeldMediaSends final : public OutboxMediaPort {
+public:
+    QCoro::Task<void> measureMediaSend(std::shared_ptr<MediaSendOperation>) override { co_return; }
+    QCoro::Task<ChatMessage> sendMediaNow(Contact contact, std::shared_ptr<MediaSendOperation> media,
+                                          std::shared_ptr<const SendAbort>) override
+    {
+        ++sends;
+        co_await gate.wait();
+        ChatMessage message(QStringLiteral("m-photo"), contact.id, true, QString(), Timestamp::fromMicros(1'000),
+                            QStringLiteral("sent"), false);
+        message.kind = MessageKind::image;
+        MediaAttachment manifest;
+        manifest.kind = MessageKind::image;
+        manifest.mimeType = media->mime;
+        manifest.mediaId = QStringLiteral("srv-photo");
+        message.media = manifest;
+        co_return message;
+    }
+    QCoro::Task<void> completeMediaSend(std::shared_ptr<MediaSendOperation>) override { co_return; }
+    QCoro::Task<void> discardMediaSend(std::shared_ptr<MediaSendOperation>) override { co_return; }
+    QCoro::Task<bool> prepareImage(std::shared_ptr<OutboxEntry>) override { co_return true; }
+
+    Gate gate;
+    int sends = 0;
+};
+
+TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend)
+{
+    // Alice's outbox over her own store, its media sends held.
+    PlainRows cipher;
+    store::LocalStore::Services storeServices;
+    storeServices.cipher = &cipher;
+    store::LocalStore localStore(std::move(storeServices), clock);
+    runSync(localStore.selectAccount(QStringLiteral("alice"), false));
+    auto media = std::make_shared<HeldMediaSends>();
+    OutboxServices services;
+    services.store = &localStore;
+    services.cipher = &cipher;
+    services.gate = std::make_shared<SendGate>(state());
+    services.media = media;
+    services.temporaryFolder = [this] { return folder(); };
+    auto outbox = std::make_shared<ChatOutbox>(state(), std::move(services));
+    runSync(outbox->ensureLoaded());
+    state().features().outbox = outbox.get();
+    QStringList recalled;
+    GameChatPhotoServices photos;
+    photos.temporaryFolder = [this] { return folder(); };
+    photos.recallMessage = [&recalled](ChatMessage message) -> QCoro::Task<void> {
+        recalled << message.id;
+        co_return;
+    };
+    setGameChatPhotoServices(photos);
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    const Json options{{"mode", "coop"}, {"players", 2}, {"rotate", false}, {"source", Json{{"type", "photo"}}}};
+    bool ended = false;
+    bool launched = true;
+    [](QCoro::Task<bool> flow, bool& finished, bool& result) -> QCoro::Task<void> {
+        result = co_await std::move(flow);
+        finished = true;
+    }(gameChatLaunch(screen.get(), state(), direct(), QStringLiteral("Let’s do a jigsaw together!"), QStringLiteral("jigsaw"),
+                     options, GameChatPhoto{jpeg, {64, 48}}),
+      ended, launched);
+
+    // The busy card offers Cancel while the photo is on its way.
+    QAbstractButton* cancel = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        cancel = screen->findChild<QAbstractButton*>(QStringLiteral("game-chat-busy-cancel"));
+        return cancel && cancel->isVisible() && media->sends == 1;
+    }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return ended; }));
+    EXPECT_FALSE(launched);
+    EXPECT_TRUE(bodies(QStringLiteral("/social/games")).empty());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(busyShown());
+    EXPECT_TRUE(notices().isEmpty()); // a cancel is the user's own word: no failure shown
+    EXPECT_TRUE(recalled.isEmpty());
+
+    // The photo that went out after all is taken back.
+    media->gate.open();
+    ASSERT_TRUE(pumpUntil([&] { return !recalled.isEmpty(); }));
+    EXPECT_EQ(recalled, QStringList{QStringLiteral("m-photo")});
+    EXPECT_TRUE(bodies(QStringLiteral("/social/games")).empty());
+
+    setGameChatPhotoServices({});
+    state().features().outbox = nullptr;
+    outbox->dispose();
 }
 
 } // namespace launch_tests

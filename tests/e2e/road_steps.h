@@ -1,0 +1,31 @@
+// The two waits every road takes: the event loop and the frames run until a condition holds, and the
+// virtual clock moved a second at a time (the receive loop's and the outbox's pauses) until it does.
+#pragma once
+
+#include "tests/support/pump_until.h"
+#include "tests/support/virtual_clock.h"
+#include "verad/verad_frames.h"
+
+#include <chrono>
+#include <functional>
+
+namespace kavo::test {
+
+[[nodiscard]] inline bool settleUntil(const std::function<bool()>& condition)
+{
+    return pumpUntil([&] {
+        VeradFrames::pump();
+        return condition();
+    });
+}
+
+[[nodiscard]] inline bool advanceUntil(VirtualClock& clock, const std::function<bool()>& condition, int seconds = 60)
+{
+    for (int step = 0; step < seconds; ++step) {
+        if (settleUntil(condition)) return true;
+        clock.advance(std::chrono::seconds(1));
+    }
+    return condition();
+}
+
+} // namespace kavo::test
