@@ -9,6 +9,7 @@
 #include "games/shell/game_registries.h"
 #include "home/home_views.h"
 #include "tests/games/classic/classic_stage_fixture.h"
+#include "social/game_event_watch.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -129,10 +130,37 @@ protected:
         return room;
     }
 
+    // Lets only the event loop and the virtual clock run, as on screen: no frame is ended by hand.
+    bool onScreenUntil(const std::function<bool()>& condition)
+    {
+        return pumpUntil([&] {
+            clock.advance(std::chrono::milliseconds(16));
+            return condition();
+        });
+    }
+    // The guest's hall, its socket ready, and the host's room inviting her.
+    CommunityGameHallPage* guestHallWithInvitation(RoomClient& guest)
+    {
+        CommunityGameHallPage* hall = hallIn(guestHome, *guest.social);
+        EXPECT_TRUE(onScreenUntil([hall] { return hall->events() != nullptr && hall->events()->connected() && !hall->loading(); }));
+        EXPECT_TRUE(hall->invitedRooms().empty());
+        const Json created = model.handle({"POST", QStringLiteral("/social/games"), {}, "Bearer tok-me",
+                                            dumpJson(Json{{"game_id", gameserver::classicPuzzleGameId}})})->body;
+        invitedRoom = jsonString(created["room"]["id"]).value();
+        EXPECT_EQ(serverAct(QStringLiteral("me"), invitedRoom, Json{{"type", "invite"}, {"user_id", "ana"}}).status, 200);
+        return hall;
+    }
+    static bool showsInvitation(CommunityGameHallPage* hall)
+    {
+        auto* card = hall->findChild<QAbstractButton*>(QStringLiteral("game-invites"));
+        return !hall->invitedRooms().empty() && card != nullptr && card->isVisible();
+    }
+
     QWidget guestWindow;
     VeradNavigator* guestNavigator = nullptr;
     QWidget* guestHome = nullptr;
     CommunityGameRoomPage* guestPage = nullptr;
+    QString invitedRoom;
 };
 
 TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
@@ -212,6 +240,58 @@ TEST_F(ClassicPuzzleTwoPlayers, TheHostCreatesTheRoomInTheHallAndTheGuestAccepts
     both();
     ASSERT_NE(guestPage->findChild<KavoPuzzleStage*>(), nullptr);
     solveInTurns();
+}
+
+} // namespace
+} // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// The room page is made before it has a place in the window and asks then for its first frame: the
+// window's own frames must bring its first load, or the page waits with "Waiting" and no seats.
+TEST_F(ClassicPuzzleTwoPlayers, TheRoomPageTheHallOpensLoadsItsRoomOnTheWindowsOwnFrames)
+{
+    client(QStringLiteral("ana"));
+    addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
+    CommunityGameHallPage* hall = hallIn(home, *me->social);
+    tapInHall(hall, QStringLiteral("game-") + QString::fromLatin1(gameserver::classicPuzzleGameId));
+
+    CommunityGameRoomPage* room = nullptr;
+    ASSERT_TRUE(onScreenUntil([&] {
+        room = qobject_cast<CommunityGameRoomPage*>(navigator->currentPage());
+        return room != nullptr && room->session().room().has_value();
+    }));
+    ASSERT_TRUE(onScreenUntil([&] {
+        auto* invite = room->findChild<QAbstractButton*>(QStringLiteral("game-invite"));
+        return invite != nullptr && invite->isVisible() && invite->isEnabled();
+    }));
+    EXPECT_EQ(room->findChild<QLabel*>(QStringLiteral("game-room-status")), nullptr);
+    EXPECT_NE(room->findChild<QWidget*>(QStringLiteral("game-room-seats")), nullptr);
+}
+
+TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationWhenItsSocketTellsOfIt)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    CommunityGameHallPage* hall = guestHallWithInvitation(guest);
+    const std::int64_t start = clock.monotonicMicros();
+    // The notice's debounce and one load: well under a second of the clock, far from the 60 s refresh.
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
+    EXPECT_LT(clock.monotonicMicros() - start, 1'000'000);
+    EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), invitedRoom);
+}
+
+TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationAtItsNextRefreshWhenTheSocketStaysSilent)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    routes.setSocketFault(GameSocketFault::silence);
+    CommunityGameHallPage* hall = guestHallWithInvitation(guest);
+    ASSERT_EQ(hall->refreshDelay(), std::chrono::seconds(60));
+    clock.advance(std::chrono::seconds(59));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(showsInvitation(hall));
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
 }
 
 } // namespace
