@@ -296,3 +296,35 @@ TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationAtItsNextRefreshW
 
 } // namespace
 } // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// A desktop window that is shown but not focused is out of front (inactive): the hall neither listens
+// nor refreshes then, and loads at once when its window is in front again.
+TEST_F(ClassicPuzzleTwoPlayers, AGuestWhoseWindowIsOutOfFrontSeesTheInvitationTheMomentItIsInFrontAgain)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    CommunityGameHallPage* hall = hallIn(guestHome, *guest.social);
+    ASSERT_TRUE(onScreenUntil([hall] { return hall->events() != nullptr && hall->events()->connected() && !hall->loading(); }));
+    guest.state->updateLifecycleState(AppLifecycleState::inactive);
+    EXPECT_EQ(hall->events(), nullptr);
+    EXPECT_EQ(hall->refreshDelay(), std::nullopt);
+
+    const Json created = model.handle({"POST", QStringLiteral("/social/games"), {}, "Bearer tok-me",
+                                       dumpJson(Json{{"game_id", gameserver::classicPuzzleGameId}})})->body;
+    const QString id = jsonString(created["room"]["id"]).value();
+    ASSERT_EQ(serverAct(QStringLiteral("me"), id, Json{{"type", "invite"}, {"user_id", "ana"}}).status, 200);
+    clock.advance(std::chrono::seconds(61));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(showsInvitation(hall));
+
+    const std::int64_t back = clock.monotonicMicros();
+    guest.state->updateLifecycleState(AppLifecycleState::resumed);
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
+    EXPECT_LT(clock.monotonicMicros() - back, 1'000'000);
+    EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), id);
+}
+
+} // namespace
+} // namespace kavo::test
