@@ -130,11 +130,16 @@ protected:
         return room;
     }
 
-    // Lets only the event loop and the virtual clock run, as on screen: no frame is ended by hand.
+    // Lets only the event loop and the virtual clock run, as on screen: no frame is ended by hand. The
+    // clock moves 2 s at most, enough for transitions and debounces, never as far as a request's time-out.
     bool onScreenUntil(const std::function<bool()>& condition)
     {
+        int moved = 0;
         return pumpUntil([&] {
-            clock.advance(std::chrono::milliseconds(16));
+            if (moved < 2000) {
+                clock.advance(std::chrono::milliseconds(16));
+                moved += 16;
+            }
             return condition();
         });
     }
@@ -274,10 +279,8 @@ TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationWhenItsSocketTell
 {
     RoomClient& guest = client(QStringLiteral("ana"));
     CommunityGameHallPage* hall = guestHallWithInvitation(guest);
-    const std::int64_t start = clock.monotonicMicros();
-    // The notice's debounce and one load: well under a second of the clock, far from the 60 s refresh.
+    // The notice's debounce and one load: within the 2 s the clock moves here, far from the 60 s refresh.
     ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
-    EXPECT_LT(clock.monotonicMicros() - start, 1'000'000);
     EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), invitedRoom);
 }
 
@@ -319,10 +322,9 @@ TEST_F(ClassicPuzzleTwoPlayers, AGuestWhoseWindowIsOutOfFrontSeesTheInvitationTh
     QCoreApplication::processEvents();
     EXPECT_FALSE(showsInvitation(hall));
 
-    const std::int64_t back = clock.monotonicMicros();
+    // Within the 2 s the clock moves here: the return loads, no refresh timer.
     guest.state->updateLifecycleState(AppLifecycleState::resumed);
     ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
-    EXPECT_LT(clock.monotonicMicros() - back, 1'000'000);
     EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), id);
 }
 
