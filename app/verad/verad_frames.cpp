@@ -1,4 +1,5 @@
-// The after-frame queue of each window, run from the window's update request once it has painted.
+// The after-frame queue of each window, run from the window's update request once it has painted. Work
+// queued on a widget that had no parent yet follows the widget into the window it is then placed in.
 #include "verad/verad_frames.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,9 @@
 
 namespace kavo {
 namespace {
+
+class FrameWatcher;
+FrameWatcher* watcherOf(QWidget* window);
 
 struct FrameWork {
     QPointer<QWidget> context;
@@ -39,13 +43,34 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
+        if (watched != window_)
+            return false;
+        if (event->type() == QEvent::ParentChange) {
+            // No longer a window: its frames are the new window's now, and only that one paints.
+            if (!window_->isWindow())
+                handOver(watcherOf(window_->window()));
+            return false;
+        }
+        if (event->type() != QEvent::UpdateRequest || painting_)
             return false;
         endFrame();
         return true;
     }
 
 private:
+    void handOver(FrameWatcher* next)
+    {
+        if (next == this || work_.empty())
+            return;
+        std::vector<FrameWork> moving;
+        moving.swap(work_);
+        for (FrameWork& work : moving) {
+            if (work.context)
+                work.context->update();
+            next->add(std::move(work));
+        }
+    }
+
     int runWaiting()
     {
         std::vector<FrameWork> batch;

@@ -57,5 +57,23 @@ TEST(DevServerOptions, TheProgramRefusesABadPortAndPrintsThePasswordItTakes)
     EXPECT_EQ(good.exitCode(), 0);
 }
 
+// Two commands pasted at once are both answered, the second without waiting for more input.
+TEST(DevServerOptions, TheProgramAnswersEveryCommandOfOneWrite)
+{
+    QProcess server;
+    server.start(QStringLiteral(KAVOS_DEVSERVER_PATH), {QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0")});
+    ASSERT_TRUE(server.waitForStarted());
+    QByteArray printed;
+    while (!printed.contains("listening on") && server.waitForReadyRead(10000)) printed += server.readAllStandardOutput();
+    server.write("users\nrooms\n");
+    while (!(printed.contains("no one has signed in") && printed.contains("no rooms yet")) && server.waitForReadyRead(10000))
+        printed += server.readAllStandardOutput();
+    EXPECT_TRUE(printed.contains("no one has signed in")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("no rooms yet")) << printed.toStdString();
+    server.closeWriteChannel();
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_EQ(server.exitCode(), 0);
+}
+
 } // namespace
 } // namespace kavo::test

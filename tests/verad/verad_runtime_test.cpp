@@ -103,6 +103,32 @@ TEST_F(VeradRuntime, AfterNextFrameRunsOnceAfterThePaintAndSkipsWorkOfGoneWidget
     EXPECT_EQ(VeradFrames::pump(), 0);
 }
 
+// A page asks for its first frame while it is being made, before it has a parent: the work runs once the
+// window it is then placed in paints, by the window's own update request (no pump).
+TEST_F(VeradRuntime, WorkQueuedBeforeTheWidgetHadAWindowRunsAfterTheFrameOfTheWindowItJoined)
+{
+    PaintCounter window;
+    window.resize(100, 100);
+    showExposed(window);
+    auto* page = new QWidget;
+    auto* inner = new QWidget(page);
+    int runs = 0;
+    int paintsSeen = -1;
+    VeradFrames::afterNextFrame(page, [&] { ++runs; });
+    VeradFrames::afterNextFrame(inner, [&] {
+        paintsSeen = window.paints;
+        ++runs;
+    });
+    const int paintsBefore = window.paints;
+    page->setParent(&window);
+    page->show();
+    for (int turn = 0; turn < 20 && runs < 2; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(runs, 2);
+    EXPECT_GT(paintsSeen, paintsBefore);
+    EXPECT_EQ(VeradFrames::pending(), 0);
+}
+
 TEST_F(VeradRuntime, AnimationsRunOnTheVirtualClockAndLeaveNoTimerBehind)
 {
     QWidget widget;

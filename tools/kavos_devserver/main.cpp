@@ -11,9 +11,12 @@
 #include <QDateTime>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <string>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,15 +49,25 @@ int main(int argc, char** argv)
     say(QStringLiteral("password for every account: %1").arg(password));
     say(QStringLiteral("listening on ") + server.origin());
 
+    // Read from the descriptor itself: a buffered reader would keep the second of two lines that came
+    // together, and the notifier would not speak again until more input came.
     QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
+    QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
-            input.setEnabled(false);
-            app.quit();
-            return;
+        char chunk[4096];
+        const ssize_t got = ::read(fileno(stdin), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) return;
+        if (got > 0) pending.append(chunk, qsizetype(got));
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            server.command(QString::fromUtf8(line));
         }
-        server.command(QString::fromStdString(line));
+        if (got <= 0) {
+            input.setEnabled(false);
+            if (!pending.isEmpty()) server.command(QString::fromUtf8(std::exchange(pending, {})));
+            app.quit();
+        }
     });
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "games/shell/game_registries.h"
 #include "home/home_views.h"
 #include "tests/games/classic/classic_stage_fixture.h"
+#include "social/game_event_watch.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -129,10 +130,42 @@ protected:
         return room;
     }
 
+    // Lets only the event loop and the virtual clock run, as on screen: no frame is ended by hand. The
+    // clock moves 2 s at most, enough for transitions and debounces, never as far as a request's time-out.
+    bool onScreenUntil(const std::function<bool()>& condition)
+    {
+        int moved = 0;
+        return pumpUntil([&] {
+            if (moved < 2000) {
+                clock.advance(std::chrono::milliseconds(16));
+                moved += 16;
+            }
+            return condition();
+        });
+    }
+    // The guest's hall, its socket ready, and the host's room inviting her.
+    CommunityGameHallPage* guestHallWithInvitation(RoomClient& guest)
+    {
+        CommunityGameHallPage* hall = hallIn(guestHome, *guest.social);
+        EXPECT_TRUE(onScreenUntil([hall] { return hall->events() != nullptr && hall->events()->connected() && !hall->loading(); }));
+        EXPECT_TRUE(hall->invitedRooms().empty());
+        const Json created = model.handle({"POST", QStringLiteral("/social/games"), {}, "Bearer tok-me",
+                                            dumpJson(Json{{"game_id", gameserver::classicPuzzleGameId}})})->body;
+        invitedRoom = jsonString(created["room"]["id"]).value();
+        EXPECT_EQ(serverAct(QStringLiteral("me"), invitedRoom, Json{{"type", "invite"}, {"user_id", "ana"}}).status, 200);
+        return hall;
+    }
+    static bool showsInvitation(CommunityGameHallPage* hall)
+    {
+        auto* card = hall->findChild<QAbstractButton*>(QStringLiteral("game-invites"));
+        return !hall->invitedRooms().empty() && card != nullptr && card->isVisible();
+    }
+
     QWidget guestWindow;
     VeradNavigator* guestNavigator = nullptr;
     QWidget* guestHome = nullptr;
     CommunityGameRoomPage* guestPage = nullptr;
+    QString invitedRoom;
 };
 
 TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
@@ -212,6 +245,87 @@ TEST_F(ClassicPuzzleTwoPlayers, TheHostCreatesTheRoomInTheHallAndTheGuestAccepts
     both();
     ASSERT_NE(guestPage->findChild<KavoPuzzleStage*>(), nullptr);
     solveInTurns();
+}
+
+} // namespace
+} // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// The room page is made before it has a place in the window and asks then for its first frame: the
+// window's own frames must bring its first load, or the page waits with "Waiting" and no seats.
+TEST_F(ClassicPuzzleTwoPlayers, TheRoomPageTheHallOpensLoadsItsRoomOnTheWindowsOwnFrames)
+{
+    client(QStringLiteral("ana"));
+    addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
+    CommunityGameHallPage* hall = hallIn(home, *me->social);
+    tapInHall(hall, QStringLiteral("game-") + QString::fromLatin1(gameserver::classicPuzzleGameId));
+
+    CommunityGameRoomPage* room = nullptr;
+    ASSERT_TRUE(onScreenUntil([&] {
+        room = qobject_cast<CommunityGameRoomPage*>(navigator->currentPage());
+        return room != nullptr && room->session().room().has_value();
+    }));
+    ASSERT_TRUE(onScreenUntil([&] {
+        auto* invite = room->findChild<QAbstractButton*>(QStringLiteral("game-invite"));
+        return invite != nullptr && invite->isVisible() && invite->isEnabled();
+    }));
+    EXPECT_EQ(room->findChild<QLabel*>(QStringLiteral("game-room-status")), nullptr);
+    EXPECT_NE(room->findChild<QWidget*>(QStringLiteral("game-room-seats")), nullptr);
+}
+
+TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationWhenItsSocketTellsOfIt)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    CommunityGameHallPage* hall = guestHallWithInvitation(guest);
+    // The notice's debounce and one load: within the 2 s the clock moves here, far from the 60 s refresh.
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
+    EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), invitedRoom);
+}
+
+TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationAtItsNextRefreshWhenTheSocketStaysSilent)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    routes.setSocketFault(GameSocketFault::silence);
+    CommunityGameHallPage* hall = guestHallWithInvitation(guest);
+    ASSERT_EQ(hall->refreshDelay(), std::chrono::seconds(60));
+    clock.advance(std::chrono::seconds(59));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(showsInvitation(hall));
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
+}
+
+} // namespace
+} // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+// A desktop window that is shown but not focused is out of front (inactive): the hall neither listens
+// nor refreshes then, and loads at once when its window is in front again.
+TEST_F(ClassicPuzzleTwoPlayers, AGuestWhoseWindowIsOutOfFrontSeesTheInvitationTheMomentItIsInFrontAgain)
+{
+    RoomClient& guest = client(QStringLiteral("ana"));
+    CommunityGameHallPage* hall = hallIn(guestHome, *guest.social);
+    ASSERT_TRUE(onScreenUntil([hall] { return hall->events() != nullptr && hall->events()->connected() && !hall->loading(); }));
+    guest.state->updateLifecycleState(AppLifecycleState::inactive);
+    EXPECT_EQ(hall->events(), nullptr);
+    EXPECT_EQ(hall->refreshDelay(), std::nullopt);
+
+    const Json created = model.handle({"POST", QStringLiteral("/social/games"), {}, "Bearer tok-me",
+                                       dumpJson(Json{{"game_id", gameserver::classicPuzzleGameId}})})->body;
+    const QString id = jsonString(created["room"]["id"]).value();
+    ASSERT_EQ(serverAct(QStringLiteral("me"), id, Json{{"type", "invite"}, {"user_id", "ana"}}).status, 200);
+    clock.advance(std::chrono::seconds(61));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(showsInvitation(hall));
+
+    // Within the 2 s the clock moves here: the return loads, no refresh timer.
+    guest.state->updateLifecycleState(AppLifecycleState::resumed);
+    ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
+    EXPECT_EQ(jsonString(hall->invitedRooms().front()["id"]), id);
 }
 
 } // namespace
