@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -172,17 +171,8 @@ CircleAudiencePage::CircleAudiencePage(SocialController& social, CircleAudience 
     column->addWidget(new VeradPageHeader(circleText(social.appState(), QStringLiteral("audience")), {confirmButton_},
                                           social.text(QStringLiteral("close")), this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget(scroll);
-    body_->setAutoFillBackground(false);
-    auto* list = new QVBoxLayout(body_);
-    list->setContentsMargins(12, 8, 12, 24);
-    list->setSpacing(2);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
+    body_ = addSocialScrollBody(this, column);
+    auto* list = static_cast<QVBoxLayout*>(body_->layout());
 
     if (!selectionOnly_) {
         auto* modeList = new QWidget(body_);

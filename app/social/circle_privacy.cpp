@@ -25,7 +25,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kavo {
@@ -139,16 +138,9 @@ CirclePrivacyPage::CirclePrivacyPage(SocialController& social, QWidget* parent) 
     connect(confirm_, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(new VeradPageHeader(circleText(social.appState(), QStringLiteral("privacy_settings")), {confirm_},
                                           social.text(QStringLiteral("close")), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    body_ = new QWidget(scroll);
-    body_->setAutoFillBackground(false);
-    bodyLayout_ = new QVBoxLayout(body_);
-    bodyLayout_->setContentsMargins(12, 8, 12, 24);
-    scroll->setWidget(body_);
-    column->addWidget(scroll, 1);
+    body_ = addSocialScrollBody(this, column);
+    bodyLayout_ = static_cast<QVBoxLayout*>(body_->layout());
+    bodyLayout_->setSpacing(6);
     connect(&social_, &SocialController::changed, this, [this] { changed(); });
     refresh();
     load();
@@ -322,7 +314,8 @@ void CirclePrivacyPage::buildForm()
         auto* title = new SocialToneLabel(circleText(state, QString::fromLatin1(key)), &VeradTokens::ink, row);
         title->setFont(veradPlainFont(15, 500));
         line->addWidget(title, 1);
-        auto* toggle = new VeradSwitch(false, row);
+        // Built with the loaded value: a later change moves the thumb, the first one must stand at once.
+        auto* toggle = new VeradSwitch(isOn(*preferences_, key), row);
         toggle->setObjectName(QStringLiteral("circle-privacy-") + QString::fromLatin1(key));
         toggle->setAccessibleName(title->text());
         connect(toggle, &VeradSwitch::changeRequested, this, [this, key](bool on) { setNotification(key, on); });

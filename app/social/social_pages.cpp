@@ -22,30 +22,16 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
 
 namespace kavo {
 namespace {
 
-QHash<QString, QStringList> loadCircleTable()
-{
-    QFile file(QStringLiteral(":/texts/circle_text.json"));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("The circle text table is missing from the resources");
-    const Json json = parseJson(file.readAll());
-    QHash<QString, QStringList> table;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        QStringList texts;
-        for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
-        if (texts.size() != 3) qFatal("A circle text has not got its three languages");
-        table.insert(QString::fromStdString(it.key()), texts);
-    }
-    return table;
-}
-
 const QHash<QString, QStringList>& circleTable()
 {
-    static const QHash<QString, QStringList> table = loadCircleTable();
+    static const QHash<QString, QStringList> table = readThreeLanguageTable(QStringLiteral(":/texts/circle_text.json"));
     return table;
 }
 
@@ -55,8 +41,23 @@ QString circleText(AppLanguage language, const QString& key)
 {
     const auto found = circleTable().constFind(key);
     if (found == circleTable().constEnd()) return socialText(language, key);
-    const int column = language == AppLanguage::zh ? 1 : language == AppLanguage::ja ? 2 : 0;
-    return found->at(column);
+    return found->at(threeLanguageColumn(language));
+}
+
+QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(body);
+    list->setContentsMargins(12, 8, 12, 24);
+    list->setSpacing(2);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    return body;
 }
 
 QString circleText(const AppState& state, const QString& key) { return circleText(state.config().language(), key); }

@@ -14,9 +14,12 @@
 
 #include <functional>
 
+class QVBoxLayout;
+
 namespace kavo {
 
 class AppState;
+
 class AutoTranslatedText;
 class SocialController;
 struct VeradTokens;
@@ -30,6 +33,9 @@ struct VeradTokens;
 // "2025-03-07 09:05": the date and minute of an ISO 8601 time in the zone (the machine's by default); ""
 // for a text that does not parse.
 [[nodiscard]] QString socialDate(const QString& text, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// The scrolling body of a circle page, added to the page's column: its layout is a vertical list.
+QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column);
 
 // Asks the question with Cancel and Confirm; true only for Confirm (the veil and Esc answer false).
 QCoro::Task<bool> socialConfirm(QWidget* context, SocialController& social, QString message);

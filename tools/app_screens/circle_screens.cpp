@@ -105,13 +105,25 @@ void showPrivacy(KavoPrivateChatApp& root)
     waitFor([page] { return page->preferences().has_value(); });
 }
 
+// A plain page with its own hub, for the pieces that other pages host.
+struct PlainPage {
+    QWidget* page = new QWidget;
+    QVBoxLayout* column = new QVBoxLayout(page);
+    SocialController* hub = nullptr;
+    explicit PlainPage(KavoPrivateChatApp& root)
+    {
+        signIn(root, false);
+        column->setContentsMargins(0, 0, 0, 0);
+        hub = hubFor(root, page);
+    }
+};
+
 void showMemberSearch(KavoPrivateChatApp& root)
 {
-    signIn(root, false);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    SocialController* hub = hubFor(root, page);
+    const PlainPage plain(root);
+    QWidget* page = plain.page;
+    QVBoxLayout* column = plain.column;
+    SocialController* hub = plain.hub;
     auto* search = new SocialMemberSearch(*hub, QStringLiteral("space-1"), page);
     column->addWidget(search);
     push(root, page, QStringLiteral("circle-member-search"));
@@ -122,11 +134,10 @@ void showMemberSearch(KavoPrivateChatApp& root)
 
 void showEmpty(KavoPrivateChatApp& root)
 {
-    signIn(root, false);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    SocialController* hub = hubFor(root, page);
+    const PlainPage plain(root);
+    QWidget* page = plain.page;
+    QVBoxLayout* column = plain.column;
+    SocialController* hub = plain.hub;
     column->addWidget(new VeradPageHeader(circleText(root.state(), QStringLiteral("title")), {}, QString(), page));
     column->addWidget(new SocialEmpty(*hub, circleText(root.state(), QStringLiteral("empty")), [] {}, page), 1);
     push(root, page, QStringLiteral("social-empty"));
