@@ -8,9 +8,11 @@
 #include "session/app_state.h"
 #include "social/game_event_socket.h"
 #include "social/game_event_watch.h"
+#include "social/social_media_cache.h"
 #include "social/social_quietly.h"
 #include "social/social_texts.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -139,6 +141,7 @@ void SocialController::sessionChanged()
 
 void SocialController::loseSession(bool tokenChanged)
 {
+    if (mediaCache_) mediaCache_->invalidate();
     if (ports_.mediaSessionLost) ports_.mediaSessionLost();
     capabilitiesLoad_ = {};
     sessionGeneration_.advance();
@@ -245,10 +248,33 @@ void SocialController::dispose()
 void SocialController::endHub()
 {
     disposed_ = true;
+    if (mediaCache_) mediaCache_->invalidate();
     if (ports_.mediaSessionLost) ports_.mediaSessionLost();
     sessionGeneration_.advance();
     stopRefreshTimer();
     disconnect(stateConnection_);
+}
+
+QString SocialController::temporaryFolder() const
+{
+    return ports_.temporaryFolder ? ports_.temporaryFolder() : QDir::tempPath();
+}
+
+SocialMediaCache& SocialController::mediaCache()
+{
+    if (!mediaCache_) {
+        mediaCache_ = std::make_unique<SocialMediaCache>(
+            [this] { return QDir(temporaryFolder()).filePath(QStringLiteral("kavos-social-cache")); }, state_.clock());
+    }
+    return *mediaCache_;
+}
+
+QString SocialController::mediaUrl(const QString& mediaId, bool preview) const
+{
+    const QString path = preview ? apiPath({u"social", u"media", mediaId, u"preview"}) : apiPath({u"social", u"media", mediaId});
+    QString origin = state_.config().origin();
+    while (origin.endsWith(QLatin1Char('/'))) origin.chop(1);
+    return origin + path;
 }
 
 QString SocialController::socialOperation() const { return newOperationId(state_.clock()); }

@@ -29,6 +29,7 @@ class AppState;
 class ClockTimer;
 class GameEventWatch;
 class NotificationsChannel;
+class SocialMediaCache;
 
 // What the hub needs of its neighbours; every member may stay empty.
 struct SocialPorts {
@@ -44,6 +45,8 @@ struct SocialPorts {
     // The session's social media (cache and uploads) loses what it holds: told at every session loss and at
     // disposal.
     std::function<void()> mediaSessionLost;
+    // The system temporary folder, under which the media cache and the upload copies live; none: Qt's.
+    std::function<QString()> temporaryFolder;
 };
 
 class SocialController : public QObject {
@@ -89,6 +92,18 @@ public:
     [[nodiscard]] QString text(const QString& key) const;
     // Ends everything: requests fail with "App locked" from here on, and no change is announced.
     virtual void dispose();
+    // The session's verified media cache, made on first use; invalidated at every session loss and at
+    // disposal.
+    [[nodiscard]] SocialMediaCache& mediaCache();
+    // The URL of a social media id ("/social/media/<id>" under the server's origin); ArgumentError for an
+    // empty id. preview: the URL of its preview picture.
+    [[nodiscard]] QString mediaUrl(const QString& mediaId, bool preview = false) const;
+    // Sends a picked file for a circle post and answers its media id: its location-free copy when it held a
+    // location, announced with its name, type, size and SHA-256, then its bytes and a small preview.
+    // StateError "App locked", "Session changed", "Media source unavailable: <path>"; FormatError "Media source
+    // changed", "Media length mismatch"; ApiException.
+    QCoro::Task<QString> upload(QString spaceId, QString file);
+
     // A fresh id for a write that must take effect once.
     [[nodiscard]] QString socialOperation() const;
 
@@ -123,6 +138,8 @@ private:
     void stopRefreshTimer();
     void armRefreshTimer();
     void endHub();
+    [[nodiscard]] QString temporaryFolder() const;
+    QCoro::Task<QString> sendUpload(QString pickedFile, QString sendFile, QString spaceId, std::function<void()> check);
     QCoro::Task<bool> loadCapabilities();
     // The activity half.
     QCoro::Task<void> runRefreshCycles(bool more);
@@ -165,6 +182,7 @@ private:
     BoundedIdSet noticedInvites_{256};
     bool invitesPrimed_ = false;
     QMetaObject::Connection stateConnection_;
+    std::unique_ptr<SocialMediaCache> mediaCache_;
     LifeGuard life_;
 };
 

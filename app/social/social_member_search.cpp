@@ -6,6 +6,7 @@
 #include "net/api_path.h"
 #include "social/social_controller.h"
 #include "social/social_items.h"
+#include "social/social_pages.h"
 #include "verad/delayed_spinner.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_overlay_host.h"
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -202,15 +202,15 @@ void SocialMemberSearch::showMembers()
         return;
     }
     if (failed_) {
-        auto* retry = new QPushButton(social_.text(QStringLiteral("retry")), rows_);
-        VeradStyle::applyTo(retry);
-        retry->setObjectName(QStringLiteral("social-member-search-retry"));
-        retry->setFlat(true);
-        connect(retry, &QPushButton::clicked, this, [this] {
-            lastQuery_.reset();
-            submit();
-        });
-        list_->addWidget(retry, 0, Qt::AlignHCenter);
+        auto* empty = new SocialEmpty(social_, social_.text(QStringLiteral("retry")), [this] {
+            // On the next turn: the redraw deletes the placeholder whose button is pressed now. Forgetting
+            // the last query makes the same text ask again.
+            QMetaObject::invokeMethod(this, [this] {
+                lastQuery_.reset();
+                submit();
+            }, Qt::QueuedConnection);
+        }, rows_);
+        list_->addWidget(empty);
         return;
     }
     QWidget* previous = query_;

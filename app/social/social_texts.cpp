@@ -11,35 +11,39 @@
 namespace kavo {
 namespace {
 
-QHash<QString, QStringList> loadTable()
-{
-    QFile file(QStringLiteral(":/texts/social_text.json"));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("The social text table is missing from the resources");
-    const Json json = parseJson(file.readAll());
-    QHash<QString, QStringList> table;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        QStringList texts;
-        for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
-        if (texts.size() != 3) qFatal("A social text has not got its three languages");
-        table.insert(QString::fromStdString(it.key()), texts);
-    }
-    return table;
-}
-
 const QHash<QString, QStringList>& table()
 {
-    static const QHash<QString, QStringList> instance = loadTable();
+    static const QHash<QString, QStringList> instance = readThreeLanguageTable(QStringLiteral(":/texts/social_text.json"));
     return instance;
 }
 
 } // namespace
 
+QHash<QString, QStringList> readThreeLanguageTable(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("The text table %s is missing from the resources", qPrintable(resource));
+    const Json json = parseJson(file.readAll());
+    QHash<QString, QStringList> table;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        QStringList texts;
+        for (const Json& text : it.value()) texts.append(jsonString(text).value_or(QString()));
+        if (texts.size() != 3) qFatal("A text of %s has not got its three languages", qPrintable(resource));
+        table.insert(QString::fromStdString(it.key()), texts);
+    }
+    return table;
+}
+
+int threeLanguageColumn(AppLanguage language)
+{
+    return language == AppLanguage::zh ? 1 : language == AppLanguage::ja ? 2 : 0;
+}
+
 QString socialText(AppLanguage language, const QString& key)
 {
     const auto found = table().constFind(key);
     if (found == table().constEnd()) return key;
-    const int column = language == AppLanguage::zh ? 1 : language == AppLanguage::ja ? 2 : 0;
-    return found->at(column);
+    return found->at(threeLanguageColumn(language));
 }
 
 QString socialText(const AppState& state, const QString& key) { return socialText(state.config().language(), key); }

@@ -4,7 +4,9 @@
 #include "base/json_fwd.h"
 #include "texts/app_language.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace kavo {
 
@@ -20,5 +22,11 @@ class AppState;
 [[nodiscard]] bool openableSocialEventKind(const Json& kind);
 // The number of keys in the table.
 [[nodiscard]] int socialTextCount();
+
+// A table of the circle's kind from the resources: key -> English, Chinese, Japanese (the program stops when
+// it is missing or malformed: it is part of the program).
+[[nodiscard]] QHash<QString, QStringList> readThreeLanguageTable(const QString& resource);
+// The column of such a table for the language: Chinese, Japanese, else English.
+[[nodiscard]] int threeLanguageColumn(AppLanguage language);
 
 } // namespace kavo

@@ -96,6 +96,7 @@ protected:
         ports.pendingActivityOwner = [this] { return pendingOwner; };
         ports.clearPendingActivity = [this] { pendingOwner.reset(); };
         ports.mediaSessionLost = [this] { ++mediaLosses; };
+        ports.temporaryFolder = [this] { return temporaryFolder(); };
         hub = std::make_unique<SocialController>(*state, std::move(ports));
         QObject::connect(hub.get(), &SocialController::changed, [this] { ++notifications; });
         return *hub;
@@ -108,6 +109,8 @@ protected:
         return h;
     }
 
+    // The system temporary folder the hub is given.
+    [[nodiscard]] QString temporaryFolder() const { return file(QStringLiteral("tmp")); }
     [[nodiscard]] int gets(const QString& path) const { return server.count("GET", path); }
     [[nodiscard]] int posts(const QString& path) const { return server.count("POST", path); }
 

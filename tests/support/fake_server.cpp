@@ -158,6 +158,11 @@ bool send(QHttpServerResponder& responder, const FakeReply& reply)
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);
     for (const auto& [k, v] : reply.headers) responder.writeHeader(k, v);
+    if (reply.headLength) {
+        responder.writeHeader("Content-Length", QByteArray::number(*reply.headLength));
+        responder.writeBody(QByteArray());
+        return false;
+    }
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     if (!reply.sendOnly) {
         responder.writeBody(reply.body);

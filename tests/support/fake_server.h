@@ -41,11 +41,20 @@ struct FakeReply {
     // connection (a cut-off reply) or keep it open and send nothing more (a stalled reply).
     std::optional<qsizetype> sendOnly{};
     bool closeAfterPartial = true;
+    // A head-only reply (the answer to a HEAD): this Content-Length and no body at all.
+    std::optional<qint64> headLength{};
 
     static FakeReply json(const QByteArray& body, int status = 200) { return {status, body, "application/json", {}}; }
     static FakeReply withType(const QByteArray& body, const QByteArray& contentType, int status = 200)
     {
         return {status, body, contentType, {}};
+    }
+    // The answer to a HEAD: status, Content-Length, the headers (an ETag, ...) and no body.
+    static FakeReply head(qint64 length, QList<QPair<QByteArray, QByteArray>> headers = {}, int status = 200)
+    {
+        FakeReply reply{status, {}, "application/octet-stream", std::move(headers)};
+        reply.headLength = length;
+        return reply;
     }
     // Head and the first bytes of the body, then the connection closes.
     static FakeReply cutOff(const QByteArray& body, qsizetype after, int status = 200)

@@ -71,6 +71,9 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures);
 // The history search page's screens.
 void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 
+// The circle's audience, privacy, member search and empty screens.
+void addCircleScreens(std::map<QString, Fixture>& fixtures);
+
 // The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
 void addChatListScreens(std::map<QString, Fixture>& fixtures);
 

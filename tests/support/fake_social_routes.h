@@ -1,0 +1,66 @@
+// The social media and circle routes of the fake server: "/social/media/{id}" and its "/preview" for HEAD
+// and GET (ETag = the SHA-256 of the bytes, unless a test shapes the reply), the announcement
+// "/social/media" with the single or the multipart upload, the posted previews, "/social/circles/privacy"
+// (GET, POST keeping every key as sent) and "/social/spaces/{id}/people".
+#pragma once
+
+#include "base/json.h"
+#include "tests/support/fake_server.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeSocialRoutes final {
+public:
+    // A served media file or preview; a set reply replaces the generated one.
+    struct Media {
+        QByteArray bytes;
+        // Sent quoted; none: no ETag header. Defaults to the SHA-256 of the bytes.
+        std::optional<QByteArray> etag;
+        std::optional<FakeReply> headReply;
+        std::optional<FakeReply> getReply;
+    };
+
+    explicit FakeSocialRoutes(FakeServer& server);
+
+    // path: "/social/media/<id>" or "/social/media/<id>/preview".
+    Media& serve(const QString& path, const QByteArray& bytes);
+    void unserve(const QString& path) { media.erase(path); }
+    std::map<QString, Media> media;
+
+    // The upload: announcements as sent, uploaded bytes and posted previews by media id.
+    bool multipart = false;
+    std::vector<Json> announcements;
+    QMap<QString, QByteArray> uploaded;
+    QMap<QString, QString> previews;
+    // Runs when a preview arrives (before it is answered).
+    std::function<void()> onPreview;
+
+    // The privacy preferences the GET answers and every body the POST received.
+    Json privacy = Json::object();
+    std::vector<Json> privacySaves;
+
+    // The members of a space and the queries asked; failPeople refuses that many people requests with 500.
+    std::vector<Json> people;
+    QStringList peopleQueries;
+    int failPeople = 0;
+
+private:
+    FakeReply mediaReply(const FakeRequest& request, bool head);
+    FakeReply mediaPost(const FakeRequest& request);
+    FakeReply mediaPut(const FakeRequest& request);
+
+    FakeServer& server_;
+    int nextId_ = 0;
+    QMap<QString, QMap<int, QByteArray>> parts_;
+};
+
+} // namespace kavo::test
