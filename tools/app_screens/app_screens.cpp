@@ -28,6 +28,7 @@
 #include "message_row_screens.h"
 #include "translation_screens.h"
 #include "voice_screens.h"
+#include "contact_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/kavos_devserver/dev_server.h"
@@ -317,6 +318,7 @@ std::map<QString, Fixture> fixtures()
     rows.merge(tools::readerScreens());
     rows.merge(tools::attachmentScreens());
     rows.merge(tools::voiceScreens());
+    rows.merge(tools::contactScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();
