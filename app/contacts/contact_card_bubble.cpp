@@ -17,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -56,6 +57,12 @@ QSize ContactCardBubble::sizeHint() const
 {
     const int w = columnWidth();
     return {w, column_->hasHeightForWidth() ? column_->heightForWidth(w) : column_->sizeHint().height()};
+}
+
+void ContactCardBubble::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() != builtWidth_ && width() > 0) rebuild();
 }
 
 void ContactCardBubble::open()
@@ -124,10 +131,11 @@ QCoro::Task<void> ContactCardBubble::load(QPointer<ContactCardBubble> self)
 void ContactCardBubble::rebuild()
 {
     clearContactLayout(column_);
-    const int width = columnWidth();
-    setFixedWidth(width);
+    // The bubble frame may give less than the card asks for: the card then fits the room it got.
+    const int width = builtWidth_ = std::min(columnWidth(), this->width() > 0 && isVisible() ? this->width() : columnWidth());
+    setMaximumWidth(columnWidth());
     auto* cover = new ContactCoverBand(preview_ ? preview_->coverImage : nullptr, 6, this);
-    cover->setFixedSize(width, int(width / 2.8));
+    cover->setFixedHeight(int(width / 2.8));
     column_->addWidget(cover);
     column_->addSpacing(10);
 

@@ -39,6 +39,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static QCoro::Task<void> load(QPointer<ContactCardBubble> self);
@@ -52,6 +53,7 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<ContactPreview> preview_;
     bool loading_ = false;
+    int builtWidth_ = 0;
     QVBoxLayout* column_;
 };
 

@@ -11,15 +11,35 @@
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_dialogs.h"
+#include "verad/verad_glyph_icon.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_field.h"
+#include "verad/verad_theme_scope.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace kavo {
+namespace {
+
+// A line glyph of the design as a field's action icon, in the theme's muted ink.
+QIcon glyphIcon(const QWidget* context, VeradGlyph glyph)
+{
+    QPixmap pixmap(QSize(40, 40));
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintVeradGlyph(painter, glyph, QSizeF(20, 20), VeradThemeScope::of(context).tokens.inkMuted, 2);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 ContactNoteSheet::ContactNoteSheet(AppState& state, Contact contact, bool embedded, QWidget* parent)
     : QWidget(parent), state_(state), contact_(std::move(contact)), embedded_(embedded)
@@ -42,8 +62,8 @@ ContactNoteSheet::ContactNoteSheet(AppState& state, Contact contact, bool embedd
     note_->setAccessibleName(t.call(QStringLiteral("contactNoteLabel")));
     note_->setMaxLength(kNoteLimit);
     note_->setText(contact_.note);
-    note_->addAction(new QAction(QIcon::fromTheme(QStringLiteral("document-edit")), QString(), note_), QLineEdit::LeadingPosition);
-    auto* clear = new QAction(QIcon::fromTheme(QStringLiteral("edit-clear")), t.call(QStringLiteral("cancel")), note_);
+    note_->addAction(new QAction(glyphIcon(this, VeradGlyph::edit), QString(), note_), QLineEdit::LeadingPosition);
+    auto* clear = new QAction(glyphIcon(this, VeradGlyph::close), t.call(QStringLiteral("cancel")), note_);
     clear->setObjectName(QStringLiteral("contact-note-clear"));
     clear->setToolTip(t.call(QStringLiteral("cancel")));
     note_->addAction(clear, QLineEdit::TrailingPosition);

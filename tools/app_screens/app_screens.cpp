@@ -104,6 +104,12 @@ void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
     state.session().user = me;
     state.onboarding().localPasswordIntroCompleted = introduced;
     QCoro::waitFor(root.sessionLifecycle().bindLocalAccount(me));
+    addScreenContacts(state);
+    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::onboarding);
+}
+
+void addScreenContacts(AppState& state)
+{
     const QStringList names = {QStringLiteral("Noor Haddad"), QStringLiteral("Kenji Sato"), QStringLiteral("Ana Lima"),
                                QStringLiteral("Lukas Weber"), QStringLiteral("Chloé Martin")};
     for (int i = 0; i < names.size(); ++i) {
@@ -114,7 +120,6 @@ void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
         state.contacts().contacts.append(contact);
     }
     state.contacts().contactsKnown = true;
-    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::onboarding);
 }
 
 // Messages the peers' phones sent, stored as the receive loop stores them, then the hints read.

@@ -1,5 +1,6 @@
 #include "contact_screens.h"
 
+#include "app_screens_fixture.h"
 #include "attachment_screens.h"
 
 #include "base/async.h"
@@ -11,6 +12,7 @@
 #include "contacts/contact_note_sheet.h"
 #include "contacts/requests_page.h"
 #include "model/chat_message.h"
+#include "model/user_account.h"
 #include "net/app_config.h"
 #include "session/app_state.h"
 #include "tests/support/fake_contact_routes.h"
@@ -88,8 +90,22 @@ struct ScreenServer {
     }
 };
 
+// The screens' account "mei.lin" (id "me") with five contacts, as the home's screens have it.
+void signedIn(AppState& state)
+{
+    if (state.session().user) return;
+    UserAccount me;
+    me.id = QStringLiteral("me");
+    me.username = QStringLiteral("mei.lin");
+    state.session().token = QStringLiteral("primary-token");
+    state.session().user = me;
+    app_screens::addScreenContacts(state);
+    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts);
+}
+
 ScreenServer& serve(AppState& state)
 {
+    signedIn(state);
     return *new ScreenServer(state);
 }
 
@@ -177,6 +193,7 @@ void buildBubbles(QWidget& sheet, AppState& state, bool placeholder)
 
 void buildNote(QWidget& sheet, AppState& state)
 {
+    signedIn(state);
     overSheet(sheet, [&sheet, &state] {
         Contact contact = state.contacts().contacts.value(0);
         contact.note = QStringLiteral("Noor from the studio");
@@ -187,6 +204,7 @@ void buildNote(QWidget& sheet, AppState& state)
 
 void buildRequests(QWidget& sheet, AppState& state, bool empty)
 {
+    signedIn(state);
     if (!empty) {
         const QStringList names = {QStringLiteral("Yara Costa"), QStringLiteral(""), QStringLiteral("Tomás Ruiz")};
         const QStringList users = {QStringLiteral("yara"), QStringLiteral("felix.b"), QStringLiteral("tomas")};
