@@ -28,8 +28,9 @@ ContactBottomSheet::ContactBottomSheet(QWidget* content, const QString& key) : V
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
     scroll_->setWidget(content_);
+    // setWidget fills the content's background: the sheet card's colour should show through.
+    content_->setAutoFillBackground(false);
     layout->addWidget(scroll_);
     // The content grows and shrinks with its views: the sheet follows.
     content_->installEventFilter(this);

@@ -132,7 +132,7 @@ void ContactCardBubble::rebuild()
 {
     clearContactLayout(column_);
     // The bubble frame may give less than the card asks for: the card then fits the room it got.
-    const int width = builtWidth_ = std::min(columnWidth(), this->width() > 0 && isVisible() ? this->width() : columnWidth());
+    const int width = builtWidth_ = std::min(columnWidth(), this->width() > 0 ? this->width() : columnWidth());
     setMaximumWidth(columnWidth());
     auto* cover = new ContactCoverBand(preview_ ? preview_->coverImage : nullptr, 6, this);
     cover->setFixedHeight(int(width / 2.8));
