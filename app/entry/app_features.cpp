@@ -4,10 +4,12 @@
 #include "appearance/bubble_style.h"
 #include "appearance/conversation_appearance.h"
 #include "calls/calls_module.h"
+#include "contacts/contact_card.h"
 #include "contacts/contacts_module.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/contact_screens_link.h"
 #include "entry/conversation_tasks_link.h"
 #include "entry/game_chat_link.h"
 #include "entry/home_deep_open_link.h"
@@ -25,6 +27,7 @@
 #include "messaging/contact_messaging_link.h"
 #include "messaging/message_hints.h"
 #include "messaging/messaging_module.h"
+#include "messaging/messaging_setup.h"
 #include "messaging/notification_open.h"
 #include "messaging/push_registration.h"
 #include "messaging/task_cards_link.h"
@@ -119,8 +122,12 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(kernel_.state)}));
     registerProfilePictureCaches(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
-    // The contact-card reader of shared texts comes with the contact cards.
     ExternalSharePorts share;
+    share.contactCardAccountId = [](const QString& text) -> std::optional<QString> {
+        const std::optional<ContactCardLink> card = parseContactCard(text);
+        if (!card) return std::nullopt;
+        return card->id;
+    };
     share.unusableText = [](AppLanguage language) { return externalShareText(language, QStringLiteral("unusable")); };
     share.skippedNotice = [](AppLanguage language, const QStringList& names) {
         return externalShareSkippedNotice(language, names);
@@ -132,6 +139,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   &linked_->events(), std::move(share)}));
     installSettingsActions();
     linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices, kernel_.lifecycle);
+    linkContactScreens(kernel_.state, contacts_->book(), kernel_.session, messaging_->messaging().textSend);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
@@ -156,6 +164,7 @@ AppFeatures::~AppFeatures()
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     unlinkHomeDeepOpens();
     unlinkVoice(kernel_.state);
+    unlinkContactScreens(kernel_.state);
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

@@ -39,6 +39,18 @@ FakeContactRoutes::FakeContactRoutes(FakeServer& server) : server_(server)
     server.route("POST", QStringLiteral("/contacts/request"), answer(Json::object()));
     server.route("POST", QStringLiteral("/contacts/preview"), [this](const FakeRequest&) { return answer(previewAnswer); });
     server.route("POST", QStringLiteral("/reports"), answer(Json::object()));
+    const auto publicCardAnswer = [this] {
+        Json reply = Json::object();
+        reply["enabled"] = publicCard;
+        return answer(reply);
+    };
+    server.route("GET", QStringLiteral("/showcase/public-card"), [publicCardAnswer](const FakeRequest&) { return publicCardAnswer(); });
+    server.route("POST", QStringLiteral("/showcase/public-card"), [this, publicCardAnswer](const FakeRequest& request) {
+        const Json body = parseJson(request.body);
+        const Json* enabled = jsonMember(body, "enabled");
+        publicCard = enabled && enabled->is_boolean() && enabled->get<bool>();
+        return publicCardAnswer();
+    });
     const auto answerRequest = [this](bool accept) {
         return [this, accept](const FakeRequest& request) {
             const QString id = textOf(parseJson(request.body).value("request_id", Json()));
@@ -89,6 +101,11 @@ void FakeContactRoutes::setKey(const QString& userId, const std::optional<QStrin
         if (const std::optional<QString> current = keys_.value(userId)) reply["public_key"] = current->toStdString();
         return answer(reply);
     });
+}
+
+void FakeContactRoutes::setShowcase(const QString& userId, const Json& showcase)
+{
+    server_.route("GET", QStringLiteral("/showcase/users/") + encoded(userId), answer(showcase));
 }
 
 void FakeContactRoutes::allowBlock(const QString& userId, const QString& restoreOutcome)

@@ -15,7 +15,8 @@ namespace kavo::test {
 class FakeContactRoutes final {
 public:
     // Registers the fixed routes: GET "/contacts", "/contacts/requests", "/blocks"; POST "/contacts/request",
-    // "/contacts/accept", "/contacts/reject", "/contacts/preview" and "/reports".
+    // "/contacts/accept", "/contacts/reject", "/contacts/preview" and "/reports"; GET and POST
+    // "/showcase/public-card" over publicCard.
     explicit FakeContactRoutes(FakeServer& server);
 
     // A contact object as the server lists it.
@@ -28,6 +29,8 @@ public:
     Json showcaseUpdates = Json::object();
     Json blocked = Json::array();
     Json previewAnswer = Json::object();
+    // The signed-in user's public card; a POST sets it from its "enabled".
+    bool publicCard = false;
 
     // The directory's key for the user (none: the reply has no "public_key"); the route takes the encoded id.
     void setKey(const QString& userId, const std::optional<QString>& key);
@@ -35,6 +38,9 @@ public:
     void allowBlock(const QString& userId, const QString& restoreOutcome = QStringLiteral("restored"));
     // The route answers a refusal with this status and "detail" from now on.
     void refuse(const QByteArray& method, const QString& path, int status, const QString& detail);
+
+    // GET "/showcase/users/" + the encoded id answers this (the preview's shape).
+    void setShowcase(const QString& userId, const Json& answer);
 
     [[nodiscard]] int keyRequests(const QString& userId) const;
     // The JSON body of the last request to the route, or null.

@@ -28,6 +28,7 @@
 #include "message_row_screens.h"
 #include "translation_screens.h"
 #include "voice_screens.h"
+#include "contact_screens.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_update_routes.h"
 #include "tools/kavos_devserver/dev_server.h"
@@ -103,6 +104,12 @@ void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
     state.session().user = me;
     state.onboarding().localPasswordIntroCompleted = introduced;
     QCoro::waitFor(root.sessionLifecycle().bindLocalAccount(me));
+    addScreenContacts(state);
+    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::onboarding);
+}
+
+void addScreenContacts(AppState& state)
+{
     const QStringList names = {QStringLiteral("Noor Haddad"), QStringLiteral("Kenji Sato"), QStringLiteral("Ana Lima"),
                                QStringLiteral("Lukas Weber"), QStringLiteral("Chloé Martin")};
     for (int i = 0; i < names.size(); ++i) {
@@ -113,7 +120,6 @@ void signIn(KavoPrivateChatApp& root, bool linked, bool introduced)
         state.contacts().contacts.append(contact);
     }
     state.contacts().contactsKnown = true;
-    state.notifyFeatureChange(StateSlice::session | StateSlice::contacts | StateSlice::onboarding);
 }
 
 // Messages the peers' phones sent, stored as the receive loop stores them, then the hints read.
@@ -319,6 +325,7 @@ std::map<QString, Fixture> fixtures()
     rows.merge(tools::readerScreens());
     rows.merge(tools::attachmentScreens());
     rows.merge(tools::voiceScreens());
+    rows.merge(tools::contactScreens());
     for (const auto& [name, screen] : rows)
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) {
                         AppState& state = r.state();

@@ -11,6 +11,7 @@
 class QWidget;
 
 namespace kavo {
+class AppState;
 class ChatScreen;
 class HomeScreen;
 class KavoPrivateChatApp;
@@ -30,6 +31,8 @@ struct Fixture {
 void settle();
 // Signs a primary or linked account in with five contacts.
 void signIn(kavo::KavoPrivateChatApp& root, bool linked, bool introduced = true);
+// The five contacts of the signed-in screens, known as the server listed them.
+void addScreenContacts(kavo::AppState& state);
 // Stores messages the peers' phones sent (a count per peer) and reads the hints, which also lets the
 // store's earlier work, the outbox's load among it, finish before the screen is taken.
 void receive(kavo::KavoPrivateChatApp& root, const std::map<QString, int>& unread);
