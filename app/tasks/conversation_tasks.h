@@ -36,6 +36,7 @@ public:
     ConversationTaskController(Tasks& tasks, TaskScope scope, bool pendingOnly = false, QObject* parent = nullptr);
     ~ConversationTaskController() override;
 
+    [[nodiscard]] AppState& state() const { return state_; }
     [[nodiscard]] const TaskScope& scope() const { return scope_; }
     [[nodiscard]] bool pendingOnly() const { return pendingOnly_; }
     [[nodiscard]] const QList<ConversationTask>& tasks() const { return tasks_; }

@@ -308,6 +308,7 @@ std::map<QString, Fixture> fixtures()
     addChatListScreens(all);
     addHistorySearchScreens(all);
     addMediaSendScreens(all);
+    addTaskScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
