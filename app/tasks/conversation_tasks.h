@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -97,6 +98,8 @@ private:
 
     Tasks& owner_;
     AppState& state_;
+    // The state may go before the screen that owns this controller (a root's widgets outlive its state).
+    QPointer<AppState> stateAlive_;
     const TaskScope scope_;
     const bool pendingOnly_;
     const std::optional<QString> ownerId_;
