@@ -219,7 +219,7 @@ ConversationTasksPage::ConversationTasksPage(Tasks& tasks, TaskScope scope, std:
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
     list_->setAutoFillBackground(false);
