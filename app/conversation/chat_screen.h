@@ -260,6 +260,8 @@ private:
     void refreshSelectionMode();
     void refreshReplyBar();
     void refreshPinnedBar();
+    // The task pin over the transcript (a primary session only), told the shown messages when they change.
+    void refreshTaskPin();
     void installSelectionKeys();
 
     // The conversation menu's actions.
@@ -392,6 +394,9 @@ private:
     QWidget* pinnedHolder_ = nullptr;
     VeradPinnedBar* pinnedBar_ = nullptr;
     QString pinnedBarShows_;
+    QWidget* taskPinHolder_ = nullptr;
+    QWidget* taskPin_ = nullptr;
+    store::MessageList taskPinRows_;
     // The visible list the transcript's rows were last built from.
     store::MessageList shownRows_;
     QString headerSignature_;

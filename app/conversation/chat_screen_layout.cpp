@@ -140,6 +140,11 @@ void ChatScreen::buildPage()
     pinnedColumn->setContentsMargins(0, 0, 0, 0);
     pinnedHolder_->hide();
     bodyColumn->addWidget(pinnedHolder_);
+    taskPinHolder_ = new QWidget;
+    taskPinHolder_->setObjectName(QStringLiteral("chat-task-pin"));
+    auto* taskPinColumn = new QVBoxLayout(taskPinHolder_);
+    taskPinColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(taskPinHolder_);
 
     transcriptArea_ = new TranscriptArea([this] { placeOverlays(); }, nullptr);
     transcriptArea_->setObjectName(QStringLiteral("chat-transcript-area"));
@@ -425,6 +430,7 @@ void ChatScreen::refreshTranscript(bool forceRows)
     if (composer_ && composer_->isHidden() == selection_.isEmpty()) refreshSelectionMode();
     refreshReplyBar();
     refreshPinnedBar();
+    refreshTaskPin();
     const bool empty = visible_.empty() && loaded_;
     emptyState_->setVisible(empty);
     transcript_->setVisible(!empty);

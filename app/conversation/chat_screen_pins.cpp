@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "conversation/chat_card_summary.h"
 #include "conversation/chat_history_window.h"
+#include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/verad_conversation.h"
 #include "conversation/verad_pinned_bar.h"
@@ -99,6 +100,29 @@ void ChatScreen::refreshPinnedBar()
     pinnedHolder_->layout()->addWidget(pinnedBar_);
     // Shown last: showing lays the page out again, which asks for this bar.
     pinnedHolder_->show();
+}
+
+void ChatScreen::refreshTaskPin()
+{
+    if (!taskPinHolder_) return;
+    const ConversationNeighbours& n = conversationNeighbours();
+    if (!n.taskPin || !n.taskPinMessages || !primarySession()) {
+        if (taskPin_) {
+            taskPin_->hide();
+            taskPin_->deleteLater();
+            taskPin_ = nullptr;
+        }
+        return;
+    }
+    if (!taskPin_) {
+        taskPin_ = n.taskPin(context_.state, currentContact());
+        if (!taskPin_) return;
+        taskPinHolder_->layout()->addWidget(taskPin_);
+        taskPinRows_.clear();
+    }
+    if (taskPinRows_ == visible_ && !taskPinRows_.empty()) return;
+    taskPinRows_ = visible_;
+    n.taskPinMessages(taskPin_, visible_);
 }
 
 } // namespace kavo

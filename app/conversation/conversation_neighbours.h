@@ -14,7 +14,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -58,7 +60,13 @@ struct ConversationNeighbours {
     // Conversation tasks: the title of a decoded task card reference; the title of the card a message carries.
     std::function<std::optional<QString>(const Json&)> taskCardReferenceTitle;
     std::function<std::optional<QString>(const AppState&, const ChatMessage&)> taskCardTitle;
-    std::function<QWidget*(AppState&, const ChatMessage&, QRgb textColor)> taskCardBubble;
+    // The card bubble takes its colour from the theme it is shown in, through the bubble's text colour.
+    std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor)>
+        taskCardBubble;
+    // The strip over the transcript of a conversation with the contact, built in a primary session only, and
+    // told the page's loaded messages whenever they change.
+    std::function<QWidget*(AppState&, const Contact& contact)> taskPin;
+    std::function<void(QWidget* pin, const std::vector<std::shared_ptr<const ChatMessage>>& messages)> taskPinMessages;
     // Contact cards, their label ("Contact card") and the add-contact sheet of a card's account.
     std::function<std::optional<ContactCardReading>(const QString& text)> parseContactCard;
     std::function<QString(const AppState&)> contactCardLabel;

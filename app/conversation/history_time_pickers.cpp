@@ -1,4 +1,4 @@
-// The date and time steps of the history search's bounds.
+// The date and time steps of choosing a moment.
 #include "conversation/history_time_pickers.h"
 
 #include "texts/local_text.h"
@@ -35,19 +35,20 @@ void followTheme(QWidget* widget)
 
 class HistoryDateDialog final : public VeradContentDialog {
 public:
-    HistoryDateDialog(QWidget* context, const LocalText& texts, const QString& title, QDate initial, QDate first, QDate last)
-        : VeradContentDialog(context, title, QStringLiteral("history-date-picker"))
+    HistoryDateDialog(QWidget* context, const LocalText& texts, const QString& title, QDate initial, QDate first, QDate last,
+                      const QString& prefix)
+        : VeradContentDialog(context, title, prefix + QStringLiteral("-date-picker"))
     {
         calendar_ = new QCalendarWidget;
-        calendar_->setObjectName(QStringLiteral("history-date-calendar"));
+        calendar_->setObjectName(prefix + QStringLiteral("-date-calendar"));
         calendar_->setAccessibleName(title);
         calendar_->setDateRange(first, last);
         calendar_->setSelectedDate(initial);
         calendar_->setGridVisible(false);
         calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         setContent(calendar_);
-        QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), QStringLiteral("history-date-cancel"), false);
-        QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), QStringLiteral("history-date-ok"), true);
+        QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), prefix + QStringLiteral("-date-cancel"), false);
+        QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), prefix + QStringLiteral("-date-ok"), true);
         connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
         connect(ok, &QPushButton::clicked, this, [this] { dismiss(QVariant(calendar_->selectedDate())); });
         connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) { dismiss(QVariant(date)); });
@@ -86,15 +87,15 @@ QSpinBox* clockField(const QString& key, const QString& name, int maximum, int v
 
 class HistoryTimeDialog final : public VeradContentDialog {
 public:
-    HistoryTimeDialog(QWidget* context, const LocalText& texts, const QString& title, QTime initial)
-        : VeradContentDialog(context, title, QStringLiteral("history-time-picker"))
+    HistoryTimeDialog(QWidget* context, const LocalText& texts, const QString& title, QTime initial, const QString& prefix)
+        : VeradContentDialog(context, title, prefix + QStringLiteral("-time-picker"))
     {
         content_ = new QWidget;
         auto* row = new QHBoxLayout(content_);
         row->setContentsMargins(0, 8, 0, 8);
         row->addStretch();
-        hour_ = clockField(QStringLiteral("history-time-hour"), title, 23, initial.hour());
-        minute_ = clockField(QStringLiteral("history-time-minute"), title, 59, initial.minute());
+        hour_ = clockField(prefix + QStringLiteral("-time-hour"), title, 23, initial.hour());
+        minute_ = clockField(prefix + QStringLiteral("-time-minute"), title, 59, initial.minute());
         colon_ = new QLabel(QStringLiteral(":"));
         QFont font = colon_->font();
         font.setPixelSize(28);
@@ -104,8 +105,8 @@ public:
         row->addWidget(minute_);
         row->addStretch();
         setContent(content_);
-        QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), QStringLiteral("history-time-cancel"), false);
-        QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), QStringLiteral("history-time-ok"), true);
+        QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), prefix + QStringLiteral("-time-cancel"), false);
+        QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), prefix + QStringLiteral("-time-ok"), true);
         connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
         connect(ok, &QPushButton::clicked, this, [this] { dismiss(QVariant(QTime(hour_->value(), minute_->value()))); });
         themeChanged();
@@ -137,16 +138,17 @@ std::optional<T> valueOf(const VeradOverlay::Result& result)
 } // namespace
 
 QCoro::Task<std::optional<QDate>> pickHistoryDate(QWidget* context, LocalText texts, QString title, QDate initial,
-                                                  QDate first, QDate last)
+                                                  QDate first, QDate last, QString keyPrefix)
 {
-    auto* dialog = new HistoryDateDialog(context, texts, title, initial, first, last);
+    auto* dialog = new HistoryDateDialog(context, texts, title, initial, first, last, keyPrefix);
     const VeradOverlay::Result result = co_await VeradOverlayHost::of(context)->open(dialog);
     co_return valueOf<QDate>(result);
 }
 
-QCoro::Task<std::optional<QTime>> pickHistoryTime(QWidget* context, LocalText texts, QString title, QTime initial)
+QCoro::Task<std::optional<QTime>> pickHistoryTime(QWidget* context, LocalText texts, QString title, QTime initial,
+                                                  QString keyPrefix)
 {
-    auto* dialog = new HistoryTimeDialog(context, texts, title, initial);
+    auto* dialog = new HistoryTimeDialog(context, texts, title, initial, keyPrefix);
     const VeradOverlay::Result result = co_await VeradOverlayHost::of(context)->open(dialog);
     co_return valueOf<QTime>(result);
 }

@@ -434,7 +434,9 @@ void MessageBubble::build()
     case Content::voice:
         content_ = n.voiceBar(state_, m, [style](const VeradTokens& t) { return style.textFor(t); }, inputs_.onOpened);
         break;
-    case Content::taskCard: content_ = n.taskCardBubble(state_, m, style.textFor(VeradThemeScope::tokensOf(this))); break;
+    case Content::taskCard:
+        content_ = n.taskCardBubble(state_, m, [style](const VeradTokens& t) { return style.textFor(t); });
+        break;
     case Content::contactCard: content_ = n.contactCardBubble(state_, *n.parseContactCard(m.body())); break;
     case Content::translated:
         content_ = n.translatedText(state_, m, textColor, scale);

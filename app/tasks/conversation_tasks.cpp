@@ -68,7 +68,8 @@ Contact contactFor(const AppState& state, const QString& id)
 } // namespace
 
 ConversationTaskController::ConversationTaskController(Tasks& tasks, TaskScope scope, bool pendingOnly, QObject* parent)
-    : QObject(parent), owner_(tasks), state_(tasks.state()), scope_(std::move(scope)), pendingOnly_(pendingOnly),
+    : QObject(parent), owner_(tasks), state_(tasks.state()), stateAlive_(&tasks.state()), scope_(std::move(scope)),
+      pendingOnly_(pendingOnly),
       ownerId_(state_.session().user ? std::optional<QString>(state_.session().user->id) : std::nullopt),
       token_(state_.session().token)
 {
@@ -86,7 +87,7 @@ ConversationTaskController::~ConversationTaskController()
 
 bool ConversationTaskController::visible() const
 {
-    if (disposed_ || state_.disposed() || state_.locked() || !state_.lock().foreground) return false;
+    if (disposed_ || !stateAlive_ || state_.disposed() || state_.locked() || !state_.lock().foreground) return false;
     const auto& session = state_.session();
     if (!session.user || !ownerId_ || session.user->id != *ownerId_) return false;
     if (!token_ || session.token != token_) return false;
@@ -730,7 +731,7 @@ void ConversationTaskController::dispose()
     generation_.advance();
     // The change notifier ends: nobody hears this controller again, and it hears nothing.
     disconnect();
-    state_.disconnect(this);
+    if (stateAlive_) state_.disconnect(this);
     tasks_.clear();
     participants_.clear();
     cache_.clear();

@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
     ConversationTaskController(Tasks& tasks, TaskScope scope, bool pendingOnly = false, QObject* parent = nullptr);
     ~ConversationTaskController() override;
 
+    [[nodiscard]] AppState& state() const { return state_; }
     [[nodiscard]] const TaskScope& scope() const { return scope_; }
     [[nodiscard]] bool pendingOnly() const { return pendingOnly_; }
     [[nodiscard]] const QList<ConversationTask>& tasks() const { return tasks_; }
@@ -96,6 +98,8 @@ private:
 
     Tasks& owner_;
     AppState& state_;
+    // The state may go before the screen that owns this controller (a root's widgets outlive its state).
+    QPointer<AppState> stateAlive_;
     const TaskScope scope_;
     const bool pendingOnly_;
     const std::optional<QString> ownerId_;

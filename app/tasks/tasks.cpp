@@ -7,12 +7,39 @@
 #include "tasks/task_delivery.h"
 
 namespace kavo {
+namespace {
 
-Tasks::Tasks(AppState& state, TaskServices services) : state_(state), services_(std::move(services)) {}
+const QString kAnchorName = QStringLiteral("kavo-conversation-tasks");
+
+class TasksAnchor final : public QObject {
+public:
+    TasksAnchor(AppState& state, Tasks& tasks) : QObject(&state), tasks_(tasks) { setObjectName(kAnchorName); }
+    [[nodiscard]] Tasks& tasks() const { return tasks_; }
+
+private:
+    Tasks& tasks_;
+};
+
+} // namespace
+
+Tasks::Tasks(AppState& state, TaskServices services)
+    : state_(state), services_(std::move(services)), anchor_(new TasksAnchor(state, *this))
+{
+}
 
 Tasks::~Tasks()
 {
     dispose();
+    delete anchor_.data();
+}
+
+Tasks* Tasks::of(const AppState& state)
+{
+    // The latest made wins when a state has had several.
+    const QList<QObject*> anchors = state.findChildren<QObject*>(kAnchorName, Qt::FindDirectChildrenOnly);
+    for (auto it = anchors.rbegin(); it != anchors.rend(); ++it)
+        if (auto* anchor = dynamic_cast<TasksAnchor*>(*it)) return &anchor->tasks();
+    return nullptr;
 }
 
 ApiClient Tasks::sessionApi(const QString& token) const

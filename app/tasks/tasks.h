@@ -1,7 +1,9 @@
 // Conversation tasks of one AppState: the services every task controller and the delivery service work
-// through, and the delivery service itself, made on first use and disposed with the tasks.
+// through, and the delivery service itself, made on first use and disposed with the tasks; the state's
+// screens find them through the state.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -43,6 +45,9 @@ class Tasks final {
 public:
     Tasks(AppState& state, TaskServices services);
     ~Tasks();
+
+    // The tasks of the state, as its screens reach them; none before they are made or once they went.
+    [[nodiscard]] static Tasks* of(const AppState& state);
     Tasks(const Tasks&) = delete;
     Tasks& operator=(const Tasks&) = delete;
 
@@ -62,6 +67,8 @@ private:
     AppState& state_;
     TaskServices services_;
     std::shared_ptr<TaskDeliveryService> delivery_;
+    // A child of the state that points back here, found by of().
+    QPointer<QObject> anchor_;
     TaskChangeSlice taskChanges_;
     bool disposed_ = false;
 };

@@ -316,6 +316,7 @@ std::map<QString, Fixture> fixtures()
     addHistorySearchScreens(all);
     addMediaSendScreens(all);
     addCircleScreens(all);
+    addTaskScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();

@@ -80,4 +80,7 @@ void addCircleScreens(std::map<QString, Fixture>& fixtures);
 // The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
 void addChatListScreens(std::map<QString, Fixture>& fixtures);
 
+// The tasks page, the task editor and its sheets, the task pin and the task card.
+void addTaskScreens(std::map<QString, Fixture>& fixtures);
+
 } // namespace app_screens
