@@ -7,7 +7,9 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/calls_link.h"
 #include "entry/conversation_tasks_link.h"
+#include "entry/game_call_link.h"
 #include "entry/game_chat_link.h"
 #include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
@@ -73,8 +75,10 @@ QCoro::Task<void> registerPushNow(PushRegistration* push)
 
 } // namespace
 
-AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack)
-    : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
+AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack,
+                         std::shared_ptr<CallsLink> callsLink)
+    : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr)),
+      callsLink_(callsLink ? std::move(callsLink) : std::make_shared<CallsLink>())
 {
     registerConversationTexts();
     registerTranslationNeighbours();
@@ -90,7 +94,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {linked_->relay(), linked_->changeRelay(), linked_->mediaRoad(), linked_->inboxLoop(),
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, processing,
-                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state), gallerySourcesPort(kernel_.state)}));
+                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state), gallerySourcesPort(kernel_.state),
+                  callsLink_, callsLink_}));
     amendConversationNeighbours([source = videoPreviewSource(kernel_.state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
     });
@@ -128,7 +133,11 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     installSettingsActions();
     linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices, kernel_.lifecycle);
     modules_.add(installTranslationModule(kernel_, {}));
-    calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
+    calls_ = &modules_.add(installCallsModule(
+        kernel_, {std::move(callMediaStack), {},
+                  callIntegrationNeighbours(kernel_.state, kernel_.lifecycle, kernel_.store, *contacts_)}));
+    callsLink_->join(&calls_->integration());
+    linkGameCalls(kernel_.state);
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });
@@ -151,6 +160,7 @@ AppFeatures::~AppFeatures()
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     unlinkHomeDeepOpens();
     unlinkVoice(kernel_.state);
+    unlinkGameCalls();
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

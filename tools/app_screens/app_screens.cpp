@@ -308,6 +308,7 @@ std::map<QString, Fixture> fixtures()
     addChatListScreens(all);
     addHistorySearchScreens(all);
     addMediaSendScreens(all);
+    addCallScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
@@ -359,6 +360,7 @@ int main(int argc, char** argv)
             preference->dark = dark;
             setup.darkPreference = preference;
             setup.startInit = false;
+            if (fixture.prepare) fixture.prepare(setup);
             {
                 KavoPrivateChatApp root(std::move(setup));
                 root.resize(fixture.size);
