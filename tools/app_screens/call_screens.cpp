@@ -147,6 +147,9 @@ void connectRoot(KavoPrivateChatApp& root, CallPeerSide& peer, bool video, bool 
     QCoro::waitFor(callsOf(root).acceptIncomingCall());
     pumpFor(4);
     exchange(root, peer);
+    // Noor's video reaches the root's connection.
+    if (auto* stack = dynamic_cast<test::FakeCallMediaStack*>(root.features()->calls().mediaStack()); video && stack && !stack->connections.empty())
+        stack->connections.back()->deliverRemoteVideo();
     if (root.navigator()) root.navigator()->finishTransition();
     pumpFor(4);
 }

@@ -44,12 +44,20 @@ void CallVideoView::paintEvent(QPaintEvent*)
         clip.addRoundedRect(QRectF(rect()), radius_, radius_);
         painter.setClipPath(clip);
     }
-    // Cover: the frame scaled to fill the view, the overflow cut evenly on both sides.
-    const QSizeF view = size();
-    const double scale = std::max(view.width() / frame.width(), view.height() / frame.height());
+    paintCover(painter, QRectF(rect()), frame);
+}
+
+void CallVideoView::paintCover(QPainter& painter, const QRectF& area, const QImage& frame)
+{
+    if (frame.isNull()) return;
+    const double scale = std::max(area.width() / frame.width(), area.height() / frame.height());
     const QSizeF drawn(frame.width() * scale, frame.height() * scale);
-    const QRectF target((view.width() - drawn.width()) / 2, (view.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+    const QRectF target(area.left() + (area.width() - drawn.width()) / 2, area.top() + (area.height() - drawn.height()) / 2,
+                        drawn.width(), drawn.height());
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
     painter.drawImage(target, frame);
+    painter.restore();
 }
 
 } // namespace kavo

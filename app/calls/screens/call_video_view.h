@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 namespace kavo {
 
 class CallVideoRenderer;
@@ -16,6 +18,8 @@ public:
     void setRenderer(CallVideoRenderer* renderer);
     // The renderer shows a stream: it has given a frame.
     [[nodiscard]] bool hasFrame() const;
+    // The frame scaled to fill the rectangle, the overflow cut evenly on both sides.
+    static void paintCover(QPainter& painter, const QRectF& target, const QImage& frame);
 
 signals:
     void frameShown();

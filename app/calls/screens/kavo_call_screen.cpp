@@ -9,6 +9,7 @@
 #include "calls/screens/call_status_text.h"
 #include "calls/screens/call_video_view.h"
 #include "games/room_page/game_video_text.h"
+#include "platform/call_media_stack.h"
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
@@ -190,7 +191,8 @@ void KavoCallScreen::rebuild()
     const LocalText texts = calls_->state().t();
     const bool video = c && c->video();
     const bool remote = showsRemoteVideo();
-    remote_->setVisible(remote);
+    // The remote video is painted under the name and the status, so the view itself stays hidden.
+    remote_->setVisible(false);
     avatar_->setVisible(!remote);
     if (c && c->peer())
         avatar_->setAvatar(nameText(), c->peer()->avatarPreset, c->peer()->avatarImage);
@@ -245,7 +247,14 @@ void KavoCallScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!showsRemoteVideo()) {
+    if (showsRemoteVideo()) {
+        CallVideoView::paintCover(painter, QRectF(rect()), controller()->remoteRenderer().frame());
+        // A shade under the texts keeps them readable over any picture.
+        QLinearGradient shade(0, 0, 0, 140);
+        shade.setColorAt(0, QColor(0, 0, 0, 120));
+        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        painter.fillRect(QRect(0, 0, width(), 140), shade);
+    } else {
         QLinearGradient gradient(0, 0, 0, height());
         gradient.setColorAt(0, QColor(0xFF0F5132));
         gradient.setColorAt(1, QColor(0xFF06251A));
