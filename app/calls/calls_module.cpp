@@ -69,8 +69,8 @@ CallMediaStack* CallsModule::mediaStack()
 
 void CallsModule::sessionStarted()
 {
-    // The start of the unlocked services polls once, and the signal timer follows the session.
-    fireAndForget(integration_->syncCallSignalsSafely(), "the call signals at the session's start");
+    // The inbox loop's start-up work polls the call signals; the signal timer follows the session.
+    integration_->updateCallSignalTimer();
 }
 
 void CallsModule::foregroundChanged(bool foreground)
