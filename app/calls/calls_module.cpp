@@ -1,8 +1,11 @@
 // The calls module.
 #include "calls/calls_module.h"
 
+#include "base/async.h"
 #include "base/json.h"
+#include "calls/call_controller.h"
 #include "calls/call_network.h"
+#include "crypto/crypto_service.h"
 #include "net/api_client.h"
 #include "platform/call_media_stack.h"
 #include "session/app_kernel.h"
@@ -35,10 +38,28 @@ CallsModule::CallsModule(const AppKernel& kernel, CallsNeighbours neighbours)
     };
     hooks.disposed = [state] { return state->disposed(); };
     hooks.callActive = [] { return false; };
-    network_ = std::make_unique<CallNetwork>(kernel.clock, std::move(neighbours.network), std::move(hooks));
+    network_ = std::make_unique<CallNetwork>(kernel.clock, neighbours.network, std::move(hooks));
+
+    CallIntegrationServices services = std::move(neighbours.integration);
+    services.mediaStack = [this] { return mediaStack(); };
+    services.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
+    crypto::CryptoService* crypto = &kernel.crypto;
+    services.encryptFor = [crypto](QString plaintext, QString key) { return crypto->encryptFor(std::move(plaintext), std::move(key)); };
+    services.decryptFrom = [crypto](QString ciphertext, QString key) {
+        return crypto->decryptFrom(std::move(ciphertext), std::move(key));
+    };
+    services.records.state = state;
+    services.records.store = &kernel.store;
+    services.network = std::move(neighbours.network);
+    services.screenAwake = callMethodChannel(kernel.messenger, QString::fromLatin1(callScreenAwakeChannelName));
+    integration_ = new CallIntegration(kernel.state, kernel.clock, std::move(services));
 }
 
-CallsModule::~CallsModule() = default;
+CallsModule::~CallsModule()
+{
+    // The engine goes before the stack it runs on.
+    delete integration_.data();
+}
 
 CallMediaStack* CallsModule::mediaStack()
 {
@@ -46,9 +67,27 @@ CallMediaStack* CallsModule::mediaStack()
     return stack_.get();
 }
 
+void CallsModule::sessionStarted()
+{
+    // The inbox loop's start-up work polls the call signals; the signal timer follows the session.
+    integration_->updateCallSignalTimer();
+}
+
+void CallsModule::foregroundChanged(bool foreground)
+{
+    if (foreground) integration_->syncSystemCalls();
+}
+
 void CallsModule::sessionForgotten()
 {
     network_->invalidateNetworkCache();
+    integration_->setCallFloating(false);
+}
+
+QCoro::Task<void> CallsModule::shutdown()
+{
+    integration_->dispose();
+    co_return;
 }
 
 std::unique_ptr<CallsModule> installCallsModule(const AppKernel& kernel, CallsNeighbours neighbours)

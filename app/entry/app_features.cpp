@@ -9,8 +9,10 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "entry/calls_link.h"
 #include "entry/contact_screens_link.h"
 #include "entry/conversation_tasks_link.h"
+#include "entry/game_call_link.h"
 #include "entry/game_chat_link.h"
 #include "entry/home_deep_open_link.h"
 #include "entry/home_groups_link.h"
@@ -78,8 +80,10 @@ QCoro::Task<void> registerPushNow(PushRegistration* push)
 
 } // namespace
 
-AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack)
-    : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr))
+AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack,
+                         std::shared_ptr<CallsLink> callsLink)
+    : kernel_(std::move(kernel)), presentHints_(std::make_shared<MessageHints*>(nullptr)),
+      callsLink_(callsLink ? std::move(callsLink) : std::make_shared<CallsLink>())
 {
     registerConversationTexts();
     registerTranslationNeighbours();
@@ -95,7 +99,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {linked_->relay(), linked_->changeRelay(), linked_->mediaRoad(), linked_->inboxLoop(),
                   linked_->sessionPort(), &linked_->events(), &contacts_->keyPins(), &contacts_->freshKeys(),
                   &contacts_->book(), contactMessaging, media::mediaLocationPlan, processing,
-                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state), gallerySourcesPort(kernel_.state)}));
+                  mediaCachesPort(kernel_.state), imageMetadataPort(kernel_.state), gallerySourcesPort(kernel_.state),
+                  callsLink_, callsLink_}));
     amendConversationNeighbours([source = videoPreviewSource(kernel_.state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
     });
@@ -141,7 +146,11 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     linkHomeDeepOpens(contacts_->book(), kernel_.state.features().linkedDevices, kernel_.lifecycle);
     linkContactScreens(kernel_.state, contacts_->book(), kernel_.session, messaging_->messaging().textSend);
     modules_.add(installTranslationModule(kernel_, {}));
-    calls_ = &modules_.add(installCallsModule(kernel_, {std::move(callMediaStack), {}}));
+    calls_ = &modules_.add(installCallsModule(
+        kernel_, {std::move(callMediaStack), {},
+                  callIntegrationNeighbours(kernel_.state, kernel_.lifecycle, kernel_.store, *contacts_)}));
+    callsLink_->join(&calls_->integration());
+    linkGameCalls(kernel_.state);
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });
@@ -165,6 +174,7 @@ AppFeatures::~AppFeatures()
     unlinkHomeDeepOpens();
     unlinkVoice(kernel_.state);
     unlinkContactScreens(kernel_.state);
+    unlinkGameCalls();
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

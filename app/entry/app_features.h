@@ -20,6 +20,7 @@ namespace kavo {
 class AppState;
 class AppearanceSettings;
 class CallMediaStack;
+class CallsLink;
 class CallsModule;
 class ContactBook;
 class ContactKeyPins;
@@ -69,7 +70,9 @@ class AppFeatures final : public QObject {
     Q_OBJECT
 public:
     // Must go before the state and the lifecycle; the kernel's services outlive it.
-    explicit AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack = {});
+    // callsLink: the calls' ports the session lifecycle was made with; none: one of its own.
+    explicit AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMediaStack>()> callMediaStack = {},
+                         std::shared_ptr<CallsLink> callsLink = nullptr);
     ~AppFeatures() override;
 
     [[nodiscard]] const AppKernel& kernel() const { return kernel_; }
@@ -137,6 +140,8 @@ private:
     // The hints a linked computer's receive round reloads; empty before the messaging module and after
     // the shut-down began.
     std::shared_ptr<MessageHints*> presentHints_;
+    // The inbox's, the session end's and push registration's call ports, joined to the calls module.
+    std::shared_ptr<CallsLink> callsLink_;
 };
 
 } // namespace kavo

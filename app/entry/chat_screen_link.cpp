@@ -1,6 +1,8 @@
 // The conversation pages' services record, filled from the features.
 #include "entry/chat_screen_link.h"
 
+#include "entry/chat_call_link.h"
+
 #include "base/async.h"
 #include "contacts/safety_code_dialogs.h"
 #include "conversation/chat_screen_services.h"
@@ -203,6 +205,7 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->forward = forwardServices(state, features);
     services->mediaSend =
         chatMediaPorts(state, clock, features.messagingModule().notificationsChannel(), features.externalShare());
+    services->startCall = chatStartCall(state, services->confirmSafetyKeyChange);
     return services;
 }
 

@@ -11,6 +11,9 @@
 #include "entry/app_lock_port.h"
 #include "entry/app_privacy_gate.h"
 #include "entry/app_theme_controller.h"
+#include "entry/call_alerts_link.h"
+#include "entry/call_overlays_link.h"
+#include "entry/calls_link.h"
 #include "entry/chat_screen_link.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_routes.h"
@@ -106,6 +109,12 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         setup.services.account = accountRestore_;
     }
     state_ = std::make_unique<AppState>(std::move(setup.services), clock_);
+    // A session's end ends the call: the calls join this port once the features are made.
+    std::shared_ptr<CallsLink> callsLink;
+    if (setup.features && !setup.sessionPorts.calls) {
+        callsLink = std::make_shared<CallsLink>();
+        setup.sessionPorts.calls = callsLink;
+    }
     session_ = std::make_unique<SessionLifecycle>(*state_, std::move(setup.sessionPorts));
     if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
     // Locks when the program leaves the front, through the state's lifecycle listeners.
@@ -132,9 +141,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
-        features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack);
+        features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack, std::move(callsLink));
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
         chatServices_ = chatScreenServices(*state_, *features_);
+        callAlerts_ = new CallAlertsLink(*state_, clock_, setup.messenger, this);
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
     retrySessionRestore_ = [this] {
@@ -167,6 +177,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
                                       {std::move(notifications), [lock] { lock->lockApp(); }});
     themes_->wrap(privacyGate_);
     rebuildNavigator();
+    if (features_) callOverlays_ = new CallOverlaysLink(*state_, navigatorSlot_, [this] { return navigator_; }, this);
 
     // initState, in its order: the image budget, the monitor, the state's listener, then init.
     media::configureImageCacheBudget(false);
@@ -198,6 +209,8 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
         resourceMonitor_->dispose();
     }
     disconnect(state_.get(), nullptr, this, nullptr);
+    delete callAlerts_;
+    delete callOverlays_;
     if (platformChatGalleryPicker() == galleryPicker_) setPlatformChatGalleryPicker(previousGalleryPicker_);
     // The screens read the state: they go before it.
     delete themes_;

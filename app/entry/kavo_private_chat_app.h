@@ -28,6 +28,8 @@ class AppLock;
 class AppPrivacyGate;
 class AppState;
 class AppThemeController;
+class CallAlertsLink;
+class CallOverlaysLink;
 class ChatGalleryPicker;
 struct ChatScreenServices;
 class Clock;
@@ -146,6 +148,10 @@ private:
     VeradNavigator* navigator_ = nullptr;
     QPointer<VeradOverlayHost> overlayHost_;
 
+    // The ring, the ring-back tone and the ongoing-call service; none without features.
+    CallAlertsLink* callAlerts_ = nullptr;
+    // The incoming-call banner, the minimised window and the answered call's screen; none without features.
+    CallOverlaysLink* callOverlays_ = nullptr;
     AppLifecycleState lifecycle_ = AppLifecycleState::resumed;
     std::optional<QString> accountId_;
 };

@@ -110,7 +110,7 @@ QCoro::Task<void> settleShutdown(std::shared_ptr<ChatOutbox> outbox, std::vector
 } // namespace
 
 MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours neighbours)
-    : state_(kernel.state), session_(kernel.lifecycle)
+    : state_(kernel.state), session_(kernel.lifecycle), calls_(neighbours.calls)
 {
     if (kernel.messenger) {
         notificationChannel_ = std::make_shared<NotificationMethodChannel>(*kernel.messenger);
@@ -131,6 +131,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     noticeServices.session = &kernel.lifecycle;
     noticeServices.diagnostics = kernel.diagnostics;
     noticeServices.notifications = notifications_;
+    noticeServices.incomingCalls = neighbours.incomingCalls;
     noticeServices.soundPreferences = [] { return pushSoundPreferencesOf(platformSoundsChannel()); };
     const std::shared_ptr<GroupLink> groups = groupLink_;
     noticeServices.groupInvitationCount = [groups] { return groups->groupInvitationCount(); };
@@ -152,6 +153,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     inbox.ports.groups = groupLink_;
     inbox.ports.pins = sharedPins_;
     inbox.ports.taskCards = taskCardsLink_;
+    inbox.ports.calls = calls_;
     inbox_ = std::make_unique<Inbox>(installInbox(kernel.state, std::move(inbox)));
     neighbours.contacts->joinInbox(inbox_->sync);
     ends_.push_back(inboxSessionEnd(*inbox_));
@@ -292,6 +294,8 @@ void MessagingModule::makeNotificationOpening(const AppKernel& kernel, ContactBo
     const auto cleanupLink = std::make_shared<std::weak_ptr<ForegroundModuleNotificationCleanup>>();
     NotificationOpenPorts ports;
     ports.channel = notifications_;
+    if (const std::shared_ptr<InboxCallsPort> calls = calls_)
+        ports.syncCallSignals = [calls] { fireAndForget(calls->syncCallSignalsSafely(), "the call signals of a call notification"); };
     ports.parseHint = [clock](const QVariant& payload) { return MessagePushHint::parse(payload, clock->now()); };
     ports.rememberHint = [weakHints](const QVariant& payload) {
         if (const auto live = weakHints.lock()) live->rememberMessagePushHint(payload);

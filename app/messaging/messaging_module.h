@@ -31,6 +31,8 @@ class HistoryClear;
 class FreshKeyGate;
 class GallerySourcesPort;
 class GroupLink;
+class InboxCallsPort;
+class IncomingCallBridgePort;
 class InboxLinkedPort;
 class LinkedDeviceSessionPort;
 class ImageMetadataPort;
@@ -80,6 +82,10 @@ struct MessagingNeighbours {
     std::shared_ptr<ImageMetadataPort> imageMetadata;
     // The open galleries' hold on shown files: the media send's completion defers deleting those.
     std::shared_ptr<GallerySourcesPort> gallery;
+    // The call signalling the inbox loop and a call notification poll; none: no calls.
+    std::shared_ptr<InboxCallsPort> calls;
+    // The system incoming-call bridge push registration asks for its token; none: no bridge.
+    std::shared_ptr<IncomingCallBridgePort> incomingCalls;
 };
 
 class MessagingModule final : public AppModule {
@@ -152,6 +158,7 @@ private:
     std::shared_ptr<MessageRecall> messageRecall_;
     std::shared_ptr<NotificationOpening> notificationOpening_;
     std::shared_ptr<ForegroundModuleNotificationCleanup> notificationCleanup_;
+    std::shared_ptr<InboxCallsPort> calls_;
     // The services' own end steps, in the order the session tear-down has always run them.
     std::vector<std::shared_ptr<SessionEndPort>> ends_;
     bool initSeen_ = false;

@@ -364,6 +364,31 @@ void FakeCallVideoRenderer::show(std::shared_ptr<CallMediaStream> stream)
 {
     script_->record(QStringLiteral("renderer.show"), Json{{"stream", stream ? stream->id().toStdString() : std::string()}});
     shown = std::move(stream);
+    emit frameChanged();
+}
+
+void FakeCallPeerConnection::deliverRemoteVideo()
+{
+    auto track = std::make_shared<FakeCallMediaTrack>(script_, QStringLiteral("remote-video-%1").arg(number_), QStringLiteral("video"));
+    auto stream = std::make_shared<FakeCallMediaStream>(script_, QStringLiteral("remote-%1").arg(number_),
+                                                        std::vector<std::shared_ptr<CallMediaTrack>>{track});
+    Q_EMIT this->track(track, {stream});
+}
+
+QImage FakeCallVideoRenderer::pattern()
+{
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    const QRgb quarters[] = {0xFFE53935, 0xFF43A047, 0xFF1E88E5, 0xFFFDD835};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, quarters[(y < image.height() / 2 ? 0 : 2) + (x < image.width() / 2 ? 0 : 1)]);
+    return image;
+}
+
+QImage FakeCallVideoRenderer::frame() const
+{
+    if (!shown) return {};
+    return pattern();
 }
 
 QCoro::Task<void> FakeCallVideoRenderer::dispose()

@@ -142,6 +142,8 @@ public:
     // Scripted events and answers.
     void setState(const QString& connection, const QString& ice);
     void gather(const CallIceCandidate& candidate) { Q_EMIT iceCandidate(candidate); }
+    // The other side's video arrives: one track in a stream of its own.
+    void deliverRemoteVideo();
     Json stats = Json::object();
     // The parameters a new video sender starts with.
     CallSenderParameters videoParameters{QString(), {CallEncodingParameters{}, CallEncodingParameters{3'000'000}}};
@@ -179,7 +181,9 @@ public:
     QCoro::Task<void> initialize() override;
     void show(std::shared_ptr<CallMediaStream> stream) override;
     QCoro::Task<void> dispose() override;
-    [[nodiscard]] QImage frame() const override { return {}; }
+    // While a stream with video is shown: the synthetic pattern, four coloured quarters.
+    [[nodiscard]] QImage frame() const override;
+    [[nodiscard]] static QImage pattern();
 
     std::shared_ptr<CallMediaStream> shown;
     bool initialized = false;

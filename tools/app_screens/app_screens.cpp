@@ -317,6 +317,7 @@ std::map<QString, Fixture> fixtures()
     addMediaSendScreens(all);
     addCircleScreens(all);
     addTaskScreens(all);
+    addCallScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();
@@ -369,6 +370,7 @@ int main(int argc, char** argv)
             preference->dark = dark;
             setup.darkPreference = preference;
             setup.startInit = false;
+            if (fixture.prepare) fixture.prepare(setup);
             {
                 KavoPrivateChatApp root(std::move(setup));
                 root.resize(fixture.size);

@@ -2,6 +2,8 @@
 // root to the screen; the steps sign in, let the frames run and find the home.
 #pragma once
 
+#include "entry/kavo_private_chat_app.h"
+
 #include <QSize>
 #include <QString>
 
@@ -25,6 +27,8 @@ struct Fixture {
     std::function<void(kavo::KavoPrivateChatApp&)> drive;
     // False: the root is shown before its init, as the program starts.
     bool initialised = true;
+    // Changes the root's setup before it is made (the call screens give it the scriptable media stack).
+    std::function<void(kavo::KavoPrivateChatApp::Setup&)> prepare;
 };
 
 // Lets the store's worker replies land and the frames run.
@@ -76,6 +80,8 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 
 // The circle's audience, privacy, member search and empty screens.
 void addCircleScreens(std::map<QString, Fixture>& fixtures);
+// The call screen, the minimised call window and the incoming-call banner over a real call.
+void addCallScreens(std::map<QString, Fixture>& fixtures);
 
 // The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
 void addChatListScreens(std::map<QString, Fixture>& fixtures);
