@@ -177,9 +177,10 @@ function(kavo_interface name)
 endfunction()
 
 # kavo_test(<name> SOURCES ... DEPS ... [LABELS ...]): one test executable per area, registered with CTest;
-# LABELS mark its tests for `ctest -L` (the plain test command runs every label).
+# LABELS mark its tests for `ctest -L` (the plain test command runs every label). HEADERS claims a folder's
+# headers without a source of their own for this executable's header check (else the folder's first test has them).
 function(kavo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;HEADERS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE kavo_test_support ${ARG_DEPS})
   kavo_use_pch(test_${name})
@@ -193,7 +194,7 @@ function(kavo_test name)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${labels})
   kavo_register_headers(test_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
-    SOURCES ${ARG_SOURCES} LINKS kavo_test_support ${ARG_DEPS})
+    SOURCES ${ARG_SOURCES} HEADERS ${ARG_HEADERS} LINKS kavo_test_support ${ARG_DEPS})
 endfunction()
 
 # kavo_tool(<name> SOURCES ... DEPS ...): a small command-line program beside Kavos.
