@@ -210,6 +210,9 @@ void SocialMemberSearch::showMembers()
                 submit();
             }, Qt::QueuedConnection);
         }, rows_);
+        // The search's retry keeps the key it had before it showed the shared placeholder.
+        if (auto* retry = empty->findChild<QWidget*>(QStringLiteral("social-empty-retry")))
+            retry->setObjectName(QStringLiteral("social-member-search-retry"));
         list_->addWidget(empty);
         return;
     }

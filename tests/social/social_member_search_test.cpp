@@ -54,7 +54,7 @@ TEST_F(SocialMemberSearch, ASpaceIsAskedOncePerSubmittedQueryAndAgainAfterARetry
     search.setQuery(QStringLiteral("bor"));
     search.submit();
     QAbstractButton* retry = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (retry = search.findChild<QAbstractButton*>(QStringLiteral("social-empty-retry"))); }));
+    ASSERT_TRUE(pumpUntil([&] { return (retry = search.findChild<QAbstractButton*>(QStringLiteral("social-member-search-retry"))); }));
     retry->click();
     ASSERT_TRUE(pumpUntil([&] { return search.shownIds().size() == 2; }));
     EXPECT_EQ(social.peopleQueries, (QStringList{"bo", "bor", "bor"}));
