@@ -57,6 +57,7 @@ struct ConversationNeighbours {
     std::function<bool(const AppState&, const ChatMessage&)> offersJigsaw;
     // "Make a jigsaw" from the picture; the context is the bubble its sheets and notices stand over.
     std::function<void(AppState&, QWidget* context, const ChatMessage&)> makeJigsaw;
+    std::function<QString(const AppState&)> jigsawLabel;
     // Conversation tasks: the title of a decoded task card reference; the title of the card a message carries.
     std::function<std::optional<QString>(const Json&)> taskCardReferenceTitle;
     std::function<std::optional<QString>(const AppState&, const ChatMessage&)> taskCardTitle;
@@ -81,6 +82,8 @@ struct ConversationNeighbours {
     std::function<std::optional<VoiceTranscript>(const AppState&, const ChatMessage&)> transcript;
     std::function<void(AppState&, const ChatMessage&)> hideTranscript;
     std::function<void(AppState&, const ChatMessage&, std::function<void()> onOpened)> transcribe;
+    // The menu's labels of the transcript: "transcribe", "hide" and "copy".
+    std::function<QString(const AppState&, const QString& key)> transcriptLabel;
     // The message text with its translation on demand, in the bubble's text colour; the menu's entry that asks
     // for the translation, with its label.
     std::function<QWidget*(AppState&, const ChatMessage&, std::function<QRgb(const VeradTokens&)> textColor, double fontScale)>

@@ -263,13 +263,16 @@ std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const Mes
     if (n.canTranscribe && n.transcript && n.canTranscribe(m)) {
         const std::optional<VoiceTranscript> transcript = n.transcript(state, m);
         const bool visible = transcript && transcript->text && !transcript->hidden;
-        add("transcribe", n.transcribe ? (visible ? QStringLiteral("Hide text") : QStringLiteral("Convert to text")) : QString(),
+        const auto label = [&](const char* key, const char* english) {
+            return n.transcriptLabel ? n.transcriptLabel(state, QString::fromLatin1(key)) : QString::fromLatin1(english);
+        };
+        add("transcribe", n.transcribe ? (visible ? label("hide", "Hide text") : label("transcribe", "Convert to text")) : QString(),
             VeradGlyph::transcript, "voice-transcribe");
-        if (transcript && transcript->text) add("copyTranscript", QStringLiteral("Copy transcript"), VeradGlyph::copy, "voice-copy-transcript");
+        if (transcript && transcript->text) add("copyTranscript", label("copy", "Copy transcript"), VeradGlyph::copy, "voice-copy-transcript");
     }
     if (inputs.onForward && !taskCard) add("forward", v69Text(state, QStringLiteral("forward")), VeradGlyph::forward, "message-forward");
     if (n.offersJigsaw && n.makeJigsaw && n.offersJigsaw(state, m))
-        add("jigsaw", QStringLiteral("Make a jigsaw"), VeradGlyph::games, "message-make-jigsaw");
+        add("jigsaw", n.jigsawLabel ? n.jigsawLabel(state) : QStringLiteral("Make a jigsaw"), VeradGlyph::games, "message-make-jigsaw");
     if (inputs.onPin)
         add("pin", messageEditPinText(language, inputs.pinned ? QStringLiteral("unpin") : QStringLiteral("pin")), VeradGlyph::pin, "message-pin");
     if (n.shareMessage && (isText(m) || m.isMedia()) && !taskCard && m.status != QLatin1String("sending") && m.status != QLatin1String("failed"))

@@ -32,6 +32,7 @@ void registerVoiceNeighbours()
             return new VoiceMessageBar(state, message, std::move(color), std::move(onOpened));
         };
         n.canTranscribe = [](const ChatMessage& message) { return canTranscribeVoiceMessage(message); };
+        n.transcriptLabel = [](const AppState& state, const QString& key) { return voiceTranscriptionText(state, key); };
         n.transcript = [](const AppState& state, const ChatMessage& message) -> std::optional<VoiceTranscript> {
             VoiceFeature* feature = VoiceFeature::of(state);
             if (!feature) return std::nullopt;

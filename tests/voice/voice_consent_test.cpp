@@ -175,6 +175,18 @@ TEST_F(VoiceConsent, AHiddenTranscriptStillOffersCopyAndShowsNoLine)
     EXPECT_EQ(menuEntry(*state, message, "transcribe")->label, QStringLiteral("Convert to text"));
 }
 
+TEST_F(VoiceConsent, TheMenusTranscriptEntriesSpeakTheAppsLanguage)
+{
+    const ChatMessage message = voice(QStringLiteral("a"));
+    state->saveConfig(state->config().copyWith(AppLanguage::ja));
+    EXPECT_EQ(menuEntry(*state, message, "transcribe")->label, voiceTranscriptionText(AppLanguage::ja, QStringLiteral("transcribe")));
+    ask(message);
+    ASSERT_TRUE(pumpUntil([&] { return entry(message) && entry(message)->text; }));
+    EXPECT_EQ(menuEntry(*state, message, "transcribe")->label, voiceTranscriptionText(AppLanguage::ja, QStringLiteral("hide")));
+    EXPECT_EQ(menuEntry(*state, message, "copyTranscript")->label, voiceTranscriptionText(AppLanguage::ja, QStringLiteral("copy")));
+    EXPECT_NE(menuEntry(*state, message, "copyTranscript")->label, QStringLiteral("Copy transcript"));
+}
+
 TEST_F(VoiceConsent, TheLineShowsLoadingAndRetryAndHidesPastAReadOnceDeadline)
 {
     Gate decoding;

@@ -48,6 +48,7 @@ void registerGameChatNeighbours()
             return new GameChatCardBubble(state, host, *link, parent);
         };
         neighbours.offersJigsaw = [](const AppState& state, const ChatMessage& message) { return gameChatOffersJigsaw(state, message); };
+        neighbours.jigsawLabel = [](const AppState& state) { return gameChatText(state, QStringLiteral("makeJigsaw")); };
         neighbours.makeJigsaw = [](AppState& state, QWidget* context, const ChatMessage& message) {
             fireAndForget(gameChatJigsawFromPhoto(context, state, message), "make a jigsaw");
         };
