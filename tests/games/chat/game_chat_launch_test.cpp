@@ -3,6 +3,8 @@
 // whose answer was lost, the setup flows, "Make a jigsaw", and Cancel while a jigsaw's photo goes up.
 #include "base/api_exception.h"
 #include "base/json.h"
+#include "conversation/conversation_neighbours.h"
+#include "games/chat/game_card_preview.h"
 #include "games/chat/game_card.h"
 #include "games/chat/game_chat_card_state.h"
 #include "games/chat/game_chat_errors.h"
@@ -10,6 +12,7 @@
 #include "games/chat/game_chat_ledger.h"
 #include "games/chat/game_chat_photos.h"
 #include "games/chat/game_chat_setups.h"
+#include "games/chat/game_chat_texts.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/messaging_ports.h"
 #include "messaging/send_gate.h"
@@ -323,6 +326,14 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
     EXPECT_EQ(notices().back(), QStringLiteral("Not those."));
     runSync(gameChatStartWithSetup(screen.get(), state(), direct(), tacit));
     EXPECT_EQ(parseGameCard(sent.back().text)->caption, QStringLiteral("How well do you know me? Guess my answers!"));
+}
+
+TEST_F(GameChatLaunch, TheMessageMenusJigsawEntrySpeaksTheAppsLanguage)
+{
+    registerGameChatNeighbours();
+    state().saveConfig(state().config().copyWith(AppLanguage::fr));
+    ASSERT_TRUE(conversationNeighbours().jigsawLabel);
+    EXPECT_EQ(conversationNeighbours().jigsawLabel(state()), QStringLiteral("Créer un puzzle"));
 }
 
 TEST_F(GameChatLaunch, MakeAJigsawChecksTheConversationAndTheCatalogue)
