@@ -236,7 +236,7 @@ TEST_F(PreparationTest, RepliesThatDoNotDescribeTheTargetFallBackAndLeaveNothing
         EXPECT_EQ(leftInWork(), QStringList{QFileInfo(result->file).fileName()});
         QFile::remove(result->file);
     }
-    EXPECT_THROW(runSync(media::NativeChatImageEncoder(channel).encode(1, 1, QStringLiteral("a"), QStringLiteral("b"))),
+    EXPECT_THROW(runSync(media::NativeChatImageEncoder(channel).encode(1, 1, file(QStringLiteral("a")), file(QStringLiteral("b")))),
                  FormatError);
 }
 
@@ -267,7 +267,7 @@ TEST_F(PreparationTest, WithoutANativeEncoderEveryPictureEndsInTheLocationOnlyFa
     EXPECT_EQ(result->mime, QStringLiteral("image/png"));
     EXPECT_TRUE(result->file.endsWith(QStringLiteral(".png")));
     EXPECT_EQ(pixelsOf(fileBytes(result->file)), pixelsOf(fixtureBytes(QStringLiteral("exif.png"))));
-    EXPECT_EQ(runSync(media::NativeChatImageEncoder(channel).encode(1, 1, QStringLiteral("a"), QStringLiteral("b"))),
+    EXPECT_EQ(runSync(media::NativeChatImageEncoder(channel).encode(1, 1, file(QStringLiteral("a")), file(QStringLiteral("b")))),
               std::nullopt);
     // An unreadable source gives none.
     EXPECT_FALSE(prepare(file(QStringLiteral("missing.jpg"))));
