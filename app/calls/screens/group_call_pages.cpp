@@ -221,10 +221,16 @@ GroupCallPage::GroupCallPage(GroupCallController& controller, GroupCallLabels la
     stage_->setFrameShape(QFrame::NoFrame);
     stage_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stage_->setFocusPolicy(Qt::NoFocus);
-    stage_->viewport()->setAutoFillBackground(false);
-    stage_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The stage keeps the page's near-black whatever the theme scope around the page paints.
+    QPalette dark = stage_->palette();
+    dark.setColor(QPalette::Window, QColor::fromRgba(pageBackground));
+    dark.setColor(QPalette::Base, QColor::fromRgba(pageBackground));
+    stage_->setPalette(dark);
+    stage_->viewport()->setPalette(dark);
+    stage_->viewport()->setAutoFillBackground(true);
     gridHost_ = new QWidget();
-    gridHost_->setAutoFillBackground(false);
+    gridHost_->setPalette(dark);
+    gridHost_->setAutoFillBackground(true);
     stage_->setWidget(gridHost_);
     stage_->setWidgetResizable(false);
     column->addWidget(stage_, 1);
@@ -232,7 +238,8 @@ GroupCallPage::GroupCallPage(GroupCallController& controller, GroupCallLabels la
     status_ = whiteLabel(QString(), 1.15, false, this);
     status_->setObjectName(QStringLiteral("group-video-status"));
     status_->setAlignment(Qt::AlignCenter);
-    column->addWidget(status_);
+    // Without tiles the status takes the stage's room, so the title stays at the top.
+    column->addWidget(status_, 1);
     join_ = new VeradCircleButton(VeradGlyph::video, labels_.join, VeradCircleButton::Kind::filled, this);
     join_->setObjectName(QStringLiteral("group-video-answer"));
     column->addWidget(join_, 0, Qt::AlignHCenter);
