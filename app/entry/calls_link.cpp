@@ -138,7 +138,7 @@ GroupVideoServices groupVideoNeighbours(AppState& state, std::weak_ptr<GroupStat
     services.groups = [groups] { return groups.lock().get(); };
     AppState* live = &state;
     services.withExternalMediaAccess = [live](std::function<QCoro::Task<bool>()> prompt) {
-        return withExternalMediaAccess<bool>(*live, std::move(prompt));
+        return media::withExternalMediaAccess<bool>(*live, std::move(prompt));
     };
     services.notifications = std::move(notifications);
     services.recorder = microphoneRecorderFactory();
