@@ -40,7 +40,29 @@ CallsModule::CallsModule(const AppKernel& kernel, CallsNeighbours neighbours)
     hooks.callActive = [] { return false; };
     network_ = std::make_unique<CallNetwork>(kernel.clock, neighbours.network, std::move(hooks));
 
+    GroupVideoServices video = std::move(neighbours.groupVideo);
+    video.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
+    crypto::CryptoService* videoCrypto = &kernel.crypto;
+    video.encryptFor = [videoCrypto](QString plaintext, QString key) {
+        return videoCrypto->encryptFor(std::move(plaintext), std::move(key));
+    };
+    video.decryptFrom = [videoCrypto](QString ciphertext, QString key) {
+        return videoCrypto->decryptFrom(std::move(ciphertext), std::move(key));
+    };
+    video.oneToOneCallActive = [this] { return integration_ && integration_->callActive(); };
+    video.systemCallPending = [this] { return integration_ && integration_->systemCalls().pendingCallId().has_value(); };
+    video.notifyCallPolicyChanged = [this] {
+        if (KavoCallController* calls = integration_ ? integration_->existingCalls() : nullptr) calls->notifyCallPolicyChanged();
+    };
+    if (!video.screenAwake)
+        video.screenAwake = callMethodChannel(kernel.messenger, QString::fromLatin1(callScreenAwakeChannelName));
+    groupVideo_ = new GroupVideoIntegration(kernel.state, kernel.clock, std::move(video));
+
     CallIntegrationServices services = std::move(neighbours.integration);
+    services.groupVideoBusy = [this] { return groupVideo_ && groupVideo_->groupVideoBusy(); };
+    services.syncGroupVideoBoundary = [this] {
+        if (groupVideo_) groupVideo_->syncGroupVideoBoundary();
+    };
     services.mediaStack = [this] { return mediaStack(); };
     services.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
     crypto::CryptoService* crypto = &kernel.crypto;
@@ -58,6 +80,7 @@ CallsModule::CallsModule(const AppKernel& kernel, CallsNeighbours neighbours)
 CallsModule::~CallsModule()
 {
     // The engine goes before the stack it runs on.
+    delete groupVideo_.data();
     delete integration_.data();
 }
 
@@ -82,10 +105,12 @@ void CallsModule::sessionForgotten()
 {
     network_->invalidateNetworkCache();
     integration_->setCallFloating(false);
+    if (groupVideo_) groupVideo_->resetGroupVideo();
 }
 
 QCoro::Task<void> CallsModule::shutdown()
 {
+    if (groupVideo_) groupVideo_->dispose();
     integration_->dispose();
     co_return;
 }

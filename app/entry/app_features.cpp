@@ -148,8 +148,10 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(
         kernel_, {std::move(callMediaStack), {},
-                  callIntegrationNeighbours(kernel_.state, kernel_.lifecycle, kernel_.store, *contacts_)}));
+                  callIntegrationNeighbours(kernel_.state, kernel_.lifecycle, kernel_.store, *contacts_),
+                  groupVideoNeighbours(kernel_.state, groups_, messaging_->notificationsChannel())}));
     callsLink_->join(&calls_->integration());
+    callsLink_->joinGroupVideo(&calls_->groupVideo());
     linkGameCalls(kernel_.state);
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 

@@ -1,7 +1,11 @@
 // The calls joined to their neighbours.
 #include "entry/calls_link.h"
 
+#include "base/async.h"
 #include "contacts/contacts_module.h"
+#include "groups/groups.h"
+#include "media/external_media_access.h"
+#include "platform/audio/ffmpeg_audio_recorder.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "session/app_state.h"
@@ -67,6 +71,11 @@ void CallsLink::syncSystemCalls()
     if (integration_) integration_->syncSystemCalls();
 }
 
+void CallsLink::refreshGroupVideo()
+{
+    if (groupVideo_) fireAndForget(groupVideo_->refreshGroupVideo(), "the group video poll");
+}
+
 QCoro::Task<void> CallsLink::endCall(bool)
 {
     // A session's end never tells the peer: the server ends the call for it.
@@ -119,6 +128,20 @@ CallIntegrationServices callIntegrationNeighbours(AppState& state, SessionLifecy
     services.reevaluateSyncTimers = [live] {
         if (InboxSync* sync = live ? live->features().inboxSync : nullptr) sync->updateSyncTimer();
     };
+    return services;
+}
+
+GroupVideoServices groupVideoNeighbours(AppState& state, std::weak_ptr<GroupState> groups,
+                                       std::shared_ptr<NotificationsChannel> notifications)
+{
+    GroupVideoServices services;
+    services.groups = [groups] { return groups.lock().get(); };
+    AppState* live = &state;
+    services.withExternalMediaAccess = [live](std::function<QCoro::Task<bool>()> prompt) {
+        return media::withExternalMediaAccess<bool>(*live, std::move(prompt));
+    };
+    services.notifications = std::move(notifications);
+    services.recorder = microphoneRecorderFactory();
     return services;
 }
 

@@ -65,7 +65,7 @@ Json FakeGroupRoutes::view(const Group& group, const QString& userId) const
         object["status"] = member.status.toStdString();
         object["public_key"] = member.publicKey.isEmpty() ? Json() : Json(member.publicKey.toStdString());
         object["reachable"] = member.reachable;
-        object["display_name"] = member.id.toUpper().toStdString();
+        object["display_name"] = member.displayName.value_or(member.id.toUpper()).toStdString();
         object["username"] = member.id.toStdString();
         object["avatar_preset"] = 1;
         if (!member.mediaGeneration.is_null()) object["group_media_generation"] = member.mediaGeneration;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <deque>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
         Json reachable = true;
         Json mediaGeneration; // null: the member's client has no group media
         Json sessionGeneration = 1;
+        // none: the id in capitals.
+        std::optional<QString> displayName;
     };
     struct Group {
         QString id;

@@ -82,6 +82,7 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 void addCircleScreens(std::map<QString, Fixture>& fixtures);
 // The call screen, the minimised call window and the incoming-call banner over a real call.
 void addCallScreens(std::map<QString, Fixture>& fixtures);
+void addGroupCallScreens(std::map<QString, Fixture>& fixtures);
 
 // The chats tab's list, its empty states and skeleton, the "More" menu and the empty detail pane.
 void addChatListScreens(std::map<QString, Fixture>& fixtures);

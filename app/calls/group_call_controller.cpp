@@ -1,0 +1,700 @@
+// The one group video call of a session.
+#include "calls/group_call_controller.h"
+
+#include "base/bounded_wait.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "calls/call_screen_awake.h"
+#include "calls/group_call_cleanup.h"
+
+#include <limits>
+
+namespace kavo {
+
+namespace {
+
+const QString unavailableCode = QStringLiteral("group_video_unavailable");
+const QString expiredCode = QStringLiteral("membership_or_lease_expired");
+
+std::optional<std::int64_t> integerOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    if (!value || !value->is_number_integer()) return std::nullopt;
+    return jsonInt64(*value);
+}
+
+std::optional<QString> textOf(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value ? jsonString(*value) : std::nullopt;
+}
+
+bool isTrue(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+bool isFalse(const Json& object, const char* key)
+{
+    const Json* value = jsonMember(object, key);
+    return value && value->is_boolean() && !value->get<bool>();
+}
+
+// Seconds since 1970 as milliseconds, or none when that overflows.
+std::optional<std::int64_t> secondsToMillis(std::int64_t seconds)
+{
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
+    if (seconds > limit || seconds < -limit) return std::nullopt;
+    return seconds * 1000;
+}
+
+} // namespace
+
+struct GroupCallController::Attempt {
+    QString groupId;
+    std::shared_ptr<const Json> invitation;
+    std::uint64_t generation = 0;
+    GroupCallSession session;
+    std::shared_ptr<GroupCallKey> key;
+    Json createBody;
+    bool posted = false;
+    bool created = false;
+};
+
+QCoro::Task<void> settledOf(SharedTask<void> operation)
+{
+    if (!operation.isValid() || operation.isDone()) co_return;
+    try {
+        co_await operation.join();
+    } catch (const std::exception&) {
+        // Only its end matters to the waiter.
+    }
+}
+
+GroupCallController::GroupCallController(Clock& clock, RoomClient& rooms, GroupCallCollaborators collaborators,
+                                         QObject* parent)
+    : QObject(parent), clock_(clock), collaborators_(std::move(collaborators)),
+      transport_(std::make_unique<LiveKitGroupCallTransport>(rooms)),
+      screenAwake_(std::make_unique<CallScreenAwake>(collaborators_.screenAwake)), renewTimer_(clock),
+      invitationTimer_(clock)
+{
+    connect(transport_.get(), &LiveKitGroupCallTransport::changed, this, [this] { transportChanged(); });
+}
+
+GroupCallController::~GroupCallController()
+{
+    life_.end();
+    disposed_ = true;
+    renewTimer_.stop();
+    invitationTimer_.stop();
+    QObject::disconnect(transport_.get(), nullptr, this, nullptr);
+    if (key_) key_->destroy();
+}
+
+void GroupCallController::notify()
+{
+    if (!disposed_) emit changed();
+}
+
+GroupCallSession GroupCallController::snapshot() const
+{
+    return collaborators_.session ? collaborators_.session() : GroupCallSession{};
+}
+
+bool GroupCallController::mayUseMedia(const GroupCallSession& session) const
+{
+    return session.mayUseMedia() && lifecycle_ == AppLifecycleState::resumed;
+}
+
+bool GroupCallController::current(std::uint64_t generation, const GroupCallSession& session) const
+{
+    if (disposed_ || generation != generation_) return false;
+    const GroupCallSession fresh = snapshot();
+    return mayUseMedia(fresh) && fresh.sameSession(session);
+}
+
+bool GroupCallController::isCallSession(const GroupCallSession& session) const
+{
+    return session.sessionKey == callSessionKey_ && session.userId == callUserId_;
+}
+
+bool GroupCallController::invitationBelongs(const GroupCallSession& session) const
+{
+    return session.userId == invitationUserId_ && session.sessionKey == invitationSessionKey_;
+}
+
+std::optional<QString> GroupCallController::callId() const
+{
+    if (key_) return key_->callId();
+    if (invitation_) return textOf(*invitation_, "call_id");
+    return std::nullopt;
+}
+
+std::optional<QString> GroupCallController::pendingGroupId() const
+{
+    if (!invitation_) return std::nullopt;
+    return textOf(*invitation_, "group_id");
+}
+
+std::optional<QString> GroupCallController::callOwnerId() const
+{
+    if (!key_) return std::nullopt;
+    return key_->senderId();
+}
+
+template <typename T>
+QCoro::Task<T> GroupCallController::bounded(QCoro::Task<T> request)
+{
+    SharedTask<T> running(std::move(request));
+    const bool inTime = co_await endsWithin(clock_, running, requestLimit);
+    if (!inTime) throw TimeoutError("Group call request timed out");
+    co_return co_await running.join();
+}
+
+template QCoro::Task<Json> GroupCallController::bounded(QCoro::Task<Json>);
+template QCoro::Task<GroupCallGroup> GroupCallController::bounded(QCoro::Task<GroupCallGroup>);
+
+QCoro::Task<void> GroupCallController::screenAwakeOff()
+{
+    try {
+        auto releasing = screenAwake_->sync(false, false, false);
+        co_await std::move(releasing);
+    } catch (const std::exception&) {
+        // The keeper carries on without its native side.
+    }
+}
+
+// Capability.
+
+QCoro::Task<bool> GroupCallController::refreshCapability()
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t capabilityGeneration = ++capabilityGeneration_;
+    capable_ = false;
+    const GroupCallSession session = snapshot();
+    const std::uint64_t generation = generation_;
+    if (!mayUseMedia(session) || !transport_->supportsE2ee()) {
+        notify();
+        co_return false;
+    }
+    Json answer;
+    bool failed = false;
+    try {
+        auto asking = bounded(collaborators_.get(QStringLiteral("/group-calls/capability")));
+        answer = co_await std::move(asking);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!watch.alive() || capabilityGeneration != capabilityGeneration_ || !current(generation, session)) co_return false;
+    if (!failed)
+        capable_ = isTrue(answer, "available") && isTrue(answer, "media_e2ee") && isFalse(answer, "recording") &&
+                   integerOf(answer, "max_participants") == 9;
+    notify();
+    co_return capable_;
+}
+
+// Invitations.
+
+bool GroupCallController::receiveInvitation(const Json& invitation)
+{
+    if (disposed_ || key_ || phase_ == GroupCallPhase::connecting || !invitation.is_object()) return false;
+    const GroupCallSession session = snapshot();
+    if (session.userId.isEmpty() || session.sessionKey.isEmpty()) return false;
+    if (textOf(invitation, "status") != QStringLiteral("active")) return false;
+    const std::optional<std::int64_t> expiresAt = integerOf(invitation, "expires_at");
+    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
+    const std::int64_t now = clock_.now().millis();
+    if (!endMillis || now >= *endMillis || *endMillis - now > maxInvitationAheadSeconds * 1000) return false;
+    const std::optional<QString> groupId = textOf(invitation, "group_id");
+    if (!groupId || groupId->isEmpty()) return false;
+    for (const char* key : {"call_id", "key_id", "owner_id", "owner_public_key", "ciphertext"})
+        if (!textOf(invitation, key)) return false;
+    if (!integerOf(invitation, "revision")) return false;
+
+    invitationTimer_.stop();
+    invitation_ = std::make_shared<const Json>(invitation);
+    invitationUserId_ = session.userId;
+    invitationSessionKey_ = session.sessionKey;
+    invitationTimer_.start(std::chrono::milliseconds(*endMillis - now), [this] {
+        expiryCheck();
+        notify();
+    });
+    phase_ = GroupCallPhase::invited;
+    notify();
+    return true;
+}
+
+void GroupCallController::dropInvitation()
+{
+    invitation_.reset();
+    invitationTimer_.stop();
+    if (phase_ == GroupCallPhase::invited) phase_ = GroupCallPhase::ended;
+}
+
+void GroupCallController::expiryCheck()
+{
+    if (!invitation_) return;
+    const std::optional<std::int64_t> expiresAt = integerOf(*invitation_, "expires_at");
+    const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
+    if (endMillis && clock_.now().millis() < *endMillis) return;
+    dropInvitation();
+}
+
+void GroupCallController::withdrawInvitation(const QString& callId)
+{
+    if (!invitation_ || textOf(*invitation_, "call_id") != callId) return;
+    dropInvitation();
+    notify();
+}
+
+QCoro::Task<void> GroupCallController::answer(std::optional<QString> groupId)
+{
+    expiryCheck();
+    if (!invitation_) co_return;
+    const std::shared_ptr<const Json> invitation = invitation_;
+    const QString invitedGroup = textOf(*invitation, "group_id").value_or(QString());
+    if (groupId && *groupId != invitedGroup) co_return;
+    if (!invitationBelongs(snapshot())) {
+        dropInvitation();
+        phase_ = GroupCallPhase::ended;
+        notify();
+        co_return;
+    }
+    auto entering = enter(invitedGroup, invitation);
+    co_await std::move(entering);
+}
+
+// Start and answer.
+
+QCoro::Task<void> GroupCallController::start(QString groupId)
+{
+    return enter(std::move(groupId), nullptr);
+}
+
+QCoro::Task<void> GroupCallController::enter(QString groupId, std::shared_ptr<const Json> invitation)
+{
+    if (busy_ || disposed_) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    if (entering_.isValid() && !entering_.isDone()) {
+        auto waiting = settledOf(entering_);
+        co_await std::move(waiting);
+        if (!watch.alive()) co_return;
+    }
+    if (busy_ || disposed_) co_return;
+    SharedTask<void> attempt(enterAttempt(std::move(groupId), std::move(invitation)));
+    entering_ = attempt;
+    std::exception_ptr failure;
+    try {
+        co_await attempt.join();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch.alive() && entering_ == attempt) entering_ = {};
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> GroupCallController::enterAttempt(QString groupId, std::shared_ptr<const Json> invitation)
+{
+    if (busy_ || disposed_ || key_ || permissionPending_ || !mayUseMedia(snapshot())) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    busy_ = true;
+    failureCode_.reset();
+    auto attempt = std::make_shared<Attempt>();
+    attempt->groupId = std::move(groupId);
+    attempt->invitation = std::move(invitation);
+    attempt->generation = ++generation_;
+    attempt->session = snapshot();
+
+    std::exception_ptr failure;
+    try {
+        auto steps = enterSteps(attempt);
+        co_await std::move(steps);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive()) co_return;
+    if (failure && current(attempt->generation, attempt->session)) {
+        failureCode_ = unavailableCode;
+        auto leaving = settledOf(SharedTask<void>(leave(true)));
+        co_await std::move(leaving);
+        if (!watch.alive()) co_return;
+    }
+    if (attempt->posted && (!attempt->created || !current(attempt->generation, attempt->session)) &&
+        snapshot().sameSession(attempt->session)) {
+        try {
+            auto aborting = bounded(collaborators_.post(
+                QStringLiteral("/group-calls/") + attempt->key->callId() + QStringLiteral("/abort"), attempt->createBody));
+            (void)co_await std::move(aborting);
+        } catch (const std::exception&) {
+            // Best effort: the server drops a call nobody joins.
+        }
+        if (!watch.alive()) co_return;
+    }
+    if (attempt->key && attempt->key != key_) attempt->key->destroy();
+    if (generation_ == attempt->generation) busy_ = false;
+    notify();
+}
+
+QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attempt)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t generation = attempt->generation;
+    const GroupCallSession session = attempt->session;
+    auto stillCurrent = [&] { return watch.alive() && current(generation, session); };
+
+    auto leavingDone = settledOf(leaving_);
+    co_await std::move(leavingDone);
+    if (!watch.alive()) co_return;
+    auto controlDone = settledOf(controlling_);
+    co_await std::move(controlDone);
+    if (!watch.alive()) co_return;
+    auto budgetDone = settledOf(budgeting_);
+    co_await std::move(budgetDone);
+    if (!watch.alive()) co_return;
+    if (!stillCurrent()) co_return;
+    auto asking = refreshCapability();
+    const bool offered = co_await std::move(asking);
+    if (!offered) {
+        if (stillCurrent()) phase_ = GroupCallPhase::unavailable;
+        co_return;
+    }
+    if (!stillCurrent()) co_return;
+    phase_ = GroupCallPhase::connecting;
+    notify();
+    auto loading = bounded(collaborators_.loadGroup(attempt->groupId));
+    const GroupCallGroup group = co_await std::move(loading);
+    if (!stillCurrent()) co_return;
+    if (!group.allows(session.userId)) throw StateError("Untrusted group");
+    group_ = group;
+    callSessionKey_ = session.sessionKey;
+    callUserId_ = session.userId;
+    appliedConserveEnergy_ = session.conserveEnergy;
+
+    if (!attempt->invitation) {
+        const std::int64_t nowSeconds = clock_.now().micros() / 1'000'000;
+        attempt->key = collaborators_.crypto->generate(
+            group, session.userId, Timestamp::fromMicros((nowSeconds + keyLifetimeSeconds) * 1'000'000));
+        auto sealing = collaborators_.crypto->envelopes(attempt->key, group);
+        Json envelopes = co_await std::move(sealing);
+        if (!stillCurrent()) co_return;
+        Json body = Json::object();
+        body["call_id"] = attempt->key->callId();
+        body["group_id"] = group.id;
+        body["revision"] = group.revision;
+        body["key_id"] = attempt->key->keyId();
+        body["expires_at"] = attempt->key->expiresAtSeconds();
+        body["envelopes"] = std::move(envelopes);
+        attempt->createBody = body;
+        for (int attemptNumber = 0; attemptNumber < 2 && !attempt->created; ++attemptNumber) {
+            if (!stillCurrent()) co_return;
+            attempt->posted = true;
+            std::exception_ptr failure;
+            try {
+                auto creating = bounded(collaborators_.post(QStringLiteral("/group-calls"), attempt->createBody));
+                (void)co_await std::move(creating);
+                attempt->created = true;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!watch.alive()) co_return;
+            if (failure && attemptNumber == 1) std::rethrow_exception(failure);
+        }
+    } else {
+        auto opening = collaborators_.crypto->open(*attempt->invitation, group, session.userId, clock_.now());
+        attempt->key = co_await std::move(opening);
+    }
+    if (!stillCurrent()) co_return;
+    key_ = attempt->key;
+    auto admitting = admit(attempt->key, session);
+    const Json admission = co_await std::move(admitting);
+    if (!stillCurrent()) co_return;
+    QSet<QString> memberIds;
+    for (const GroupCallMember& member : group.members) memberIds.insert(member.id);
+    auto connecting = transport_->connect(key_, appliedConserveEnergy_, memberIds,
+                                          textOf(admission, "token").value_or(QString()),
+                                          textOf(admission, "url").value_or(QString()));
+    co_await std::move(connecting);
+    if (!watch.alive()) co_return;
+    if (!stillCurrent()) {
+        auto dropping = settledOf(SharedTask<void>(transport_->disconnect()));
+        co_await std::move(dropping);
+        co_return;
+    }
+    if (attempt->invitation && invitation_ &&
+        textOf(*invitation_, "call_id") == textOf(*attempt->invitation, "call_id")) {
+        invitation_.reset();
+        invitationTimer_.stop();
+    }
+    phase_ = GroupCallPhase::connected;
+    auto syncing = syncBoundary();
+    co_await std::move(syncing);
+    if (!stillCurrent()) co_return;
+    startRenewTimer();
+}
+
+void GroupCallController::startRenewTimer()
+{
+    renewTimer_.start(renewInterval, [this] {
+        startRenewTimer();
+        fireAndForget(renew(), "the group call renewal");
+    });
+}
+
+QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, GroupCallSession session)
+{
+    if (key->expiresAt() <= clock_.now()) throw StateError("Call expired");
+    Json body = Json::object();
+    body["revision"] = key->revision();
+    body["key_id"] = key->keyId();
+    auto joining = bounded(collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/join"),
+                                               std::move(body)));
+    const Json answer = co_await std::move(joining);
+    const std::int64_t now = clock_.now().millis();
+    const std::optional<std::int64_t> tokenEnd = integerOf(answer, "token_expires_at");
+    const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? secondsToMillis(*tokenEnd) : std::nullopt;
+    const std::optional<QString> token = textOf(answer, "token");
+    const std::optional<QString> url = textOf(answer, "url");
+    const bool valid = textOf(answer, "participant_id") == session.userId && textOf(answer, "call_id") == key->callId() &&
+                       textOf(answer, "group_id") == key->groupId() && integerOf(answer, "revision") == key->revision() &&
+                       textOf(answer, "key_id") == key->keyId() && textOf(answer, "status") == QStringLiteral("active") &&
+                       integerOf(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
+                       *tokenEndMillis - now <= maxTokenAheadSeconds * 1000 && token && !token->isEmpty() && url &&
+                       url->startsWith(QLatin1String("wss://"));
+    if (!valid) throw StateError("Invalid admission");
+    co_return answer;
+}
+
+// Renewal, leave and end.
+
+QCoro::Task<void> GroupCallController::renew()
+{
+    if (!mayUseMedia(snapshot()) && validPermissionHandoff()) co_return;
+    if (renewing_ || !key_ || phase_ != GroupCallPhase::connected) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    renewing_ = true;
+    const std::uint64_t generation = generation_;
+    const GroupCallSession session = snapshot();
+    const std::shared_ptr<GroupCallKey> key = key_;
+    std::exception_ptr failure;
+    try {
+        if (!current(generation, session) || !isCallSession(session)) {
+            auto leaving = leave();
+            co_await std::move(leaving);
+        } else {
+            auto loading = bounded(collaborators_.loadGroup(key->groupId()));
+            const GroupCallGroup group = co_await std::move(loading);
+            if (watch.alive() && current(generation, session)) {
+                if (!group.allows(session.userId) || group.revision != key->revision()) throw StateError("Group revoked");
+                auto admitting = admit(key, session);
+                (void)co_await std::move(admitting);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive()) co_return;
+    if (failure && generation == generation_) {
+        failureCode_ = expiredCode;
+        auto leaving = settledOf(SharedTask<void>(leave(true)));
+        co_await std::move(leaving);
+        if (!watch.alive()) co_return;
+    }
+    renewing_ = false;
+}
+
+QCoro::Task<void> GroupCallController::leave(bool failed)
+{
+    ++generation_;
+    ++capabilityGeneration_;
+    renewTimer_.stop();
+    std::shared_ptr<GroupCallKey> key = std::move(key_);
+    key_.reset();
+    const GroupCallSession session = snapshot();
+    const bool own = key && isCallSession(session);
+    const QString callId = key ? key->callId() : QString();
+    if (key) key->destroy();
+    microphoneEnabled_ = false;
+    cameraEnabled_ = false;
+    busy_ = false;
+    if (failed)
+        phase_ = GroupCallPhase::failed;
+    else if (!invitation_)
+        phase_ = GroupCallPhase::ended;
+    else
+        phase_ = invitationBelongs(session) ? GroupCallPhase::invited : GroupCallPhase::ended;
+    notify();
+    SharedTask<void> part(leaveNetwork(leaving_, own, callId, session));
+    leaving_ = part;
+    return part.join();
+}
+
+QCoro::Task<void> GroupCallController::leaveNetwork(SharedTask<void> previous, bool own, QString callId,
+                                                    GroupCallSession session)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto waiting = settledOf(previous);
+    co_await std::move(waiting);
+    if (!watch.alive()) co_return;
+    std::exception_ptr disconnectFailure;
+    try {
+        auto disconnecting = transport_->disconnect();
+        co_await std::move(disconnecting);
+    } catch (...) {
+        disconnectFailure = std::current_exception();
+    }
+    if (!watch.alive()) co_return;
+    auto releasing = screenAwakeOff();
+    co_await std::move(releasing);
+    if (!watch.alive()) co_return;
+    if (disconnectFailure) std::rethrow_exception(disconnectFailure);
+    if (!own || !snapshot().sameSession(session)) co_return;
+    try {
+        auto telling = bounded(collaborators_.post(QStringLiteral("/group-calls/") + callId + QStringLiteral("/leave"),
+                                                   Json::object()));
+        (void)co_await std::move(telling);
+    } catch (const std::exception&) {
+        // Best effort: the room's own lease ends the membership.
+    }
+}
+
+QCoro::Task<void> GroupCallController::end()
+{
+    const GroupCallSession session = snapshot();
+    if (!key_ || key_->senderId() != session.userId || !session.mayUseMedia()) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t generation = generation_;
+    const std::shared_ptr<GroupCallKey> key = key_;
+    std::exception_ptr failure;
+    try {
+        auto ending = bounded(collaborators_.post(QStringLiteral("/group-calls/") + key->callId() + QStringLiteral("/end"),
+                                                  Json::object()));
+        (void)co_await std::move(ending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!watch.alive() || generation != generation_) co_return;
+    if (key_ == key) {
+        auto leaving = leave();
+        co_await std::move(leaving);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void GroupCallController::transportChanged()
+{
+    if (disposed_) return;
+    if (transport_->failureCode() && key_) {
+        failureCode_ = transport_->failureCode();
+        fireAndForget(leave(true), "the group call's leave after a media failure");
+    }
+    notify();
+}
+
+// Boundary and lifecycle.
+
+QCoro::Task<void> GroupCallController::syncBoundary()
+{
+    if (disposed_) co_return;
+    const LifeGuard::Watch watch = life_.watch();
+    const GroupCallSession session = snapshot();
+    expiryCheck();
+    if (!mayUseMedia(session) && validPermissionHandoff()) {
+        auto pausing = pausePublishing();
+        co_await std::move(pausing);
+        if (watch.alive()) notify();
+        co_return;
+    }
+    if (invitation_ && !invitationBelongs(session)) dropInvitation();
+    if (!mayUseMedia(session) || (!callSessionKey_.isEmpty() && !isCallSession(session))) {
+        ++capabilityGeneration_;
+        capable_ = false;
+        if (key_ || phase_ == GroupCallPhase::connecting) {
+            auto leaving = leave();
+            co_await std::move(leaving);
+        } else {
+            fireAndForget(screenAwakeOff(), "the group call's screen release");
+            notify();
+        }
+        co_return;
+    }
+    const bool controlRunning = controlling_.isValid() && !controlling_.isDone();
+    if (key_ && phase_ == GroupCallPhase::connected && session.conserveEnergy != appliedConserveEnergy_ &&
+        !controlRunning && !permissionPending_) {
+        if (budgeting_.isValid() && !budgeting_.isDone()) {
+            auto waiting = settledOf(budgeting_);
+            co_await std::move(waiting);
+            if (!watch.alive()) co_return;
+            auto again = syncBoundary();
+            co_await std::move(again);
+            co_return;
+        }
+        SharedTask<void> change(syncCaptureBudget());
+        budgeting_ = change;
+        std::exception_ptr failure;
+        try {
+            co_await change.join();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!watch.alive()) co_return;
+        if (budgeting_ == change) budgeting_ = {};
+        if (failure) std::rethrow_exception(failure);
+        const GroupCallSession fresh = snapshot();
+        if (key_ && mayUseMedia(fresh) && fresh.conserveEnergy != appliedConserveEnergy_) {
+            auto again = syncBoundary();
+            co_await std::move(again);
+            co_return;
+        }
+    }
+    notify();
+}
+
+QCoro::Task<void> GroupCallController::handleLifecycle(AppLifecycleState state)
+{
+    if (disposed_) co_return;
+    lifecycle_ = state;
+    const LifeGuard::Watch watch = life_.watch();
+    if (state == AppLifecycleState::inactive && validPermissionHandoff()) {
+        auto pausing = pausePublishing();
+        co_await std::move(pausing);
+        if (watch.alive()) notify();
+        co_return;
+    }
+    if (state != AppLifecycleState::resumed &&
+        (phase_ == GroupCallPhase::connecting || phase_ == GroupCallPhase::connected)) {
+        auto leaving = leave();
+        co_await std::move(leaving);
+        co_return;
+    }
+    auto syncing = syncBoundary();
+    co_await std::move(syncing);
+}
+
+// Teardown.
+
+void GroupCallController::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    QObject::disconnect(transport_.get(), nullptr, this, nullptr);
+    invitationTimer_.stop();
+    // Each step finds the controller alive or does nothing: it may be destroyed while this runs.
+    const LifeGuard::Watch watch = life_.watch();
+    std::vector<GroupCallCleanupStep> steps;
+    steps.emplace_back([this, watch] { return watch.alive() ? leave() : settledOf({}); });
+    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? entering_ : SharedTask<void>()); });
+    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? controlling_ : SharedTask<void>()); });
+    steps.emplace_back([this, watch] { return settledOf(watch.alive() ? budgeting_ : SharedTask<void>()); });
+    steps.emplace_back([this, watch] { return watch.alive() ? screenAwake_->dispose() : settledOf({}); });
+    steps.emplace_back([this, watch] { return watch.alive() ? transport_->disconnect() : settledOf({}); });
+    disposing_ = SharedTask<void>(runGroupCallCleanup(std::move(steps)));
+}
+
+QCoro::Task<void> GroupCallController::close()
+{
+    dispose();
+    co_await disposing_.join();
+}
+
+} // namespace kavo
