@@ -46,6 +46,7 @@
 #include "session/session_lifecycle.h"
 #include "session/appearance_settings.h"
 #include "session/settings_module.h"
+#include "entry/showcase_link.h"
 #include "social/showcase_module.h"
 #include "settings/settings_actions.h"
 #include "tasks/tasks_module.h"
@@ -129,6 +130,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
                   std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(kernel_.state)}));
     registerProfilePictureCaches(kernel_.state, this);
+    linkShowcase(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
     ExternalSharePorts share;
     share.contactCardAccountId = [](const QString& text) -> std::optional<QString> {

@@ -121,11 +121,11 @@ protected:
     {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 230));
-        painter.drawEllipse(QRectF(rect()));
-        QPainterPath ring;
-        ring.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        paintFocusRing(painter, ring);
+        // A white frame following the avatar's rounded square.
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(rect()), 11, 11);
+        painter.fillPath(frame, QColor(255, 255, 255, 235));
+        paintFocusRing(painter, frame);
     }
 
 private:
@@ -228,6 +228,8 @@ ProfileShowcasePage::ProfileShowcasePage(const ScreenContext& context, QString u
     feed_->setFrameShape(QFrame::NoFrame);
     feed_->setWidgetResizable(true);
     feed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyTo(feed_);
+    VeradStyle::applyTo(feed_->verticalScrollBar());
     feedBody_ = new QWidget;
     feedBody_->setObjectName(QStringLiteral("showcase-feed-body"));
     feedColumn_ = new QVBoxLayout(feedBody_);
@@ -679,7 +681,22 @@ void ProfileShowcasePage::refresh()
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(12, 8, 12, 8);
         column->setSpacing(4);
-        if (detailsShown) column->addWidget(new PersonalDetailsSummary(context_.state, details_, box), 0, Qt::AlignRight);
+        if (detailsShown) {
+            // The details scroll when the header is short.
+            auto* scroller = new QScrollArea(box);
+            scroller->setObjectName(QStringLiteral("showcase-details-scroll"));
+            scroller->setFrameShape(QFrame::NoFrame);
+            scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroller->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            scroller->setStyleSheet(QStringLiteral("background: transparent;"));
+            auto* summary = new PersonalDetailsSummary(context_.state, details_);
+            summary->adjustSize();
+            scroller->setWidget(summary);
+            scroller->setMinimumHeight(std::min(summary->sizeHint().height(), 20));
+            scroller->setMaximumHeight(summary->sizeHint().height());
+            column->addWidget(scroller, 1);
+        }
         if (!signatureText.isEmpty()) {
             QLabel* line = plainLabel(signatureText, box);
             line->setObjectName(QStringLiteral("showcase-profile-signature"));
@@ -705,6 +722,8 @@ void ProfileShowcasePage::refresh()
     errorRow_->setVisible(error_.has_value());
     if (error_) errorLabel_->setText(*error_);
     retry_->setEnabled(!busy_);
+    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+    retry_->setLook(VeradRoundLook{tokens.fillSubtle, tokens.ink, 40, 20, {}, tokens.line});
     empty_->setVisible(!loading_ && !error_ && count == 0);
     const bool publishShown = own && !drafts_.empty();
     publish_->setVisible(publishShown);

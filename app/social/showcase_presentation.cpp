@@ -331,6 +331,8 @@ void ShowcaseViewer::show(const QByteArray& bytes)
 void ShowcaseViewer::refresh()
 {
     const bool shown = contentShown();
+    const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+    retry_->setLook(VeradRoundLook{tokens.fillSubtle, tokens.ink, 44, 22, {}, tokens.line});
     retry_->setVisible(shown && failed_ && !loading_);
     spinner_->setVisible(shown && !failed_ && picture_.isNull());
     const QSize retrySize = retry_->sizeHint();

@@ -34,6 +34,10 @@ TEST_F(ProfileShowcasePage, AnAnswerWithoutItemsUsesPhotosAndOneWithNeitherFails
     EXPECT_EQ(page.errorText(), QStringLiteral("Showcase unavailable. Try again."));
     EXPECT_EQ(page.photos().size(), 2u) << "photos already shown stay";
     EXPECT_TRUE(find<QWidget>(QStringLiteral("showcase-error"))->isVisible());
+    auto* retry = find<QAbstractButton>(QStringLiteral("showcase-retry"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->toolTip(), QStringLiteral("Retry sending"));
     EXPECT_FALSE(find<QWidget>(QStringLiteral("share-contact-card"))->isVisible());
 }
 

@@ -317,6 +317,7 @@ std::map<QString, Fixture> fixtures()
     addMediaSendScreens(all);
     addCircleScreens(all);
     addTaskScreens(all);
+    addShowcaseScreens(all);
     addCallScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
