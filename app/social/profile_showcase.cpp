@@ -132,48 +132,34 @@ private:
     UserAvatar* avatar_;
 };
 
-// A round header button on the cover: white glyph on a dark translucent disc.
-VeradRoundButton* headerButton(VeradGlyph glyph, const QString& label, const QString& key, QWidget* parent)
+// A round button over a picture: white glyph on a dark translucent disc, named by its tooltip.
+VeradRoundButton* pictureButton(VeradGlyph glyph, const QString& label, double diameter, QRgb fill, QWidget* parent)
 {
     VeradRoundLook look;
-    look.fill = 0x73000000;
+    look.fill = fill;
     look.glyphColor = 0xFFFFFFFF;
-    look.diameter = 40;
-    look.glyphSize = 20;
+    look.diameter = diameter;
+    look.glyphSize = diameter / 2;
     look.pressHighlight = 0x33FFFFFF;
     auto* button = new VeradRoundButton(glyph, label, look, parent);
-    button->setObjectName(key);
     button->setToolTip(label);
     button->setAccessibleName(label);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 
-// A small action button on a tile's top right corner.
-VeradRoundButton* tileButton(VeradGlyph glyph, const QString& label, QWidget* parent)
+// The header's buttons on the cover.
+VeradRoundButton* headerButton(VeradGlyph glyph, const QString& label, const QString& key, QWidget* parent)
 {
-    VeradRoundLook look;
-    look.fill = 0x99000000;
-    look.glyphColor = 0xFFFFFFFF;
-    look.diameter = 34;
-    look.glyphSize = 18;
-    look.pressHighlight = 0x33FFFFFF;
-    auto* button = new VeradRoundButton(glyph, label, look, parent);
-    button->setToolTip(label);
-    button->setAccessibleName(label);
+    VeradRoundButton* button = pictureButton(glyph, label, 40, 0x73000000, parent);
+    button->setObjectName(key);
     return button;
 }
 
-QImage decodeCover(const QByteArray& bytes, int width)
+// The action button on a tile's top right corner.
+VeradRoundButton* tileButton(VeradGlyph glyph, const QString& label, QWidget* parent)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > width)
-        reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(size.height()) * width / size.width())))));
-    return reader.read();
+    return pictureButton(glyph, label, 34, 0x99000000, parent);
 }
 
 // A plain-text label: other users' names, captions and signatures never render as rich text.
@@ -632,7 +618,7 @@ void ProfileShowcasePage::refresh()
     if (!cover_.isSharedWith(shownCover_) || coverWidth != shownCoverWidth_) {
         shownCover_ = cover_;
         shownCoverWidth_ = coverWidth;
-        header_->setCover(cover_.isEmpty() ? QImage() : decodeCover(cover_, coverWidth));
+        header_->setCover(cover_.isEmpty() ? QImage() : decodeShowcasePicture(cover_, coverWidth));
     }
     auto* coverView = header_->findChild<QWidget*>(QStringLiteral("showcase-cover-image"));
     if (!coverView) {

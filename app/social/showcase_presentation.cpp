@@ -38,18 +38,6 @@ bool appLocked(const AppState& state)
     return state.locked();
 }
 
-QImage decodeAt(const QByteArray& bytes, int width)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && width > 0 && size.width() > width)
-        reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(size.height()) * width / size.width())))));
-    return reader.read();
-}
-
 // The broken-picture mark: the image glyph crossed, centred.
 void paintBroken(QPainter& painter, const QRectF& area, QRgb color)
 {
@@ -63,6 +51,18 @@ void paintBroken(QPainter& painter, const QRectF& area, QRgb color)
 }
 
 } // namespace
+
+QImage decodeShowcasePicture(const QByteArray& bytes, int maxWidth)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && maxWidth > 0 && size.width() > maxWidth)
+        reader.setScaledSize(QSize(maxWidth, std::max(1, int(std::lround(double(size.height()) * maxWidth / size.width())))));
+    return reader.read();
+}
 
 // --- cache --------------------------------------------------------------------------------------------
 
@@ -194,7 +194,7 @@ void ShowcaseFeedImage::decode()
 {
     const QByteArray bytes = shownBytes();
     const int width = std::clamp(int(std::ceil(std::max(1, this->width()) * devicePixelRatioF())), 1, kMaxDecodeWidth);
-    const QImage image = bytes.isEmpty() ? QImage() : decodeAt(bytes, width);
+    const QImage image = bytes.isEmpty() ? QImage() : decodeShowcasePicture(bytes, width);
     if (!image.isNull()) {
         image_ = image;
         broken_ = false;
@@ -324,7 +324,7 @@ QCoro::Task<void> ShowcaseViewer::fetch(QPointer<ShowcaseViewer> self, QString i
 
 void ShowcaseViewer::show(const QByteArray& bytes)
 {
-    picture_ = decodeAt(bytes, 0);
+    picture_ = decodeShowcasePicture(bytes, 0);
     update();
 }
 

@@ -58,6 +58,10 @@ private:
     qint64 byteCount_ = 0;
 };
 
+// The picture upright and, when wider, scaled down to the width (0: full size); a null image for bytes that
+// are no picture.
+[[nodiscard]] QImage decodeShowcasePicture(const QByteArray& bytes, int maxWidth);
+
 // The program's one cache, made on first use.
 [[nodiscard]] ShowcaseOriginalCache& showcaseOriginals();
 // Empties the cache with the state's unlocked caches (memory pressure included) and whenever the state

@@ -23,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -178,6 +180,11 @@ void showOwnDrafts(KavoPrivateChatApp& root)
     }(page, &done), "the screen's drafts");
     waitFor([&done] { return done; });
     setPlatformImagePicker(previous);
+    // The drafts stand after the published photo: the list shows them.
+    if (auto* feed = page->findChild<QScrollArea*>(QStringLiteral("showcase-feed"))) {
+        feed->verticalScrollBar()->setValue(feed->verticalScrollBar()->maximum());
+        settle();
+    }
 }
 
 void showOther(KavoPrivateChatApp& root)
