@@ -27,6 +27,7 @@ ContactsModule::ContactsModule(const AppKernel& kernel, ContactsNeighbours neigh
     keyPins_ = std::make_shared<ContactKeyPins>(kernel.state, kernel.lifecycle, kernel.store, std::move(pinPorts));
     ContactBook::Ports bookPorts;
     bookPorts.messaging = messaging;
+    bookPorts.showcase = std::move(neighbours.showcase);
     book_ = std::make_unique<ContactBook>(kernel.state, kernel.lifecycle, kernel.store, *keyPins_, std::move(bookPorts));
     freshKeys_ = std::make_unique<FreshKeyGate>(*keyPins_);
 

@@ -16,6 +16,7 @@ class FreshKeyGate;
 class LinkedKeyPort;
 class ReceiveEvents;
 class SessionLifecycle;
+class ShowcaseMarksPort;
 struct AppKernel;
 
 struct ContactsNeighbours {
@@ -25,6 +26,8 @@ struct ContactsNeighbours {
     std::shared_ptr<ContactMessagingPort> messaging;
     // The receive loop's reports of changed contact keys; none: no such reports.
     ReceiveEvents* received = nullptr;
+    // The showcase's read marks and notices around a refresh; none: no showcase.
+    std::shared_ptr<ShowcaseMarksPort> showcase;
 };
 
 class ContactsModule final : public AppModule {

@@ -105,6 +105,11 @@ struct ConversationNeighbours {
     // opening (the game picker). Left out of the menu while empty.
     std::function<bool(const AppState&, const Contact& contact)> offersGames;
     std::function<void(AppState&, QWidget* screen, const Contact& contact)> openGames;
+    // The showcase: whether a contact's row shows the new-showcase tag, the tag's text, and its opening of
+    // the contact's showcase page from the row. No tag while empty.
+    std::function<bool(const AppState&, const QString& contactId)> hasNewShowcase;
+    std::function<QString(const AppState&)> newShowcaseLabel;
+    std::function<void(AppState&, QWidget* row, const QString& contactId)> openShowcase;
 };
 
 [[nodiscard]] const ConversationNeighbours& conversationNeighbours();

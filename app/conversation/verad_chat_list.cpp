@@ -1,6 +1,7 @@
 // The chats tab's conversation list.
 #include "conversation/verad_chat_list.h"
 
+#include "conversation/conversation_neighbours.h"
 #include "conversation/external_share_banner.h"
 
 #include "appearance/verad_chat_text.h"
@@ -59,6 +60,36 @@ QString rowKey(const HomeItem& item)
 {
     return QStringLiteral("conversation-") + homeConversationPeer(item);
 }
+
+// The small "New showcase" pill of a row: soft accent fill, accent text; it opens the contact's showcase.
+class ShowcaseTag final : public VeradPaintedButton {
+public:
+    explicit ShowcaseTag(QWidget* parent) : VeradPaintedButton(parent, 0.95)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        veradWatchScopes(this);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(veradPlainFont(12, 600));
+        return {metrics.horizontalAdvance(text()) + 16, 20};
+    }
+
+protected:
+    void paintButton(QPainter& painter) override
+    {
+        const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(pill, QColor::fromRgba(tokens.accentSoft));
+        painter.setFont(veradPlainFont(12, 600));
+        painter.setPen(QColor::fromRgba(tokens.accent));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        paintFocusRing(painter, pill);
+    }
+};
 
 // One line of a row: an optional lead in its own colour and weight, then the text, elided at the end.
 class RowLine final : public QWidget {
@@ -189,6 +220,15 @@ VeradConversationRow::VeradConversationRow(const ScreenContext& context, HomeIte
     if (std::holds_alternative<Contact>(item_)) {
         avatar_ = new UserAvatar(QString(), kAvatar, kAvatarIconColor, std::nullopt, std::nullopt, this);
         veradHideFromAccessibility(avatar_);
+        if (conversationNeighbours().hasNewShowcase) {
+            showcaseTag_ = new ShowcaseTag(this);
+            showcaseTag_->hide();
+            connect(showcaseTag_, &QAbstractButton::clicked, this, [this] {
+                const auto* contact = std::get_if<Contact>(&item_);
+                if (contact && conversationNeighbours().openShowcase)
+                    conversationNeighbours().openShowcase(context_.state, this, contact->id);
+            });
+        }
     }
     connect(this, &QAbstractButton::clicked, this, [this] { openHomeConversation(this, context_, item_); });
     veradWatchScopes(this, [this] { restyle(); });
@@ -220,6 +260,15 @@ void VeradConversationRow::refill(HomeItem item)
     failed_->setVisible(values_.pending && values_.pending->failed);
     sending_->setVisible(values_.pending && !values_.pending->failed);
     flame_->setVisible(!values_.pendingShown && values_.preview && values_.preview->readOnce);
+    if (showcaseTag_) {
+        const auto* contact = std::get_if<Contact>(&item_);
+        const ConversationNeighbours& neighbours = conversationNeighbours();
+        const bool tagged = contact && neighbours.hasNewShowcase && neighbours.hasNewShowcase(context_.state, contact->id);
+        showcaseTag_->setObjectName(QStringLiteral("new-showcase-") + peer);
+        if (tagged && neighbours.newShowcaseLabel) showcaseTag_->setText(neighbours.newShowcaseLabel(context_.state));
+        showcaseTag_->setAccessibleName(showcaseTag_->text());
+        showcaseTag_->setVisible(tagged);
+    }
     setText(title_);
     setAccessibleName(title_);
     restyle();
@@ -290,6 +339,11 @@ void VeradConversationRow::arrange()
         const QSize size = badge_->sizeHint();
         badge_->setGeometry(right - size.width(), lineTop + (secondHeight - size.height()) / 2, size.width(), size.height());
         end = badge_->x() - 8;
+    }
+    if (showcaseTag_ && showcaseTag_->isVisibleTo(this)) {
+        const QSize size = showcaseTag_->sizeHint();
+        showcaseTag_->setGeometry(end - size.width(), lineTop + (secondHeight - size.height()) / 2, size.width(), size.height());
+        end = showcaseTag_->x() - 8;
     }
     preview_->setGeometry(x, lineTop, std::max(0, end - x), secondHeight);
     update();

@@ -64,6 +64,8 @@ private:
     VeradGlyphIcon* sending_;
     VeradGlyphIcon* flame_;
     VeradUnreadBadge* badge_;
+    // The new-showcase tag of a contact with a notice.
+    VeradPaintedButton* showcaseTag_ = nullptr;
 };
 
 class VeradConversationList final : public QWidget {

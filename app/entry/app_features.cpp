@@ -46,6 +46,8 @@
 #include "session/session_lifecycle.h"
 #include "session/appearance_settings.h"
 #include "session/settings_module.h"
+#include "entry/showcase_link.h"
+#include "social/showcase_module.h"
 #include "settings/settings_actions.h"
 #include "tasks/tasks_module.h"
 #include "store/local_store.h"
@@ -89,8 +91,9 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     registerTranslationNeighbours();
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
     const auto contactMessaging = std::make_shared<ContactMessagingLink>(kernel_.store);
+    ShowcaseModule& showcase = modules_.add(installShowcaseModule(kernel_));
     contacts_ = &modules_.add(installContactsModule(
-        kernel_, {linked_->keyDirectory(), contactMessaging, &linked_->events()}));
+        kernel_, {linked_->keyDirectory(), contactMessaging, &linked_->events(), showcase.marksPort()}));
     AppState* state = &kernel_.state;
     const auto processing = [state](std::shared_ptr<NotificationsChannel> channel) {
         return mediaProcessingPort(std::move(channel), *state);
@@ -114,6 +117,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     const GroupsModule& groups = modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
     groups_ = groups.groupsHandle();
     homeGroups_ = homeGroupsPort(groups_);
+    showcase.setNotifications(messaging_->notificationsChannel());
     modules_.add(installTasksModule(
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
     linkConversationTasks();
@@ -126,6 +130,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
                   std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(kernel_.state)}));
     registerProfilePictureCaches(kernel_.state, this);
+    linkShowcase(kernel_.state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();
     ExternalSharePorts share;
     share.contactCardAccountId = [](const QString& text) -> std::optional<QString> {

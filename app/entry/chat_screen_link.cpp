@@ -34,6 +34,7 @@
 #include "session/safety_key_changed.h"
 #include "session/screen_context.h"
 #include "settings/frontend_chat_details.h"
+#include "social/profile_showcase.h"
 #include "store/local_store.h"
 #include "store/message_repository.h"
 #include "verad/verad_navigator.h"
@@ -206,6 +207,10 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->mediaSend =
         chatMediaPorts(state, clock, features.messagingModule().notificationsChannel(), features.externalShare());
     services->startCall = chatStartCall(state, services->confirmSafetyKeyChange);
+    services->openShowcase = [&state, &clock](QWidget* from, const QString& userId) {
+        if (const std::optional<ScreenContext> context = contextFrom(from, state, clock))
+            openProfileShowcase(from, *context, userId, true);
+    };
     return services;
 }
 

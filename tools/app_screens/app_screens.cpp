@@ -317,6 +317,7 @@ std::map<QString, Fixture> fixtures()
     addMediaSendScreens(all);
     addCircleScreens(all);
     addTaskScreens(all);
+    addShowcaseScreens(all);
     addCallScreens(all);
     addGroupCallScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())

@@ -89,5 +89,8 @@ void addChatListScreens(std::map<QString, Fixture>& fixtures);
 
 // The tasks page, the task editor and its sheets, the task pin and the task card.
 void addTaskScreens(std::map<QString, Fixture>& fixtures);
+// The showcase: the own page with photos and with drafts, another user's page tall and short, the error row,
+// the viewer and the cover sheet.
+void addShowcaseScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens
