@@ -245,6 +245,8 @@ TEST_F(CallRoadTest, AVideoCallFromTheConversationRingsAnswersShowsBothVideosAnd
     // Each screen shows the other's video; Bob's holds the pattern's green and blue bars.
     ASSERT_TRUE(runUntil([&] { return amy.callScreen()->showsRemoteVideo() && bob.callScreen()->showsRemoteVideo(); }));
     finishTransitions();
+    EXPECT_EQ(amy.callScreen()->nameText(), bob.name);
+    EXPECT_EQ(bob.callScreen()->nameText(), amy.name);
     QImage picture;
     ASSERT_TRUE(runUntil([&] {
         picture = bob.callScreen()->grab().toImage().convertToFormat(QImage::Format_RGB32);
