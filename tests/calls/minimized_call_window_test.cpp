@@ -4,6 +4,8 @@
 
 #include "texts/local_text.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
 
 namespace kavo::test {
@@ -101,6 +103,35 @@ TEST_F(MinimizedCallWindow, TheBodyExpandsOnEnterAndTheControlsAreNamedByTheirLa
     EXPECT_EQ(floating.findChild<CallControl*>(QStringLiteral("minimized-call-end"))->accessibleName(), texts.call(QStringLiteral("endCall")));
     floating.findChild<CallControl*>(QStringLiteral("minimized-call-end"))->click();
     ASSERT_TRUE(pumpUntil([&] { return amy->calls().phase() == KavoCallPhase::ended; }));
+}
+
+// The duration stays readable over the remote video: the status line along the body's bottom holds the
+// white of its text beside the video's colours.
+TEST_F(MinimizedCallWindow, TheStatusShowsOverTheRemoteVideo)
+{
+    connectCall(true);
+    amy->integration->setCallFloating(true);
+    kavo::MinimizedCallWindow floating(*amy->integration, [] {}, window.get());
+    floating.setGeometry(window->rect());
+    window->show();
+    amy->stack.connections.at(0)->deliverRemoteVideo();
+    ASSERT_TRUE(pumpUntil([&] { return !amy->calls().remoteRenderer().frame().isNull(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(floating.statusText(), QStringLiteral("00:00"));
+    const QRect card = floating.card().toRect();
+    const QImage picture = floating.grab(card).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto count = [&](const QRect& area, auto near) {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (near(QColor(picture.pixel(x, y)))) ++found;
+        return found;
+    };
+    const int bodyHeight = card.height() - 40;
+    const QRect statusLine(6, bodyHeight - 24, card.width() - 12, 20);
+    EXPECT_GT(count(statusLine, [](const QColor& c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; }), 10);
+    // The video fills the body under it: the pattern's red quarter at the top left.
+    EXPECT_GT(count(QRect(10, 10, 30, 30), [](const QColor& c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; }), 800);
 }
 
 } // namespace

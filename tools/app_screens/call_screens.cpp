@@ -135,9 +135,17 @@ void ringRoot(KavoPrivateChatApp& root, CallPeerSide& peer, bool video)
     (void)callsOf(root).calls();
     fireAndForget(peer.calls->startOutgoing(CallPeer{QStringLiteral("me"), QStringLiteral("Mei Lin"), peer.rootKey, 0, std::nullopt}, video),
                   "the peer's call");
-    pumpFor(6);
-    QCoro::waitFor(callsOf(root).syncCallSignalsSafely());
-    pumpFor(4);
+    // The invitation reaches the server once the peer's offer is made, which may take more than a few
+    // turns: the root polls until it rings, a bounded number of times.
+    const auto ringing = [&root] {
+        const KavoCallController* controller = callsOf(root).existingCalls();
+        return controller && controller->phase() == KavoCallPhase::incomingRinging;
+    };
+    for (int round = 0; round < 20 && !ringing(); ++round) {
+        pumpFor(3);
+        QCoro::waitFor(callsOf(root).syncCallSignalsSafely());
+        pumpFor(2);
+    }
 }
 
 void connectRoot(KavoPrivateChatApp& root, CallPeerSide& peer, bool video, bool floating)

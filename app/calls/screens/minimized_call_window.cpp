@@ -9,6 +9,7 @@
 #include "calls/screens/call_status_text.h"
 #include "calls/screens/call_video_view.h"
 #include "games/room_page/game_video_text.h"
+#include "platform/call_media_stack.h"
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
 #include "texts/local_text.h"
@@ -270,7 +271,8 @@ void MinimizedCallWindow::rebuild()
     const bool video = c && c->video();
     const bool active = c && c->isActive();
     const bool remote = video && remote_->hasFrame();
-    remote_->setVisible(remote);
+    // The remote video is painted under the status, so the view itself stays hidden.
+    remote_->setVisible(false);
     avatar_->setVisible(!remote);
     avatar_->setAvatarSize(video ? 56 : 44);
     const QString name = c && c->peer() && !c->peer()->displayName.isEmpty() ? c->peer()->displayName
@@ -337,6 +339,13 @@ void MinimizedCallWindow::paintEvent(QPaintEvent*)
     const KavoCallController* c = controller();
     const bool video = c && c->video();
     const QRectF body(cardRect.topLeft(), QSizeF(windowWidth, cardRect.height() - controlRowHeight));
+    if (video && c && remote_->hasFrame()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipPath(shape);
+        CallVideoView::paintCover(painter, body, c->remoteRenderer().frame());
+        painter.restore();
+    }
     QFont statusFont = font();
     statusFont.setPixelSize(12);
     // The duration keeps its width from second to second: the digits of a fixed-pitch face.
