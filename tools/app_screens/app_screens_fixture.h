@@ -89,4 +89,7 @@ void addChatListScreens(std::map<QString, Fixture>& fixtures);
 // The tasks page, the task editor and its sheets, the task pin and the task card.
 void addTaskScreens(std::map<QString, Fixture>& fixtures);
 
+// The group conversation page in its states and the group name dialog.
+void addGroupPageScreens(std::map<QString, Fixture>& fixtures);
+
 } // namespace app_screens
