@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <map>
 #include <memory>
 
 using namespace kavo;
@@ -96,7 +97,10 @@ void storeMorning(KavoPrivateChatApp& root)
     };
     store::LocalStore& store = root.features()->keyPins().store();
     for (const Line& line : lines) {
-        Json data{{"body", line.body}, {"sender_id", line.sender}, {"message_id", line.id}};
+        static const std::map<QString, const char*> names{{QStringLiteral("me"), "Mei Lin"}, {QStringLiteral("s1"), "Sofia Kowalski"},
+                                                           {QStringLiteral("k1"), "Kenji Sato"}};
+        Json data{{"body", line.body}, {"sender_id", line.sender}, {"sender_name", names.at(QString::fromLatin1(line.sender))},
+                  {"message_id", line.id}};
         if (line.replyTo) data["reply_to"] = line.replyTo;
         const bool own = QLatin1String(line.sender) == QLatin1String("me");
         ChatMessage message(own ? QString::fromLatin1(line.id) : QString::fromLatin1(line.id) + QStringLiteral(":me"),
@@ -168,12 +172,12 @@ void addGroupPageScreens(std::map<QString, Fixture>& fixtures)
     fixtures.emplace(QStringLiteral("group-page-pane"), Fixture{{1100, 720}, [](KavoPrivateChatApp& r) { openGroup(r); }});
     fixtures.emplace(QStringLiteral("group-page-locked"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
                          openGroup(r);
-                         // The page's own locked form: the app's lock cover is drawn by the privacy gate
-                         // above it, which this screen leaves out.
+                         // Locked with the page open: what the user sees is the app's lock over it.
                          AppState& state = r.state();
                          state.lock().appLockEnabled = true;
                          state.lock().unlocked = false;
-                         state.notifyFeatureChange(StateSlice::messages);
+                         state.lockGeneration().advance();
+                         state.notifyFeatureChange(StateSlice::lock | StateSlice::messages);
                          settle();
                          finishScreenAnimations(r);
                      }});
