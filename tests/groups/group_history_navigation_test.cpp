@@ -99,7 +99,18 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
     listGroup(threeMembers());
     storeMessages(300);
     auto& shown = open();
+    // Nothing else loads when the page starts.
+    waitFor([&] {
+        VeradFrames::pump();
+        return !shown.loadInFlight() && VeradFrames::pending() == 0;
+    });
     QCoro::Task<void> paging = shown.loadEarlierHistory();
+    // A reload the store's worker was still answering refuses the page; the next one starts.
+    if (!shown.loadingEarlier()) {
+        runSync(std::move(paging));
+        settle();
+        paging = shown.loadEarlierHistory();
+    }
     ASSERT_TRUE(shown.loadingEarlier());
     runSync(shown.revealHistory(QStringLiteral("m0005:a")));
     EXPECT_FALSE(shown.highlighted().has_value());
