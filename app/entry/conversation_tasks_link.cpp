@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "base/json.h"
 #include "conversation/conversation_neighbours.h"
+#include "groups/screens/group_page_neighbours.h"
 #include "home/home_views.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -61,6 +62,15 @@ void linkConversationTasks()
             if (!tasks) return;
             fireAndForget(openConversationTasksPage(screen, *tasks, directScope(state, contact), std::nullopt), "the tasks page");
         };
+    });
+    // The group page's strip: the same pin over the group's task scope.
+    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+        neighbours.taskPin = [](AppState& state, const QString& groupId, const QString& title) -> QWidget* {
+            Tasks* tasks = Tasks::of(state);
+            if (!tasks) return nullptr;
+            return new ConversationTaskPin(*tasks, TaskScope{TaskScope::Kind::group, groupId, title}, std::nullopt);
+        };
+        neighbours.taskPinMessages = conversationNeighbours().taskPinMessages;
     });
     HomeViews::shared().deepOpens.conversationTasksPage = [](const ScreenContext& context, const HomeTaskScope& scope,
                                                              const QString& taskId) -> QWidget* {

@@ -39,6 +39,7 @@
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
 #include "entry/game_hall_link.h"
+#include "groups/screens/group_page_routes.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -291,6 +292,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     settings::registerRoutes(*navigator_, context);
     registerGameHallTab();
     conversation::registerRoutes(chatServices_);
+    groups::registerGroupPages(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     BackgroundPickers pickers;
     if (chatServices_ && chatServices_->mediaSend.camera)
         pickers.takePhoto = [camera = chatServices_->mediaSend.camera](QWidget* context, AppState&) { return camera(context); };

@@ -9,6 +9,7 @@
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
 #include "net/api_client.h"
+#include "net/api_path.h"
 #include "session/app_state.h"
 #include "session/session_client.h"
 #include "store/local_store.h"
@@ -127,6 +128,17 @@ QCoro::Task<bool> GroupState::groupAction(ChatGroup group, QString action, Json 
     }
     auto running = runGroupAction(std::move(group), std::move(action), std::move(body));
     co_return co_await std::move(running);
+}
+
+QCoro::Task<void> GroupState::recallGroupMessage(QString groupId, QString messageId)
+{
+    const std::optional<QString> token = state_.session().token;
+    if (!token || state_.locked()) throw StateError("Group recall needs an unlocked session");
+    const ApiClient api = services_.session->sessionApi(token);
+    const QString path = apiPath({u"groups", groupId, u"recall"});
+    const Json request{{"message_id", messageId.toStdString()}};
+    auto posting = services_.session->clearingSession(token, [api, path, request] { return api.post(path, request); });
+    (void)co_await std::move(posting);
 }
 
 QCoro::Task<bool> GroupState::runGroupAction(ChatGroup group, QString action, Json body)

@@ -119,6 +119,9 @@ public:
     // True when the action took effect locally, false when skipped or the session changed.
     QCoro::Task<bool> groupAction(ChatGroup group, QString action, Json body);
     QCoro::Task<void> createGroup(QString title);
+    // Withdraws a group message from every member's copy on the server ("/groups/{id}/recall"); the local
+    // copy is the caller's to delete. Fails with the server's refusal; StateError when the session changed.
+    QCoro::Task<void> recallGroupMessage(QString groupId, QString messageId);
     // Pins the current key of every member (empty for none), replacing earlier pins; saves the cache.
     QCoro::Task<void> trustGroupKeys(ChatGroup group);
 

@@ -106,7 +106,8 @@ public:
         buttons_ = {cancel, confirm};
         column->addLayout(actions);
         QObject::connect(cancel, &QPushButton::clicked, this, [this] { dismiss(false); });
-        QObject::connect(confirm, &QPushButton::clicked, this, [this] { dismiss(true); });
+        confirmAllowed_ = options.confirmAllowed;
+        QObject::connect(confirm, &QPushButton::clicked, this, [this] { confirmIfAllowed(); });
         panel->setAccessibleName(title);
         minWidth_ = theme.looks.dialogMinWidth;
         maxWidth_ = theme.looks.dialogMaxWidth;
@@ -130,13 +131,19 @@ protected:
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             event->accept();
-            dismiss(true);
+            confirmIfAllowed();
             return;
         }
         PanelOverlay::keyPressEvent(event);
     }
 
 private:
+    void confirmIfAllowed()
+    {
+        if (!confirmAllowed_ || confirmAllowed_()) dismiss(true);
+    }
+
+    std::function<bool()> confirmAllowed_;
     QBoxLayout* actions_ = nullptr;
     std::array<QPushButton*, 2> buttons_{};
     double minWidth_ = 280;

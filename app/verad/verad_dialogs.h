@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct VeradConfirmOptions {
     QWidget* footer = nullptr; // shown under the message (the dialog takes it)
     QString key;               // the dialog's object name
     QString confirmKey;        // the confirm button's object name (none: "verad-dialog-confirm")
+    // While it answers false, confirming (the button or Enter) does nothing; none: always allowed.
+    std::function<bool()> confirmAllowed;
 };
 
 // True only when the confirm button was pressed; cancel, a click outside and the back action give false.

@@ -130,6 +130,7 @@ FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
     const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
     if (action == QLatin1String("send")) return send(group, user, body);
     if (group.archived) return fakeRefusal(403, "Archived group is read-only");
+    if (action == QLatin1String("recall")) return recall(group, user, body);
     const bool membership = action == QLatin1String("invite") || action == QLatin1String("remove")
                             || action == QLatin1String("leave") || action == QLatin1String("close");
     if (membership && group.id.startsWith(QLatin1String("order-"))) return fakeRefusal(403, "Order support membership is fixed");
@@ -203,6 +204,34 @@ FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json&
     answer["sent_at"] = sentAt.toStdString();
     answer["recalled"] = answerRecalled;
     sent_[messageId] = answer;
+    return FakeReply::json(dumpJson(answer));
+}
+
+FakeReply FakeGroupRoutes::recall(const Group& group, const QString& sender, const Json& body)
+{
+    const QString messageId = fakeTextOf(body, "message_id");
+    std::vector<const Delivery*> copies;
+    for (const Delivery& delivery : deliveries_)
+        if (fakeTextOf(delivery.body, "group_message_id") == messageId && fakeTextOf(delivery.body, "group_id") == group.id)
+            copies.push_back(&delivery);
+    if (copies.empty()) return fakeRefusal(404, "Message not found");
+    // Only the sender withdraws a message.
+    if (fakeTextOf(copies.front()->body, "sender_id") != sender) return fakeRefusal(403, "Only the sender can recall");
+    recalled_ << messageId;
+    for (const Delivery* copy : copies) {
+        Json item = Json::object();
+        item["id"] = copy->body.value("id", Json(""));
+        item["group_id"] = group.id.toStdString();
+        item["group_message_id"] = messageId.toStdString();
+        item["sender_id"] = sender.toStdString();
+        item["receiver_id"] = copy->receiver.toStdString();
+        item["recalled_at"] = "2026-01-01T00:01:00.000000Z";
+        item["ciphertext"] = "";
+        if (inbox_ && users_.key(copy->receiver, QByteArray()) != QByteArray()) inbox_->queueFor(users_.key(copy->receiver), item);
+    }
+    Json answer = Json::object();
+    answer["message_id"] = messageId.toStdString();
+    answer["recalled"] = true;
     return FakeReply::json(dumpJson(answer));
 }
 

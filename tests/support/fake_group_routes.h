@@ -1,6 +1,7 @@
 // The group routes of the fake server: per-user views of the groups with full member objects, creation
-// and the eight actions, and the group send that files one delivery per receiver (into the receiver's sync
-// queue when the inbox routes are given).
+// and the eight actions, the group send that files one delivery per receiver (into the receiver's sync
+// queue when the inbox routes are given), and the recall that withdraws every receiver's copy (a recall
+// item in each receiver's sync queue).
 #pragma once
 
 #include "base/json.h"
@@ -65,6 +66,8 @@ public:
     [[nodiscard]] const std::vector<Json>& sendBodies() const { return sendBodies_; }
     [[nodiscard]] const std::vector<Json>& created() const { return created_; }
     [[nodiscard]] const QStringList& actions() const { return actions_; }
+    // The group message ids recalled, in order.
+    [[nodiscard]] const QStringList& recalled() const { return recalled_; }
     // The deliveries filed for one receiver, in order.
     [[nodiscard]] std::vector<Json> deliveriesFor(const QString& receiver) const;
 
@@ -74,6 +77,7 @@ private:
     FakeReply create(const FakeRequest& request);
     FakeReply groupRoute(const FakeRequest& request);
     FakeReply send(Group& group, const QString& sender, const Json& body);
+    FakeReply recall(const Group& group, const QString& sender, const Json& body);
     [[nodiscard]] Json view(const Group& group, const QString& userId) const;
 
     FakeInboxRoutes* inbox_;
@@ -85,6 +89,7 @@ private:
     std::vector<Json> sendBodies_;
     std::vector<Json> created_;
     QStringList actions_;
+    QStringList recalled_;
     int listRequests_ = 0;
     int sendRequests_ = 0;
     int sequence_ = 0;

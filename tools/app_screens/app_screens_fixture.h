@@ -93,4 +93,7 @@ void addTaskScreens(std::map<QString, Fixture>& fixtures);
 // the viewer and the cover sheet.
 void addShowcaseScreens(std::map<QString, Fixture>& fixtures);
 
+// The group conversation page in its states and the group name dialog.
+void addGroupPageScreens(std::map<QString, Fixture>& fixtures);
+
 } // namespace app_screens

@@ -1,0 +1,307 @@
+// The group page's actions: sending the composer's text within the group budget, replying, selecting and
+// acting on the selection, deleting from this device, recalling for every member, retrying, the notices
+// of refused sends, and the details page with what the user chose there.
+#include "groups/screens/group_pages.h"
+
+#include "base/api_exception.h"
+#include "base/async.h"
+#include "base/errors.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_confirm_action.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_screen_services.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/forward_messages_page.h"
+#include "conversation/message_bubble.h"
+#include "conversation/message_reply.h"
+#include "groups/groups.h"
+#include "groups/screens/group_page_neighbours.h"
+#include "home/home_conversation_pane.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/outbox_entry.h"
+#include "messaging/send_operations.h"
+#include "session/app_state.h"
+#include "settings/verad_settings_texts.h"
+#include "texts/local_text.h"
+#include "verad/kavo_feedback.h"
+#include "verad/verad_dialogs.h"
+#include "verad/verad_navigator.h"
+
+#include <array>
+
+namespace kavo {
+namespace {
+
+// The refusals a user can act on; every other failure shows only in its row.
+constexpr std::array<const char*, 8> kRefusedSendTexts{
+    "Receiver must update to support documents",
+    "Voice messages require an updated recipient and server",
+    "Encrypted image is too large",
+    "Encrypted video is too large",
+    "Encrypted document is too large",
+    "Video is longer than 60 seconds",
+    "Encrypted media storage limit reached",
+    "peer_update_required",
+};
+
+} // namespace
+
+void GroupChatPage::showNotice(const QString& text)
+{
+    notices_ << text;
+    fireAndForget([](QPointer<GroupChatPage> self, QString text) -> QCoro::Task<void> {
+        if (!self) co_return;
+        QCoro::Task<bool> showing = showVeradSnackBar(self, std::move(text), QString(), self->context_.clock);
+        (void)co_await std::move(showing);
+    }(QPointer<GroupChatPage>(this), text),
+                  "the group page's notice");
+}
+
+// ---- sending -------------------------------------------------------------------------------------------------
+
+void GroupChatPage::send()
+{
+    if (!active() || !joined() || !composer_) return;
+    const QString text = composer_->field()->text().trimmed();
+    if (text.isEmpty()) return;
+    if (!chatTextFits(text, true)) {
+        textLimitReached();
+        return;
+    }
+    KavoFeedback::light();
+    auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
+                                                         replyTargetId_);
+    composer_->field()->setProgramText(QString());
+    replyTargetId_.reset();
+    enqueueText(std::move(operation));
+}
+
+void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
+{
+    if (!active() || !joined()) return;
+    if (newerBound_) {
+        // A detached window goes back to the newest end first; the next load refills it there.
+        ++windowGeneration_;
+        newerBound_.reset();
+        setWindow({});
+        loadedVersion_ = -1;
+    }
+    if (ChatOutbox* outbox = services_.chat->outbox) {
+        const ChatGroup current = group();
+        (void)outbox->enqueueText(conversationId(), std::move(operation), std::nullopt,
+                                  OutboxGroup{current.id, current.status, current.revision});
+    }
+    rebuild();
+    requestLoad();
+}
+
+void GroupChatPage::textLimitReached()
+{
+    const std::int64_t now = context_.clock.monotonicMicros();
+    const std::int64_t spacing = std::chrono::duration_cast<std::chrono::microseconds>(limitNoticeSpacing).count();
+    if (lastLimitNotice_ && now - *lastLimitNotice_ < spacing) return;
+    lastLimitNotice_ = now;
+    KavoFeedback::warning();
+    showNotice(chatTextLimitNotice(context_.state.config().language()));
+}
+
+void GroupChatPage::showRefusedSend(const OutboxEvent& event)
+{
+    const OutboxFailed* failed = event.failedEvent();
+    if (!failed || failed->failure == OutboxFailure::held || !active() || !failed->error) return;
+    try {
+        std::rethrow_exception(failed->error);
+    } catch (const ApiException& refusal) {
+        const QString text = QString::fromUtf8(refusal.what());
+        for (const char* refused : kRefusedSendTexts)
+            if (text == QLatin1String(refused)) showNotice(context_.state.t().error(refusal));
+    } catch (const std::exception&) {
+        // Any other failure stands in its row with the retry.
+    }
+}
+
+// ---- replying and selecting ----------------------------------------------------------------------------------
+
+void GroupChatPage::startReply(const ChatMessage& stored)
+{
+    if (!active() || !joined()) return;
+    if (!canReplyToMessage(groupMessageForms(stored).display)) return;
+    emojiPanelOpen_ = false;
+    replyTargetId_ = replyMessageId(stored);
+    rebuild();
+    if (composer_) veradFocusComposer(composer_->field());
+}
+
+void GroupChatPage::cancelReply()
+{
+    replyTargetId_.reset();
+    rebuild();
+}
+
+void GroupChatPage::select(const ChatMessage& stored)
+{
+    if (!active() || stored.status == QLatin1String("sending")) return;
+    if (composer_) composer_->field()->clearFocus();
+    if (selectedIds_.contains(stored.id)) selectedIds_.remove(stored.id);
+    else selectedIds_.insert(stored.id);
+    rebuild();
+    transcript_->refreshRows();
+}
+
+void GroupChatPage::clearSelection()
+{
+    selectedIds_.clear();
+    rebuild();
+    transcript_->refreshRows();
+}
+
+store::MessageList GroupChatPage::selectedRows() const
+{
+    store::MessageList selected;
+    for (const store::MessageRecord& row : rows())
+        if (selectedIds_.contains(row->id)) selected.push_back(row);
+    return selected;
+}
+
+bool GroupChatPage::canForwardSelection() const
+{
+    const store::MessageList selected = selectedRows();
+    if (selected.empty() || !services_.chat->forward) return false;
+    for (const store::MessageRecord& row : selected)
+        if (!canForwardMessage(formsOf(row).display)) return false;
+    return true;
+}
+
+void GroupChatPage::forwardSelection()
+{
+    if (!canForwardSelection()) return;
+    store::MessageList displays;
+    for (const store::MessageRecord& row : selectedRows())
+        displays.push_back(std::make_shared<const ChatMessage>(formsOf(row).display));
+    fireAndForget(forwardChatMessages(context_, services_.chat->forward, std::move(displays)), "the forward of group messages");
+}
+
+GroupChatPage::RowActions GroupChatPage::rowActions(const store::MessageRecord& stored) const
+{
+    RowActions actions;
+    const ChatMessage& display = formsOf(stored).display;
+    const bool member = joined();
+    const bool sending = stored->status == QLatin1String("sending");
+    std::shared_ptr<OutboxEntry> queued;
+    if (ChatOutbox* outbox = services_.chat->outbox) queued = outbox->entry(uiId(*stored));
+    actions.reply = canReplyToMessage(display) && member;
+    actions.forward = canForwardMessage(display) && services_.chat->forward != nullptr;
+    actions.select = !sending;
+    actions.remove = !sending;
+    actions.recall = stored->fromMe && !queued && member;
+    actions.retry = queued && queued->failed;
+    return actions;
+}
+
+void GroupChatPage::retry(const QString& rowId)
+{
+    if (ChatOutbox* outbox = services_.chat->outbox) outbox->retry(rowId);
+}
+
+// ---- deleting and recalling ----------------------------------------------------------------------------------
+
+QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
+{
+    if (!active() || messages.empty()) co_return;
+    const QPointer<GroupChatPage> self(this);
+    QCoro::Task<bool> asking = confirmGroupAction(this, context_.state, v69Text(context_.state, QStringLiteral("deleteSelected")));
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed || !active()) co_return;
+    try {
+        for (const store::MessageRecord& message : messages) {
+            if (message->status != QLatin1String("failed") || !services_.chat->outbox) continue;
+            QCoro::Task<void> removing = services_.chat->outbox->remove(uiId(*message));
+            co_await std::move(removing);
+            if (!self) co_return;
+        }
+        QStringList ids;
+        for (const store::MessageRecord& message : messages)
+            if (!message->id.startsWith(QLatin1String("pending-"))) ids << message->id;
+        if (!ids.isEmpty() && services_.chat->deleteLocalMessages) {
+            QCoro::Task<void> deleting = services_.chat->deleteLocalMessages(ids);
+            co_await std::move(deleting);
+            if (!self) co_return;
+        }
+        selectedIds_.clear();
+        rebuild();
+        loadedVersion_ = -1;
+        QCoro::Task<void> loading = load();
+        co_await std::move(loading);
+    } catch (const std::exception& failure) {
+        if (self) self->showNotice(self->context_.state.t().error(failure));
+    }
+}
+
+QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
+{
+    if (!active()) co_return;
+    const QPointer<GroupChatPage> self(this);
+    const std::shared_ptr<GroupState> groups = services_.groups.lock();
+    try {
+        if (!groups) throw StateError("The groups are not there");
+        // The group message id the group data names; a message without one is named by its stored id's base.
+        QString messageId = groupMessageForms(stored).messageId;
+        if (messageId.isEmpty()) messageId = replyMessageId(stored);
+        QCoro::Task<void> recalling = groups->recallGroupMessage(group_.id, messageId);
+        co_await std::move(recalling);
+        if (!self) co_return;
+        if (services_.chat->deleteLocalMessages) {
+            QCoro::Task<void> deleting = services_.chat->deleteLocalMessages(QStringList{stored.id});
+            co_await std::move(deleting);
+            if (!self) co_return;
+        }
+        loadedVersion_ = -1;
+        requestLoad();
+    } catch (const std::exception& failure) {
+        if (self && self->active()) self->showNotice(self->context_.state.t().error(failure));
+    }
+}
+
+// ---- the details page ----------------------------------------------------------------------------------------
+
+QCoro::Task<void> GroupChatPage::openDetails()
+{
+    const auto& details = groupPageNeighbours().groupDetails;
+    if (!details || context_.state.locked()) co_return;
+    const QPointer<GroupChatPage> self(this);
+    if (composer_) composer_->field()->clearFocus();
+    QCoro::Task<GroupDetailsOutcome> opening = details(this, context_.state, group_.id);
+    const GroupDetailsOutcome outcome = co_await std::move(opening);
+    if (!self) co_return;
+    if (outcome.closed) {
+        closeConversation();
+        co_return;
+    }
+    loadedVersion_ = -1;
+    QCoro::Task<void> loading = load();
+    co_await std::move(loading);
+    if (!self) co_return;
+    if (outcome.openStart) {
+        QCoro::Task<bool> idle = veradHistoryIdle(QPointer<QWidget>(this), context_.clock, QPointer<ChatLoadingFlag>(historyLoading_));
+        const bool rested = co_await std::move(idle);
+        if (!self || !rested) co_return;
+        QCoro::Task<void> first = loadFirstHistory();
+        co_await std::move(first);
+    } else if (outcome.revealMessageId) {
+        QCoro::Task<void> revealing = revealHistory(*outcome.revealMessageId);
+        co_await std::move(revealing);
+    }
+}
+
+void GroupChatPage::closeConversation()
+{
+    if (!routeIsCurrent()) return;
+    if (const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this); scope && scope->state().embedded) {
+        scope->close();
+        return;
+    }
+    if (context_.navigator.canPop()) fireAndForget(context_.navigator.maybePop(), "the group page's close");
+}
+
+} // namespace kavo

@@ -1,0 +1,562 @@
+// What the group page shows: the header with the group's title, member count, details and call control,
+// the task strip, the transcript of the rows with their senders, the paging rows and the jump button, the
+// reply preview, and the composer, the read-only notice or the selection bar.
+#include "groups/screens/group_pages.h"
+
+#include "appearance/verad_chat_text.h"
+#include "base/async.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_screen_services.h"
+#include "conversation/chat_selection_bar.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/message_bubble.h"
+#include "conversation/reply_preview.h"
+#include "conversation/verad_conversation.h"
+#include "conversation/verad_conversation_header.h"
+#include "conversation/verad_entrance_tracker.h"
+#include "conversation/verad_message_row.h"
+#include "groups/groups.h"
+#include "groups/screens/group_page_neighbours.h"
+#include "home/home_conversation_pane.h"
+#include "messaging/message_hints.h"
+#include "profile/user_avatar.h"
+#include "session/app_state.h"
+#include "settings/verad_settings_texts.h"
+#include "texts/local_text.h"
+#include "verad/verad_buttons.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_text_fit.h"
+#include "verad/verad_theme_scope.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kavo {
+namespace {
+
+const QString kEarlierRow = QStringLiteral("group-history-earlier");
+
+// The page's body on the canvas colour of the theme it is shown in.
+class GroupCanvas final : public QWidget {
+public:
+    explicit GroupCanvas(QWidget* parent = nullptr) : QWidget(parent) { veradWatchScopes(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+    }
+};
+
+// The transcript's area: the list filling it, the jump button over its end corner; a tap on it takes
+// the keyboard away from the composer.
+class GroupTranscriptArea final : public QWidget {
+public:
+    GroupTranscriptArea(std::function<void()> placed, std::function<void()> tapped, QWidget* parent)
+        : QWidget(parent), placed_(std::move(placed)), tapped_(std::move(tapped))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { placed_(); }
+    void mousePressEvent(QMouseEvent*) override { tapped_(); }
+
+private:
+    std::function<void()> placed_;
+    std::function<void()> tapped_;
+};
+
+// The notice standing in place of the composer of a group the user cannot write to.
+class ReadOnlyNotice final : public QLabel {
+public:
+    explicit ReadOnlyNotice(QWidget* parent = nullptr) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setContentsMargins(16, 14, 16, 14);
+        veradWatchScopes(this, [this] { syncLooks(); });
+        syncLooks();
+    }
+
+private:
+    void syncLooks()
+    {
+        VeradTextStyle style;
+        style.size = 14;
+        style.lineHeight = 20;
+        setFont(veradContextFont(this, style));
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, QColor::fromRgba(VeradThemeScope::tokensOf(this).inkSecondary));
+        setPalette(palette);
+    }
+};
+
+void replaceIn(QVBoxLayout* layout, QWidget* old, QWidget* fresh)
+{
+    if (old) {
+        delete layout->replaceWidget(old, fresh);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    } else {
+        layout->addWidget(fresh);
+    }
+}
+
+} // namespace
+
+void GroupChatPage::buildPage()
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+
+    body_ = new GroupCanvas;
+    body_->setObjectName(QStringLiteral("group-chat-body"));
+    auto* bodyColumn = new QVBoxLayout(body_);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    auto* pinHolder = new QWidget;
+    pinHolder->setObjectName(QStringLiteral("group-task-pin"));
+    auto* pinColumn = new QVBoxLayout(pinHolder);
+    pinColumn->setContentsMargins(0, 0, 0, 0);
+    pinHolder->hide();
+    bodyColumn->addWidget(pinHolder);
+
+    transcriptArea_ = new GroupTranscriptArea([this] { placeOverlays(); }, [this] {
+        if (composer_) composer_->field()->clearFocus();
+    }, nullptr);
+    transcriptArea_->setObjectName(QStringLiteral("group-dismiss-keyboard"));
+    transcript_ = new ChatTranscriptView(context_.clock, [this](int index, QWidget* recycled) { return buildRow(index, recycled); },
+                                         transcriptArea_);
+    transcript_->setObjectName(QStringLiteral("group-transcript"));
+    connect(transcript_, &ChatTranscriptView::dragStarted, this, [this] {
+        if (composer_) composer_->field()->clearFocus();
+    });
+    jump_ = new VeradJumpToLatest(VeradJumpToLatest::labelFor(context_.state.config().language()), [this] {
+        fireAndForget(jumpToLatest(), "the jump to the latest group message");
+    }, transcriptArea_);
+    jump_->setObjectName(QStringLiteral("group-history-latest"));
+    bodyColumn->addWidget(transcriptArea_, 1);
+
+    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [this] {
+        fireAndForget(loadNewerHistory(), "the newer group history");
+    });
+    newerButton_->setObjectName(QStringLiteral("group-history-newer"));
+    newerButton_->hide();
+    bodyColumn->addWidget(newerButton_);
+    replyHolder_ = new QWidget;
+    replyHolder_->setObjectName(QStringLiteral("group-reply"));
+    auto* replyColumn = new QVBoxLayout(replyHolder_);
+    replyColumn->setContentsMargins(14, 6, 14, 0);
+    replyHolder_->hide();
+    bodyColumn->addWidget(replyHolder_);
+
+    readOnly_ = new ReadOnlyNotice;
+    readOnly_->setObjectName(QStringLiteral("group-read-only"));
+    readOnly_->hide();
+    bodyColumn->addWidget(readOnly_);
+
+    auto* safeArea = new ChatViewportSafeArea(body_);
+    column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
+    rebuildHeader();
+}
+
+void GroupChatPage::rebuild()
+{
+    if (!transcript_) return;
+    lastStateView_ = stateView();
+    lastOutboxView_ = outboxView();
+    if (unavailable() && routeIsCurrent() && !closeScheduled_) {
+        closeScheduled_ = true;
+        const QPointer<GroupChatPage> self(this);
+        VeradFrames::afterNextFrame(this, [self] {
+            if (!self) return;
+            self->closeScheduled_ = false;
+            if (self->unavailable()) self->closeConversation();
+        });
+    }
+    rebuildHeader();
+    const bool owns = ownsConversation();
+    const bool locked = context_.state.locked();
+    body_->parentWidget()->parentWidget()->setVisible(owns && !locked);
+    header_->setVisible(owns);
+    if (!owns) return;
+    refreshTranscript();
+    refreshBottom();
+    update();
+}
+
+void GroupChatPage::rebuildHeader()
+{
+    if (!column_) return;
+    AppState& state = context_.state;
+    const ChatGroup current = group();
+    const bool unlocked = !state.locked();
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    const bool isEmbedded = scope && scope->state().embedded;
+    VeradNavigator* navigator = VeradNavigator::of(this);
+    const bool back = isEmbedded ? scope->state().showBack : navigator && navigator->impliesDismissal() && !scope;
+    const bool pushedBack = !isEmbedded && navigator && navigator->canPop() && routeIsCurrent();
+    const double inset = chatPageReadableInset(this, isEmbedded);
+    const int count = unlocked ? memberCount() : 0;
+    const QString title = unlocked ? current.title : v67Text(state, QStringLiteral("groups"));
+    const QString subtitle = count > 0 ? veradChatText(state, QStringLiteral("groupMembers")).replace(QStringLiteral("{count}"), QString::number(count))
+                                       : QString();
+    const auto& makeCall = groupPageNeighbours().groupCallAction;
+    const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && joined() && unlocked
+                      && state.lock().foreground;
+    const QString signature = QStringList{title, subtitle, QString::number(back || pushedBack), QString::number(isEmbedded),
+                                          QString::number(paneForm()), QString::number(inset), QString::number(unlocked),
+                                          QString::number(call), QString::number(int(state.config().language()))}
+                                  .join(QLatin1Char('\x1f'));
+    if (composer_) composer_->setReadableInset(inset);
+    if (signature == headerSignature_ && header_) return;
+    headerSignature_ = signature;
+
+    VeradConversationHeaderOptions options;
+    options.title = title;
+    options.subtitle = subtitle;
+    options.leading = new VeradConversationAvatar(std::nullopt);
+    options.language = state.config().language();
+    options.extraInset = inset;
+    options.pane = paneForm();
+    const QPointer<GroupChatPage> self(this);
+    if (isEmbedded && back) {
+        options.back = [self] {
+            if (!self) return;
+            if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(self)) pane->close();
+        };
+        options.backKey = QStringLiteral("conversation-pane-back");
+    } else if (!isEmbedded && (back || pushedBack)) {
+        options.back = [self] {
+            if (!self) return;
+            if (VeradNavigator* nav = VeradNavigator::of(self)) fireAndForget(nav->maybePop(), "the group page's back");
+        };
+        options.backKey = QStringLiteral("group-chat-back");
+    }
+    options.actions.push_back({VeradGlyph::more, v67Text(state, QStringLiteral("members")),
+                               [self] {
+                                   if (self) fireAndForget(self->openDetails(), "the group details");
+                               },
+                               QStringLiteral("group-chat-details")});
+    callControl_ = call ? makeCall(state, group_.id, nullptr) : nullptr;
+    if (callControl_) options.trailing.push_back(callControl_);
+    auto* header = new VeradConversationHeader(std::move(options));
+    header->setObjectName(QStringLiteral("group-chat-header"));
+    for (VeradRoundButton* button : header->actionButtons())
+        if (button->objectName() == QLatin1String("group-chat-details")) button->setEnabled(unlocked);
+    if (header_) {
+        delete column_->replaceWidget(header_, header);
+        header_->hide();
+        header_->setParent(nullptr);
+        header_->deleteLater();
+    } else {
+        column_->insertWidget(0, header);
+    }
+    header_ = header;
+    if (transcript_) transcript_->setAccessibleName(title);
+}
+
+void GroupChatPage::refreshBottom()
+{
+    AppState& state = context_.state;
+    auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
+    const bool selecting = !selectedIds_.isEmpty();
+    const bool member = joined();
+    const QPointer<GroupChatPage> self(this);
+
+    // The reply preview: the quoted message from the lookups, or the kit's unavailable text.
+    const bool replyShown = replyTargetId_ && !selecting && member;
+    const std::optional<QString> shows = replyShown ? replyTargetId_ : std::nullopt;
+    if (shows != replyBarShows_ || (replyBar_ != nullptr) != replyShown) {
+        replyBarShows_ = shows;
+        if (replyBar_) {
+            replyBar_->hide();
+            replyBar_->setParent(nullptr);
+            replyBar_->deleteLater();
+            replyBar_ = nullptr;
+        }
+        if (replyShown) {
+            const RowCache& cache = rowCache();
+            ReplyPreviewOptions options;
+            if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
+                options.source = formsOf(*found).display;
+                options.author = replyAuthor(&*options.source).value_or(QString());
+            }
+            options.onCancel = [self] {
+                if (self) self->cancelReply();
+            };
+            ReplyPreviewSources sources;
+            sources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
+            replyBar_ = new ReplyPreview(state, std::move(sources), std::move(options));
+            replyBar_->setObjectName(QStringLiteral("group-reply-preview"));
+            replyHolder_->layout()->addWidget(replyBar_);
+        }
+        replyHolder_->setVisible(replyShown);
+    }
+
+    // The composer, the read-only notice or the selection bar.
+    if (selecting) {
+        const int count = int(selectedRows().size());
+        std::function<void()> remove = [self] {
+            if (self) fireAndForget(self->deleteSelected(self->selectedRows()), "the deletion of the selection");
+        };
+        std::function<void()> forward;
+        if (canForwardSelection())
+            forward = [self] {
+                if (self) self->forwardSelection();
+            };
+        if (!selectionBar_) {
+            selectionBar_ = new ChatSelectionBar(state, count, [self] {
+                if (self) self->clearSelection();
+            }, std::move(remove), std::move(forward));
+            selectionBar_->setObjectName(QStringLiteral("group-selection-bar"));
+            bodyColumn->addWidget(selectionBar_);
+        } else {
+            selectionBar_->setSelection(count, std::move(remove), std::move(forward));
+        }
+        selectionBar_->show();
+    } else if (selectionBar_) {
+        selectionBar_->hide();
+        selectionBar_->setParent(nullptr);
+        selectionBar_->deleteLater();
+        selectionBar_ = nullptr;
+    }
+    const bool composing = !selecting && member;
+    if (composing && (!composer_ || composer_->options().largeControls != paneForm()
+                      || (composer_->options().attach != nullptr) != (groupPageNeighbours().groupAttachments && !attachmentBusy_))) {
+        const QString held = composer_ ? composer_->field()->text() : QString();
+        const bool focused = composer_ && composer_->field()->hasFocus();
+        const LocalText t = state.t();
+        VeradComposerOptions composing;
+        composing.barKey = QStringLiteral("group-composer-bar");
+        composing.fieldKey = QStringLiteral("group-message-input");
+        composing.attachKey = QStringLiteral("group-add-attachment");
+        composing.sendKey = QStringLiteral("group-send-button");
+        composing.hint = t.call(QStringLiteral("message"));
+        composing.attachTooltip = t.call(QStringLiteral("attachMedia"));
+        composing.sendTooltip = t.call(QStringLiteral("send"));
+        composing.send = [self] {
+            if (self) self->send();
+        };
+        if (groupPageNeighbours().groupAttachments && !attachmentBusy_)
+            composing.attach = [self] {
+                const auto& attach = groupPageNeighbours().groupAttachments;
+                if (!self || !attach || !self->active() || !self->joined()) return;
+                attach(self, self->context_.state, self->group_.id, [self](bool busy) {
+                    if (!self) return;
+                    self->attachmentBusy_ = busy;
+                    self->refreshBottom();
+                });
+            };
+        composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
+            return limit->formatEditUpdate(before, after);
+        }};
+        composing.readableInset = chatPageReadableInset(this, embedded());
+        composing.largeControls = paneForm();
+        auto* composer = new VeradComposer(std::move(composing));
+        replaceIn(bodyColumn, composer_, composer);
+        composer_ = composer;
+        if (!held.isEmpty()) composer_->field()->setProgramText(held);
+        if (focused) composer_->field()->setFocus(Qt::OtherFocusReason);
+    }
+    if (composer_) composer_->setVisible(composing);
+    if (!selecting && !member) {
+        const ChatGroup current = group();
+        readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))
+                                              : v67Text(state, QStringLiteral("groupUnavailable")));
+    }
+    readOnly_->setVisible(!selecting && !member);
+
+    // The task strip of a member's group.
+    auto* pinHolder = body_->findChild<QWidget*>(QStringLiteral("group-task-pin"));
+    const auto& neighbours = groupPageNeighbours();
+    const bool strip = member && state.signedIn() && state.session().token && neighbours.taskPin;
+    if (strip && !taskPin_) {
+        taskPin_ = neighbours.taskPin(state, group_.id, group().title);
+        if (taskPin_) pinHolder->layout()->addWidget(taskPin_);
+    } else if (!strip && taskPin_) {
+        taskPin_->hide();
+        taskPin_->setParent(nullptr);
+        taskPin_->deleteLater();
+        taskPin_ = nullptr;
+    }
+    if (taskPin_ && neighbours.taskPinMessages) neighbours.taskPinMessages(taskPin_, *window_);
+    pinHolder->setVisible(taskPin_ != nullptr);
+}
+
+void GroupChatPage::refreshTranscript()
+{
+    const RowCache& cache = rowCache();
+    const store::MessageList& rows = cache.rows;
+    entrance_->sync(rows, !awayFromLatest_ && !newerBound_, [this](const ChatMessage& message) { return uiId(message); },
+                    firstWindowLoaded_, windowGeneration_);
+    QStringList keys;
+    keys.reserve(qsizetype(rows.size()) + 1);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << uiId(**it);
+    if (hasEarlier_ && !window_->empty()) keys << kEarlierRow;
+    const double inset = chatPageReadableInset(this, embedded());
+    const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
+    const QRect list = transcriptArea_->rect().adjusted(side, 12, -side, -12);
+    if (transcript_->geometry() != list) transcript_->setGeometry(list);
+    if (keys != transcript_->keys()) {
+        shownRows_ = rows;
+        transcript_->setRows(std::move(keys));
+    } else if (shownRows_ != rows) {
+        shownRows_ = rows;
+        transcript_->refreshRows();
+    }
+    newerButton_->setVisible(newerBound_.has_value());
+    newerButton_->setLoading(loadingNewer_);
+    refreshJump();
+}
+
+void GroupChatPage::refreshJump()
+{
+    const bool offered = !rows().empty() && (awayFromLatest_ || newerBound_.has_value());
+    const int count = entrance_->unseen();
+    const MessageHints* hints = context_.state.features().messageHints;
+    jump_->setUnseen(count, count >= 1 && hints ? hints->messageHintLabel(count) : QString());
+    jump_->setShown(offered);
+}
+
+void GroupChatPage::placeOverlays()
+{
+    const QRect area = transcriptArea_->rect();
+    const QSize size = jump_->sizeHint();
+    const double inset = chatPageReadableInset(this, embedded());
+    const int end = int(std::lround(14 + inset));
+    const int x = layoutDirection() == Qt::RightToLeft ? end : area.width() - end - size.width();
+    jump_->setGeometry(x, area.height() - 12 - size.height(), size.width(), size.height());
+    jump_->raise();
+    if (ownsConversation()) refreshTranscript();
+}
+
+QWidget* GroupChatPage::buildRow(int index, QWidget*)
+{
+    const store::MessageList& rows = rowCache().rows;
+    const int n = int(rows.size());
+    const QPointer<GroupChatPage> self(this);
+    if (index >= n) {
+        auto* earlier = new HistoryPageButton(context_.state.config().language(), false, [self] {
+            if (self) fireAndForget(self->loadEarlierHistory(), "the earlier group history");
+        });
+        earlier->setObjectName(kEarlierRow);
+        earlier->setLoading(loadingEarlier_);
+        return earlier;
+    }
+    ++rowsBuilt_;
+    AppState& state = context_.state;
+    const LocalText t = state.t();
+    const std::size_t position = std::size_t(n - index - 1);
+    const store::MessageRecord& stored = rows[position];
+    const GroupMessageForms& forms = formsOf(stored);
+    const ChatMessage& display = forms.display;
+    const ChatMessage* newer = position + 1 < rows.size() ? &formsOf(rows[position + 1]).display : nullptr;
+    const ChatMessage* older = position > 0 ? &formsOf(rows[position - 1]).display : nullptr;
+    const QString key = uiId(*stored);
+    const QString senderId = display.senderId.value_or(QString());
+    const QString name = memberName(senderId, forms.senderName);
+
+    // The latest-sent mark: the newest own row that is not recalled carries it when sent.
+    std::optional<QString> latestSent;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (!(*it)->fromMe || (*it)->isRecalled()) continue;
+        if ((*it)->status == QLatin1String("sent")) latestSent = (*it)->id;
+        break;
+    }
+
+    const VeradMessageSender sender = [](const ChatMessage& message) { return message.senderId.value_or(QString()); };
+    MessageBubbleInputs bubble(display);
+    bubble.position = veradRunPosition(display, newer, older, sender);
+    if (display.replyToId()) {
+        const RowCache& cache = rowCache();
+        if (const auto found = cache.replies.constFind(*display.replyToId()); found != cache.replies.constEnd()) {
+            bubble.replyTo = formsOf(*found).display;
+            bubble.replyAuthor = replyAuthor(&*bubble.replyTo).value_or(QString());
+        }
+    }
+    bubble.replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
+    bubble.copyLabel = t.call(QStringLiteral("copyMessage"));
+    bubble.recallLabel = t.call(QStringLiteral("recallMessage"));
+    bubble.retryLabel = t.call(QStringLiteral("retry"));
+    const RowActions actions = rowActions(stored);
+    const ChatMessage held = *stored;
+    const QString id = stored->id;
+    const auto startReply = [self, held] {
+        if (self) self->startReply(held);
+    };
+    if (actions.reply) bubble.onReply = startReply;
+    if (actions.forward)
+        bubble.onForward = [self, held] {
+            if (!self) return;
+            self->selectedIds_ = {held.id};
+            self->forwardSelection();
+            self->selectedIds_.clear();
+        };
+    if (actions.select)
+        bubble.onSelect = [self, held] {
+            if (self) self->select(held);
+        };
+    if (actions.recall && stored->canRecall(context_.clock.now()))
+        bubble.onRecall = [self, held] {
+            if (self) fireAndForget(self->recall(held), "the recall of a group message");
+        };
+    if (actions.retry)
+        bubble.onRetry = [self, id] {
+            if (self) self->retry(id);
+        };
+    if (actions.remove)
+        bubble.onDelete = [self, stored] {
+            if (self) fireAndForget(self->deleteSelected({stored}), "the deletion of a group message");
+        };
+    bubble.onOpened = [self] {
+        if (self) self->scheduleExpiry();
+    };
+
+    VeradMessageRowInputs row(display);
+    row.position = bubble.position;
+    row.bubble = new MessageBubble(state, std::move(bubble));
+    row.animate = entrance_->take(key);
+    if (selectedIds_.isEmpty() && actions.reply) row.onSwipeReply = startReply;
+    row.showSentLabel = latestSent == stored->id;
+    if (!stored->fromMe) {
+        row.senderName = name;
+        auto* avatar = new UserAvatar(name, VeradMessageRow::avatarSize);
+        avatar->setObjectName(QStringLiteral("group-message-avatar-") + stored->id);
+        avatar->setAccessibleName(name);
+        row.avatar = avatar;
+        row.author = name;
+    } else {
+        row.author = veradChatText(state, QStringLiteral("replyAuthorYou"));
+    }
+    QWidget* shown = new VeradMessageRow(state, std::move(row));
+    if (QLabel* label = static_cast<VeradMessageRow*>(shown)->senderLabel()) label->setTextFormat(Qt::PlainText);
+    if (!selectedIds_.isEmpty())
+        shown = new MessageSelectionTile(true, selectedIds_.contains(id), [self, held] {
+            if (self) self->select(held);
+        }, shown);
+    auto* anchor = new ChatHistoryAnchor(shown, QStringLiteral("group-history-highlight"));
+    anchor->setObjectName(QStringLiteral("group-row-") + key);
+    anchor->setHighlighted(highlightedId_ == id);
+    return anchor;
+}
+
+void GroupChatPage::paintEvent(QPaintEvent*)
+{
+    if (!ownsConversation()) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgba(VeradThemeScope::tokensOf(this).canvas));
+}
+
+} // namespace kavo

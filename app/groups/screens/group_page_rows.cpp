@@ -1,0 +1,170 @@
+// The group page's rows: the window merged with the group's queued sends in conversation order, the reply
+// and index lookups, the row cache and the two fingerprints that decide whether anything shown changed,
+// and the names of senders and reply authors.
+#include "groups/screens/group_pages.h"
+
+#include "appearance/verad_chat_text.h"
+#include "base/json.h"
+#include "conversation/message_reply.h"
+#include "groups/groups.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/outbox_entry.h"
+#include "messaging/send_operations.h"
+#include "net/linked_device_claims.h"
+#include "session/app_state.h"
+#include "texts/local_text.h"
+
+#include <algorithm>
+
+namespace kavo {
+namespace {
+
+// The pending row of a queued send, made as a stored message whose body is group data.
+store::MessageRecord pendingRow(const OutboxEntry& entry, const QString& conversationId, const QString& userId)
+{
+    Json data = Json::object();
+    bool readOnce = false;
+    MessageKind kind = MessageKind::text;
+    std::optional<QString> preview;
+    if (entry.text) {
+        data["body"] = entry.text->body.toStdString();
+        if (entry.text->replyToId) data["reply_to"] = entry.text->replyToId->toStdString();
+        data["sender_id"] = userId.toStdString();
+        readOnce = entry.text->burnAfterRead;
+    } else if (entry.media) {
+        data["body"] = "";
+        data["sender_id"] = userId.toStdString();
+        data["message_id"] = entry.media->clientMessageId.toStdString();
+        readOnce = entry.media->burnAfterRead;
+        kind = entry.media->kind;
+        preview = entry.media->shown.value_or(entry.media->source);
+    }
+    ChatMessage row(entry.key(), conversationId, true, dumpJson(data), entry.createdAt,
+                    entry.failed ? QStringLiteral("failed") : QStringLiteral("sending"), readOnce);
+    row.kind = kind;
+    row.mediaPreviewPath = preview;
+    row.editVersion = 0;
+    return std::make_shared<const ChatMessage>(std::move(row));
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+std::vector<QString> GroupChatPage::stateView() const
+{
+    const AppState& state = context_.state;
+    std::vector<QString> view;
+    view.push_back(flag(ownsConversation()));
+    view.push_back(state.session().user ? state.session().user->id : QString());
+    view.push_back(state.session().token.value_or(QString()));
+    view.push_back(flag(!state.locked()));
+    view.push_back(flag(state.lock().foreground));
+    view.push_back(flag(state.lock().appLockEnabled));
+    view.push_back(flag(unavailable()));
+    view.push_back(dumpJson(group().toJson()));
+    view.push_back(QString::number(int(state.config().language())));
+    view.push_back(flag(state.appearance().accountNamesVisible));
+    view.push_back(flag(LinkedDeviceClaims::of(state.session().token).has_value()));
+    for (const Contact& contact : state.contacts().contacts) view.push_back(contact.id + u'\x1f' + contact.username);
+    view.push_back(state.appearance().chatFontFamily + u'\x1f' + QString::number(state.appearance().chatFontScale));
+    view.push_back(state.appearance().bubbleTheme + u'\x1f' + state.appearance().conversationBubbleThemes.value(conversationId()));
+    return view;
+}
+
+std::vector<QString> GroupChatPage::outboxView() const
+{
+    std::vector<QString> view;
+    for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries()) {
+        const MediaSendOperation* media = entry->media.get();
+        view.push_back(QStringList{QString::number(quintptr(entry.get())), flag(entry->failed),
+                                   QString::number(quintptr(media)),
+                                   media ? media->shown.value_or(media->source) : QString(),
+                                   media ? QString::number(int(media->kind)) : QString(),
+                                   flag(entry->text ? entry->text->burnAfterRead : media && media->burnAfterRead)}
+                           .join(u'\x1f'));
+    }
+    return view;
+}
+
+const GroupChatPage::RowCache& GroupChatPage::rowCache() const
+{
+    const QString userId = context_.state.session().user ? context_.state.session().user->id : QString();
+    std::vector<QString> outbox = outboxView();
+    if (rowCache_ && rowCache_->window == window_ && rowCache_->replyTargets == replyTargets_ && rowCache_->userId == userId
+        && rowCache_->uiIds == uiIds_.size() && rowCache_->outboxView == outbox)
+        return *rowCache_;
+    RowCache cache;
+    cache.window = window_;
+    cache.replyTargets = replyTargets_;
+    cache.userId = userId;
+    cache.uiIds = uiIds_.size();
+    cache.outboxView = std::move(outbox);
+    cache.rows = *window_;
+    for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
+        cache.rows.push_back(pendingRow(*entry, conversationId(), userId));
+    std::stable_sort(cache.rows.begin(), cache.rows.end(), [](const store::MessageRecord& a, const store::MessageRecord& b) {
+        return compareChatMessageOrder(*a, *b) < 0;
+    });
+    // A window message wins over a loaded reply target of the same group message.
+    for (const auto& [id, message] : *replyTargets_) cache.replies.insert(replyMessageId(*message), message);
+    for (const store::MessageRecord& message : *window_) cache.replies.insert(replyMessageId(*message), message);
+    const int n = int(cache.rows.size());
+    for (int k = 0; k < n; ++k) cache.index.insert(uiId(*cache.rows[std::size_t(k)]), n - k - 1);
+    // The forms of records that left memory go with them.
+    for (auto it = forms_.begin(); it != forms_.end();) it = it->second.first.expired() ? forms_.erase(it) : std::next(it);
+    rowCache_ = std::move(cache);
+    return *rowCache_;
+}
+
+const store::MessageList& GroupChatPage::rows() const
+{
+    return rowCache().rows;
+}
+
+std::optional<int> GroupChatPage::rowIndexOf(const QString& key) const
+{
+    const RowCache& cache = rowCache();
+    const auto found = cache.index.constFind(key);
+    return found == cache.index.constEnd() ? std::nullopt : std::optional<int>(*found);
+}
+
+QString GroupChatPage::memberName(const QString& senderId, const QString& senderName) const
+{
+    const AppState& state = context_.state;
+    if (!state.appearance().accountNamesVisible) return state.t().call(QStringLiteral("hiddenAccountId"));
+    for (const FrozenJson& member : group().members) {
+        const Json& json = *member;
+        if (memberId(json) != senderId || senderId.isEmpty()) continue;
+        const auto text = [&](const char* key) {
+            const Json* value = jsonMember(json, key);
+            return value ? jsonString(*value).value_or(QString()) : QString();
+        };
+        if (const QString name = text("display_name"); !name.isEmpty()) return name;
+        if (const QString name = text("username"); !name.isEmpty()) return name;
+        break;
+    }
+    return senderName;
+}
+
+std::optional<QString> GroupChatPage::replyAuthor(const ChatMessage* display) const
+{
+    if (!display) return std::nullopt;
+    if (display->fromMe) return veradChatText(context_.state, QStringLiteral("replyAuthorYou"));
+    return memberName(display->senderId.value_or(QString()));
+}
+
+int GroupChatPage::memberCount() const
+{
+    int count = 0;
+    for (const FrozenJson& member : group().members) {
+        const Json* status = jsonMember(*member, "status");
+        if (!status || jsonString(*status) == QStringLiteral("active")) ++count;
+    }
+    return count;
+}
+
+} // namespace kavo

@@ -1,0 +1,556 @@
+// The group page's spine: whom it belongs to and when it may act, the derived forms of stored messages,
+// the window reload with its reply targets and read pass, read-once expiry, and its reactions to the
+// state, the outbox, the pane and the app's lifecycle.
+#include "groups/screens/group_pages.h"
+
+#include "base/async.h"
+#include "base/json.h"
+#include "conversation/chat_composer.h"
+#include "conversation/chat_history_window.h"
+#include "conversation/chat_screen_services.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/message_reply.h"
+#include "conversation/verad_entrance_tracker.h"
+#include "groups/groups.h"
+#include "home/home_conversation_pane.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/outbox_entry.h"
+#include "messaging/send_operations.h"
+#include "session/app_state.h"
+#include "store/history_select.h"
+#include "verad/verad_frame_wait.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_scope.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace kavo {
+
+GroupMessageForms groupMessageForms(const ChatMessage& stored)
+{
+    Json data = Json::object();
+    try {
+        data = groupMessageData(stored);
+    } catch (const std::exception&) {
+        // A body that is no group data shows as an empty message of no one; the row still stands.
+    }
+    const auto text = [&](const char* key) -> std::optional<QString> {
+        const Json* value = jsonMember(data, key);
+        return value ? jsonString(*value) : std::nullopt;
+    };
+    ChatMessage display(stored.id, stored.peerId, stored.fromMe, text("body").value_or(QString()), stored.createdAt,
+                        stored.status, stored.burnAfterRead, text("reply_to"));
+    display.senderId = text("sender_id");
+    display.kind = stored.kind;
+    display.media = stored.media;
+    display.mediaPreviewPath = stored.mediaPreviewPath;
+    return {std::move(display), text("sender_name").value_or(QString()), text("message_id").value_or(QString())};
+}
+
+GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices services, ChatGroup group, bool callAction,
+                             QWidget* parent)
+    : QWidget(parent), context_(context), services_(std::move(services)), group_(std::move(group)), callAction_(callAction),
+      window_(std::make_shared<const store::MessageList>()),
+      replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
+      expiryTimer_(context.clock), historyLoading_(new ChatLoadingFlag(this)),
+      entrance_(std::make_unique<VeradEntranceTracker>()),
+      textLimit_(std::make_unique<ChatTextLimitFormatter>(true, [this] { textLimitReached(); }))
+{
+    setObjectName(QStringLiteral("group-chat-") + group_.id);
+    AppState& state = context_.state;
+    if (state.signedIn()) conversationAccount_ = std::make_pair(state.session().user->id, state.sessionGeneration().current());
+    buildPage();
+
+    const QPointer<GroupChatPage> self(this);
+    state.addLifecycleListener([self](AppLifecycleState lifecycle) {
+        if (self) self->lifecycleChanged(int(lifecycle));
+    });
+    state.whenChanged(allStateSlices, this, [this] { changed(); });
+    if (GroupState* groups = this->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
+    if (ChatOutbox* outbox = services_.chat->outbox) {
+        connect(outbox, &ChatOutbox::changed, this, [this] { outboxChanged(); });
+        connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
+    }
+    connect(transcript_, &ChatTranscriptView::offsetChanged, this, [this](double offset) {
+        historyScrolled(offset);
+        handleAwayScroll(offset);
+    });
+    veradWatchScopes(this, [this] { visibilityChanged(); });
+    connect(&context_.navigator, &VeradNavigator::routesChanged, this, [this] { visibilityChanged(); });
+    rebuild();
+    VeradFrames::afterNextFrame(this, [self] {
+        if (self) self->requestLoad();
+    });
+}
+
+GroupChatPage::~GroupChatPage()
+{
+    expiryTimer_.stop();
+    highlightTimer_.stop();
+    if (services_.chat->outbox) disconnect(services_.chat->outbox, nullptr, this, nullptr);
+}
+
+// ---- tests ---------------------------------------------------------------------------------------------------
+
+GroupState* GroupChatPage::groups() const
+{
+    return services_.groups.lock().get();
+}
+
+ChatGroup GroupChatPage::group() const
+{
+    if (const GroupState* groups = this->groups())
+        if (const ChatGroup* listed = groups->slice().find(group_.id)) return *listed;
+    return group_;
+}
+
+bool GroupChatPage::ownsConversation() const
+{
+    const AppState& state = context_.state;
+    if (state.disposed() || !state.signedIn() || !state.session().token || !conversationAccount_) return false;
+    return state.session().user->id == conversationAccount_->first
+           && state.sessionGeneration().current() == conversationAccount_->second;
+}
+
+bool GroupChatPage::routeIsCurrent() const
+{
+    // A page pushed above the one holding this page covers it; outside any page of the navigator (a test,
+    // a tool) it counts as current.
+    QWidget* top = context_.navigator.currentPage();
+    if (!top) return true;
+    for (const QWidget* level = this; level; level = level->parentWidget())
+        if (level == top) return true;
+    for (const QWidget* level = this; level; level = level->parentWidget())
+        if (level->parentWidget() == &context_.navigator) return false;
+    return true;
+}
+
+bool GroupChatPage::paneVisible() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return !scope || scope->state().visible;
+}
+
+bool GroupChatPage::embedded() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return scope && scope->state().embedded;
+}
+
+bool GroupChatPage::paneForm() const
+{
+    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
+    return scope && scope->state().embedded && !scope->state().showBack;
+}
+
+bool GroupChatPage::active() const
+{
+    const AppState& state = context_.state;
+    return ownsConversation() && !state.locked() && state.lock().foreground && routeIsCurrent() && paneVisible();
+}
+
+bool GroupChatPage::joined() const
+{
+    const GroupState* groups = this->groups();
+    const ChatGroup* listed = groups ? groups->slice().find(group_.id) : nullptr;
+    return listed && listed->active();
+}
+
+bool GroupChatPage::unavailable() const
+{
+    const GroupState* groups = this->groups();
+    return groups && groups->isGroupUnavailable(group_.id);
+}
+
+std::optional<Timestamp> GroupChatPage::expiryDeadline(const ChatMessage& message) const
+{
+    if (!message.burnAfterRead || message.isRecalled()) return std::nullopt;
+    if (const auto& deadlineFor = services_.chat->readDeleteDeadlineFor)
+        if (std::optional<Timestamp> stored = deadlineFor(message.id)) return stored;
+    return message.createdAt.plusMicros(readOnceFallbackMicros);
+}
+
+const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& message) const
+{
+    auto found = forms_.find(message.get());
+    // A freed record's address may come back for another: the weak reference tells them apart.
+    if (found != forms_.end() && found->second.first.lock() == message) return found->second.second;
+    if (found != forms_.end()) forms_.erase(found);
+    return forms_.emplace(message.get(), std::make_pair(std::weak_ptr<const ChatMessage>(message), groupMessageForms(*message)))
+        .first->second.second;
+}
+
+QString GroupChatPage::uiId(const ChatMessage& message) const
+{
+    return uiIds_.value(message.id, message.id);
+}
+
+std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
+{
+    ChatOutbox* outbox = services_.chat->outbox;
+    return outbox ? outbox->entriesFor(conversationId()) : std::vector<std::shared_ptr<OutboxEntry>>{};
+}
+
+bool GroupChatPage::expiryArmed() const
+{
+    return expiryTimer_.isActive();
+}
+
+int GroupChatPage::unseen() const
+{
+    return entrance_->unseen();
+}
+
+GroupChatPage::Capture GroupChatPage::capture() const
+{
+    const AppState& state = context_.state;
+    return {state.lockGeneration().current(), state.sessionGeneration().current(), state.session().token, visibilityEpoch_};
+}
+
+bool GroupChatPage::current(const Capture& captured) const
+{
+    return active() && capture() == captured;
+}
+
+bool GroupChatPage::atNewestEnd() const
+{
+    return !transcript_ || !transcript_->hasScrollPosition() || transcript_->offset() <= awayDistance;
+}
+
+std::uint64_t GroupChatPage::historyVersion() const
+{
+    return services_.chat->historyVersion ? services_.chat->historyVersion() : 0;
+}
+
+QCoro::Task<store::MessageWindow> GroupChatPage::queryStore(store::ChatHistoryQuery query, store::MessageWindow known)
+{
+    const auto& search = services_.chat->searchHistory;
+    if (!search) co_return std::make_shared<const store::MessageList>();
+    QCoro::Task<store::MessageWindow> loading = search(conversationId(), std::move(query), std::move(known));
+    store::MessageWindow window = co_await std::move(loading);
+    co_return window ? window : std::make_shared<const store::MessageList>();
+}
+
+void GroupChatPage::setWindow(store::MessageWindow window)
+{
+    window_ = window ? std::move(window) : std::make_shared<const store::MessageList>();
+}
+
+void GroupChatPage::setReplyTargets(std::map<QString, store::MessageRecord> targets)
+{
+    replyTargets_ = std::make_shared<const std::map<QString, store::MessageRecord>>(std::move(targets));
+}
+
+void GroupChatPage::setLoadingFlag(bool loading)
+{
+    historyLoading_->setValue(loading);
+}
+
+// ---- the reload ----------------------------------------------------------------------------------------------
+
+void GroupChatPage::requestLoad()
+{
+    fireAndForget(load(), "the group window's reload");
+}
+
+QCoro::Task<void> GroupChatPage::load()
+{
+    if (!active()) co_return;
+    if (loadInFlight()) {
+        reloadPending_ = true;
+        co_return;
+    }
+    if (loadedVersion_ == std::int64_t(historyVersion()) && !countdownsPending_ && !expiredHidden_) {
+        scheduleExpiry();
+        co_return;
+    }
+    const QPointer<GroupChatPage> self(this);
+    loading_ = true;
+    setLoadingFlag(true);
+    try {
+        QCoro::Task<void> running = runLoad();
+        co_await std::move(running);
+    } catch (const std::exception& failure) {
+        // Dropped: the flags clear and only a pending reload runs.
+        qWarning("Kavos: the group window's reload failed: %s", failure.what());
+    }
+    if (!self) co_return;
+    loading_ = false;
+    setLoadingFlag(false);
+    scheduleExpiry();
+    if (reloadPending_) {
+        reloadPending_ = false;
+        requestLoad();
+    }
+}
+
+QCoro::Task<void> GroupChatPage::runLoad()
+{
+    const QPointer<GroupChatPage> self(this);
+    const Capture captured = capture();
+    const std::uint64_t generation = windowGeneration_;
+    const bool viewAtNewest = atNewestEnd();
+    const auto currentRead = [self, captured] { return self && self->current(captured); };
+    const auto currentWindow = [self, captured, generation] {
+        return self && self->current(captured) && self->windowGeneration_ == generation;
+    };
+    if (const auto& purge = services_.chat->purgeExpiredReadDeleteMessages) {
+        QCoro::Task<void> purging = purge();
+        co_await std::move(purging);
+        if (!currentWindow()) co_return;
+    }
+    expiredHidden_ = false;
+    const std::uint64_t version = historyVersion();
+
+    const store::MessageWindow old = window_;
+    const bool wasEmpty = old->empty();
+    store::ChatHistoryQuery windowQuery;
+    if (wasEmpty) {
+        windowQuery.fromEnd = true;
+        windowQuery.limit = windowSize;
+    } else {
+        windowQuery.after = store::ChatHistoryCursor::message(*old->front());
+        windowQuery.afterInclusive = true;
+        if (newerBound_) {
+            windowQuery.before = newerBound_;
+            windowQuery.beforeInclusive = true;
+        }
+    }
+    QCoro::Task<store::MessageWindow> reading = queryStore(windowQuery, wasEmpty ? store::MessageWindow() : old);
+    const store::MessageWindow loaded = co_await std::move(reading);
+    if (!currentWindow()) co_return;
+
+    // Reply targets outside the window, asked by id under both of the ids a group message is stored by.
+    QSet<QString> inWindow;
+    for (const store::MessageRecord& message : *loaded) inWindow.insert(replyMessageId(*message));
+    QStringList wanted;
+    QSet<QString> wantedSet;
+    const auto want = [&](const std::optional<QString>& id) {
+        if (!id || id->isEmpty() || inWindow.contains(*id) || wantedSet.contains(*id)) return;
+        wantedSet.insert(*id);
+        wanted << *id;
+    };
+    for (const store::MessageRecord& message : *loaded) want(formsOf(message).display.replyToId());
+    want(replyTargetId_);
+    const QString userId = context_.state.session().user ? context_.state.session().user->id : QString();
+    QStringList ids;
+    for (const QString& id : wanted) ids << id << id + u':' + userId;
+    std::map<QString, store::MessageRecord> targets;
+    store::MessageWindow known = std::make_shared<const store::MessageList>([&] {
+        store::MessageList list;
+        for (const auto& [id, message] : *replyTargets_) list.push_back(message);
+        return list;
+    }());
+    for (qsizetype start = 0; start < ids.size(); start += store::ChatHistoryQuery::maxIds) {
+        store::ChatHistoryQuery byIds;
+        byIds.ids = ids.mid(start, store::ChatHistoryQuery::maxIds);
+        QCoro::Task<store::MessageWindow> batch = queryStore(std::move(byIds), known);
+        const store::MessageWindow found = co_await std::move(batch);
+        if (!currentWindow()) co_return;
+        for (const store::MessageRecord& message : *found)
+            if (wantedSet.contains(replyMessageId(*message)) && message->peerId == conversationId() && !message->isRecalled())
+                targets[message->id] = message;
+    }
+
+    const bool newestChanged = (old->empty() ? QString() : old->back()->id) != (loaded->empty() ? QString() : loaded->back()->id);
+    if (wasEmpty) hasEarlier_ = int(loaded->size()) >= windowSize;
+    loadedVersion_ = std::int64_t(version);
+    countdownsPending_ = true;
+    QHash<QString, QString> pendingKeys;
+    for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
+        if (const std::shared_ptr<SendOperation> operation = entry->operation())
+            pendingKeys.insert(operation->clientMessageId, entry->key());
+    for (const store::MessageRecord& message : *loaded)
+        if (message->fromMe)
+            if (const QString key = pendingKeys.value(formsOf(message).messageId); !key.isEmpty()) uiIds_.insert(message->id, key);
+    setWindow(loaded);
+    if (targets.size() != replyTargets_->size()
+        || !std::equal(targets.begin(), targets.end(), replyTargets_->begin(),
+                       [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+        setReplyTargets(std::move(targets));
+    hideExpiredMessages(context_.clock.now());
+    firstWindowLoaded_ = true;
+    rebuild();
+
+    QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
+    co_await std::move(frame);
+    if (!currentWindow()) co_return;
+    if (const auto& countdowns = services_.chat->startReadDeleteCountdowns) {
+        QCoro::Task<void> starting = countdowns(*window_, currentWindow);
+        co_await std::move(starting);
+        if (!currentWindow()) co_return;
+    }
+    countdownsPending_ = false;
+    if (wasEmpty)
+        if (const auto& reconcile = services_.chat->reconcileReadMessageNotifications) {
+            QCoro::Task<void> reconciling = reconcile(*window_);
+            co_await std::move(reconciling);
+            if (!currentRead()) co_return;
+        }
+    if (historyVersion() != version) reloadPending_ = true;
+    if (newestChanged && viewAtNewest)
+        VeradFrames::afterNextFrame(this, [self] {
+            if (self && self->active() && self->transcript_->hasScrollPosition()) self->transcript_->jumpTo(0);
+        });
+}
+
+// ---- read-once -----------------------------------------------------------------------------------------------
+
+void GroupChatPage::scheduleExpiry()
+{
+    std::optional<Timestamp> candidate;
+    if (active()) {
+        const Timestamp now = context_.clock.now();
+        const Timestamp nudge = now.plusMicros(1'000'000);
+        if (countdownsPending_ || (expiredHidden_ && !loading_)) candidate = nudge;
+        for (const store::MessageRecord& message : *window_)
+            if (const std::optional<Timestamp> deadline = expiryDeadline(*message); deadline && (!candidate || *deadline < *candidate))
+                candidate = deadline;
+    }
+    if (candidate == expiryAt_ && (expiryTimer_.isActive() || !candidate)) return;
+    expiryTimer_.stop();
+    expiryAt_ = candidate;
+    if (!candidate) return;
+    const std::int64_t wait = std::max<std::int64_t>(0, candidate->micros() - context_.clock.now().micros());
+    expiryTimer_.start(std::chrono::microseconds(wait), [this] { expiryFired(); });
+}
+
+void GroupChatPage::expiryFired()
+{
+    expiryAt_.reset();
+    if (!active()) return;
+    hideExpiredMessages(context_.clock.now());
+    rebuild();
+    loadedVersion_ = -1;
+    requestLoad();
+}
+
+void GroupChatPage::hideExpiredMessages(Timestamp now)
+{
+    QSet<QString> expired;
+    for (const store::MessageRecord& message : *window_)
+        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+            expired.insert(message->id);
+    bool targetsExpired = false;
+    for (const auto& [id, message] : *replyTargets_)
+        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+            targetsExpired = true;
+    if (expired.isEmpty() && !targetsExpired) return;
+    expiredHidden_ = true;
+    if (!expired.isEmpty()) {
+        store::MessageList kept;
+        for (const store::MessageRecord& message : *window_)
+            if (!expired.contains(message->id)) kept.push_back(message);
+        setWindow(std::make_shared<const store::MessageList>(std::move(kept)));
+    }
+    if (targetsExpired) {
+        std::map<QString, store::MessageRecord> kept;
+        for (const auto& [id, message] : *replyTargets_) {
+            const auto deadline = expiryDeadline(*message);
+            if (!deadline || !readDeleteDeadlineHasExpired(*deadline, now)) kept.emplace(id, message);
+        }
+        setReplyTargets(std::move(kept));
+    }
+    for (const QString& id : expired) {
+        selectedIds_.remove(id);
+        if (highlightedId_ == id) highlightedId_.reset();
+    }
+    if (replyTargetId_)
+        for (const QString& id : expired)
+            if (id.section(u':', 0, 0) == *replyTargetId_) {
+                replyTargetId_.reset();
+                break;
+            }
+}
+
+// ---- reactions -----------------------------------------------------------------------------------------------
+
+void GroupChatPage::changed()
+{
+    if (context_.state.disposed()) return;
+    const bool owns = ownsConversation();
+    bool replaced = false;
+    if (!owns && (!window_->empty() || firstWindowLoaded_ || !uiIds_.isEmpty())) {
+        setWindow({});
+        setReplyTargets({});
+        uiIds_.clear();
+        ++windowGeneration_;
+        if (composer_) composer_->field()->setProgramText(QString());
+        loadedVersion_ = -1;
+        countdownsPending_ = true;
+        firstWindowLoaded_ = false;
+        replaced = true;
+    }
+    if (active()) {
+        const store::MessageWindow before = window_;
+        hideExpiredMessages(context_.clock.now());
+        replaced = replaced || before != window_;
+    }
+    if (!owns || replaced || stateView() != lastStateView_) rebuild();
+    scheduleExpiry();
+    if (active() && (std::int64_t(historyVersion()) != loadedVersion_ || expiredHidden_)) requestLoad();
+}
+
+void GroupChatPage::outboxChanged()
+{
+    if (outboxView() != lastOutboxView_) rebuild();
+}
+
+void GroupChatPage::outboxEvent(const OutboxEvent& event)
+{
+    if (event.peerId != conversationId()) return;
+    if (const OutboxSent* sent = event.sent()) {
+        uiIds_.insert(sent->message.id, event.key);
+        if (!sent->message.isRecalled()) {
+            const store::MessageList one{std::make_shared<const ChatMessage>(sent->message)};
+            setWindow(store::mergeChatHistory(*window_, one));
+        }
+        hideExpiredMessages(context_.clock.now());
+        rebuild();
+        loadedVersion_ = -1;
+        requestLoad();
+        return;
+    }
+    showRefusedSend(event);
+}
+
+void GroupChatPage::visibilityChanged()
+{
+    if (context_.state.disposed()) return;
+    const bool visible = routeIsCurrent() && paneVisible();
+    if (lastVisible_ && *lastVisible_ != visible) ++visibilityEpoch_;
+    lastVisible_ = visible;
+    if (visible && active()) hideExpiredMessages(context_.clock.now());
+    rebuildHeader();
+    scheduleExpiry();
+    if (visible) {
+        const QPointer<GroupChatPage> self(this);
+        VeradFrames::afterNextFrame(this, [self] {
+            if (self && self->active()) self->requestLoad();
+        });
+    }
+}
+
+void GroupChatPage::lifecycleChanged(int lifecycle)
+{
+    if (AppLifecycleState(lifecycle) != AppLifecycleState::resumed) {
+        ++visibilityEpoch_;
+        expiryTimer_.stop();
+        expiryAt_.reset();
+        return;
+    }
+    loadedVersion_ = -1;
+    requestLoad();
+}
+
+void GroupChatPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuildHeader();
+}
+
+} // namespace kavo

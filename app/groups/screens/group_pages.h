@@ -1,0 +1,314 @@
+// The conversation page of one group: a window of the group conversation's stored history kept current
+// with the store, the outbox and the state, with every message carrying its sender; the header with the
+// group's title and member count, the transcript with the group's queued sends, the paging rows and the
+// jump button, and below them the composer, the notice of a group that cannot be written to, or the
+// selection bar. It follows the group: read-only when archived, closed once the user is no longer in it.
+// It reads where it stands (pushed, in the home's pane, with or without a back) from the
+// ConversationPaneScope above it.
+#pragma once
+
+#include "base/clock.h"
+#include "base/timestamp.h"
+#include "groups/chat_group.h"
+#include "model/chat_message.h"
+#include "session/screen_context.h"
+#include "store/history_query.h"
+#include "store/message_window.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QVBoxLayout;
+class QLabel;
+
+namespace kavo {
+
+class ChatLoadingFlag;
+class ChatSelectionBar;
+class ChatTextLimitFormatter;
+class ChatTranscriptView;
+class GroupState;
+class HistoryPageButton;
+class PersonalizedEmojiPanel;
+class ReplyPreview;
+class TextSendOperation;
+class VeradComposer;
+class VeradConversationHeader;
+class VeradEntranceTracker;
+class VeradJumpToLatest;
+struct ChatScreenServices;
+struct OutboxEntry;
+struct OutboxEvent;
+
+// What the group page works through: the conversation services of every conversation page (the store's
+// history, the read state, the outbox, forwarding) and the group state.
+struct GroupPageServices {
+    std::shared_ptr<const ChatScreenServices> chat;
+    std::weak_ptr<GroupState> groups;
+};
+
+// The derived forms of one stored message: the display message the bubbles, forwarding and replies see
+// (the stored message with the group data's body, sender and reply target; no edit time or version), and
+// the data's "sender_name" and "message_id".
+struct GroupMessageForms {
+    ChatMessage display;
+    QString senderName;
+    QString messageId;
+};
+[[nodiscard]] GroupMessageForms groupMessageForms(const ChatMessage& stored);
+
+class GroupChatPage final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int windowSize = 80;
+    // The view counts as at the newest end within this offset.
+    static constexpr double awayDistance = 96;
+    // Nearer than this to the oldest end, scrolling pages earlier history in.
+    static constexpr double earlierDistance = 256;
+    static constexpr std::chrono::seconds highlightDuration{2};
+    static constexpr std::chrono::seconds limitNoticeSpacing{4};
+    // Without a stored deadline a read-once message lasts this long after its creation.
+    static constexpr std::int64_t readOnceFallbackMicros = 86'400'000'000;
+
+    // callAction: the opener offers the group video control.
+    GroupChatPage(const ScreenContext& context, GroupPageServices services, ChatGroup group, bool callAction = false,
+                  QWidget* parent = nullptr);
+    ~GroupChatPage() override;
+
+    // The group as the state lists it now, else the one the page was opened with.
+    [[nodiscard]] ChatGroup group() const;
+    [[nodiscard]] QString conversationId() const { return group_.peerId(); }
+
+    // The tests every operation asks.
+    [[nodiscard]] bool ownsConversation() const;
+    [[nodiscard]] bool active() const;
+    [[nodiscard]] bool joined() const;
+    [[nodiscard]] bool unavailable() const;
+    [[nodiscard]] std::optional<Timestamp> expiryDeadline(const ChatMessage& message) const;
+    [[nodiscard]] const GroupMessageForms& formsOf(const store::MessageRecord& message) const;
+    [[nodiscard]] QString uiId(const ChatMessage& message) const;
+    [[nodiscard]] std::vector<std::shared_ptr<OutboxEntry>> outboxEntries() const;
+
+    // The window and what is derived from it.
+    [[nodiscard]] const store::MessageWindow& window() const { return window_; }
+    [[nodiscard]] const std::map<QString, store::MessageRecord>& replyTargets() const { return *replyTargets_; }
+    [[nodiscard]] bool hasEarlier() const { return hasEarlier_; }
+    [[nodiscard]] const std::optional<store::ChatHistoryCursor>& newerBound() const { return newerBound_; }
+    [[nodiscard]] bool firstWindowLoaded() const { return firstWindowLoaded_; }
+    [[nodiscard]] bool loading() const { return loading_; }
+    [[nodiscard]] bool loadInFlight() const { return loading_ || loadingEarlier_ || loadingNewer_ || loadingAround_; }
+    [[nodiscard]] bool loadingEarlier() const { return loadingEarlier_; }
+    [[nodiscard]] bool loadingNewer() const { return loadingNewer_; }
+    [[nodiscard]] std::uint64_t windowGeneration() const { return windowGeneration_; }
+    [[nodiscard]] bool expiryArmed() const;
+    [[nodiscard]] std::optional<Timestamp> expiryAt() const { return expiryAt_; }
+    [[nodiscard]] const std::optional<QString>& highlighted() const { return highlightedId_; }
+    [[nodiscard]] bool awayFromLatest() const { return awayFromLatest_; }
+    [[nodiscard]] int unseen() const;
+    // The rows of the last build, in conversation order, and how many rows the transcript has built.
+    [[nodiscard]] const store::MessageList& rows() const;
+    [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
+    [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
+    // The name shown for a sender, and the author a reply quote names.
+    [[nodiscard]] QString memberName(const QString& senderId, const QString& senderName = {}) const;
+    [[nodiscard]] std::optional<QString> replyAuthor(const ChatMessage* display) const;
+    [[nodiscard]] int memberCount() const;
+
+    // History (11.120 and 11.123).
+    QCoro::Task<void> load();
+    QCoro::Task<void> loadEarlierHistory();
+    QCoro::Task<void> loadNewerHistory();
+    QCoro::Task<void> revealHistory(QString messageId);
+    QCoro::Task<void> loadFirstHistory();
+    QCoro::Task<void> jumpToLatest();
+    QCoro::Task<void> loadLatestHistory();
+    void hideExpiredMessages(Timestamp now);
+    void scheduleExpiry();
+
+    // Sending and the message actions.
+    void send();
+    void textLimitReached();
+    void startReply(const ChatMessage& stored);
+    void cancelReply();
+    void select(const ChatMessage& stored);
+    void clearSelection();
+    [[nodiscard]] const QSet<QString>& selection() const { return selectedIds_; }
+    [[nodiscard]] store::MessageList selectedRows() const;
+    [[nodiscard]] bool canForwardSelection() const;
+    void forwardSelection();
+    QCoro::Task<void> deleteSelected(store::MessageList messages);
+    QCoro::Task<void> recall(ChatMessage stored);
+    void retry(const QString& rowId);
+    [[nodiscard]] const std::optional<QString>& replyTargetId() const { return replyTargetId_; }
+    // The actions a row's bubble is given, by the row's stored message.
+    struct RowActions {
+        bool reply = false;
+        bool forward = false;
+        bool select = false;
+        bool recall = false;
+        bool retry = false;
+        bool remove = false;
+    };
+    [[nodiscard]] RowActions rowActions(const store::MessageRecord& stored) const;
+
+    // The details page, then what was chosen there.
+    QCoro::Task<void> openDetails();
+    void closeConversation();
+
+    // The notices shown so far (each also stands at the bottom of the page for a while).
+    [[nodiscard]] const QStringList& notices() const { return notices_; }
+    void showNotice(const QString& text);
+
+    [[nodiscard]] VeradConversationHeader* header() const { return header_; }
+    [[nodiscard]] ChatTranscriptView* transcript() const { return transcript_; }
+    [[nodiscard]] VeradComposer* composer() const { return composer_; }
+    [[nodiscard]] VeradJumpToLatest* jumpButton() const { return jump_; }
+    [[nodiscard]] HistoryPageButton* newerButton() const { return newerButton_; }
+    [[nodiscard]] ChatSelectionBar* selectionBar() const { return selectionBar_; }
+    [[nodiscard]] ReplyPreview* replyBar() const { return replyBar_; }
+    [[nodiscard]] QLabel* readOnlyNotice() const { return readOnly_; }
+    [[nodiscard]] QWidget* body() const { return body_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Capture {
+        std::uint64_t lockGeneration = 0;
+        std::uint64_t sessionGeneration = 0;
+        std::optional<QString> token;
+        std::uint64_t visibilityEpoch = 0;
+        friend bool operator==(const Capture&, const Capture&) = default;
+    };
+    struct RowCache {
+        store::MessageWindow window;
+        std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets;
+        QString userId;
+        qsizetype uiIds = 0;
+        std::vector<QString> outboxView;
+        store::MessageList rows;
+        QHash<QString, store::MessageRecord> replies; // group message id to stored message
+        QHash<QString, int> index;                    // row key to reversed index
+    };
+
+    [[nodiscard]] GroupState* groups() const;
+    [[nodiscard]] Capture capture() const;
+    [[nodiscard]] bool current(const Capture& captured) const;
+    [[nodiscard]] bool routeIsCurrent() const;
+    [[nodiscard]] bool paneVisible() const;
+    [[nodiscard]] bool embedded() const;
+    [[nodiscard]] bool paneForm() const;
+    [[nodiscard]] bool atNewestEnd() const;
+    [[nodiscard]] std::uint64_t historyVersion() const;
+    [[nodiscard]] store::ChatHistoryQuery query() const { return {}; }
+    QCoro::Task<store::MessageWindow> queryStore(store::ChatHistoryQuery query, store::MessageWindow known = {});
+    QCoro::Task<void> runLoad();
+    void requestLoad();
+    void setWindow(store::MessageWindow window);
+    void setReplyTargets(std::map<QString, store::MessageRecord> targets);
+    void setLoadingFlag(bool loading);
+
+    // Listeners.
+    void changed();
+    void outboxChanged();
+    void outboxEvent(const OutboxEvent& event);
+    void visibilityChanged();
+    void lifecycleChanged(int lifecycle);
+    void historyScrolled(double offset);
+    void handleAwayScroll(double offset);
+    void expiryFired();
+
+    // What the screen shows.
+    [[nodiscard]] std::vector<QString> stateView() const;
+    [[nodiscard]] std::vector<QString> outboxView() const;
+    const RowCache& rowCache() const;
+    void rebuild();
+    void buildPage();
+    void rebuildHeader();
+    void refreshBottom();
+    void refreshTranscript();
+    void refreshJump();
+    void placeOverlays();
+    QWidget* buildRow(int index, QWidget* recycled);
+    void enqueueText(std::shared_ptr<TextSendOperation> operation);
+    void showRefusedSend(const OutboxEvent& event);
+
+    ScreenContext context_;
+    GroupPageServices services_;
+    ChatGroup group_;
+    bool callAction_ = false;
+    std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
+
+    store::MessageWindow window_;
+    bool hasEarlier_ = true;
+    std::optional<store::ChatHistoryCursor> newerBound_;
+    std::uint64_t windowGeneration_ = 0;
+    std::int64_t loadedVersion_ = -1;
+    bool countdownsPending_ = true;
+    bool expiredHidden_ = false;
+    bool loading_ = false;
+    bool reloadPending_ = false;
+    bool loadingEarlier_ = false;
+    bool loadingNewer_ = false;
+    bool loadingAround_ = false;
+    bool loadingLatest_ = false;
+    bool firstWindowLoaded_ = false;
+    std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
+    QHash<QString, QString> uiIds_;
+    QSet<QString> selectedIds_;
+    std::optional<QString> replyTargetId_;
+    std::optional<QString> highlightedId_;
+    ClockTimer highlightTimer_;
+    ClockTimer expiryTimer_;
+    std::optional<Timestamp> expiryAt_;
+    std::uint64_t visibilityEpoch_ = 0;
+    std::optional<bool> lastVisible_;
+    bool attachmentBusy_ = false;
+    bool emojiPanelOpen_ = false;
+    bool awayFromLatest_ = false;
+    ChatLoadingFlag* historyLoading_;
+    std::unique_ptr<VeradEntranceTracker> entrance_;
+    std::unique_ptr<ChatTextLimitFormatter> textLimit_;
+    std::optional<std::int64_t> lastLimitNotice_;
+    mutable std::map<const ChatMessage*, std::pair<std::weak_ptr<const ChatMessage>, GroupMessageForms>> forms_;
+    std::vector<QString> lastStateView_;
+    std::vector<QString> lastOutboxView_;
+    mutable std::optional<RowCache> rowCache_;
+    int rowsBuilt_ = 0;
+    QStringList notices_;
+    bool closeScheduled_ = false;
+
+    QVBoxLayout* column_ = nullptr;
+    VeradConversationHeader* header_ = nullptr;
+    QString headerSignature_;
+    QWidget* callControl_ = nullptr;
+    QWidget* body_ = nullptr;
+    QWidget* taskPin_ = nullptr;
+    QWidget* transcriptArea_ = nullptr;
+    ChatTranscriptView* transcript_ = nullptr;
+    VeradJumpToLatest* jump_ = nullptr;
+    HistoryPageButton* newerButton_ = nullptr;
+    QWidget* replyHolder_ = nullptr;
+    ReplyPreview* replyBar_ = nullptr;
+    std::optional<QString> replyBarShows_;
+    VeradComposer* composer_ = nullptr;
+    QLabel* readOnly_ = nullptr;
+    ChatSelectionBar* selectionBar_ = nullptr;
+    PersonalizedEmojiPanel* emojiPanel_ = nullptr;
+    store::MessageList shownRows_;
+};
+
+} // namespace kavo
