@@ -47,6 +47,7 @@
 #include "session/appearance_settings.h"
 #include "session/settings_module.h"
 #include "entry/showcase_link.h"
+#include "entry/group_call_link.h"
 #include "social/showcase_module.h"
 #include "settings/settings_actions.h"
 #include "tasks/tasks_module.h"
@@ -158,6 +159,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     callsLink_->join(&calls_->integration());
     callsLink_->joinGroupVideo(&calls_->groupVideo());
     linkGameCalls(kernel_.state);
+    linkGroupCallAction();
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });

@@ -1,0 +1,10 @@
+// The group conversation page's header control for group video, over the calls library's action.
+#pragma once
+
+namespace kavo {
+
+// Registers the control with the group page; the action itself stays hidden where group video is not
+// offered (it has no integration, or the room client cannot encrypt frames).
+void linkGroupCallAction();
+
+} // namespace kavo
