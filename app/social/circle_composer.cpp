@@ -179,8 +179,10 @@ CircleComposerPage::CircleComposerPage(SocialController& social, std::optional<J
         tiles_ = new QWidget(body_);
         tiles_->setObjectName(QStringLiteral("circle-composer-tiles"));
         list->addWidget(tiles_);
-        auto* choices = new QHBoxLayout;
+        // Wrapped two to a row, so the three fit a narrow window.
+        auto* choices = new QGridLayout;
         choices->setSpacing(12);
+        int choiceIndex = 0;
         const std::pair<const char*, VeradGlyph> kinds[] = {
             {"album", VeradGlyph::image}, {"camera", VeradGlyph::camera}, {"video", VeradGlyph::video}};
         for (const auto& [kind, glyph] : kinds) {
@@ -190,10 +192,11 @@ CircleComposerPage::CircleComposerPage(SocialController& social, std::optional<J
             button->setIcon(veradGlyphButtonIcon(glyph, 18, VeradThemeScope::tokensOf(this).accent, devicePixelRatioF()));
             const QString chosen = QString::fromLatin1(kind);
             connect(button, &QPushButton::clicked, this, [this, chosen] { choose(chosen); });
-            choices->addWidget(button);
+            choices->addWidget(button, choiceIndex / 2, choiceIndex % 2);
+            ++choiceIndex;
             choices_.push_back(button);
         }
-        choices->addStretch(1);
+        choices->setColumnStretch(2, 1);
         list->addLayout(choices);
         auto* line = new QFrame(body_);
         line->setFrameShape(QFrame::HLine);
@@ -203,7 +206,6 @@ CircleComposerPage::CircleComposerPage(SocialController& social, std::optional<J
         VeradStyle::applyTo(audienceRow_);
         audienceRow_->setFlat(true);
         audienceRow_->setObjectName(QStringLiteral("circle-visibility"));
-        audienceRow_->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 8px;"));
         connect(audienceRow_, &QPushButton::clicked, this, [this] {
             [](QPointer<CircleComposerPage> self) -> QCoro::Task<void> {
                 auto choosing = chooseCircleAudience(self, self->social_, self->audience_);

@@ -102,6 +102,20 @@ Json& FakeCircleRoutes::addReply(const QString& postId, const QString& author, c
     return replies.back();
 }
 
+void FakeCircleRoutes::reset()
+{
+    posts.clear();
+    replies.clear();
+    received.clear();
+    operations_.clear();
+    deletes = 0;
+    nextId_ = 0;
+    minutes_ = 0;
+    holdComments = false;
+    // A test may have put a reply of its own on the feed.
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); });
+}
+
 Json* FakeCircleRoutes::find(const QString& id)
 {
     const std::string key = id.toStdString();

@@ -32,6 +32,8 @@ public:
     Json& addPost(const QString& author, const QString& body, Json extra = Json::object());
     Json& addReply(const QString& postId, const QString& author, const QString& body);
     [[nodiscard]] Json* find(const QString& id);
+    // Forgets every post, reply, body and operation id, and counts ids from the start again.
+    void reset();
 
     // Posts newest first per feed page, replies oldest first per post page.
     int pageSize = 20;

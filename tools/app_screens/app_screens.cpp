@@ -316,6 +316,7 @@ std::map<QString, Fixture> fixtures()
     addHistorySearchScreens(all);
     addMediaSendScreens(all);
     addCircleScreens(all);
+    addCirclePageScreens(all);
     addTaskScreens(all);
     addCallScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
