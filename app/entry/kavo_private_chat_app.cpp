@@ -40,6 +40,7 @@
 #include "settings/settings_routes.h"
 #include "entry/game_hall_link.h"
 #include "groups/screens/group_page_routes.h"
+#include "entry/circle_screens_link.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -122,6 +123,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
     // A primary session's home gets its social controller from here.
     HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
+    linkCircleScreens(*state_, *session_, this);
     // The games the hall opens keep their choices and records in this installation's preferences.
     const GameAiRecord::StoreOpener gamePreferences = [self = QPointer<KavoPrivateChatApp>(this)]() -> Preferences& {
         if (!self) throw StateError("The program's root is gone");

@@ -16,6 +16,7 @@
 #include "verad/verad_style.h"
 #include "verad/verad_text_color.h"
 #include "verad/verad_theme_scope.h"
+#include "verad/verad_tokens.h"
 
 #include <QEvent>
 #include <QFile>
@@ -108,8 +109,11 @@ SocialTranslatedText::SocialTranslatedText(SocialController& social, const Json&
     const Json* body = jsonMember(item, "body");
     // A post without a text body shows nothing in its place.
     const QString text = body ? jsonString(*body).value_or(QString()) : QString();
-    view_ = new AutoTranslatedText(social.appState(), QStringLiteral("social:") + id, text, false, TranslatedTextStyle{},
-                                   this);
+    // The body reads in the theme's ink, at the size of the circle's text.
+    TranslatedTextStyle style;
+    style.color = [](const VeradTokens& tokens) { return tokens.ink; };
+    style.pixelSize = 15;
+    view_ = new AutoTranslatedText(social.appState(), QStringLiteral("social:") + id, text, false, style, this);
     layout->addWidget(view_);
 }
 

@@ -316,6 +316,7 @@ std::map<QString, Fixture> fixtures()
     addHistorySearchScreens(all);
     addMediaSendScreens(all);
     addCircleScreens(all);
+    addCirclePageScreens(all);
     addTaskScreens(all);
     addShowcaseScreens(all);
     addCallScreens(all);

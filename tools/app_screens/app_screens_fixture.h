@@ -80,6 +80,8 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures);
 
 // The circle's audience, privacy, member search and empty screens.
 void addCircleScreens(std::map<QString, Fixture>& fixtures);
+// The circle's feed, card, post, composer and activity screens.
+void addCirclePageScreens(std::map<QString, Fixture>& fixtures);
 // The call screen, the minimised call window and the incoming-call banner over a real call.
 void addCallScreens(std::map<QString, Fixture>& fixtures);
 void addGroupCallScreens(std::map<QString, Fixture>& fixtures);

@@ -1,0 +1,354 @@
+#include "tests/support/fake_circle_routes.h"
+
+#include "tests/support/fake_route_replies.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace kavo::test {
+namespace {
+
+FakeReply jsonReply(const Json& body, int status = 200) { return FakeReply::json(dumpJson(body), status); }
+
+QString queryValue(const FakeRequest& request, const char* key)
+{
+    return QUrlQuery(request.query).queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+}
+
+QStringList idsOf(const Json& post, const char* key)
+{
+    QStringList ids;
+    const Json* list = jsonMember(post, key);
+    if (list && list->is_array())
+        for (const Json& id : *list)
+            if (id.is_string()) ids << QString::fromStdString(id.get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+FakeCircleRoutes::FakeCircleRoutes(FakeServer& server) : server_(server)
+{
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); });
+    server_.route("POST", QStringLiteral("/social/circles"), [this](const FakeRequest& r) {
+        Json answer = Json::object();
+        answer["space"] = Json::object();
+        answer["space"]["id"] = QString(QStringLiteral("circle-") + viewer(r)).toStdString();
+        answer["space"]["kind"] = "circle";
+        return jsonReply(answer);
+    });
+    server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) { return spacePost(r); });
+    server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postGet(r); });
+    server_.routePrefix("POST", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postAction(r); });
+    server_.routePrefix("DELETE", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postDelete(r); });
+    server_.routePrefix("POST", QStringLiteral("/social/circles/posts/"), [this](const FakeRequest& r) { return visibility(r); });
+}
+
+QString FakeCircleRoutes::viewer(const FakeRequest& request) const
+{
+    QString token = QString::fromUtf8(request.header("Authorization"));
+    if (token.startsWith(u"Bearer ")) token = token.mid(7);
+    if (users.contains(token)) return users.value(token);
+    return token.startsWith(u"tok-") ? token.mid(4) : token;
+}
+
+QString FakeCircleRoutes::nextTime()
+{
+    const int minute = minutes_++;
+    return QStringLiteral("2025-03-07T%1:%2:00.000000Z").arg(1 + minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+
+Json& FakeCircleRoutes::addPost(const QString& author, const QString& body, Json extra)
+{
+    Json post = Json::object();
+    post["id"] = QStringLiteral("p%1").arg(++nextId_).toStdString();
+    post["kind"] = "post";
+    post["space_id"] = QString(QStringLiteral("circle-") + author).toStdString();
+    post["author_id"] = author.toStdString();
+    post["author"] = Json::object();
+    post["author"]["display_name"] = names.value(author, author).toStdString();
+    post["body"] = body.toStdString();
+    post["attachments"] = Json::array();
+    post["marks"] = Json::array();
+    post["visibility"] = "friends";
+    post["audience_ids"] = Json::array();
+    post["reply_count"] = 0;
+    post["comments_preview"] = Json::array();
+    post["likes_preview"] = Json::array();
+    post["revision"] = 1;
+    post["state"] = "published";
+    post["created_at"] = nextTime().toStdString();
+    for (auto it = extra.begin(); it != extra.end(); ++it) post[it.key()] = it.value();
+    posts.push_back(post);
+    return posts.back();
+}
+
+Json& FakeCircleRoutes::addReply(const QString& postId, const QString& author, const QString& body)
+{
+    Json reply = Json::object();
+    reply["id"] = QStringLiteral("r%1").arg(++nextId_).toStdString();
+    reply["kind"] = "reply";
+    reply["parent_id"] = postId.toStdString();
+    reply["author_id"] = author.toStdString();
+    reply["author"] = Json::object();
+    reply["author"]["display_name"] = names.value(author, author).toStdString();
+    reply["body"] = body.toStdString();
+    reply["revision"] = 1;
+    reply["state"] = "published";
+    reply["created_at"] = nextTime().toStdString();
+    replies.push_back(reply);
+    if (Json* post = find(postId)) post->operator[]("reply_count") = post->value("reply_count", 0) + 1;
+    return replies.back();
+}
+
+void FakeCircleRoutes::reset()
+{
+    posts.clear();
+    replies.clear();
+    received.clear();
+    operations_.clear();
+    deletes = 0;
+    nextId_ = 0;
+    minutes_ = 0;
+    holdComments = false;
+    // A test may have put a reply of its own on the feed.
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); });
+}
+
+Json* FakeCircleRoutes::find(const QString& id)
+{
+    const std::string key = id.toStdString();
+    for (Json& post : posts)
+        if (post.value("id", std::string()) == key) return &post;
+    for (Json& reply : replies)
+        if (reply.value("id", std::string()) == key) return &reply;
+    return nullptr;
+}
+
+bool FakeCircleRoutes::sees(const QString& viewer, const Json& post) const
+{
+    const QString author = QString::fromStdString(post.value("author_id", std::string()));
+    if (author == viewer) return true;
+    const auto listed = friends.find(author);
+    if (listed != friends.end() && !listed->second.contains(viewer)) return false;
+    const std::string visibility = post.value("visibility", std::string("friends"));
+    const QStringList ids = idsOf(post, "audience_ids");
+    if (visibility == "only_me") return false;
+    if (visibility == "include") return ids.contains(viewer);
+    if (visibility == "exclude") return !ids.contains(viewer);
+    return true;
+}
+
+void FakeCircleRoutes::refreshPreviews(Json& post, const QString& viewer) const
+{
+    const std::string id = post.value("id", std::string());
+    Json previews = Json::array();
+    for (auto it = replies.rbegin(); it != replies.rend() && previews.size() < 3; ++it)
+        if (it->value("parent_id", std::string()) == id && it->value("state", std::string()) == "published")
+            previews.push_back(*it);
+    post["comments_preview"] = previews;
+    (void)viewer;
+}
+
+Json FakeCircleRoutes::shown(const QString& viewer, const Json& post) const
+{
+    Json copy = post;
+    // Marks: the like count and whether the viewer's own is on.
+    const QStringList likers = idsOf(post, "likers");
+    copy.erase("likers");
+    Json mark = Json::object();
+    mark["kind"] = "like";
+    mark["count"] = likers.size();
+    mark["mine"] = likers.contains(viewer) ? 1 : 0;
+    copy["marks"] = likers.isEmpty() ? Json::array() : Json::array({mark});
+    Json likes = Json::array();
+    for (const QString& liker : likers) {
+        Json entry = Json::object();
+        entry["display_name"] = names.value(liker, liker).toStdString();
+        likes.push_back(entry);
+    }
+    copy["likes_preview"] = likes;
+    refreshPreviews(copy, viewer);
+    return copy;
+}
+
+FakeReply FakeCircleRoutes::feed(const FakeRequest& request)
+{
+    const QString who = viewer(request);
+    const QString owner = queryValue(request, "owner");
+    const QString before = queryValue(request, "before");
+    Json page = Json::array();
+    bool started = before.isEmpty();
+    QString last;
+    bool more = false;
+    for (auto it = posts.rbegin(); it != posts.rend(); ++it) {
+        const QString id = QString::fromStdString(it->value("id", std::string()));
+        if (!started) {
+            started = id == before;
+            continue;
+        }
+        if (!owner.isEmpty() && QString::fromStdString(it->value("author_id", std::string())) != owner) continue;
+        if (!sees(who, *it)) continue;
+        if (int(page.size()) == pageSize) {
+            more = true;
+            break;
+        }
+        page.push_back(shown(who, *it));
+        last = id;
+    }
+    Json answer = Json::object();
+    answer["posts"] = page;
+    answer["next"] = more ? Json(last.toStdString()) : Json();
+    return jsonReply(answer);
+}
+
+FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 4 || segments[3] != u"posts") return fakeRefusal(404, "Not Found");
+    const QString who = viewer(request);
+    const Json body = parseJson(request.body);
+    const std::string kind = body.value("kind", std::string());
+    received[QString::fromStdString(kind == "reply" ? "reply" : "post")].push_back(body);
+    const QString operation = who + QLatin1Char('|') + QString::fromStdString(body.value("operation_id", std::string()));
+    if (operations_.contains(operation)) {
+        Json answer = Json::object();
+        answer["post"] = *find(operations_.value(operation));
+        return jsonReply(answer);
+    }
+    Json extra = Json::object();
+    extra["space_id"] = segments[2].toStdString();
+    QString id;
+    Json created;
+    if (kind == "reply") {
+        const QString parent = QString::fromStdString(body.value("parent_id", std::string()));
+        Json* post = find(parent);
+        if (!post || !sees(who, *post)) return fakeRefusal(404, "Not Found");
+        Json& reply = addReply(parent, who, QString::fromStdString(body.value("body", std::string())));
+        if (body.contains("reply_to_id")) reply["reply_to_id"] = body["reply_to_id"];
+        if (holdComments) {
+            reply["state"] = "pending";
+            Json* held = find(parent);
+            held->operator[]("reply_count") = std::max(0, held->value("reply_count", 1) - 1);
+        }
+        created = reply;
+        id = QString::fromStdString(reply.value("id", std::string()));
+    } else {
+        extra["visibility"] = body.value("visibility", Json("friends"));
+        extra["audience_ids"] = body.value("audience_ids", Json::array());
+        Json attachments = Json::array();
+        for (const Json& media : body.value("attachments", Json::array())) {
+            Json attachment = Json::object();
+            attachment["id"] = media;
+            attachment["mime"] = "image/jpeg";
+            attachment["name"] = "photo.jpg";
+            attachment["has_preview"] = 1;
+            attachments.push_back(attachment);
+        }
+        extra["attachments"] = attachments;
+        Json& post = addPost(who, QString::fromStdString(body.value("body", std::string())), extra);
+        created = post;
+        id = QString::fromStdString(post.value("id", std::string()));
+    }
+    operations_.insert(operation, id);
+    Json answer = Json::object();
+    answer["post"] = created;
+    return jsonReply(answer);
+}
+
+FakeReply FakeCircleRoutes::postGet(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 3) return fakeRefusal(404, "Not Found");
+    const QString who = viewer(request);
+    Json* post = find(segments[2]);
+    if (!post || !sees(who, *post)) return fakeRefusal(404, "Not Found");
+    const QString before = queryValue(request, "before");
+    // Pages run from the newest replies back; each page is oldest first.
+    std::vector<Json> mine;
+    for (const Json& reply : replies)
+        if (reply.value("parent_id", std::string()) == segments[2].toStdString() && reply.value("state", std::string()) == "published")
+            mine.push_back(reply);
+    std::size_t end = mine.size();
+    if (!before.isEmpty())
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            if (QString::fromStdString(mine[i].value("id", std::string())) == before) end = i;
+    const std::size_t start = end > std::size_t(repliesPageSize) ? end - std::size_t(repliesPageSize) : 0;
+    Json list = Json::array();
+    for (std::size_t i = start; i < end; ++i) list.push_back(mine[i]);
+    Json answer = Json::object();
+    answer["post"] = shown(who, *post);
+    answer["replies"] = list;
+    answer["next"] = start > 0 ? Json(mine[start].value("id", std::string())) : Json();
+    return jsonReply(answer);
+}
+
+FakeReply FakeCircleRoutes::postAction(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 4) return fakeRefusal(404, "Not Found");
+    const QString who = viewer(request);
+    const QString action = segments[3];
+    Json* item = find(segments[2]);
+    if (!item) return fakeRefusal(404, "Not Found");
+    const Json body = parseJson(request.body);
+    received[action].push_back(body);
+    Json answer = Json::object();
+    if (action == u"edit") {
+        if (QString::fromStdString(item->value("author_id", std::string())) != who) return fakeRefusal(403, "Not yours");
+        if (body.value("revision", Json()) != item->value("revision", Json())) return fakeRefusal(409, "Revision changed");
+        (*item)["body"] = body.value("body", std::string());
+        (*item)["revision"] = item->value("revision", 1) + 1;
+        (*item)["edited_at"] = nextTime().toStdString();
+        answer["post"] = *item;
+        return jsonReply(answer);
+    }
+    if (action == u"mark") {
+        QStringList likers = idsOf(*item, "likers");
+        likers.removeAll(who);
+        if (body.value("enabled", false)) likers << who;
+        Json list = Json::array();
+        for (const QString& liker : likers) list.push_back(liker.toStdString());
+        (*item)["likers"] = list;
+        answer["post"] = shown(who, *item);
+        return jsonReply(answer);
+    }
+    if (action == u"report") return jsonReply(Json::object());
+    return fakeRefusal(404, "Not Found");
+}
+
+FakeReply FakeCircleRoutes::postDelete(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 3) return fakeRefusal(404, "Not Found");
+    const std::string id = segments[2].toStdString();
+    const auto matches = [&](const Json& item) { return item.value("id", std::string()) == id; };
+    const std::size_t before = posts.size() + replies.size();
+    posts.erase(std::remove_if(posts.begin(), posts.end(), matches), posts.end());
+    for (const Json& reply : replies)
+        if (matches(reply))
+            if (Json* parent = find(QString::fromStdString(reply.value("parent_id", std::string()))))
+                (*parent)["reply_count"] = std::max(0, parent->value("reply_count", 1) - 1);
+    replies.erase(std::remove_if(replies.begin(), replies.end(), matches), replies.end());
+    if (posts.size() + replies.size() == before) return fakeRefusal(404, "Not Found");
+    ++deletes;
+    return jsonReply(Json::object());
+}
+
+FakeReply FakeCircleRoutes::visibility(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 5 || segments[4] != u"visibility") return fakeRefusal(404, "Not Found");
+    Json* post = find(segments[3]);
+    if (!post) return fakeRefusal(404, "Not Found");
+    const Json body = parseJson(request.body);
+    received[QStringLiteral("visibility")].push_back(body);
+    (*post)["visibility"] = body.value("visibility", Json("friends"));
+    (*post)["audience_ids"] = body.value("audience_ids", Json::array());
+    Json answer = Json::object();
+    answer["post"] = *post;
+    return jsonReply(answer);
+}
+
+} // namespace kavo::test

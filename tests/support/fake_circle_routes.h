@@ -1,0 +1,69 @@
+// The circle routes of the fake server, per viewer (the bearer token names the user): the feed
+// "/social/circles/feed" with owner and before and each post's audience applied, "/social/circles" (the
+// user's circle space), new posts and replies under "/social/spaces/{id}/posts" once per operation id (a
+// repeat answers the first post), edits with their revision, a post with its replies and cursor, deletion,
+// likes, reports, audience changes, and comments held back as "pending" when a test asks.
+#pragma once
+
+#include "base/json.h"
+#include "tests/support/fake_server.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kavo::test {
+
+class FakeCircleRoutes final {
+public:
+    explicit FakeCircleRoutes(FakeServer& server);
+
+    // The user of a bearer token ("tok-u1" → "u1" unless set) and the names the server shows.
+    QMap<QString, QString> users;
+    QMap<QString, QString> names;
+    // Whose friends each user is (everyone, unless listed).
+    std::map<QString, QStringList> friends;
+
+    // Adds a post as the server holds it; answers it with every key the server fills.
+    Json& addPost(const QString& author, const QString& body, Json extra = Json::object());
+    Json& addReply(const QString& postId, const QString& author, const QString& body);
+    [[nodiscard]] Json* find(const QString& id);
+    // Forgets every post, reply, body and operation id, and counts ids from the start again.
+    void reset();
+
+    // Posts newest first per feed page, replies oldest first per post page.
+    int pageSize = 20;
+    int repliesPageSize = 50;
+    // New comments answered "pending" and kept out of the post.
+    bool holdComments = false;
+
+    std::vector<Json> posts;   // in creation order
+    std::vector<Json> replies; // in creation order
+    // Every body that arrived, by route kind: "post", "reply", "edit", "mark", "report", "visibility".
+    std::map<QString, std::vector<Json>> received;
+    int deletes = 0;
+
+private:
+    [[nodiscard]] QString viewer(const FakeRequest& request) const;
+    [[nodiscard]] bool sees(const QString& viewer, const Json& post) const;
+    [[nodiscard]] Json shown(const QString& viewer, const Json& post) const;
+    FakeReply feed(const FakeRequest& request);
+    FakeReply spacePost(const FakeRequest& request);
+    FakeReply postGet(const FakeRequest& request);
+    FakeReply postAction(const FakeRequest& request);
+    FakeReply postDelete(const FakeRequest& request);
+    FakeReply visibility(const FakeRequest& request);
+    [[nodiscard]] QString nextTime();
+    void refreshPreviews(Json& post, const QString& viewer) const;
+
+    FakeServer& server_;
+    int nextId_ = 0;
+    int minutes_ = 0;
+    QMap<QString, QString> operations_; // user + "|" + operation id → post id
+};
+
+} // namespace kavo::test
