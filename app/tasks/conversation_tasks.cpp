@@ -181,15 +181,20 @@ QList<TaskParticipant> ConversationTaskController::roster(const Json& answer) co
     return list;
 }
 
-QCoro::Task<std::optional<QString>> ConversationTaskController::creatorKey(QString creatorId)
+const std::optional<QString>* ConversationTaskController::knownKey(const QString& creatorId)
 {
     if (creatorKeysGeneration_ != generation_.current()) {
         creatorKeys_.clear();
         creatorKeysGeneration_ = generation_.current();
     }
     const auto known = creatorKeys_.find(creatorId);
+    return known != creatorKeys_.end() ? &known->second : nullptr;
+}
+
+QCoro::Task<std::optional<QString>> ConversationTaskController::creatorKey(QString creatorId)
+{
     // A copy: co_return of the entry itself would move it out of the map.
-    if (known != creatorKeys_.end()) co_return std::optional<QString>(known->second);
+    if (const std::optional<QString>* known = knownKey(creatorId)) co_return std::optional<QString>(*known);
     const LifeGuard::Watch watch = life_.watch();
     const std::uint64_t generation = generation_.current();
     auto finding = knownCreatorKey(state_, owner_.services(), scope_, creatorId);
@@ -198,20 +203,53 @@ QCoro::Task<std::optional<QString>> ConversationTaskController::creatorKey(QStri
     co_return key;
 }
 
-QCoro::Task<ConversationTask> ConversationTaskController::decode(Json row, std::uint64_t generation,
-                                                                 std::uint64_t sessionGeneration)
+TaskOpening ConversationTaskController::opening(std::optional<QString> creatorKey, LifeGuard::Watch watch,
+                                                std::uint64_t generation, std::uint64_t sessionGeneration)
 {
-    const LifeGuard::Watch watch = life_.watch();
-    TaskRow parsed = TaskRow::parse(row, contextId_);
-    auto finding = creatorKey(parsed.creatorId);
-    const std::optional<QString> key = co_await std::move(finding);
-    check(watch, generation, sessionGeneration);
     TaskOpening opening;
     opening.decrypt = decryptWith(owner_.services().crypto);
     opening.ownKey = state_.session().user->publicKey;
-    opening.creatorKey = key;
-    opening.check = [this, watch, generation, sessionGeneration] { check(watch, generation, sessionGeneration); };
-    auto opened = openTaskRow(std::move(parsed), std::move(opening), &cache_);
+    opening.creatorKey = std::move(creatorKey);
+    opening.check = [this, watch = std::move(watch), generation, sessionGeneration] { check(watch, generation, sessionGeneration); };
+    return opening;
+}
+
+namespace {
+
+QCoro::Task<ConversationTask> failedDecode(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return ConversationTask{};
+}
+
+} // namespace
+
+QCoro::Task<ConversationTask> ConversationTaskController::decode(const Json& row, std::uint64_t generation,
+                                                                 std::uint64_t sessionGeneration)
+{
+    // Not a coroutine itself: a row whose creator's key this generation knows goes straight to its opening,
+    // without a frame of its own; a failure still comes out of the returned task.
+    try {
+        TaskRow parsed = TaskRow::parse(row, contextId_);
+        if (const std::optional<QString>* key = knownKey(parsed.creatorId)) {
+            const LifeGuard::Watch watch = life_.watch();
+            check(watch, generation, sessionGeneration);
+            return openTaskRow(std::move(parsed), opening(*key, watch, generation, sessionGeneration), &cache_);
+        }
+        return decodeAfterKeyLookup(std::move(parsed), generation, sessionGeneration);
+    } catch (...) {
+        return failedDecode(std::current_exception());
+    }
+}
+
+QCoro::Task<ConversationTask> ConversationTaskController::decodeAfterKeyLookup(TaskRow row, std::uint64_t generation,
+                                                                               std::uint64_t sessionGeneration)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    auto finding = creatorKey(row.creatorId);
+    const std::optional<QString> key = co_await std::move(finding);
+    check(watch, generation, sessionGeneration);
+    auto opened = openTaskRow(std::move(row), opening(key, watch, generation, sessionGeneration), &cache_);
     co_return co_await std::move(opened);
 }
 

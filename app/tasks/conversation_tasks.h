@@ -67,8 +67,9 @@ public:
     QCoro::Task<void> setStatus(ConversationTask task, QString status);
     void dispose();
 
-    // One row of a list through the checks and the decryption cache, under the captured generations.
-    QCoro::Task<ConversationTask> decode(Json row, std::uint64_t generation, std::uint64_t sessionGeneration);
+    // One row of a list through the checks and the decryption cache, under the captured generations. The
+    // row is read before this returns.
+    QCoro::Task<ConversationTask> decode(const Json& row, std::uint64_t generation, std::uint64_t sessionGeneration);
     [[nodiscard]] std::uint64_t generation() const { return generation_.current(); }
     [[nodiscard]] std::size_t cachedContents() const { return cache_.size(); }
 
@@ -84,6 +85,11 @@ private:
     QCoro::Task<Json> fetchPage(std::optional<QString> cursor, std::optional<QString> known) const;
     QCoro::Task<void> runLoad(bool more, std::uint64_t generation, std::uint64_t sessionGeneration);
     QCoro::Task<std::optional<QString>> creatorKey(QString creatorId);
+    // The creator's key when this generation already looked it up, else null.
+    [[nodiscard]] const std::optional<QString>* knownKey(const QString& creatorId);
+    QCoro::Task<ConversationTask> decodeAfterKeyLookup(TaskRow row, std::uint64_t generation, std::uint64_t sessionGeneration);
+    [[nodiscard]] TaskOpening opening(std::optional<QString> creatorKey, LifeGuard::Watch watch, std::uint64_t generation,
+                                      std::uint64_t sessionGeneration);
     // Refuses a roster whose keys this device cannot vouch for.
     QCoro::Task<void> verifyRoster(QList<TaskParticipant> participants, std::uint64_t generation,
                                    std::uint64_t sessionGeneration);

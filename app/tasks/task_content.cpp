@@ -20,6 +20,78 @@ std::optional<QString> textMember(const Json& object, const char* key)
     throw FormatError("Invalid encrypted task content");
 }
 
+// The texts of a plaintext envelope; "due" none when missing or null.
+struct EnvelopeTexts {
+    QStringView taskId;
+    QStringView contextId;
+    QStringView creatorId;
+    QStringView title;
+    QStringView notes;
+    std::optional<QStringView> due;
+};
+
+// A JSON text of the rest up to its closing quote, taken off the rest, when it needs no unescaping: no
+// backslash, no control character and no lone surrogate, so the JSON reader would give the same units.
+bool plainText(QStringView& rest, QStringView& text)
+{
+    const char16_t* units = rest.utf16();
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit == u'"') {
+            text = rest.first(i);
+            rest = rest.sliced(i + 1);
+            return true;
+        }
+        if (unit < 0x20 || unit == u'\\' || QChar::isLowSurrogate(unit)) return false;
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 >= rest.size() || !QChar::isLowSurrogate(units[i + 1])) return false;
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool skip(QStringView& rest, QStringView literal)
+{
+    if (!rest.startsWith(literal)) return false;
+    rest = rest.sliced(literal.size());
+    return true;
+}
+
+// The envelope exactly as TaskContent::envelope writes it (its keys in order, no white space, texts without
+// escapes), read without the general JSON reader; none for any other form, which that reader then reads.
+std::optional<EnvelopeTexts> writerForm(QStringView rest)
+{
+    EnvelopeTexts texts;
+    if (!skip(rest, u"{\"v\":1,\"task_id\":\"") || !plainText(rest, texts.taskId) || !skip(rest, u",\"context_id\":\"") ||
+        !plainText(rest, texts.contextId) || !skip(rest, u",\"creator_id\":\"") || !plainText(rest, texts.creatorId) ||
+        !skip(rest, u",\"title\":\"") || !plainText(rest, texts.title) || !skip(rest, u",\"notes\":\"") ||
+        !plainText(rest, texts.notes) || !skip(rest, u",\"due\":"))
+        return std::nullopt;
+    if (rest == u"null}") return texts;
+    QStringView due;
+    if (!skip(rest, u"\"") || !plainText(rest, due) || rest != u"}") return std::nullopt;
+    texts.due = due;
+    return texts;
+}
+
+// The content of an envelope's texts when they belong to the row.
+TaskContent contentOf(const EnvelopeTexts& texts, const QString& rowTaskId, const QString& rowCreatorId,
+                      const QString& contextId)
+{
+    if (texts.taskId != rowTaskId || texts.contextId != contextId || texts.creatorId != rowCreatorId) invalidContent();
+    if (texts.title.trimmed().isEmpty() || texts.title.size() > maxTaskTitleLength) invalidContent();
+    if (texts.notes.size() > maxTaskNotesLength) invalidContent();
+    TaskContent content;
+    if (texts.due) {
+        content.due = Timestamp::tryParse(*texts.due);
+        if (!content.due) invalidContent();
+    }
+    content.title = texts.title.toString();
+    content.notes = texts.notes.toString();
+    return content;
+}
+
 } // namespace
 
 Json TaskContent::envelope(const QString& taskId, const QString& contextId, const QString& creatorId) const
@@ -37,6 +109,17 @@ Json TaskContent::envelope(const QString& taskId, const QString& contextId, cons
 
 TaskContent TaskContent::decode(const QString& plaintext, const Json& row, const QString& contextId)
 {
+    const std::optional<QString> taskId = textMember(row, "id");
+    const std::optional<QString> creatorId = textMember(row, "creator_id");
+    if (!taskId || !creatorId) invalidContent();
+    return decode(plaintext, *taskId, *creatorId, contextId);
+}
+
+TaskContent TaskContent::decode(const QString& plaintext, const QString& rowTaskId, const QString& rowCreatorId,
+                                const QString& contextId)
+{
+    if (const std::optional<EnvelopeTexts> texts = writerForm(plaintext))
+        return contentOf(*texts, rowTaskId, rowCreatorId, contextId);
     Json value;
     try {
         value = parseJson(plaintext);
@@ -47,25 +130,20 @@ TaskContent TaskContent::decode(const QString& plaintext, const Json& row, const
     const Json* version = jsonMember(value, "v");
     if (!version || jsonInt64(*version) != 1) invalidContent();
     const std::optional<QString> taskId = textMember(value, "task_id");
-    if (!taskId || taskId != textMember(row, "id")) invalidContent();
-    if (textMember(value, "context_id") != contextId) invalidContent();
+    const std::optional<QString> context = textMember(value, "context_id");
     const std::optional<QString> creatorId = textMember(value, "creator_id");
-    if (!creatorId || creatorId != textMember(row, "creator_id")) invalidContent();
-    TaskContent content;
     const std::optional<QString> title = textMember(value, "title");
-    if (!title || title->trimmed().isEmpty() || title->size() > maxTaskTitleLength) invalidContent();
     const std::optional<QString> notes = textMember(value, "notes");
-    if (!notes || notes->size() > maxTaskNotesLength) invalidContent();
+    if (!taskId || !context || !creatorId || !title || !notes) invalidContent();
+    EnvelopeTexts texts{*taskId, *context, *creatorId, *title, *notes, std::nullopt};
+    std::optional<QString> dueText;
     const Json* due = jsonMember(value, "due");
     if (due && !due->is_null()) {
-        const std::optional<QString> text = jsonString(*due);
-        if (!text) invalidContent();
-        content.due = Timestamp::tryParse(*text);
-        if (!content.due) invalidContent();
+        dueText = jsonString(*due);
+        if (!dueText) invalidContent();
+        texts.due = *dueText;
     }
-    content.title = *title;
-    content.notes = *notes;
-    return content;
+    return contentOf(texts, rowTaskId, rowCreatorId, contextId);
 }
 
 TaskParticipant TaskParticipant::parse(const Json& value)
@@ -114,19 +192,19 @@ TaskRow TaskRow::parse(const Json& row, const QString& contextId)
     return parsed;
 }
 
-QString TaskRow::fingerprint() const
+TaskFingerprint TaskRow::fingerprint() const
 {
-    return dumpJsonText(Json::array({creatorId, contextId, ciphertext, authorKey, recipientKey}));
+    return TaskFingerprint{creatorId, contextId, ciphertext, authorKey, recipientKey};
 }
 
-const TaskContent* TaskContentCache::find(const QString& taskId, const QString& fingerprint) const
+const TaskContent* TaskContentCache::find(const QString& taskId, const TaskFingerprint& fingerprint) const
 {
     const auto found = entries_.find(taskId);
     if (found == entries_.end() || found->second.first != fingerprint) return nullptr;
     return &found->second.second;
 }
 
-void TaskContentCache::store(const QString& taskId, QString fingerprint, TaskContent content)
+void TaskContentCache::store(const QString& taskId, TaskFingerprint fingerprint, TaskContent content)
 {
     entries_[taskId] = {std::move(fingerprint), std::move(content)};
 }
@@ -145,7 +223,7 @@ QCoro::Task<ConversationTask> openTaskRow(TaskRow row, TaskOpening opening, Task
     // Content written with any key but the creator's as this device knows it could be anyone's.
     const bool trusted = opening.creatorKey && !opening.creatorKey->isEmpty() && row.authorKey == *opening.creatorKey;
     if (row.recipientKey == opening.ownKey && trusted) {
-        const QString fingerprint = row.fingerprint();
+        const TaskFingerprint fingerprint = row.fingerprint();
         if (const TaskContent* cached = cache ? cache->find(row.id, fingerprint) : nullptr) {
             task.content = *cached;
         } else {
@@ -153,10 +231,7 @@ QCoro::Task<ConversationTask> openTaskRow(TaskRow row, TaskOpening opening, Task
                 auto decrypting = opening.decrypt(row.ciphertext, row.authorKey);
                 const QString plaintext = co_await std::move(decrypting);
                 opening.check();
-                Json rowJson = Json::object();
-                rowJson["id"] = row.id;
-                rowJson["creator_id"] = row.creatorId;
-                task.content = TaskContent::decode(plaintext, rowJson, row.contextId);
+                task.content = TaskContent::decode(plaintext, row.id, row.creatorId, row.contextId);
                 if (cache) cache->store(row.id, fingerprint, *task.content);
             } catch (const FormatError&) {
                 // A damaged or foreign envelope: the task shows without content.

@@ -35,6 +35,9 @@ struct TaskContent final {
     // The content of a plaintext envelope that belongs to the row; FormatError "Invalid encrypted task
     // content" otherwise.
     [[nodiscard]] static TaskContent decode(const QString& plaintext, const Json& row, const QString& contextId);
+    // The same for a row already read: its task and creator ids.
+    [[nodiscard]] static TaskContent decode(const QString& plaintext, const QString& taskId, const QString& creatorId,
+                                            const QString& contextId);
 
     friend bool operator==(const TaskContent&, const TaskContent&) = default;
 };
@@ -69,6 +72,17 @@ struct ConversationTask final {
 // "todo", "doing", "done" or "cancelled".
 [[nodiscard]] bool isTaskStatus(const QString& status);
 
+// What a cached content is valid for: the row's creator, context, ciphertext, author key and recipient key.
+struct TaskFingerprint final {
+    QString creatorId;
+    QString contextId;
+    QString ciphertext;
+    QString authorKey;
+    QString recipientKey;
+
+    friend bool operator==(const TaskFingerprint&, const TaskFingerprint&) = default;
+};
+
 // A task row as read, after its checks.
 struct TaskRow final {
     QString id;
@@ -83,15 +97,14 @@ struct TaskRow final {
 
     // FormatError "Invalid task response" unless the row belongs to the context and has every field.
     [[nodiscard]] static TaskRow parse(const Json& row, const QString& contextId);
-    // Compact JSON of [creator, context, ciphertext, author key, recipient key].
-    [[nodiscard]] QString fingerprint() const;
+    [[nodiscard]] TaskFingerprint fingerprint() const;
 };
 
 // Opened contents by task id, each valid while its row's fingerprint is unchanged.
 class TaskContentCache final {
 public:
-    [[nodiscard]] const TaskContent* find(const QString& taskId, const QString& fingerprint) const;
-    void store(const QString& taskId, QString fingerprint, TaskContent content);
+    [[nodiscard]] const TaskContent* find(const QString& taskId, const TaskFingerprint& fingerprint) const;
+    void store(const QString& taskId, TaskFingerprint fingerprint, TaskContent content);
     void remove(const QString& taskId) { entries_.erase(taskId); }
     // Keeps only the entries whose ids pass.
     void retain(const std::function<bool(const QString& taskId)>& keep);
@@ -99,7 +112,7 @@ public:
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
 private:
-    std::map<QString, std::pair<QString, TaskContent>> entries_;
+    std::map<QString, std::pair<TaskFingerprint, TaskContent>> entries_;
 };
 
 // What opening a row needs: the decryption of a peer envelope from an author's key, the own key, the key

@@ -448,8 +448,7 @@ QCoro::Task<void> TaskDeliveryService::refreshReminders(ApiClient client, QStrin
                 throw FormatError("Invalid task reminder scope");
             const std::optional<TaskScope> scope = taskScopeFromContext(*contextId, userId);
             if (!scope) throw FormatError("Invalid task reminder conversation");
-            const QString fingerprint =
-                dumpJsonText(Json::array({*contextId, *creatorId, *authorKey, *recipientKey, *ciphertext}));
+            const TaskFingerprint fingerprint{*creatorId, *contextId, *ciphertext, *authorKey, *recipientKey};
             std::optional<TaskContent> content;
             if (const TaskContent* cached = reminderCache_.find(*id, fingerprint)) {
                 content = *cached;

@@ -110,6 +110,44 @@ TEST_F(TaskContent, EnvelopesThatDoNotBelongToTheRowOpenToNothing)
     EXPECT_TRUE(open(sealedRow(notes1200)).content);
 }
 
+TEST_F(TaskContent, EnvelopesOpenAlikeInWhateverJsonFormTheyCome)
+{
+    const QString head = QStringLiteral("\"task_id\":\"%1\",\"context_id\":\"%2\",\"creator_id\":\"amy\"").arg(kTaskId, kContext);
+    const Timestamp due = Timestamp::fromMicros(1'767'312'000'123'000);
+    const auto content = [](const char* title, const char* notes, std::optional<Timestamp> at) {
+        return kavo::TaskContent{QString::fromUtf8(title), QString::fromUtf8(notes), at};
+    };
+    const std::vector<std::tuple<const char*, QString, std::optional<kavo::TaskContent>>> cases{
+        {"as written", "{\"v\":1," + head + ",\"title\":\"Buy milk\",\"notes\":\"\",\"due\":null}",
+         content("Buy milk", "", std::nullopt)},
+        {"a due date", "{\"v\":1," + head + ",\"title\":\"Buy milk\",\"notes\":\"x\",\"due\":\"2026-01-02T00:00:00.123Z\"}",
+         content("Buy milk", "x", due)},
+        {"escapes", "{\"v\":1," + head + ",\"title\":\"Say \\\"hi\\\" \\\\ \\u0041\",\"notes\":\"a\\nb\",\"due\":null}",
+         content("Say \"hi\" \\ A", "a\nb", std::nullopt)},
+        {"emoji and ideographs", "{\"v\":1," + head + ",\"title\":\"買牛奶 🥛\",\"notes\":\"🥛🥛\",\"due\":null}",
+         content("買牛奶 🥛", "🥛🥛", std::nullopt)},
+        {"white space", "{ \"v\" : 1 , " + head + " , \"title\" : \"Buy milk\" , \"notes\" : \"\" , \"due\" : null }\n",
+         content("Buy milk", "", std::nullopt)},
+        {"other key order", "{\"title\":\"Buy milk\",\"notes\":\"\"," + head + ",\"v\":1}", content("Buy milk", "", std::nullopt)},
+        {"a blank title", "{\"v\":1," + head + ",\"title\":\" \",\"notes\":\"\",\"due\":null}", std::nullopt},
+        {"a due date that is none", "{\"v\":1," + head + ",\"title\":\"Buy milk\",\"notes\":\"\",\"due\":\"soon\"}", std::nullopt},
+        {"a number for a due date", "{\"v\":1," + head + ",\"title\":\"Buy milk\",\"notes\":\"\",\"due\":5}", std::nullopt},
+        {"something after", "{\"v\":1," + head + ",\"title\":\"Buy milk\",\"notes\":\"\",\"due\":null}x", std::nullopt},
+        {"a control character", "{\"v\":1," + head + ",\"title\":\"Buy\tmilk\",\"notes\":\"\",\"due\":null}", std::nullopt},
+        {"version 1 as text", "{\"v\":\"1\"," + head + ",\"title\":\"Buy milk\",\"notes\":\"\",\"due\":null}", std::nullopt},
+    };
+    for (const auto& [name, plaintext, expected] : cases) {
+        SCOPED_TRACE(name);
+        std::optional<kavo::TaskContent> opened;
+        try {
+            opened = kavo::TaskContent::decode(plaintext, kTaskId, QStringLiteral("amy"), kContext);
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), "Invalid encrypted task content");
+        }
+        EXPECT_EQ(opened, expected);
+    }
+}
+
 TEST_F(TaskContent, MalformedRowsFailTheLoad)
 {
     const Json good = sealedRow(envelope());

@@ -12,6 +12,8 @@
 #include "home/home_screen.h"
 #include "media/save/chat_message_share.h"
 #include "media/save/media_save.h"
+#include "messaging/chat_outbox.h"
+#include "messaging/outbox_entry.h"
 #include "messaging/send_operations.h"
 #include "model/chat_message.h"
 #include "platform/folders.h"
@@ -22,6 +24,7 @@
 #include "verad/verad_navigator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -63,6 +66,38 @@ ChatMessage picture(KavoPrivateChatApp& root, const char* id, const QString& pat
     message.media = manifest;
     message.mediaPreviewPath = path;
     return message;
+}
+
+// A picture queued through the outbox as the conversation's send queues it, so its row shows the local
+// preview from the entry's path, marked failed or still sending.
+void queuePicture(KavoPrivateChatApp& root, const QString& path, bool failed, int minutesAgo)
+{
+    AppState& state = root.state();
+    ChatOutbox* outbox = state.features().outbox;
+    if (!outbox) return;
+    const Contact contact = state.contacts().contacts.at(0);
+    auto operation = std::make_shared<MediaSendOperation>(false, MessageKind::image, QStringLiteral("image/jpeg"),
+                                                          QStringLiteral("hill.jpg"), path);
+    operation->aspectRatio = 640.0 / 420.0;
+    auto queuing = outbox->enqueueMedia(contact.id, {operation}, contact);
+    const std::vector<std::shared_ptr<OutboxEntry>> entries = QCoro::waitFor(std::move(queuing));
+    for (const auto& entry : entries) {
+        entry->createdAt = state.clock().now().plusMillis(-60'000LL * minutesAgo);
+        entry->failed = failed;
+    }
+}
+
+// The attempts against the unreachable server leave the queued pictures as the screen means them to look.
+void markQueued(KavoPrivateChatApp& root, const QString& failedPath)
+{
+    ChatOutbox* outbox = root.state().features().outbox;
+    if (!outbox) return;
+    for (const auto& entry : outbox->entries()) {
+        const bool failed = entry->media && QFileInfo(entry->media->source).fileName().endsWith(QFileInfo(failedPath).fileName());
+        entry->failed = failed;
+        entry->sending = !failed;
+    }
+    emit outbox->changed();
 }
 
 void storeMessages(KavoPrivateChatApp& root, const std::vector<ChatMessage>& messages)
@@ -117,11 +152,12 @@ void addMediaSendScreens(std::map<QString, Fixture>& fixtures)
 {
     fixtures.emplace(QStringLiteral("conversation-sending-media"), Fixture{{1100, 760}, [](KavoPrivateChatApp& r) {
                          signIn(r, true);
-                         storeMessages(r, {text(r, "s1", "Send me the view from the top!", false, 20),
-                                           picture(r, "s2", writeScenery(QStringLiteral("failed.jpg"), QColor(0x6A, 0x9F, 0xD8)),
-                                                   "failed", 3),
-                                           picture(r, "s3", writeScenery(QStringLiteral("pending.jpg"), QColor(0xE8, 0x9B, 0x6C)),
-                                                   "sending", 1)});
+                         storeMessages(r, {text(r, "s1", "Send me the view from the top!", false, 20)});
+                         const QString failed = writeScenery(QStringLiteral("failed.jpg"), QColor(0x6A, 0x9F, 0xD8));
+                         queuePicture(r, failed, true, 3);
+                         queuePicture(r, writeScenery(QStringLiteral("pending.jpg"), QColor(0xE8, 0x9B, 0x6C)), false, 1);
+                         settle();
+                         markQueued(r, failed);
                          openContact(r, 0);
                      }});
     fixtures.emplace(QStringLiteral("media-save-menu"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) {

@@ -9,7 +9,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #ifndef KAVO_GAME_CARD_HOST
 #error "KAVO_GAME_CARD_HOST names the host of the card origin (a CMake cache variable)"
@@ -61,9 +63,21 @@ bool blankUnit(char16_t unit)
         || unit == 0x3000 || unit == 0xFEFF;
 }
 
+// Every unsafe unit is below U+0020, U+007F, in U+2000 to U+207F or U+FEFF: a coarser test of fewer
+// operations, which most texts pass at once, before the exact one.
+bool maybeUnsafeUnit(char16_t unit)
+{
+    return ((unit & 0xFFE0) == 0) | (unit == 0x7F) | ((unit & 0xFF80) == 0x2000) | (unit == 0xFEFF);
+}
+
 bool holdsUnsafe(QStringView text)
 {
     const char16_t* units = text.utf16();
+    char16_t maybe = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        maybe |= char16_t(maybeUnsafeUnit(units[i]));
+    if (maybe == 0)
+        return false;
     char16_t unsafe = 0;
     for (qsizetype i = 0; i < text.size(); ++i)
         unsafe |= char16_t(unsafeUnit(units[i]));
@@ -179,6 +193,15 @@ bool originReadable()
     return readable;
 }
 
+// The text without its blanks at either end, as QStringView::trimmed gives it, without a call when its
+// ends are no blanks.
+QStringView trimmedView(QStringView text)
+{
+    if (text.isEmpty() || (!QChar::isSpace(text.front().unicode()) && !QChar::isSpace(text.back().unicode())))
+        return text;
+    return text.trimmed();
+}
+
 // The leading run of units that pass the test, taken off the text.
 template <class Unit>
 QStringView takeRun(QStringView& text, Unit unit)
@@ -189,12 +212,30 @@ QStringView takeRun(QStringView& text, Unit unit)
     return run;
 }
 
-bool skip(QStringView& text, QStringView literal)
+// The literal taken off the start of the text, compared in place.
+template <std::size_t N>
+bool skip(QStringView& text, const char16_t (&literal)[N])
 {
-    if (!text.startsWith(literal))
+    constexpr qsizetype length = N - 1;
+    if (text.size() < length || !std::equal(literal, literal + length, text.utf16()))
         return false;
-    text = text.sliced(literal.size());
+    text = text.sliced(length);
     return true;
+}
+
+// The game id as a shared text: the hall's games are few, so the cards of one game share one copy of its
+// id. At most 64 ids are kept; any id past them is a copy of its own.
+QString gameText(QStringView game)
+{
+    thread_local std::vector<QString> known;
+    for (const QString& id : known) {
+        if (id == game)
+            return id;
+    }
+    QString id = game.toString();
+    if (known.size() < 64)
+        known.push_back(id);
+    return id;
 }
 
 struct LinkParts {
@@ -219,8 +260,10 @@ std::optional<LinkParts> linkParts(QStringView rest)
     parts.kind = takeRun(rest, lowerUnit);
     if (skip(rest, u"&space="))
         parts.spaceId = takeRun(rest, idUnit);
-    if (!rest.isEmpty() || !validId(parts.roomId) || !validGame(parts.gameId) || !validKind(parts.kind)
-        || (parts.spaceId && !validId(*parts.spaceId)))
+    // The runs hold only their allowed units: what is left to test is their lengths and the game's first unit.
+    const auto idFits = [](QStringView id) { return !id.isEmpty() && id.size() <= idMaxLength; };
+    if (!rest.isEmpty() || !idFits(parts.roomId) || parts.gameId.isEmpty() || parts.gameId.size() > gameMaxLength
+        || !lowerUnit(parts.gameId.front().unicode()) || !validKind(parts.kind) || (parts.spaceId && !idFits(*parts.spaceId)))
         return std::nullopt;
     return parts;
 }
@@ -312,25 +355,29 @@ std::optional<GameCardLink> parseGameCard(const QString& text)
     const qsizetype firstFeed = text.indexOf(u'\n');
     if (firstFeed < 0)
         return std::nullopt;
-    const QStringView whole = QStringView(text).trimmed();
+    const QStringView whole = trimmedView(text);
     // Blanks trimmed off the start may hold the first line feed: then it is looked for again.
     const qsizetype lead = whole.data() - text.data();
     const qsizetype feed = firstFeed >= lead ? firstFeed - lead : whole.indexOf(u'\n');
-    if (feed < 0 || feed >= whole.size() || whole.indexOf(u'\n', feed + 1) >= 0)
+    if (feed < 0 || feed >= whole.size())
         return std::nullopt;
-    const QStringView caption = whole.first(feed).trimmed();
-    const QStringView link = whole.sliced(feed + 1).trimmed();
-    if (!link.startsWith(linkPrefix()) || !originReadable())
+    const QStringView caption = trimmedView(whole.first(feed));
+    // Nothing follows the link in the trimmed text, so the second line has only the blanks before it.
+    const QStringView second = whole.sliced(feed + 1);
+    const QStringView link = trimmedView(second);
+    const QString& prefix = linkPrefix();
+    if (link.size() < prefix.size() || !std::equal(prefix.cbegin(), prefix.cend(), link.cbegin()) || !originReadable())
         return std::nullopt;
     if (caption.isEmpty() || !withinClusters(caption, gameCardMaxCaptionClusters) || holdsUnsafe(caption))
         return std::nullopt;
-    const std::optional<LinkParts> parts = linkParts(link.sliced(linkPrefix().size()));
-    if (!parts)
+    const std::optional<LinkParts> parts = linkParts(link.sliced(prefix.size()));
+    // The link read holds no line feed: a second one could stand only in the blanks before it.
+    if (!parts || second.first(link.data() - second.data()).contains(u'\n'))
         return std::nullopt;
     std::optional<QString> spaceId;
     if (parts->spaceId)
         spaceId = parts->spaceId->toString();
-    return GameCardLink{parts->roomId.toString(), parts->gameId.toString(), kindText(parts->kind), caption.toString(),
+    return GameCardLink{parts->roomId.toString(), gameText(parts->gameId), kindText(parts->kind), caption.toString(),
                         std::move(spaceId)};
 }
 
