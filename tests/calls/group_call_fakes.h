@@ -2,6 +2,7 @@
 // the clear text, base64), a deterministic random source, and groups of trusted members.
 #pragma once
 
+#include "base/errors.h"
 #include "base/json.h"
 #include "calls/group_call_crypto.h"
 
