@@ -10,6 +10,7 @@
 #include "base/json_fwd.h"
 #include "base/life_guard.h"
 #include "calls/call_channel.h"
+#include "calls/group_call_cleanup.h"
 #include "calls/group_call_crypto.h"
 #include "calls/group_call_transport.h"
 #include "platform/audio_recorder.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -145,6 +147,8 @@ private:
     void startRenewTimer();
     template <typename T> QCoro::Task<T> bounded(QCoro::Task<T> request);
     QCoro::Task<void> screenAwakeOff();
+    // The steps that withdraw the chosen media and release the screen's wake, each skipped once this is gone.
+    [[nodiscard]] std::vector<GroupCallCleanupStep> withdrawalSteps(bool microphone, bool camera);
 
     QCoro::Task<void> control(Control action);
     QCoro::Task<void> controlAttempt(Control action);

@@ -175,11 +175,7 @@ QCoro::Task<void> GroupCallController::runControl(Control action)
     }
     if (!watch.alive() || !failure) co_return;
     cameraEnabled_ = false;
-    std::vector<GroupCallCleanupStep> steps;
-    LiveKitGroupCallTransport* transport = transport_.get();
-    steps.emplace_back([transport] { return transport->camera(false); });
-    steps.emplace_back([this] { return screenAwakeOff(); });
-    auto cleaning = runGroupCallCleanup(std::move(steps), failure);
+    auto cleaning = runGroupCallCleanup(withdrawalSteps(false, true), failure);
     co_await std::move(cleaning);
 }
 
@@ -299,18 +295,42 @@ QCoro::Task<bool> GroupCallController::nativePermission(GroupCallMediaPermission
     co_return granted;
 }
 
+// Each step runs after the one before has been awaited: the controller (and the transport it owns) may be
+// gone by then, so every step looks at the controller's life first.
+std::vector<GroupCallCleanupStep> GroupCallController::withdrawalSteps(bool microphone, bool camera)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    LiveKitGroupCallTransport* transport = transport_.get();
+    std::vector<GroupCallCleanupStep> steps;
+    if (microphone) {
+        steps.emplace_back([watch, transport]() -> QCoro::Task<void> {
+            if (!watch.alive()) co_return;
+            auto withdrawing = transport->microphone(false);
+            co_await std::move(withdrawing);
+        });
+    }
+    if (camera) {
+        steps.emplace_back([watch, transport]() -> QCoro::Task<void> {
+            if (!watch.alive()) co_return;
+            auto withdrawing = transport->camera(false);
+            co_await std::move(withdrawing);
+        });
+    }
+    steps.emplace_back([watch, this]() -> QCoro::Task<void> {
+        if (!watch.alive()) co_return;
+        auto releasing = screenAwakeOff();
+        co_await std::move(releasing);
+    });
+    return steps;
+}
+
 QCoro::Task<void> GroupCallController::pausePublishing()
 {
     const bool microphoneWasOn = microphoneEnabled_;
     const bool cameraWasOn = cameraEnabled_;
     microphoneEnabled_ = false;
     cameraEnabled_ = false;
-    LiveKitGroupCallTransport* transport = transport_.get();
-    std::vector<GroupCallCleanupStep> steps;
-    if (microphoneWasOn) steps.emplace_back([transport] { return transport->microphone(false); });
-    if (cameraWasOn) steps.emplace_back([transport] { return transport->camera(false); });
-    steps.emplace_back([this] { return screenAwakeOff(); });
-    auto cleaning = runGroupCallCleanup(std::move(steps));
+    auto cleaning = runGroupCallCleanup(withdrawalSteps(microphoneWasOn, cameraWasOn));
     co_await std::move(cleaning);
 }
 
