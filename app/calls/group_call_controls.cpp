@@ -13,6 +13,11 @@ namespace kavo {
 
 namespace {
 
+QCoro::Task<bool> notGranted()
+{
+    co_return false;
+}
+
 const QString deviceCode = QStringLiteral("media_permission_or_device_unavailable");
 
 bool deniedPermission(const std::exception_ptr& failure)
@@ -196,7 +201,9 @@ QCoro::Task<void> GroupCallController::grantPermission(GroupCallMediaPermission 
         auto pausing = pausePublishing();
         co_await std::move(pausing);
         if (!watch.alive()) co_return;
-        std::function<QCoro::Task<bool>()> prompt = [this, permission] {
+        // The media guard may run the prompt only after a wait of its own, when this may be gone.
+        std::function<QCoro::Task<bool>()> prompt = [this, permission, watch] {
+            if (!watch.alive()) return notGranted();
             return collaborators_.requestPermission ? collaborators_.requestPermission(permission)
                                                     : nativePermission(permission);
         };
