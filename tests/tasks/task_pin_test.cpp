@@ -56,6 +56,8 @@ TEST_F(TaskPin, OneOpenTaskHasNoCounterAndThreeCountRound)
     EXPECT_EQ(find(QStringLiteral("task-pin-next")), nullptr);
     add(QStringLiteral("Pack the bags"), 2);
     add(QStringLiteral("Buy the tickets"), 3);
+    // The pin saw both saves and may be loading already; a load asked meanwhile does nothing.
+    waitIdle(pin->controller());
     runSync(pin->controller().load());
     settle();
     const QStringList expected{QStringLiteral("Tasks · 1/3"), QStringLiteral("Tasks · 2/3"), QStringLiteral("Tasks · 3/3"),

@@ -230,7 +230,12 @@ void ConversationTaskPin::bind()
     c_->setFocusTaskId(latest_ ? std::optional<QString>(latest_->taskId) : std::nullopt);
     boundToken_ = state.session().token;
     seenTaskChange_ = tasks_->taskChanges().taskChangeCount;
-    connect(c_, &ConversationTaskController::changed, this, [this] { rebuild(); });
+    changeUnseen_ = false;
+    connect(c_, &ConversationTaskController::changed, this, [this] {
+        rebuild();
+        // The answer that just landed may predate the change: ask again.
+        if (changeUnseen_ && !c_->loading() && !c_->saving()) scheduleRefresh();
+    });
     stateConnection_ = state.whenChanged(allStateSlices, this, [this] { stateChanged(); });
 }
 
@@ -280,6 +285,7 @@ void ConversationTaskPin::refresh()
 {
     if (!c_ || !routeCurrent_ || !c_->visible()) return;
     if (c_->loading() || c_->saving() || !c_->canAutomaticallyRefresh()) return;
+    changeUnseen_ = false;
     fireAndForget(c_->load(true), "the task pin");
 }
 
@@ -303,7 +309,9 @@ void ConversationTaskPin::stateChanged()
     if (changes.taskChangeCount == seenTaskChange_) return;
     seenTaskChange_ = changes.taskChangeCount;
     const auto& user = tasks_->state().session().user;
-    if (changes.taskChangeContext == scope_.contextId(user ? user->id : QString())) scheduleRefresh();
+    if (changes.taskChangeContext != scope_.contextId(user ? user->id : QString())) return;
+    changeUnseen_ = true;
+    scheduleRefresh();
 }
 
 void ConversationTaskPin::routeChanged()

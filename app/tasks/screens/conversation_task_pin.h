@@ -86,6 +86,8 @@ private:
     ClockTimer timer_;
     bool routeCurrent_ = false;
     bool refreshScheduled_ = false;
+    // A change of this conversation arrived after the running load or save began.
+    bool changeUnseen_ = false;
     int seenTaskChange_ = 0;
     int shownIndex_ = 0;
     std::optional<QString> boundToken_;
