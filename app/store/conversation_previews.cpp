@@ -66,7 +66,7 @@ PreviewRepository::loadConversationPreviews(std::shared_ptr<SqliteDatabase> db)
 {
     ConversationPreviews result;
     if (!handle_.memoryCacheEnabled()) co_return result;
-    const GenerationGuard epoch(handle_.storeEpoch());
+    const GenerationGuard epoch(handle_.life(), handle_.storeEpoch());
     const auto current = [this, &epoch] { return epoch.current() && handle_.memoryCacheEnabled(); };
     try {
         const SqlRows rows = co_await db->query(kPreviewQuery);

@@ -53,7 +53,7 @@ QCoro::Task<QStringList> DeletionRepository::deleteMessagesForPeer(QString conve
 QCoro::Task<QStringList> DeletionRepository::removeMessages(std::shared_ptr<SqliteDatabase> db,
                                                             std::optional<QString> conversationId, QStringList ids)
 {
-    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
     const StaleCheck stale = [account] { throwIfStale(account); };
     QStringList paths;
     std::function<QCoro::Task<bool>(SqlExecutor&)> body = [&](SqlExecutor& tx) -> QCoro::Task<bool> {
@@ -80,7 +80,7 @@ QCoro::Task<QStringList> DeletionRepository::removeMessages(std::shared_ptr<Sqli
 QCoro::Task<int> DeletionRepository::deleteMessagesWithBodies(QSet<QString> plainTexts)
 {
     if (plainTexts.isEmpty()) co_return 0;
-    const GenerationGuard current(handle_.storeEpoch(), handle_.accountGeneration());
+    const GenerationGuard current(handle_.life(), handle_.storeEpoch(), handle_.accountGeneration());
     const StaleCheck stale = [current] { throwIfStale(current); };
     auto db = co_await handle_.database();
     if (!current.current()) co_return 0;

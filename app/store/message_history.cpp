@@ -116,7 +116,7 @@ QCoro::Task<MessageWindow> MessageRepository::runSelection(QString loadKey, std:
                                                            std::optional<ChatHistoryQuery> query)
 {
     const LifeGuard::Watch alive = handle_.lifeWatch();
-    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
     MessageWindow result = emptyWindow();
     std::exception_ptr failure;
     try {

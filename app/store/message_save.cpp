@@ -51,8 +51,8 @@ QCoro::Task<void> MessageRepository::saveMessage(ChatMessage message)
 {
     if (auto cached = handle_.memory().cache.find(message.id); cached && cached->peerId != message.peerId)
         throw StateError("Message identity mismatch");
-    const GenerationGuard account(handle_.accountGeneration());
-    const GenerationGuard epoch(handle_.storeEpoch());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
+    const GenerationGuard epoch(handle_.life(), handle_.storeEpoch());
     const QString sealed = co_await handle_.cipher().encryptLocal(plainRowBody(message));
     auto db = co_await handle_.database();
     if (!account.current()) co_return;
@@ -117,7 +117,7 @@ QCoro::Task<void> MessageRepository::saveMessage(ChatMessage message)
 QCoro::Task<bool> MessageRepository::applyTextEdit(QString newWireBody, Timestamp editedAt, bool outgoing,
                                                    QString messageId, QString conversationId, int editVersion)
 {
-    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
     const QString sealed = co_await handle_.cipher().encryptLocal(newWireBody);
     auto db = co_await handle_.database();
     if (!account.current()) co_return false;
@@ -157,8 +157,8 @@ QCoro::Task<bool> MessageRepository::updateMessageMediaPath(QString messageId, Q
 
 QCoro::Task<bool> MessageRepository::markMediaTransportReady(QString messageId, QString readyPath)
 {
-    const GenerationGuard account(handle_.accountGeneration());
-    const GenerationGuard memory(handle_.storeEpoch(), handle_.historyVersion());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
+    const GenerationGuard memory(handle_.life(), handle_.storeEpoch(), handle_.historyVersion());
     const QFileInfo file(readyPath);
     if (!file.isFile() || file.size() <= 0 || !account.current()) co_return false;
     const TransportReadyRecord record{file.metadataChangeTime().toMSecsSinceEpoch(),

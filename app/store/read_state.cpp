@@ -89,7 +89,7 @@ QCoro::Task<void> ReadStateRepository::markMessagesRead(MessageList messages, St
         ids << message->id;
     }
     if (ids.isEmpty()) co_return;
-    const GenerationGuard epoch(handle_.storeEpoch());
+    const GenerationGuard epoch(handle_.life(), handle_.storeEpoch());
 
     if (runningReadMark_.isValid() && !runningReadMark_.isDone()) {
         const SharedTask<void> running = runningReadMark_;
@@ -112,7 +112,7 @@ QCoro::Task<void> ReadStateRepository::markMessagesRead(MessageList messages, St
 QCoro::Task<void> ReadStateRepository::writeReadMark(QStringList ids, QSet<QString> conversations,
                                                      StillCurrent mayContinue)
 {
-    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    const ReadGuard guard(handle_.life(), handle_.accountGeneration(), handle_.storeEpoch());
     auto db = co_await handle_.database();
     if (!guard.current() || !mayGoOn(mayContinue)) co_return;
     const Timestamp now = handle_.clock().now();
@@ -133,7 +133,7 @@ QCoro::Task<QStringList> ReadStateRepository::markIncomingReadForPeers(QSet<QStr
     for (const auto& peer : conversationIds)
         if (!peer.isEmpty()) peers << peer;
     if (peers.isEmpty() || !handle_.memoryCacheEnabled()) co_return QStringList();
-    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    const ReadGuard guard(handle_.life(), handle_.accountGeneration(), handle_.storeEpoch());
     auto db = co_await handle_.database();
     if (!guard.current()) co_return QStringList();
     const Timestamp now = handle_.clock().now();
@@ -169,7 +169,7 @@ QCoro::Task<std::map<QString, Timestamp>> ReadStateRepository::ensureReadDeleteD
     for (const auto& message : messages)
         if (message && message->burnAfterRead && !message->isRecalled()) candidates.push_back(message);
     if (candidates.empty()) co_return Deadlines();
-    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    const ReadGuard guard(handle_.life(), handle_.accountGeneration(), handle_.storeEpoch());
     auto db = co_await handle_.database();
     if (!guard.current() || !mayGoOn(mayContinue)) co_return Deadlines();
     const Timestamp now = handle_.clock().now();
@@ -243,7 +243,7 @@ QCoro::Task<Timestamp> ReadStateRepository::ensureReadDeleteDeadline(ChatMessage
     if (!handle_.memoryCacheEnabled()) throw StateError("Message cache is suspended");
     if (!message.burnAfterRead || message.isRecalled())
         throw ArgumentError("Only read-once messages can have a delete deadline");
-    const ReadGuard guard(handle_.accountGeneration(), handle_.storeEpoch());
+    const ReadGuard guard(handle_.life(), handle_.accountGeneration(), handle_.storeEpoch());
     checkReadOperation(guard, mayContinue);
     auto db = co_await handle_.database();
     checkReadOperation(guard, mayContinue);
@@ -289,7 +289,7 @@ QCoro::Task<QStringList> ReadStateRepository::deleteExpiredReadDeleteMessages()
 
 QCoro::Task<QStringList> ReadStateRepository::deleteExpiredMessages(std::shared_ptr<SqliteDatabase> db)
 {
-    const GenerationGuard account(handle_.accountGeneration());
+    const GenerationGuard account(handle_.life(), handle_.accountGeneration());
     const StaleCheck stale = [account] { throwIfStale(account); };
     // Times are compared as microseconds, never as texts, so a deadline equal to now is reached whatever
     // precision its stored text has.

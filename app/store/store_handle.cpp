@@ -88,7 +88,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> StoreHandle::database()
     }
     if (!accountOwner_) throw StateError("No account is selected for the local database");
     if (open_) co_return std::shared_ptr<SqliteDatabase>(open_); // a copy: co_return would move the member out
-    if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(GenerationGuard(accountGeneration_)));
+    if (!opening_.isValid()) opening_ = SharedTask<std::shared_ptr<SqliteDatabase>>(openDatabase(GenerationGuard(life_, accountGeneration_)));
     const SharedTask<std::shared_ptr<SqliteDatabase>> opening = opening_;
     std::shared_ptr<SqliteDatabase> db = co_await opening.join();
     throwIfGone(alive);
@@ -97,7 +97,7 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> StoreHandle::database()
 
 QCoro::Task<AccountDatabase> StoreHandle::openForAccount()
 {
-    const GenerationGuard account(accountGeneration_);
+    const GenerationGuard account(life_, accountGeneration_);
     auto db = co_await database();
     if (!account.current()) db = nullptr;
     co_return AccountDatabase{std::move(db), account};

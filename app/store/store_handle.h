@@ -116,7 +116,9 @@ public:
     // Thrown into a task of the store that resumes after the store is gone.
     static void throwIfGone(const LifeGuard::Watch& alive);
 
-    // The counters that make earlier work stale; a service guards its waits with them (GenerationGuard).
+    // The counters that make earlier work stale; a service guards its waits with them (GenerationGuard),
+    // watching life() too, since a store closed during the wait takes its counters with it.
+    [[nodiscard]] const LifeGuard& life() const { return life_; }
     [[nodiscard]] const Generation& accountGeneration() const { return accountGeneration_; }
     [[nodiscard]] const Generation& storeEpoch() const { return storeEpoch_; }
     [[nodiscard]] const Generation& historyVersion() const { return historyVersion_; }

@@ -5,6 +5,7 @@
 #include "tests/store/history_fixture.h"
 #include "tests/store/stored_messages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -119,3 +120,17 @@ TEST_F(MessageSaveTest, ClearingAKeyWarningLeavesThePinnedKey)
 }
 
 } // namespace
+
+TEST_F(MessageSaveTest, ASaveWhoseStoreClosesWhileItWaitsEndsWithoutTouchingIt)
+{
+    ::kavo::test::Gate release;
+    auto holding = holdDatabase(release); // the save's transaction queues behind this one
+    auto saving = store_->messages().saveMessage(incoming(QStringLiteral("m1")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(saving.isReady());
+    store_.reset();
+    release.open();
+    runSync(std::move(holding));
+    // Stale work: it rolls back and ends quietly, before it reaches the store's memory.
+    EXPECT_NO_THROW(runSync(std::move(saving)));
+}
