@@ -107,10 +107,10 @@ Preferences& AppState::requirePreferences() const
 
 void AppState::saveConfig(const AppConfig& config)
 {
-    requirePreferences();
+    Preferences& preferences = requirePreferences();
     if (config.language() != config_.language()) translations_.clear();
-    preferences_->setString(QStringLiteral("apiBase"), config.origin());
-    preferences_->setString(QStringLiteral("language"), appLanguageName(config.language()));
+    preferences.setString(QStringLiteral("apiBase"), config.origin());
+    preferences.setString(QStringLiteral("language"), appLanguageName(config.language()));
     config_ = config;
     emit changed(StateSlice::config | StateSlice::translations);
 }
