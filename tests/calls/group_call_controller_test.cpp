@@ -1,7 +1,7 @@
 // The group call controller against the fake server's group call routes and the scriptable room client:
 // the capability and the platform rule, invitations and their expiry, starting with its create request
-// (retried once, aborted after), answering, the admission's checks, renewal, leave, end, and the session
-// boundary during a start.
+// (retried once, aborted after, each request bounded to 4 s), answering, the admission's checks, renewal,
+// leave, end, the session boundary and a dispose during a start, and a stranger in the room.
 #include "calls/group_call_controller.h"
 
 #include "tests/calls/group_call_world.h"
@@ -161,6 +161,60 @@ TEST_F(GroupCallController, AFailedCreateIsRetriedOnceAndASecondFailureAbortsWit
     const auto aborts = routes.postedOf(QStringLiteral("abort"));
     ASSERT_EQ(aborts.size(), 1u);
     EXPECT_EQ(dumpJson(aborts[0].body), dumpJson(routes.postedOf(QStringLiteral("create")).back().body));
+}
+
+TEST_F(GroupCallController, ACreateUnansweredFor4SecondsCountsAsFailedAndTheSecondTooAborts)
+{
+    server.hold("POST", QStringLiteral("/group-calls"));
+    auto starting = calls->start(QStringLiteral("g1"));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    clock.advance(std::chrono::milliseconds(3999));
+    EXPECT_EQ(calls->phase(), GroupCallPhase::connecting);
+    EXPECT_EQ(server.openHeld(), 1);
+    clock.advance(std::chrono::milliseconds(1));
+    // The timed-out first try is retried at once, under the same bound.
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 2; }));
+    clock.advance(std::chrono::seconds(4));
+    runSync(std::move(starting));
+    EXPECT_EQ(calls->phase(), GroupCallPhase::failed);
+    EXPECT_EQ(calls->failureCode(), QStringLiteral("group_video_unavailable"));
+    EXPECT_FALSE(calls->busy());
+    EXPECT_EQ(posts("abort"), 1);
+    EXPECT_EQ(posts("join"), 0);
+    server.unhold("POST", QStringLiteral("/group-calls"));
+    server.releaseHeld();
+}
+
+TEST_F(GroupCallController, ADisposeDuringAStartStopsItAbortsAndNotifiesNoMore)
+{
+    server.hold("POST", QStringLiteral("/group-calls"));
+    auto starting = calls->start(QStringLiteral("g1"));
+    ASSERT_TRUE(pumpUntil([&] { return server.openHeld() == 1; }));
+    int notices = 0;
+    QObject::connect(calls.get(), &kavo::GroupCallController::changed, [&notices] { ++notices; });
+    auto closing = calls->close();
+    EXPECT_TRUE(calls->disposed());
+    server.unhold("POST", QStringLiteral("/group-calls"));
+    server.releaseHeld();
+    runSync(std::move(closing));
+    runSync(std::move(starting));
+    EXPECT_FALSE(calls->inCall());
+    EXPECT_EQ(posts("join"), 0);
+    EXPECT_EQ(posts("abort"), 1);
+    EXPECT_TRUE(rooms.roomLogs.empty());
+    EXPECT_EQ(notices, 0);
+}
+
+TEST_F(GroupCallController, AnotherParticipantInTheRoomFailsTheCallAfterItsAdmission)
+{
+    startConnected();
+    // Someone outside the group, seen by the room after the join answer admitted the call.
+    rooms.room()->join(RoomParticipant{QStringLiteral("eve"), QStringLiteral("eve"), false, {}});
+    ASSERT_TRUE(pumpUntil([&] { return posts("leave") == 1; }));
+    EXPECT_EQ(calls->phase(), GroupCallPhase::failed);
+    EXPECT_EQ(calls->failureCode(), QStringLiteral("unexpected_participant"));
+    EXPECT_FALSE(calls->inCall());
+    EXPECT_TRUE(rooms.lastRoom()->disposed);
 }
 
 TEST_F(GroupCallController, ALockOrAOneToOneCallDuringAStartLeavesAndAborts)

@@ -1,5 +1,6 @@
 // The media controls of a running group call: publishing with the permission prompt under the privacy
-// cover, a refused camera, the camera switch, the peers the page may show, and the capture budget.
+// cover, the controller destroyed in the middle of withdrawing, a refused camera, the camera switch, the
+// peers the page may show, and the capture budget.
 #include "calls/group_call_controller.h"
 
 #include "platform/notifications_channel.h"
@@ -49,6 +50,30 @@ TEST_F(GroupCallControls, TheCameraPromptPausesBothMediaAndAGrantRestoresThem)
     EXPECT_EQ(calls->peers().size(), 1);
     // The prompt re-checked the admission.
     EXPECT_EQ(posts("join"), 3);
+}
+
+TEST_F(GroupCallControls, AControllerDestroyedDuringTheFirstWithdrawalStepLeavesTheRestUntouched)
+{
+    startConnected();
+    runSync(calls->toggleMicrophone());
+    ASSERT_EQ(rooms.tracks.size(), 1u);
+    const std::shared_ptr<FakeRoomTrack> microphone = rooms.tracks[0];
+    const int prompts = permissionPrompts;
+    Gate gate;
+    rooms.withdrawalGate = &gate;
+    // The camera's prompt pauses the microphone first: its withdrawal is the first of the steps, the
+    // screen's wake the second.
+    auto camera = calls->toggleCamera();
+    ASSERT_EQ(gate.waiters(), 1u);
+    EXPECT_FALSE(microphone->stopped);
+    calls.reset();
+    gate.open();
+    runSync(std::move(camera));
+    // The withdrawal under way still stopped its track; nothing after it ran for the gone controller: no
+    // prompt was asked, and the room went with the last step that held it.
+    EXPECT_TRUE(microphone->stopped);
+    EXPECT_EQ(permissionPrompts, prompts);
+    EXPECT_EQ(rooms.room(), nullptr);
 }
 
 TEST_F(GroupCallControls, ARefusedCameraKeepsTheMicrophoneAndTheCall)

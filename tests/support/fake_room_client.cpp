@@ -130,6 +130,7 @@ std::optional<RoomPublication> FakeRoom::ownPublication(RoomTrackSource source) 
 
 QCoro::Task<void> FakeRoom::unpublish(QString trackId)
 {
+    if (client_.withdrawalGate) co_await client_.withdrawalGate->wait();
     for (auto it = published_.begin(); it != published_.end(); ++it) {
         if ((*it)->id() != trackId) continue;
         auto track = *it;

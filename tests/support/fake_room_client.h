@@ -1,7 +1,7 @@
 // A scriptable room client for the group video tests: remote participants join and leave with the
 // publications a test gives them (any encryption type or source), encryption-state and disconnect events,
-// subscribe, publish and disconnect that fail on request, local tracks that render a frame, and a record
-// of what was created, stopped and disposed.
+// subscribe, publish and disconnect that fail on request, camera capture and track withdrawal held on
+// request, local tracks that render a frame, and a record of what was created, stopped and disposed.
 #pragma once
 
 #include "platform/room_client.h"
@@ -144,6 +144,9 @@ public:
     bool failCamera = false;
     // Set to hold camera capture until the test opens the gate.
     Gate* cameraGate = nullptr;
+    // Set to hold each withdrawal of an own track (the unpublish and the stop that goes with it) until the
+    // test opens the gate.
+    Gate* withdrawalGate = nullptr;
 
 private:
     bool e2ee_;
