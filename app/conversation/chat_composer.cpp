@@ -2,6 +2,7 @@
 // round buttons' tap targets are 48 either way, so paddings and gaps give back m.
 #include "conversation/chat_composer.h"
 
+#include "texts/local_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_style.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -330,6 +332,33 @@ void veradFocusComposer(QWidget* field)
         return;
     }
     field->setFocus(Qt::OtherFocusReason);
+}
+
+void setVeradComposerTexts(VeradComposerOptions& options, const LocalText& t)
+{
+    options.hint = t.call(QStringLiteral("message"));
+    options.attachTooltip = t.call(QStringLiteral("attachMedia"));
+    options.sendTooltip = t.call(QStringLiteral("send"));
+}
+
+VeradComposer* replaceVeradComposer(QVBoxLayout* column, VeradComposer* old, VeradComposerOptions options,
+                                    const std::function<void(VeradComposer*)>& wire)
+{
+    const QString held = old ? old->field()->text() : QString();
+    const bool focused = old && old->field()->hasFocus();
+    auto* composer = new VeradComposer(std::move(options));
+    if (old) {
+        delete column->replaceWidget(old, composer);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    } else {
+        column->addWidget(composer);
+    }
+    if (wire) wire(composer);
+    if (!held.isEmpty()) composer->field()->setProgramText(held);
+    if (focused) composer->field()->setFocus(Qt::OtherFocusReason);
+    return composer;
 }
 
 } // namespace kavo

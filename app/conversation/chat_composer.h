@@ -14,8 +14,11 @@
 #include <optional>
 #include <vector>
 
+class QVBoxLayout;
+
 namespace kavo {
 
+class LocalText;
 class VeradRoundButton;
 
 // Given the value before an edit and the value the edit makes, the value to show.
@@ -128,5 +131,13 @@ void insertChatEmoji(ChatComposerField& field, const QString& emoji);
 // Gives the composer's field the focus, or, when it has it already, asks the platform to show its
 // on-screen keyboard.
 void veradFocusComposer(QWidget* field);
+
+// The composer's texts in the interface language: the hint and the attach and send tooltips.
+void setVeradComposerTexts(VeradComposerOptions& options, const LocalText& t);
+
+// A composer built from `options` in place of `old` in a page's column (none: added at its end), with the
+// text being written and the focus carried over to it; `wire` connects the new one before they are.
+VeradComposer* replaceVeradComposer(QVBoxLayout* column, VeradComposer* old, VeradComposerOptions options,
+                                    const std::function<void(VeradComposer*)>& wire = {});
 
 } // namespace kavo

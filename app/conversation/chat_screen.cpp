@@ -6,6 +6,7 @@
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_page_place.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
@@ -102,33 +103,22 @@ bool ChatScreen::canCompose() const
 
 bool ChatScreen::routeIsCurrent() const
 {
-    // A page pushed above the one holding this screen covers it; the screen counts as current only on the
-    // top page (or when no page of the navigator holds it, as in a test).
-    QWidget* top = context_.navigator.currentPage();
-    if (!top) return true;
-    for (const QWidget* level = this; level; level = level->parentWidget())
-        if (level == top) return true;
-    for (const QWidget* level = this; level; level = level->parentWidget())
-        if (level->parentWidget() == &context_.navigator) return false;
-    return true;
+    return conversationRouteIsCurrent(this, context_.navigator);
 }
 
 bool ChatScreen::paneVisible() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return !scope || scope->state().visible;
+    return conversationPaneVisible(this);
 }
 
 bool ChatScreen::embedded() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return scope && scope->state().embedded;
+    return conversationEmbedded(this);
 }
 
 bool ChatScreen::inPane() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return scope && scope->state().embedded && !scope->state().showBack;
+    return conversationPaneForm(this);
 }
 
 bool ChatScreen::canAcknowledgeVisibleMessages() const

@@ -10,6 +10,7 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_page_place.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -18,7 +19,6 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "conversation/verad_message_row.h"
 #include "contacts/safety_key_changed_notice.h"
-#include "home/home_conversation_pane.h"
 #include "home/network_status_banner.h"
 #include "home/v2_empty.h"
 #include "linked/linked_device_strings.h"
@@ -31,7 +31,6 @@
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
-#include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
 
@@ -174,18 +173,11 @@ void ChatScreen::buildPage()
     jump_->setObjectName(QStringLiteral("chat-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
 
-    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [this] {
+    const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
         fireAndForget(loadNewerHistory(), "the newer history");
-    });
-    newerButton_->setObjectName(QStringLiteral("chat-history-newer"));
-    newerButton_->hide();
-    bodyColumn->addWidget(newerButton_);
-    replyHolder_ = new QWidget;
-    replyHolder_->setObjectName(QStringLiteral("chat-reply"));
-    auto* replyColumn = new QVBoxLayout(replyHolder_);
-    replyColumn->setContentsMargins(14, 6, 14, 0);
-    replyHolder_->hide();
-    bodyColumn->addWidget(replyHolder_);
+    }, QStringLiteral("chat-history-newer"), QStringLiteral("chat-reply"));
+    newerButton_ = lower.newer;
+    replyHolder_ = lower.replyHolder;
     installSelectionKeys();
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
@@ -202,16 +194,12 @@ void ChatScreen::rebuildHeader()
     const LocalText t = state.t();
     const bool primary = !LinkedDeviceClaims::of(state.session().token).has_value();
     const bool compact = veradCompactConversationHeader(this);
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    const bool isEmbedded = scope && scope->state().embedded;
-    VeradNavigator* navigator = VeradNavigator::of(this);
-    const bool back = isEmbedded ? scope->state().showBack : navigator && navigator->impliesDismissal() && !scope;
-    const bool pushedBack = !isEmbedded && navigator && navigator->canPop() && routeIsCurrent();
-    const double inset = chatPageReadableInset(this, isEmbedded);
+    const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
+    const double inset = place.inset;
     QString subtitle = displayContactSubtitle(state, contact);
     if (subtitle.isEmpty()) subtitle = contact.profileSignature.trimmed().section(QLatin1Char('\n'), 0, 0);
     const QString title = displayContactName(state, contact);
-    const QString signature = QStringList{title, subtitle, QString::number(back || pushedBack), QString::number(isEmbedded),
+    const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
                                           QString::number(inPane()), QString::number(compact), QString::number(primary),
                                           QString::number(inset), QString::number(int(state.config().language()))}
                                   .join(QLatin1Char('\x1f'));
@@ -227,20 +215,8 @@ void ChatScreen::rebuildHeader()
     options.language = state.config().language();
     options.extraInset = inset;
     options.pane = inPane();
+    offerConversationBack(this, place, options, QStringLiteral("chat-back"), "the conversation's back");
     const QPointer<ChatScreen> self(this);
-    if (isEmbedded && back) {
-        options.back = [self] {
-            if (!self) return;
-            if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(self)) pane->close();
-        };
-        options.backKey = QStringLiteral("conversation-pane-back");
-    } else if (!isEmbedded && (back || pushedBack)) {
-        options.back = [self] {
-            if (!self) return;
-            if (VeradNavigator* nav = VeradNavigator::of(self)) fireAndForget(nav->maybePop(), "the conversation's back");
-        };
-        options.backKey = QStringLiteral("chat-back");
-    }
     if (primary && services_->openShowcase) {
         options.titleAction = [self] {
             if (self) self->services_->openShowcase(self, self->contact_.id);
@@ -267,27 +243,16 @@ void ChatScreen::rebuildHeader()
                                QStringLiteral("chat-details")});
     auto* header = new VeradConversationHeader(std::move(options));
     header->setObjectName(QStringLiteral("chat-header"));
-    if (header_) {
-        delete column_->replaceWidget(header_, header);
-        header_->hide();
-        header_->setParent(nullptr);
-        header_->deleteLater();
-    } else {
-        column_->insertWidget(0, header);
-    }
+    placeConversationHeader(column_, header_, header);
     header_ = header;
 
     if (!composerFits) {
-        const QString held = composer_ ? composer_->field()->text() : QString();
-        const bool focused = composer_ && composer_->field()->hasFocus();
         VeradComposerOptions composing;
         composing.barKey = QStringLiteral("chat-composer-bar");
         composing.fieldKey = QStringLiteral("chat-message-input");
         composing.attachKey = QStringLiteral("chat-attach-button");
         composing.sendKey = QStringLiteral("chat-send-voice-button");
-        composing.hint = t.call(QStringLiteral("message"));
-        composing.attachTooltip = t.call(QStringLiteral("attachMedia"));
-        composing.sendTooltip = t.call(QStringLiteral("send"));
+        setVeradComposerTexts(composing, t);
         composing.send = [self] {
             if (self) self->send();
         };
@@ -309,22 +274,12 @@ void ChatScreen::rebuildHeader()
         }};
         composing.readableInset = inset;
         composing.largeControls = inPane();
-        auto* composer = new VeradComposer(std::move(composing));
-        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-        if (composer_) {
-            delete bodyColumn->replaceWidget(composer_, composer);
-            composer_->hide();
-            composer_->setParent(nullptr);
-            composer_->deleteLater();
-        } else {
-            bodyColumn->addWidget(composer);
-        }
-        composer_ = composer;
-        connect(composer_->field(), &ChatComposerField::focusGained, this, [this] {
-            if (emojiOpen_) setEmojiPanelOpen(false);
-        });
-        if (!held.isEmpty()) composer_->field()->setProgramText(held);
-        if (focused) composer_->field()->setFocus(Qt::OtherFocusReason);
+        composer_ = replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
+                                         [this](VeradComposer* composer) {
+                                             connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
+                                                 if (emojiOpen_) setEmojiPanelOpen(false);
+                                             });
+                                         });
     }
     focusChainChanged();
 }
@@ -454,12 +409,7 @@ void ChatScreen::placeOverlays()
 {
     const QRect area = transcriptArea_->rect();
     emptyState_->setGeometry(area);
-    const QSize size = jump_->sizeHint();
-    const double inset = chatPageReadableInset(this, embedded());
-    const int end = int(std::lround(14 + inset));
-    const int x = layoutDirection() == Qt::RightToLeft ? end : area.width() - end - size.width();
-    jump_->setGeometry(x, area.height() - 12 - size.height(), size.width(), size.height());
-    jump_->raise();
+    placeVeradJumpToLatest(*jump_, area, chatPageReadableInset(this, embedded()), layoutDirection());
     refreshTranscript();
 }
 

@@ -5,37 +5,14 @@
 
 #include "base/api_exception.h"
 #include "base/async.h"
+#include "conversation/chat_send_refusals.h"
 #include "messaging/chat_outbox.h"
 #include "model/reply_marker.h"
 #include "session/safety_key_changed.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feedback.h"
 
-#include <array>
-
 namespace kavo {
-namespace {
-
-// The refusals a failed send tells the user about; every other failure shows only on its row.
-constexpr std::array<const char*, 8> kToldRefusals = {
-    "Receiver must update to support documents",
-    "Voice messages require an updated recipient and server",
-    "Encrypted image is too large",
-    "Encrypted video is too large",
-    "Encrypted document is too large",
-    "Video is longer than 60 seconds",
-    "Encrypted media storage limit reached",
-    "peer_update_required",
-};
-
-bool toldRefusal(const std::string& detail)
-{
-    for (const char* refusal : kToldRefusals)
-        if (detail == refusal) return true;
-    return false;
-}
-
-} // namespace
 
 std::map<QString, store::MessageRecord> ChatScreen::buildOutboxMessages() const
 {
@@ -105,7 +82,7 @@ void ChatScreen::outboxEvent(const OutboxEvent& event)
     } catch (const SafetyKeyChangedException& change) {
         reviewSafetyKeyChange(change);
     } catch (const ApiException& refusal) {
-        if (toldRefusal(refusal.message())) showChatNotice(context_.state.t().error(refusal));
+        if (toldSendRefusal(refusal)) showChatNotice(context_.state.t().error(refusal));
     } catch (...) {
         // Told by the haptic and the row's "failed" alone.
     }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavo {
 namespace {
@@ -160,6 +161,15 @@ VeradJumpToLatest::VeradJumpToLatest(QString label, std::function<void()> action
     themeChanged();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void placeVeradJumpToLatest(VeradJumpToLatest& jump, const QRect& area, double inset, Qt::LayoutDirection direction)
+{
+    const QSize size = jump.sizeHint();
+    const int end = int(std::lround(14 + inset));
+    const int x = direction == Qt::RightToLeft ? end : area.width() - end - size.width();
+    jump.setGeometry(x, area.height() - 12 - size.height(), size.width(), size.height());
+    jump.raise();
 }
 
 QString VeradJumpToLatest::labelFor(AppLanguage language)
@@ -305,6 +315,23 @@ void ChatHistoryAnchor::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).accentSoft));
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
+}
+
+ConversationLowerRows addConversationLowerRows(QVBoxLayout* column, AppLanguage language, std::function<void()> loadNewer,
+                                               const QString& newerKey, const QString& replyKey)
+{
+    ConversationLowerRows rows;
+    rows.newer = new HistoryPageButton(language, true, std::move(loadNewer));
+    rows.newer->setObjectName(newerKey);
+    rows.newer->hide();
+    column->addWidget(rows.newer);
+    rows.replyHolder = new QWidget;
+    rows.replyHolder->setObjectName(replyKey);
+    auto* replyColumn = new QVBoxLayout(rows.replyHolder);
+    replyColumn->setContentsMargins(14, 6, 14, 0);
+    rows.replyHolder->hide();
+    column->addWidget(rows.replyHolder);
+    return rows;
 }
 
 } // namespace kavo

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace kavo {
 
@@ -128,6 +129,10 @@ private:
     VeradAnimation* scale_;
 };
 
+// Puts the jump button in the end corner of the transcript's area: 14 px and the readable inset from the
+// end side, 12 px above the bottom, over the list.
+void placeVeradJumpToLatest(VeradJumpToLatest& jump, const QRect& area, double inset, Qt::LayoutDirection direction);
+
 // The row that loads the next or the previous window of history: a progress circle while loading, else
 // an icon button with its tooltip in the interface language.
 class HistoryPageButton final : public QWidget {
@@ -150,6 +155,15 @@ private:
     bool loading_ = false;
     QAbstractButton* button_;
 };
+
+// The rows a conversation page stacks under its transcript: the newer-history row, hidden while the
+// window reaches the newest end, and the holder of the reply preview, hidden until a reply starts.
+struct ConversationLowerRows {
+    HistoryPageButton* newer = nullptr;
+    QWidget* replyHolder = nullptr;
+};
+ConversationLowerRows addConversationLowerRows(QVBoxLayout* column, AppLanguage language, std::function<void()> loadNewer,
+                                               const QString& newerKey, const QString& replyKey);
 
 // Wraps a row; highlighted, the row stands in an 8 px rounded box of the soft accent and carries the page's
 // one anchor key, so the page can find it and scroll to it.

@@ -10,6 +10,7 @@
 #include "conversation/chat_confirm_action.h"
 #include "conversation/chat_history_window.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/forward_messages_page.h"
@@ -28,24 +29,7 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_navigator.h"
 
-#include <array>
-
 namespace kavo {
-namespace {
-
-// The refusals a user can act on; every other failure shows only in its row.
-constexpr std::array<const char*, 8> kRefusedSendTexts{
-    "Receiver must update to support documents",
-    "Voice messages require an updated recipient and server",
-    "Encrypted image is too large",
-    "Encrypted video is too large",
-    "Encrypted document is too large",
-    "Video is longer than 60 seconds",
-    "Encrypted media storage limit reached",
-    "peer_update_required",
-};
-
-} // namespace
 
 void GroupChatPage::showNotice(const QString& text)
 {
@@ -113,9 +97,7 @@ void GroupChatPage::showRefusedSend(const OutboxEvent& event)
     try {
         std::rethrow_exception(failed->error);
     } catch (const ApiException& refusal) {
-        const QString text = QString::fromUtf8(refusal.what());
-        for (const char* refused : kRefusedSendTexts)
-            if (text == QLatin1String(refused)) showNotice(context_.state.t().error(refusal));
+        if (toldSendRefusal(refusal)) showNotice(context_.state.t().error(refusal));
     } catch (const std::exception&) {
         // Any other failure stands in its row with the retry.
     }

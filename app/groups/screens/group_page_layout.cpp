@@ -11,6 +11,7 @@
 #include "conversation/chat_selection_bar.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_page_place.h"
 #include "conversation/message_bubble.h"
 #include "conversation/reply_preview.h"
 #include "conversation/verad_conversation.h"
@@ -19,7 +20,6 @@
 #include "conversation/verad_message_row.h"
 #include "groups/groups.h"
 #include "groups/screens/group_page_neighbours.h"
-#include "home/home_conversation_pane.h"
 #include "messaging/message_hints.h"
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
@@ -27,7 +27,6 @@
 #include "texts/local_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
-#include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -100,18 +99,6 @@ private:
     }
 };
 
-void replaceIn(QVBoxLayout* layout, QWidget* old, QWidget* fresh)
-{
-    if (old) {
-        delete layout->replaceWidget(old, fresh);
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    } else {
-        layout->addWidget(fresh);
-    }
-}
-
 } // namespace
 
 void GroupChatPage::buildPage()
@@ -148,18 +135,11 @@ void GroupChatPage::buildPage()
     jump_->setObjectName(QStringLiteral("group-history-latest"));
     bodyColumn->addWidget(transcriptArea_, 1);
 
-    newerButton_ = new HistoryPageButton(context_.state.config().language(), true, [this] {
+    const ConversationLowerRows lower = addConversationLowerRows(bodyColumn, context_.state.config().language(), [this] {
         fireAndForget(loadNewerHistory(), "the newer group history");
-    });
-    newerButton_->setObjectName(QStringLiteral("group-history-newer"));
-    newerButton_->hide();
-    bodyColumn->addWidget(newerButton_);
-    replyHolder_ = new QWidget;
-    replyHolder_->setObjectName(QStringLiteral("group-reply"));
-    auto* replyColumn = new QVBoxLayout(replyHolder_);
-    replyColumn->setContentsMargins(14, 6, 14, 0);
-    replyHolder_->hide();
-    bodyColumn->addWidget(replyHolder_);
+    }, QStringLiteral("group-history-newer"), QStringLiteral("group-reply"));
+    newerButton_ = lower.newer;
+    replyHolder_ = lower.replyHolder;
 
     readOnly_ = new ReadOnlyNotice;
     readOnly_->setObjectName(QStringLiteral("group-read-only"));
@@ -202,12 +182,8 @@ void GroupChatPage::rebuildHeader()
     AppState& state = context_.state;
     const ChatGroup current = group();
     const bool unlocked = !state.locked();
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    const bool isEmbedded = scope && scope->state().embedded;
-    VeradNavigator* navigator = VeradNavigator::of(this);
-    const bool back = isEmbedded ? scope->state().showBack : navigator && navigator->impliesDismissal() && !scope;
-    const bool pushedBack = !isEmbedded && navigator && navigator->canPop() && routeIsCurrent();
-    const double inset = chatPageReadableInset(this, isEmbedded);
+    const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
+    const double inset = place.inset;
     const int count = unlocked ? memberCount() : 0;
     const QString title = unlocked ? current.title : v67Text(state, QStringLiteral("groups"));
     const QString subtitle = count > 0 ? veradChatText(state, QStringLiteral("groupMembers")).replace(QStringLiteral("{count}"), QString::number(count))
@@ -215,7 +191,7 @@ void GroupChatPage::rebuildHeader()
     const auto& makeCall = groupPageNeighbours().groupCallAction;
     const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && joined() && unlocked
                       && state.lock().foreground;
-    const QString signature = QStringList{title, subtitle, QString::number(back || pushedBack), QString::number(isEmbedded),
+    const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
                                           QString::number(paneForm()), QString::number(inset), QString::number(unlocked),
                                           QString::number(call), QString::number(int(state.config().language()))}
                                   .join(QLatin1Char('\x1f'));
@@ -230,20 +206,8 @@ void GroupChatPage::rebuildHeader()
     options.language = state.config().language();
     options.extraInset = inset;
     options.pane = paneForm();
+    offerConversationBack(this, place, options, QStringLiteral("group-chat-back"), "the group page's back");
     const QPointer<GroupChatPage> self(this);
-    if (isEmbedded && back) {
-        options.back = [self] {
-            if (!self) return;
-            if (const ConversationPaneScope* pane = ConversationPaneScope::maybeOf(self)) pane->close();
-        };
-        options.backKey = QStringLiteral("conversation-pane-back");
-    } else if (!isEmbedded && (back || pushedBack)) {
-        options.back = [self] {
-            if (!self) return;
-            if (VeradNavigator* nav = VeradNavigator::of(self)) fireAndForget(nav->maybePop(), "the group page's back");
-        };
-        options.backKey = QStringLiteral("group-chat-back");
-    }
     options.actions.push_back({VeradGlyph::more, v67Text(state, QStringLiteral("members")),
                                [self] {
                                    if (self) fireAndForget(self->openDetails(), "the group details");
@@ -255,14 +219,7 @@ void GroupChatPage::rebuildHeader()
     header->setObjectName(QStringLiteral("group-chat-header"));
     for (VeradRoundButton* button : header->actionButtons())
         if (button->objectName() == QLatin1String("group-chat-details")) button->setEnabled(unlocked);
-    if (header_) {
-        delete column_->replaceWidget(header_, header);
-        header_->hide();
-        header_->setParent(nullptr);
-        header_->deleteLater();
-    } else {
-        column_->insertWidget(0, header);
-    }
+    placeConversationHeader(column_, header_, header);
     header_ = header;
     if (transcript_) transcript_->setAccessibleName(title);
 }
@@ -335,17 +292,12 @@ void GroupChatPage::refreshBottom()
     const bool composing = !selecting && member;
     if (composing && (!composer_ || composer_->options().largeControls != paneForm()
                       || (composer_->options().attach != nullptr) != (groupPageNeighbours().groupAttachments && !attachmentBusy_))) {
-        const QString held = composer_ ? composer_->field()->text() : QString();
-        const bool focused = composer_ && composer_->field()->hasFocus();
-        const LocalText t = state.t();
         VeradComposerOptions composing;
         composing.barKey = QStringLiteral("group-composer-bar");
         composing.fieldKey = QStringLiteral("group-message-input");
         composing.attachKey = QStringLiteral("group-add-attachment");
         composing.sendKey = QStringLiteral("group-send-button");
-        composing.hint = t.call(QStringLiteral("message"));
-        composing.attachTooltip = t.call(QStringLiteral("attachMedia"));
-        composing.sendTooltip = t.call(QStringLiteral("send"));
+        setVeradComposerTexts(composing, state.t());
         composing.send = [self] {
             if (self) self->send();
         };
@@ -364,11 +316,7 @@ void GroupChatPage::refreshBottom()
         }};
         composing.readableInset = chatPageReadableInset(this, embedded());
         composing.largeControls = paneForm();
-        auto* composer = new VeradComposer(std::move(composing));
-        replaceIn(bodyColumn, composer_, composer);
-        composer_ = composer;
-        if (!held.isEmpty()) composer_->field()->setProgramText(held);
-        if (focused) composer_->field()->setFocus(Qt::OtherFocusReason);
+        composer_ = replaceVeradComposer(bodyColumn, composer_, std::move(composing));
     }
     if (composer_) composer_->setVisible(composing);
     if (!selecting && !member) {
@@ -432,13 +380,7 @@ void GroupChatPage::refreshJump()
 
 void GroupChatPage::placeOverlays()
 {
-    const QRect area = transcriptArea_->rect();
-    const QSize size = jump_->sizeHint();
-    const double inset = chatPageReadableInset(this, embedded());
-    const int end = int(std::lround(14 + inset));
-    const int x = layoutDirection() == Qt::RightToLeft ? end : area.width() - end - size.width();
-    jump_->setGeometry(x, area.height() - 12 - size.height(), size.width(), size.height());
-    jump_->raise();
+    placeVeradJumpToLatest(*jump_, transcriptArea_->rect(), chatPageReadableInset(this, embedded()), layoutDirection());
     if (ownsConversation()) refreshTranscript();
 }
 

@@ -10,9 +10,11 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_text_limit.h"
 #include "conversation/chat_transcript_view.h"
+#include "conversation/conversation_page_place.h"
 #include "conversation/message_reply.h"
 #include "conversation/verad_entrance_tracker.h"
 #include "groups/groups.h"
+#include "groups/screens/group_reply_targets.h"
 #include "home/home_conversation_pane.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/outbox_entry.h"
@@ -29,6 +31,14 @@
 #include <algorithm>
 
 namespace kavo {
+namespace {
+
+QCoro::Task<store::MessageWindow> noHistory()
+{
+    co_return std::make_shared<const store::MessageList>();
+}
+
+} // namespace
 
 GroupMessageForms groupMessageForms(const ChatMessage& stored)
 {
@@ -118,33 +128,22 @@ bool GroupChatPage::ownsConversation() const
 
 bool GroupChatPage::routeIsCurrent() const
 {
-    // A page pushed above the one holding this page covers it; outside any page of the navigator (a test,
-    // a tool) it counts as current.
-    QWidget* top = context_.navigator.currentPage();
-    if (!top) return true;
-    for (const QWidget* level = this; level; level = level->parentWidget())
-        if (level == top) return true;
-    for (const QWidget* level = this; level; level = level->parentWidget())
-        if (level->parentWidget() == &context_.navigator) return false;
-    return true;
+    return conversationRouteIsCurrent(this, context_.navigator);
 }
 
 bool GroupChatPage::paneVisible() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return !scope || scope->state().visible;
+    return conversationPaneVisible(this);
 }
 
 bool GroupChatPage::embedded() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return scope && scope->state().embedded;
+    return conversationEmbedded(this);
 }
 
 bool GroupChatPage::paneForm() const
 {
-    const ConversationPaneScope* scope = ConversationPaneScope::maybeOf(this);
-    return scope && scope->state().embedded && !scope->state().showBack;
+    return conversationPaneForm(this);
 }
 
 bool GroupChatPage::active() const
@@ -325,36 +324,25 @@ QCoro::Task<void> GroupChatPage::runLoad()
     if (!currentWindow()) co_return;
 
     // Reply targets outside the window, asked by id under both of the ids a group message is stored by.
-    QSet<QString> inWindow;
-    for (const store::MessageRecord& message : *loaded) inWindow.insert(replyMessageId(*message));
-    QStringList wanted;
-    QSet<QString> wantedSet;
-    const auto want = [&](const std::optional<QString>& id) {
-        if (!id || id->isEmpty() || inWindow.contains(*id) || wantedSet.contains(*id)) return;
-        wantedSet.insert(*id);
-        wanted << *id;
-    };
-    for (const store::MessageRecord& message : *loaded) want(formsOf(message).display.replyToId());
-    want(replyTargetId_);
-    const QString userId = context_.state.session().user ? context_.state.session().user->id : QString();
-    QStringList ids;
-    for (const QString& id : wanted) ids << id << id + u':' + userId;
-    std::map<QString, store::MessageRecord> targets;
-    store::MessageWindow known = std::make_shared<const store::MessageList>([&] {
+    GroupReplyTargetLookup lookup;
+    lookup.conversationId = conversationId();
+    lookup.userId = context_.state.session().user ? context_.state.session().user->id : QString();
+    lookup.wanted = groupReplyTargetIds(*loaded, [this](const store::MessageRecord& message) {
+        return formsOf(message).display.replyToId();
+    }, replyTargetId_);
+    lookup.known = std::make_shared<const store::MessageList>([&] {
         store::MessageList list;
         for (const auto& [id, message] : *replyTargets_) list.push_back(message);
         return list;
     }());
-    for (qsizetype start = 0; start < ids.size(); start += store::ChatHistoryQuery::maxIds) {
-        store::ChatHistoryQuery byIds;
-        byIds.ids = ids.mid(start, store::ChatHistoryQuery::maxIds);
-        QCoro::Task<store::MessageWindow> batch = queryStore(std::move(byIds), known);
-        const store::MessageWindow found = co_await std::move(batch);
-        if (!currentWindow()) co_return;
-        for (const store::MessageRecord& message : *found)
-            if (wantedSet.contains(replyMessageId(*message)) && message->peerId == conversationId() && !message->isRecalled())
-                targets[message->id] = message;
-    }
+    lookup.query = [self](store::ChatHistoryQuery query, store::MessageWindow known) {
+        return self ? self->queryStore(std::move(query), std::move(known)) : noHistory();
+    };
+    lookup.current = currentWindow;
+    QCoro::Task<std::optional<GroupReplyTargets>> looking = loadGroupReplyTargets(std::move(lookup));
+    std::optional<GroupReplyTargets> found = co_await std::move(looking);
+    if (!found || !currentWindow()) co_return;
+    GroupReplyTargets targets = std::move(*found);
 
     const bool newestChanged = (old->empty() ? QString() : old->back()->id) != (loaded->empty() ? QString() : loaded->back()->id);
     if (wasEmpty) hasEarlier_ = int(loaded->size()) >= windowSize;
