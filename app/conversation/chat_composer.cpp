@@ -341,12 +341,13 @@ void setVeradComposerTexts(VeradComposerOptions& options, const LocalText& t)
     options.sendTooltip = t.call(QStringLiteral("send"));
 }
 
-VeradComposer* replaceVeradComposer(QVBoxLayout* column, VeradComposer* old, VeradComposerOptions options,
-                                    const std::function<void(VeradComposer*)>& wire)
+void replaceVeradComposer(QVBoxLayout* column, VeradComposer*& composer, VeradComposerOptions options,
+                          const std::function<void(VeradComposer*)>& wire)
 {
+    VeradComposer* old = composer;
     const QString held = old ? old->field()->text() : QString();
     const bool focused = old && old->field()->hasFocus();
-    auto* composer = new VeradComposer(std::move(options));
+    composer = new VeradComposer(std::move(options));
     if (old) {
         delete column->replaceWidget(old, composer);
         old->hide();
@@ -358,7 +359,6 @@ VeradComposer* replaceVeradComposer(QVBoxLayout* column, VeradComposer* old, Ver
     if (wire) wire(composer);
     if (!held.isEmpty()) composer->field()->setProgramText(held);
     if (focused) composer->field()->setFocus(Qt::OtherFocusReason);
-    return composer;
 }
 
 } // namespace kavo

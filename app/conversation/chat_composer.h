@@ -135,9 +135,9 @@ void veradFocusComposer(QWidget* field);
 // The composer's texts in the interface language: the hint and the attach and send tooltips.
 void setVeradComposerTexts(VeradComposerOptions& options, const LocalText& t);
 
-// A composer built from `options` in place of `old` in a page's column (none: added at its end), with the
-// text being written and the focus carried over to it; `wire` connects the new one before they are.
-VeradComposer* replaceVeradComposer(QVBoxLayout* column, VeradComposer* old, VeradComposerOptions options,
-                                    const std::function<void(VeradComposer*)>& wire = {});
+// Builds a composer from `options` in place of `composer` in a page's column (none: added at its end) and
+// points `composer` at it; then `wire` connects it, and the text being written and the focus carry over.
+void replaceVeradComposer(QVBoxLayout* column, VeradComposer*& composer, VeradComposerOptions options,
+                          const std::function<void(VeradComposer*)>& wire = {});
 
 } // namespace kavo

@@ -274,12 +274,12 @@ void ChatScreen::rebuildHeader()
         }};
         composing.readableInset = inset;
         composing.largeControls = inPane();
-        composer_ = replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
-                                         [this](VeradComposer* composer) {
-                                             connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
-                                                 if (emojiOpen_) setEmojiPanelOpen(false);
-                                             });
-                                         });
+        replaceVeradComposer(static_cast<QVBoxLayout*>(body_->layout()), composer_, std::move(composing),
+                             [this](VeradComposer* composer) {
+                                 connect(composer->field(), &ChatComposerField::focusGained, this, [this] {
+                                     if (emojiOpen_) setEmojiPanelOpen(false);
+                                 });
+                             });
     }
     focusChainChanged();
 }

@@ -316,7 +316,7 @@ void GroupChatPage::refreshBottom()
         }};
         composing.readableInset = chatPageReadableInset(this, embedded());
         composing.largeControls = paneForm();
-        composer_ = replaceVeradComposer(bodyColumn, composer_, std::move(composing));
+        replaceVeradComposer(bodyColumn, composer_, std::move(composing));
     }
     if (composer_) composer_->setVisible(composing);
     if (!selecting && !member) {
