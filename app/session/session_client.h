@@ -2,6 +2,8 @@
 // session when a failure ends it.
 #pragma once
 
+#include "base/life_guard.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -27,12 +29,17 @@ public:
     // error ends the token's session, and the error is rethrown. The callable is kept until the end.
     template <typename Call>
     std::invoke_result_t<Call&> clearingSession(std::optional<QString> token, Call call);
+
+private:
+    // A call may end after its client is gone (a shut-down, a closed account): then nothing is cleared.
+    LifeGuard life_;
 };
 
 template <typename Call>
 std::invoke_result_t<Call&> SessionClient::clearingSession(std::optional<QString> token, Call call)
 {
     using Result = typename std::invoke_result_t<Call&>::value_type;
+    const LifeGuard::Watch alive = life_.watch();
     std::exception_ptr failure;
     if constexpr (std::is_void_v<Result>) {
         try {
@@ -41,6 +48,7 @@ std::invoke_result_t<Call&> SessionClient::clearingSession(std::optional<QString
         } catch (...) {
             failure = std::current_exception();
         }
+        if (failure && !alive.alive()) std::rethrow_exception(failure);
         if (failure) co_await rethrowAfterSessionClear(failure, std::move(token));
     } else {
         std::optional<Result> result;
@@ -50,6 +58,7 @@ std::invoke_result_t<Call&> SessionClient::clearingSession(std::optional<QString
         } catch (...) {
             failure = std::current_exception();
         }
+        if (failure && !alive.alive()) std::rethrow_exception(failure);
         if (failure) co_await rethrowAfterSessionClear(failure, std::move(token));
         co_return std::move(*result);
     }

@@ -104,18 +104,17 @@ TEST_F(GroupHistoryNavigation, ARevealWhilePagingDoesNothingUnlessTheTargetIsInT
         VeradFrames::pump();
         return !shown.loadInFlight() && VeradFrames::pending() == 0;
     });
+    // The earlier page waits for the store until the gate opens, however fast the store answers.
+    Gate store;
+    holdQueries = &store;
     QCoro::Task<void> paging = shown.loadEarlierHistory();
-    // A reload the store's worker was still answering refuses the page; the next one starts.
-    if (!shown.loadingEarlier()) {
-        runSync(std::move(paging));
-        settle();
-        paging = shown.loadEarlierHistory();
-    }
     ASSERT_TRUE(shown.loadingEarlier());
     runSync(shown.revealHistory(QStringLiteral("m0005:a")));
     EXPECT_FALSE(shown.highlighted().has_value());
     runSync(shown.revealHistory(QStringLiteral("m0290:a")));
     EXPECT_EQ(shown.highlighted(), QStringLiteral("m0290:a"));
+    holdQueries = nullptr;
+    store.open();
     runSync(std::move(paging));
     settle();
     // Outside the window and nothing paging: the window opens around it.

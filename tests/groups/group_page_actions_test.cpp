@@ -97,8 +97,11 @@ TEST_F(GroupChatActions, ASendFromADetachedWindowReturnsToTheNewest)
     shown.send();
     settle();
     EXPECT_FALSE(shown.newerBound().has_value());
-    EXPECT_EQ(shown.window()->size(), 80u);
-    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("m0199:a"));
+    // The newest 80 stored, followed at most by the send itself when it already landed.
+    const QStringList ids = windowIds();
+    const qsizetype newest = ids.indexOf(QStringLiteral("m0199:a"));
+    EXPECT_EQ(newest, 79);
+    EXPECT_LE(ids.size(), 81);
 }
 
 TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
@@ -157,10 +160,9 @@ TEST_F(GroupChatActions, DeletingTheSelectionAsksAndDeletesOnlyThisDevicesCopies
     fireAndForget(shown.deleteSelected(shown.selectedRows()), "test");
     settle();
     answer(true);
-    waitFor([&] { return shown.selection().isEmpty(); });
+    // The selection ends first; the window follows once the reload after the deletion has answered.
+    waitFor([&] { return shown.selection().isEmpty() && shown.window()->size() == 2u; });
     EXPECT_EQ(deleted, (QStringList{QStringLiteral("m0001:a"), QStringLiteral("m0002:a")}));
-    EXPECT_TRUE(shown.selection().isEmpty());
-    EXPECT_EQ(shown.window()->size(), 2u);
     EXPECT_EQ(routes.recalled().size(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/haptics.h"
 #include "session/screen_context.h"
 #include "tests/groups/groups_fixture.h"
+#include "tests/support/gate.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -39,6 +40,7 @@ protected:
                                      store::MessageWindow known) -> QCoro::Task<store::MessageWindow> {
             ++queries;
             lastQueries.push_back(query);
+            if (holdQueries) co_await holdQueries->wait();
             const store::MessageWindow given = known;
             QCoro::Task<store::MessageWindow> loading =
                 localStore->messages().loadMessages(std::move(conversation), std::move(query), std::move(known));
@@ -190,6 +192,8 @@ protected:
     int purges = 0;
     int reconciled = 0;
     std::vector<store::ChatHistoryQuery> lastQueries;
+    // When set, every history query waits here first.
+    Gate* holdQueries = nullptr;
     std::vector<QStringList> countdowns;
     std::map<QString, Timestamp> deadlines;
     QStringList deleted;

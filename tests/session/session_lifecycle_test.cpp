@@ -143,6 +143,32 @@ TEST_F(SessionTest, FeatureFailurePathClearsThenRethrows)
     EXPECT_TRUE(state.signedIn());
 }
 
+TEST(SessionClientCall, AFailureThatArrivesAfterItsClientIsGoneIsRethrownAndClearsNothing)
+{
+    struct Recording final : SessionClient {
+        explicit Recording(int& clears) : clears(clears) {}
+        [[nodiscard]] ApiClient sessionApi(std::optional<QString>) const override { throw StateError("not asked"); }
+        QCoro::Task<void> rethrowAfterSessionClear(std::exception_ptr error, std::optional<QString>) override
+        {
+            ++clears;
+            std::rethrow_exception(error);
+            co_return;
+        }
+        int& clears;
+    };
+    int clears = 0;
+    Gate reply;
+    auto client = std::make_unique<Recording>(clears);
+    auto call = client->clearingSession(QStringLiteral("tok-1"), [&reply]() -> QCoro::Task<void> {
+        co_await reply.wait();
+        throw ApiException("Invalid token", 401);
+    });
+    client.reset();
+    reply.open();
+    EXPECT_THROW(runSync(std::move(call)), ApiException);
+    EXPECT_EQ(clears, 0);
+}
+
 TEST_F(SessionTest, SecondClearAndSignOutJoinTheRunningClear)
 {
     AppState& state = start();
