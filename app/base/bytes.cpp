@@ -8,10 +8,28 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kavo {
 namespace {
+
+// Whether every byte is below 0x80, looked at eight at a time.
+bool asciiOnly(QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::uint64_t seen = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i) seen |= std::uint8_t(data[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -98,6 +116,8 @@ QByteArray fromHex(QStringView text)
 
 QString utf8Text(QByteArrayView bytes)
 {
+    // Ids, keys and base64 are ASCII, whose units are its bytes: no decoder needed.
+    if (!bytes.isEmpty() && asciiOnly(bytes)) return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }

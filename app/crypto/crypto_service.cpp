@@ -279,10 +279,10 @@ QCoro::Task<QString> encryptFor(StatePtr state, QString plaintext, std::optional
     co_return envelope;
 }
 
-QCoro::Task<QString> decryptFrom(StatePtr state, QString envelopeText, QString peer)
+QCoro::Task<QString> decryptFrom(StatePtr state, QByteArray envelopeText, QString peer)
 {
     const SessionGuard session(state->session);
-    const Json envelope = parsePeerEnvelope(envelopeText);
+    const Json envelope = parsePeerEnvelopeUtf8(envelopeText);
     const QByteArray key = co_await sharedKey(state, peer);
     session.check(kSessionCleared);
     const OpenedPeerEnvelope opened = openPeerEnvelope(key, envelope);
@@ -387,6 +387,11 @@ QCoro::Task<QString> CryptoService::encryptReplyFor(QString plaintext, std::opti
 }
 
 QCoro::Task<QString> CryptoService::decryptFrom(QString envelope, QString peerPublicKey)
+{
+    return crypto::decryptFrom(state_, envelope.toUtf8(), std::move(peerPublicKey));
+}
+
+QCoro::Task<QString> CryptoService::decryptUtf8From(QByteArray envelope, QString peerPublicKey)
 {
     return crypto::decryptFrom(state_, std::move(envelope), std::move(peerPublicKey));
 }

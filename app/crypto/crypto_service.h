@@ -62,6 +62,9 @@ public:
                                                        QString peerPublicKey);
     // The plaintext, or its reply-marker form when a valid reply binding is present.
     [[nodiscard]] QCoro::Task<QString> decryptFrom(QString envelope, QString peerPublicKey);
+    // The same for the envelope's UTF-8 text as it arrived (a JSON member's bytes): no round trip through
+    // UTF-16 before it is read.
+    [[nodiscard]] QCoro::Task<QString> decryptUtf8From(QByteArray envelope, QString peerPublicKey);
     // The raw 32-byte X25519 shared secret, cached per peer key text while caching is on.
     [[nodiscard]] QCoro::Task<QByteArray> sharedSecretWith(QString peerPublicKey);
 

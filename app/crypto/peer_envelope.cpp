@@ -57,6 +57,11 @@ QString sealPeerEnvelope(const QByteArray& sharedKey, const QString& plaintext, 
 
 Json parsePeerEnvelope(const QString& envelopeText)
 {
+    return parsePeerEnvelopeUtf8(envelopeText.toUtf8());
+}
+
+Json parsePeerEnvelopeUtf8(const QByteArray& envelopeText)
+{
     Json envelope = parseJson(envelopeText);
     if (!envelope.is_object()) throw FormatError("A peer envelope must be a JSON object");
     return envelope;

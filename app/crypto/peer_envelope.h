@@ -24,6 +24,8 @@ struct OpenedPeerEnvelope {
 };
 // The envelope text as a JSON object: FormatError otherwise.
 [[nodiscard]] Json parsePeerEnvelope(const QString& envelopeText);
+// The same for the envelope's UTF-8 text.
+[[nodiscard]] Json parsePeerEnvelopeUtf8(const QByteArray& envelopeText);
 [[nodiscard]] OpenedPeerEnvelope openPeerEnvelope(const QByteArray& sharedKey, const Json& envelope);
 
 // SHA-256 (standard base64) of the compact JSON array of the envelope's "v", "alg", "nonce",

@@ -1,8 +1,13 @@
 #include "media/media_file_identity.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <QFile>
+
+#include <sys/stat.h>
+#endif
 
 namespace kavo::media {
 namespace {
@@ -10,6 +15,24 @@ namespace {
 std::int64_t micros(const QDateTime& time)
 {
     return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
+}
+
+#ifdef Q_OS_UNIX
+// Whole milliseconds as microseconds, as Qt reports file times (zero: no time, as Qt's invalid one).
+std::int64_t micros(const struct timespec& time)
+{
+    return (std::int64_t(time.tv_sec) * 1000 + std::int64_t(time.tv_nsec) / 1'000'000) * 1000;
+}
+#endif
+
+// Qt's view: the size and both times from the one status QFileInfo holds (only the instants are kept, so
+// the zone the times come in does not matter).
+std::optional<MediaFileIdentity> identityFromQt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    return MediaFileIdentity{path, info.size(), micros(info.fileTime(QFileDevice::FileModificationTime)),
+                             micros(info.fileTime(QFileDevice::FileMetadataChangeTime))};
 }
 
 } // namespace
@@ -23,13 +46,17 @@ QString MediaFileIdentity::key() const
 std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
 {
     if (path.isEmpty()) return std::nullopt;
-    // Asked afresh: a cached status would hide a rewrite between two queries.
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return std::nullopt;
-    // The times as the file system gives them (UTC): QFileInfo's local times cost a time-zone lookup each.
-    const QFile file(path);
-    return MediaFileIdentity{path, info.size(), micros(file.fileTime(QFileDevice::FileModificationTime)),
-                             micros(file.fileTime(QFileDevice::FileMetadataChangeTime))};
+    // Asked afresh, once: a cached status would hide a rewrite between two queries.
+#ifdef Q_OS_UNIX
+    // One status call: QFileInfo asks whether the file exists before its status, and QFile asks once more
+    // for the times. Resource paths keep Qt's view of them.
+    if (!path.startsWith(QLatin1Char(':'))) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+        return MediaFileIdentity{path, std::int64_t(status.st_size), micros(status.st_mtim), micros(status.st_ctim)};
+    }
+#endif
+    return identityFromQt(path);
 }
 
 } // namespace kavo::media

@@ -6,6 +6,13 @@
 #include "crypto/crypto_errors.h"
 #include "crypto/crypto_service.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 namespace kavo {
 namespace {
 
@@ -30,9 +37,9 @@ struct EnvelopeTexts {
     std::optional<QStringView> due;
 };
 
-// A JSON text of the rest up to its closing quote, taken off the rest, when it needs no unescaping: no
+// The units of a JSON text up to its closing quote, taken off the rest, when they need no unescaping: no
 // backslash, no control character and no lone surrogate, so the JSON reader would give the same units.
-bool plainText(QStringView& rest, QStringView& text)
+bool exactText(QStringView& rest, QStringView& text)
 {
     const char16_t* units = rest.utf16();
     for (qsizetype i = 0; i < rest.size(); ++i) {
@@ -51,9 +58,51 @@ bool plainText(QStringView& rest, QStringView& text)
     return false;
 }
 
+constexpr std::uint64_t lanes(std::uint64_t unit)
+{
+    return unit * 0x0001000100010001ULL;
+}
+
+// Whether any of four UTF-16 units packed in a word is a control character, a backslash or a surrogate:
+// per lane, the top bit of (v - n) & ~v is set for a value below n (a borrow only follows a lane that is).
+bool unusualUnits(std::uint64_t units)
+{
+    constexpr std::uint64_t top = lanes(0x8000);
+    const std::uint64_t control = (units - lanes(0x20)) & ~units;
+    const std::uint64_t notBackslash = units ^ lanes(u'\\');
+    const std::uint64_t backslash = (notBackslash - lanes(1)) & ~notBackslash;
+    const std::uint64_t notSurrogate = (units & lanes(0xF800)) ^ lanes(0xD800);
+    const std::uint64_t surrogate = (notSurrogate - lanes(1)) & ~notSurrogate;
+    return ((control | backslash | surrogate) & top) != 0;
+}
+
+// As exactText, at the speed of plain text: the closing quote is found by the library and the units before
+// it are looked at four at a time; only a text with a unit that needs a second look (a backslash, a control
+// character, a surrogate) goes through the exact walk.
+bool plainText(QStringView& rest, QStringView& text)
+{
+    const qsizetype end = rest.indexOf(QChar(u'"'));
+    if (end < 0) return false;
+    const char16_t* units = rest.utf16();
+    bool unusual = false;
+    qsizetype i = 0;
+    for (; i + 4 <= end && !unusual; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, units + i, sizeof word);
+        unusual = unusualUnits(word);
+    }
+    for (; i < end && !unusual; ++i) unusual = units[i] < 0x20 || units[i] == u'\\' || (units[i] & 0xF800) == 0xD800;
+    if (unusual) return exactText(rest, text);
+    text = rest.first(end);
+    rest = rest.sliced(end + 1);
+    return true;
+}
+
 bool skip(QStringView& rest, QStringView literal)
 {
-    if (!rest.startsWith(literal)) return false;
+    // The units compared in place: the literals are short and ASCII.
+    if (rest.size() < literal.size() || std::memcmp(rest.utf16(), literal.utf16(), std::size_t(literal.size()) * 2) != 0)
+        return false;
     rest = rest.sliced(literal.size());
     return true;
 }
@@ -167,28 +216,103 @@ bool ConversationTask::closed() const
     return status == QLatin1String("done") || status == QLatin1String("cancelled");
 }
 
+namespace {
+
+// The members a task row must have, found in one walk over it (an object holds each key once).
+struct RowMembers {
+    const Json* contextId = nullptr;
+    const Json* id = nullptr;
+    const Json* creatorId = nullptr;
+    const Json* assigneeId = nullptr;
+    const Json* status = nullptr;
+    const Json* revision = nullptr;
+    const Json* ciphertext = nullptr;
+    const Json* authorKey = nullptr;
+    const Json* recipientKey = nullptr;
+};
+
+RowMembers rowMembers(const Json& row)
+{
+    static constexpr std::pair<std::string_view, const Json* RowMembers::*> names[] = {
+        {"context_id", &RowMembers::contextId}, {"id", &RowMembers::id},
+        {"creator_id", &RowMembers::creatorId}, {"assignee_id", &RowMembers::assigneeId},
+        {"status", &RowMembers::status},        {"revision", &RowMembers::revision},
+        {"ciphertext", &RowMembers::ciphertext}, {"author_key", &RowMembers::authorKey},
+        {"recipient_key", &RowMembers::recipientKey},
+    };
+    RowMembers members;
+    if (!row.is_object()) return members;
+    for (const auto& [key, value] : row.get_ref<const Json::object_t&>()) {
+        for (const auto& [name, slot] : names) {
+            if (key == name) {
+                members.*slot = &value;
+                break;
+            }
+        }
+    }
+    return members;
+}
+
+[[noreturn]] void invalidRow()
+{
+    throw FormatError("Invalid task response");
+}
+
+std::optional<QByteArray> utf8BytesOf(const Json* value)
+{
+    if (!value || !value->is_string()) return std::nullopt;
+    const std::string& text = value->get_ref<const std::string&>();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// The UTF-8 of a text member, without a copy.
+QUtf8StringView utf8Of(const Json* value)
+{
+    if (!value || !value->is_string()) invalidRow();
+    const std::string& text = value->get_ref<const std::string&>();
+    return QUtf8StringView(text.data(), qsizetype(text.size()));
+}
+
+QString textOf(const Json* value)
+{
+    std::optional<QString> text = value ? jsonString(*value) : std::nullopt;
+    if (!text) invalidRow();
+    return std::move(*text);
+}
+
+} // namespace
+
+std::optional<QByteArray> rowUtf8Member(const Json& row, const char* key)
+{
+    return utf8BytesOf(jsonMember(row, key));
+}
+
 TaskRow TaskRow::parse(const Json& row, const QString& contextId)
 {
+    const RowMembers members = rowMembers(row);
     TaskRow parsed;
-    const auto text = [&row](const char* key, QString& into) {
-        const std::optional<QString> value = textMember(row, key);
-        if (!value) throw FormatError("Invalid task response");
-        into = *value;
-    };
-    text("context_id", parsed.contextId);
-    if (parsed.contextId != contextId) throw FormatError("Invalid task response");
-    text("id", parsed.id);
-    text("creator_id", parsed.creatorId);
-    text("assignee_id", parsed.assigneeId);
-    text("status", parsed.status);
-    if (!isTaskStatus(parsed.status)) throw FormatError("Invalid task response");
-    const Json* revision = jsonMember(row, "revision");
+    // The context and the status are compared where they stand and then shared, not converted.
+    if (!QAnyStringView::equal(utf8Of(members.contextId), contextId)) invalidRow();
+    parsed.contextId = contextId;
+    parsed.id = textOf(members.id);
+    parsed.creatorId = textOf(members.creatorId);
+    parsed.assigneeId = textOf(members.assigneeId);
+    const QUtf8StringView status = utf8Of(members.status);
+    static const QString statuses[] = {QStringLiteral("todo"), QStringLiteral("doing"), QStringLiteral("done"),
+                                       QStringLiteral("cancelled")};
+    const auto known = std::find_if(std::begin(statuses), std::end(statuses),
+                                    [status](const QString& name) { return QAnyStringView::equal(status, name); });
+    if (known == std::end(statuses)) invalidRow();
+    parsed.status = *known;
+    const Json* revision = members.revision;
     const std::optional<std::int64_t> number = revision && revision->is_number_integer() ? jsonInt64(*revision) : std::nullopt;
-    if (!number || *number <= 0) throw FormatError("Invalid task response");
+    if (!number || *number <= 0) invalidRow();
     parsed.revision = *number;
-    text("ciphertext", parsed.ciphertext);
-    text("author_key", parsed.authorKey);
-    text("recipient_key", parsed.recipientKey);
+    std::optional<QByteArray> ciphertext = utf8BytesOf(members.ciphertext);
+    if (!ciphertext) invalidRow();
+    parsed.ciphertext = std::move(*ciphertext);
+    parsed.authorKey = textOf(members.authorKey);
+    parsed.recipientKey = textOf(members.recipientKey);
     return parsed;
 }
 
@@ -244,10 +368,12 @@ QCoro::Task<ConversationTask> openTaskRow(TaskRow row, TaskOpening opening, Task
     co_return task;
 }
 
-std::function<QCoro::Task<QString>(QString, QString)> decryptWith(crypto::CryptoService* crypto)
+std::function<QCoro::Task<QString>(QByteArray, QString)> decryptWith(crypto::CryptoService* crypto)
 {
     // Not a coroutine itself: the service's task holds what it needs.
-    return [crypto](QString envelope, QString authorKey) { return crypto->decryptFrom(std::move(envelope), std::move(authorKey)); };
+    return [crypto](QByteArray envelope, QString authorKey) {
+        return crypto->decryptUtf8From(std::move(envelope), std::move(authorKey));
+    };
 }
 
 QString taskCardPayload(const TaskCardPlan& plan, const TaskParticipant& participant)

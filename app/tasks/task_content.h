@@ -7,6 +7,7 @@
 #include "messaging/task_scope.h"
 #include "tasks/task_cards.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -76,7 +77,8 @@ struct ConversationTask final {
 struct TaskFingerprint final {
     QString creatorId;
     QString contextId;
-    QString ciphertext;
+    // The UTF-8 text as the row carries it.
+    QByteArray ciphertext;
     QString authorKey;
     QString recipientKey;
 
@@ -91,7 +93,8 @@ struct TaskRow final {
     QString assigneeId;
     QString status;
     std::int64_t revision = 0;
-    QString ciphertext;
+    // The sealed envelope's UTF-8 text as it arrived: it is only compared and decrypted.
+    QByteArray ciphertext;
     QString authorKey;
     QString recipientKey;
 
@@ -99,6 +102,10 @@ struct TaskRow final {
     [[nodiscard]] static TaskRow parse(const Json& row, const QString& contextId);
     [[nodiscard]] TaskFingerprint fingerprint() const;
 };
+
+// The UTF-8 text of a row's member as it arrived (for what is only compared and decrypted); none unless a
+// text.
+[[nodiscard]] std::optional<QByteArray> rowUtf8Member(const Json& row, const char* key);
 
 // Opened contents by task id, each valid while its row's fingerprint is unchanged.
 class TaskContentCache final {
@@ -119,7 +126,7 @@ private:
 // the creator is known by on this device (none: unknown), and the check run after every wait (it throws
 // to end the work).
 struct TaskOpening {
-    std::function<QCoro::Task<QString>(QString envelope, QString authorKey)> decrypt;
+    std::function<QCoro::Task<QString>(QByteArray envelope, QString authorKey)> decrypt;
     QString ownKey;
     std::optional<QString> creatorKey;
     std::function<void()> check;
@@ -157,8 +164,8 @@ struct TaskDeliveryInputs final {
     std::function<void()> after;
 };
 
-// CryptoService::decryptFrom as an opening's decryption.
-[[nodiscard]] std::function<QCoro::Task<QString>(QString, QString)> decryptWith(crypto::CryptoService* crypto);
+// CryptoService::decryptUtf8From as an opening's decryption.
+[[nodiscard]] std::function<QCoro::Task<QString>(QByteArray, QString)> decryptWith(crypto::CryptoService* crypto);
 
 // One delivery record per participant in roster order.
 QCoro::Task<Json> buildTaskDeliveries(crypto::CryptoService* crypto, TaskDeliveryInputs inputs);

@@ -437,7 +437,7 @@ QCoro::Task<void> TaskDeliveryService::refreshReminders(ApiClient client, QStrin
             const std::optional<QString> creatorId = textMember(row, "creator_id");
             const std::optional<QString> authorKey = textMember(row, "author_key");
             const std::optional<QString> recipientKey = textMember(row, "recipient_key");
-            const std::optional<QString> ciphertext = textMember(row, "ciphertext");
+            const std::optional<QByteArray> ciphertext = rowUtf8Member(row, "ciphertext");
             const std::optional<QString> status = textMember(row, "status");
             const Json* revisionValue = jsonMember(row, "revision");
             const std::optional<std::int64_t> revision =
@@ -458,7 +458,7 @@ QCoro::Task<void> TaskDeliveryService::refreshReminders(ApiClient client, QStrin
                 const std::optional<QString> creatorKey = co_await std::move(knowing);
                 checkNow();
                 if (!creatorKey || *creatorKey != *authorKey) throw FormatError("Untrusted task reminder author");
-                auto opening = services_.crypto->decryptFrom(*ciphertext, *authorKey);
+                auto opening = services_.crypto->decryptUtf8From(*ciphertext, *authorKey);
                 const QString plaintext = co_await std::move(opening);
                 checkNow();
                 content = TaskContent::decode(plaintext, row, *contextId);

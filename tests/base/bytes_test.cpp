@@ -89,4 +89,9 @@ TEST(Utf8Text, KeepsEveryCharacterIncludingALeadingByteOrderMark)
         EXPECT_EQ(kavo::jsonString(kavo::parseJson(kavo::dumpJson(kavo::Json(text)))), text) << text.size();
     }
     EXPECT_EQ(kavo::utf8Text(QByteArray("a\xff")), QStringLiteral("a\uFFFD"));
+    // Plain ASCII of any length, and a first non-ASCII byte at either end of an eight-byte step.
+    EXPECT_EQ(kavo::utf8Text(QByteArray("ABCDEFGHIJKLMNOPQ\0z", 19)), QString::fromLatin1("ABCDEFGHIJKLMNOPQ\0z", 19));
+    EXPECT_EQ(kavo::utf8Text(QByteArray("\xc3\xa9" "abcdefgh")), QString::fromUtf8("\u00e9abcdefgh"));
+    EXPECT_EQ(kavo::utf8Text(QByteArray("abcdefg\xc3\xa9")), QString::fromUtf8("abcdefg\u00e9"));
+    EXPECT_EQ(kavo::utf8Text(QByteArray("abcdefghijklmnop\xff")), QStringLiteral("abcdefghijklmnop\uFFFD"));
 }

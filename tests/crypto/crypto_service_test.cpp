@@ -142,6 +142,10 @@ TEST_F(PeerTest, EnvelopeRoundTripsAndEachSealIsFresh)
     EXPECT_EQ(runSync(bob.decryptFrom(runSync(alice.encryptFor(unicode, bobPublic)), alicePublic)), unicode);
     const QString marked = QStringLiteral("\uFEFFhello"); // a leading byte order mark is part of the text
     EXPECT_EQ(runSync(bob.decryptFrom(runSync(alice.encryptFor(marked, bobPublic)), alicePublic)), marked);
+    // The envelope's UTF-8 text as it arrives in a JSON member opens alike.
+    for (const QString& text : {QStringLiteral("hello"), unicode, marked})
+        EXPECT_EQ(runSync(bob.decryptUtf8From(runSync(alice.encryptFor(text, bobPublic)).toUtf8(), alicePublic)), text);
+    EXPECT_THROW(runSync(bob.decryptUtf8From(QByteArray("{\"v\":1,"), alicePublic)), FormatError);
 }
 
 TEST_F(PeerTest, EmptyPlaintextHasAnEmptyCiphertext)

@@ -47,9 +47,9 @@ protected:
     TaskOpening opening(std::optional<QString> creatorKey)
     {
         TaskOpening opening;
-        opening.decrypt = [this](QString text, QString key) {
+        opening.decrypt = [this](QByteArray text, QString key) {
             ++decryptions;
-            return bob.decryptFrom(std::move(text), std::move(key));
+            return bob.decryptUtf8From(std::move(text), std::move(key));
         };
         opening.ownKey = bobKey;
         opening.creatorKey = std::move(creatorKey);
@@ -124,6 +124,8 @@ TEST_F(TaskContent, EnvelopesOpenAlikeInWhateverJsonFormTheyCome)
          content("Buy milk", "x", due)},
         {"escapes", "{\"v\":1," + head + ",\"title\":\"Say \\\"hi\\\" \\\\ \\u0041\",\"notes\":\"a\\nb\",\"due\":null}",
          content("Say \"hi\" \\ A", "a\nb", std::nullopt)},
+        {"an escape among the last units", "{\"v\":1," + head + ",\"title\":\"Buy milk\\u0021\",\"notes\":\"\",\"due\":null}",
+         content("Buy milk!", "", std::nullopt)},
         {"emoji and ideographs", "{\"v\":1," + head + ",\"title\":\"買牛奶 🥛\",\"notes\":\"🥛🥛\",\"due\":null}",
          content("買牛奶 🥛", "🥛🥛", std::nullopt)},
         {"white space", "{ \"v\" : 1 , " + head + " , \"title\" : \"Buy milk\" , \"notes\" : \"\" , \"due\" : null }\n",
