@@ -43,6 +43,8 @@ public:
         veradWatchScopes(this);
     }
 
+    [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -356,7 +358,8 @@ void GroupsPage::rebuild()
 
     QScrollArea* scroll = paddedScroll(cards, {16, 8, 16, 24});
     scroll->setObjectName(QStringLiteral("group-selector-list"));
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // setWidget fills the content's background: the sheet's card should show through.
+    scroll->widget()->setAutoFillBackground(false);
     for (const QPointer<QWidget>& stop : stops_) stop->installEventFilter(this);
     if (list_) {
         list_->hide();
