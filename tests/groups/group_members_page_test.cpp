@@ -23,15 +23,7 @@ protected:
     // The members page of `groupId` pushed over a first page; its answer lands in `outcome`.
     kavo::GroupMembersPage& openMembers(const QString& groupId = QStringLiteral("g1"))
     {
-        window = std::make_unique<QWidget>();
-        window->resize(480, 900);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new VeradNavigator(window.get());
-        layout->addWidget(navigator);
-        window->show();
-        (void)navigator->pushPage(new QWidget, QStringLiteral("first"));
-        navigator->finishTransition();
+        showNavigator({480, 900});
         const ScreenContext context{*state_, clock, *navigator, {}};
         outcome.reset();
         fireAndForget([](QCoro::Task<GroupDetailsOutcome> opening, std::optional<GroupDetailsOutcome>* out) -> QCoro::Task<void> {

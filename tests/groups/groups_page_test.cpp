@@ -30,19 +30,7 @@ protected:
         GroupPageTest::TearDown();
     }
 
-    void showWindow(QSize size = {480, 900})
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new VeradNavigator(window.get());
-        layout->addWidget(navigator);
-        window->show();
-        (void)navigator->pushPage(new QWidget, QStringLiteral("first"));
-        navigator->finishTransition();
-        settle();
-    }
+    void showWindow(QSize size = {480, 900}) { showNavigator(size); }
 
     // The page alone on the navigator; chosen groups land in `opened`.
     kavo::GroupsPage& openPage()

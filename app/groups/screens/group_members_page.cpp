@@ -7,6 +7,7 @@
 #include "conversation/chat_screen_services.h"
 #include "groups/groups.h"
 #include "groups/screens/group_dialogs.h"
+#include "groups/screens/group_list_parts.h"
 #include "model/contact.h"
 #include "session/app_state.h"
 #include "session/contact_names.h"
@@ -28,9 +29,7 @@
 #include "verad/verad_show_if.h"
 #include "verad/verad_theme_scope.h"
 
-#include <QApplication>
 #include <algorithm>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -44,16 +43,6 @@ QString memberText(const Json& member, const char* key)
     return value ? jsonString(*value).value_or(QString()) : QString();
 }
 
-// The row's end: its round buttons side by side.
-QWidget* rowButtons(const std::vector<VeradCircleButton*>& buttons)
-{
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (VeradCircleButton* button : buttons) row->addWidget(button);
-    return holder;
-}
 
 } // namespace
 
@@ -190,8 +179,6 @@ void GroupMembersPage::rebuild()
     const QString now = signature();
     if (list_ && now == shownSignature_) return;
     shownSignature_ = now;
-    QWidget* focused = QApplication::focusWidget();
-    const QString focusKey = list_ && focused && list_->isAncestorOf(focused) ? focused->objectName() : QString();
 
     auto* cards = new QWidget;
     auto* column = new QVBoxLayout(cards);
@@ -204,15 +191,8 @@ void GroupMembersPage::rebuild()
     scroll->setObjectName(QStringLiteral("group-members-list"));
     auto* readable = new VeradReadableWidth(scroll);
 
-    if (list_) {
-        list_->hide();
-        list_->deleteLater();
-    }
-    list_ = readable;
-    body_->layout()->addWidget(list_);
+    replaceGroupList(body_, list_, readable);
     setBusy(busy_);
-    if (!focusKey.isEmpty())
-        if (auto* again = list_->findChild<QWidget*>(focusKey); again && again->isEnabled()) again->setFocus();
 }
 
 void GroupMembersPage::buildList(QVBoxLayout* column)
@@ -311,7 +291,7 @@ void GroupMembersPage::buildList(QVBoxLayout* column)
             });
             actionControls_.emplace_back(block);
             buttons.push_back(block);
-            options.trailing = rowButtons(buttons);
+            options.trailing = groupRowButtons(buttons);
         }
         memberRows.push_back(new VeradSettingsRow(std::move(options)));
     }
@@ -340,7 +320,7 @@ void GroupMembersPage::buildList(QVBoxLayout* column)
                 fireAndForget(self->runAction(QStringLiteral("invite"), body), "the invitation of a contact");
             });
             actionControls_.emplace_back(invite);
-            options.trailing = rowButtons({invite});
+            options.trailing = groupRowButtons({invite});
             inviteRows.push_back(new VeradSettingsRow(std::move(options)));
         }
         auto* invites = new VeradSettingsGroup(std::move(inviteRows), v67Text(state, QStringLiteral("invite")));

@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "groups/groups.h"
 #include "groups/screens/group_dialogs.h"
+#include "groups/screens/group_list_parts.h"
 #include "session/app_state.h"
 #include "settings/padded_scroll.h"
 #include "settings/verad_settings_group.h"
@@ -21,7 +22,6 @@
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -94,15 +94,6 @@ VeradTextStyle titleStyle()
     return style;
 }
 
-QWidget* rowButtons(const std::vector<VeradCircleButton*>& buttons)
-{
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (VeradCircleButton* button : buttons) row->addWidget(button);
-    return holder;
-}
 
 int activeMembers(const ChatGroup& group)
 {
@@ -280,8 +271,6 @@ void GroupsPage::rebuild()
     const QString now = signature();
     if (list_ && now == shownSignature_) return;
     shownSignature_ = now;
-    QWidget* focused = QApplication::focusWidget();
-    const QString focusKey = list_ && focused && list_->isAncestorOf(focused) ? focused->objectName() : QString();
 
     const AppState& state = context_.state;
     const LocalText t = state.t();
@@ -303,7 +292,7 @@ void GroupsPage::rebuild()
         VeradSettingsRowOptions options;
         options.title = *error_;
         options.destructive = true;
-        options.trailing = rowButtons({retry});
+        options.trailing = groupRowButtons({retry});
         options.key = QStringLiteral("group-selector-error");
         column->addWidget(new VeradSettingsGroup({new VeradSettingsRow(std::move(options))}, std::nullopt, nullptr, 16));
         stops_.emplace_back(retry);
@@ -341,7 +330,7 @@ void GroupsPage::rebuild()
             actionControls_.emplace_back(decline);
             actionControls_.emplace_back(join);
             stops_.emplace_back(decline);
-            options.trailing = rowButtons({decline, join});
+            options.trailing = groupRowButtons({decline, join});
         } else {
             options.detail = QStringLiteral("%1 %2").arg(activeMembers(group)).arg(v67Text(state, QStringLiteral("members")));
             options.showChevron = true;
@@ -361,15 +350,8 @@ void GroupsPage::rebuild()
     // setWidget fills the content's background: the sheet's card should show through.
     scroll->widget()->setAutoFillBackground(false);
     for (const QPointer<QWidget>& stop : stops_) stop->installEventFilter(this);
-    if (list_) {
-        list_->hide();
-        list_->deleteLater();
-    }
-    list_ = scroll;
-    body_->layout()->addWidget(list_);
+    replaceGroupList(body_, list_, scroll);
     setBusy(busy_);
-    if (!focusKey.isEmpty())
-        if (auto* again = list_->findChild<QWidget*>(focusKey); again && again->isEnabled()) again->setFocus();
 }
 
 bool GroupsPage::moveFocus(QWidget* from, int step)
