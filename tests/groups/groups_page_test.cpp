@@ -25,6 +25,10 @@ class GroupsPageTest : public GroupPageTest {
 protected:
     void TearDown() override
     {
+        // A refresh still on its way would answer after the group state it runs for has gone.
+        if (listPage) waitFor([&] { return !listPage->refreshing(); });
+        if (VeradOverlayHost* host = window ? VeradOverlayHost::find(window.get()) : nullptr)
+            if (auto* open = host->findChild<kavo::GroupsPage*>()) waitFor([&] { return !open->refreshing(); });
         sheetPage.clear();
         listPage.clear();
         GroupPageTest::TearDown();
@@ -253,6 +257,9 @@ TEST_F(GroupsSheet, TakesEightyPercentOfTheWindowUpTo720)
         ASSERT_TRUE(host && host->topModal());
         EXPECT_EQ(host->topModal()->objectName(), QStringLiteral("/groups/invitations"));
         EXPECT_EQ(host->topModal()->panelRect().height(), sheetHeight);
+        auto* shown = host->topModal()->findChild<kavo::GroupsPage*>();
+        ASSERT_NE(shown, nullptr);
+        waitFor([&] { return !shown->refreshing(); });
         host->topModal()->findChild<QAbstractButton*>(QStringLiteral("close-group-selector"))->click();
         settle();
         EXPECT_EQ(host->topModal(), nullptr);
@@ -274,6 +281,9 @@ TEST_F(GroupsSheet, OpensTheChosenGroupOnlyWhileItIsStillActive)
         }(showGroupsSheet(navigator, ScreenContext{*state_, clock, *navigator, {}}, groups), &done),
                       "test");
         settle();
+        VeradOverlayHost* shownHost = VeradOverlayHost::find(window.get());
+        auto* shown = shownHost && shownHost->topModal() ? shownHost->topModal()->findChild<kavo::GroupsPage*>() : nullptr;
+        if (shown) waitFor([&] { return !shown->refreshing(); });
     };
     show();
     VeradOverlayHost* host = VeradOverlayHost::find(window.get());

@@ -24,9 +24,9 @@ void replaceGroupList(QWidget* body, QWidget*& list, QWidget* fresh)
     QWidget* focused = QApplication::focusWidget();
     const QString focusKey = list && focused && list->isAncestorOf(focused) ? focused->objectName() : QString();
     if (list) {
-        // The old list may hold the button whose tap led here: it goes after the current event.
-        list->hide();
-        list->deleteLater();
+        // The pages rebuild on a later turn of the event loop, never inside a tap on the old list, so it
+        // can go at once (and with it the shadows its cards cast on the page).
+        delete list;
     }
     list = fresh;
     body->layout()->addWidget(list);

@@ -166,6 +166,7 @@ QCoro::Task<void> GroupsPage::refresh()
     GroupState* live = groups();
     if (!live) co_return;
     const QPointer<GroupsPage> self(this);
+    ++refreshing_;
     std::optional<QString> failed;
     try {
         QCoro::Task<void> refreshing = live->refreshGroups(true);
@@ -175,6 +176,7 @@ QCoro::Task<void> GroupsPage::refresh()
         failed = QStringLiteral("groupUnavailable");
     }
     if (!self) co_return;
+    --self->refreshing_;
     self->error_ = failed ? std::optional<QString>(v67Text(self->context_.state, *failed)) : std::nullopt;
     self->rebuild();
 }

@@ -33,6 +33,8 @@ public:
     ~GroupsPage() override;
 
     [[nodiscard]] bool busy() const { return busy_; }
+    // A refresh of the list is on its way.
+    [[nodiscard]] bool refreshing() const { return refreshing_ > 0; }
     [[nodiscard]] const std::optional<QString>& error() const { return error_; }
     // The groups in the order the list shows them: invitations first, each part in the state's order.
     [[nodiscard]] QList<ChatGroup> shownGroups() const;
@@ -64,6 +66,7 @@ private:
     std::weak_ptr<GroupState> groups_;
     std::function<void(ChatGroup)> open_;
     bool busy_ = false;
+    int refreshing_ = 0;
     std::optional<QString> error_;
     bool rebuildQueued_ = false;
     QString shownSignature_;
