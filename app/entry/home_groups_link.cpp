@@ -1,8 +1,13 @@
 // The home's groups port over the group state.
 #include "entry/home_groups_link.h"
 
+#include "base/async.h"
 #include "groups/groups.h"
+#include "groups/screens/groups_sheet.h"
 #include "home/home_ports.h"
+#include "session/app_state.h"
+#include "session/screen_context.h"
+#include "verad/verad_navigator.h"
 
 namespace kavo {
 
@@ -70,8 +75,15 @@ public:
         return live ? live->groupInvitationCount() : 0;
     }
 
-    // The groups sheet comes with the groups page.
-    void showGroupsSheet(QWidget*) override {}
+    void showGroupsSheet(QWidget* context) override
+    {
+        const auto live = groups_.lock();
+        VeradNavigator* navigator = context ? VeradNavigator::of(context) : nullptr;
+        if (!live || !navigator) return;
+        AppState& state = live->appState();
+        fireAndForget(kavo::showGroupsSheet(context, ScreenContext{state, state.clock(), *navigator, {}}, groups_),
+                      "the groups sheet");
+    }
 
 private:
     std::weak_ptr<GroupState> groups_;

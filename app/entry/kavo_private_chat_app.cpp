@@ -39,7 +39,9 @@
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
 #include "entry/game_hall_link.h"
+#include "groups/screens/group_members_page.h"
 #include "groups/screens/group_page_routes.h"
+#include "groups/screens/groups_sheet.h"
 #include "entry/circle_screens_link.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
@@ -295,6 +297,8 @@ void KavoPrivateChatApp::rebuildNavigator()
     registerGameHallTab();
     conversation::registerRoutes(chatServices_);
     groups::registerGroupPages(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
+    groups::registerGroupMembersPage(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
+    groups::registerGroupsSheet(features_ ? features_->groups() : std::weak_ptr<GroupState>());
     BackgroundPickers pickers;
     if (chatServices_ && chatServices_->mediaSend.camera)
         pickers.takePhoto = [camera = chatServices_->mediaSend.camera](QWidget* context, AppState&) { return camera(context); };

@@ -196,7 +196,7 @@ VeradSettingsRow::Arrangement VeradSettingsRow::arrange(int width) const
 
     const VeradTextStyle titleStyle =
         options_.titleStyle.value_or(veradSettingsTitleStyle(this, options_.destructive ? tokens.danger : tokens.ink));
-    a.title = {options_.title, veradContextFont(this, titleStyle), titleStyle.color, std::nullopt};
+    a.title = {options_.title, veradContextFont(this, titleStyle), titleStyle.color, options_.titleMaxLines};
     const VeradTextStyle detailStyle = options_.detailStyle.value_or(veradSettingsDetailStyle(this));
     const QFont detailFont = veradContextFont(this, detailStyle);
     const bool hasValue = options_.value && !options_.value->isEmpty();

@@ -34,6 +34,7 @@ struct VeradSettingsRowOptions {
     std::optional<VeradTextStyle> titleStyle;
     std::optional<VeradTextStyle> detailStyle;
     std::optional<int> detailMaxLines;
+    std::optional<int> titleMaxLines; // none: as many lines as the title needs; the last one elided
     std::optional<bool> mergeSemantics; // none: merged when there is no trailing control
     QString key;                        // the object name
 };

@@ -151,6 +151,21 @@ protected:
         return *page;
     }
 
+    // A shown window of the size with a navigator standing on a first page, for the pages pushed over it.
+    void showNavigator(QSize size)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new VeradNavigator(window.get());
+        layout->addWidget(navigator);
+        window->show();
+        (void)navigator->pushPage(new QWidget, QStringLiteral("first"));
+        navigator->finishTransition();
+        settle();
+    }
+
     // Lets the loads, frames and events run out.
     void settle(int rounds = 30)
     {

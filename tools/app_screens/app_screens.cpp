@@ -322,6 +322,7 @@ std::map<QString, Fixture> fixtures()
     addCallScreens(all);
     addGroupCallScreens(all);
     addGroupPageScreens(all);
+    addGroupsScreens(all);
     for (const auto& [name, screen] : tools::conversationKitScreens())
         all.emplace(name, Fixture{screen.size, [screen](KavoPrivateChatApp& r) { tools::showKitScreen(r, screen); }});
     std::map<QString, tools::RowScreen> rows = tools::messageRowScreens();

@@ -97,5 +97,7 @@ void addShowcaseScreens(std::map<QString, Fixture>& fixtures);
 
 // The group conversation page in its states and the group name dialog.
 void addGroupPageScreens(std::map<QString, Fixture>& fixtures);
+// The groups sheet and the group members page.
+void addGroupsScreens(std::map<QString, Fixture>& fixtures);
 
 } // namespace app_screens

@@ -19,9 +19,9 @@
 #include "conversation/verad_entrance_tracker.h"
 #include "conversation/verad_message_row.h"
 #include "groups/groups.h"
+#include "groups/screens/group_message_avatar.h"
 #include "groups/screens/group_page_neighbours.h"
 #include "messaging/message_hints.h"
-#include "profile/user_avatar.h"
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -474,9 +475,12 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     row.showSentLabel = latestSent == stored->id;
     if (!stored->fromMe) {
         row.senderName = name;
-        auto* avatar = new UserAvatar(name, VeradMessageRow::avatarSize);
+        const ChatGroup current = group();
+        const auto member = std::find_if(current.members.begin(), current.members.end(), [&](const FrozenJson& entry) {
+            return entry && !senderId.isEmpty() && memberId(*entry) == senderId;
+        });
+        auto* avatar = new GroupMessageAvatar(state, senderId, name, member == current.members.end() ? nullptr : &**member);
         avatar->setObjectName(QStringLiteral("group-message-avatar-") + stored->id);
-        avatar->setAccessibleName(name);
         row.avatar = avatar;
         row.author = name;
     } else {

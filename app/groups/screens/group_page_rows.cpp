@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "conversation/message_reply.h"
 #include "groups/groups.h"
+#include "groups/screens/group_members_page.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/outbox_entry.h"
 #include "messaging/send_operations.h"
@@ -137,14 +138,8 @@ QString GroupChatPage::memberName(const QString& senderId, const QString& sender
     const AppState& state = context_.state;
     if (!state.appearance().accountNamesVisible) return state.t().call(QStringLiteral("hiddenAccountId"));
     for (const FrozenJson& member : group().members) {
-        const Json& json = *member;
-        if (memberId(json) != senderId || senderId.isEmpty()) continue;
-        const auto text = [&](const char* key) {
-            const Json* value = jsonMember(json, key);
-            return value ? jsonString(*value).value_or(QString()) : QString();
-        };
-        if (const QString name = text("display_name"); !name.isEmpty()) return name;
-        if (const QString name = text("username"); !name.isEmpty()) return name;
+        if (!member || memberId(*member) != senderId || senderId.isEmpty()) continue;
+        if (const QString name = groupMemberName(*member); !name.isEmpty()) return name;
         break;
     }
     return senderName;

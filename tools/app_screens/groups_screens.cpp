@@ -1,0 +1,159 @@
+// The groups sheet opened from the chats header (invitations and groups, none at all, an unavailable list)
+// and the members page of a group for its owner, for a member and for a fixed order group. The groups come
+// from the loopback server, the members page opens from the group page's details action.
+#include "app_screens_fixture.h"
+
+#include "base/async.h"
+#include "base/json.h"
+#include "entry/kavo_private_chat_app.h"
+#include "groups/screens/group_members_page.h"
+#include "groups/screens/group_pages.h"
+#include "home/home_ports.h"
+#include "home/home_screen.h"
+#include "session/app_state.h"
+#include "tests/support/fake_route_replies.h"
+#include "tests/support/fake_server.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <map>
+#include <memory>
+
+using namespace kavo;
+
+namespace app_screens {
+namespace {
+
+test::FakeServer& serverFor(KavoPrivateChatApp& root)
+{
+    static std::unique_ptr<test::FakeServer> server;
+    server = std::make_unique<test::FakeServer>();
+    QObject::connect(&root, &QObject::destroyed, [] { server.reset(); });
+    root.state().saveConfig(AppConfig(server->origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
+    return *server;
+}
+
+void waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        VeradFrames::pump();
+    }
+}
+
+Json member(const char* id, const char* username, const char* name, const char* status, int preset = 0)
+{
+    return Json{{"id", id}, {"username", username}, {"display_name", name}, {"status", status}, {"avatar_preset", preset}};
+}
+
+Json group(const char* id, const char* title, const char* owner, const char* status, Json members)
+{
+    return Json{{"id", id}, {"title", title}, {"owner_id", owner}, {"revision", 3}, {"status", status}, {"members", members}};
+}
+
+// Mei Lin with Kenji (a contact) and Sofia, and Ana invited.
+Json hikers(const char* id, const char* owner)
+{
+    return group(id, id == std::string("grp1") ? "Weekend hikers" : "Order 1042 support", owner, "active",
+                 Json::array({member("me", "mei.lin", "Mei Lin", "active"), member("c1", "kenji", "Kenji Sato", "active", 2),
+                              member("s1", "sofia.k", "Sofia Kowalski", "active", 6),
+                              member("c2", "ana", "Ana Lima", "invited", 4)}));
+}
+
+// Serves the list (or the refusal) and lets the state take it.
+void serveGroups(KavoPrivateChatApp& root, std::optional<Json> groups)
+{
+    test::FakeServer& server = serverFor(root);
+    if (groups)
+        server.route("GET", QStringLiteral("/groups"),
+                     test::FakeReply::json(QByteArray::fromStdString(Json{{"groups", *groups}}.dump())));
+    else
+        server.route("GET", QStringLiteral("/groups"), test::fakeRefusal(503, "Service unavailable"));
+    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups) {
+        bool refreshed = false;
+        fireAndForget([](std::shared_ptr<HomeGroupsPort> p, bool* done) -> QCoro::Task<void> {
+            auto refreshing = p->refreshGroups(true);
+            co_await std::move(refreshing);
+            *done = true;
+        }(port, &refreshed), "the groups");
+        waitFor([&refreshed] { return refreshed; });
+    }
+}
+
+// The chats header's group button, then the sheet's own refresh.
+void openSheet(KavoPrivateChatApp& root, std::optional<Json> groups)
+{
+    signIn(root, false);
+    serveGroups(root, std::move(groups));
+    settle();
+    if (auto* button = root.findChild<QAbstractButton*>(QStringLiteral("open-groups"))) button->click();
+    settle();
+    waitFor([&root] {
+        VeradOverlayHost* host = VeradOverlayHost::find(&root);
+        return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-selector-list"));
+    });
+    for (int round = 0; round < 10; ++round) settle();
+    finishScreenAnimations(root);
+    settle();
+}
+
+// The group page of the group, then its details.
+void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner)
+{
+    signIn(root, false);
+    serveGroups(root, Json::array({hikers(id, owner)}));
+    HomeGroup shown;
+    shown.id = QString::fromLatin1(id);
+    shown.status = QStringLiteral("active");
+    if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
+    settle();
+    if (root.navigator()) root.navigator()->finishTransition();
+    waitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
+    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->openDetails(), "the members page");
+    settle();
+    if (root.navigator()) root.navigator()->finishTransition();
+    waitFor([&root] { return root.findChild<GroupMembersPage*>() != nullptr; });
+    for (int round = 0; round < 5; ++round) settle();
+    finishScreenAnimations(root);
+    settle();
+}
+
+} // namespace
+
+void addGroupsScreens(std::map<QString, Fixture>& fixtures)
+{
+    fixtures.emplace(QStringLiteral("groups-sheet"), Fixture{{480, 800}, [](KavoPrivateChatApp& r) {
+                         const Json invitedMembers = Json::array({member("me", "mei.lin", "Mei Lin", "invited"),
+                                                                  member("c0", "noor", "Noor Haddad", "active")});
+                         openSheet(r, Json::array({
+                                          hikers("grp1", "s1"),
+                                          group("grp2", "Thursday book club — reading the whole of War and Peace", "c0",
+                                                "invited", invitedMembers),
+                                          group("grp3", "Climbing crew", "c3", "active",
+                                                Json::array({member("me", "mei.lin", "Mei Lin", "active"),
+                                                             member("c3", "lukas", "Lukas Weber", "active")})),
+                                          group("grp4", "Flat 4B", "c4", "invited", invitedMembers),
+                                          group("grp5", "Family", "me", "active",
+                                                Json::array({member("me", "mei.lin", "Mei Lin", "active")})),
+                                      }));
+                     }});
+    fixtures.emplace(QStringLiteral("groups-sheet-empty"),
+                     Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openSheet(r, Json::array()); }});
+    fixtures.emplace(QStringLiteral("groups-sheet-error"),
+                     Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openSheet(r, std::nullopt); }});
+    fixtures.emplace(QStringLiteral("group-members-owner"),
+                     Fixture{{480, 1100}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "me"); }});
+    fixtures.emplace(QStringLiteral("group-members-member"),
+                     Fixture{{480, 900}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "s1"); }});
+    fixtures.emplace(QStringLiteral("group-members-fixed"),
+                     Fixture{{480, 900}, [](KavoPrivateChatApp& r) { openMembers(r, "order-1042", "me"); }});
+}
+
+} // namespace app_screens
