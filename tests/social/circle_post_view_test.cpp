@@ -333,10 +333,12 @@ TEST_F(CirclePostView, ALongFileNameTakesTwoLinesAndKeepsItsExtension)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(".pdf")));
     EXPECT_TRUE(lines[1].contains(QChar(0x2026)));
     for (const QString& line : lines) EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->width());
-    EXPECT_LE(view->findChild<SocialAttachment*>()->width(), SocialAttachment::fileTileWidth);
+    auto* tile = in<QWidget>(*view, QStringLiteral("circle-attachment-f1"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_LE(tile->width(), SocialAttachment::fileTileWidth);
     EXPECT_EQ(name->toolTip(), full);
     EXPECT_EQ(name->accessibleName(), full);
-    EXPECT_EQ(view->findChild<SocialAttachment*>()->accessibleName(), full);
+    EXPECT_EQ(tile->accessibleName(), full);
 }
 
 TEST_F(CirclePostView, CountsFromTheServerAreTakenWithinRange)

@@ -244,7 +244,11 @@ void detailScreen(KavoPrivateChatApp& root)
     push(root, page, QStringLiteral("circle-detail"));
     waitFor([page] { return page->post().has_value() && !page->loading(); });
     if (!page->comments().empty()) page->replyTo(page->comments().front());
-    waitFor([] { return false; });
+    // The reply row above the box, once the box has laid out.
+    waitFor([page] {
+        auto* target = page->findChild<QWidget*>(QStringLiteral("circle-comment-target"));
+        return target && target->isVisible() && !page->loading();
+    });
 }
 
 CircleComposerPage* showComposer(KavoPrivateChatApp& root)
