@@ -27,6 +27,7 @@
 #include "social/social_image.h"
 #include "social/social_inline_comment.h"
 #include "tests/e2e/road_steps.h"
+#include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/fake_circle_routes.h"
 #include "tests/support/fake_contact_routes.h"
@@ -147,16 +148,8 @@ protected:
     // at home with its social controller.
     void signIn(Installation& user)
     {
+        ASSERT_NO_FATAL_FAILURE(signInStoredPrimary(*user.root, user.token(), this->user(user.id)));
         AppState& state = user.root->state();
-        state.session().token = QString::fromUtf8(user.token());
-        state.session().user = this->user(user.id);
-        runSync(user.root->sessionLifecycle().bindLocalAccount(*state.session().user));
-        state.session().localSessionStarted = true;
-        state.notifyFeatureChange(StateSlice::session);
-        ASSERT_TRUE(settleUntil([&] { return user.root->gate() && user.root->gate()->screen() == EntryScreen::passwordIntroduction; }));
-        auto* skip = user.root->findChild<QAbstractButton*>(QStringLiteral("skip-local-password"));
-        ASSERT_NE(skip, nullptr);
-        skip->click();
         ASSERT_TRUE(settleUntil([&] { return user.social() != nullptr && user.social()->circlesEnabled(); }));
         // The contacts come with the session's first refresh.
         ASSERT_TRUE(laterUntil([&] { return state.contacts().contacts.size() == 2; }, 30));
@@ -277,8 +270,7 @@ TEST_F(CircleRoadTest, AMomentForBobAloneReachesHisFeedWithItsPictureAndHisLikeA
 
     press(amy, QStringLiteral("send-circle-post"));
     ASSERT_TRUE(until([&] { return amy.feed() == amysFeed && !amysFeed->loading() && amysFeed->posts().size() == 1; }))
-        << circle.posts.size() << " posts; " << (amy.feed() == amysFeed) << "; " << amy.root->navigator()->currentName().toStdString() << " "
-        << [&] { QStringList paths; for (const auto& r : server.requests()) if (r.path.startsWith(u"/social")) paths << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path; return paths.join(u',').toStdString(); }();
+        << circle.posts.size() << " posts on the server";
     ASSERT_EQ(circle.posts.size(), 1u);
     const QString post = QString::fromStdString(circle.posts.front().value("id", std::string()));
     const Json& sent = circle.received.at(QStringLiteral("post")).front();
