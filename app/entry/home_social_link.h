@@ -13,8 +13,10 @@ class AppState;
 class HomeSocialController;
 class SessionClient;
 
-// The maker for the home's port. It makes nothing for another state than `state`, and nothing once `owner`
-// (what owns the session client) is gone; a controller made earlier then fails its requests.
+// The maker for the home's port, now bound to `state` as well. It serves the state of every root that bound
+// one in this process (a test may run several side by side), each with that root's session client, and
+// makes nothing for a state whose `owner` (what owns the session client) is gone; a controller made
+// earlier then fails its requests.
 [[nodiscard]] std::function<std::unique_ptr<HomeSocialController>(AppState&)> homeSocialMaker(
     AppState& state, SessionClient& session, QObject* owner);
 

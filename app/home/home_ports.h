@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace kavo {
@@ -62,6 +63,12 @@ public:
     [[nodiscard]] virtual int unreadFor(const QString& kind) const = 0;
     // The server gave no per-kind counts and the total is above 0.
     [[nodiscard]] virtual bool unreadWithoutKinds() const { return false; }
+    // Runs the listener after each change of the counts or the content, while the context lives.
+    virtual void whenChanged(QObject* context, std::function<void()> listener)
+    {
+        (void)context;
+        (void)listener;
+    }
 
     // What the deep opens of activity ask of it. Social features as last reported, none before the first answer.
     [[nodiscard]] virtual std::optional<bool> socialEnabled() const { return std::nullopt; }

@@ -142,6 +142,8 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
         if (onTop() && dirty_) requestBuild();
     });
     updateNavigation();
+    // The circle destination counts the unread circle activity as the controller learns it.
+    if (social_) social_->whenChanged(this, [this] { updateNavigation(); });
 
     // The social features start after the first frame, while the content shows and the program is in front.
     const QPointer<HomeScreen> self(this);

@@ -369,6 +369,8 @@ QCoro::Task<void> CircleFeedPage::compose()
     auto composing = openCircleComposer(this, social_);
     const bool sent = co_await std::move(composing);
     if (!self || !sent) co_return;
+    // The home's tab may still be hidden under the closing composer: it loads once it shows again.
+    self->loadedAtMicros_.reset();
     auto reloading = self->load();
     co_await std::move(reloading);
 }
@@ -379,6 +381,7 @@ QCoro::Task<void> CircleFeedPage::openPrivacy()
     auto opening = openCirclePrivacy(this, social_);
     const bool saved = co_await std::move(opening);
     if (!self || !saved) co_return;
+    self->loadedAtMicros_.reset();
     auto reloading = self->load();
     co_await std::move(reloading);
 }

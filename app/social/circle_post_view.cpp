@@ -1,5 +1,6 @@
 #include "social/circle_post_view.h"
 
+#include "model/json_values.h"
 #include "profile/user_avatar.h"
 #include "session/app_state.h"
 #include "social/circle_audience.h"
@@ -205,7 +206,7 @@ void CirclePostView::rebuild()
     const Json& post = shownPost();
     const QString id = textOf(post, "id");
     const AppState& state = social_.appState();
-    delete content_;
+    QWidget* previous = content_;
     content_ = new QWidget(this);
     auto* row = new QHBoxLayout(content_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +240,18 @@ void CirclePostView::rebuild()
         right->addWidget(new SocialTranslatedText(social_, post, content_));
 
     std::vector<Json> attachments = listOf(post, "attachments");
-    if (!attachments.empty()) right->addWidget(new AttachmentGrid(social_, std::move(attachments), content_));
+    const Json attachmentList(attachments);
+    if (!grid_ || !sameJsonValue(attachmentList, gridAttachments_)) {
+        delete grid_;
+        grid_ = attachments.empty() ? nullptr : new AttachmentGrid(social_, std::move(attachments), content_);
+        gridAttachments_ = attachmentList;
+    } else {
+        grid_->setParent(content_);
+    }
+    if (grid_) {
+        right->addWidget(grid_);
+        grid_->show();
+    }
 
     QString info = socialDate(textOf(post, jsonMember(post, "published_at") ? "published_at" : "created_at"));
     if (ownPost()) {
@@ -273,6 +285,7 @@ void CirclePostView::rebuild()
     buildPreviews();
     if (previews_) right->addWidget(previews_);
     column_->insertWidget(0, content_);
+    delete previous;
 
     const bool boxWanted = inlineComments_ && socialSmallInteger(post, "comments_enabled") != 0;
     if (boxWanted && !inline_) {

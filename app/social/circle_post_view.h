@@ -59,6 +59,10 @@ private:
     bool busy_ = false;
     QVBoxLayout* column_ = nullptr;
     QWidget* content_ = nullptr;
+    // The attachment grid with the attachments it shows: kept through a rebuild that leaves them as they
+    // are, so its pictures neither load again nor flicker.
+    QWidget* grid_ = nullptr;
+    Json gridAttachments_;
     QPushButton* like_ = nullptr;
     QPushButton* comment_ = nullptr;
     QWidget* previews_ = nullptr;

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -42,6 +43,29 @@ CircleViewers& CircleViewers::shared()
 namespace {
 
 QString textOf(const Json& item, const char* key) { return socialTextMember(item, key).value_or(QString()); }
+
+// A file name in at most two lines of the width: broken at word boundaries (or anywhere in a long word),
+// and when it needs more, the rest elided in its middle on the second line, so the extension stays in sight.
+QString twoLineName(const QString& name, const QFont& font, int width)
+{
+    if (width <= 0 || name.isEmpty()) return name;
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    int cut = int(name.size());
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        cut = first.textStart() + first.textLength();
+    }
+    layout.endLayout();
+    if (cut <= 0 || cut >= name.size()) return name;
+    const QString rest = name.mid(cut).trimmed();
+    if (rest.isEmpty()) return name;
+    return name.left(cut).trimmed() + QLatin1Char('\n') + QFontMetrics(font).elidedText(rest, Qt::ElideMiddle, width);
+}
 
 // The name a copy is saved under: the base name without characters a file system refuses.
 QString safeFileName(const QString& name)
@@ -283,16 +307,21 @@ SocialAttachment::SocialAttachment(SocialController& social, Json attachment, QS
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new VeradGlyphIcon(VeradGlyph::file, 22, VeradThemeScope::tokensOf(this).inkSecondary, this));
-        auto* label = new SocialToneLabel(name.isEmpty() ? social.text(QStringLiteral("media")) : name, &VeradTokens::ink, this);
-        label->setObjectName(QStringLiteral("circle-attachment-name-") + id);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
-        row->addWidget(label, 1);
+        const QString shown = name.isEmpty() ? social.text(QStringLiteral("media")) : name;
+        name_ = new SocialToneLabel(shown, &VeradTokens::ink, this);
+        name_->setObjectName(QStringLiteral("circle-attachment-name-") + id);
+        name_->setTextFormat(Qt::PlainText);
+        // Laid out to the width the tile gives it (resizeEvent), whole in its tooltip and name.
+        name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        name_->setToolTip(shown);
+        name_->setAccessibleName(shown);
+        name_->setProperty("fullName", shown);
+        row->addWidget(name_, 1);
         layout->addLayout(row);
         setMaximumWidth(fileTileWidth);
     }
     setAccessibleName(name.isEmpty() ? social.text(QStringLiteral("media")) : name);
+    if (type == u"file") setToolTip(accessibleName());
     resize(type == u"file" ? QSize(std::min(size.width(), fileTileWidth), size.height()) : size);
 }
 
@@ -330,6 +359,11 @@ void SocialAttachment::paintEvent(QPaintEvent*)
 void SocialAttachment::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (name_) {
+        // The layout has placed the label by now.
+        layout()->activate();
+        name_->setText(twoLineName(name_->property("fullName").toString(), name_->font(), name_->width()));
+    }
     if (badge_) {
         badge_->move((width() - badge_->width()) / 2, (height() - badge_->height()) / 2);
         badge_->raise();

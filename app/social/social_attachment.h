@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+
 namespace kavo {
 
 class SocialController;
@@ -38,6 +40,7 @@ private:
     SocialController& social_;
     Json attachment_;
     QWidget* badge_ = nullptr;
+    QLabel* name_ = nullptr;
 };
 
 // The road of a downloaded file by the extension of its local copy.

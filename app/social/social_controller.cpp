@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/operation_id.h"
 #include "net/api_client.h"
+#include "platform/folders.h"
 #include "session/app_state.h"
 #include "social/game_event_socket.h"
 #include "social/game_event_watch.h"
@@ -257,7 +258,7 @@ void SocialController::endHub()
 
 QString SocialController::temporaryFolder() const
 {
-    return ports_.temporaryFolder ? ports_.temporaryFolder() : QDir::tempPath();
+    return ports_.temporaryFolder ? ports_.temporaryFolder() : StandardFolders::temporary();
 }
 
 SocialMediaCache& SocialController::mediaCache()

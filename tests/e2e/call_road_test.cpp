@@ -30,6 +30,7 @@
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "tests/e2e/road_steps.h"
+#include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/fake_call_routes.h"
 #include "tests/support/fake_contact_routes.h"
@@ -130,16 +131,7 @@ protected:
     // at home.
     void signIn(Installation& user)
     {
-        AppState& state = user.root->state();
-        state.session().token = QString::fromUtf8(user.token());
-        state.session().user = this->user(user.id);
-        runSync(user.root->sessionLifecycle().bindLocalAccount(*state.session().user));
-        state.session().localSessionStarted = true;
-        state.notifyFeatureChange(StateSlice::session);
-        ASSERT_TRUE(settleUntil([&] { return user.root->gate() && user.root->gate()->screen() == EntryScreen::passwordIntroduction; }));
-        auto* skip = user.root->findChild<QAbstractButton*>(QStringLiteral("skip-local-password"));
-        ASSERT_NE(skip, nullptr);
-        skip->click();
+        ASSERT_NO_FATAL_FAILURE(signInStoredPrimary(*user.root, user.token(), this->user(user.id)));
         ASSERT_TRUE(settleUntil([&] { return user.root->findChild<HomeScreen*>(QStringLiteral("home-screen")) != nullptr; }));
     }
 

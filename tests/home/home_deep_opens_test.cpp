@@ -1,6 +1,7 @@
 // The home's deep opens: a clicked notification's conversation or task, contact requests, group
 // invitations, social activity, a computer waiting for approval and a shared contact card, each opened once
-// after the next frame while the account is open and in front, with recording views in the registry.
+// after the next frame while the account is open and in front, with recording views in the registry; and
+// the circle destination's count from the social controller.
 #include "base/api_exception.h"
 #include "home/home_conversation_pane.h"
 #include "home/home_deep_opens.h"
@@ -12,9 +13,11 @@
 #include "tests/session/app_state_fakes.h"
 #include "tests/support/gate.h"
 #include "verad/verad_frames.h"
+#include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <map>
 
@@ -33,7 +36,17 @@ class FakeSocial final : public HomeSocialController {
 public:
     [[nodiscard]] bool contentVisible() const override { return visible; }
     QCoro::Task<void> start() override { co_return; }
-    [[nodiscard]] int unreadFor(const QString&) const override { return 0; }
+    [[nodiscard]] int unreadFor(const QString& kind) const override { return kind == u"channel" ? unread : 0; }
+    void whenChanged(QObject* context, std::function<void()> listener) override
+    {
+        listenerContext = context;
+        this->listener = std::move(listener);
+    }
+    // What the controller's change notice does.
+    void announce() const
+    {
+        if (listenerContext && listener) listener();
+    }
     [[nodiscard]] std::optional<bool> socialEnabled() const override { return enabled; }
     QCoro::Task<bool> ensureCapabilities(bool force) override
     {
@@ -68,6 +81,9 @@ public:
 
     bool visible = true;
     bool enabled = true;
+    int unread = 0;
+    QPointer<QObject> listenerContext;
+    std::function<void()> listener;
     std::map<QString, Json> answers;
     std::vector<bool> forced;
     QStringList asked, read, recorded;
@@ -517,6 +533,26 @@ TEST_F(HomeDeepOpensTest, AnOpenActivityPageReloadsAndDisabledSocialFeaturesKeep
     EXPECT_EQ(requests().socialActivityId, std::optional<QString>(QStringLiteral("e3")));
     EXPECT_EQ(social_->forced.back(), true);
     EXPECT_EQ(social_->asked.size(), 2);
+}
+
+TEST_F(HomeDeepOpensTest, TheCircleDestinationCountsWhatTheControllerAnnounces)
+{
+    withSocial();
+    HomeScreen& home = makeHome({1000, 700});
+    const auto count = [&home] {
+        for (auto* destination : home.findChildren<VeradNavDestination*>(QStringLiteral("circle-navigation")))
+            if (destination->isVisible()) return destination->item().count;
+        return -1;
+    };
+    EXPECT_EQ(count(), 0);
+    social_->unread = 2;
+    social_->announce();
+    settle();
+    EXPECT_EQ(count(), 2);
+    social_->unread = 0;
+    social_->announce();
+    settle();
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(HomeDeepOpensTest, AComputerWaitingForApprovalOpensItsPageOnce)

@@ -161,6 +161,23 @@ TEST_F(CircleFeedPage, TheComposerClosingWithTrueReloadsAndOtherwiseNot)
     ASSERT_TRUE(until([&] { return feedLoads() == before + 1 && !page->loading(); }));
 }
 
+TEST_F(CircleFeedPage, TheHomesTabHiddenUnderTheComposerReloadsOnceAfterASentPost)
+{
+    auto* page = shownFeed();
+    page->setFollowsVisibility(true);
+    const int before = feedLoads();
+    page->compose();
+    settle();
+    auto* composer = find<kavo::CircleComposerPage>(QStringLiteral("circle-composer"));
+    ASSERT_NE(composer, nullptr);
+    EXPECT_FALSE(page->active());
+    emit composer->published();
+    settle();
+    ASSERT_TRUE(until([&] { return page->active() && feedLoads() == before + 1 && !page->loading(); }));
+    drain();
+    EXPECT_EQ(feedLoads(), before + 1);
+}
+
 TEST_F(CircleFeedPage, BackToTheTabAfterTenSecondsKeepsTheFeedAfterThirtyOneReloads)
 {
     auto* page = shownFeed();

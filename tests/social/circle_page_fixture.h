@@ -66,7 +66,7 @@ protected:
         return found;
     }
 
-    FakeCircleRoutes circle{server};
+    FakeCircleRoutes circle{server, &social};
     QStringList readMarks;
 };
 

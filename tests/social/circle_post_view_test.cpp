@@ -6,9 +6,13 @@
 #include "social/circle_post_view.h"
 #include "social/circle_viewers.h"
 #include "social/social_attachment.h"
+#include "social/social_image.h"
 #include "social/social_inline_comment.h"
 #include "tests/social/circle_page_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -266,6 +270,75 @@ TEST_F(CirclePostView, CommentsAndAttachmentNamesShowAsPlainText)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
     EXPECT_EQ(name->text(), QStringLiteral("<b>x</b>.pdf"));
+}
+
+TEST_F(CirclePostView, ARebuildWithTheSameAttachmentsKeepsItsPicturesAsTheyAre)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(200, 80, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    for (const char* id : {"m1", "m2"}) {
+        social.serve(QStringLiteral("/social/media/") + QLatin1String(id), bytes);
+        social.serve(QStringLiteral("/social/media/") + QLatin1String(id) + QStringLiteral("/preview"), bytes);
+    }
+    const Json post = circle.addPost(QStringLiteral("a"), QStringLiteral("sea"),
+                                     parseJson(QByteArray(R"({"attachments":[{"id":"m1","mime":"image/jpeg","has_preview":1}]})")));
+    auto* view = card(post);
+    QPointer<SocialImage> picture = view->findChild<SocialImage*>(QStringLiteral("social-image-m1"));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(until([&] { return picture->display() == SocialImage::Display::picture; }));
+    drain();
+    const std::size_t requests = server.requests().size();
+
+    // The page's reload after a like: the same picture, shown, and nothing fetched again.
+    Json liked = post;
+    liked["marks"] = parseJson(QByteArray(R"([{"kind":"like","count":1,"mine":1}])"));
+    view->setPost(liked);
+    settle();
+    EXPECT_EQ(view->findChild<SocialImage*>(QStringLiteral("social-image-m1")), picture.data());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->display(), SocialImage::Display::picture);
+    EXPECT_EQ(likeLabel(*view), QStringLiteral("Unlike 1"));
+    drain();
+    EXPECT_EQ(server.requests().size(), requests);
+
+    // Other attachments make a new grid.
+    Json changed = liked;
+    changed["attachments"] = parseJson(QByteArray(R"([{"id":"m2","mime":"image/jpeg","has_preview":1}])"));
+    view->setPost(changed);
+    settle();
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_NE(view->findChild<SocialImage*>(QStringLiteral("social-image-m2")), nullptr);
+}
+
+TEST_F(CirclePostView, ALongFileNameTakesTwoLinesAndKeepsItsExtension)
+{
+    const QString full = QStringLiteral("itinerary-final-version-2025-with-every-booking-and-ticket-and-the-maps.pdf");
+    Json extra = Json::object();
+    Json attachment = Json::object();
+    attachment["id"] = "f1";
+    attachment["mime"] = "application/pdf";
+    attachment["name"] = full.toStdString();
+    extra["attachments"] = Json::array({attachment});
+    auto* view = card(circle.addPost(QStringLiteral("a"), QStringLiteral("plans"), extra));
+    auto* name = in<QLabel>(*view, QStringLiteral("circle-attachment-name-f1"));
+    ASSERT_NE(name, nullptr);
+    const QStringList lines = name->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << name->text().toStdString();
+    EXPECT_TRUE(full.startsWith(lines[0]));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(".pdf")));
+    EXPECT_TRUE(lines[1].contains(QChar(0x2026)));
+    for (const QString& line : lines) EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->width());
+    auto* tile = in<QWidget>(*view, QStringLiteral("circle-attachment-f1"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_LE(tile->width(), SocialAttachment::fileTileWidth);
+    EXPECT_EQ(name->toolTip(), full);
+    EXPECT_EQ(name->accessibleName(), full);
+    EXPECT_EQ(tile->accessibleName(), full);
 }
 
 TEST_F(CirclePostView, CountsFromTheServerAreTakenWithinRange)

@@ -1,6 +1,7 @@
 #include "tests/support/fake_circle_routes.h"
 
 #include "tests/support/fake_route_replies.h"
+#include "tests/support/fake_social_routes.h"
 
 #include <QUrlQuery>
 
@@ -28,22 +29,24 @@ QStringList idsOf(const Json& post, const char* key)
 
 } // namespace
 
-FakeCircleRoutes::FakeCircleRoutes(FakeServer& server) : server_(server)
+FakeCircleRoutes::FakeCircleRoutes(FakeServer& server, const FakeSocialRoutes* media) : server_(server), media_(media)
 {
-    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); });
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); }, this);
     server_.route("POST", QStringLiteral("/social/circles"), [this](const FakeRequest& r) {
         Json answer = Json::object();
         answer["space"] = Json::object();
         answer["space"]["id"] = QString(QStringLiteral("circle-") + viewer(r)).toStdString();
         answer["space"]["kind"] = "circle";
         return jsonReply(answer);
-    });
-    server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) { return spacePost(r); });
-    server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postGet(r); });
-    server_.routePrefix("POST", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postAction(r); });
-    server_.routePrefix("DELETE", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postDelete(r); });
-    server_.routePrefix("POST", QStringLiteral("/social/circles/posts/"), [this](const FakeRequest& r) { return visibility(r); });
+    }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) { return spacePost(r); }, this);
+    server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postGet(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postAction(r); }, this);
+    server_.routePrefix("DELETE", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postDelete(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/circles/posts/"), [this](const FakeRequest& r) { return visibility(r); }, this);
 }
+
+FakeCircleRoutes::~FakeCircleRoutes() { server_.forgetRoutes(this); }
 
 QString FakeCircleRoutes::viewer(const FakeRequest& request) const
 {
@@ -108,12 +111,14 @@ void FakeCircleRoutes::reset()
     replies.clear();
     received.clear();
     operations_.clear();
+    activity.clear();
+    nextEvent_ = 0;
     deletes = 0;
     nextId_ = 0;
     minutes_ = 0;
     holdComments = false;
     // A test may have put a reply of its own on the feed.
-    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); });
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); }, this);
 }
 
 Json* FakeCircleRoutes::find(const QString& id)
@@ -231,6 +236,8 @@ FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
             reply["state"] = "pending";
             Json* held = find(parent);
             held->operator[]("reply_count") = std::max(0, held->value("reply_count", 1) - 1);
+        } else {
+            tell(*find(parent), who, "reply");
         }
         created = reply;
         id = QString::fromStdString(reply.value("id", std::string()));
@@ -238,14 +245,7 @@ FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
         extra["visibility"] = body.value("visibility", Json("friends"));
         extra["audience_ids"] = body.value("audience_ids", Json::array());
         Json attachments = Json::array();
-        for (const Json& media : body.value("attachments", Json::array())) {
-            Json attachment = Json::object();
-            attachment["id"] = media;
-            attachment["mime"] = "image/jpeg";
-            attachment["name"] = "photo.jpg";
-            attachment["has_preview"] = 1;
-            attachments.push_back(attachment);
-        }
+        for (const Json& media : body.value("attachments", Json::array())) attachments.push_back(attachmentOf(media));
         extra["attachments"] = attachments;
         Json& post = addPost(who, QString::fromStdString(body.value("body", std::string())), extra);
         created = post;
@@ -306,8 +306,10 @@ FakeReply FakeCircleRoutes::postAction(const FakeRequest& request)
     }
     if (action == u"mark") {
         QStringList likers = idsOf(*item, "likers");
+        const bool before = likers.contains(who);
         likers.removeAll(who);
         if (body.value("enabled", false)) likers << who;
+        if (!before && likers.contains(who)) tell(*item, who, "reaction");
         Json list = Json::array();
         for (const QString& liker : likers) list.push_back(liker.toStdString());
         (*item)["likers"] = list;
@@ -349,6 +351,81 @@ FakeReply FakeCircleRoutes::visibility(const FakeRequest& request)
     Json answer = Json::object();
     answer["post"] = *post;
     return jsonReply(answer);
+}
+
+
+Json FakeCircleRoutes::attachmentOf(const Json& mediaId) const
+{
+    const QString id = mediaId.is_string() ? QString::fromStdString(mediaId.get<std::string>()) : QString();
+    const Json announced = media_ ? media_->announced.value(id, Json::object()) : Json::object();
+    Json attachment = Json::object();
+    attachment["id"] = mediaId;
+    attachment["mime"] = announced.value("mime", std::string("image/jpeg"));
+    attachment["name"] = announced.value("name", std::string("photo.jpg"));
+    const std::string mime = attachment["mime"].get<std::string>();
+    attachment["has_preview"] = mime.rfind("image/", 0) == 0 || mime.rfind("video/", 0) == 0 ? 1 : 0;
+    return attachment;
+}
+
+void FakeCircleRoutes::serveActivity()
+{
+    server_.route("GET", QStringLiteral("/social/activity"), [this](const FakeRequest& r) { return activityPage(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/activity/"), [this](const FakeRequest& r) { return activityRead(r); },
+                        this);
+}
+
+void FakeCircleRoutes::tell(const Json& post, const QString& actor, const char* kind)
+{
+    const QString author = QString::fromStdString(post.value("author_id", std::string()));
+    if (author.isEmpty() || author == actor) return;
+    Json event = Json::object();
+    event["id"] = QStringLiteral("e%1").arg(++nextEvent_).toStdString();
+    event["kind"] = kind;
+    event["circle"] = 1;
+    event["post_id"] = post.value("id", Json());
+    event["space_id"] = post.value("space_id", Json());
+    event["space_kind"] = "channel";
+    event["space_title"] = "";
+    event["actor_id"] = actor.toStdString();
+    event["actor"] = Json::object();
+    event["actor"]["display_name"] = names.value(actor, actor).toStdString();
+    // Apart from the posts' clock, so that activity moves no post's time.
+    event["created_at"] = QStringLiteral("2025-03-08T00:%1:00.000000Z").arg(nextEvent_ % 60, 2, 10, QLatin1Char('0')).toStdString();
+    event["read_at"] = Json();
+    activity[author].push_back(event);
+}
+
+FakeReply FakeCircleRoutes::activityPage(const FakeRequest& request)
+{
+    const auto found = activity.find(viewer(request));
+    Json events = Json::array();
+    int unread = 0;
+    if (found != activity.end())
+        for (auto it = found->second.rbegin(); it != found->second.rend(); ++it) {
+            events.push_back(*it);
+            if (it->value("read_at", Json()).is_null()) ++unread;
+        }
+    Json answer = Json::object();
+    answer["events"] = events;
+    answer["unread"] = unread;
+    answer["unread_by_kind"] = Json::object();
+    answer["unread_by_kind"]["channel"] = unread;
+    answer["unread_by_kind"]["community"] = 0;
+    answer["next"] = Json();
+    return jsonReply(answer);
+}
+
+FakeReply FakeCircleRoutes::activityRead(const FakeRequest& request)
+{
+    const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() != 4 || segments[3] != u"read") return fakeRefusal(404, "Not Found");
+    received[QStringLiteral("read")].push_back(Json(segments[2].toStdString()));
+    const auto found = activity.find(viewer(request));
+    if (found != activity.end())
+        for (Json& event : found->second)
+            if (event.value("id", std::string()) == segments[2].toStdString() && event.value("read_at", Json()).is_null())
+                event["read_at"] = "2025-03-09T00:00:00.000000Z";
+    return jsonReply(Json::object());
 }
 
 } // namespace kavo::test

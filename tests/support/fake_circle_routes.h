@@ -2,7 +2,8 @@
 // "/social/circles/feed" with owner and before and each post's audience applied, "/social/circles" (the
 // user's circle space), new posts and replies under "/social/spaces/{id}/posts" once per operation id (a
 // repeat answers the first post), edits with their revision, a post with its replies and cursor, deletion,
-// likes, reports, audience changes, and comments held back as "pending" when a test asks.
+// likes, reports, audience changes, and comments held back as "pending" when a test asks. On request it
+// also keeps each user's circle activity: a comment or a like on someone's post tells its author.
 #pragma once
 
 #include "base/json.h"
@@ -18,9 +19,15 @@
 
 namespace kavo::test {
 
+class FakeSocialRoutes;
+
 class FakeCircleRoutes final {
 public:
-    explicit FakeCircleRoutes(FakeServer& server);
+    // media: the announcements whose names and types a new post's attachments carry (none: "photo.jpg").
+    explicit FakeCircleRoutes(FakeServer& server, const FakeSocialRoutes* media = nullptr);
+    ~FakeCircleRoutes();
+    FakeCircleRoutes(const FakeCircleRoutes&) = delete;
+    FakeCircleRoutes& operator=(const FakeCircleRoutes&) = delete;
 
     // The user of a bearer token ("tok-u1" → "u1" unless set) and the names the server shows.
     QMap<QString, QString> users;
@@ -47,6 +54,13 @@ public:
     std::map<QString, std::vector<Json>> received;
     int deletes = 0;
 
+    // Serves GET "/social/activity" (the viewer's events newest first, every unread one counted under
+    // "channel") and POST "/social/activity/{id}/read". A published comment adds a "reply" event for the
+    // post's author, a like a "reaction" event, unless the author did it.
+    void serveActivity();
+    // Each user's events, oldest first.
+    std::map<QString, std::vector<Json>> activity;
+
 private:
     [[nodiscard]] QString viewer(const FakeRequest& request) const;
     [[nodiscard]] bool sees(const QString& viewer, const Json& post) const;
@@ -59,9 +73,15 @@ private:
     FakeReply visibility(const FakeRequest& request);
     [[nodiscard]] QString nextTime();
     void refreshPreviews(Json& post, const QString& viewer) const;
+    [[nodiscard]] Json attachmentOf(const Json& mediaId) const;
+    void tell(const Json& post, const QString& actor, const char* kind);
+    FakeReply activityPage(const FakeRequest& request);
+    FakeReply activityRead(const FakeRequest& request);
 
     FakeServer& server_;
+    const FakeSocialRoutes* media_;
     int nextId_ = 0;
+    int nextEvent_ = 0;
     int minutes_ = 0;
     QMap<QString, QString> operations_; // user + "|" + operation id → post id
 };

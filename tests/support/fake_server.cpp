@@ -273,15 +273,16 @@ void FakeServer::accept(std::unique_ptr<QWebSocket> socket)
 
 QUrl FakeServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 
-void FakeServer::route(const QByteArray& method, const QString& path, Handler handler)
+void FakeServer::route(const QByteArray& method, const QString& path, Handler handler, const void* owner)
 {
     // Only an exact route is replaced: a prefix route that covers the path stays for its other paths.
     for (Route& existing : routes_)
         if (existing.method == method && existing.path == path) {
             existing.handler = std::move(handler);
+            existing.owner = owner;
             return;
         }
-    routes_.push_back({method, path, std::move(handler), false});
+    routes_.push_back({method, path, std::move(handler), false, {}, owner});
 }
 
 void FakeServer::route(const QByteArray& method, const QString& path, FakeReply reply)
@@ -289,9 +290,17 @@ void FakeServer::route(const QByteArray& method, const QString& path, FakeReply 
     route(method, path, [reply](const FakeRequest&) { return reply; });
 }
 
-void FakeServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler)
+void FakeServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler, const void* owner)
 {
-    prefixRoutes_.push_back({method, prefix, std::move(handler), false});
+    prefixRoutes_.push_back({method, prefix, std::move(handler), false, {}, owner});
+}
+
+void FakeServer::forgetRoutes(const void* owner)
+{
+    if (!owner) return;
+    for (std::vector<Route>* table : {&routes_, &prefixRoutes_})
+        table->erase(std::remove_if(table->begin(), table->end(), [owner](const Route& r) { return r.owner == owner; }),
+                     table->end());
 }
 
 void FakeServer::routePrefixLater(const QByteArray& method, const QString& prefix,

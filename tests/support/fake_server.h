@@ -117,10 +117,14 @@ public:
     [[nodiscard]] quint16 port() const { return port_; }
 
     // Routes match the method and the exact path (no query). A later route for the same pair replaces it.
-    void route(const QByteArray& method, const QString& path, Handler handler);
+    // A route whose handler points into an object names it as its owner, which removes its routes when it
+    // goes (forgetRoutes): a request that arrives later gets the 404 of an unknown path.
+    void route(const QByteArray& method, const QString& path, Handler handler, const void* owner = nullptr);
     void route(const QByteArray& method, const QString& path, FakeReply reply);
     // Answers every path under the prefix that no exact route takes (a family of ids).
-    void routePrefix(const QByteArray& method, const QString& prefix, Handler handler);
+    void routePrefix(const QByteArray& method, const QString& prefix, Handler handler, const void* owner = nullptr);
+    // Removes the exact and prefix routes of the owner.
+    void forgetRoutes(const void* owner);
     // Answers every path under the prefix that no exact route takes, whenever the handler calls its reply
     // function (at once, later, or never: the request then stays open like a held one).
     using Reply = std::function<void(FakeReply)>;
@@ -165,6 +169,7 @@ private:
         Handler handler;
         bool held = false;
         std::function<void(const FakeRequest&, Reply)> later;
+        const void* owner = nullptr;
     };
     struct Held;
 

@@ -66,3 +66,33 @@ TEST(FakeServer, HeldRepliesWaitForRelease)
                      Qt::QueuedConnection);
     EXPECT_EQ(kavo::runSync(std::move(pending)).status, 200);
 }
+
+TEST(FakeServer, RoutesOfAnOwnerThatWentAnswerNotFound)
+{
+    FakeServer server;
+    struct Owner {
+        int answers = 0;
+    };
+    auto owner = std::make_unique<Owner>();
+    Owner* raw = owner.get();
+    server.routePrefix("POST", "/items/", [raw](const kavo::test::FakeRequest&) {
+        ++raw->answers;
+        return FakeReply::json("{}");
+    }, raw);
+    server.route("POST", "/items", [raw](const kavo::test::FakeRequest&) { return FakeReply::json("{}"); }, raw);
+    server.route("POST", "/other", FakeReply::json("{}"));
+    QNetworkAccessManager net;
+    QUrl url = server.origin();
+    url.setPath("/items/1");
+    EXPECT_EQ(kavo::runSync(post(net, url, "{}")).status, 200);
+    EXPECT_EQ(raw->answers, 1);
+
+    server.forgetRoutes(raw);
+    owner.reset();
+    EXPECT_EQ(kavo::runSync(post(net, url, "{}")).status, 404);
+    url.setPath("/items");
+    EXPECT_EQ(kavo::runSync(post(net, url, "{}")).status, 404);
+    // Routes without that owner stay.
+    url.setPath("/other");
+    EXPECT_EQ(kavo::runSync(post(net, url, "{}")).status, 200);
+}

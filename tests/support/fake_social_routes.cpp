@@ -16,31 +16,32 @@ FakeReply jsonReply(const Json& body, int status = 200) { return FakeReply::json
 
 FakeSocialRoutes::FakeSocialRoutes(FakeServer& server) : server_(server)
 {
-    server_.routePrefix("HEAD", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, true); });
-    server_.routePrefix("GET", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, false); });
-    server_.routePrefix("POST", mediaPrefix, [this](const FakeRequest& r) { return mediaPost(r); });
-    server_.routePrefix("PUT", mediaPrefix, [this](const FakeRequest& r) { return mediaPut(r); });
+    server_.routePrefix("HEAD", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, true); }, this);
+    server_.routePrefix("GET", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, false); }, this);
+    server_.routePrefix("POST", mediaPrefix, [this](const FakeRequest& r) { return mediaPost(r); }, this);
+    server_.routePrefix("PUT", mediaPrefix, [this](const FakeRequest& r) { return mediaPut(r); }, this);
     server_.route("POST", QStringLiteral("/social/media"), [this](const FakeRequest& r) {
         const Json body = parseJson(r.body);
         announcements.push_back(body);
         const QString id = QStringLiteral("m%1").arg(++nextId_);
+        announced.insert(id, body);
         Json answer = Json::object();
         answer["id"] = id;
         answer["upload_mode"] = multipart ? "multipart" : "single";
         return jsonReply(answer);
-    });
+    }, this);
     server_.route("GET", QStringLiteral("/social/circles/privacy"), [this](const FakeRequest&) {
         Json answer = Json::object();
         answer["preferences"] = privacy;
         return jsonReply(answer);
-    });
+    }, this);
     server_.route("POST", QStringLiteral("/social/circles/privacy"), [this](const FakeRequest& r) {
         privacy = parseJson(r.body);
         privacySaves.push_back(privacy);
         Json answer = Json::object();
         answer["preferences"] = privacy;
         return jsonReply(answer);
-    });
+    }, this);
     server_.routePrefix("GET", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) {
         if (!r.path.endsWith(QStringLiteral("/people"))) return fakeRefusal(404, "Not Found");
         peopleQueries << QUrlQuery(r.query).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
@@ -51,8 +52,10 @@ FakeSocialRoutes::FakeSocialRoutes(FakeServer& server) : server_(server)
         Json answer = Json::object();
         answer["people"] = Json(people);
         return jsonReply(answer);
-    });
+    }, this);
 }
+
+FakeSocialRoutes::~FakeSocialRoutes() { server_.forgetRoutes(this); }
 
 FakeSocialRoutes::Media& FakeSocialRoutes::serve(const QString& path, const QByteArray& bytes)
 {
@@ -87,6 +90,7 @@ FakeReply FakeSocialRoutes::mediaPost(const FakeRequest& request)
     const QString id = segments.value(0);
     if (segments.size() == 2 && segments[1] == u"preview") {
         previews[id] = fakeTextOf(parseJson(request.body), "jpeg");
+        serve(mediaPrefix + id + QStringLiteral("/preview"), QByteArray::fromBase64(previews[id].toLatin1()));
         if (onPreview) onPreview();
         return jsonReply(Json::object());
     }
@@ -101,6 +105,7 @@ FakeReply FakeSocialRoutes::mediaPost(const FakeRequest& request)
         QByteArray whole;
         for (const QByteArray& part : parts_.value(id)) whole += part;
         uploaded[id] = whole;
+        serve(mediaPrefix + id, whole);
         return jsonReply(Json::object());
     }
     return fakeRefusal(404, "Not Found");
@@ -112,6 +117,7 @@ FakeReply FakeSocialRoutes::mediaPut(const FakeRequest& request)
     const QString id = segments.value(0);
     if (segments.size() == 1) {
         uploaded[id] = request.body;
+        serve(mediaPrefix + id, request.body);
         return jsonReply(Json::object());
     }
     if (segments.size() == 3 && segments[1] == u"parts") {

@@ -1,7 +1,8 @@
 // The social media and circle routes of the fake server: "/social/media/{id}" and its "/preview" for HEAD
 // and GET (ETag = the SHA-256 of the bytes, unless a test shapes the reply), the announcement
 // "/social/media" with the single or the multipart upload, the posted previews, "/social/circles/privacy"
-// (GET, POST keeping every key as sent) and "/social/spaces/{id}/people".
+// (GET, POST keeping every key as sent) and "/social/spaces/{id}/people". An uploaded file and its posted
+// preview are served from then on, as the server serves what it was given.
 #pragma once
 
 #include "base/json.h"
@@ -30,15 +31,20 @@ public:
     };
 
     explicit FakeSocialRoutes(FakeServer& server);
+    ~FakeSocialRoutes();
+    FakeSocialRoutes(const FakeSocialRoutes&) = delete;
+    FakeSocialRoutes& operator=(const FakeSocialRoutes&) = delete;
 
     // path: "/social/media/<id>" or "/social/media/<id>/preview".
     Media& serve(const QString& path, const QByteArray& bytes);
     void unserve(const QString& path) { media.erase(path); }
     std::map<QString, Media> media;
 
-    // The upload: announcements as sent, uploaded bytes and posted previews by media id.
+    // The upload: announcements as sent (and by the media id they were given), uploaded bytes and posted
+    // previews by media id.
     bool multipart = false;
     std::vector<Json> announcements;
+    QMap<QString, Json> announced;
     QMap<QString, QByteArray> uploaded;
     QMap<QString, QString> previews;
     // Runs when a preview arrives (before it is answered).

@@ -14,6 +14,7 @@
 #include "social/circle_text_field.h"
 #include "social/social_activity_page.h"
 #include "social/social_controller.h"
+#include "social/social_image.h"
 #include "social/social_inline_comment.h"
 #include "tests/support/fake_circle_routes.h"
 #include "tests/support/fake_server.h"
@@ -24,10 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -123,11 +126,23 @@ SocialController* hubFor(KavoPrivateChatApp& root, QObject* owner)
     return hub;
 }
 
-void waitFor(const std::function<bool()>& done)
+void waitFor(const std::function<bool()>& done, int boundMs = 5'000)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done() && elapsed.elapsed() < boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     settle();
+}
+
+// Until every shown picture of the page came from the cache (or failed), for at most 20 s.
+void waitForPictures(QWidget* page)
+{
+    waitFor([page] {
+        for (const SocialImage* image : page->findChildren<SocialImage*>())
+            if (image->isVisible() && image->display() == SocialImage::Display::loading) return false;
+        return true;
+    }, 20'000);
 }
 
 void push(KavoPrivateChatApp& root, QWidget* page, const QString& name)
@@ -159,9 +174,17 @@ CircleFeedPage* showFeed(KavoPrivateChatApp& root)
     SocialController* hub = hubFor(root, holder);
     auto* page = new CircleFeedPage(*hub, true);
     holder->setParent(page);
-    push(root, page, QStringLiteral("circle-feed"));
+    // As the home's circle destination: the first page of its navigator, with no way back.
+    auto* tab = new QWidget;
+    auto* inner = new VeradNavigator(tab);
+    auto* fill = new QVBoxLayout(tab);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(inner);
+    fireAndForget(inner->pushPage(page, QStringLiteral("circle")), "the circle tab");
+    push(root, tab, QStringLiteral("circle-feed"));
+    inner->finishTransition();
     waitFor([page] { return !page->loading(); });
-    waitFor([] { return false; });
+    waitForPictures(page);
     return page;
 }
 
@@ -221,7 +244,11 @@ void detailScreen(KavoPrivateChatApp& root)
     push(root, page, QStringLiteral("circle-detail"));
     waitFor([page] { return page->post().has_value() && !page->loading(); });
     if (!page->comments().empty()) page->replyTo(page->comments().front());
-    waitFor([] { return false; });
+    // The reply row above the box, once the box has laid out.
+    waitFor([page] {
+        auto* target = page->findChild<QWidget*>(QStringLiteral("circle-comment-target"));
+        return target && target->isVisible() && !page->loading();
+    });
 }
 
 CircleComposerPage* showComposer(KavoPrivateChatApp& root)
