@@ -129,6 +129,14 @@ protected:
         users[id].syncInbox();
         users[id].state->notifyFeatureChange(StateSlice::messages);
         settle();
+        // A busy machine's store worker may answer the page's reload after the events ran out.
+        const auto open = pages.find(id);
+        if (open == pages.end() || !open->second.page) return;
+        const GroupChatPage* page = open->second.page;
+        ASSERT_TRUE(pumpUntil([page] {
+            VeradFrames::pump();
+            return !page->loadInFlight() && VeradFrames::pending() == 0;
+        }));
     }
 
     void sendFrom(const QString& id, const QString& text, std::optional<QString> replyTo = std::nullopt)
