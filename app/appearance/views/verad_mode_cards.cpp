@@ -35,6 +35,15 @@ VeradGlyph glyphOf(AppearanceMode mode)
 
 QRgb accentOf(const AppState& state) { return appThemeAccent(appVisualThemeFromName(state.appearance().visualThemeName)); }
 
+// The card's first child of exactly this class. findChild matches by meta-object, and these painted
+// widgets carry none of their own, so it would hand back any widget child under the wrong type.
+template <typename T> T* childOfType(const QObject* parent)
+{
+    for (QObject* child : parent->findChildren<QObject*>())
+        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+    return nullptr;
+}
+
 } // namespace
 
 VeradModeCards::VeradModeCards(const ScreenContext& context, QWidget* parent) : QWidget(parent), context_(context)
@@ -85,9 +94,9 @@ void VeradModeCards::refresh()
         VeradPreviewCard* card = cards_[i];
         card->setSelected(context_.state.appearance().appearanceMode == kModes[i]);
         card->setCardColor(tokens.accent);
-        if (auto* check = card->findChild<VeradSelectionCheck*>()) check->setColor(tokens.accentFill);
-        if (auto* glyph = card->findChild<VeradGlyphIcon*>()) glyph->setColor(tokens.inkSecondary);
-        if (auto* preview = card->findChild<VeradThemePreview*>()) {
+        if (auto* check = childOfType<VeradSelectionCheck>(card)) check->setColor(tokens.accentFill);
+        if (auto* glyph = childOfType<VeradGlyphIcon>(card)) glyph->setColor(tokens.inkSecondary);
+        if (auto* preview = childOfType<VeradThemePreview>(card)) {
             preview->setTokens(kModes[i] == AppearanceMode::dark ? dark : light);
             if (kModes[i] == AppearanceMode::system) preview->setDiagonalTokens(&dark);
         }

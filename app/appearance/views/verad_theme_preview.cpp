@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <span>
 
 namespace kavo {
 
@@ -105,7 +106,10 @@ void paintBubble(QPainter& painter, const Bubble& bubble, bool outgoing, const V
     }
     QColor bar = QColor::fromRgba(ink);
     bar.setAlphaF(0.45);
-    const std::initializer_list<double> bars = outgoing ? std::initializer_list<double>{26} : std::initializer_list<double>{34, 22};
+    // Arrays of their own: an initializer_list picked by ?: would outlive the temporary array behind it.
+    static constexpr double kOutgoingBars[] = {26};
+    static constexpr double kIncomingBars[] = {34, 22};
+    const std::span<const double> bars = outgoing ? std::span<const double>(kOutgoingBars) : std::span<const double>(kIncomingBars);
     double top = inner.top();
     for (const double width : bars) {
         QPainterPath path;
