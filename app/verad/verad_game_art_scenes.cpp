@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <vector>
 
 namespace kavo {
 namespace {
@@ -170,11 +171,11 @@ void hex(const VeradArtCanvas& a)
 void marbles(const VeradArtCanvas& a)
 {
     a.slab(ltrb(14, 10, 110, 66), 14, 0xFFF7DDA8, 0xFFDDA85E, 3);
-    const std::pair<double, std::initializer_list<double>> red[] = {
+    const std::pair<double, std::vector<double>> red[] = {
         {20, {42}}, {31, {36, 48}}, {42, {30, 42, 54}}, {53, {24, 36, 48, 60}}};
     for (const auto& [y, xs] : red)
         for (double x : xs) a.sphere(QPointF(x, y), 0xFFE11D48, 5);
-    const std::pair<double, std::initializer_list<double>> violet[] = {
+    const std::pair<double, std::vector<double>> violet[] = {
         {23, {66, 78, 90, 102}}, {34, {72, 84, 96}}, {45, {78, 90}}, {56, {84}}};
     for (const auto& [y, xs] : violet)
         for (double x : xs) a.sphere(QPointF(x, y), 0xFF4F46E5, 5);

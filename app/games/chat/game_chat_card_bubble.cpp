@@ -844,8 +844,9 @@ bool GameChatCardBubble::eventFilter(QObject* watched, QEvent* event)
         painter.fillRect(line->rect(), QColor::fromRgba(veradWithAlpha(tokens.line, qAlpha(tokens.line) / 255.0 * 0.6)));
         return true;
     }
-    if (watched == shell_) {
-        auto* shell = static_cast<CardShell*>(shell_);
+    // The shell's own destructor still sends events, when it is no CardShell any more.
+    auto* shell = watched == shell_ ? dynamic_cast<CardShell*>(shell_) : nullptr;
+    if (shell) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
