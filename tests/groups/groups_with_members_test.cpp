@@ -16,6 +16,7 @@
 #include "settings/verad_settings_row.h"
 #include "store/local_store.h"
 #include "tests/groups/group_user_state.h"
+#include "tests/groups/user_chat_services.h"
 #include "tests/support/fake_group_routes.h"
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_media_routes.h"
@@ -76,15 +77,7 @@ protected:
     {
         TestUser& user = users[id];
         UserWindow& shown = windows[id];
-        shown.services = std::make_shared<ChatScreenServices>();
-        store::LocalStore* store = user.store.get();
-        shown.services->searchHistory = [store](QString conversation, store::ChatHistoryQuery query, store::MessageWindow known) {
-            return store->messages().loadMessages(std::move(conversation), std::move(query), std::move(known));
-        };
-        shown.services->historyVersion = [store] { return store->historyVersion().current(); };
-        shown.services->deleteLocalMessages = [store](QStringList ids) { return store->deletions().deleteMessages(std::move(ids)); };
-        shown.services->outbox = user.messaging.outbox.get();
-        shown.services->forward = std::make_shared<ForwardServices>();
+        shown.services = userChatServices(user);
         shown.window = std::make_unique<QWidget>();
         shown.window->resize(480, 900);
         auto* layout = new QVBoxLayout(shown.window.get());
