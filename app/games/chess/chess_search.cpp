@@ -316,11 +316,20 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
         const bool quiet = isQuiet(m);
+        // Near the horizon a move that loses material by exchange is rarely the only good one: once a move
+        // has been searched such moves are dropped, the more readily the shallower the node.
+        const bool losing = refined_ && ply > 0 && !inCheck && legalCount > 0 && best > -kMateBound &&
+                            depth <= (quiet ? 6 : 4) &&
+                            staticExchange(position_, m) < (quiet ? -30 * depth * depth : -100 * depth);
         line_[ply] = m;
         position_.makeMove(m);
         ++legalCount;
         const bool givesCheck = refined_ && position_.inCheck();
         if (prunable && quiet && !givesCheck && legalCount > 1 && (futile || (depth <= 3 && legalCount > lateMoves))) {
+            position_.unmakeMove();
+            continue;
+        }
+        if (losing && !givesCheck) {
             position_.unmakeMove();
             continue;
         }
