@@ -124,6 +124,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
 {
     restartClock(timeMs);
     completedDepth_ = 0;
+    staticAt_[0] = position_.inCheck() ? kInfinity : staticScore();
     MoveList legal = position_.legalMoves();
     if (legal.empty()) return 0;
     std::vector<Move> rootMoves(legal.begin(), legal.end());
@@ -290,11 +291,16 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     // The refined search reads the static score once; the plain one only where null moves need it.
     const Value staticEval = refined_ && !inCheck ? staticScore() : 0;
     const bool prunable = refined_ && !pv && !inCheck && !isMateScore(alpha) && !isMateScore(beta);
-    if (prunable && depth <= 3 && staticEval - 120 * depth >= beta) return staticEval;
+    staticAt_[ply] = inCheck ? kInfinity : staticEval;
+    // A side whose static score rose since its last move is trusted with less margin.
+    const bool improving = refined_ && !inCheck && ply >= 2 && staticAt_[ply - 2] != kInfinity &&
+                           staticEval > staticAt_[ply - 2];
+    if (prunable && depth <= 5 && staticEval - (improving ? 80 : 120) * depth >= beta) return staticEval;
     if (!pv && !inCheck && depth >= 3 && hasPieces(us) && (refined_ ? staticEval : evaluate(position_)) >= beta) {
         line_[ply] = 0;
         position_.makeNullMove();
-        const Value score = -pvs(refined_ ? depth - 3 - depth / 4 : depth - 3, -beta, -beta + 1, false);
+        const int nullDepth = refined_ ? depth - 3 - depth / 4 - std::min((staticEval - beta) / 200, 3) : depth - 3;
+        const Value score = -pvs(nullDepth, -beta, -beta + 1, false);
         position_.unmakeNullMove();
         if (stopper_.stopped()) return 0;
         if (score >= beta && !isMateScore(score)) return beta;
@@ -307,7 +313,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     order(list, ttMove, ply);
 
     const bool futile = prunable && depth <= 2 && staticEval + 100 + 100 * depth <= alpha;
-    const int lateMoves = 3 + 2 * depth * depth;
+    const int lateMoves = improving ? 3 + 2 * depth * depth : 2 + depth * depth;
     const auto& killers = killers_[std::min(ply, kMaxPly - 1)];
     Value best = -kInfinity;
     Move bestMove = 0;
@@ -316,11 +322,23 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     for (int i = 0; i < list.moves.size(); ++i) {
         const Move m = pickNext(list, i);
         const bool quiet = isQuiet(m);
+        // Near the horizon a move that loses material by exchange is rarely the only good one: once a move
+        // has been searched such moves are dropped, the more readily the shallower the node.
+        const bool losing = refined_ && ply > 0 && !inCheck && legalCount > 0 && best > -kMateBound &&
+                            depth <= (quiet ? 6 : 4) &&
+                            staticExchange(position_, m) < (quiet ? -30 * depth * depth : -100 * depth);
         line_[ply] = m;
         position_.makeMove(m);
         ++legalCount;
         const bool givesCheck = refined_ && position_.inCheck();
-        if (prunable && quiet && !givesCheck && legalCount > 1 && (futile || (depth <= 3 && legalCount > lateMoves))) {
+        const bool disliked =
+            depth <= 3 && history_[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] < -(kHistoryBound / 4) * depth;
+        if (prunable && quiet && !givesCheck && legalCount > 1 &&
+            (futile || disliked || (depth <= 3 && legalCount > lateMoves))) {
+            position_.unmakeMove();
+            continue;
+        }
+        if (losing && !givesCheck) {
             position_.unmakeMove();
             continue;
         }
@@ -330,7 +348,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         } else if (refined_) {
             int reduction = 0;
             if (depth >= 3 && legalCount >= (pv ? 5 : 3) && !inCheck && !givesCheck && quiet) {
-                reduction = kReductions.at(depth, legalCount) - (pv ? 1 : 0) -
+                reduction = kReductions.at(depth, legalCount) - (pv ? 1 : 0) + (improving ? 0 : 1) -
                             (m == killers[0] || m == killers[1] ? 1 : 0) -
                             history_[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] / (kHistoryBound / 2);
                 reduction = std::clamp(reduction, 0, depth - 2);

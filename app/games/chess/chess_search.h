@@ -99,6 +99,8 @@ private:
     // destination), and the move made at each distance from the root on the current line.
     std::array<Move, 2048> counters_{};
     std::array<Move, kStackPlies> line_{};
+    // The static score at each distance from the root on the current line, kInfinity where in check.
+    std::array<Value, kStackPlies> staticAt_{};
     games::NowMs now_;
     games::SearchStopper stopper_;
     ChessIterationListener listener_;
