@@ -1,0 +1,29 @@
+# Kavos for Windows (`make windows`): cross-compiled with MinGW-w64 against the libraries that
+# scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine.
+# app.dll comes along with KAVO_WINDOWS_APP=ON; until every library it links cross-builds, Kavos.exe starts
+# the engine and reports the missing application program (the engine-unavailable road).
+option(KAVO_WINDOWS_APP "Build app.dll for Windows too" OFF)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_package(OpenSSL 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+
+include(${PROJECT_SOURCE_DIR}/cmake/KavoTargets.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
+
+if(KAVO_WINDOWS_APP)
+  add_subdirectory(app)
+else()
+  # The error hierarchy the engine throws, and the base library it shares with the app.
+  add_subdirectory(app/base)
+endif()
+add_subdirectory(engine)
+add_subdirectory(runner)
+
+# The smoke test under Wine (`ctest -L windows` in this build folder); `make test` never sees it.
+enable_testing()
+add_test(NAME windows.wine_smoke
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos)
+set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
