@@ -22,8 +22,11 @@ endif()
 add_subdirectory(engine)
 add_subdirectory(runner)
 
-# The smoke test under Wine (`ctest -L windows` in this build folder); `make test` never sees it.
+# The tests under Wine (`ctest -L windows` in this build folder); `make test` never sees them.
 enable_testing()
+add_test(NAME windows.desktop_shell_host
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run $<TARGET_FILE:kavos_win32_shell_check>)
+set_tests_properties(windows.desktop_shell_host PROPERTIES LABELS windows TIMEOUT 600)
 add_test(NAME windows.wine_smoke
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos)
 set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
