@@ -87,7 +87,8 @@ windows: deps
 	@JOBS=$(WINDOWS_JOBS) KAVO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) scripts/build-windows-deps
 	@cmake -S . -B $(WINDOWS_BUILD)/kavos -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-		-DKAVO_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_BUILD)/prefix >/dev/null
+		-DKAVO_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_BUILD)/prefix \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/kavos -j $(WINDOWS_JOBS)
 
 windows-package: windows
