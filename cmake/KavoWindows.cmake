@@ -16,8 +16,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
 if(KAVO_WINDOWS_APP)
   add_subdirectory(app)
 else()
-  # The error hierarchy the engine throws, and the base library it shares with the app.
-  add_subdirectory(app/base)
+  # The error hierarchy the engine throws; the rest of base is built only with the app.
+  add_subdirectory(app/base ${CMAKE_BINARY_DIR}/app/base EXCLUDE_FROM_ALL)
 endif()
 add_subdirectory(engine)
 add_subdirectory(runner)
