@@ -24,6 +24,17 @@ add_subdirectory(runner)
 
 # The tests under Wine (`ctest -L windows` in this build folder); `make test` never sees them.
 enable_testing()
+# The cross-built OpenSSL, SQLite and nlohmann-json from a Windows program, their DLLs found where they were built.
+add_executable(kavos_windows_libraries_check ${PROJECT_SOURCE_DIR}/tests/windows/libraries_check.cpp)
+target_link_libraries(kavos_windows_libraries_check PRIVATE OpenSSL::Crypto SQLite::SQLite3 nlohmann_json::nlohmann_json)
+file(GLOB mingw_runtime_dirs /usr/lib/gcc/x86_64-w64-mingw32/*-posix)
+set(dll_dirs --dll-dir ${KAVO_WINDOWS_PREFIX}/bin)
+foreach(dir IN LISTS mingw_runtime_dirs ITEMS /usr/x86_64-w64-mingw32/lib)
+  list(APPEND dll_dirs --dll-dir ${dir})
+endforeach()
+add_test(NAME windows.libraries
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:kavos_windows_libraries_check>)
+set_tests_properties(windows.libraries PROPERTIES LABELS windows TIMEOUT 600)
 add_test(NAME windows.desktop_shell_host
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run $<TARGET_FILE:kavos_win32_shell_check>)
 set_tests_properties(windows.desktop_shell_host PROPERTIES LABELS windows TIMEOUT 600)
