@@ -8,7 +8,10 @@ FUZZ_TIME ?= 60
 DEV_BUILD ?= build-dev
 INSTANCE ?=
 
-.PHONY: deps configure build run test asan bench fuzz clean devserver run-dev
+WINDOWS_BUILD ?= build-windows
+WINDOWS_JOBS ?= $(JOBS)
+
+.PHONY: deps configure build run test asan bench fuzz clean devserver run-dev windows windows-package
 
 deps:
 	@scripts/install-deps
@@ -75,6 +78,21 @@ fuzz:
 		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$dict -artifact_prefix=$$corpus/ \
 			$$corpus fuzz/corpus/$$name || exit 1; \
 	done
+
+# Kavos for Windows, cross-compiled with MinGW-w64: the first run builds Qt and the other libraries from
+# Debian's sources into $(WINDOWS_BUILD)/prefix (scripts/build-windows-deps; long, see the README), later runs
+# only build Kavos.exe. `make windows-package` stages the delivered folder and zips it; the Wine smoke test is
+# `ctest --test-dir $(WINDOWS_BUILD)/kavos -L windows`.
+windows: deps
+	@JOBS=$(WINDOWS_JOBS) KAVO_WINDOWS_BUILD=$(CURDIR)/$(WINDOWS_BUILD) scripts/build-windows-deps
+	@cmake -S . -B $(WINDOWS_BUILD)/kavos -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DKAVO_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_BUILD)/prefix \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/kavos -j $(WINDOWS_JOBS)
+
+windows-package: windows
+	@scripts/package-windows $(WINDOWS_BUILD)/kavos $(WINDOWS_BUILD)/prefix
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz build-asan $(DEV_BUILD)

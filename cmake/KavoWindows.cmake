@@ -1,0 +1,43 @@
+# Kavos for Windows (`make windows`): cross-compiled with MinGW-w64 against the libraries that
+# scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine.
+# app.dll comes along with KAVO_WINDOWS_APP=ON; until every library it links cross-builds, Kavos.exe starts
+# the engine and reports the missing application program (the engine-unavailable road).
+option(KAVO_WINDOWS_APP "Build app.dll for Windows too" OFF)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network)
+find_package(OpenSSL 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+
+include(${PROJECT_SOURCE_DIR}/cmake/KavoTargets.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
+
+if(KAVO_WINDOWS_APP)
+  add_subdirectory(app)
+else()
+  # The error hierarchy the engine throws; the rest of base is built only with the app.
+  add_subdirectory(app/base ${CMAKE_BINARY_DIR}/app/base EXCLUDE_FROM_ALL)
+endif()
+add_subdirectory(engine)
+add_subdirectory(runner)
+
+# The tests under Wine (`ctest -L windows` in this build folder); `make test` never sees them.
+enable_testing()
+# The cross-built OpenSSL, SQLite and nlohmann-json from a Windows program, their DLLs found where they were built.
+add_executable(kavos_windows_libraries_check ${PROJECT_SOURCE_DIR}/tests/windows/libraries_check.cpp)
+target_link_libraries(kavos_windows_libraries_check PRIVATE OpenSSL::Crypto SQLite::SQLite3 nlohmann_json::nlohmann_json)
+file(GLOB mingw_runtime_dirs /usr/lib/gcc/x86_64-w64-mingw32/*-posix)
+set(dll_dirs --dll-dir ${KAVO_WINDOWS_PREFIX}/bin)
+foreach(dir IN LISTS mingw_runtime_dirs ITEMS /usr/x86_64-w64-mingw32/lib)
+  list(APPEND dll_dirs --dll-dir ${dir})
+endforeach()
+add_test(NAME windows.libraries
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run ${dll_dirs} $<TARGET_FILE:kavos_windows_libraries_check>)
+set_tests_properties(windows.libraries PROPERTIES LABELS windows TIMEOUT 600)
+add_test(NAME windows.desktop_shell_host
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run $<TARGET_FILE:kavos_win32_shell_check>)
+set_tests_properties(windows.desktop_shell_host PROPERTIES LABELS windows TIMEOUT 600)
+add_test(NAME windows.wine_smoke
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos)
+set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
