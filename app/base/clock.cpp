@@ -57,8 +57,10 @@ private:
 
 Clock& systemClock()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: the QTimers it holds belong to the event loop, which is gone before static objects
+    // are, and destroying its table at exit would strand a timer still pending then.
+    static SystemClock* const clock = new SystemClock;
+    return *clock;
 }
 
 void ClockTimer::start(std::chrono::microseconds delay, std::function<void()> fn)

@@ -6,6 +6,8 @@
 
 #include "tests/calls/group_call_world.h"
 
+#include <QNetworkReply>
+
 namespace kavo::test {
 namespace {
 
@@ -183,6 +185,8 @@ TEST_F(GroupCallController, ACreateUnansweredFor4SecondsCountsAsFailedAndTheSeco
     EXPECT_EQ(posts("join"), 0);
     server.unhold("POST", QStringLiteral("/group-calls"));
     server.releaseHeld();
+    // The two creates given up on still read their late answers: they end before the transport goes.
+    EXPECT_TRUE(pumpUntil([this] { return http.findChildren<QNetworkReply*>().isEmpty(); }));
 }
 
 TEST_F(GroupCallController, ADisposeDuringAStartStopsItAbortsAndNotifiesNoMore)

@@ -207,7 +207,12 @@ protected:
         };
     }
 
-    ~HistorySearchPageTest() override { window.reset(); }
+    // A search still open resumes with no pick a turn after its navigator goes: it lands while this test lives.
+    ~HistorySearchPageTest() override
+    {
+        window.reset();
+        settle();
+    }
 
     ChatHistorySearchPage& openSearch(store::MessageList known = {})
     {

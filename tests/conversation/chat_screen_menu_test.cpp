@@ -137,6 +137,9 @@ TEST_F(ChatMenu, SafetyWithAPendingKeyChangeOpensTheReviewNotTheCode)
     choose(QStringLiteral("safety"));
     EXPECT_EQ(reviews, 1);
     EXPECT_EQ(safetyCodes, 1);
+    // The review it opened answers while the test lives.
+    reviewGate.open();
+    settle();
 }
 
 TEST_F(ChatMenu, BlockingClosesTheEmbeddedPaneAndGoesBackOnePageOtherwise)

@@ -10,6 +10,7 @@
 #include "settings/verad_settings_texts.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_buttons.h"
+#include "verad/verad_child_of_type.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_theme_scope.h"
@@ -34,15 +35,6 @@ VeradGlyph glyphOf(AppearanceMode mode)
 }
 
 QRgb accentOf(const AppState& state) { return appThemeAccent(appVisualThemeFromName(state.appearance().visualThemeName)); }
-
-// The card's first child of exactly this class. findChild matches by meta-object, and these painted
-// widgets carry none of their own, so it would hand back any widget child under the wrong type.
-template <typename T> T* childOfType(const QObject* parent)
-{
-    for (QObject* child : parent->findChildren<QObject*>())
-        if (auto* typed = dynamic_cast<T*>(child)) return typed;
-    return nullptr;
-}
 
 } // namespace
 

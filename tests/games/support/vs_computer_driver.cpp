@@ -1,6 +1,7 @@
 // The whole-game driver.
 #include "tests/games/support/vs_computer_driver.h"
 
+#include "base/workers.h"
 #include "games/shell/game_now.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_app_theme.h"
@@ -59,7 +60,21 @@ VsComputerDriver::VsComputerDriver(QSize size, bool dark)
     QCoreApplication::processEvents();
 }
 
-VsComputerDriver::~VsComputerDriver() { setGameClock(systemClock()); }
+VsComputerDriver::~VsComputerDriver()
+{
+    // The sheets and pages go first, each answering whoever awaits it while the rest still stands. A
+    // computer's turn they leave behind still thinks on the worker or waits out its floor on this clock:
+    // it ends here, as stale, instead of staying suspended once the clock is gone.
+    delete host_;
+    QCoreApplication::processEvents();
+    delete navigator_;
+    animations_.reset();
+    drainWorkerPools();
+    for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+    clock.advance(std::chrono::minutes(1));
+    QCoreApplication::processEvents();
+    setGameClock(systemClock());
+}
 
 GameAiRecord::StoreOpener VsComputerDriver::store()
 {

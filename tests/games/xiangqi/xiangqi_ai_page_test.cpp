@@ -17,6 +17,7 @@
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_views.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_child_of_type.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 
@@ -100,7 +101,7 @@ TEST_F(XiangqiAiPageTest, AFirstOpeningPreselectsLevelThreeAndRedAndTheBoardWait
     EXPECT_FALSE(page()->game()->thinking());
     EXPECT_EQ(driver.preferences().getString(QString::fromLatin1(kXiangqiAiSideKey)), QStringLiteral("red"));
     EXPECT_EQ(driver.preferences().getInt(QString::fromLatin1(kXiangqiAiLevelKey)), 3);
-    EXPECT_EQ(page()->bar(kBlack)->findChild<GameLineText*>() != nullptr, true);
+    EXPECT_NE(childOfType<GameLineText>(page()->bar(kBlack)), nullptr);
 }
 
 TEST_F(XiangqiAiPageTest, RandomIsStoredAsTextAndAStoredLevelOutsideTheRangeIsClamped)
