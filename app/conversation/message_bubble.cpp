@@ -8,6 +8,7 @@
 #include "conversation/bubble_retry_button.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_message_bubble.h"
+#include "conversation/wrapped_text_layout.h"
 #include "model/task_card_id.h"
 #include "platform/clipboard.h"
 #include "session/app_state.h"
@@ -28,6 +29,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <array>
+#include <cmath>
 
 namespace kavo {
 namespace {
@@ -128,11 +134,63 @@ public:
     // Laying the text out is the costly part of a row's measure: done again only when what it depends on changed.
     [[nodiscard]] int heightForWidth(int width) const override
     {
+        if (keepsLines()) {
+            // The lines measured here are the ones painted when the label gets this width.
+            const QMargins margins = contentsMargins();
+            WrappedTextLayout& lines = linesFor(width - margins.left() - margins.right(), font());
+            return int(std::ceil(lines.size().height())) + margins.top() + margins.bottom();
+        }
         if (!fitted_.matches(*this, width)) fitted_.take(*this, width, QSize(width, QLabel::heightForWidth(width)));
         return fitted_.size.height();
     }
 
+protected:
+    // The label's own painting lays the text out anew each time; the kept lines give the same pixels.
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QRect area = contentsRect();
+        if (!keepsLines() || !isEnabled() || style()->inherits("QStyleSheetStyle")) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const WrappedTextLayout& lines = linesFor(area.width(), painter.font());
+        // Lines below a rect too short for them are not laid out by the label at all: its own painting.
+        if (lines.size().height() > area.height()) {
+            painter.end();
+            QLabel::paintEvent(event);
+            return;
+        }
+        QStyleOption option;
+        option.initFrom(this);
+        painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+        lines.draw(painter, QRectF(area));
+    }
+
 private:
+    // Plain text wrapped as the label wraps it, without the label's frame, margin, indent, minimum size,
+    // buddy or selectable text, which would place or draw it otherwise.
+    [[nodiscard]] bool keepsLines() const
+    {
+        return wordWrap() && textFormat() == Qt::PlainText && alignment() == (Qt::AlignLeft | Qt::AlignVCenter) &&
+               frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 && minimumSize().isNull() &&
+               buddy() == nullptr && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) &&
+               WrappedTextLayout::reproduces(text(), font());
+    }
+    // The lines at a width: the measure's two latest widths are kept (the list and the bubble's layout ask
+    // at their own).
+    WrappedTextLayout& linesFor(int lineWidth, const QFont& font) const
+    {
+        for (WrappedTextLayout& lines : lines_)
+            if (lines.isLaidOut(text(), font, lineWidth)) return lines;
+        WrappedTextLayout& older = lines_[std::size_t(older_)];
+        older_ = 1 - older_;
+        older.layOut(text(), font, lineWidth);
+        return older;
+    }
+    mutable std::array<WrappedTextLayout, 2> lines_;
+    mutable int older_ = 0;
+
     // A measure and what it was taken of.
     struct Measure {
         QString text;

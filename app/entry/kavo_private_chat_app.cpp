@@ -55,6 +55,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_raster_cache.h"
+#include "verad/verad_shadow_paint.h"
 #include "verad/verad_theme_crossfade.h"
 
 #include <QApplication>
@@ -188,7 +189,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     media::configureImageCacheBudget(false);
     state_->resourcePolicy().setImageCacheBudget([](bool conserve) { media::configureImageCacheBudget(conserve); });
     state_->clearableCaches().add(QStringLiteral("decoded pictures"), [] { QPixmapCache::clear(); });
-    state_->clearableCaches().add(QStringLiteral("painted art"), [] { VeradRasterCache::shared().clear(); });
+    state_->clearableCaches().add(QStringLiteral("painted art"), [] {
+        VeradRasterCache::shared().clear();
+        veradForgetBoxShadows();
+    });
     if (resourceMonitor_) {
         connect(resourceMonitor_, &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
         fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");

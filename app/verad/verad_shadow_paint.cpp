@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <list>
+#include <utility>
 
 namespace kavo {
 
@@ -73,13 +76,11 @@ double veradShadowBleed(const VeradShadowList& shadows)
     return bleed;
 }
 
-void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
-                          bool coveredInside)
+namespace {
+
+// The slices of every shadow of the box, each a piece of the short box's cached bitmap.
+void paintSlices(QPainter& painter, const QRectF& box, double r, const VeradShadowList& shadows, double bleed, bool skipMiddle)
 {
-    if (shadows.empty() || box.isEmpty())
-        return;
-    const double r = std::min(radius, std::min(box.width(), box.height()) / 2);
-    const double bleed = veradShadowBleed(shadows);
     const double ratio = veradPixelRatio(painter);
     const QTransform device = painter.deviceTransform();
     // Slicing needs the pieces on the device's pixel grid: an axis-aligned transform.
@@ -111,10 +112,7 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
         }
     };
 
-    // The middle piece lies inside the shape by the corner and the shadows' whole reach: an opaque fill
-    // drawn over it at full opacity leaves nothing of it to see.
-    const bool skipMiddle = coveredInside && aligned && painter.opacity() >= 1 &&
-                            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    skipMiddle = skipMiddle && aligned;
     for (int i = 0; i < 3; ++i) {
         if (x.cuts[i + 1] <= x.cuts[i]) continue;
         for (int j = 0; j < 3; ++j) {
@@ -131,5 +129,104 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
         }
     }
 }
+
+// The slices of a box laid together once, for boxes repainted as they are (a list scrolling moves its
+// rows over several frames): one bitmap copy then stands for the nine pieces of each shadow. Kept for
+// whole device pixels only, where the slices fall on the same pixels wherever the box lies.
+class WholeShadows final {
+public:
+    struct Key {
+        double width = 0;
+        double height = 0;
+        double radius = 0;
+        int ratio = 1;
+        bool skipMiddle = false;
+        VeradShadowList shadows;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    static constexpr std::size_t kEntries = 32;
+    static constexpr std::int64_t kBytes = 8'388'608;
+
+    static WholeShadows& shared()
+    {
+        static WholeShadows cache;
+        return cache;
+    }
+
+    const QImage& image(const Key& key, int pad)
+    {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return it->second;
+            }
+        QImage image(int(key.width) * key.ratio + 2 * pad, int(key.height) * key.ratio + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(key.ratio, key.ratio);
+            const double at = double(pad) / key.ratio;
+            paintSlices(painter, QRectF(at, at, key.width, key.height), key.radius, key.shadows,
+                        veradShadowBleed(key.shadows), key.skipMiddle);
+        }
+        image.setDevicePixelRatio(key.ratio);
+        bytes_ += image.sizeInBytes();
+        entries_.emplace_front(key, std::move(image));
+        while (entries_.size() > 1 && (entries_.size() > kEntries || bytes_ > kBytes)) {
+            bytes_ -= entries_.back().second.sizeInBytes();
+            entries_.pop_back();
+        }
+        return entries_.front().second;
+    }
+
+    void clear()
+    {
+        entries_.clear();
+        bytes_ = 0;
+    }
+    [[nodiscard]] int count() const { return int(entries_.size()); }
+
+private:
+    std::list<std::pair<Key, QImage>> entries_; // newest first
+    std::int64_t bytes_ = 0;
+};
+
+bool whole(double value) { return std::isfinite(value) && value == std::floor(value); }
+
+} // namespace
+
+void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
+                          bool coveredInside)
+{
+    if (shadows.empty() || box.isEmpty())
+        return;
+    const double r = std::min(radius, std::min(box.width(), box.height()) / 2);
+    const double bleed = veradShadowBleed(shadows);
+    // The middle piece lies inside the shape by the corner and the shadows' whole reach: an opaque fill
+    // drawn over it at full opacity leaves nothing of it to see.
+    const bool sourceOver = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool skipMiddle = coveredInside && painter.opacity() >= 1 && sourceOver;
+    const QTransform device = painter.deviceTransform();
+    const double ratio = veradPixelRatio(painter);
+    const QPointF origin = device.map(box.topLeft());
+    const bool onPixels = sourceOver && device.type() <= QTransform::TxScale && whole(ratio) && device.m11() == ratio &&
+                          device.m22() == ratio && whole(origin.x()) && whole(origin.y()) && whole(box.width()) &&
+                          whole(box.height()) && box.width() * box.height() * ratio * ratio <= 1'000'000;
+    if (!onPixels) {
+        paintSlices(painter, box, r, shadows, bleed, skipMiddle);
+        return;
+    }
+    const int pad = int(std::ceil(bleed * ratio));
+    const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, shadows}, pad);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(box.topLeft() - QPointF(pad, pad) / ratio, image);
+    painter.restore();
+}
+
+void veradForgetBoxShadows() { WholeShadows::shared().clear(); }
+
+int veradKeptBoxShadows() { return WholeShadows::shared().count(); }
 
 } // namespace kavo

@@ -15,7 +15,13 @@ namespace kavo {
 // Paints every shadow of the list under a rounded rectangle (radius clamped to half the shorter side).
 // coveredInside: the caller fills the shape opaque over the shadows next, so the middle of a long box,
 // which that fill hides whole, is not drawn.
+// A box on whole device pixels is drawn from a bitmap of its whole shadow kept for boxes of that size.
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
                           bool coveredInside = false);
+
+// Forgets the kept bitmaps of whole shadows (memory release).
+void veradForgetBoxShadows();
+// How many whole shadows are kept.
+[[nodiscard]] int veradKeptBoxShadows();
 
 } // namespace kavo

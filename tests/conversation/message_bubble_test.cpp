@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace kavo::test {
@@ -209,6 +210,39 @@ TEST_F(BubbleTest, CardSummariesComeFromTheRegisteredReaders)
     card.setBody(QStringLiteral("CARD"));
     EXPECT_EQ(chatCardSummary(*state, card, card.body()), QString::fromUtf8("Contact card · met at work"));
     EXPECT_FALSE(chatCardSummary(*state, text("m10", false), QStringLiteral("hello")));
+}
+
+// The text keeps its lines between measuring and painting: it measures and paints as a plain label.
+TEST_F(BubbleTest, ABubblesTextLooksAndMeasuresAsAPlainLabel)
+{
+    for (const QString& body : {QStringLiteral("sure, see you at the station at nine with the snacks and the tent poles"),
+                                QStringLiteral("שלום, נתראה בתחנה"), QStringLiteral("ok")}) {
+        MessageBubble bubble(*state, MessageBubbleInputs{ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, body,
+                                                                    Timestamp::fromMillis(1'800'000'000'000),
+                                                                    QStringLiteral("sent"), false)});
+        bubble.setAvailableWidth(300);
+        bubble.resize(300, bubble.heightForWidth(300));
+        auto* text = bubble.findChild<QLabel*>(QStringLiteral("message-text-m1"));
+        ASSERT_NE(text, nullptr);
+        // A child too, as the bubble's text is: a window would be grabbed over its own background.
+        QWidget host;
+        QLabel plain(body, &host);
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        plain.setFont(text->font());
+        plain.setPalette(text->palette());
+        plain.setForegroundRole(text->foregroundRole());
+        // Both painted once first: a widget's first paint may still settle what it paints with.
+        (void)text->grab();
+        (void)plain.grab();
+        for (const int width : {60, 150, 246}) {
+            EXPECT_EQ(text->heightForWidth(width), plain.heightForWidth(width)) << body.toStdString() << " at " << width;
+            const QSize size(width, plain.heightForWidth(width));
+            text->resize(size);
+            plain.resize(size);
+            EXPECT_TRUE(text->grab().toImage() == plain.grab().toImage()) << body.toStdString() << " at " << width;
+        }
+    }
 }
 
 } // namespace

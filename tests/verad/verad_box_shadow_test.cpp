@@ -87,5 +87,42 @@ TEST(VeradBoxShadow, BoxesOfManyLengthsShareOneBitmap)
     EXPECT_EQ(VeradRasterCache::shared().entryCount(), 1);
 }
 
+// A box on whole pixels comes from the bitmap of its whole shadow, kept for its size: the same pixels as
+// its slices (drawn adding onto a clear canvas, which keeps them off the kept bitmaps), wherever it lies.
+TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
+{
+    veradForgetBoxShadows();
+    for (const double ratio : {1.0, 2.0}) {
+        for (const bool covered : {false, true}) {
+            const QRectF box(40, 30, 300, 120);
+            QImage kept = canvas({400, 200}, ratio);
+            QImage sliced = canvas({400, 200}, ratio);
+            QImage moved = canvas({400, 200}, ratio);
+            {
+                QPainter painter(&kept);
+                veradPaintBoxShadows(painter, box, 20, kShadows, covered);
+            }
+            {
+                QPainter painter(&sliced);
+                painter.setCompositionMode(QPainter::CompositionMode_Plus);
+                veradPaintBoxShadows(painter, box, 20, kShadows, false);
+            }
+            {
+                QPainter painter(&moved);
+                veradPaintBoxShadows(painter, box.translated(-7, 11), 20, kShadows, covered);
+            }
+            if (!covered) EXPECT_TRUE(kept == sliced) << "at " << ratio;
+            // All of each shadow, in device pixels.
+            const QSize whole = (QSizeF(360, 180) * ratio).toSize();
+            EXPECT_TRUE(kept.copy(QRect((QPointF(10, 0) * ratio).toPoint(), whole)) ==
+                        moved.copy(QRect((QPointF(3, 11) * ratio).toPoint(), whole)))
+                << "at " << ratio << (covered ? " covered" : "");
+        }
+    }
+    EXPECT_EQ(veradKeptBoxShadows(), 4);
+    veradForgetBoxShadows();
+    EXPECT_EQ(veradKeptBoxShadows(), 0);
+}
+
 } // namespace
 } // namespace kavo

@@ -1,0 +1,47 @@
+// Plain text broken into lines the way a word-wrapped label left-aligned and centred vertically breaks it,
+// kept so that measuring and painting it again shape nothing anew: a label asked for its height, then
+// painted at every scroll step, would lay the same text out each time.
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
+namespace kavo {
+
+class WrappedTextLayout final {
+public:
+    WrappedTextLayout();
+    ~WrappedTextLayout();
+    WrappedTextLayout(const WrappedTextLayout&) = delete;
+    WrappedTextLayout& operator=(const WrappedTextLayout&) = delete;
+
+    // Whether the lines come out as the label's own would: left-to-right text in a pixel-sized font
+    // without lines drawn through or under it, and none of the rarely used length variants.
+    [[nodiscard]] static bool reproduces(const QString& text, const QFont& font);
+
+    // Lays the text out for the line width unless it already is.
+    void layOut(const QString& text, const QFont& font, qreal lineWidth);
+    [[nodiscard]] bool isLaidOut(const QString& text, const QFont& font, qreal lineWidth) const;
+
+    // The widest line and the height of all lines, as the label measures them.
+    [[nodiscard]] QSizeF size() const { return size_; }
+    // Paints the lines centred vertically in rect in the painter's pen, clipped to it when they spill
+    // over it.
+    void draw(QPainter& painter, const QRectF& rect) const;
+
+private:
+    QString text_;
+    QFont font_;
+    qreal lineWidth_ = -1;
+    QSizeF size_;
+    std::unique_ptr<QTextLayout> layout_;
+};
+
+} // namespace kavo

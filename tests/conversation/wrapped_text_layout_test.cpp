@@ -1,0 +1,94 @@
+// Kept text lines measure and paint as the toolkit's own word-wrapped text does.
+#include "conversation/wrapped_text_layout.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kavo::test {
+namespace {
+
+constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextForceLeftToRight;
+
+QFont pixelFont(int size)
+{
+    QFont font;
+    font.setPixelSize(size);
+    return font;
+}
+
+QImage blank(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFFEEF0F6);
+    return image;
+}
+
+struct Case {
+    const char* name;
+    QString text;
+    int width;
+    int height; // of the painted rect; 0: the measured height
+};
+
+class WrappedTextLayoutTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WrappedTextLayoutTest, MeasuresAndPaintsAsTheToolkitsWrappedText)
+{
+    const Case& c = GetParam();
+    const QFont font = pixelFont(16);
+    WrappedTextLayout lines;
+    ASSERT_TRUE(WrappedTextLayout::reproduces(c.text, font));
+    lines.layOut(c.text, font, c.width);
+    const QRect measured = QFontMetrics(font).boundingRect(QRect(0, 0, c.width, 2000), kFlags & ~Qt::AlignVCenter, c.text);
+    EXPECT_EQ(int(std::ceil(lines.size().height())), measured.height());
+    EXPECT_EQ(int(std::ceil(lines.size().width())), measured.width());
+
+    const QRect area(7, 5, c.width, c.height > 0 ? c.height : measured.height());
+    QImage own = blank(area.size() + QSize(14, 10));
+    QImage toolkit = own.copy();
+    {
+        QPainter painter(&own);
+        painter.setFont(font);
+        painter.setPen(QColor(0x20, 0x30, 0x40));
+        lines.draw(painter, QRectF(area));
+    }
+    {
+        QPainter painter(&toolkit);
+        painter.setFont(font);
+        painter.setPen(QColor(0x20, 0x30, 0x40));
+        painter.drawText(area, kFlags, c.text);
+    }
+    EXPECT_TRUE(own == toolkit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WrappedTextLayoutTest,
+    ::testing::Values(Case{"word", QStringLiteral("hello"), 246, 0},
+                      Case{"wrapped", QStringLiteral("the cabin map train station nine snacks weekend rain jacket tent poles lake bring meet "
+                                                     "early late sure thanks great the cabin map train"),
+                           246, 0},
+                      Case{"lineFeedsAndTabs", QStringLiteral("first line\nsecond\tline\r\n\nafter a gap"), 180, 0},
+                      Case{"tallerRect", QStringLiteral("centred in a taller rect"), 120, 90},
+                      Case{"wordWiderThanTheLine", QStringLiteral("a Donaudampfschifffahrtsgesellschaftskapitän b"), 90, 0},
+                      Case{"scripts", QStringLiteral("周末 下雨 带上 夹克 🌧️ Привет, как дела?"), 110, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(WrappedTextLayout, LeavesToTheToolkitWhatItDoesNotReproduce)
+{
+    EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("שלום עולם"), pixelFont(16)));
+    EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("long\x9cshort"), pixelFont(16)));
+    QFont underlined = pixelFont(16);
+    underlined.setUnderline(true);
+    EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("text"), underlined));
+    QFont points;
+    points.setPointSize(12);
+    EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("text"), points));
+}
+
+} // namespace
+} // namespace kavo::test
