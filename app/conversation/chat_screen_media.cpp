@@ -8,6 +8,7 @@
 #include "base/async.h"
 #include "base/errors.h"
 #include "conversation/chat_composer.h"
+#include "conversation/composer_emoji_panel.h"
 #include "conversation/composer_access_waiter.h"
 #include "conversation/conversation_neighbours.h"
 #include "home/profile_media_panel.h"
@@ -274,17 +275,10 @@ void ChatScreen::setEmojiPanelOpen(bool open)
     emojiOpen_ = open;
     if (open && !emojiPanel_ && body_) {
         const QPointer<ChatScreen> self(this);
-        emojiPanel_ = new PersonalizedEmojiPanel(
-            context_,
-            [self](const QString& text) {
-                if (!self || !self->composer_) return;
-                insertChatEmoji(*self->composer_->field(), text);
-                KavoFeedback::light();
-            },
-            [self](QString file) { return stickerFromPanel(self, std::move(file)); });
-        emojiPanel_->setObjectName(QStringLiteral("chat-emoji-panel"));
-        auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
-        bodyColumn->insertWidget(bodyColumn->indexOf(composer_) + 1, emojiPanel_);
+        emojiPanel_ = placeComposerEmojiPanel(
+            context_, static_cast<QVBoxLayout*>(body_->layout()), composer_,
+            [self]() -> VeradComposer* { return self ? self->composer_ : nullptr; },
+            [self](QString file) { return stickerFromPanel(self, std::move(file)); }, QStringLiteral("chat-emoji-panel"));
     }
     if (emojiPanel_) emojiPanel_->setVisible(open);
 }

@@ -63,7 +63,7 @@ void linkConversationTasks()
             fireAndForget(openConversationTasksPage(screen, *tasks, directScope(state, contact), std::nullopt), "the tasks page");
         };
     });
-    // The group page's strip: the same pin over the group's task scope.
+    // The group page's strip and tasks page: the same pin and page over the group's task scope.
     amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
         neighbours.taskPin = [](AppState& state, const QString& groupId, const QString& title) -> QWidget* {
             Tasks* tasks = Tasks::of(state);
@@ -71,6 +71,12 @@ void linkConversationTasks()
             return new ConversationTaskPin(*tasks, TaskScope{TaskScope::Kind::group, groupId, title}, std::nullopt);
         };
         neighbours.taskPinMessages = conversationNeighbours().taskPinMessages;
+        neighbours.openGroupTasks = [](QWidget* context, AppState& state, const QString& groupId, const QString& title) {
+            Tasks* tasks = Tasks::of(state);
+            if (!tasks) return;
+            fireAndForget(openConversationTasksPage(context, *tasks, TaskScope{TaskScope::Kind::group, groupId, title}, std::nullopt),
+                          "the group's tasks page");
+        };
     });
     HomeViews::shared().deepOpens.conversationTasksPage = [](const ScreenContext& context, const HomeTaskScope& scope,
                                                              const QString& taskId) -> QWidget* {

@@ -4,9 +4,13 @@
 #include "base/api_exception.h"
 #include "base/errors.h"
 #include "games/chat/game_card_preview.h"
+#include "games/chat/game_chat_catalog.h"
+#include "games/chat/game_chat_conversation.h"
 #include "games/chat/game_chat_photos.h"
+#include "games/chat/game_chat_picker.h"
 #include "games/chat/game_chat_results.h"
 #include "games/room_page/community_game_room_page.h"
+#include "groups/screens/group_page_neighbours.h"
 #include "verad/verad_navigator.h"
 #include "games/chat/game_chat_social.h"
 #include "messaging/history_clear.h"
@@ -26,6 +30,20 @@ namespace kavo {
 void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& store, MediaAvailability& media)
 {
     registerGameChatNeighbours();
+    // The group page's games tile: offered when the hall has group games; the picker plays in the group as
+    // the home lists it, and its card goes out through the page.
+    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+        neighbours.groupGamesOffered = [](AppState& app) { return gameChatGroupEntryVisible(app); };
+        neighbours.startGroupGame = [](QWidget* context, AppState& app, QString groupId,
+                                       std::function<QCoro::Task<void>(QString)> sendCard) -> QCoro::Task<void> {
+            std::optional<GameChatConversation> conversation =
+                GameChatConversation::background(app, QStringLiteral("group:") + groupId);
+            if (!conversation) co_return;
+            conversation->sendCard = std::move(sendCard);
+            QCoro::Task<void> playing = startChatGame(context, app, std::move(*conversation));
+            co_await std::move(playing);
+        };
+    });
     SessionClient* client = &session;
     setGameChatSocialPorts([client](AppState&) {
         SocialPorts ports;

@@ -1,6 +1,7 @@
 // The groups sheet opened from the chats header (invitations and groups, none at all, an unavailable list)
-// and the members page of a group for its owner, for a member and for a fixed order group. The groups come
-// from the loopback server, the members page opens from the group page's details action.
+// the members page of a group for its owner, for a member and for a fixed order group, and the group page's
+// attachment panel without and with group games. The groups come from the loopback server, the members page
+// opens from the group page's details action.
 #include "app_screens_fixture.h"
 
 #include "base/async.h"
@@ -29,9 +30,11 @@ using namespace kavo;
 namespace app_screens {
 namespace {
 
-test::FakeServer& serverFor(KavoPrivateChatApp& root)
+// One server per screen (fresh unless asked for the one already serving), gone with its root.
+test::FakeServer& serverFor(KavoPrivateChatApp& root, bool fresh = true)
 {
     static std::unique_ptr<test::FakeServer> server;
+    if (!fresh && server) return *server;
     server = std::make_unique<test::FakeServer>();
     QObject::connect(&root, &QObject::destroyed, [] { server.reset(); });
     root.state().saveConfig(AppConfig(server->origin().toString(QUrl::StripTrailingSlash), AppLanguage::en));
@@ -125,6 +128,33 @@ void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner)
     settle();
 }
 
+// The group page's attach pressed: the panel with the group's tiles; with games, the hall lists a game
+// that groups play.
+void openAttachments(KavoPrivateChatApp& root, bool games)
+{
+    signIn(root, false);
+    serveGroups(root, Json::array({hikers("grp1", "s1")}));
+    test::FakeServer& server = serverFor(root, false);
+    server.route("GET", QStringLiteral("/social/capabilities"),
+                 test::FakeReply::json(games ? R"({"enabled":true,"game_hall":true})" : R"({"enabled":true,"game_hall":false})"));
+    server.route("GET", QStringLiteral("/social/games"), test::FakeReply::json(R"({"games":[{"id":"jigsaw"},{"id":"chess"}]})"));
+    HomeGroup shown;
+    shown.id = QStringLiteral("grp1");
+    shown.status = QStringLiteral("active");
+    if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
+    settle();
+    if (root.navigator()) root.navigator()->finishTransition();
+    waitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
+    if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->showAttachments(), "the attachment panel");
+    waitFor([&root] {
+        VeradOverlayHost* host = VeradOverlayHost::find(&root);
+        return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-emoji-toggle"));
+    });
+    for (int round = 0; round < 5; ++round) settle();
+    finishScreenAnimations(root);
+    settle();
+}
+
 } // namespace
 
 void addGroupsScreens(std::map<QString, Fixture>& fixtures)
@@ -154,6 +184,10 @@ void addGroupsScreens(std::map<QString, Fixture>& fixtures)
                      Fixture{{480, 900}, [](KavoPrivateChatApp& r) { openMembers(r, "grp1", "s1"); }});
     fixtures.emplace(QStringLiteral("group-members-fixed"),
                      Fixture{{480, 900}, [](KavoPrivateChatApp& r) { openMembers(r, "order-1042", "me"); }});
+    fixtures.emplace(QStringLiteral("group-attachment-panel"),
+                     Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openAttachments(r, false); }});
+    fixtures.emplace(QStringLiteral("group-attachment-panel-games"),
+                     Fixture{{480, 800}, [](KavoPrivateChatApp& r) { openAttachments(r, true); }});
 }
 
 } // namespace app_screens

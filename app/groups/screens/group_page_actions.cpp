@@ -64,20 +64,27 @@ void GroupChatPage::send()
 void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
 {
     if (!active() || !joined()) return;
-    if (newerBound_) {
-        // A detached window goes back to the newest end first; the next load refills it there.
-        ++windowGeneration_;
-        newerBound_.reset();
-        setWindow({});
-        loadedVersion_ = -1;
-    }
-    if (ChatOutbox* outbox = services_.chat->outbox) {
-        const ChatGroup current = group();
-        (void)outbox->enqueueText(conversationId(), std::move(operation), std::nullopt,
-                                  OutboxGroup{current.id, current.status, current.revision});
-    }
+    returnToNewestEnd();
+    if (ChatOutbox* outbox = services_.chat->outbox)
+        (void)outbox->enqueueText(conversationId(), std::move(operation), std::nullopt, outboxGroup());
     rebuild();
     requestLoad();
+}
+
+void GroupChatPage::returnToNewestEnd()
+{
+    if (!newerBound_) return;
+    // A detached window goes back to the newest end first; the next load refills it there.
+    ++windowGeneration_;
+    newerBound_.reset();
+    setWindow({});
+    loadedVersion_ = -1;
+}
+
+OutboxGroup GroupChatPage::outboxGroup() const
+{
+    const ChatGroup current = group();
+    return OutboxGroup{current.id, current.status, current.revision};
 }
 
 void GroupChatPage::textLimitReached()

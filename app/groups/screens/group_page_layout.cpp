@@ -291,8 +291,7 @@ void GroupChatPage::refreshBottom()
         selectionBar_ = nullptr;
     }
     const bool composing = !selecting && member;
-    if (composing && (!composer_ || composer_->options().largeControls != paneForm()
-                      || (composer_->options().attach != nullptr) != (groupPageNeighbours().groupAttachments && !attachmentBusy_))) {
+    if (composing && (!composer_ || composer_->options().largeControls != paneForm())) {
         VeradComposerOptions composing;
         composing.barKey = QStringLiteral("group-composer-bar");
         composing.fieldKey = QStringLiteral("group-message-input");
@@ -302,15 +301,9 @@ void GroupChatPage::refreshBottom()
         composing.send = [self] {
             if (self) self->send();
         };
-        if (groupPageNeighbours().groupAttachments && !attachmentBusy_)
+        if (services_.chat->mediaSend.attachmentPanel)
             composing.attach = [self] {
-                const auto& attach = groupPageNeighbours().groupAttachments;
-                if (!self || !attach || !self->active() || !self->joined()) return;
-                attach(self, self->context_.state, self->group_.id, [self](bool busy) {
-                    if (!self) return;
-                    self->attachmentBusy_ = busy;
-                    self->refreshBottom();
-                });
+                if (self) fireAndForget(self->showAttachments(), "the group attachment panel");
             };
         composing.formatters = {[limit = textLimit_.get()](const ChatEditValue& before, const ChatEditValue& after) {
             return limit->formatEditUpdate(before, after);
@@ -319,7 +312,11 @@ void GroupChatPage::refreshBottom()
         composing.largeControls = paneForm();
         replaceVeradComposer(bodyColumn, composer_, std::move(composing));
     }
-    if (composer_) composer_->setVisible(composing);
+    if (composer_) {
+        composer_->setVisible(composing);
+        syncAttachAction();
+    }
+    refreshEmojiPanel(composing);
     if (!selecting && !member) {
         const ChatGroup current = group();
         readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))

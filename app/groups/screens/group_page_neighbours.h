@@ -1,8 +1,8 @@
 // What the group conversation page takes from neighbouring features, registered by those features at
-// start: the group video control of the header, the members page behind the details action, the group
-// attachment panel and the task strip. A member left empty means its feature is not there: the header
-// shows no call control, the details action opens nothing, the composer offers no attachments and no
-// strip stands under the header.
+// start: the group video control of the header, the members page behind the details action, the games and
+// tasks tiles of the attachment panel and the task strip. A member left empty means its feature is not
+// there: the header shows no call control, the details action opens nothing, the panel offers no such tile
+// and no strip stands under the header.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -34,9 +34,14 @@ struct GroupPageNeighbours {
     std::function<QWidget*(AppState&, const QString& groupId, QWidget* parent)> groupCallAction;
     // The members page of the group, pushed over the conversation; completes when it closed.
     std::function<QCoro::Task<GroupDetailsOutcome>(QWidget* context, AppState&, QString groupId)> groupDetails;
-    // The group attachment panel for the page; the busy callback tells the page while a pick runs.
-    std::function<void(QWidget* page, AppState&, const QString& groupId, std::function<void(bool busy)> busy)>
-        groupAttachments;
+    // Games in the group, the attachment panel's games tile: whether the game hall offers group games
+    // (answered within 1.5 s), and the game picker for the group, whose chosen card goes out through sendCard.
+    std::function<QCoro::Task<bool>(AppState&)> groupGamesOffered;
+    std::function<QCoro::Task<void>(QWidget* context, AppState&, QString groupId,
+                                    std::function<QCoro::Task<void>(QString cardText)> sendCard)>
+        startGroupGame;
+    // The attachment panel's tasks tile: the group's tasks page pushed over the conversation.
+    std::function<void(QWidget* context, AppState&, const QString& groupId, const QString& title)> openGroupTasks;
     // The task strip of the group under the header, and the page's loaded messages told to it.
     std::function<QWidget*(AppState&, const QString& groupId, const QString& title)> taskPin;
     std::function<void(QWidget* pin, const std::vector<std::shared_ptr<const ChatMessage>>& messages)> taskPinMessages;

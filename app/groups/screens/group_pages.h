@@ -17,9 +17,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
@@ -43,13 +45,16 @@ class GroupState;
 class HistoryPageButton;
 class PersonalizedEmojiPanel;
 class ReplyPreview;
+class MediaSendOperation;
 class TextSendOperation;
 class VeradComposer;
 class VeradConversationHeader;
 class VeradEntranceTracker;
 class VeradJumpToLatest;
+struct ChatMediaDraft;
 struct ChatScreenServices;
 struct OutboxEntry;
+struct OutboxGroup;
 struct OutboxEvent;
 
 // What the group page works through: the conversation services of every conversation page (the store's
@@ -163,6 +168,14 @@ public:
     };
     [[nodiscard]] RowActions rowActions(const store::MessageRecord& stored) const;
 
+    // The attachment panel behind the attach button, then the chosen tile's action; and a sticker of the
+    // emoji panel sent to the group as it is (its file stays where it lies).
+    QCoro::Task<void> showAttachments();
+    QCoro::Task<void> sendSticker(QString file);
+    [[nodiscard]] bool attachmentBusy() const { return attachmentBusy_; }
+    [[nodiscard]] bool emojiPanelOpen() const { return emojiPanelOpen_; }
+    [[nodiscard]] PersonalizedEmojiPanel* emojiPanel() const { return emojiPanel_; }
+
     // The details page, then what was chosen there.
     QCoro::Task<void> openDetails();
     void closeConversation();
@@ -244,6 +257,16 @@ private:
     void placeOverlays();
     QWidget* buildRow(int index, QWidget* recycled);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
+    void returnToNewestEnd();
+    [[nodiscard]] OutboxGroup outboxGroup() const;
+    // The attachment panel's media tiles ("photos", "camera", "files"): the drafts picked, one outbox call.
+    QCoro::Task<void> pickMedia(QString choice);
+    QCoro::Task<QList<ChatMediaDraft>> collectDrafts(QString choice, QStringList& privateFiles);
+    QCoro::Task<void> enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations);
+    void setAttachmentBusy(bool busy);
+    void syncAttachAction();
+    void setEmojiPanelOpen(bool open);
+    void refreshEmojiPanel(bool composing);
     void showRefusedSend(const OutboxEvent& event);
 
     ScreenContext context_;

@@ -16,21 +16,22 @@ std::vector<VeradAttachmentItem> chatAttachmentItems(const AppState& state, cons
 {
     const LocalText t = state.t();
     const ChatComposerText composer(state.config().language());
+    const QString prefix = offer.group ? QStringLiteral("group-") : QStringLiteral("chat-");
     std::vector<VeradAttachmentItem> items;
     items.push_back({QStringLiteral("photos"), VeradGlyph::image, t.call(QStringLiteral("choosePhoto")),
-                     QStringLiteral("chat-attachment-chooseImage")});
+                     prefix + QStringLiteral("attachment-chooseImage")});
     if (offer.camera)
         items.push_back({QStringLiteral("camera"), VeradGlyph::camera, t.call(QStringLiteral("takePhoto")),
-                         QStringLiteral("chat-attachment-takePhoto")});
+                         prefix + QStringLiteral("attachment-takePhoto")});
     items.push_back({QStringLiteral("files"), VeradGlyph::file, composer.call(QStringLiteral("files")),
-                     QStringLiteral("chat-attachment-chooseFile")});
+                     prefix + QStringLiteral("attachment-chooseFile")});
     items.push_back({QStringLiteral("emoji"), offer.emojiOpen ? VeradGlyph::close : VeradGlyph::emoji,
                      composer.call(offer.emojiOpen ? QStringLiteral("keyboard") : QStringLiteral("emoji")),
-                     QStringLiteral("chat-emoji-toggle")});
+                     prefix + QStringLiteral("emoji-toggle")});
     if (offer.tasks)
-        items.push_back({QStringLiteral("tasks"), VeradGlyph::tasks, labels.tasks, QStringLiteral("chat-task-collaboration")});
+        items.push_back({QStringLiteral("tasks"), VeradGlyph::tasks, labels.tasks, prefix + QStringLiteral("task-collaboration")});
     if (offer.games)
-        items.push_back({QStringLiteral("games"), VeradGlyph::games, labels.games, QStringLiteral("chat-games")});
+        items.push_back({QStringLiteral("games"), VeradGlyph::games, labels.games, offer.group ? QStringLiteral("group-chat-games") : QStringLiteral("chat-games")});
     if (!offer.calls) return items;
     items.push_back({QStringLiteral("voiceCall"), VeradGlyph::phone, t.call(QStringLiteral("voiceCall")),
                      QStringLiteral("chat-voice-call")});
