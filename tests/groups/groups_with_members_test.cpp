@@ -1,8 +1,9 @@
 // Two users with their own state, store and crypto on one fake server run a group through its screens:
 // Amy makes it in her groups sheet and invites Bob from its members page; Bob's sheet shows the
-// invitation and he joins; Amy renames the group and Bob's page follows; Bob leaves and Amy's members
-// page lists him no more.
+// invitation and he joins; Amy sends a picture from her page's attachment panel and Bob's page shows it;
+// Amy renames the group and Bob's page follows; Bob leaves and Amy's members page lists him no more.
 #include "base/async.h"
+#include "conversation/chat_composer.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/verad_conversation_header.h"
@@ -11,6 +12,9 @@
 #include "groups/screens/group_members_page.h"
 #include "groups/screens/group_pages.h"
 #include "groups/screens/groups_sheet.h"
+#include "media/chat_gallery_picker.h"
+#include "media/chat_media_draft.h"
+#include "messaging/chat_outbox.h"
 #include "session/app_state.h"
 #include "session/screen_context.h"
 #include "settings/verad_settings_row.h"
@@ -26,6 +30,7 @@
 #include "tests/support/test_users.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_animation_driver.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -34,9 +39,14 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavo::test {
 namespace {
@@ -197,6 +207,52 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     windows[bob].navigator->finishTransition();
     settle();
     EXPECT_EQ(page->header()->options().title, QStringLiteral("Hikers"));
+
+    // Amy sends a picture from her page's attachment panel; Bob's page shows it. The server lists each
+    // member with the key a picture's envelope is sealed to and, both clients sending group media, with its
+    // media generation.
+    for (FakeGroupRoutes::Member& member : routes.group(groupId).members) {
+        member.mediaGeneration = member.sessionGeneration;
+        member.publicKey = users[member.id].publicKey;
+    }
+    const QString view = folder.filePath(QStringLiteral("summit-view.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(view, "PNG"));
+    auto gallery = std::make_shared<FixtureGalleryPicker>();
+    gallery->queue({ChatMediaDraft{view, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("summit-view.png"),
+                                   std::nullopt, QFileInfo(view).size(), false}});
+    const std::shared_ptr<ChatGalleryPicker> previousGallery = setPlatformChatGalleryPicker(gallery);
+    windows[amy].services->mediaSend.attachmentPanel = [](QWidget*, ChatAttachmentOffer) -> QCoro::Task<std::optional<QString>> {
+        co_return QStringLiteral("photos");
+    };
+    auto* amysPage = new GroupChatPage(contextOf(amy), GroupPageServices{windows[amy].services, groups[amy]},
+                                       *groups[amy]->activeGroup(groupId));
+    (void)windows[amy].navigator->pushPage(amysPage, QStringLiteral("kavos-conversation:group:") + groupId);
+    windows[amy].navigator->finishTransition();
+    settle();
+    ChatOutbox& amysOutbox = *users[amy].messaging.outbox;
+    amysPage->composer()->attachButton()->click();
+    // The outbox and the media send wait on the clock between their steps.
+    waitFor([&] {
+        clock.advance(std::chrono::milliseconds(50));
+        settle();
+        return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->attachmentBusy();
+    });
+    setPlatformChatGalleryPicker(previousGallery);
+    EXPECT_TRUE(QFile::exists(view));
+    windows[amy].navigator->pop();
+    windows[amy].navigator->finishTransition();
+    settle();
+    waitFor([&] {
+        users[bob].syncInbox();
+        users[bob].state->notifyFeatureChange(StateSlice::messages);
+        settle();
+        return std::any_of(page->window()->begin(), page->window()->end(), [](const store::MessageRecord& message) {
+            return message->kind == MessageKind::image
+                   && groupMessageForms(*message).display.senderId == std::optional<QString>(QStringLiteral("amy"));
+        });
+    });
     runSync(groups[amy]->refreshGroups(true));
     waitFor([&] { return members->findChild<QWidget*>(QStringLiteral("group-rename")) != nullptr; });
     qobject_cast<VeradSettingsRow*>(members->findChild<QWidget*>(QStringLiteral("group-rename")))->tap();
