@@ -115,6 +115,8 @@ struct SocialMediaCache::State {
     quint32 instanceTag = QRandomGenerator::system()->generate();
     SharedTask<void> pruning;
     bool pruneAgain = false;
+    // The owner went: its folder callback may no longer be called.
+    bool closed = false;
     std::set<QString> spared;
     SerialChain commits;
     BoundedRecords<VerifiedSocialFile> verified;
@@ -395,6 +397,10 @@ void prunePass(State& s)
 QCoro::Task<void> runPrunes(std::shared_ptr<State> s)
 {
     co_await NextTurn{};
+    if (s->closed) {
+        s->spared.clear();
+        co_return;
+    }
     try {
         while (s->pruneAgain) {
             s->pruneAgain = false;
@@ -469,7 +475,11 @@ SocialMediaCache::SocialMediaCache(std::function<QString()> directory, Clock& cl
     state_->clock = &clock;
 }
 
-SocialMediaCache::~SocialMediaCache() { invalidate(); }
+SocialMediaCache::~SocialMediaCache()
+{
+    state_->closed = true;
+    invalidate();
+}
 
 QString SocialMediaCache::cacheKey(const QString& token, const QString& url)
 {

@@ -431,6 +431,8 @@ void VeradNavigator::settle()
 
 void VeradNavigator::pageDestroyed(QObject* page)
 {
+    // The page is past its own destructor: its slots must not hear the change its going makes.
+    disconnect(this, nullptr, page, nullptr);
     const auto it = std::find_if(routes_.begin(), routes_.end(), [page](const Route& r) { return r.page == page; });
     if (it == routes_.end())
         return;

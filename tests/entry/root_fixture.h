@@ -24,6 +24,8 @@ protected:
     void TearDown() override
     {
         root_.reset();
+        // The loop takes the turn the app's own would: work queued by what went ends now, not never.
+        QCoreApplication::processEvents();
         AppStateTest::TearDown();
     }
 

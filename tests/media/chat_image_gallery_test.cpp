@@ -254,13 +254,14 @@ TEST_F(GalleryTest, AZoomedPicturePansUnderADragUntilItsEdgeIsInViewThenTheDragT
     ASSERT_TRUE(settleUntil([&] { return gallery.window().size() > 10u && !gallery.loading(); }));
     BudgetedChatImage* image = shownPicture(gallery);
     ASSERT_NE(image, nullptr);
-    QPointingDevice* finger = QTest::createTouchDevice();
+    // The test owns the device it made; it leaves the registry with it.
+    const std::unique_ptr<QPointingDevice> finger(QTest::createTouchDevice());
     const auto drag = [&](int fromX, int toX) {
-        QTest::touchEvent(&gallery, finger).press(0, QPoint(fromX, 360), &gallery);
+        QTest::touchEvent(&gallery, finger.get()).press(0, QPoint(fromX, 360), &gallery);
         for (int x = fromX; x != toX; x += (toX > fromX ? 20 : -20))
-            QTest::touchEvent(&gallery, finger).move(0, QPoint(x, 360), &gallery);
-        QTest::touchEvent(&gallery, finger).move(0, QPoint(toX, 360), &gallery);
-        QTest::touchEvent(&gallery, finger).release(0, QPoint(toX, 360), &gallery);
+            QTest::touchEvent(&gallery, finger.get()).move(0, QPoint(x, 360), &gallery);
+        QTest::touchEvent(&gallery, finger.get()).move(0, QPoint(toX, 360), &gallery);
+        QTest::touchEvent(&gallery, finger.get()).release(0, QPoint(toX, 360), &gallery);
         gallery.settle();
         settle();
     };

@@ -38,6 +38,8 @@ std::string failureText(const std::function<void()>& run)
 
 class ChatMediaDraftTest : public TempFolderTest {
 protected:
+    ~ChatMediaDraftTest() override { opening.open(); }
+
     QString fileOf(const QString& name, qsizetype size = 16)
     {
         const QString path = file(name);
@@ -55,7 +57,7 @@ protected:
         s.players = [this](const QString& path) -> std::unique_ptr<VideoPlayer> {
             auto player = std::make_unique<FakeVideoPlayer>(path);
             player->duration = playerDuration;
-            player->holdInitialize = holdPlayer;
+            player->holdInitialize = holdPlayer ? &opening : nullptr;
             player->failInitialize = failPlayer;
             lastPlayer = player.get();
             ++playersMade;
@@ -74,6 +76,7 @@ protected:
     std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>(&clock);
     std::int64_t playerDuration = 4'000;
     bool holdPlayer = false;
+    Gate opening; // opened as the test ends, so a held player's opening unwinds
     bool failPlayer = false;
     QPointer<FakeVideoPlayer> lastPlayer;
     int playersMade = 0;

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "platform/video_player.h"
+#include "tests/support/gate.h"
 
 #include <QPointer>
 
@@ -18,7 +19,12 @@ public:
 
     QCoro::Task<void> initialize() override
     {
-        if (holdInitialize) co_await std::suspend_always{}; // never resumed: the player stays loading
+        if (holdInitialize) {
+            // The player stays loading until the test opens the gate; it may be gone by then.
+            const QPointer<FakeVideoPlayer> self(this);
+            co_await holdInitialize->wait();
+            if (!self) co_return;
+        }
         if (failInitialize) throw FormatError("Unsupported video");
         initialized = true;
         emit changed();
@@ -68,7 +74,7 @@ public:
 
     QString path;
     bool failInitialize = false;
-    bool holdInitialize = false;
+    Gate* holdInitialize = nullptr;
     bool failPlay = false;
     QImage picture;
     bool initialized = false;
@@ -88,7 +94,7 @@ public:
 struct FakePlayers {
     QPointer<FakeVideoPlayer> last;
     bool failInitialize = false;
-    bool holdInitialize = false;
+    Gate* holdInitialize = nullptr;
     QImage picture;
 
     VideoPlayerFactory factory()

@@ -83,6 +83,9 @@ protected:
         HomePorts::shared().groups = savedGroups_;
         KavoFeedback::setRecorder(savedRecorder_);
         SettingsPagesTest::TearDown();
+        // A call the test left unanswered ends with its page gone, as a late answer would.
+        for (const Pending<QList<Contact>>& load : shownLoads) load.fail("Test ended");
+        for (const Pending<QString>& restore : restores) restore.fail("Test ended");
     }
 
     // A signed-in state whose contact book answers each call from the queues.

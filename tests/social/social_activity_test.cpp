@@ -278,7 +278,10 @@ TEST_F(SocialActivity, ReadBatchesPageBackOnlyWhileUnreadEventsAreMissingAndNeve
     const int before = notifications;
     runSync(h.readCircleEvents([] { return true; }, QStringLiteral("p")));
     EXPECT_EQ(cursorsAsked(), (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-    EXPECT_EQ(readMarks(), (QStringList{QStringLiteral("/social/activity/a1/read"), QStringLiteral("/social/activity/b1/read"),
+    // A group's marks go out together: the order they arrive in is the network's.
+    QStringList marks = readMarks();
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("/social/activity/a1/read"), QStringLiteral("/social/activity/b1/read"),
                                         QStringLiteral("/social/activity/b2/read"), QStringLiteral("/social/activity/c1/read")}));
     // One for the batch, one for the refresh after it.
     EXPECT_EQ(notifications, before + 2);

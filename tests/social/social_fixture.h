@@ -50,6 +50,8 @@ protected:
     void TearDown() override
     {
         hub.reset();
+        // The turn the app's loop would take: work queued by what went (a released picture's prune) ends.
+        QCoreApplication::processEvents();
         // Requests a restart started run on this test's clock: they end before it goes. (A finished reply
         // may stay until a later event loop deletes it.)
         EXPECT_TRUE(pumpUntil([this] {

@@ -302,6 +302,27 @@ TEST_F(SocialMediaCache, AnExternalReadersReleaseSparesItsFileFromThatPrune)
     EXPECT_FALSE(QFileInfo::exists(lease->file()));
 }
 
+TEST_F(SocialMediaCache, ALeaseReleasedJustBeforeItsCacheGoesPrunesNothingAfterwards)
+{
+    // The release's prune waits for the next turn; by then the owner and its folder callback are gone.
+    social.serve(kPhoto, QByteArray(20, 'e'));
+    int asked = 0;
+    auto own = std::make_unique<kavo::SocialMediaCache>(
+        [this, &asked] {
+            ++asked;
+            return cacheFolder();
+        },
+        clock);
+    auto lease = runSync(own->load(kToken, url(kPhoto), QStringLiteral(".jpg"), std::nullopt));
+    clock.advance(25h);
+    auto releasing = lease->release(false);
+    const int before = asked;
+    own.reset();
+    runSync(std::move(releasing));
+    EXPECT_EQ(asked, before);
+    EXPECT_TRUE(QFileInfo::exists(lease->file()));
+}
+
 TEST_F(SocialMediaCache, TheFolderAndItsFilesAreTheUsersAloneAndALinkInItsPlaceIsRefused)
 {
     social.serve(kPhoto, QByteArray(20, 'p'));

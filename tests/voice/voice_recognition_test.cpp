@@ -131,10 +131,17 @@ TEST_F(VoiceRecognition, OneAtATimeAndACancelVoidsTheRunningOne)
 TEST_F(VoiceRecognition, ACancelBetweenWindowsStopsTheWorkerAndDeletesTheWav)
 {
     wavSamples = 60 * 16'000;
-    std::shared_ptr<OfflineVoiceRecognition> client = recognition;
+    // Weak: the log belongs to the recognizers the client holds.
+    const std::weak_ptr<OfflineVoiceRecognition> client = recognition;
     log->afterWindow = [client, this] {
         // The first window decoded: the interface thread cancels while the worker runs.
-        if (log->windows.size() == 1) QMetaObject::invokeMethod(qApp, [client] { client->cancel(); }, Qt::BlockingQueuedConnection);
+        if (log->windows.size() == 1)
+            QMetaObject::invokeMethod(
+                qApp,
+                [client] {
+                    if (const auto held = client.lock()) held->cancel();
+                },
+                Qt::BlockingQueuedConnection);
     };
     EXPECT_EQ(failureOf(recognition->recognize(file(QStringLiteral("a.m4a")), false)), "StateError: Recognition cancelled");
     EXPECT_EQ(log->windows.size(), 1u);

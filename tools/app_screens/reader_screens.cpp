@@ -164,9 +164,11 @@ void buildPlayers(QWidget& sheet, AppState& state)
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setSpacing(12);
     static std::vector<std::unique_ptr<test::FakePlayers>> factories;
+    // A held player stays loading for the picture: its gate never opens.
+    static test::Gate loading;
     const auto player = [&](int row, int column, bool hold, bool call, bool failReport) {
         auto players = std::make_unique<test::FakePlayers>();
-        players->holdInitialize = hold;
+        players->holdInitialize = hold ? &loading : nullptr;
         players->picture = videoFrame();
         VideoPlaybackInputs inputs;
         inputs.closeLabel = QStringLiteral("Close");

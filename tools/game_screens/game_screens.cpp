@@ -2,6 +2,7 @@
 // dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
 #include "game_screens.h"
 
+#include "base/workers.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
 #include "platform/memory_secret_store.h"
@@ -238,6 +239,12 @@ int main(int argc, char** argv)
                     }
                 }
             }
+            // A computer's turn the page left behind thinks on a worker or waits on this clock: it ends
+            // here, as stale, instead of staying suspended once the clock is gone.
+            drainWorkerPools();
+            for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
+            clock.advance(std::chrono::minutes(1));
+            QCoreApplication::processEvents();
             setGameClock(systemClock());
         }
     }
