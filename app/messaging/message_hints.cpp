@@ -198,6 +198,8 @@ QCoro::Task<bool> MessageHints::reloadMessageHints(bool notify)
     read->notify = notify;
     currentRead_ = read;
     read->result = SharedTask<bool>(runRead(read));
+    std::erase_if(runningReads_, [](const SharedTask<bool>& running) { return running.isDone(); });
+    if (!read->result.isDone()) runningReads_.push_back(read->result);
     const SharedTask<bool> shared = read->result;
     co_return co_await shared.join();
 }
@@ -302,9 +304,20 @@ void MessageHints::noteStoreChanged()
 QCoro::Task<void> MessageHints::settle()
 {
     const auto watch = life_.watch();
-    while (watch.alive() && refresh_.isValid() && !refresh_.isDone()) {
-        const SharedTask<void> running = refresh_;
-        co_await running.join(); // never fails: a pass ignores its failures
+    while (watch.alive()) {
+        if (refresh_.isValid() && !refresh_.isDone()) {
+            const SharedTask<void> running = refresh_;
+            co_await running.join(); // never fails: a pass ignores its failures
+            continue;
+        }
+        std::erase_if(runningReads_, [](const SharedTask<bool>& running) { return running.isDone(); });
+        if (runningReads_.empty()) break;
+        const SharedTask<bool> read = runningReads_.front();
+        try {
+            co_await read.join();
+        } catch (...) {
+            // Its caller hears the failure.
+        }
     }
 }
 

@@ -71,7 +71,7 @@ public:
     QCoro::Task<void> refreshLocalUnreadHints();
     // The same without waiting.
     void noteStoreChanged();
-    // Completes when no refresh runs any more; the owner awaits it before the store closes.
+    // Completes when no refresh or read runs any more; the owner awaits it before the store closes.
     QCoro::Task<void> settle();
 
     // The badge step that ends every refresh pass (set once at assembly).
@@ -125,6 +125,8 @@ private:
     store::ConversationPreviews previews_;
     std::uint64_t readSequence_ = 0;
     std::shared_ptr<Read> currentRead_;
+    // Every read still running, also those a session's end let go of: the settle waits for them.
+    std::vector<SharedTask<bool>> runningReads_;
     std::optional<std::uint64_t> lastReadChangeCounter_;
 
     SharedTask<void> refresh_;

@@ -44,8 +44,10 @@ bool unreadOf(const SqlRow& row)
 
 QCoro::Task<ConversationHintSnapshot> PreviewRepository::loadContactMessageHints()
 {
+    const LifeGuard::Watch alive = handle_.lifeWatch();
     auto db = co_await handle_.database();
     const SqlRows rows = co_await db->query(kHintQuery);
+    StoreHandle::throwIfGone(alive);
     auto hints = std::make_shared<ContactMessageHints>();
     auto activity = std::make_shared<ConversationActivity>();
     for (const auto& row : rows) {

@@ -106,10 +106,11 @@ bool ConversationTaskController::canAutomaticallyRefresh() const
            failure_ != TaskFailureKind::unavailable;
 }
 
-void ConversationTaskController::check(const LifeGuard::Watch& watch, std::uint64_t generation,
-                                       std::uint64_t sessionGeneration) const
+void ConversationTaskController::check(const ConversationTaskController* self, const LifeGuard::Watch& watch,
+                                       std::uint64_t generation, std::uint64_t sessionGeneration)
 {
-    if (!watch.alive() || !visible() || !generation_.is(generation) || !state_.sessionGeneration().is(sessionGeneration))
+    if (!watch.alive()) sessionEnded();
+    if (!self->visible() || !self->generation_.is(generation) || !self->state_.sessionGeneration().is(sessionGeneration))
         sessionEnded();
 }
 
@@ -210,7 +211,7 @@ TaskOpening ConversationTaskController::opening(std::optional<QString> creatorKe
     opening.decrypt = decryptWith(owner_.services().crypto);
     opening.ownKey = state_.session().user->publicKey;
     opening.creatorKey = std::move(creatorKey);
-    opening.check = [this, watch = std::move(watch), generation, sessionGeneration] { check(watch, generation, sessionGeneration); };
+    opening.check = [this, watch = std::move(watch), generation, sessionGeneration] { check(this, watch, generation, sessionGeneration); };
     return opening;
 }
 
@@ -233,7 +234,7 @@ QCoro::Task<ConversationTask> ConversationTaskController::decode(const Json& row
         TaskRow parsed = TaskRow::parse(row, contextId_);
         if (const std::optional<QString>* key = knownKey(parsed.creatorId)) {
             const LifeGuard::Watch watch = life_.watch();
-            check(watch, generation, sessionGeneration);
+            check(this, watch, generation, sessionGeneration);
             return openTaskRow(std::move(parsed), opening(*key, watch, generation, sessionGeneration), &cache_);
         }
         return decodeAfterKeyLookup(std::move(parsed), generation, sessionGeneration);
@@ -248,7 +249,7 @@ QCoro::Task<ConversationTask> ConversationTaskController::decodeAfterKeyLookup(T
     const LifeGuard::Watch watch = life_.watch();
     auto finding = creatorKey(row.creatorId);
     const std::optional<QString> key = co_await std::move(finding);
-    check(watch, generation, sessionGeneration);
+    check(this, watch, generation, sessionGeneration);
     auto opened = openTaskRow(std::move(row), opening(key, watch, generation, sessionGeneration), &cache_);
     co_return co_await std::move(opened);
 }
@@ -274,16 +275,16 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
         const std::optional<QString> firstCursor = more ? nextCursor_ : std::nullopt;
         auto fetching = fetchPage(firstCursor, more ? std::nullopt : listVersion_);
         Json answer = co_await std::move(fetching);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         if (trueMember(answer, "cards_available")) {
             const std::shared_ptr<TaskDeliveryService> delivery = owner_.taskDeliveryHandle();
             if (delivery && delivery->registeredToken() != state_.session().token) {
                 auto registering = delivery->registerCards(client(), true);
                 co_await std::move(registering);
-                check(watch, generation, sessionGeneration);
+                check(this, watch, generation, sessionGeneration);
                 auto again = fetchPage(firstCursor, std::nullopt);
                 answer = co_await std::move(again);
-                check(watch, generation, sessionGeneration);
+                check(this, watch, generation, sessionGeneration);
             }
         }
         if (trueMember(answer, "unchanged")) {
@@ -332,7 +333,7 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
                     throw ApiException("Task membership changed", 409);
                 ++pages;
             }
-            check(watch, generation, sessionGeneration);
+            check(this, watch, generation, sessionGeneration);
             QList<ConversationTask> list = more ? tasks_ : QList<ConversationTask>();
             for (ConversationTask& task : rows) {
                 const auto same = std::find_if(list.begin(), list.end(),
@@ -363,11 +364,11 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
                     } catch (...) {
                     }
                     if (!missing) std::rethrow_exception(failure);
-                    check(watch, generation, sessionGeneration);
+                    check(this, watch, generation, sessionGeneration);
                     focusTaskId_.reset();
                     focusError = taskText(state_, QStringLiteral("missing"));
                 } else {
-                    check(watch, generation, sessionGeneration);
+                    check(this, watch, generation, sessionGeneration);
                     const Json* row = jsonMember(single, "task");
                     auto decoding = decode(row ? *row : Json(nullptr), generation, sessionGeneration);
                     ConversationTask task = co_await std::move(decoding);
@@ -414,7 +415,7 @@ QCoro::Task<void> ConversationTaskController::verifyRoster(QList<TaskParticipant
             throw SafetyKeyChangedException(contactFor(state_, scope_.id), {}, peer ? peer->publicKey : QString());
         auto loading = owner_.services().store->contacts().loadContactPublicKey(scope_.id);
         const std::optional<QString> pinned = co_await std::move(loading);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         if (!pinned || pinned->isEmpty() || *pinned != peer->publicKey)
             throw SafetyKeyChangedException(contactFor(state_, scope_.id), pinned.value_or(QString()), peer->publicKey);
         co_return;
@@ -423,7 +424,7 @@ QCoro::Task<void> ConversationTaskController::verifyRoster(QList<TaskParticipant
     if (!groups) sessionEnded();
     auto refreshing = groups->refreshGroups(true);
     co_await std::move(refreshing);
-    check(watch, generation, sessionGeneration);
+    check(this, watch, generation, sessionGeneration);
     for (const TaskParticipant& participant : participants) {
         if (participant.id == ownId) {
             if (participant.publicKey != ownKey) throw TaskIdentityChanged();
@@ -443,7 +444,7 @@ QCoro::Task<void> ConversationTaskController::verifyRoster(QList<TaskParticipant
                                                        state_.sessionGeneration().is(sessionGeneration);
                                             });
         const std::optional<QString> pinned = co_await std::move(asking);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         if (!pinned || *pinned != participant.publicKey)
             throw SafetyKeyChangedException(contactFor(state_, participant.id), pinned.value_or(QString()),
                                             participant.publicKey);
@@ -499,7 +500,7 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
             const ApiClient api = client();
             auto plain = api.get(scope_.path());
             const Json answer = co_await std::move(plain);
-            check(watch, generation, sessionGeneration);
+            check(this, watch, generation, sessionGeneration);
             const QList<TaskParticipant> fresh = roster(answer);
             if (!trueMember(answer, "cards_available")) throw ApiException("Task cards unavailable", 503);
             if (!findParticipant(fresh, assigneeId)) throw ApiException("Task membership changed", 409);
@@ -508,7 +509,7 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
         }
         auto ensuring = owner_.services().crypto->ensurePublicKey();
         const QString deviceKey = co_await std::move(ensuring);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         const QString accountKey = state_.session().user->publicKey;
         const TaskParticipant* own = findParticipant(participants, *ownerId_);
         if (deviceKey != accountKey || !own || own->publicKey != deviceKey) throw TaskIdentityChanged();
@@ -565,12 +566,12 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
                 plan.assigneeLabel = taskText(state_, QStringLiteral("assignee"));
                 inputs.card = std::move(plan);
             }
-            const auto checkStep = [this, watch, generation, sessionGeneration] { check(watch, generation, sessionGeneration); };
+            const auto checkStep = [this, watch, generation, sessionGeneration] { check(this, watch, generation, sessionGeneration); };
             inputs.before = checkStep;
             inputs.after = checkStep;
             auto sealing = buildTaskDeliveries(owner_.services().crypto, std::move(inputs));
             Json deliveries = co_await std::move(sealing);
-            check(watch, generation, sessionGeneration);
+            check(this, watch, generation, sessionGeneration);
             body = Json::object();
             if (creating) {
                 if (cardsAvailable_) body["card_burn_after_read"] = state_.onboarding().readOnceEnabled;
@@ -590,7 +591,7 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
         const ApiClient api = client();
         auto posting = api.post(path, body);
         const Json answer = co_await std::move(posting);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         accepted(answer, taskId, expectedRevision);
         keptSave_.reset();
         auto refreshing = refreshCommitted(generation, sessionGeneration);
@@ -641,7 +642,7 @@ QCoro::Task<void> ConversationTaskController::setStatus(ConversationTask task, Q
         const ApiClient api = client();
         auto posting = api.post(scope_.taskPath(task.id), keptStatus_->body);
         const Json answer = co_await std::move(posting);
-        check(watch, generation, sessionGeneration);
+        check(this, watch, generation, sessionGeneration);
         accepted(answer, task.id, task.revision + 1);
         keptStatus_.reset();
         auto refreshing = refreshCommitted(generation, sessionGeneration);
@@ -676,7 +677,7 @@ QCoro::Task<void> ConversationTaskController::refreshCommitted(std::uint64_t gen
         auto waiting = runningLoad_.join();
         co_await std::move(waiting);
     }
-    check(watch, generation, sessionGeneration);
+    check(this, watch, generation, sessionGeneration);
     auto loading = load();
     co_await std::move(loading);
 }

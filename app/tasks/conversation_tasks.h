@@ -78,8 +78,10 @@ signals:
 
 private:
     void stateChanged();
-    // StateError "Task session ended" unless visible under the captured generations.
-    void check(const LifeGuard::Watch& watch, std::uint64_t generation, std::uint64_t sessionGeneration) const;
+    // StateError "Task session ended" unless visible under the captured generations. Static, so that the
+    // watch is read before the controller: a wait may resume after the controller went.
+    static void check(const ConversationTaskController* self, const LifeGuard::Watch& watch, std::uint64_t generation,
+                      std::uint64_t sessionGeneration);
     [[nodiscard]] QList<TaskParticipant> roster(const Json& answer) const;
     [[nodiscard]] ApiClient client() const;
     QCoro::Task<Json> fetchPage(std::optional<QString> cursor, std::optional<QString> known) const;

@@ -2,6 +2,7 @@
 // the group state, and the real crypto of members "b" and "c", who read the copies sealed for them.
 #pragma once
 
+#include "base/workers.h"
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
 #include "groups/group_ports.h"
@@ -127,7 +128,9 @@ protected:
     {
         // What still waits on the server ends now, while its objects are alive.
         closeTransport(&http);
-        QCoreApplication::processEvents();
+        // Work left on the workers (a file's encryption) ends, and what it asks next ends as aborted.
+        drainWorkerPools();
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
         if (outbox) outbox->dispose();
         outbox.reset();
         ports_.reset();
@@ -186,7 +189,8 @@ protected:
     FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher mediaCipher;
     std::shared_ptr<ContactMediaSend> mediaSend;
-    QNetworkAccessManager http;
+    // Closed at the end: what a send or refresh asks after that ends as aborted instead of waiting.
+    ClosingTransport http;
     MemorySecretStore ownSecrets;
     MemorySecretStore bSecrets;
     MemorySecretStore cSecrets;

@@ -238,6 +238,30 @@ TEST_F(MessageHintsTest, AClearedSessionEmptiesTheHints)
     EXPECT_TRUE(hints().pendingPushHints().isEmpty());
 }
 
+TEST_F(MessageHintsTest, TheSettleWaitsForAReadThatTheSessionsEndLetGo)
+{
+    Gate loading;
+    MessageHintServices services;
+    services.store = localStore.get();
+    services.notifications = channel;
+    services.loadHints = [this, &loading]() -> QCoro::Task<store::ConversationHintSnapshot> {
+        co_await loading.wait();
+        co_return co_await localStore->previews().loadContactMessageHints();
+    };
+    MessageHints watched(*state_, std::move(services));
+    auto read = SharedTask<bool>(watched.reloadMessageHints(false));
+    watched.endSession();
+
+    // The read still waits on the store: the owner may not close it (or go) before the read ends.
+    auto settling = SharedTask<void>(watched.settle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settling.isDone());
+    loading.open();
+    runSync(settling.join());
+    EXPECT_TRUE(read.isDone());
+    EXPECT_FALSE(runSync(read.join()));
+}
+
 TEST_F(MessageHintsTest, TheLabelIsSingularOnlyForOne)
 {
     EXPECT_EQ(hints().messageHintLabel(1), QStringLiteral("1 new encrypted message"));

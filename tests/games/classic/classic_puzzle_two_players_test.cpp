@@ -37,6 +37,10 @@ protected:
     {
         delete guestNavigator;
         guestWindow.hide();
+        // A hall that went while its event socket was still opening: the opening ends at its time-out, as
+        // it would on screen, instead of waiting on this clock for good.
+        clock.advance(gameEventConnectLimit);
+        QCoreApplication::processEvents();
         GameClassicStages::instance().remove(QStringLiteral("match"));
         GameClassicStages::instance().remove(QStringLiteral("puzzle"));
         HomeViews::shared().gameTurnPushTile = {};
