@@ -1,5 +1,6 @@
 // Speed and strength of the go computer: playouts per second, budgets reached in time, nodes, estimates,
-// time per move by level, and (with gnugo and KAVO_GO_VS_GNUGO_GAMES set) win rates against GNU Go.
+// time per move by level, and (with gnugo and KAVO_GO_VS_GNUGO_GAMES set) wins, draws and losses against
+// GNU Go with our seconds a move.
 #include "games/core/search_stopper.h"
 #include "games/go/go_ai.h"
 #include "games/go/go_position.h"
@@ -9,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kavo::go;
@@ -92,8 +95,21 @@ void estimate(benchmark::State& state)
 }
 BENCHMARK(estimate)->Arg(1500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One game on 9 lines, Chinese rules; true when our level won.
-bool winsAgainstGnuGo(const std::string& program, int level, int gnuLevel, bool weAreBlack, int seed)
+// One game on 9 lines, Chinese rules, from our side: +1 won, 0 drawn, -1 lost, with our thinking time.
+struct GameOutcome final {
+    int result = -1;
+    std::int64_t ourMillis = 0;
+    int ourMoves = 0;
+    std::int64_t maxMillis = 0;
+};
+
+int resultOf(const std::string& score, bool weAreBlack)
+{
+    if (score.empty() || score[0] == '0') return 0;
+    return score[0] == (weAreBlack ? 'B' : 'W') ? 1 : -1;
+}
+
+GameOutcome playAgainstGnuGo(const std::string& program, int level, int gnuLevel, bool weAreBlack, int seed)
 {
     GtpPeer peer({program, "--mode", "gtp", "--chinese-rules", "--level", std::to_string(gnuLevel)});
     peer.ask("boardsize 9");
@@ -101,30 +117,40 @@ bool winsAgainstGnuGo(const std::string& program, int level, int gnuLevel, bool 
     peer.ask("komi 7");
     GoPosition position(9, 0, 7.0);
     const int ours = weAreBlack ? kGoBlack : kGoWhite;
+    GameOutcome outcome;
     for (int turn = 0; turn < 200 && !position.bothPassed(); ++turn) {
         const bool ourTurn = position.toMove() == ours;
         const char* colour = position.toMove() == kGoBlack ? "black" : "white";
         int move = kGoPass;
         if (ourTurn) {
             const GoAiReply reply = goAiMoveSync(9, position.moveList(), 0, 7.0, level, seed + turn, false);
-            if (reply.move == kGoResign) return false;
+            outcome.ourMillis += reply.elapsedMs;
+            outcome.maxMillis = std::max(outcome.maxMillis, reply.elapsedMs);
+            ++outcome.ourMoves;
+            if (reply.move == kGoResign) return outcome;
             move = reply.move;
             peer.ask(std::string("play ") + colour + " " + goPointName(9, move));
         } else {
             const std::string answer = peer.ask(std::string("genmove ") + colour);
-            if (answer == "resign" || answer == "RESIGN") return true;
+            if (answer == "resign" || answer == "RESIGN") {
+                outcome.result = 1;
+                return outcome;
+            }
             move = *goParsePoint(9, answer);
         }
         if (move == kGoPass) {
             position.pass();
         } else if (!position.play(move)) {
-            return !ourTurn;
+            outcome.result = ourTurn ? -1 : 1;
+            return outcome;
         }
     }
-    const std::string score = peer.ask("final_score");
-    return !score.empty() && score[0] == (weAreBlack ? 'B' : 'W');
+    outcome.result = resultOf(peer.ask("final_score"), weAreBlack);
+    return outcome;
 }
 
+// Colours alternate by game; KAVO_GO_VS_GNUGO_PARALLEL games (default 1) are played at once, each on
+// its own thread, so the level's clock is shared with no more than that many games.
 void winRateAgainstGnuGo(benchmark::State& state)
 {
     const int level = static_cast<int>(state.range(0));
@@ -138,11 +164,41 @@ void winRateAgainstGnuGo(benchmark::State& state)
         return;
     }
     const int games = std::max(1, std::atoi(gamesText));
+    const char* parallelText = std::getenv("KAVO_GO_VS_GNUGO_PARALLEL");
+    const int parallel = std::clamp(parallelText == nullptr ? 1 : std::atoi(parallelText), 1, games);
+    std::vector<GameOutcome> outcomes(static_cast<std::size_t>(games));
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> players;
+        for (int p = 0; p < parallel; ++p)
+            players.emplace_back([&] {
+                for (int game = next++; game < games; game = next++)
+                    outcomes[static_cast<std::size_t>(game)] =
+                        playAgainstGnuGo(*program, level, gnuLevel, game % 2 == 0, 100 * game);
+            });
+        for (std::thread& player : players) player.join();
+    }
     int wins = 0;
-    for (auto _ : state)
-        for (int game = 0; game < games; ++game) wins += winsAgainstGnuGo(*program, level, gnuLevel, game % 2 == 0, 100 * game) ? 1 : 0;
+    int draws = 0;
+    std::int64_t millis = 0;
+    std::int64_t maxMillis = 0;
+    int moves = 0;
+    for (const GameOutcome& outcome : outcomes) {
+        wins += outcome.result > 0 ? 1 : 0;
+        draws += outcome.result == 0 ? 1 : 0;
+        millis += outcome.ourMillis;
+        moves += outcome.ourMoves;
+        maxMillis = std::max(maxMillis, outcome.maxMillis);
+    }
     state.counters["win_rate"] = static_cast<double>(wins) / games;
+    state.counters["win_floor"] = 0.6;
     state.counters["games"] = games;
+    state.counters["wins"] = wins;
+    state.counters["draws"] = draws;
+    state.counters["losses"] = games - wins - draws;
+    state.counters["s_per_move"] = moves == 0 ? 0.0 : static_cast<double>(millis) / moves / 1000.0;
+    state.counters["max_s_per_move"] = static_cast<double>(maxMillis) / 1000.0;
+    state.counters["move_limit_s"] = 3;
 }
 BENCHMARK(winRateAgainstGnuGo)
     ->ArgsProduct({{1, 2, 3, 4, 5, 6}, benchmark::CreateDenseRange(0, 10, 1)})

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,10 +17,11 @@ GtpPeer::GtpPeer(const std::vector<std::string>& command)
 {
     // A peer that dies must fail the next ask, not kill this process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Close-on-exec, so engines started at once from other threads do not inherit this one's pipes.
     int down[2];
     int up[2];
-    if (command.empty() || pipe(down) != 0) throw StateError("cannot start a GTP engine");
-    if (pipe(up) != 0) {
+    if (command.empty() || pipe2(down, O_CLOEXEC) != 0) throw StateError("cannot start a GTP engine");
+    if (pipe2(up, O_CLOEXEC) != 0) {
         close(down[0]);
         close(down[1]);
         throw StateError("cannot start a GTP engine");

@@ -92,8 +92,9 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
 
     if (const auto ladderMove = ladderContinuation(position)) return GoDecision{*ladderMove, rate(best)};
 
-    const bool blackWins = estimate.score.blackWins();
-    const bool moverWins = position.toMove() == kGoBlack ? blackWins : !blackWins;
+    // A tie on a whole-number komi is no win to pass on.
+    const double blackMargin = estimate.score.black - estimate.score.white - estimate.score.komi;
+    const bool moverWins = position.toMove() == kGoBlack ? blackMargin > 0 : blackMargin < 0;
     if (position.lastWasPass() && moverWins) return GoDecision{kGoPass, rate(best)};
 
     auto useful = [&](int cell) {
@@ -106,15 +107,33 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
         }
         return false;
     };
+    auto unsettledAt = [&](int point) { return std::abs(map[at(point)]) < 0.6f; };
     int unsettled = 0;
     for (int point = 0; point < n * n; ++point)
-        if (position.board()[at(point)] == kGoEmpty && std::abs(map[at(point)]) < 0.6f) ++unsettled;
+        if (position.board()[at(point)] == kGoEmpty && unsettledAt(point)) ++unsettled;
     const bool endgame = unsettled <= std::max(n * n / 25, 2) || position.lastWasPass();
     if (endgame && !useful(nodeMove_[at(chosen)])) {
         for (int node : order) {
             const int cell = nodeMove_[at(node)];
             if (cell == 0 || visits_[at(node)] * 10 < visits_[at(best)]) continue;
             if (useful(cell)) return GoDecision{root.pointOf(cell), rate(node)};
+        }
+        // A pass would leave a point still in play (unsettled, or between stones of both colours) to the
+        // opponent: take the most searched one that is no self-atari.
+        auto touchesBoth = [&](int cell) {
+            int seen = 0;
+            for (int d : root.dir4) {
+                const int colour = root.colour[at(cell + d)];
+                if (colour == kGoBlack || colour == kGoWhite) seen |= colour;
+            }
+            return seen == 3;
+        };
+        for (int node : order) {
+            const int cell = nodeMove_[at(node)];
+            if (cell == 0 || visits_[at(node)] == 0) continue;
+            if (!unsettledAt(root.pointOf(cell)) && !touchesBoth(cell)) continue;
+            if (root_->libsAfter(cell, position.toMove(), libBuf_.data(), 2, sizeOut_) >= 2)
+                return GoDecision{root.pointOf(cell), rate(node)};
         }
         return GoDecision{kGoPass, rate(best)};
     }

@@ -113,8 +113,9 @@ void GoSearch::run(int maxPlayouts, std::int64_t budgetMs, const kavo::games::Se
             step(node, depth);
         }
         const int end = playout(work, depth);
-        const bool blackWon = work.playoutScore(owner_.data()) - komi_ > 0;
-        record(path, depth, end, blackWon);
+        // Black's share of the win: a tie on a whole-number komi is half a win for each side.
+        const double margin = work.playoutScore(owner_.data()) - komi_;
+        record(path, depth, end, margin > 0 ? 1.0 : margin < 0 ? 0.0 : 0.5);
         addOwnership();
         ++playoutsDone_;
     }
@@ -280,17 +281,16 @@ int GoSearch::select(int node) const
     return chosen;
 }
 
-void GoSearch::record(const std::vector<int>& path, int depth, int end, bool blackWon)
+void GoSearch::record(const std::vector<int>& path, int depth, int end, double blackShare)
 {
-    auto won = [blackWon](int colour) { return (colour == kGoBlack) == blackWon; };
+    auto won = [blackShare](int colour) { return colour == kGoBlack ? blackShare : 1 - blackShare; };
     for (int j = 1; j <= depth; ++j) {
         const auto node = at(path[at(j)]);
         ++visits_[node];
         nodeN_[node] += 1;
-        if (won(seqColour_[at(j - 1)])) {
-            nodeW_[node] += 1;
-            realWins_[node] += 1;
-        }
+        const double share = won(seqColour_[at(j - 1)]);
+        nodeW_[node] += share;
+        realWins_[node] += share;
     }
     ++visits_[0];
     const int generation = ++amafGeneration_;
@@ -303,14 +303,14 @@ void GoSearch::record(const std::vector<int>& path, int depth, int end, bool bla
         if (i > depth || firstChild_[at(path[at(i)])] < 0) continue;
         // Children are credited with every later first play of the side to move on their cell.
         const int side = seqColour_[at(i)];
-        const bool sideWon = won(side);
+        const double sideShare = won(side);
         const int parent = path[at(i)];
         const int first = firstChild_[at(parent)];
         for (int child = first; child < first + childCount_[at(parent)]; ++child) {
             const int cell = nodeMove_[at(child)];
             if (cell == 0 || amafStamp_[at(cell)] != generation || amafColour_[at(cell)] != side) continue;
             raveN_[at(child)] += 1;
-            if (sideWon) raveW_[at(child)] += 1;
+            raveW_[at(child)] += sideShare;
         }
     }
 }

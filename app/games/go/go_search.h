@@ -71,7 +71,8 @@ private:
     void prior(int child, GoPlayoutBoard& board, int cell, int colour);
     [[nodiscard]] bool emptyAround(const GoPlayoutBoard& board, int cell) const noexcept;
     [[nodiscard]] int select(int node) const;
-    void record(const std::vector<int>& path, int depth, int end, bool blackWon);
+    // blackShare: 1 when Black won the simulation, 0 when White did, 0.5 for a tie.
+    void record(const std::vector<int>& path, int depth, int end, double blackShare);
     void addOwnership();
 
     // Playout policy.

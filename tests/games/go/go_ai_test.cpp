@@ -145,6 +145,38 @@ TEST(GoAi, APassIsAnsweredWithAPassWhenTheMoverWins)
     EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move, kGoPass);
 }
 
+TEST(GoAi, ALevelCountIsNoWinToPassOn)
+{
+    // Black's wall on the fourth column and White's on the sixth leave the fifth neutral between them:
+    // 36 points each. Black passed; White answers with a pass only when komi puts White ahead.
+    const struct {
+        double komi;
+        bool passes;
+    } cases[] = {{1, true}, {0, false}};
+    for (const auto& c : cases) {
+        const char* row = "...X.O...";
+        GoPosition position = GoPosition::setup(
+            9, kavo::go::testing::cells({row, row, row, row, row, row, row, row, row}), -1, kGoBlack, c.komi);
+        position.pass();
+        GoSearch search(position, GoPlayoutRng(2));
+        search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move == kGoPass, c.passes) << "komi " << c.komi;
+    }
+}
+
+TEST(GoAi, TheEndgameTakesTheLastNeutralPointRatherThanPass)
+{
+    // Two living groups of twelve points each and one point between them: whoever takes it wins by
+    // half a point. Every simulation plays it first, so the map calls it settled for the mover.
+    for (int mover : {kGoBlack, kGoWhite}) {
+        const GoPosition position = GoPosition::setup(
+            5, kavo::go::testing::cells({".XXO.", "XXXOO", "XX.OO", "XXOOO", ".XOO."}), -1, mover, 0.5);
+        GoSearch search(position, GoPlayoutRng(1));
+        search.run(200, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move, 12) << "mover " << mover;
+    }
+}
+
 TEST(GoAi, EqualSeedsGiveEqualMovesUnderThePlayoutBudget)
 {
     const std::vector<int> moves{40, 30, 50};

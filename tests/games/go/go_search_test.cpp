@@ -47,6 +47,25 @@ TEST(GoSearch, OnlyOwnEyesLeftGivesASinglePassChild)
     EXPECT_EQ(children[0].visits, 40);
 }
 
+TEST(GoSearch, ALevelEndOnAWholeNumberKomiIsHalfAWinForEachSide)
+{
+    // Black's pass ends every simulation with White passing too: Black's area is all nine points.
+    const struct {
+        double komi;
+        double blackShare;
+    } cases[] = {{8, 1.0}, {9, 0.5}, {10, 0.0}};
+    for (const auto& c : cases) {
+        const GoPosition position = GoPosition::setup(3, cells({".XX", "XXX", "XX."}), -1, kGoBlack, c.komi);
+        GoSearch search(position, GoPlayoutRng(1));
+        search.run(40, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        const auto children = search.rootChildren();
+        ASSERT_EQ(children.size(), 1u);
+        // The prior's five wins of ten visits stay on top of the simulations' share.
+        EXPECT_DOUBLE_EQ(children[0].w - 5, 40 * c.blackShare) << "komi " << c.komi;
+        EXPECT_DOUBLE_EQ(children[0].n - 10, 40) << "komi " << c.komi;
+    }
+}
+
 TEST(GoSearch, AfterTwoPassesRunPlaysNothingButTheOwnershipRunDoes)
 {
     const GoPosition position = GoPosition::fromMoves(9, {40, -1, -1});
