@@ -24,6 +24,9 @@
 # no meta-object (all the games, tools and most tests), and cmake/moc_guard.cmake keeps that true.
 
 set(KAVO_APP_SOURCE_DIR ${PROJECT_SOURCE_DIR}/app)
+# The tree's root, kept here: a folder with a project() of its own (the Windows runner) has another
+# PROJECT_SOURCE_DIR.
+set(KAVO_TREE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(KAVO_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include_roots)
 
 add_library(kavo_warnings INTERFACE)
@@ -62,7 +65,7 @@ function(kavo_include_form folder out)
   if(in_app)
     cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${KAVO_APP_SOURCE_DIR} OUTPUT_VARIABLE form)
   else()
-    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE form)
+    cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${KAVO_TREE_SOURCE_DIR} OUTPUT_VARIABLE form)
   endif()
   string(REGEX REPLACE "/$" "" form "${form}")
   set(${out} ${form} PARENT_SCOPE)
