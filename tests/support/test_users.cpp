@@ -2,6 +2,7 @@
 #include "tests/support/test_users.h"
 
 #include "base/errors.h"
+#include "base/workers.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/fresh_contact_key_gate.h"
 #include "messaging/inbox_sync.h"
@@ -45,7 +46,9 @@ TestUser::~TestUser()
 {
     // What still waits on the server ends now, while its objects are alive.
     closeTransport(&http);
-    QCoreApplication::processEvents();
+    // Work left on the workers ends, and what it asks next ends as aborted.
+    drainWorkerPools();
+    for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
     if (messaging.outbox) messaging.outbox->dispose();
     inbox = {};
     messaging = {};

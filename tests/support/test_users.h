@@ -15,6 +15,7 @@
 #include "messaging/messaging_ports.h"
 #include "messaging/messaging_setup.h"
 #include "model/chat_message.h"
+#include "net/closing_transport.h"
 #include "platform/memory_secret_store.h"
 
 #include <QByteArray>
@@ -72,7 +73,8 @@ struct TestUser {
     std::unique_ptr<crypto::CryptoService> crypto;
     QString publicKey;
     std::unique_ptr<AppState> state;
-    QNetworkAccessManager http;
+    // Closed at the end: what a send asks after that ends as aborted instead of waiting.
+    ClosingTransport http;
     std::unique_ptr<SessionLifecycle> lifecycle;
     std::unique_ptr<store::LocalStore> store;
     std::unique_ptr<ContactKeyPins> keyPins;
