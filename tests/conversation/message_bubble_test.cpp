@@ -216,7 +216,8 @@ TEST_F(BubbleTest, CardSummariesComeFromTheRegisteredReaders)
 TEST_F(BubbleTest, ABubblesTextLooksAndMeasuresAsAPlainLabel)
 {
     for (const QString& body : {QStringLiteral("sure, see you at the station at nine with the snacks and the tent poles"),
-                                QStringLiteral("שלום, נתראה בתחנה"), QStringLiteral("ok")}) {
+                                QStringLiteral("שלום, נתראה בתחנה"), QStringLiteral("ok"),
+                                QStringLiteral("two lines\nand\ta tab  with spaces")}) {
         MessageBubble bubble(*state, MessageBubbleInputs{ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, body,
                                                                     Timestamp::fromMillis(1'800'000'000'000),
                                                                     QStringLiteral("sent"), false)});
