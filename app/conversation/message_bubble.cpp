@@ -131,6 +131,24 @@ public:
         natural_.take(*this, 0, QSize(natural, heightForWidth(natural)));
         return natural_.size;
     }
+    // The label's own answer lays the text out three to five times for each new text; for plain wrapped
+    // text it comes down to the widest unbreakable run and the height of the unwrapped lines.
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        if (!keepsLines()) return QLabel::minimumSizeHint();
+        ensurePolished();
+        if (style()->inherits("QStyleSheetStyle")) return QLabel::minimumSizeHint();
+        if (minimum_.matches(*this, 0)) return minimum_.size;
+        const QFontMetrics metrics = fontMetrics();
+        const QMargins margins = contentsMargins();
+        const int across = margins.left() + margins.right();
+        const int down = margins.top() + margins.bottom();
+        const auto bounds = [&](int width) {
+            return metrics.boundingRect(0, 0, width - across, 2000, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, text());
+        };
+        minimum_.take(*this, 0, QSize(bounds(0).width() + across, bounds(QWIDGETSIZE_MAX).height() + down));
+        return minimum_.size;
+    }
     // Laying the text out is the costly part of a row's measure: done again only when what it depends on changed.
     [[nodiscard]] int heightForWidth(int width) const override
     {
@@ -220,6 +238,7 @@ private:
     };
     mutable Measure natural_;
     mutable Measure fitted_;
+    mutable Measure minimum_;
 
     void recolor()
     {

@@ -345,8 +345,17 @@ int ReplyPreview::textHeight(double width) const
     const QFontMetricsF author(textFont(600));
     const QFontMetricsF body(textFont(400));
     const double authorHeight = options_.author.isEmpty() ? 0 : author.height() + 2;
-    const int lines = std::max<int>(1, int(summaryLines(summaryText(), textFont(400), area.width()).size()));
+    const int lines = std::max<int>(1, int(summaryLinesAt(area.width()).size()));
     return int(std::ceil(authorHeight + lines * body.lineSpacing()));
+}
+
+const QStringList& ReplyPreview::summaryLinesAt(double width) const
+{
+    const QString text = summaryText();
+    const QFont font = textFont(400);
+    if (summaryLines_.width != width || summaryLines_.text != text || summaryLines_.font != font)
+        summaryLines_ = {text, font, width, summaryLines(text, font, width)};
+    return summaryLines_.lines;
 }
 
 int ReplyPreview::heightForWidth(int width) const
@@ -443,7 +452,7 @@ void ReplyPreview::paintEvent(QPaintEvent*)
     painter.setOpacity(summaryOpacity);
     const QFontMetricsF body(textFont(400));
     double y = top + authorHeight;
-    for (const QString& line : summaryLines(summaryText(), textFont(400), area.width())) {
+    for (const QString& line : summaryLinesAt(area.width())) {
         painter.drawText(QRectF(area.left(), y, area.width(), body.lineSpacing()), Qt::AlignLeft | Qt::AlignTop, line.trimmed());
         y += body.lineSpacing();
     }

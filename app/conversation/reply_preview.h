@@ -11,9 +11,11 @@
 #include "model/chat_message.h"
 
 #include <QCoro/QCoroTask>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRgb>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -97,6 +99,9 @@ private:
     [[nodiscard]] bool scrolling() const;
     [[nodiscard]] QRectF textRect(double width) const;
     [[nodiscard]] int textHeight(double width) const;
+    // The summary's lines in the text area's width, laid out again only when the summary, its font or
+    // the width changed: measuring and every paint ask for them.
+    [[nodiscard]] const QStringList& summaryLinesAt(double width) const;
 
     AppState& state_;
     ReplyPreviewSources sources_;
@@ -112,6 +117,13 @@ private:
     QPointer<ChatTranscriptView> scroll_;
     QMetaObject::Connection scrollConnection_;
     VeradRoundButton* close_ = nullptr;
+    struct SummaryLines {
+        QString text;
+        QFont font;
+        double width = -1;
+        QStringList lines;
+    };
+    mutable SummaryLines summaryLines_;
     LifeGuard life_;
 };
 

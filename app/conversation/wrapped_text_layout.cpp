@@ -16,9 +16,9 @@ WrappedTextLayout::~WrappedTextLayout() = default;
 bool WrappedTextLayout::reproduces(const QString& text, const QFont& font)
 {
     // Right-aligned lines are placed by a width the toolkit keeps to itself; U+009C separates length
-    // variants, of which the toolkit shows the first that fits.
+    // variants, of which the toolkit shows the first that fits; a label expands tabs to its tab stops.
     return font.pixelSize() > 0 && !font.underline() && !font.overline() && !font.strikeOut() && !text.isRightToLeft() &&
-           !text.contains(QChar(0x9C));
+           !text.contains(QChar(0x9C)) && !text.contains(QLatin1Char('\t'));
 }
 
 bool WrappedTextLayout::isLaidOut(const QString& text, const QFont& font, qreal lineWidth) const

@@ -216,36 +216,36 @@ void ImageMetadataCache::scheduleBatch()
 QCoro::Task<void> ImageMetadataCache::runBatch()
 {
     const LifeGuard::Watch watch = life_.watch();
-    auto job = [this, watch]() -> QCoro::Task<void> {
-        if (!watch.alive()) co_return;
+    std::vector<std::shared_ptr<PendingRead>> batch;
+    auto job = [this, watch, &batch]() -> QCoro::Task<std::vector<HeaderRead>> {
+        if (!watch.alive()) co_return std::vector<HeaderRead>{};
         --batchesQueued_;
-        std::vector<std::shared_ptr<PendingRead>> batch;
         std::vector<std::shared_ptr<PendingRead>> unwanted;
-        // An even share of what waits, so both workers read: the other job takes the rest.
-        const auto workers = std::size_t(readConcurrency);
-        const std::size_t share = std::min(batchLimit, (waiting_.size() + workers - 1) / workers);
-        while (!waiting_.empty() && batch.size() < share) {
+        // All that waits: the toolkit makes one picture reader at a time under a lock of its own, so two
+        // jobs splitting the reads take turns at it and end later than one job reading them in a row.
+        // The other job stays free for the reads asked meanwhile.
+        while (!waiting_.empty() && batch.size() < batchLimit) {
             std::shared_ptr<PendingRead> read = std::move(waiting_.front());
             waiting_.pop_front();
             (read->current() ? batch : unwanted).push_back(std::move(read));
         }
         scheduleBatch();
         for (const auto& read : unwanted) resolve(*read, {});
-        if (batch.empty()) co_return;
+        if (batch.empty()) co_return std::vector<HeaderRead>{};
         QStringList paths;
         for (const auto& read : batch) paths << read->path;
-        std::vector<HeaderRead> results;
         try {
             auto reading = reader_(std::move(paths));
-            results = co_await std::move(reading);
+            co_return co_await std::move(reading);
         } catch (...) {
-            results.clear();
+            co_return std::vector<HeaderRead>{};
         }
-        results.resize(batch.size());
-        for (std::size_t i = 0; i < batch.size(); ++i) resolve(*batch[i], std::move(results[i]));
     };
     auto queued = queue_.run(std::move(job));
-    co_await std::move(queued);
+    std::vector<HeaderRead> results = co_await std::move(queued);
+    // The job's turn is over, so a waiting job reads while these results are handed out.
+    results.resize(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) resolve(*batch[i], std::move(results[i]));
 }
 
 void ImageMetadataCache::store(const Key& key, double ratio)

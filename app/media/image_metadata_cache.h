@@ -52,8 +52,8 @@ public:
     static constexpr std::size_t ratioLimit = 256;
     static constexpr std::size_t ownerLimit = 256;
     static constexpr std::size_t rememberedLimit = 4096;
-    // The most headers one worker job reads.
-    static constexpr std::size_t batchLimit = 32;
+    // The most headers one worker job reads: no more loads than owners can be current at once.
+    static constexpr std::size_t batchLimit = ownerLimit;
 
     // Without a reader: readPictureAspect on a media worker.
     explicit ImageMetadataCache(AspectReader reader = {});

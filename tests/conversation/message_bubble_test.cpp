@@ -216,7 +216,9 @@ TEST_F(BubbleTest, CardSummariesComeFromTheRegisteredReaders)
 TEST_F(BubbleTest, ABubblesTextLooksAndMeasuresAsAPlainLabel)
 {
     for (const QString& body : {QStringLiteral("sure, see you at the station at nine with the snacks and the tent poles"),
-                                QStringLiteral("שלום, נתראה בתחנה"), QStringLiteral("ok")}) {
+                                QStringLiteral("שלום, נתראה בתחנה"), QStringLiteral("ok"),
+                                QStringLiteral("the map: https://example.com/a/very/long/path/that/does/not/break?x=1 ok"),
+                                QStringLiteral("two lines\nand\ta tab  with spaces")}) {
         MessageBubble bubble(*state, MessageBubbleInputs{ChatMessage(QStringLiteral("m1"), QStringLiteral("peer"), false, body,
                                                                     Timestamp::fromMillis(1'800'000'000'000),
                                                                     QStringLiteral("sent"), false)});
@@ -235,6 +237,7 @@ TEST_F(BubbleTest, ABubblesTextLooksAndMeasuresAsAPlainLabel)
         // Both painted once first: a widget's first paint may still settle what it paints with.
         (void)text->grab();
         (void)plain.grab();
+        EXPECT_EQ(text->minimumSizeHint(), plain.minimumSizeHint()) << body.toStdString();
         for (const int width : {60, 150, 246}) {
             EXPECT_EQ(text->heightForWidth(width), plain.heightForWidth(width)) << body.toStdString() << " at " << width;
             const QSize size(width, plain.heightForWidth(width));

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"wrapped", QStringLiteral("the cabin map train station nine snacks weekend rain jacket tent poles lake bring meet "
                                                      "early late sure thanks great the cabin map train"),
                            246, 0},
-                      Case{"lineFeedsAndTabs", QStringLiteral("first line\nsecond\tline\r\n\nafter a gap"), 180, 0},
+                      Case{"lineFeedsAndReturns", QStringLiteral("first line\nsecond line\r\n\nafter a gap"), 180, 0},
                       Case{"tallerRect", QStringLiteral("centred in a taller rect"), 120, 90},
                       Case{"wordWiderThanTheLine", QStringLiteral("a Donaudampfschifffahrtsgesellschaftskapitän b"), 90, 0},
                       Case{"scripts", QStringLiteral("周末 下雨 带上 夹克 🌧️ Привет, как дела?"), 110, 0}),
@@ -82,6 +82,8 @@ TEST(WrappedTextLayout, LeavesToTheToolkitWhatItDoesNotReproduce)
 {
     EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("שלום עולם"), pixelFont(16)));
     EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("long\x9cshort"), pixelFont(16)));
+    // A label expands tabs to its tab stops.
+    EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("second\tline"), pixelFont(16)));
     QFont underlined = pixelFont(16);
     underlined.setUnderline(true);
     EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("text"), underlined));
