@@ -114,6 +114,13 @@ void printWeights(const std::vector<double>& middle, const std::vector<double>& 
         {"outpost", kOutpost, 1},
         {"hanging piece of the side to move", kHangingToMove, 1},
         {"hanging piece of the side that moved", kHangingWaiting, 1},
+        {"safe check by the checking piece's type", kSafeCheck, 7},
+        {"piece of the side to move attacked by a cheaper one", kThreatToMove, 1},
+        {"piece of the side that moved attacked by a cheaper one", kThreatWaiting, 1},
+        {"passed pawn with an empty next square by rank", kPassedFree, 8},
+        {"weak square beside the king", kKingRingWeak, 1},
+        {"castling right", kCastlingRight, 1},
+        {"own pawn on a bishop's colour", kBadBishop, 1},
     };
     std::printf("// The timed levels' evaluation weights (middle game, end game), fitted by tools/chess_tune.\n"
                 "#include \"games/chess/chess_positional_terms.h\"\n\n"

@@ -35,7 +35,8 @@ Value staticExchange(const ChessPosition& position, Move move) noexcept
     const int mover = position.turn();
     Bitboard occupancy = position.occupied() ^ bitOf(from);
 
-    std::array<Value, 40> gain{};
+    // Every entry is written before it is read; zeroing the array would cost more than the exchange.
+    std::array<Value, 40> gain;
     if ((moveFlags(move) & kFlagEnPassant) != 0) {
         occupancy ^= bitOf(to + (mover == kWhite ? -8 : 8));
         gain[0] = kExchangeValues[kPawn];

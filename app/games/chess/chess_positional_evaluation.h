@@ -6,7 +6,7 @@
 
 namespace kavo::chess {
 
-// Centipawns from the point of view of the side to move; reads only the board and the turn.
+// Centipawns from the point of view of the side to move; reads the board, the turn and the castling rights.
 [[nodiscard]] Value evaluatePositional(const ChessPosition& position) noexcept;
 
 } // namespace kavo::chess

@@ -47,7 +47,14 @@ inline constexpr int kPawnPhalanx = kPawnSupported + 1;   // a pawn with an own 
 inline constexpr int kOutpost = kPawnPhalanx + 1;         // a knight or bishop guarded by a pawn, out of enemy pawns' reach
 inline constexpr int kHangingToMove = kOutpost + 1;       // an attacked, unguarded piece of the side to move
 inline constexpr int kHangingWaiting = kHangingToMove + 1; // the same of the side that just moved
-inline constexpr int kTermCount = kHangingWaiting + 1;
+inline constexpr int kSafeCheck = kHangingWaiting + 1;     // by the checking piece's type: a check the defender does not cover
+inline constexpr int kThreatToMove = kSafeCheck + 7;       // a piece of the side to move attacked by a cheaper one
+inline constexpr int kThreatWaiting = kThreatToMove + 1;   // the same of the side that moved
+inline constexpr int kPassedFree = kThreatWaiting + 1;     // by rank: a passed pawn whose next square is empty
+inline constexpr int kKingRingWeak = kPassedFree + 8;      // a square beside the king the enemy attacks and no own piece guards
+inline constexpr int kCastlingRight = kKingRingWeak + 1;   // a castling right kept
+inline constexpr int kBadBishop = kCastlingRight + 1;      // an own pawn on the squares of a bishop's colour
+inline constexpr int kTermCount = kBadBishop + 1;
 
 using Weights = std::array<TermWeight, kTermCount>;
 
@@ -60,6 +67,7 @@ inline constexpr int kFullPhase = 24;
 inline constexpr std::array<int, 7> kAttackWeights{0, 0, 2, 2, 3, 5, 0};
 
 inline constexpr Bitboard kFileA = 0x0101010101010101ULL;
+inline constexpr Bitboard kDarkSquares = 0xAA55AA55AA55AA55ULL;
 inline constexpr Bitboard kFileH = kFileA << 7;
 
 struct Masks {
@@ -110,11 +118,20 @@ struct SideMaterial {
     int black = 0;
 };
 
+// The squares a colour attacks: all of them, those its pieces but the king attack, and those its pawns
+// and pieces of each type reach.
+struct SideReach {
+    Bitboard all = 0;
+    Bitboard guarded = 0;
+    std::array<Bitboard, 7> byType{};
+};
+
 // The terms of one colour, read from its own side; sink.add(term, count) hears each with the colour's
 // sign on the count (+ White, - Black). Returns the squares the colour attacks.
 template <class Sink>
-Bitboard collectSide(const ChessPosition& position, int us, Sink& sink)
+SideReach collectSide(const ChessPosition& position, int us, Sink& sink)
 {
+    SideReach side;
     const int sign = us == kWhite ? 1 : -1;
     const int them = us ^ 1;
     const Bitboard ours = position.occupied(us);
@@ -139,6 +156,7 @@ Bitboard collectSide(const ChessPosition& position, int us, Sink& sink)
         if ((kMasks.neighbours[file] & pawns) == 0) sink.add(kIsolated, sign);
         if (doubled || (kMasks.passed[us][at] & theirPawns) != 0) continue;
         sink.add(kPassed + rank, sign);
+        if ((bitOf(us == kWhite ? at + 8 : at - 8) & all) == 0) sink.add(kPassedFree + rank, sign);
         // In the ending a passed pawn is worth more the nearer its own king and the farther the enemy's.
         if (rank >= 3) {
             const int stop = us == kWhite ? at + 8 : at - 8;
@@ -192,6 +210,11 @@ Bitboard collectSide(const ChessPosition& position, int us, Sink& sink)
                 break;
             }
             attacks |= reach;
+            side.byType[type] |= reach;
+            if (type == kBishop) {
+                const Bitboard colour = (bitOf(at) & kDarkSquares) != 0 ? kDarkSquares : ~kDarkSquares;
+                if (const int blocked = countBits(pawns & colour); blocked > 0) sink.add(kBadBishop, sign * blocked);
+            }
             if (type == kKnight || type == kBishop) {
                 minorReach |= reach;
                 // No enemy pawn on a neighbouring file ahead can ever chase it away.
@@ -225,14 +248,56 @@ Bitboard collectSide(const ChessPosition& position, int us, Sink& sink)
         if (!near) sink.add(far ? kShieldFar : kShieldGone, sign);
         if ((pawns & column) == 0) sink.add((theirPawns & column) == 0 ? kKingFileOpen : kKingFileHalfOpen, sign);
     }
-    return attacks;
+    if (const int rights = countBits(static_cast<Bitboard>(position.castling() >> (us == kWhite ? 0 : 2)) & 3); rights > 0) {
+        sink.add(kCastlingRight, sign * rights);
+    }
+    side.byType[kPawn] = pawnGuard;
+    side.guarded = pawnGuard | side.byType[kKnight] | side.byType[kBishop] | side.byType[kRook] | side.byType[kQueen];
+    side.all = attacks;
+    return side;
+}
+
+// What one colour's pieces threaten next to the other's king and pieces: checks from squares the other
+// side does not cover, pieces a cheaper one attacks, and squares beside the king only the king guards.
+template <class Sink>
+void collectPressure(const ChessPosition& position, int us, const SideReach& ours, const SideReach& theirs, Sink& sink)
+{
+    const int sign = us == kWhite ? 1 : -1;
+    const int them = us ^ 1;
+    const int king = toIndex(position.king(them));
+    const Bitboard all = position.occupied();
+    const Bitboard safe = ~position.occupied(us) & ~theirs.all;
+    const Bitboard diagonal = bishopAttacks(king, all);
+    const Bitboard straight = rookAttacks(king, all);
+    const std::array<Bitboard, 7> from{0, 0, kAttacks.knight[king], diagonal, straight, diagonal | straight, 0};
+    for (const int type : {kKnight, kBishop, kRook, kQueen}) {
+        if (const int checks = countBits(from[type] & ours.byType[type] & safe); checks > 0) {
+            sink.add(kSafeCheck + type, sign * checks);
+        }
+    }
+    const Bitboard minors = position.pieces(makePiece(them, kKnight)) | position.pieces(makePiece(them, kBishop));
+    const Bitboard rooks = position.pieces(makePiece(them, kRook));
+    const Bitboard queens = position.pieces(makePiece(them, kQueen));
+    const Bitboard threatened = (ours.byType[kPawn] & (minors | rooks | queens)) |
+                                ((ours.byType[kKnight] | ours.byType[kBishop]) & (rooks | queens)) |
+                                (ours.byType[kRook] & queens);
+    if (const int count = countBits(threatened); count > 0) {
+        // The side to move can still answer a threat; the side that moved has to live with it.
+        sink.add(position.turn() == them ? kThreatToMove : kThreatWaiting, -sign * count);
+    }
+    if (const int weak = countBits(kAttacks.king[king] & ours.all & ~theirs.guarded); weak > 0) {
+        sink.add(kKingRingWeak, -sign * weak);
+    }
 }
 
 // Every term of the position, and the game phase (0 bare kings, 24 and more full).
 template <class Sink>
 [[nodiscard]] int collectTerms(const ChessPosition& position, Sink& sink)
 {
-    const std::array<Bitboard, 2> attacks{collectSide(position, kWhite, sink), collectSide(position, kBlack, sink)};
+    const std::array<SideReach, 2> reach{collectSide(position, kWhite, sink), collectSide(position, kBlack, sink)};
+    const std::array<Bitboard, 2> attacks{reach[kWhite].all, reach[kBlack].all};
+    collectPressure(position, kWhite, reach[kWhite], reach[kBlack], sink);
+    collectPressure(position, kBlack, reach[kBlack], reach[kWhite], sink);
     sink.add(kTempo, position.turn() == kWhite ? 1 : -1);
     for (const int color : {kWhite, kBlack}) {
         const Bitboard pieces = position.occupied(color) & ~position.pieces(makePiece(color, kPawn)) &

@@ -16,6 +16,7 @@ namespace kavo::chess {
 namespace {
 
 constexpr std::size_t kTableSize = std::size_t{1} << 18;
+constexpr std::size_t kScoreCacheSize = std::size_t{1} << 15;
 
 [[nodiscard]] Value toTable(Value score, int ply) noexcept
 {
@@ -86,6 +87,7 @@ void ChessSearch::restartClock(int budgetMs)
     stopper_ = games::SearchStopper(budgetMs > 0 ? std::optional<std::int64_t>(budgetMs) : std::nullopt, now_);
     rootPly_ = position_.ply();
     refined_ = budgetMs > 0;
+    if (refined_ && scoreCache_.empty()) scoreCache_.assign(kScoreCacheSize, CachedScore{0, 0});
 }
 
 void ChessSearch::report(int depth, Value score, Move move, bool complete) const
@@ -198,9 +200,12 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
     return bestMove;
 }
 
-Value ChessSearch::staticScore() const noexcept
+Value ChessSearch::staticScore() noexcept
 {
-    return refined_ ? evaluatePositional(position_) : evaluate(position_);
+    if (!refined_) return evaluate(position_);
+    CachedScore& slot = scoreCache_[position_.hash() & (kScoreCacheSize - 1)];
+    if (slot.key != position_.hash()) slot = CachedScore{position_.hash(), evaluatePositional(position_)};
+    return slot.score;
 }
 
 Move ChessSearch::counterAt(int ply) const noexcept

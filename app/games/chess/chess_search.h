@@ -82,7 +82,7 @@ private:
     [[nodiscard]] Move counterAt(int ply) const noexcept;
     // The refined search reads the positional evaluation, the plain one the evaluation its levels are
     // tuned to.
-    [[nodiscard]] Value staticScore() const noexcept;
+    [[nodiscard]] Value staticScore() noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
     // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none). A timed call
     // searches with the refinements; an untimed one keeps the plain search the fixed-depth levels are
@@ -101,6 +101,13 @@ private:
     std::array<Move, kStackPlies> line_{};
     // The static score at each distance from the root on the current line, kInfinity where in check.
     std::array<Value, kStackPlies> staticAt_{};
+    // The refined search's positional scores by position hash: a position recurs often within one search
+    // (transpositions, the re-searches of reductions and windows) and its score is the costliest part of a node.
+    struct CachedScore {
+        std::uint64_t key;
+        Value score;
+    };
+    std::vector<CachedScore> scoreCache_;
     games::NowMs now_;
     games::SearchStopper stopper_;
     ChessIterationListener listener_;
