@@ -9,6 +9,7 @@
 #include "verad/verad_overlay_host.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,9 @@ TEST_F(GameChatPicker, OneLaunchAtATimeAndItsOperationId)
     EXPECT_FALSE(picker.isDismissed());
     EXPECT_TRUE(picker.findChild<QWidget*>(QStringLiteral("game-chat-stage")));
     clock.advance(2s);
-    ASSERT_TRUE(pumpUntil([&] { return picker.isDismissed(); }));
+    // A dismissed sheet deletes itself on a later turn: the wait must not read it once it went.
+    const QPointer<GameChatPickerSheet> shown(&picker);
+    ASSERT_TRUE(pumpUntil([&] { return !shown || shown->isDismissed(); }));
     const std::vector<Json> sentIds = creations();
     ASSERT_EQ(sentIds.size(), 3u);
     EXPECT_EQ(sentIds[0]["operation_id"], sentIds[2]["operation_id"]);
