@@ -46,24 +46,27 @@ QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readBatchOnWorker(QStri
     co_return co_await std::move(reading);
 }
 
-// A reader of one header at a time (the tests' held readers), the status taken before it is asked and
-// when it has answered.
+// One header at a time (the tests' held readers), the status taken before it is asked and when it has
+// answered. The reader is the frame's own copy: the cache that holds the original may go meanwhile.
+QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readEach(ImageMetadataCache::AspectReader reader, QStringList paths)
+{
+    std::vector<ImageMetadataCache::HeaderRead> reads;
+    for (const QString& path : paths) {
+        ImageMetadataCache::HeaderRead header;
+        header.before = mediaFileIdentity(path);
+        if (header.before) {
+            auto reading = reader(path);
+            header.ratio = co_await std::move(reading);
+            header.after = mediaFileIdentity(path);
+        }
+        reads.push_back(std::move(header));
+    }
+    co_return reads;
+}
+
 ImageMetadataCache::BatchReader oneAtATime(ImageMetadataCache::AspectReader reader)
 {
-    return [reader = std::move(reader)](QStringList paths) -> QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> {
-        std::vector<ImageMetadataCache::HeaderRead> reads;
-        for (const QString& path : paths) {
-            ImageMetadataCache::HeaderRead header;
-            header.before = mediaFileIdentity(path);
-            if (header.before) {
-                auto reading = reader(path);
-                header.ratio = co_await std::move(reading);
-                header.after = mediaFileIdentity(path);
-            }
-            reads.push_back(std::move(header));
-        }
-        co_return reads;
-    };
+    return [reader = std::move(reader)](QStringList paths) { return readEach(reader, std::move(paths)); };
 }
 
 } // namespace
@@ -241,7 +244,8 @@ QCoro::Task<void> ImageMetadataCache::runBatch()
             co_return std::vector<HeaderRead>{};
         }
     };
-    auto queued = queue_.run(std::move(job));
+    const std::shared_ptr<ResourceWorkQueue> queue = queue_;
+    auto queued = queue->run(std::move(job));
     std::vector<HeaderRead> results = co_await std::move(queued);
     // The job's turn is over, so a waiting job reads while these results are handed out.
     results.resize(batch.size());

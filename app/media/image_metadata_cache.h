@@ -128,7 +128,8 @@ private:
     BatchReader reader_;
     std::deque<std::shared_ptr<PendingRead>> waiting_;       // not taken by a worker job yet
     int batchesQueued_ = 0;                                  // worker jobs queued but not started
-    ResourceWorkQueue queue_{readConcurrency};
+    // Shared with the batches in it: a job's turn ends in the queue even when the cache went during the read.
+    std::shared_ptr<ResourceWorkQueue> queue_ = std::make_shared<ResourceWorkQueue>(readConcurrency);
     // Oldest first, at most one entry per message, found by the message id.
     std::list<std::pair<Key, double>> ratios_;
     QHash<QString, std::list<std::pair<Key, double>>::iterator> ratioOf_;

@@ -17,6 +17,8 @@
 namespace kavo {
 namespace {
 
+bool finished(const SharedTask<bool>& read) { return read.isDone(); }
+
 constexpr std::int64_t kPushHintLifetimeMicros = 86'400'000'000;
 constexpr std::chrono::milliseconds kDeliveredHintsWait{250};
 
@@ -198,7 +200,7 @@ QCoro::Task<bool> MessageHints::reloadMessageHints(bool notify)
     read->notify = notify;
     currentRead_ = read;
     read->result = SharedTask<bool>(runRead(read));
-    std::erase_if(runningReads_, [](const SharedTask<bool>& running) { return running.isDone(); });
+    std::erase_if(runningReads_, finished);
     if (!read->result.isDone()) runningReads_.push_back(read->result);
     const SharedTask<bool> shared = read->result;
     co_return co_await shared.join();
@@ -310,7 +312,7 @@ QCoro::Task<void> MessageHints::settle()
             co_await running.join(); // never fails: a pass ignores its failures
             continue;
         }
-        std::erase_if(runningReads_, [](const SharedTask<bool>& running) { return running.isDone(); });
+        std::erase_if(runningReads_, finished);
         if (runningReads_.empty()) break;
         const SharedTask<bool> read = runningReads_.front();
         try {

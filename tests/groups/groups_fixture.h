@@ -2,7 +2,6 @@
 // the group state, and the real crypto of members "b" and "c", who read the copies sealed for them.
 #pragma once
 
-#include "base/workers.h"
 #include "crypto/crypto_service.h"
 #include "crypto/media_file_cipher.h"
 #include "groups/group_ports.h"
@@ -129,8 +128,7 @@ protected:
         // What still waits on the server ends now, while its objects are alive.
         closeTransport(&http);
         // Work left on the workers (a file's encryption) ends, and what it asks next ends as aborted.
-        drainWorkerPools();
-        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        drainWorkersAndLoop();
         if (outbox) outbox->dispose();
         outbox.reset();
         ports_.reset();

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 using namespace kavo;
@@ -105,6 +106,17 @@ TEST_F(ImageMetadataCacheTest, AReadRunningWhenTheCacheIsClearedGivesNone)
     held.gate.open();
     EXPECT_FALSE(runSync(load.join()));
     EXPECT_FALSE(cache.peek(QStringLiteral("m1")));
+}
+
+TEST_F(ImageMetadataCacheTest, ACacheThatGoesWhileAHeaderIsReadGivesNoneWhenTheReadEnds)
+{
+    HeldReader held;
+    auto cache = std::make_unique<ImageMetadataCache>(held.reader());
+    const SharedTask<std::optional<double>> load(cache->load(QStringLiteral("m1"), picture));
+    ASSERT_EQ(held.reads, 1);
+    cache.reset();
+    held.gate.open();
+    EXPECT_FALSE(runSync(load.join()));
 }
 
 TEST_F(ImageMetadataCacheTest, ForgottenMessagesAndUnwantedResultsAreNeitherKeptNorReturned)

@@ -2,7 +2,6 @@
 #include "tests/support/test_users.h"
 
 #include "base/errors.h"
-#include "base/workers.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/fresh_contact_key_gate.h"
 #include "messaging/inbox_sync.h"
@@ -23,6 +22,7 @@
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_message_routes.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/virtual_clock.h"
 
@@ -47,8 +47,7 @@ TestUser::~TestUser()
     // What still waits on the server ends now, while its objects are alive.
     closeTransport(&http);
     // Work left on the workers ends, and what it asks next ends as aborted.
-    drainWorkerPools();
-    for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+    drainWorkersAndLoop();
     if (messaging.outbox) messaging.outbox->dispose();
     inbox = {};
     messaging = {};

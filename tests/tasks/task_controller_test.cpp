@@ -66,6 +66,18 @@ TEST_F(TaskController, ALoadWhileOneRunsAndAMoreWithoutCursorDoNothing)
     EXPECT_FALSE(tasksOf.tasks().front().content);
 }
 
+TEST_F(TaskController, AControllerThatGoesWhileItsPageIsFetchedEndsTheLoadQuietly)
+{
+    seed(direct, 3);
+    controller(QStringLiteral("amy"), directScope(QStringLiteral("bob")), false, false);
+    const SharedTask<void> loading(controllers.back()->load());
+    ASSERT_FALSE(loading.isDone());
+    controllers.back().reset();
+    // The answer still comes back: the load ends without touching the controller.
+    EXPECT_TRUE(pumpUntil([&] { return loading.isDone(); }));
+    EXPECT_EQ(routes.listRequests(), 1);
+}
+
 TEST_F(TaskController, ARefreshFetchesAsManyPagesAsLoadedAndMoreFetchesOne)
 {
     routes.context(direct).cardsAvailable = false;

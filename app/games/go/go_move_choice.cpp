@@ -93,8 +93,8 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
     if (const auto ladderMove = ladderContinuation(position)) return GoDecision{*ladderMove, rate(best)};
 
     // A tie on a whole-number komi is no win to pass on.
-    const double blackMargin = estimate.score.black - estimate.score.white - estimate.score.komi;
-    const bool moverWins = position.toMove() == kGoBlack ? blackMargin > 0 : blackMargin < 0;
+    const bool blackWins = estimate.score.blackWins();
+    const bool moverWins = estimate.score.margin() > 0 && (position.toMove() == kGoBlack ? blackWins : !blackWins);
     if (position.lastWasPass() && moverWins) return GoDecision{kGoPass, rate(best)};
 
     auto useful = [&](int cell) {
