@@ -382,6 +382,13 @@ QCoro::Task<void> ChatOutbox::drainConversation(QString conversationId, std::uin
         // Stored rows of this session are older than anything queued meanwhile: nothing overtakes them.
         co_await storedRowsLoaded();
         if (!watch.alive() || mark() != started) co_return;
+        // Nothing of the conversation is prepared or sent while a row queued with it is unwritten (a busy
+        // database retries): a picture prepared then could end with the program, and the next one with it.
+        for (const auto& item : entriesFor(conversationId)) {
+            if (item->durable) continue;
+            (void)co_await ensureDurable(item);
+            if (!watch.alive() || mark() != started) co_return;
+        }
         for (;;) {
             if (!canSend()) {
                 lookAgain = true;
