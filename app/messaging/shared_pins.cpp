@@ -65,7 +65,10 @@ SharedPins::~SharedPins() { *alive_ = false; }
 
 std::optional<SharedPins::Binding> SharedPins::binding() const
 {
-    if (state_.disposed() || !state_.signedIn() || !state_.session().token) return std::nullopt;
+    // The pins live in the account's own database: nothing is read before the store is bound to it.
+    const SessionSlice& session = state_.session();
+    if (state_.disposed() || !state_.signedIn() || !session.token || !session.user || session.boundAccountId != session.user->id)
+        return std::nullopt;
     return Binding{state_.sessionGeneration().current(), state_.session().token, state_.session().user->id};
 }
 
@@ -95,7 +98,14 @@ QCoro::Task<void> SharedPins::loadPins()
     loadedFor_ = bound;
     const std::weak_ptr<bool> alive = alive_;
     QCoro::Task<bool> loading = reloadPins(*bound);
-    const bool changed = co_await std::move(loading);
+    bool changed = false;
+    try {
+        changed = co_await std::move(loading);
+    } catch (...) {
+        // A failed read leaves the pins unloaded, so the next change of the session reads them again.
+        if (!alive.expired() && loadedFor_ && *loadedFor_ == *bound) loadedFor_.reset();
+        throw;
+    }
     if (alive.expired()) co_return;
     if (changed && !state_.locked()) notifyChanged();
 }

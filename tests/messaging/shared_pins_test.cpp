@@ -256,5 +256,33 @@ TEST_F(SharedPinsTest, UnlockingLoadsTheStoredPinsAndTheSessionsEndEmptiesThem)
     EXPECT_FALSE(pins->sharedPinsReady());
 }
 
+TEST_F(SharedPinsTest, TheStoredPinsAreReadOnceTheStoreIsBoundToTheAccountAndAFailedReadIsTriedAgain)
+{
+    apply(page({pinOf(QStringLiteral("bob"), QStringLiteral("m1"), 1)}));
+    // A start in which the session is known before its database: nothing is read yet.
+    state_->session().boundAccountId.reset();
+    pins = std::make_unique<SharedPins>(*state_, SharedPins::Services{localStore.get(), lifecycle.get(), &clock, &diagnostics});
+    state_->notifyFeatureChange(StateSlice::session);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(QStringLiteral("bob")), std::nullopt);
+    state_->session().boundAccountId = QStringLiteral("u1");
+    state_->notifyFeatureChange(StateSlice::session);
+    ASSERT_TRUE(pumpUntil([&] { return shown(QStringLiteral("bob")).has_value(); }));
+    EXPECT_EQ(shown(QStringLiteral("bob")), std::optional<QString>(QStringLiteral("m1")));
+
+    // A store that cannot answer yet fails the read; the next change reads again.
+    store::LocalStore::Services storeServices;
+    storeServices.cipher = &cipher;
+    store::LocalStore unopened(std::move(storeServices), clock);
+    pins = std::make_unique<SharedPins>(*state_, SharedPins::Services{&unopened, lifecycle.get(), &clock, &diagnostics});
+    state_->notifyFeatureChange(StateSlice::session);
+    drainWorkersAndLoop();
+    EXPECT_EQ(shown(QStringLiteral("bob")), std::nullopt);
+    runSync(unopened.selectAccount(QStringLiteral("u1"), false));
+    state_->notifyFeatureChange(StateSlice::session);
+    ASSERT_TRUE(pumpUntil([&] { return shown(QStringLiteral("bob")).has_value(); }));
+    pins.reset();
+}
+
 } // namespace
 } // namespace kavo::test
