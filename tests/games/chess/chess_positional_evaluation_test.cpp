@@ -2,6 +2,7 @@
 // and mirroring the board negates the score.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -18,11 +19,17 @@ namespace {
 Value scoreOf(const std::string& fen) { return evaluatePositional(ChessPosition(fen)); }
 
 // The same position with the colours exchanged and the board turned: ranks reversed, cases swapped,
-// the other side to move (the test positions have no castling or en-passant rights).
+// the other side to move, the castling rights passed to the other colour and the en-passant square
+// moved to the other side's rank.
 std::string mirrored(const std::string& fen)
 {
-    const std::size_t space = fen.find(' ');
-    std::string board = fen.substr(0, space);
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at <= fen.size();) {
+        const std::size_t space = std::min(fen.find(' ', at), fen.size());
+        fields.push_back(fen.substr(at, space - at));
+        at = space + 1;
+    }
+    const std::string& board = fields[0];
     std::string ranks;
     std::size_t end = board.size();
     for (std::size_t slash = board.rfind('/'); ; slash = board.rfind('/', slash - 1)) {
@@ -32,9 +39,18 @@ std::string mirrored(const std::string& fen)
         if (slash == std::string::npos || slash == 0) break;
         end = slash;
     }
-    for (char& c : ranks) c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-    const char turn = fen[space + 1] == 'w' ? 'b' : 'w';
-    return ranks + ' ' + turn + fen.substr(space + 2);
+    const auto swapCase = [](std::string text) {
+        for (char& c : text) c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+        return text;
+    };
+    std::string castling;
+    for (const char right : {'k', 'q', 'K', 'Q'}) {
+        if (fields[2].find(right) != std::string::npos) castling += swapCase(std::string(1, right));
+    }
+    std::string passant = fields[3];
+    if (passant != "-") passant[1] = passant[1] == '3' ? '6' : '3';
+    return swapCase(ranks) + ' ' + (fields[1] == "w" ? "b" : "w") + ' ' + (castling.empty() ? "-" : castling) + ' ' +
+           passant + ' ' + fields[4] + ' ' + fields[5];
 }
 
 struct Pair {
@@ -92,8 +108,17 @@ TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
         "4k3/1p6/1P1p4/3P4/5K2/8/6p1/8 b - - 0 1",
         "2r3k1/5ppp/p7/1p1R4/8/P4N2/1P3PPP/6K1 w - - 0 1",
         "8/8/2k5/8/8/8/3QK3/8 b - - 0 1",
+        // Castling rights on one side only, and an en-passant square.
+        "r3k2r/pp1bqppp/2n1pn2/2bp4/3P4/2NBPN2/PPQ2PPP/R3K2R w Kq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        // Positions of lost games: a queen among the enemy king's pawns, pieces hanging and attacked.
+        "r2qk2r/1p1n1p1p/p1n1p1Q1/2bpP3/8/2N4P/PPP1BPP1/R1B2RK1 b kq - 0 13",
+        "r2q1rk1/pp3ppp/2n1b3/2bpp3/4n3/2NP1N2/PPP1BPPP/R1BQ1RK1 w - - 0 9",
     };
-    for (const char* fen : positions) EXPECT_EQ(scoreOf(fen), scoreOf(mirrored(fen))) << fen;
+    for (const char* fen : positions) {
+        EXPECT_EQ(scoreOf(fen), scoreOf(mirrored(fen))) << fen << " against " << mirrored(fen);
+        EXPECT_EQ(evaluate(ChessPosition(fen)), evaluate(ChessPosition(mirrored(fen)))) << fen;
+    }
 }
 
 TEST(ChessPositionalEvaluation, TheStartPositionIsEvenAndThePlainScoreIsUnchanged)
