@@ -1,7 +1,6 @@
 #include "media/image_metadata_cache.h"
 
 #include "base/workers.h"
-#include "media/picture_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,24 +20,13 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
     return !wanted || wanted();
 }
 
-// One header between two status queries of its file; nothing is read of what is not a regular file.
-ImageMetadataCache::HeaderRead statusAndHeader(const QString& path)
-{
-    ImageMetadataCache::HeaderRead header;
-    header.before = mediaFileIdentity(path);
-    if (!header.before) return header;
-    header.ratio = readPictureAspect(path);
-    header.after = mediaFileIdentity(path);
-    return header;
-}
-
 // The default job: a media worker reads every header queued, while more are queued, and hands each back
 // as soon as it is read.
 QCoro::Task<void> readOnWorker(std::shared_ptr<PictureHeaderStream::Feed> feed)
 {
     auto reading = runOnWorker(workerPool("media"), [feed] {
         while (const std::optional<PictureHeaderStream::Request> request = feed->take())
-            feed->deliver(request->id, statusAndHeader(request->path));
+            feed->deliver(request->id, readPictureHeader(request->path));
     });
     co_await std::move(reading);
 }
@@ -73,16 +61,6 @@ PictureHeaderStream::Reader oneAtATime(ImageMetadataCache::AspectReader reader)
 }
 
 } // namespace
-
-std::optional<double> readPictureAspect(const QString& path)
-{
-    // The upright size, as the picture is shown: a quarter-turned camera photo is taller than stored.
-    const std::optional<QSize> size = uprightPictureSize(path);
-    if (!size || size->width() <= 0 || size->height() <= 0) return std::nullopt;
-    const double ratio = double(size->width()) / double(size->height());
-    if (!usableRatio(ratio)) return std::nullopt;
-    return ratio;
-}
 
 ImageMetadataCache::ImageMetadataCache(AspectReader reader)
     : stream_(reader ? oneAtATime(std::move(reader)) : PictureHeaderStream::Reader(readOnWorker),

@@ -9,6 +9,7 @@
 
 #include "base/life_guard.h"
 #include "media/media_file_identity.h"
+#include "media/picture_header_read.h"
 #include "media/picture_header_stream.h"
 
 #include <QCoro/QCoroTask>
@@ -29,10 +30,6 @@
 
 namespace kavo::media {
 
-// The picture's width divided by its height from its header alone (no pixel is decoded, the file is not
-// read whole); none when the header cannot be read or gives an empty side.
-[[nodiscard]] std::optional<double> readPictureAspect(const QString& path);
-
 class ImageMetadataCache final {
 public:
     using WantedTest = std::function<bool()>;
@@ -45,7 +42,7 @@ public:
     static constexpr std::size_t ownerLimit = 256;
     static constexpr std::size_t rememberedLimit = 4096;
 
-    // Without a reader: readPictureAspect between two status queries, on a media worker.
+    // Without a reader: readPictureHeader on a media worker.
     explicit ImageMetadataCache(AspectReader reader = {});
     ~ImageMetadataCache();
     ImageMetadataCache(const ImageMetadataCache&) = delete;

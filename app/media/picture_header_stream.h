@@ -4,7 +4,7 @@
 
 #include "base/life_guard.h"
 #include "base/resource_work.h"
-#include "media/media_file_identity.h"
+#include "media/picture_header_read.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -20,14 +20,6 @@
 class QObject;
 
 namespace kavo::media {
-
-// The file's status right before its header was read (none: not a regular file, nothing was read), the
-// header's ratio and the status right after (none: the file is not the one that was read any more).
-struct PictureHeaderRead {
-    std::optional<MediaFileIdentity> before;
-    std::optional<double> ratio;
-    std::optional<MediaFileIdentity> after;
-};
 
 class PictureHeaderStream final {
 public:
