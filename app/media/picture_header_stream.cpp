@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <chrono>
 #include <utility>
 
 namespace kavo::media {
@@ -25,7 +26,13 @@ std::optional<PictureHeaderStream::Request> PictureHeaderStream::Feed::take()
 void PictureHeaderStream::Feed::deliver(std::uint64_t id, PictureHeaderRead read)
 {
     const std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (landed_.empty()) oldestLanded_ = now;
     landed_.push_back({id, std::move(read)});
+    // Waking the stream's thread costs about as much as a header read, so while more are queued what
+    // lands is handed over in runs: at the first read that lands once the run's first waited
+    // announceAfter, or when nothing more is queued.
+    if (!pending_.empty() && now - oldestLanded_ < announceAfter) return;
     wakeLocked();
 }
 

@@ -1,5 +1,5 @@
 // Picture headers read by one job at a time that takes the reads while they are still being queued and
-// hands each result back to the interface thread as soon as it is read, not once the whole lot is.
+// hands the results back to the interface thread as they are read, not once the whole lot is.
 #pragma once
 
 #include "base/life_guard.h"
@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,10 +47,13 @@ public:
         std::mutex mutex_;
         std::deque<Request> pending_;
         std::vector<Landed> landed_;
+        std::chrono::steady_clock::time_point oldestLanded_;
         bool reading_ = false;      // a job is queued or running and will take what is queued
         bool wakePosted_ = false;   // the stream's thread is already asked to take what landed
         PictureHeaderStream* owner_ = nullptr;
     };
+    // The longest a read that landed waits to be handed back while more reads are queued.
+    static constexpr std::chrono::microseconds announceAfter{500};
     // A job: reads what feed.take() gives, delivering each, until it gives none.
     using Reader = std::function<QCoro::Task<void>(std::shared_ptr<Feed> feed)>;
     // Called on the stream's thread for every landed read, in the order they landed.
