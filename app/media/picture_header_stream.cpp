@@ -20,6 +20,8 @@ std::optional<PictureHeaderStream::Request> PictureHeaderStream::Feed::take()
     }
     Request request = std::move(pending_.front());
     pending_.pop_front();
+    // The last queued read may be a slow one: what landed before it does not wait for it.
+    if (pending_.empty() && !landed_.empty()) wakeLocked();
     return request;
 }
 
@@ -30,8 +32,8 @@ void PictureHeaderStream::Feed::deliver(std::uint64_t id, PictureHeaderRead read
     if (landed_.empty()) oldestLanded_ = now;
     landed_.push_back({id, std::move(read)});
     // Waking the stream's thread costs about as much as a header read, so while more are queued what
-    // lands is handed over in runs: at the first read that lands once the run's first waited
-    // announceAfter, or when nothing more is queued.
+    // lands is handed over in runs: once the run's first waited announceAfter, when the last queued read
+    // is taken and when it lands.
     if (!pending_.empty() && now - oldestLanded_ < announceAfter) return;
     wakeLocked();
 }
