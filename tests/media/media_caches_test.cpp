@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -151,19 +152,21 @@ TEST_F(ImageMetadataCacheTest, ReadsThatLandedAreHandedBackWhileTheLastQueuedOne
     held.slowPath = file(QStringLiteral("slow.jpg"));
     writeFile(held.slowPath, "jpeg bytes");
     ImageMetadataCache cache(held.reader());
-    // All three are queued before any header is read.
-    const SharedTask<std::optional<double>> first(cache.load(QStringLiteral("m1"), picture));
-    const SharedTask<std::optional<double>> second(cache.load(QStringLiteral("m2"), picture));
-    const SharedTask<std::optional<double>> slow(cache.load(QStringLiteral("m3"), held.slowPath));
+    // All are queued before any header is read; the slow one last.
+    std::vector<SharedTask<std::optional<double>>> quick;
+    for (int index = 0; index < 3; ++index)
+        quick.emplace_back(cache.load(QStringLiteral("m%1").arg(index), picture));
+    const SharedTask<std::optional<double>> slow(cache.load(QStringLiteral("slow"), held.slowPath));
     held.gate.open();
-    ASSERT_TRUE(test::pumpUntil([&] { return first.isDone() && second.isDone(); }));
-    EXPECT_EQ(runSync(first.join()), 0.75);
-    EXPECT_EQ(runSync(second.join()), 0.75);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::all_of(quick.begin(), quick.end(), [](const auto& load) { return load.isDone(); });
+    }));
+    for (const auto& load : quick) EXPECT_EQ(runSync(load.join()), 0.75);
     EXPECT_FALSE(slow.isDone());
     EXPECT_EQ(cache.readsInFlight(), 1u);
     held.slowGate.open();
     EXPECT_EQ(runSync(slow.join()), 0.75);
-    EXPECT_EQ(held.reads, 3);
+    EXPECT_EQ(held.reads, 4);
 }
 
 TEST_F(ImageMetadataCacheTest, AClearOrAForgetWithdrawsTheQueuedReadsNoJobTookYet)
