@@ -20,13 +20,21 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
     return !wanted || wanted();
 }
 
-// The default job: a media worker reads every header queued, while more are queued, and hands each back
-// as soon as it is read.
+// The default job: a media worker reads every header queued, while more are queued, and hands them back
+// as they are read.
 QCoro::Task<void> readOnWorker(std::shared_ptr<PictureHeaderStream::Feed> feed)
 {
     auto reading = runOnWorker(workerPool("media"), [feed] {
-        while (const std::optional<PictureHeaderStream::Request> request = feed->take())
-            feed->deliver(request->id, readPictureHeader(request->path));
+        while (const std::optional<PictureHeaderStream::Request> request = feed->take()) {
+            ImageMetadataCache::HeaderRead header;
+            try {
+                header = readPictureHeader(request->path);
+            } catch (...) {
+                // A read that fails gives nothing; the loads waiting for it still end.
+                header = {};
+            }
+            feed->deliver(request->id, std::move(header));
+        }
     });
     co_await std::move(reading);
 }

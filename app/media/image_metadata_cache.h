@@ -1,10 +1,10 @@
-// The aspect ratios of decrypted pictures, read from their headers (one worker job reading them as they
-// are queued and handing each back as it is read) and kept per message and file identity, so a bubble
-// reserves the picture's space before it is decoded. A file nothing is known of yet is first looked at by
-// the job that reads its header, so a load asks the interface thread for no file status. Ratios a sender
-// already knew are remembered by message id. Every result is tied to the cache's generation, the read's
-// token, the message's owner entry and the caller's wanted-test: a result that arrives after a clear, a
-// forget, a newer request for the message or a change of the file is neither cached nor returned.
+// The aspect ratios of decrypted pictures, read from their headers (one worker job reading them while
+// they are queued and handing them back as they are read) and kept per message and file identity, so a
+// bubble reserves the picture's space before it is decoded. A file nothing is known of yet is first looked
+// at by the job that reads its header, so a load asks the interface thread for no file status. Ratios a
+// sender already knew are remembered by message id. Every result is tied to the cache's generation, the
+// read's token, the message's owner entry and the caller's wanted-test: a result that arrives after a
+// clear, a forget, a newer request for the message or a change of the file is neither cached nor returned.
 #pragma once
 
 #include "base/life_guard.h"

@@ -59,8 +59,8 @@ TEST_F(PictureHeaderReadTest, TheRatioComesFromTheOpenFileBetweenTwoEqualStatuse
         {"named by its format", picture(QStringLiteral("wide.jpg"), "JPEG"), 40.0 / 30.0},
         {"a PNG named .jpg", picture(QStringLiteral("png.jpg"), "PNG"), 40.0 / 30.0},
         {"no suffix", picture(QStringLiteral("plain"), "JPEG"), 40.0 / 30.0},
-        {"a quarter-turned photo", picture(QStringLiteral("turned.jpg"), "JPEG", QImageIOHandler::TransformationRotate90),
-         30.0 / 40.0},
+        {"a quarter-turned photo",
+         picture(QStringLiteral("turned.jpg"), "JPEG", QImageIOHandler::TransformationRotate90), 30.0 / 40.0},
         {"not a picture", notAPicture, std::nullopt},
     };
     for (const Case& c : cases) {
