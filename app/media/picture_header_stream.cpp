@@ -1,6 +1,7 @@
 #include "media/picture_header_stream.h"
 
 #include "base/async.h"
+#include "base/resource_work.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/life_guard.h"
-#include "base/resource_work.h"
 #include "media/picture_header_read.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +18,10 @@
 #include <vector>
 
 class QObject;
+
+namespace kavo {
+class ResourceWorkQueue;
+}
 
 namespace kavo::media {
 
@@ -52,7 +55,8 @@ public:
         bool wakePosted_ = false;   // the stream's thread is already asked to take what landed
         PictureHeaderStream* owner_ = nullptr;
     };
-    // The longest a read that landed waits to be handed back while more reads are queued.
+    // While more reads are queued, how long the first of a run of landed reads waits for others before
+    // the run is handed back (a run goes at once when the last queued read is taken or lands).
     static constexpr std::chrono::microseconds announceAfter{500};
     // A job: reads what feed.take() gives, delivering each, until it gives none.
     using Reader = std::function<QCoro::Task<void>(std::shared_ptr<Feed> feed)>;
