@@ -44,7 +44,8 @@ PictureHeaderRead readOpenFile(const QString& path)
     header.before = openMediaFileIdentity(descriptor, path);
     if (header.before) {
         QFile file;
-        if (file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        // Unbuffered: the header is a few reads of the codec's own size, copied no second time.
+        if (file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
             // The suffix names the format first, as a reader given the path would take it.
             header.ratio = ratioOf(uprightPictureSize(file, QFileInfo(path).suffix().toLower().toLatin1()));
             file.close();
