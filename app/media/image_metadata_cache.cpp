@@ -1,7 +1,6 @@
 #include "media/image_metadata_cache.h"
 
 #include "base/workers.h"
-#include "media/picture_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,74 +20,69 @@ bool wants(const ImageMetadataCache::WantedTest& wanted)
     return !wanted || wanted();
 }
 
-// One header of the batch between two status queries of its file; nothing is read of what is not a
-// regular file.
-template <class Read>
-ImageMetadataCache::HeaderRead statusAndHeader(const QString& path, Read read)
+// The default job: a media worker reads every header queued, while more are queued, and hands them back
+// as they are read.
+QCoro::Task<void> readOnWorker(std::shared_ptr<PictureHeaderStream::Feed> feed)
 {
-    ImageMetadataCache::HeaderRead header;
-    header.before = mediaFileIdentity(path);
-    if (!header.before) return header;
-    header.ratio = read(path);
-    header.after = mediaFileIdentity(path);
-    return header;
-}
-
-// The default reader: one worker job takes every status and header of the batch.
-QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readBatchOnWorker(QStringList paths)
-{
-    auto reading = runOnWorker(workerPool("media"), [paths] {
-        std::vector<ImageMetadataCache::HeaderRead> reads;
-        reads.reserve(std::size_t(paths.size()));
-        for (const QString& path : paths) reads.push_back(statusAndHeader(path, readPictureAspect));
-        return reads;
-    });
-    co_return co_await std::move(reading);
-}
-
-// One header at a time (the tests' held readers), the status taken before it is asked and when it has
-// answered. The reader is the frame's own copy: the cache that holds the original may go meanwhile.
-QCoro::Task<std::vector<ImageMetadataCache::HeaderRead>> readEach(ImageMetadataCache::AspectReader reader, QStringList paths)
-{
-    std::vector<ImageMetadataCache::HeaderRead> reads;
-    for (const QString& path : paths) {
-        ImageMetadataCache::HeaderRead header;
-        header.before = mediaFileIdentity(path);
-        if (header.before) {
-            auto reading = reader(path);
-            header.ratio = co_await std::move(reading);
-            header.after = mediaFileIdentity(path);
+    auto reading = runOnWorker(workerPool("media"), [feed] {
+        while (const std::optional<PictureHeaderStream::Request> request = feed->take()) {
+            ImageMetadataCache::HeaderRead header;
+            try {
+                header = readPictureHeader(request->path);
+            } catch (...) {
+                // A read that fails gives nothing; the loads waiting for it still end.
+                header = {};
+            }
+            feed->deliver(request->id, std::move(header));
         }
-        reads.push_back(std::move(header));
-    }
-    co_return reads;
+    });
+    co_await std::move(reading);
 }
 
-ImageMetadataCache::BatchReader oneAtATime(ImageMetadataCache::AspectReader reader)
+// One header at a time on this thread (the tests' held readers), the status taken before it is asked and
+// when it has answered. The reader is the frame's own copy: the cache that holds the original may go
+// meanwhile.
+QCoro::Task<void> readEach(ImageMetadataCache::AspectReader reader, std::shared_ptr<PictureHeaderStream::Feed> feed)
 {
-    return [reader = std::move(reader)](QStringList paths) { return readEach(reader, std::move(paths)); };
+    while (const std::optional<PictureHeaderStream::Request> request = feed->take()) {
+        ImageMetadataCache::HeaderRead header;
+        header.before = mediaFileIdentity(request->path);
+        if (header.before) {
+            try {
+                auto reading = reader(request->path);
+                header.ratio = co_await std::move(reading);
+            } catch (...) {
+                // A reader that fails gives no ratio; the loads waiting for it still end.
+                header.ratio.reset();
+            }
+            header.after = mediaFileIdentity(request->path);
+        }
+        feed->deliver(request->id, std::move(header));
+    }
+}
+
+PictureHeaderStream::Reader oneAtATime(ImageMetadataCache::AspectReader reader)
+{
+    return [reader = std::move(reader)](std::shared_ptr<PictureHeaderStream::Feed> feed) {
+        return readEach(reader, std::move(feed));
+    };
 }
 
 } // namespace
 
-std::optional<double> readPictureAspect(const QString& path)
-{
-    // The upright size, as the picture is shown: a quarter-turned camera photo is taller than stored.
-    const std::optional<QSize> size = uprightPictureSize(path);
-    if (!size || size->width() <= 0 || size->height() <= 0) return std::nullopt;
-    const double ratio = double(size->width()) / double(size->height());
-    if (!usableRatio(ratio)) return std::nullopt;
-    return ratio;
-}
-
 ImageMetadataCache::ImageMetadataCache(AspectReader reader)
-    : reader_(reader ? oneAtATime(std::move(reader)) : BatchReader(readBatchOnWorker))
+    : stream_(reader ? oneAtATime(std::move(reader)) : PictureHeaderStream::Reader(readOnWorker),
+              [this](std::uint64_t id, HeaderRead read) { land(id, std::move(read)); }, readConcurrency)
 {
 }
 
 ImageMetadataCache::~ImageMetadataCache()
 {
     life_.end();
+    // Nothing lands for this cache any more: every load still waiting ends now, with none.
+    const QHash<std::uint64_t, std::shared_ptr<Flight>> sent = std::exchange(sent_, {});
+    reads_.clear();
+    for (const std::shared_ptr<Flight>& flight : sent) finish(*flight, {});
 }
 
 ImageMetadataCache::Token ImageMetadataCache::takeOwner(const QString& messageId, const QString& path)
@@ -123,6 +117,8 @@ QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, Q
         return generation_ == generation && wants(wanted) && ownerHolds(messageId, owner);
     };
     for (;;) {
+        // A load asked while the cache goes gets none.
+        if (!watch.alive()) co_return std::nullopt;
         const std::uint64_t generation = generation_;
         if (!wants(wanted)) co_return std::nullopt;
         const Token owner = takeOwner(messageId, path);
@@ -132,27 +128,65 @@ QCoro::Task<std::optional<double>> ImageMetadataCache::load(QString messageId, Q
             if (!file || !stillWanted(generation, owner)) co_return std::nullopt;
             if (const std::optional<double> stored = takeStored(Key{messageId, *file})) co_return stored;
         }
-        const ReadKey readKey{messageId, path};
+        ReadKey readKey{messageId, path};
         const auto running = reads_.find(readKey);
         if (running == reads_.end()) {
-            const auto token = std::make_shared<const char>(0);
-            readTokens_[readKey] = token;
-            const SharedTask<Found> read(runRead(readKey, token, owner, generation, wanted));
-            if (!read.isDone()) reads_[readKey] = read;
-            co_return (co_await read.join()).ratio;
+            const auto flight = std::make_shared<Flight>();
+            flight->key = std::move(readKey);
+            flight->owner = owner;
+            flight->generation = generation;
+            flight->wanted = wanted;
+            reads_.emplace(flight->key, flight);
+            const std::uint64_t request = ++lastRequest_;
+            sent_.insert(request, flight);
+            stream_.queue(request, path);
+            co_await Landing{flight.get()};
+            // Judged when it landed against this load's own tests (none when the cache went meanwhile).
+            co_return flight->found.ratio;
         }
-        const SharedTask<Found> shared = running->second;
-        const Found found = co_await shared.join();
+        const std::shared_ptr<Flight> shared = running->second;
+        co_await Landing{shared.get()};
         if (!watch.alive()) co_return std::nullopt;
         if (!stillWanted(generation, owner)) co_return std::nullopt;
         // The shared read may have begun before this caller asked: its file must be the file still.
-        if (found.ratio && found.file) {
+        if (shared->found.ratio && shared->found.file) {
             const std::optional<MediaFileIdentity> now = mediaFileIdentity(path);
             if (!now) co_return std::nullopt;
-            if (now->sameFile(*found.file)) co_return found.ratio;
+            if (now->sameFile(*shared->found.file)) co_return shared->found.ratio;
         }
         // The shared read was superseded (its owner or token went) or its file changed: read for this caller.
     }
+}
+
+bool ImageMetadataCache::isCurrent(const Flight& flight) const
+{
+    if (generation_ != flight.generation || !wants(flight.wanted)) return false;
+    const auto running = reads_.find(flight.key);
+    return running != reads_.end() && running->second.get() == &flight && ownerHolds(flight.key.first, flight.owner);
+}
+
+void ImageMetadataCache::land(std::uint64_t id, HeaderRead read)
+{
+    const auto sent = sent_.find(id);
+    if (sent == sent_.end()) return;
+    const std::shared_ptr<Flight> flight = std::move(sent.value());
+    sent_.erase(sent);
+    Found found{read.ratio, read.before};
+    // A file rewritten while its header was read keeps nothing of the read.
+    const bool unchanged = read.before && read.after && read.after->sameFile(*read.before);
+    if (!usableRatio(found.ratio) || !unchanged || !isCurrent(*flight)) found.ratio.reset();
+    else store(Key{flight->key.first, *read.before}, *found.ratio);
+    if (const auto running = reads_.find(flight->key); running != reads_.end() && running->second == flight)
+        reads_.erase(running);
+    finish(*flight, std::move(found));
+}
+
+void ImageMetadataCache::finish(Flight& flight, Found found)
+{
+    flight.found = std::move(found);
+    flight.done = true;
+    const std::vector<std::coroutine_handle<>> waiters = std::exchange(flight.waiters, {});
+    for (const std::coroutine_handle<> waiter : waiters) waiter.resume();
 }
 
 std::optional<double> ImageMetadataCache::takeStored(const Key& key)
@@ -168,88 +202,6 @@ bool ImageMetadataCache::storesPath(const QString& messageId, const QString& pat
 {
     const auto cached = ratioOf_.constFind(messageId);
     return cached != ratioOf_.cend() && (*cached)->first.file.path == path;
-}
-
-QCoro::Task<ImageMetadataCache::Found> ImageMetadataCache::runRead(ReadKey key, Token token, Token owner,
-                                                                   std::uint64_t generation, WantedTest wanted)
-{
-    const LifeGuard::Watch watch = life_.watch();
-    const auto current = [this, watch, key, token, owner, generation, wanted] {
-        if (!watch.alive() || generation_ != generation || !wants(wanted)) return false;
-        const auto found = readTokens_.find(key);
-        return found != readTokens_.end() && found->second == token && ownerHolds(key.first, owner);
-    };
-    const auto pending = std::make_shared<PendingRead>();
-    pending->path = key.second;
-    pending->current = current;
-    waiting_.push_back(pending);
-    scheduleBatch();
-    co_await Resolved{pending.get()};
-    Found found{pending->result.ratio, pending->result.before};
-    // A file rewritten while its header was read keeps nothing of the read.
-    const std::optional<MediaFileIdentity>& before = pending->result.before;
-    const std::optional<MediaFileIdentity>& after = pending->result.after;
-    if (!usableRatio(found.ratio) || !before || !after || !after->sameFile(*before) || !current()) found.ratio.reset();
-    else store(Key{key.first, *before}, *found.ratio);
-    if (watch.alive()) {
-        const auto running = readTokens_.find(key);
-        if (running != readTokens_.end() && running->second == token) {
-            readTokens_.erase(running);
-            reads_.erase(key);
-        }
-    }
-    co_return found;
-}
-
-void ImageMetadataCache::resolve(PendingRead& read, HeaderRead result)
-{
-    read.result = std::move(result);
-    read.done = true;
-    if (const std::coroutine_handle<> waiter = std::exchange(read.waiter, {})) waiter.resume();
-}
-
-void ImageMetadataCache::scheduleBatch()
-{
-    // One job waits for a turn at a time; when it starts it takes what has queued up by then.
-    if (batchesQueued_ > 0 || waiting_.empty()) return;
-    ++batchesQueued_;
-    fireAndForget(runBatch(), "picture header reads");
-}
-
-QCoro::Task<void> ImageMetadataCache::runBatch()
-{
-    const LifeGuard::Watch watch = life_.watch();
-    std::vector<std::shared_ptr<PendingRead>> batch;
-    auto job = [this, watch, &batch]() -> QCoro::Task<std::vector<HeaderRead>> {
-        if (!watch.alive()) co_return std::vector<HeaderRead>{};
-        --batchesQueued_;
-        std::vector<std::shared_ptr<PendingRead>> unwanted;
-        // All that waits: the toolkit makes one picture reader at a time under a lock of its own, so two
-        // jobs splitting the reads take turns at it and end later than one job reading them in a row.
-        // The other job stays free for the reads asked meanwhile.
-        while (!waiting_.empty() && batch.size() < batchLimit) {
-            std::shared_ptr<PendingRead> read = std::move(waiting_.front());
-            waiting_.pop_front();
-            (read->current() ? batch : unwanted).push_back(std::move(read));
-        }
-        scheduleBatch();
-        for (const auto& read : unwanted) resolve(*read, {});
-        if (batch.empty()) co_return std::vector<HeaderRead>{};
-        QStringList paths;
-        for (const auto& read : batch) paths << read->path;
-        try {
-            auto reading = reader_(std::move(paths));
-            co_return co_await std::move(reading);
-        } catch (...) {
-            co_return std::vector<HeaderRead>{};
-        }
-    };
-    const std::shared_ptr<ResourceWorkQueue> queue = queue_;
-    auto queued = queue->run(std::move(job));
-    std::vector<HeaderRead> results = co_await std::move(queued);
-    // The job's turn is over, so a waiting job reads while these results are handed out.
-    results.resize(batch.size());
-    for (std::size_t i = 0; i < batch.size(); ++i) resolve(*batch[i], std::move(results[i]));
 }
 
 void ImageMetadataCache::store(const Key& key, double ratio)
@@ -298,7 +250,11 @@ void ImageMetadataCache::forget(const QStringList& messageIds)
     }
     std::erase_if(remembered_, [&](const auto& entry) { return listed(entry.first); });
     std::erase_if(reads_, [&](const auto& entry) { return listed(entry.first.first); });
-    std::erase_if(readTokens_, [&](const auto& entry) { return listed(entry.first.first); });
+    // Their reads not started yet are not made: they land at once with nothing read.
+    stream_.withdraw([&](std::uint64_t request) {
+        const std::shared_ptr<Flight> flight = sent_.value(request);
+        return flight && listed(flight->key.first);
+    });
 }
 
 void ImageMetadataCache::clear()
@@ -310,7 +266,8 @@ void ImageMetadataCache::clear()
     ratios_.clear();
     ratioOf_.clear();
     reads_.clear();
-    readTokens_.clear();
+    // No read queued before the clear is made: each lands at once with nothing read.
+    stream_.withdraw([](std::uint64_t) { return true; });
 }
 
 QCoro::Task<std::optional<double>> ImageMetadataCache::measure(QString)

@@ -23,6 +23,12 @@ std::int64_t micros(const struct timespec& time)
 {
     return (std::int64_t(time.tv_sec) * 1000 + std::int64_t(time.tv_nsec) / 1'000'000) * 1000;
 }
+
+std::optional<MediaFileIdentity> regularFileIdentity(const struct stat& status, const QString& path)
+{
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    return MediaFileIdentity{path, std::int64_t(status.st_size), micros(status.st_mtim), micros(status.st_ctim)};
+}
 #endif
 
 // Qt's view: the size and both times from the one status QFileInfo holds (only the instants are kept, so
@@ -52,11 +58,20 @@ std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
     // for the times. Resource paths keep Qt's view of them.
     if (!path.startsWith(QLatin1Char(':'))) {
         struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-        return MediaFileIdentity{path, std::int64_t(status.st_size), micros(status.st_mtim), micros(status.st_ctim)};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+        return regularFileIdentity(status, path);
     }
 #endif
     return identityFromQt(path);
 }
+
+#ifdef Q_OS_UNIX
+std::optional<MediaFileIdentity> openMediaFileIdentity(int descriptor, const QString& path)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || status.st_nlink < 1) return std::nullopt;
+    return regularFileIdentity(status, path);
+}
+#endif
 
 } // namespace kavo::media

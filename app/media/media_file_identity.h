@@ -27,4 +27,10 @@ struct MediaFileIdentity {
 // The status of a regular file now; none for a missing file, a folder or anything else.
 [[nodiscard]] std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path);
 
+#ifdef Q_OS_UNIX
+// The status of the regular file open as descriptor, named path; none for anything else and for a file
+// that lost its last name (removed, or replaced by another under its path) since it was opened.
+[[nodiscard]] std::optional<MediaFileIdentity> openMediaFileIdentity(int descriptor, const QString& path);
+#endif
+
 } // namespace kavo::media

@@ -70,13 +70,33 @@ PictureRead readPictureAsStored(const QByteArray& bytes)
     return readBytes(bytes, 0, false);
 }
 
-std::optional<QSize> uprightPictureSize(const QString& path)
+namespace {
+
+std::optional<QSize> uprightSizeOf(QImageReader& reader)
 {
     limitAllocations();
-    QImageReader reader(path);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.width() < 1 || stored.height() < 1) return std::nullopt;
     return quarterTurned(reader.transformation()) ? stored.transposed() : stored;
+}
+
+} // namespace
+
+std::optional<QSize> uprightPictureSize(const QString& path)
+{
+    QImageReader reader(path);
+    return uprightSizeOf(reader);
+}
+
+std::optional<QSize> uprightPictureSize(QIODevice& device, const QByteArray& format)
+{
+    {
+        QImageReader named(&device, format);
+        if (const std::optional<QSize> size = uprightSizeOf(named)) return size;
+    }
+    if (format.isEmpty() || !device.seek(0)) return std::nullopt;
+    QImageReader detected(&device);
+    return uprightSizeOf(detected);
 }
 
 QImage withoutMetadata(const QImage& picture)

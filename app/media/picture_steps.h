@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QIODevice;
+
 namespace kavo::media {
 
 // Pictures with more pixels than this are refused before any decoding: a few megabytes of file can claim
@@ -36,6 +38,9 @@ struct PictureRead {
 // The upright size from the header alone (sides swapped for a quarter turn), or none when the header
 // cannot be read or gives an empty side.
 [[nodiscard]] std::optional<QSize> uprightPictureSize(const QString& path);
+// The same from an open file: the format named first (a file name's suffix, as a path's reader takes
+// it), the content deciding when that format cannot read it.
+[[nodiscard]] std::optional<QSize> uprightPictureSize(QIODevice& device, const QByteArray& format);
 
 // A copy without text keys and without a colour space; the toolkit's writers embed both, and it keeps no
 // EXIF block of its own.

@@ -7,6 +7,7 @@
 #include "media/chat_image_geometry.h"
 #include "media/chat_picture_decode.h"
 #include "median_limit.h"
+#include "scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -30,7 +30,7 @@ constexpr double kZoomStep = 4;
 constexpr double kGalleryBudget = 12'582'912;
 
 struct Photo {
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     QString path;
     int width = 0;  // the decode width at the zoom step
     QSize scaled;   // the size the decode asks the reader for (the picture's own when not smaller)

@@ -10,6 +10,7 @@
 #include "media/image_decode_width.h"
 #include "media/image_metadata_cache.h"
 #include "median_limit.h"
+#include "scratch_folder.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <vector>
@@ -31,7 +31,7 @@ using namespace kavo;
 constexpr int kPictures = 200;
 
 struct Pictures {
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     QStringList paths;
 };
 

@@ -8,6 +8,7 @@
 
 #include "crypto/media_file_codec.h"
 #include "median_limit.h"
+#include "scratch_folder.h"
 #include "media/chat_image_location.h"
 #include "media/iso_location.h"
 #include "media/media_location.h"
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -159,7 +159,7 @@ Movie writeMovie(const QString& path, qint64 length)
 }
 
 struct Workspace {
-    QTemporaryDir dir;
+    bench::ScratchFolder dir;
     QString still = dir.filePath(QStringLiteral("still.jpg"));
     QString large = dir.filePath(QStringLiteral("large.jpg"));
     QString out = dir.filePath(QStringLiteral("out.jpg"));

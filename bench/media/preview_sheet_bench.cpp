@@ -7,6 +7,7 @@
 #include "base/async.h"
 #include "media/chat_picture_decode.h"
 #include "median_limit.h"
+#include "scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -18,7 +19,6 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ constexpr int kDrafts = 24;
 constexpr int kThumbnail = 240;
 
 struct Drafts {
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     QStringList paths;
 };
 

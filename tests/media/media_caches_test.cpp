@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace kavo;
 using namespace kavo::media;
@@ -36,9 +40,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// A header read the test holds until it opens the gate; counts the reads and may act before it answers.
+// A header read the test holds until it opens the gate (the read of slowPath until it opens slowGate
+// too); counts the reads and may act before it answers.
 struct HeldReader {
     test::Gate gate;
+    QString slowPath;
+    test::Gate slowGate;
     int reads = 0;
     std::optional<double> answer = 0.75;
     std::function<void(const QString&)> whileReading;
@@ -48,6 +55,7 @@ struct HeldReader {
         return [this](QString path) -> QCoro::Task<std::optional<double>> {
             ++reads;
             co_await gate.wait();
+            if (path == slowPath) co_await slowGate.wait();
             if (whileReading) whileReading(path);
             co_return answer;
         };
@@ -136,6 +144,57 @@ TEST_F(ImageMetadataCacheTest, ForgottenMessagesAndUnwantedResultsAreNeitherKept
     EXPECT_FALSE(runSync(cache.load(QStringLiteral("m3"), folder())));
     EXPECT_FALSE(runSync(cache.load(QStringLiteral("m3"), file(QStringLiteral("missing.jpg")))));
     EXPECT_EQ(held.reads, 2);
+}
+
+TEST_F(ImageMetadataCacheTest, ReadsThatLandedAreHandedBackWhileTheLastQueuedOneIsStillRead)
+{
+    HeldReader held;
+    held.slowPath = file(QStringLiteral("slow.jpg"));
+    writeFile(held.slowPath, "jpeg bytes");
+    ImageMetadataCache cache(held.reader());
+    // All are queued before any header is read; the slow one last.
+    std::vector<SharedTask<std::optional<double>>> quick;
+    for (int index = 0; index < 3; ++index)
+        quick.emplace_back(cache.load(QStringLiteral("m%1").arg(index), picture));
+    const SharedTask<std::optional<double>> slow(cache.load(QStringLiteral("slow"), held.slowPath));
+    held.gate.open();
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::all_of(quick.begin(), quick.end(), [](const auto& load) { return load.isDone(); });
+    }));
+    for (const auto& load : quick) EXPECT_EQ(runSync(load.join()), 0.75);
+    EXPECT_FALSE(slow.isDone());
+    EXPECT_EQ(cache.readsInFlight(), 1u);
+    held.slowGate.open();
+    EXPECT_EQ(runSync(slow.join()), 0.75);
+    EXPECT_EQ(held.reads, 4);
+}
+
+TEST_F(ImageMetadataCacheTest, AClearOrAForgetWithdrawsTheQueuedReadsNoJobTookYet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ImageMetadataCache&)> act;
+        std::optional<double> running;   // what the load whose header is being read gives
+    };
+    const std::vector<Case> cases = {
+        {"clear", [](ImageMetadataCache& cache) { cache.clear(); }, std::nullopt},
+        {"forget", [](ImageMetadataCache& cache) { cache.forget({QStringLiteral("m2")}); }, 0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldReader held;
+        ImageMetadataCache cache(held.reader());
+        const SharedTask<std::optional<double>> running(cache.load(QStringLiteral("m1"), picture));
+        const SharedTask<std::optional<double>> queued(cache.load(QStringLiteral("m2"), picture));
+        ASSERT_EQ(held.reads, 1);
+        c.act(cache);
+        // Withdrawn, the queued load ends without its header being read.
+        EXPECT_FALSE(runSync(queued.join()));
+        held.gate.open();
+        EXPECT_EQ(runSync(running.join()), c.running);
+        EXPECT_EQ(held.reads, 1);
+        EXPECT_EQ(cache.readsInFlight(), 0u);
+    }
 }
 
 TEST_F(ImageMetadataCacheTest, RememberKeepsOnlyPositiveFiniteRatios)
