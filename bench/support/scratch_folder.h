@@ -23,8 +23,11 @@ namespace kavo::bench {
 
 namespace scratch {
 
+// A slot is claimed, then its path written, then marked ready: a signal between the first two must not
+// see a half-written path (a prefix of it, such as the temporary folder itself).
 struct Slot {
-    std::atomic<bool> used{false};
+    enum : int { free, claimed, ready };
+    std::atomic<int> state{free};
     char path[4096] = {};
 };
 inline std::array<Slot, 16> registered;
@@ -68,7 +71,7 @@ inline void empty(int folder, int depth)
 inline void removeEvery()
 {
     for (Slot& slot : registered) {
-        if (!slot.used.load()) continue;
+        if (slot.state.load() != Slot::ready) continue;
         const int folder = ::open(slot.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (folder < 0) continue;
         empty(folder, 8);
@@ -116,9 +119,10 @@ public:
         const QByteArray path = QFile::encodeName(folder_.path());
         for (scratch::Slot& slot : scratch::registered) {
             if (std::size_t(path.size()) >= sizeof slot.path) break;
-            bool free = false;
-            if (!slot.used.compare_exchange_strong(free, true)) continue;
+            int expected = scratch::Slot::free;
+            if (!slot.state.compare_exchange_strong(expected, scratch::Slot::claimed)) continue;
             std::memcpy(slot.path, path.constData(), std::size_t(path.size()) + 1);
+            slot.state.store(scratch::Slot::ready);
             slot_ = &slot;
             scratch::install();
             break;
@@ -128,8 +132,9 @@ public:
     {
         folder_.remove();
         if (!slot_) return;
+        slot_->state.store(scratch::Slot::claimed);
         slot_->path[0] = '\0';
-        slot_->used.store(false);
+        slot_->state.store(scratch::Slot::free);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
