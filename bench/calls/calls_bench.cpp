@@ -10,13 +10,12 @@
 #include "median_limit.h"
 #include "platform/webrtc/webrtc_call_media_stack.h"
 #include "platform/webrtc/webrtc_media_objects.h"
+#include "scratch_folder.h"
 #include "tests/calls/peer_meeting.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/two_callers.h"
 #include "tests/support/virtual_clock.h"
-
-#include <QTemporaryDir>
 
 #include <api/audio_codecs/builtin_audio_decoder_factory.h>
 #include <api/audio_codecs/builtin_audio_encoder_factory.h>
@@ -348,7 +347,7 @@ void CallSetupLoopback(benchmark::State& state)
 {
     WebRtcCallMediaStack stack(loopbackOptions());
     rtc::LogMessage::LogToDebug(rtc::LS_NONE);
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     test::VirtualClock clock;
     test::TwoCallers world(clock, folder.path(), [&stack](const QString&) { return &stack; });
     world.routes.configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 3600}};

@@ -15,6 +15,7 @@
 #include "conversation/verad_message_row.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
+#include "scratch_folder.h"
 #include "session/app_state.h"
 
 #include <QAbstractListModel>
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -234,7 +234,7 @@ std::vector<ChatMessage> transcript()
 
 void TranscriptScrollMessageRows(benchmark::State& state)
 {
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     AppStateServices services;
     services.secureStorage = std::make_shared<MemorySecretStore>();
     const QString file = folder.filePath(QStringLiteral("p.json"));

@@ -5,11 +5,11 @@
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_codec.h"
 #include "raw_media_cipher_rate.h"
+#include "scratch_folder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 
@@ -28,7 +28,7 @@ QByteArray sourceBytes()
 
 // One folder with the source for the whole run; the benchmarks write beside it.
 struct Workspace {
-    QTemporaryDir dir;
+    kavo::bench::ScratchFolder dir;
     QString source;
     QString encrypted;
     QString decrypted;

@@ -15,11 +15,11 @@
 #include "model/chat_message.h"
 #include "platform/folders.h"
 #include "platform/memory_secret_store.h"
+#include "scratch_folder.h"
 #include "store/local_store.h"
 #include "store/message_repository.h"
 #include "tests/support/run_sync.h"
 
-#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -37,7 +37,7 @@ const QString kUser = QStringLiteral("amy");
 // The group's stored history: the targets first, the window after them, every window message replying
 // to one target; a third of each are the user's own (stored under the bare group message id).
 struct Workspace {
-    QTemporaryDir root;
+    bench::ScratchFolder root;
     MemorySecretStore secrets;
     std::unique_ptr<crypto::CryptoService> crypto;
     std::unique_ptr<store::LocalStore> store;

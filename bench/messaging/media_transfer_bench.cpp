@@ -10,6 +10,7 @@
 #include "net/api_client.h"
 #include "net/api_path.h"
 #include "raw_media_cipher_rate.h"
+#include "scratch_folder.h"
 #include "tests/support/fake_media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QTemporaryDir>
 
 #include <chrono>
 
@@ -38,7 +38,7 @@ QByteArray block(qint64 offset)
 // The source file, the fake server and a client for the whole run; written block by block, so the
 // program never holds the file whole (the fake server's part and download bodies are its own).
 struct Workspace {
-    QTemporaryDir dir;
+    bench::ScratchFolder dir;
     QString source = dir.filePath(QStringLiteral("source.bin"));
     test::FakeServer server;
     test::FakeMediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};

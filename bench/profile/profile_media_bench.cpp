@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "profile/profile_crop.h"
 #include "profile/profile_media.h"
+#include "scratch_folder.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
@@ -20,7 +21,6 @@
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -28,12 +28,12 @@ namespace {
 
 using namespace kavo;
 
-QTemporaryDir* folder = nullptr;
+bench::ScratchFolder* folder = nullptr;
 QString photoPath;
 
 void workspace()
 {
-    folder = new QTemporaryDir;
+    folder = new bench::ScratchFolder;
     StandardFolders::overrideRoot(folder->path());
     QImage photo(4000, 3000, QImage::Format_RGB32);
     QPainter painter(&photo);

@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "median_limit.h"
+#include "scratch_folder.h"
 #include "social/social_media_cache.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/fake_social_routes.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -30,7 +30,7 @@ const QString kPath = QStringLiteral("/social/media/bench");
 struct Served {
     test::FakeServer server;
     test::FakeSocialRoutes routes{server};
-    QTemporaryDir folder;
+    bench::ScratchFolder folder;
     int round = 0;
     Served()
     {

@@ -8,7 +8,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

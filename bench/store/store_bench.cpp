@@ -1,9 +1,9 @@
 // Rows per second through the asynchronous SQLite layer, beside raw sqlite3 on the same data.
+#include "scratch_folder.h"
 #include "store/sqlite_database.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,7 +21,7 @@ QString body(int i) { return QStringLiteral("{\"nonce\":\"%1\",\"ciphertext\":\"
 void layerInsertAndRead(benchmark::State& state)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
+        bench::ScratchFolder dir;
         SqliteDatabase::OpenOptions options;
         options.version = 1;
         options.onCreate = [](SqlExecutor& db) { return db.execute(QString::fromLatin1(kCreate)); };
@@ -44,7 +44,7 @@ void layerInsertAndRead(benchmark::State& state)
 void rawInsertAndRead(benchmark::State& state)
 {
     for (auto _ : state) {
-        QTemporaryDir dir;
+        bench::ScratchFolder dir;
         sqlite3* db = nullptr;
         sqlite3_open(dir.filePath(QStringLiteral("r.sqlite3")).toUtf8().constData(), &db);
         sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);

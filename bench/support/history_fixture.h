@@ -9,11 +9,11 @@
 #include "model/chat_message.h"
 #include "platform/folders.h"
 #include "platform/memory_secret_store.h"
+#include "scratch_folder.h"
 #include "store/local_store.h"
 #include "store/message_repository.h"
 
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -31,7 +31,7 @@ inline const QString kHistoryPeer = QStringLiteral("bench-peer");
 
 // One populated account folder, its crypto service and the raw key.
 struct HistoryFixture {
-    QTemporaryDir root;
+    ScratchFolder root;
     MemorySecretStore secrets;
     std::unique_ptr<crypto::CryptoService> crypto;
     QByteArray localKey;
