@@ -158,30 +158,11 @@ Movie writeMovie(const QString& path, qint64 length)
     return movie;
 }
 
+// The run's folder; each input in it is written the first time a benchmark that reads it runs, so a
+// filtered run writes only what it reads.
 struct Workspace {
     bench::ScratchFolder dir;
-    QString still = dir.filePath(QStringLiteral("still.jpg"));
-    QString large = dir.filePath(QStringLiteral("large.jpg"));
     QString out = dir.filePath(QStringLiteral("out.jpg"));
-    QString movie = dir.filePath(QStringLiteral("movie.mp4"));
-    QString video = dir.filePath(QStringLiteral("video.mp4"));
-    Movie movieLayout;
-
-    Workspace()
-    {
-        auto save = [](const QString& path, const QByteArray& bytes) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
-        };
-        const QByteArray stillBytes = photo(4000, 3000, 40, 85, 0);
-        save(still, stillBytes);
-        save(large, photo(6000, 4500, 255, 97, 60ll << 20));
-        movieLayout = writeMovie(movie, qint64(1) << 30);
-        writeMovie(video, qint64(256) << 20);
-        std::printf("still picture: %.1f MB, large picture: %.1f MiB, movie: %.0f MiB (header %.1f MiB), video: %.0f MiB\n",
-                    stillBytes.size() / 1e6, QFile(large).size() / double(1 << 20), QFile(movie).size() / double(1 << 20),
-                    movieLayout.headerEnd / double(1 << 20), QFile(video).size() / double(1 << 20));
-    }
 };
 
 Workspace& workspace()
@@ -190,45 +171,101 @@ Workspace& workspace()
     return instance;
 }
 
+void save(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+}
+
+const QString& stillPicture()
+{
+    static const QString path = [] {
+        const QString file = workspace().dir.filePath(QStringLiteral("still.jpg"));
+        const QByteArray bytes = photo(4000, 3000, 40, 85, 0);
+        save(file, bytes);
+        std::printf("still picture: %.1f MB\n", bytes.size() / 1e6);
+        return file;
+    }();
+    return path;
+}
+
+const QString& largePicture()
+{
+    static const QString path = [] {
+        const QString file = workspace().dir.filePath(QStringLiteral("large.jpg"));
+        save(file, photo(6000, 4500, 255, 97, 60ll << 20));
+        std::printf("large picture: %.1f MiB\n", QFile(file).size() / double(1 << 20));
+        return file;
+    }();
+    return path;
+}
+
+struct MovieFile {
+    QString path;
+    Movie layout;
+};
+
+const MovieFile& movie()
+{
+    static const MovieFile made = [] {
+        MovieFile file{workspace().dir.filePath(QStringLiteral("movie.mp4")), {}};
+        file.layout = writeMovie(file.path, qint64(1) << 30);
+        std::printf("movie: %.0f MiB (header %.1f MiB)\n", QFile(file.path).size() / double(1 << 20),
+                    file.layout.headerEnd / double(1 << 20));
+        return file;
+    }();
+    return made;
+}
+
+const QString& video()
+{
+    static const QString path = [] {
+        const QString file = workspace().dir.filePath(QStringLiteral("video.mp4"));
+        writeMovie(file, qint64(256) << 20);
+        std::printf("video: %.0f MiB\n", QFile(file).size() / double(1 << 20));
+        return file;
+    }();
+    return path;
+}
+
 bool copyFloor()
 {
-    Workspace& w = workspace();
-    QFile in(w.still);
-    QFile out(w.out);
+    QFile in(stillPicture());
+    QFile out(workspace().out);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     return out.write(in.readAll()) > 0;
 }
 
 bool locationInMemory()
 {
-    Workspace& w = workspace();
-    return media::writeChatImageWithoutLocation(w.still, w.out);
+    return media::writeChatImageWithoutLocation(stillPicture(), workspace().out);
 }
 
 bool reencodeFloor()
 {
-    Workspace& w = workspace();
-    QImageReader reader(w.still);
+    QImageReader reader(stillPicture());
     const QImage image = reader.read();
-    QImageWriter writer(w.out, "jpeg");
+    QImageWriter writer(workspace().out, "jpeg");
     writer.setQuality(85);
     return writer.write(image);
 }
 
 crypto::EncryptedFileDraft encrypt(const crypto::MediaLocationPlanner& planner)
 {
-    Workspace& w = workspace();
-    QFile::remove(w.out);
-    return crypto::encryptMediaFileNow(QStringLiteral("image"), w.large, w.out, planner, crypto::secureRandomSource());
+    const QString& out = workspace().out;
+    QFile::remove(out);
+    return crypto::encryptMediaFileNow(QStringLiteral("image"), largePicture(), out, planner, crypto::secureRandomSource());
 }
 
 void StillImageCopyFloor(benchmark::State& state)
 {
+    (void)stillPicture();
     kavo::bench::timeAgainstLimit(state, 1000, copyFloor);
 }
 
 void StillImageReencodeFloor(benchmark::State& state)
 {
+    (void)stillPicture();
     kavo::bench::timeAgainstLimit(state, 10000, reencodeFloor);
 }
 
@@ -243,6 +280,7 @@ void StillImageLocationInMemory(benchmark::State& state)
 // The same cleaning beside the re-encode, whose tenth it should stay under.
 void StillImageLocationBesideReencode(benchmark::State& state)
 {
+    (void)stillPicture();
     kavo::bench::timeRatioAgainstLimit(state, 0.1, reencodeFloor, locationInMemory);
     state.counters["reencode_floor_ms"] = state.counters["normal_ms"];
     state.counters["location_ms"] = state.counters["worst_ms"];
@@ -250,11 +288,13 @@ void StillImageLocationBesideReencode(benchmark::State& state)
 
 void PictureEncryptNoPlanFloor(benchmark::State& state)
 {
+    (void)largePicture();
     kavo::bench::timeAgainstLimit(state, 10000, [] { return encrypt(crypto::noLocationPlanner()).facts.plaintextSize; });
 }
 
 void PictureEncryptLocationPlan(benchmark::State& state)
 {
+    (void)largePicture();
     const auto without = [] { return encrypt(crypto::noLocationPlanner()).facts.plaintextSize; };
     const auto with = [] { return encrypt(media::mediaLocationPlan).facts.plaintextSize; };
     kavo::bench::timeRatioAgainstLimit(state, 1.3, without, with);
@@ -264,7 +304,7 @@ void PictureEncryptLocationPlan(benchmark::State& state)
 
 qint64 isoEdits()
 {
-    QFile file(workspace().movie);
+    QFile file(movie().path);
     if (!file.open(QIODevice::ReadOnly)) std::abort();
     media::FileMediaSource source(file);
     const std::optional<crypto::MediaLocationEdits> edits = media::isoLocationEdits(source);
@@ -275,26 +315,27 @@ qint64 isoEdits()
 // reads, without parsing.
 qint64 headerReadFloor()
 {
-    Workspace& w = workspace();
-    QFile file(w.movie);
+    const MovieFile& m = movie();
+    QFile file(m.path);
     if (!file.open(QIODevice::ReadOnly)) std::abort();
-    qint64 total = file.read(w.movieLayout.headerEnd).size();
+    qint64 total = file.read(m.layout.headerEnd).size();
     char sample[256];
-    for (const qint64 at : w.movieLayout.gps)
+    for (const qint64 at : m.layout.gps)
         if (file.seek(at)) total += file.read(sample, sizeof sample);
     return total;
 }
 
 qint64 encryptVideo(const crypto::MediaLocationPlanner& planner)
 {
-    Workspace& w = workspace();
-    QFile::remove(w.out);
-    return crypto::encryptMediaFileNow(QStringLiteral("video"), w.video, w.out, planner, crypto::secureRandomSource())
+    const QString& out = workspace().out;
+    QFile::remove(out);
+    return crypto::encryptMediaFileNow(QStringLiteral("video"), video(), out, planner, crypto::secureRandomSource())
         .facts.plaintextSize;
 }
 
 void IsoHeaderReadFloor(benchmark::State& state)
 {
+    (void)movie();
     kavo::bench::timeAgainstLimit(state, 10000, headerReadFloor);
 }
 
@@ -308,11 +349,13 @@ void IsoLocationEdits(benchmark::State& state)
 
 void VideoEncryptNoPlanFloor(benchmark::State& state)
 {
+    (void)video();
     kavo::bench::timeAgainstLimit(state, 10000, [] { return encryptVideo(crypto::noLocationPlanner()); });
 }
 
 void VideoEncryptLocationPlan(benchmark::State& state)
 {
+    (void)video();
     const auto without = [] { return encryptVideo(crypto::noLocationPlanner()); };
     const auto with = [] { return encryptVideo(media::mediaLocationPlan); };
     kavo::bench::timeRatioAgainstLimit(state, 1.1, without, with);
@@ -337,7 +380,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    workspace();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
