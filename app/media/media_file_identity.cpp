@@ -1,13 +1,9 @@
 #include "media/media_file_identity.h"
 
+#include "platform/private_files.h"
+
 #include <QDateTime>
 #include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <QFile>
-
-#include <sys/stat.h>
-#endif
 
 namespace kavo::media {
 namespace {
@@ -17,13 +13,11 @@ std::int64_t micros(const QDateTime& time)
     return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
 }
 
-#ifdef Q_OS_UNIX
 // Whole milliseconds as microseconds, as Qt reports file times (zero: no time, as Qt's invalid one).
-std::int64_t micros(const struct timespec& time)
+std::int64_t microsOfNs(std::int64_t nanoseconds)
 {
-    return (std::int64_t(time.tv_sec) * 1000 + std::int64_t(time.tv_nsec) / 1'000'000) * 1000;
+    return nanoseconds / 1'000'000 * 1000;
 }
-#endif
 
 // Qt's view: the size and both times from the one status QFileInfo holds (only the instants are kept, so
 // the zone the times come in does not matter).
@@ -47,15 +41,13 @@ std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
 {
     if (path.isEmpty()) return std::nullopt;
     // Asked afresh, once: a cached status would hide a rewrite between two queries.
-#ifdef Q_OS_UNIX
     // One status call: QFileInfo asks whether the file exists before its status, and QFile asks once more
     // for the times. Resource paths keep Qt's view of them.
     if (!path.startsWith(QLatin1Char(':'))) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-        return MediaFileIdentity{path, std::int64_t(status.st_size), micros(status.st_mtim), micros(status.st_ctim)};
+        const private_files::Status status = private_files::statusOf(path, private_files::Links::Follow);
+        if (status.kind != private_files::Kind::File) return std::nullopt;
+        return MediaFileIdentity{path, status.size, microsOfNs(status.modifiedNs), microsOfNs(status.changedNs)};
     }
-#endif
     return identityFromQt(path);
 }
 
