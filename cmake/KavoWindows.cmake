@@ -9,6 +9,10 @@ find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(OpenSSL 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
+# pkg-config reads the prefix's packages only, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} ${KAVO_WINDOWS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+include(${PROJECT_SOURCE_DIR}/cmake/KavoOptional.cmake)
 
 include(${PROJECT_SOURCE_DIR}/cmake/KavoTargets.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
