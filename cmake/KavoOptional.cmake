@@ -1,7 +1,10 @@
 # The libraries a build may go without: each has an unavailable road behind its port, chosen here at
 # configure time (KAVO_WITH_<NAME>=OFF selects it on any system, so the road builds and runs on Linux too).
-# By default a library is used when it is found; the Windows prefix lacks some of them.
-find_package(Qt6 QUIET COMPONENTS WebSockets Multimedia Pdf)
+# The Windows prefix lacks some of them.
+# One module at a time: a module that is missing leaves the others' answers alone.
+foreach(module WebSockets Multimedia Pdf)
+  find_package(Qt6${module} QUIET)
+endforeach()
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   # Only looked for here; the folders that use them make their targets.
@@ -29,13 +32,27 @@ if(tg_owt_FOUND AND Qt6Multimedia_FOUND)
   set(kavo_found_webrtc ON)
 endif()
 
-option(KAVO_WITH_WEBSOCKETS "Online games over Qt WebSockets (else offered as unavailable)" ${Qt6WebSockets_FOUND})
-option(KAVO_WITH_MULTIMEDIA "Audio and video playing and the microphone over Qt Multimedia" ${Qt6Multimedia_FOUND})
-option(KAVO_WITH_FFMPEG "Voice recording encoded with FFmpeg" ${kavo_found_ffmpeg})
-option(KAVO_WITH_WEBRTC "Calls over the packaged WebRTC build (tg_owt)" ${kavo_found_webrtc})
-option(KAVO_WITH_QT_PDF "PDF pages inside the document reader (else the system's viewer opens them)" ${Qt6Pdf_FOUND})
-option(KAVO_WITH_CLD2 "Language identification with CLD2" ${kavo_found_cld2})
-option(KAVO_WITH_LIBZIP "Word documents read with libzip" ${kavo_found_libzip})
+# KAVO_WITH_<NAME> is ON, OFF or AUTO (the default: used when found, looked at again at every configure, so
+# a library that arrives in the prefix later is taken up).
+macro(kavo_optional name found description)
+  set(KAVO_WITH_${name} AUTO CACHE STRING "${description} (ON, OFF or AUTO: when found)")
+  set_property(CACHE KAVO_WITH_${name} PROPERTY STRINGS AUTO ON OFF)
+  if(KAVO_WITH_${name} STREQUAL "AUTO")
+    if(${found})
+      set(KAVO_WITH_${name} ON)
+    else()
+      set(KAVO_WITH_${name} OFF)
+    endif()
+  endif()
+endmacro()
+
+kavo_optional(WEBSOCKETS Qt6WebSockets_FOUND "Online games over Qt WebSockets (else offered as unavailable)")
+kavo_optional(MULTIMEDIA Qt6Multimedia_FOUND "Audio and video playing and the microphone over Qt Multimedia")
+kavo_optional(FFMPEG kavo_found_ffmpeg "Voice recording encoded with FFmpeg")
+kavo_optional(WEBRTC kavo_found_webrtc "Calls over the packaged WebRTC build (tg_owt)")
+kavo_optional(QT_PDF Qt6Pdf_FOUND "PDF pages inside the document reader (else the system's viewer opens them)")
+kavo_optional(CLD2 kavo_found_cld2 "Language identification with CLD2")
+kavo_optional(LIBZIP kavo_found_libzip "Word documents read with libzip")
 
 foreach(name WEBSOCKETS MULTIMEDIA FFMPEG WEBRTC QT_PDF CLD2 LIBZIP)
   if(KAVO_WITH_${name})
