@@ -21,6 +21,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
 if(KAVO_WINDOWS_APP)
   add_subdirectory(app)
 else()
+  # A program built by an earlier configure must not be packaged beside this Kavos.exe.
+  file(REMOVE ${KAVO_DATA_DIR}/app.so)
   # The error hierarchy the engine throws; the rest of base is built only with the app.
   add_subdirectory(app/base ${CMAKE_BINARY_DIR}/app/base EXCLUDE_FROM_ALL)
 endif()
