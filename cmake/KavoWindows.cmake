@@ -1,14 +1,19 @@
 # Kavos for Windows (`make windows`): cross-compiled with MinGW-w64 against the libraries that
-# scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine.
-# app.dll comes along with KAVO_WINDOWS_APP=ON; until every library it links cross-builds, Kavos.exe starts
-# the engine and reports the missing application program (the engine-unavailable road).
-option(KAVO_WINDOWS_APP "Build app.dll for Windows too" OFF)
+# scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine and
+# loads the application program, a DLL under the engine's file name data/app.so; what the prefix lacks
+# takes its unavailable road (cmake/KavoOptional.cmake). Off until the program shows its sign-in screen under
+# Wine: Kavos.exe alone then reports the missing application program (the engine-unavailable road).
+option(KAVO_WINDOWS_APP "Build the application program for Windows too" OFF)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(OpenSSL 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
+# pkg-config reads the prefix's packages only, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} ${KAVO_WINDOWS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+include(${PROJECT_SOURCE_DIR}/cmake/KavoOptional.cmake)
 
 include(${PROJECT_SOURCE_DIR}/cmake/KavoTargets.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
@@ -16,6 +21,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/KavoSubdirs.cmake)
 if(KAVO_WINDOWS_APP)
   add_subdirectory(app)
 else()
+  # A program built by an earlier configure must not be packaged beside this Kavos.exe.
+  file(REMOVE ${KAVO_DATA_DIR}/app.so)
   # The error hierarchy the engine throws; the rest of base is built only with the app.
   add_subdirectory(app/base ${CMAKE_BINARY_DIR}/app/base EXCLUDE_FROM_ALL)
 endif()

@@ -30,7 +30,7 @@ protected:
 
 // The default entry that the engine looks up in the application program; it answers 0 when the
 // application started. Declare it as:
-//   extern "C" __attribute__((visibility("default"))) int kavos_app_main(kavo::engine::AppHost* host);
+//   extern "C" Q_DECL_EXPORT int kavos_app_main(kavo::engine::AppHost* host);
 using AppEntry = int (*)(AppHost* host);
 inline constexpr char kDefaultAppEntry[] = "kavos_app_main";
 

@@ -47,3 +47,12 @@ inline constexpr int maxJsonDepth = 64;
 [[nodiscard]] const Json* jsonMember(const Json& object, const char* key);
 
 } // namespace kavo
+
+#ifdef Q_OS_WIN
+class QDebug;
+// A signal that carries a Json makes Qt ask whether QDebug prints one. On Windows QDebug also prints MSG,
+// and weighing that overload instantiates the value's conversion to the incomplete MSG: a hard error.
+// A Json is never printed with QDebug, so the answer is no.
+template <>
+struct QTypeTraits::has_ostream_operator<QDebug, kavo::Json, void> : std::false_type {};
+#endif

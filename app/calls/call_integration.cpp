@@ -2,6 +2,7 @@
 #include "calls/call_integration.h"
 
 #include "base/async.h"
+#include "base/errors.h"
 #include "base/json.h"
 #include "calls/call_controller.h"
 #include "calls/call_media_permission_denied.h"
@@ -136,6 +137,8 @@ bool CallIntegration::callActive() const
 QCoro::Task<void> CallIntegration::startCall(Contact contact, bool video)
 {
     KavoCallController* controller = calls();
+    // A host that offers no media stack (a build without it) has no calls: placing one says so.
+    if (!controller && !disposed_ && unlockedInFront()) throw StateError(kCallsUnavailable);
     if (!controller || !unlockedInFront() || controller->isActive()) co_return;
     const std::uint64_t lockGeneration = state_.lockGeneration().current();
     const std::optional<QString> token = state_.session().token;

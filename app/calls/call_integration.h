@@ -31,6 +31,9 @@ class CallMediaStack;
 class KavoCallController;
 struct CallPeer;
 
+// What placing a call fails with when the host offers no media stack (a build without one).
+inline constexpr char kCallsUnavailable[] = "Calls are not available in this build";
+
 struct CallIntegrationServices {
     using StillCurrent = std::function<bool()>;
     // The media stack the engine runs on; none: no calls.
@@ -79,6 +82,7 @@ public:
 
     // Places a call: nothing unless unlocked, in front and no call is active. Fails with
     // CallMediaPermissionDenied and the key check's failures; the engine handles its own.
+    // StateError kCallsUnavailable when the host offers no media stack.
     QCoro::Task<void> startCall(Contact contact, bool video);
     // Accepts the ringing call; nothing once it no longer rings.
     QCoro::Task<void> acceptIncomingCall();

@@ -7,7 +7,7 @@
 #include "conversation/chat_history_window.h"
 #include "model/chat_message.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QDateTime>
 
 #include <chrono>
@@ -125,7 +125,7 @@ scanChatHistory(std::optional<store::ChatHistoryCursor> cursor, ChatHistoryScan 
             co_return batch;
         }
         if (int(batch.matches.size()) >= resultLimit) break;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await kavo::nextLoopTurn();
     }
     if (!current()) co_return std::nullopt;
     co_return batch;

@@ -25,7 +25,7 @@
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QDateTime>
 #include <QApplication>
 #include <QFileInfo>
@@ -494,7 +494,7 @@ QCoro::Task<void> ChatHistorySearchPage::runSteps()
         self->stepRequested_ = false;
         co_await self->loadSnapshot();
         if (!self) co_return;
-        if (self->stepRequested_) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (self->stepRequested_) co_await kavo::nextLoopTurn();
     }
     if (!self) co_return;
     self->refreshing_ = false;

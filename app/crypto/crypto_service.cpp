@@ -13,7 +13,7 @@
 #include "model/reply_marker.h"
 #include "platform/secret_store.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QHash>
 
 #include <chrono>
@@ -349,7 +349,7 @@ QCoro::Task<QStringList> decryptLocalBatch(StatePtr state, QStringList envelopes
         session.check(kSessionCleared);
         texts.append(openLocalEnvelope(key, envelope));
         // Long histories must not hold up the interface.
-        if (texts.size() % 32 == 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (texts.size() % 32 == 0) co_await kavo::nextLoopTurn();
     }
     session.check(kSessionCleared);
     co_return texts;

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-extern "C" __attribute__((visibility("default"))) int kavos_app_main(kavo::engine::AppHost* host)
+extern "C" Q_DECL_EXPORT int kavos_app_main(kavo::engine::AppHost* host)
 {
     if (!host) return 2;
     try {

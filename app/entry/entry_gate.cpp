@@ -43,6 +43,8 @@ void AppEntryGate::refresh()
     shown.localDataTooNew = state_.session().localDataTooNew;
     if (widget_ && shown == shown_) return;
     const bool hadFocus = widget_ && widget_->isAncestorOf(QApplication::focusWidget());
+    // Told once per change of screen, so a program that drives Kavos from outside can wait for one.
+    if (!widget_ || screen != screen_) qInfo("Kavos: entry screen %s", qPrintable(entryScreenKey(screen)));
     delete widget_;
     screen_ = screen;
     shown_ = shown;

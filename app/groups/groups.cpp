@@ -22,7 +22,7 @@
 #include "store/local_store.h"
 #include "texts/local_text.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
@@ -39,7 +39,7 @@ constexpr int kEnvelopesPerYield = 8;
 
 QCoro::Task<void> yieldToLoop()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await kavo::nextLoopTurn();
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "media/media_file_identity.h"
 
+#include "platform/private_files.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
-#include <QFile>
-
 #include <sys/stat.h>
 #endif
 
@@ -17,17 +17,16 @@ std::int64_t micros(const QDateTime& time)
     return time.isValid() ? time.toMSecsSinceEpoch() * 1000 : 0;
 }
 
-#ifdef Q_OS_UNIX
 // Whole milliseconds as microseconds, as Qt reports file times (zero: no time, as Qt's invalid one).
-std::int64_t micros(const struct timespec& time)
+std::int64_t microsOfNs(std::int64_t nanoseconds)
 {
-    return (std::int64_t(time.tv_sec) * 1000 + std::int64_t(time.tv_nsec) / 1'000'000) * 1000;
+    return nanoseconds / 1'000'000 * 1000;
 }
 
-std::optional<MediaFileIdentity> regularFileIdentity(const struct stat& status, const QString& path)
+#ifdef Q_OS_UNIX
+std::int64_t microsOfNs(const struct timespec& time)
 {
-    if (!S_ISREG(status.st_mode)) return std::nullopt;
-    return MediaFileIdentity{path, std::int64_t(status.st_size), micros(status.st_mtim), micros(status.st_ctim)};
+    return microsOfNs(std::int64_t(time.tv_sec) * 1'000'000'000 + std::int64_t(time.tv_nsec));
 }
 #endif
 
@@ -53,24 +52,23 @@ std::optional<MediaFileIdentity> mediaFileIdentity(const QString& path)
 {
     if (path.isEmpty()) return std::nullopt;
     // Asked afresh, once: a cached status would hide a rewrite between two queries.
-#ifdef Q_OS_UNIX
     // One status call: QFileInfo asks whether the file exists before its status, and QFile asks once more
     // for the times. Resource paths keep Qt's view of them.
     if (!path.startsWith(QLatin1Char(':'))) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
-        return regularFileIdentity(status, path);
+        const private_files::Status status = private_files::statusOf(path, private_files::Links::Follow);
+        if (status.kind != private_files::Kind::File) return std::nullopt;
+        return MediaFileIdentity{path, status.size, microsOfNs(status.modifiedNs), microsOfNs(status.changedNs)};
     }
-#endif
     return identityFromQt(path);
 }
 
 #ifdef Q_OS_UNIX
 std::optional<MediaFileIdentity> openMediaFileIdentity(int descriptor, const QString& path)
 {
+    // The open file's own status: a file that lost its last name was replaced or removed under it.
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || status.st_nlink < 1) return std::nullopt;
-    return regularFileIdentity(status, path);
+    if (::fstat(descriptor, &status) != 0 || status.st_nlink < 1 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return MediaFileIdentity{path, std::int64_t(status.st_size), microsOfNs(status.st_mtim), microsOfNs(status.st_ctim)};
 }
 #endif
 

@@ -2,34 +2,25 @@
 
 #include "base/errors.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace kavo {
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
-    | QFileDevice::WriteUser | QFileDevice::ExeUser;
-
 void makeOwnerOnly(const QString& path)
 {
-    if (!QFile::setPermissions(path, ownerOnly)) throw StateError("The private temporary folder cannot be protected");
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isDir()) throw StateError("The private temporary folder is not the program's own");
-#ifdef Q_OS_UNIX
-    if (info.ownerId() != ::getuid()) throw StateError("The private temporary folder is not the program's own");
-#endif
-    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (info.permissions() & others) throw StateError("The private temporary folder is not the program's own");
+    namespace files = private_files;
+    if (files::statusOf(path, files::Links::Refuse).kind != files::Kind::Folder)
+        throw StateError("The private temporary folder is not the program's own");
+    if (!files::narrowToOwner(path)) throw StateError("The private temporary folder cannot be protected");
+    const files::Status status = files::statusOf(path, files::Links::Refuse);
+    if (status.kind != files::Kind::Folder || !status.ownedByUser || status.openToOthers)
+        throw StateError("The private temporary folder is not the program's own");
 }
 
 } // namespace

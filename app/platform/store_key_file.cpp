@@ -1,7 +1,8 @@
-// The key file on POSIX systems: created 0600 and moved into place whole, refused when others may read it.
+// The key file: created for this user only and put in place whole, refused when others may read it.
 #include "platform/store_key_file.h"
 
 #include "base/errors.h"
+#include "platform/private_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,117 +10,40 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace kavo {
-namespace {
 
-std::string describeErrno(int error)
-{
-    return std::strerror(error);
-}
-
-class Descriptor final {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-std::string octalMode(mode_t mode)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-    return text;
-}
-
-bool writeAll(int fd, const unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool readAll(int fd, unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-void syncFolderOf(const QString& path)
-{
-    // Best effort: the key is already complete in its file; this only hurries the rename to disk.
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
+namespace files = private_files;
 
 StoreKeyFile::StoreKeyFile(QString path) : path_(std::move(path)) {}
 
 bool StoreKeyFile::exists() const
 {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path_).constData(), &info) == 0;
+    return files::statusOf(path_, files::Links::Refuse).kind != files::Kind::Missing;
 }
 
 std::optional<StoreKeyFile::Key> StoreKeyFile::load() const
 {
     const std::string where = path_.toStdString();
-    Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (error == ENOENT) return std::nullopt;
-        if (error == ELOOP) throw StateError("The secure store key file " + where + " is a symbolic link; refusing it");
-        throw StateError("Cannot open the secure store key file " + where + ": " + describeErrno(error));
+    files::OwnFile file = files::OwnFile::openForReading(path_);
+    if (!file.isOpen()) {
+        if (file.failure() == files::Failure::Missing) return std::nullopt;
+        if (file.failure() == files::Failure::Link)
+            throw StateError("The secure store key file " + where + " is a symbolic link; refusing it");
+        throw StateError("Cannot open the secure store key file " + where + ": " + file.failureText());
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        const int error = errno;
-        throw StateError("Cannot inspect the secure store key file " + where + ": " + describeErrno(error));
-    }
-    if (!S_ISREG(info.st_mode)) throw StateError("The secure store key file " + where + " is not a plain file");
-    if (info.st_uid != ::geteuid())
-        throw StateError("The secure store key file " + where + " belongs to another user; refusing it");
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        throw StateError("The secure store key file " + where + " has mode " + octalMode(info.st_mode)
+    const files::Status info = file.status();
+    if (info.kind == files::Kind::Other && !file.failureText().empty())
+        throw StateError("Cannot inspect the secure store key file " + where + ": " + file.failureText());
+    if (info.kind != files::Kind::File) throw StateError("The secure store key file " + where + " is not a plain file");
+    if (!info.ownedByUser) throw StateError("The secure store key file " + where + " belongs to another user; refusing it");
+    if (info.openToOthers)
+        throw StateError("The secure store key file " + where + " has mode " + info.modeText
                          + ", open to other users; refusing it (it must be 0600)");
     Key key{};
-    if (info.st_size != static_cast<off_t>(key.size()))
-        throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.st_size)
+    if (info.size != std::int64_t(key.size()))
+        throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
                           + " bytes instead of " + std::to_string(key.size()));
-    if (!readAll(fd.get(), key.data(), key.size())) {
+    if (!file.readAll(key.data(), key.size())) {
         OPENSSL_cleanse(key.data(), key.size());
         throw StateError("Cannot read the secure store key file " + where);
     }
@@ -135,42 +59,39 @@ StoreKeyFile::Key StoreKeyFile::create() const
 
     // Written beside the final name and linked into place, so the key file is never seen half written
     // and an existing key is never replaced.
-    const QByteArray finalName = QFile::encodeName(path_);
-    const QByteArray partName = finalName + ".part";
-    ::unlink(partName.constData());
-    Descriptor fd(::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        const int error = errno;
+    const QString partName = path_ + QStringLiteral(".part");
+    (void)files::removeFile(partName, nullptr);
+    files::OwnFile file = files::OwnFile::createNew(partName);
+    if (!file.isOpen()) {
         OPENSSL_cleanse(key.data(), key.size());
-        throw StateError("Cannot create the secure store key file " + where + ": " + describeErrno(error));
+        throw StateError("Cannot create the secure store key file " + where + ": " + file.failureText());
     }
-    const bool written = writeAll(fd.get(), key.data(), key.size()) && ::fsync(fd.get()) == 0;
-    const int closed = ::close(fd.release());
-    if (!written || closed != 0) {
-        const int error = errno;
-        ::unlink(partName.constData());
+    const bool written = file.writeAll(key.data(), key.size()) && file.flush();
+    const bool closed = file.close();
+    if (!written || !closed) {
+        (void)files::removeFile(partName, nullptr);
         OPENSSL_cleanse(key.data(), key.size());
-        throw StateError("Cannot write the secure store key file " + where + ": " + describeErrno(error));
+        throw StateError("Cannot write the secure store key file " + where + ": " + file.failureText());
     }
-    if (::link(partName.constData(), finalName.constData()) != 0) {
-        const int error = errno;
-        ::unlink(partName.constData());
+    std::string linkText;
+    const files::Failure linked = files::linkNewName(partName, path_, &linkText);
+    (void)files::removeFile(partName, nullptr);
+    if (linked != files::Failure::None) {
         OPENSSL_cleanse(key.data(), key.size());
-        if (error == EEXIST) throw StateError("A secure store key file already exists at " + where);
-        throw StateError("Cannot put the secure store key file in place at " + where + ": " + describeErrno(error));
+        if (linked == files::Failure::Exists) throw StateError("A secure store key file already exists at " + where);
+        throw StateError("Cannot put the secure store key file in place at " + where + ": " + linkText);
     }
-    ::unlink(partName.constData());
-    syncFolderOf(path_);
+    // Best effort: the key is already complete in its file; this only hurries the new name to disk.
+    files::syncFolderOf(path_);
     return key;
 }
 
 void StoreKeyFile::remove() const
 {
-    if (::unlink(QFile::encodeName(path_).constData()) == 0) return;
-    const int error = errno;
-    if (error != ENOENT)
-        throw StateError("Cannot delete the secure store key file " + path_.toStdString() + ": "
-                         + describeErrno(error));
+    std::string text;
+    const files::Failure failure = files::removeFile(path_, &text);
+    if (failure != files::Failure::None && failure != files::Failure::Missing)
+        throw StateError("Cannot delete the secure store key file " + path_.toStdString() + ": " + text);
 }
 
 } // namespace kavo

@@ -9,7 +9,7 @@
 namespace kavo {
 
 // All protection of the key sits in this class: here the file's owner and mode guard it; a Windows build
-// would keep the same operations over a DPAPI-protected key file instead.
+// keeps the same operations, its folder private by the profile's access list (platform/private_files.h).
 class StoreKeyFile final {
 public:
     using Key = std::array<unsigned char, 32>;

@@ -148,10 +148,4 @@ QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QStrin
     co_return std::unique_ptr<GameEventSocket>(std::move(socket));
 }
 
-QCoro::Task<std::unique_ptr<GameEventSocket>> failedGameEventConnection(std::exception_ptr error)
-{
-    std::rethrow_exception(error);
-    co_return std::unique_ptr<GameEventSocket>();
-}
-
 } // namespace kavo

@@ -48,6 +48,9 @@ inline constexpr std::chrono::seconds gameEventConnectLimit{8};
 // timed out" after 8 s on the clock (the opening is aborted then), SocketError when the connection fails.
 QCoro::Task<std::unique_ptr<GameEventSocket>> connectGameEvents(QUrl url, QString token, Clock& clock);
 
+// What an opening fails with in a build without WebSockets (a SocketError): online games are unavailable.
+inline constexpr char kOnlineGamesUnavailable[] = "Online games are not available in this build";
+
 // An opening that fails with the error at once.
 QCoro::Task<std::unique_ptr<GameEventSocket>> failedGameEventConnection(std::exception_ptr error);
 

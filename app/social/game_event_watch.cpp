@@ -185,4 +185,10 @@ void GameEventWatch::closeQuietly(std::unique_ptr<GameEventSocket> socket)
     }(std::move(socket));
 }
 
+QCoro::Task<std::unique_ptr<GameEventSocket>> failedGameEventConnection(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return std::unique_ptr<GameEventSocket>();
+}
+
 } // namespace kavo

@@ -2,18 +2,13 @@
 
 #include "base/errors.h"
 #include "base/resource_work.h"
+#include "platform/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include <exception>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#else
-#include <QFileInfo>
-#endif
 
 namespace kavo {
 namespace {
@@ -22,17 +17,9 @@ constexpr qint64 hashPiece = 1 << 20;
 
 std::optional<SocialMediaFileStatus> readStatus(const QString& path)
 {
-#ifndef Q_OS_WIN
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    const auto ns = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
-    return SocialMediaFileStatus{std::int64_t(status.st_size), ns(status.st_mtim), ns(status.st_ctim)};
-#else
-    const QFileInfo info(path);
-    if (!info.isFile()) return std::nullopt;
-    const auto ns = [](const QDateTime& t) { return std::int64_t(t.toMSecsSinceEpoch()) * 1'000'000; };
-    return SocialMediaFileStatus{info.size(), ns(info.lastModified()), ns(info.metadataChangeTime())};
-#endif
+    const private_files::Status status = private_files::statusOf(path, private_files::Links::Follow);
+    if (status.kind != private_files::Kind::File) return std::nullopt;
+    return SocialMediaFileStatus{status.size, status.modifiedNs, status.changedNs};
 }
 
 // On the media worker: copies in, the digest out.

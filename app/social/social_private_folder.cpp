@@ -1,17 +1,13 @@
 #include "social/social_private_folder.h"
 
 #include "base/errors.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <string>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kavo {
 namespace {
@@ -27,25 +23,17 @@ constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwne
 
 void ensurePrivateMediaFolder(const QString& path)
 {
-#ifndef Q_OS_WIN
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(native.constData(), &status) != 0) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(parent)) unavailable(path);
-        // Another process may create it between the look and the mkdir: the second look below decides.
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) unavailable(path);
-        if (::lstat(native.constData(), &status) != 0) unavailable(path);
+    namespace files = private_files;
+    files::Status status = files::statusOf(path, files::Links::Refuse);
+    if (status.kind == files::Kind::Missing) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) unavailable(path);
+        // Another process may make it between the look and ours: the second look below decides.
+        if (!files::makeOwnerOnlyFolder(path)) unavailable(path);
+        status = files::statusOf(path, files::Links::Refuse);
     }
     // A link planted in the shared folder would send our files where another user reads them.
-    if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) unavailable(path);
-    if ((status.st_mode & 0077) != 0 && ::chmod(native.constData(), 0700) != 0) unavailable(path);
-#else
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.isJunction() || (info.exists() && !info.isDir())) unavailable(path);
-    if (!info.exists() && !QDir().mkpath(path)) unavailable(path);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-#endif
+    if (status.kind != files::Kind::Folder || !status.ownedByUser) unavailable(path);
+    if (status.openToOthers && !files::narrowToOwner(path)) unavailable(path);
 }
 
 void makeMediaFilePrivate(const QString& path)

@@ -12,7 +12,7 @@
 #include "store/stale_store_work.h"
 #include "store/store_handle.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QHash>
 
 #include <chrono>
@@ -176,7 +176,7 @@ QCoro::Task<int> DeletionRepository::deleteMessagesWithBodies(QSet<QString> plai
         if (static_cast<qsizetype>(rows.size()) < kBodyScanPage) co_return count;
         after = rows.back().integer(u"cleanup_row");
         if (!after) co_return count;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0)); // a turn for the event loop between full pages
+        co_await kavo::nextLoopTurn(); // a turn for the event loop between full pages
         if (!current.current()) co_return count;
     }
 }

@@ -10,7 +10,7 @@
 #include "store/sqlite_database.h"
 #include "store/store_handle.h"
 
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 
 #include <chrono>
 
@@ -247,7 +247,7 @@ QCoro::Task<MessageWindow> MessageRepository::loadMessagesPass(std::optional<QSt
                 continue;
             }
             if (++built % kBuildSlice == 0) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await kavo::nextLoopTurn();
                 StoreHandle::throwIfGone(alive);
                 if (!handle_.storeEpoch().is(epoch)) co_return emptyWindow();
                 if (moved()) restart = true;

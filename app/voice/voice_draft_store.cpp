@@ -1,16 +1,12 @@
 #include "voice/voice_draft_store.h"
 
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "store/voice_drafts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <exception>
 
@@ -26,25 +22,14 @@ namespace {
 // enter; one that is absent is made that way.
 void ensurePrivateFolder(const QString& folder)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(folder);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        if (errno != ENOENT) invalidFolder(folder);
+    namespace files = private_files;
+    files::Status status = files::statusOf(folder, files::Links::Follow);
+    if (status.kind == files::Kind::Missing) {
         QDir().mkpath(QFileInfo(folder).absolutePath());
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) invalidFolder(folder);
-        if (::stat(native.constData(), &info) != 0) invalidFolder(folder);
+        if (!files::makeOwnerOnlyFolder(folder)) invalidFolder(folder);
+        status = files::statusOf(folder, files::Links::Follow);
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) invalidFolder(folder);
-#else
-    const QFileInfo info(folder);
-    if (!info.exists()) {
-        if (!QDir().mkpath(folder)) invalidFolder(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return;
-    }
-    if (!info.isDir()) invalidFolder(folder);
-#endif
+    if (status.kind != files::Kind::Folder || !status.ownedByUser || status.openToOthers) invalidFolder(folder);
 }
 
 } // namespace

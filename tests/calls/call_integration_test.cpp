@@ -40,6 +40,19 @@ TEST_F(CallIntegration, APlacedCallRingsTheContactAndASecondPlacingDuringItDoesN
     EXPECT_EQ(routes->typesFrom(QStringLiteral("amy")).count(QStringLiteral("invite")), 1);
 }
 
+TEST_F(CallIntegration, WithoutAMediaStackPlacingACallSaysCallsAreUnavailable)
+{
+    amy->integration->dispose();
+    delete amy->integration;
+    amy->withoutStack = true;
+    bind(*amy);
+    EXPECT_EQ(failureOf(amy->integration->startCall(amy->contactOf(bob->user), true)),
+              std::string("StateError: ") + kCallsUnavailable);
+    EXPECT_EQ(amy->integration->calls(), nullptr);
+    settle();
+    EXPECT_EQ(routes->typesFrom(QStringLiteral("amy")).count(QStringLiteral("invite")), 0);
+}
+
 TEST_F(CallIntegration, ALockOrASessionChangeDuringTheKeyCheckStartsNothing)
 {
     const std::vector<std::pair<const char*, std::function<void(AppState&)>>> cases = {

@@ -35,6 +35,8 @@ struct IntegratedSide {
     int transcriptClears = 0;
     // Replaces the fresh-key check when set.
     std::function<QCoro::Task<Contact>(Contact)> keyCheck;
+    // As a host that offers no media stack.
+    bool withoutStack = false;
 
     [[nodiscard]] KavoCallController& calls() const { return *integration->calls(); }
     [[nodiscard]] AppState& state() const { return *user.state; }
@@ -88,7 +90,7 @@ protected:
         SessionLifecycle* session = user.lifecycle.get();
         crypto::CryptoService* crypto = user.crypto.get();
         CallIntegrationServices services;
-        services.mediaStack = [&side]() -> CallMediaStack* { return &side.stack; };
+        services.mediaStack = [&side]() -> CallMediaStack* { return side.withoutStack ? nullptr : &side.stack; };
         services.sessionApi = [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); };
         services.encryptFor = [crypto](QString text, QString key) { return crypto->encryptFor(std::move(text), std::move(key)); };
         services.decryptFrom = [crypto](QString text, QString key) { return crypto->decryptFrom(std::move(text), std::move(key)); };

@@ -103,6 +103,7 @@ protected:
         services.deadlineFor = [this](const QString&) { return deadline; };
         services.mediaInvalidated = [this](const QString&) { return invalidated; };
         if (withShare) services.share = [this](const ChatMessage& m) { shared << m.id; };
+        services.pdfPages = pdfPages;
         preview = new DocumentPreview(*state, std::move(message), std::move(name), path, services);
         fireAndForget(navigator->pushPage(preview, QStringLiteral("document-preview"), {.instant = true}), "the reader");
         static_cast<QWidget*>(navigator.get())->show();
@@ -134,6 +135,7 @@ protected:
     QPointer<DocumentPreview> preview;
     std::optional<Timestamp> deadline;
     bool invalidated = false;
+    bool pdfPages = true;
     bool withShare = true;
     QStringList shared;
 };
@@ -309,6 +311,19 @@ TEST_F(DocumentPreviewTest, OpeningElsewhereAsksFirstAndSaysWhenNoAppTookIt)
     answer(true);
     EXPECT_FALSE(reader.statusText().has_value());
     EXPECT_EQ(refusing->asked.size(), 1);
+}
+
+TEST_F(DocumentPreviewTest, WithoutPdfPagesAPdfIsAFileCardThatOpensInTheSystemViewer)
+{
+    pdfPages = false;
+    const QString path = writePdf(QStringLiteral("r.pdf"), {612, 792}, 1);
+    DocumentPreview& reader = open(document(QStringLiteral("report.pdf")), path);
+    EXPECT_EQ(reader.content(), DocumentPreview::Content::card);
+    EXPECT_EQ(reader.pdfView(), nullptr);
+    button("document-open")->click();
+    answer(true);
+    EXPECT_EQ(launcher->opened(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_FALSE(reader.statusText().has_value());
 }
 
 TEST_F(DocumentPreviewTest, AnUnknownExtensionCannotBeOpenedElsewhere)

@@ -4,7 +4,6 @@
 
 #include "base/async.h"
 #include "base/clock.h"
-#include "base/errors.h"
 #include "games/chat/game_chat_texts.h"
 #include "media/attachments/chat_attachment_items.h"
 #include "media/attachments/chat_media_preview_sheet.h"
@@ -12,7 +11,7 @@
 #include "media/attachments/system_chat_gallery_picker.h"
 #include "platform/image_picker.h"
 #include "platform/notifications_channel.h"
-#include "platform/video_player.h"
+#include "platform/unavailable_media.h"
 #include "session/app_state.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_overlay_host.h"
@@ -103,36 +102,13 @@ void showPanel(QWidget& sheet, AppState& state, bool primary)
     });
 }
 
-// A player that fails to open its file, as a file the desktop cannot play.
-class FailingPlayer final : public VideoPlayer {
-public:
-    QCoro::Task<void> initialize() override
-    {
-        throw FormatError("Video cannot be played");
-        co_return;
-    }
-    QCoro::Task<void> play() override { co_return; }
-    QCoro::Task<void> pause() override { co_return; }
-    QCoro::Task<void> setVolume(double) override { co_return; }
-    void seekTo(std::int64_t) override {}
-    [[nodiscard]] bool isInitialized() const override { return false; }
-    [[nodiscard]] bool isPlaying() const override { return false; }
-    [[nodiscard]] bool isBuffering() const override { return false; }
-    [[nodiscard]] bool hasError() const override { return true; }
-    [[nodiscard]] std::int64_t positionMs() const override { return 0; }
-    [[nodiscard]] std::int64_t durationMs() const override { return 0; }
-    [[nodiscard]] std::int64_t bufferedMs() const override { return 0; }
-    [[nodiscard]] double aspectRatio() const override { return 0; }
-    [[nodiscard]] double volume() const override { return 0; }
-    [[nodiscard]] QImage frame() const override { return {}; }
-};
-
 void showPreview(QWidget& sheet, AppState& state, std::optional<int> open)
 {
     ChatMediaPreviewSheet::Setup setup;
     setup.drafts = screenDrafts();
     setup.offerOriginal = true;
-    setup.services.players = [](const QString&) -> std::unique_ptr<VideoPlayer> { return std::make_unique<FailingPlayer>(); };
+    // A player that fails to open its file, as a file the desktop cannot play.
+    setup.services.players = unavailableVideoPlayerFactory();
     overSheet(sheet, [&sheet, &state, setup] {
         fireAndForget(showChatMediaPreviewSheet(&sheet, state, setup), "the preview sheet screen");
     });

@@ -63,9 +63,8 @@ DocumentPreview::DocumentPreview(AppState& state, std::optional<ChatMessage> mes
     extension_ = documentNameExtension(documentName_);
     if (message_ && services_.deadlineFor) deadline_ = services_.deadlineFor(message_->id);
     build();
-    if (extension_ == QLatin1String(".pdf")) {
+    if (extension_ == QLatin1String(".pdf") && services_.pdfPages && (pdf_ = makePdfPageView(path_))) {
         content_ = Content::pdf;
-        pdf_ = new PdfPageView(path_);
         pdf_->setAccessibleName(documentName_);
         stack_->addWidget(pdf_);
     } else if (extension_ == QLatin1String(".docx") || extension_ == QLatin1String(".txt") ||

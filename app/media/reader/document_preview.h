@@ -35,6 +35,9 @@ struct DocumentPreviewServices {
     std::function<std::optional<Timestamp>(const QString& messageId)> deadlineFor;
     std::function<bool(const QString& messageId)> mediaInvalidated;
     std::function<void(const ChatMessage&)> share;
+    // False: a PDF shows the file card, whose action opens it in the system's viewer (as in a build without
+    // the PDF pages).
+    bool pdfPages = true;
 };
 
 class DocumentPreview final : public QWidget {

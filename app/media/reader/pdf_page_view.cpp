@@ -70,6 +70,11 @@ QCoro::Task<void> renderTile(QPointer<PdfPageView> view, PdfPageView::Renderer r
 
 } // namespace
 
+PdfPageView* makePdfPageView(const QString& path)
+{
+    return new PdfPageView(path);
+}
+
 PdfPageView::PdfPageView(const QString& path, QWidget* parent)
     : QAbstractScrollArea(parent), shared_(std::make_shared<Shared>())
 {

@@ -20,6 +20,11 @@ class QPdfDocument;
 
 namespace kavo {
 
+class PdfPageView;
+
+// The pages of the file; none in a build without Qt's PDF module.
+[[nodiscard]] PdfPageView* makePdfPageView(const QString& path);
+
 class PdfPageView final : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "platform/audio/aac_m4a_writer.h"
 
 #include "base/errors.h"
+#include "platform/private_files.h"
 
 #include <QFile>
 
@@ -11,12 +12,6 @@ extern "C" {
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <vector>
@@ -38,17 +33,7 @@ namespace {
 // The draft is plaintext audio: only this user may read it, and a link planted at its path is not followed.
 void createPrivateFile(const QString& path)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) fail("the file cannot be created");
-    ::fchmod(fd, 0600);
-    ::close(fd);
-#else
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("the file cannot be created");
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-#endif
+    if (!private_files::createOwnerOnlyFile(path)) fail("the file cannot be created");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "tests/games/hall/hall_fixture.h"
 
 #include <QLabel>
-#include <QCoro/QCoroTimer>
+#include "base/loop_turn.h"
 #include <QPushButton>
 
 #include <cstdlib>
@@ -29,7 +29,7 @@ struct ScriptedLoads {
         return [this](std::optional<std::int64_t> before) -> QCoro::Task<Json> {
             asked.push_back(before);
             ++waiting;
-            while (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            while (hold) co_await kavo::nextLoopTurn();
             --waiting;
             auto next = answers.front();
             answers.pop_front();
