@@ -2,6 +2,7 @@
 #include "platform/store_key_file.h"
 
 #include "base/errors.h"
+#include "platform/key_sealing.h"
 #include "platform/private_files.h"
 
 #include <QFile>
@@ -9,6 +10,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace kavo {
 
@@ -40,13 +44,28 @@ std::optional<StoreKeyFile::Key> StoreKeyFile::load() const
         throw StateError("The secure store key file " + where + " has mode " + info.modeText
                          + ", open to other users; refusing it (it must be 0600)");
     Key key{};
-    if (info.size != std::int64_t(key.size()))
-        throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
-                          + " bytes instead of " + std::to_string(key.size()));
-    if (!file.readAll(key.data(), key.size())) {
-        OPENSSL_cleanse(key.data(), key.size());
-        throw StateError("Cannot read the secure store key file " + where);
+    if (!key_sealing::seals()) {
+        if (info.size != std::int64_t(key.size()))
+            throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
+                              + " bytes instead of " + std::to_string(key.size()));
+        if (!file.readAll(key.data(), key.size())) {
+            OPENSSL_cleanse(key.data(), key.size());
+            throw StateError("Cannot read the secure store key file " + where);
+        }
+        return key;
     }
+    if (info.size <= 0 || info.size > std::int64_t(key_sealing::kLargestSealedSize))
+        throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
+                          + " bytes, which is no sealed key");
+    std::vector<unsigned char> sealed(std::size_t(info.size));
+    if (!file.readAll(sealed.data(), sealed.size())) throw StateError("Cannot read the secure store key file " + where);
+    std::string failure;
+    std::optional<std::vector<unsigned char>> opened = key_sealing::open(sealed, &failure);
+    if (!opened) throw StateError("Cannot open the sealed secure store key file " + where + ": " + failure);
+    const bool fits = opened->size() == key.size();
+    if (fits) std::copy(opened->begin(), opened->end(), key.begin());
+    OPENSSL_cleanse(opened->data(), opened->size());
+    if (!fits) throw FormatError("The sealed secure store key file " + where + " holds no key of " + std::to_string(key.size()) + " bytes");
     return key;
 }
 
@@ -66,7 +85,17 @@ StoreKeyFile::Key StoreKeyFile::create() const
         OPENSSL_cleanse(key.data(), key.size());
         throw StateError("Cannot create the secure store key file " + where + ": " + file.failureText());
     }
-    const bool written = file.writeAll(key.data(), key.size()) && file.flush();
+    std::vector<unsigned char> stored;
+    try {
+        stored = key_sealing::seal(key.data(), key.size());
+    } catch (...) {
+        (void)file.close();
+        (void)files::removeFile(partName, nullptr);
+        OPENSSL_cleanse(key.data(), key.size());
+        throw;
+    }
+    const bool written = file.writeAll(stored.data(), stored.size()) && file.flush();
+    OPENSSL_cleanse(stored.data(), stored.size());
     const bool closed = file.close();
     if (!written || !closed) {
         (void)files::removeFile(partName, nullptr);

@@ -9,7 +9,8 @@
 namespace kavo {
 
 // All protection of the key sits in this class: here the file's owner and mode guard it; a Windows build
-// keeps the same operations, its folder private by the profile's access list (platform/private_files.h).
+// keeps the same operations, its folder private by the profile's access list (platform/private_files.h),
+// and the file holds the key sealed to the user's log-on (platform/key_sealing.h).
 class StoreKeyFile final {
 public:
     using Key = std::array<unsigned char, 32>;
