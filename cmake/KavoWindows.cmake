@@ -31,9 +31,12 @@ add_subdirectory(runner)
 
 # The tests under Wine (`ctest -L windows` in this build folder); `make test` never sees them.
 enable_testing()
-# The cross-built OpenSSL, SQLite and nlohmann-json from a Windows program, their DLLs found where they were built.
-add_executable(kavos_windows_libraries_check ${PROJECT_SOURCE_DIR}/tests/windows/libraries_check.cpp)
-target_link_libraries(kavos_windows_libraries_check PRIVATE OpenSSL::Crypto SQLite::SQLite3 nlohmann_json::nlohmann_json)
+# The cross-built OpenSSL, SQLite and nlohmann-json and the key file's DPAPI sealing from a Windows program, their
+# DLLs found where they were built.
+add_executable(kavos_windows_libraries_check ${PROJECT_SOURCE_DIR}/tests/windows/libraries_check.cpp
+  ${PROJECT_SOURCE_DIR}/app/platform/key_sealing_windows.cpp)
+target_include_directories(kavos_windows_libraries_check PRIVATE ${PROJECT_SOURCE_DIR}/app)
+target_link_libraries(kavos_windows_libraries_check PRIVATE OpenSSL::Crypto SQLite::SQLite3 nlohmann_json::nlohmann_json crypt32)
 file(GLOB mingw_runtime_dirs /usr/lib/gcc/x86_64-w64-mingw32/*-posix)
 set(dll_dirs --dll-dir ${KAVO_WINDOWS_PREFIX}/bin)
 foreach(dir IN LISTS mingw_runtime_dirs ITEMS /usr/x86_64-w64-mingw32/lib)

@@ -1,9 +1,13 @@
-// The cross-built OpenSSL, SQLite and nlohmann-json, called from a Windows program: run under Wine by the
-// tests of the label `windows` before any Qt code is involved.
+// The cross-built OpenSSL, SQLite and nlohmann-json, and the system's DPAPI as the secure store's key file
+// uses it, called from a Windows program: run under Wine by the tests of the label `windows` before any Qt
+// code is involved.
+#include "platform/key_sealing.h"
+
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +45,18 @@ bool sqliteStoresAndReads()
     return read;
 }
 
+// A sealed key opens again to the same bytes, and the sealed form does not hold them as they are.
+bool keySealingRoundTrips()
+{
+    unsigned char key[32];
+    for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> sealed = kavo::key_sealing::seal(key, sizeof key);
+    const bool hidden = std::search(sealed.begin(), sealed.end(), key, key + sizeof key) == sealed.end();
+    std::string failure;
+    const std::optional<std::vector<unsigned char>> opened = kavo::key_sealing::open(sealed, &failure);
+    return hidden && opened && opened->size() == sizeof key && std::equal(opened->begin(), opened->end(), key);
+}
+
 } // namespace
 
 int main()
@@ -48,7 +64,8 @@ int main()
     const nlohmann::ordered_json result = {{"sha256", sha256Answers()},
                                            {"x25519", x25519MakesKeys()},
                                            {"sqlite", sqliteStoresAndReads()},
+                                           {"key_sealing", keySealingRoundTrips()},
                                            {"sqlite_version", sqlite3_libversion()}};
     std::printf("%s\n", result.dump().c_str());
-    return result["sha256"] && result["x25519"] && result["sqlite"] ? 0 : 1;
+    return result["sha256"] && result["x25519"] && result["sqlite"] && result["key_sealing"] ? 0 : 1;
 }
