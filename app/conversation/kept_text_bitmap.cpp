@@ -27,7 +27,8 @@ bool KeptTextBitmap::draw(QPainter& painter, const WrappedTextLayout& lines, con
     const int r = int(ratio);
     if (image_.isNull() || lines_ != &lines || revision_ != lines.revision() || size_ != rect.size() || pen_ != pen ||
         ground_ != ground || ratio_ != r) {
-        image_ = QImage(rect.size().toSize() * r, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: copied row by row onto the target.
+        image_ = QImage(rect.size().toSize() * r, QImage::Format_RGB32);
         image_.setDevicePixelRatio(r);
         image_.fill(QColor::fromRgba(ground));
         QPainter text(&image_);
