@@ -219,7 +219,7 @@ private:
                buddy() == nullptr && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) &&
                WrappedTextLayout::reproduces(text(), font());
     }
-    // The text shaped once, broken into lines at the widths it is measured and painted at.
+    // The text's lines at the width it was last laid out at, and the sizes of its latest widths.
     mutable WrappedTextLayout lines_;
     KeptTextBitmap kept_;
 

@@ -35,7 +35,7 @@ bool WrappedTextLayout::isLaidOut(const QString& text, const QFont& font, qreal 
 void WrappedTextLayout::layOut(const QString& text, const QFont& font, qreal lineWidth)
 {
     if (isLaidOut(text, font, lineWidth)) return;
-    if (!layout_ || text_ != text || font_ != font) shape(text, font);
+    if (!layout_ || text_ != text || font_ != font) prepare(text, font);
     breakLines(lineWidth);
 }
 
@@ -56,7 +56,7 @@ int WrappedTextLayout::unwrappedAdvance(const QString& text, const QFont& font)
     return int(std::lround(widest));
 }
 
-void WrappedTextLayout::shape(const QString& text, const QFont& font)
+void WrappedTextLayout::prepare(const QString& text, const QFont& font)
 {
     text_ = text;
     font_ = font;

@@ -48,7 +48,7 @@ public:
     void draw(QPainter& painter, const QRectF& rect) const;
 
 private:
-    void shape(const QString& text, const QFont& font);
+    void prepare(const QString& text, const QFont& font);
     void breakLines(qreal lineWidth);
     void remember();
 
