@@ -136,11 +136,18 @@ public:
     {
         if (!wordWrap()) return QLabel::sizeHint();
         if (natural_.matches(*this, 0)) return natural_.size;
+        const QMargins margins = contentsMargins();
+        if (keepsLines()) {
+            // The unwrapped lines: as wide as the widest, as tall as all of them (the layouts around ask
+            // for the height at the width they give).
+            const int natural = lines_.unwrappedAdvance(text(), font()) + margins.left() + margins.right() + 1;
+            const int tall = int(std::ceil(lines_.unwrappedSize(text(), font()).height())) + margins.top() + margins.bottom();
+            natural_.take(*this, 0, QSize(natural, tall));
+            return natural_.size;
+        }
         int natural = 0;
-        if (keepsLines()) natural = lines_.unwrappedAdvance(text(), font());
-        else
-            for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
-        natural += contentsMargins().left() + contentsMargins().right() + 1;
+        for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
+        natural += margins.left() + margins.right() + 1;
         natural_.take(*this, 0, QSize(natural, heightForWidth(natural)));
         return natural_.size;
     }
@@ -158,7 +165,7 @@ public:
         const int down = margins.top() + margins.bottom();
         // A line of no width holds one unbreakable run each.
         const int widest = int(std::ceil(lines_.sizeAt(text(), font(), 0).width()));
-        const int tall = int(std::ceil(lines_.sizeAt(text(), font(), QWIDGETSIZE_MAX - across).height()));
+        const int tall = int(std::ceil(lines_.unwrappedSize(text(), font()).height()));
         minimum_.take(*this, 0, QSize(widest + across, tall + down));
         return minimum_.size;
     }

@@ -56,6 +56,8 @@ int WrappedTextLayout::unwrappedAdvance(const QString& text, const QFont& font)
     return int(std::lround(widest));
 }
 
+QSizeF WrappedTextLayout::unwrappedSize(const QString& text, const QFont& font) { return sizeAt(text, font, kUnwrapped); }
+
 void WrappedTextLayout::prepare(const QString& text, const QFont& font)
 {
     text_ = text;

@@ -43,6 +43,8 @@ public:
     // The widest line's advance, trailing spaces included, when the text is not wrapped: what the font's
     // metrics give as the horizontal advance of the widest of its lines.
     [[nodiscard]] int unwrappedAdvance(const QString& text, const QFont& font);
+    // The size of the lines when the text is not wrapped.
+    [[nodiscard]] QSizeF unwrappedSize(const QString& text, const QFont& font);
     // Paints the lines centred vertically in rect in the painter's pen, clipped to it when they spill
     // over it.
     void draw(QPainter& painter, const QRectF& rect) const;
