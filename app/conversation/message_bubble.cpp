@@ -7,6 +7,7 @@
 #include "conversation/conversation_neighbours.h"
 #include "conversation/bubble_retry_button.h"
 #include "conversation/conversation_text_table.h"
+#include "conversation/kept_text_bitmap.h"
 #include "conversation/media_message_bubble.h"
 #include "conversation/wrapped_text_layout.h"
 #include "model/task_card_id.h"
@@ -32,7 +33,6 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include <array>
 #include <cmath>
 
 namespace kavo {
@@ -76,6 +76,17 @@ public:
     {
         if (!failed_) return std::nullopt;
         return VeradThemeScope::tokensOf(this).danger;
+    }
+    // The one opaque colour the surface leaves under area (a child's geometry), or none: a gradient, a
+    // see-through fill, or an area reaching into the corners or the border.
+    [[nodiscard]] std::optional<QRgb> groundUnder(const QRect& area) const
+    {
+        const BubbleDecoration d = style_->decorationFor(VeradThemeScope::tokensOf(this), outgoing_, border(), radii_);
+        if (d.gradient || qAlpha(d.fill) != 255) return std::nullopt;
+        const double inset = d.border ? d.borderWidth : 0;
+        if (!veradRoundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radii_).contains(QRectF(area)))
+            return std::nullopt;
+        return d.fill;
     }
 
 protected:
@@ -125,28 +136,37 @@ public:
     {
         if (!wordWrap()) return QLabel::sizeHint();
         if (natural_.matches(*this, 0)) return natural_.size;
+        const QMargins margins = contentsMargins();
+        if (keepsLines()) {
+            // The unwrapped lines: as wide as the widest, as tall as all of them (the layouts around ask
+            // for the height at the width they give).
+            const int natural = lines_.unwrappedAdvance(text(), font()) + margins.left() + margins.right() + 1;
+            const int tall = int(std::ceil(lines_.unwrappedSize(text(), font()).height())) + margins.top() + margins.bottom();
+            natural_.take(*this, 0, QSize(natural, tall));
+            return natural_.size;
+        }
         int natural = 0;
         for (const QString& line : text().split(QLatin1Char('\n'))) natural = std::max(natural, fontMetrics().horizontalAdvance(line));
-        natural += contentsMargins().left() + contentsMargins().right() + 1;
+        natural += margins.left() + margins.right() + 1;
         natural_.take(*this, 0, QSize(natural, heightForWidth(natural)));
         return natural_.size;
     }
     // The label's own answer lays the text out three to five times for each new text; for plain wrapped
-    // text it comes down to the widest unbreakable run and the height of the unwrapped lines.
+    // text it comes down to the widest unbreakable run and the height of the unwrapped lines; the
+    // unwrapped lines also give the natural width.
     [[nodiscard]] QSize minimumSizeHint() const override
     {
         if (!keepsLines()) return QLabel::minimumSizeHint();
         ensurePolished();
         if (style()->inherits("QStyleSheetStyle")) return QLabel::minimumSizeHint();
         if (minimum_.matches(*this, 0)) return minimum_.size;
-        const QFontMetrics metrics = fontMetrics();
         const QMargins margins = contentsMargins();
         const int across = margins.left() + margins.right();
         const int down = margins.top() + margins.bottom();
-        const auto bounds = [&](int width) {
-            return metrics.boundingRect(0, 0, width - across, 2000, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, text());
-        };
-        minimum_.take(*this, 0, QSize(bounds(0).width() + across, bounds(QWIDGETSIZE_MAX).height() + down));
+        // A line of no width holds one unbreakable run each.
+        const int widest = int(std::ceil(lines_.sizeAt(text(), font(), 0).width()));
+        const int tall = int(std::ceil(lines_.unwrappedSize(text(), font()).height()));
+        minimum_.take(*this, 0, QSize(widest + across, tall + down));
         return minimum_.size;
     }
     // Laying the text out is the costly part of a row's measure: done again only when what it depends on changed.
@@ -155,8 +175,8 @@ public:
         if (keepsLines()) {
             // The lines measured here are the ones painted when the label gets this width.
             const QMargins margins = contentsMargins();
-            WrappedTextLayout& lines = linesFor(width - margins.left() - margins.right(), font());
-            return int(std::ceil(lines.size().height())) + margins.top() + margins.bottom();
+            const QSizeF size = lines_.sizeAt(text(), font(), width - margins.left() - margins.right());
+            return int(std::ceil(size.height())) + margins.top() + margins.bottom();
         }
         if (!fitted_.matches(*this, width)) fitted_.take(*this, width, QSize(width, QLabel::heightForWidth(width)));
         return fitted_.size.height();
@@ -172,17 +192,28 @@ protected:
             return;
         }
         QPainter painter(this);
-        const WrappedTextLayout& lines = linesFor(area.width(), painter.font());
+        lines_.layOut(text(), painter.font(), area.width());
         // Lines below a rect too short for them are not laid out by the label at all: its own painting.
-        if (lines.size().height() > area.height()) {
+        if (lines_.size().height() > area.height()) {
             painter.end();
             QLabel::paintEvent(event);
             return;
         }
         QStyleOption option;
         option.initFrom(this);
-        painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-        lines.draw(painter, QRectF(area));
+        const QPen pen(option.palette.brush(foregroundRole()), painter.pen().widthF());
+        // Over the bubble's plain fill the lines are copied from their bitmap after the first paint.
+        const auto* surface = dynamic_cast<const BubbleSurface*>(parentWidget());
+        const std::optional<QRgb> ground = surface ? surface->groundUnder(geometry()) : std::nullopt;
+        if (ground && kept_.draw(painter, lines_, QRectF(area), pen, *ground)) return;
+        painter.setPen(pen);
+        lines_.draw(painter, QRectF(area));
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        // A row put aside keeps no bitmap.
+        kept_.forget();
+        QLabel::hideEvent(event);
     }
 
 private:
@@ -195,19 +226,9 @@ private:
                buddy() == nullptr && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) &&
                WrappedTextLayout::reproduces(text(), font());
     }
-    // The lines at a width: the measure's two latest widths are kept (the list and the bubble's layout ask
-    // at their own).
-    WrappedTextLayout& linesFor(int lineWidth, const QFont& font) const
-    {
-        for (WrappedTextLayout& lines : lines_)
-            if (lines.isLaidOut(text(), font, lineWidth)) return lines;
-        WrappedTextLayout& older = lines_[std::size_t(older_)];
-        older_ = 1 - older_;
-        older.layOut(text(), font, lineWidth);
-        return older;
-    }
-    mutable std::array<WrappedTextLayout, 2> lines_;
-    mutable int older_ = 0;
+    // The text's lines at the width it was last laid out at, and the sizes of its latest widths.
+    mutable WrappedTextLayout lines_;
+    KeptTextBitmap kept_;
 
     // A measure and what it was taken of.
     struct Measure {

@@ -349,13 +349,16 @@ int ReplyPreview::textHeight(double width) const
     return int(std::ceil(authorHeight + lines * body.lineSpacing()));
 }
 
-const QStringList& ReplyPreview::summaryLinesAt(double width) const
+QStringList ReplyPreview::summaryLinesAt(double width) const
 {
     const QString text = summaryText();
     const QFont font = textFont(400);
-    if (summaryLines_.width != width || summaryLines_.text != text || summaryLines_.font != font)
-        summaryLines_ = {text, font, width, summaryLines(text, font, width)};
-    return summaryLines_.lines;
+    for (const SummaryLines& kept : summaryLines_)
+        if (kept.width == width && kept.text == text && kept.font == font) return kept.lines;
+    constexpr std::size_t kKept = 3;
+    if (summaryLines_.size() == kKept) summaryLines_.erase(summaryLines_.begin());
+    summaryLines_.push_back({text, font, width, summaryLines(text, font, width)});
+    return summaryLines_.back().lines;
 }
 
 int ReplyPreview::heightForWidth(int width) const
@@ -366,10 +369,12 @@ int ReplyPreview::heightForWidth(int width) const
 
 QSize ReplyPreview::sizeHint() const
 {
-    const QFontMetrics metrics(textFont(400));
-    const int natural = int(textRect(0).left()) + std::max(metrics.horizontalAdvance(summaryText()),
-                                                            QFontMetrics(textFont(600)).horizontalAdvance(options_.author)) +
-                        int(kPadding) + (close_ ? int(kCloseWidth) : 0) + 2;
+    const QString summary = summaryText();
+    if (!natural_ || natural_->summary != summary || natural_->author != options_.author)
+        natural_ = Natural{summary, options_.author,
+                           std::max(QFontMetrics(textFont(400)).horizontalAdvance(summary),
+                                    QFontMetrics(textFont(600)).horizontalAdvance(options_.author))};
+    const int natural = int(textRect(0).left()) + natural_->width + int(kPadding) + (close_ ? int(kCloseWidth) : 0) + 2;
     const int width = std::min(natural, 420);
     return {width, heightForWidth(width)};
 }

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -99,9 +100,9 @@ private:
     [[nodiscard]] bool scrolling() const;
     [[nodiscard]] QRectF textRect(double width) const;
     [[nodiscard]] int textHeight(double width) const;
-    // The summary's lines in the text area's width, laid out again only when the summary, its font or
-    // the width changed: measuring and every paint ask for them.
-    [[nodiscard]] const QStringList& summaryLinesAt(double width) const;
+    // The summary's lines in the text area's width, kept for the latest widths: the measures at each
+    // width and every paint ask for them.
+    [[nodiscard]] QStringList summaryLinesAt(double width) const;
 
     AppState& state_;
     ReplyPreviewSources sources_;
@@ -123,7 +124,14 @@ private:
         double width = -1;
         QStringList lines;
     };
-    mutable SummaryLines summaryLines_;
+    // The latest widths' lines: the layouts around ask at their own widths, and the bubble's at its.
+    mutable std::vector<SummaryLines> summaryLines_;
+    struct Natural {
+        QString summary;
+        QString author;
+        int width = 0;
+    };
+    mutable std::optional<Natural> natural_; // the unwrapped width of the summary and the author
     LifeGuard life_;
 };
 

@@ -9,6 +9,12 @@
 #include <cmath>
 
 namespace kavo {
+namespace {
+
+// A line width no text reaches: each line of the text stays whole.
+constexpr qreal kUnwrapped = 16777215;
+
+} // namespace
 
 WrappedTextLayout::WrappedTextLayout() = default;
 WrappedTextLayout::~WrappedTextLayout() = default;
@@ -29,9 +35,33 @@ bool WrappedTextLayout::isLaidOut(const QString& text, const QFont& font, qreal 
 void WrappedTextLayout::layOut(const QString& text, const QFont& font, qreal lineWidth)
 {
     if (isLaidOut(text, font, lineWidth)) return;
+    if (!layout_ || text_ != text || font_ != font) prepare(text, font);
+    breakLines(lineWidth);
+}
+
+QSizeF WrappedTextLayout::sizeAt(const QString& text, const QFont& font, qreal lineWidth)
+{
+    if (layout_ && text_ == text && font_ == font)
+        for (const auto& [width, size] : sizes_)
+            if (width == lineWidth) return size;
+    layOut(text, font, lineWidth);
+    return size_;
+}
+
+int WrappedTextLayout::unwrappedAdvance(const QString& text, const QFont& font)
+{
+    layOut(text, font, kUnwrapped);
+    qreal widest = 0;
+    for (int i = 0; i < layout_->lineCount(); ++i) widest = std::max(widest, layout_->lineAt(i).horizontalAdvance());
+    return int(std::lround(widest));
+}
+
+QSizeF WrappedTextLayout::unwrappedSize(const QString& text, const QFont& font) { return sizeAt(text, font, kUnwrapped); }
+
+void WrappedTextLayout::prepare(const QString& text, const QFont& font)
+{
     text_ = text;
     font_ = font;
-    lineWidth_ = lineWidth;
     // As the toolkit's text drawing prepares plain text: a line feed breaks the line, returns and tabs
     // are spaces.
     QString prepared = text;
@@ -44,10 +74,19 @@ void WrappedTextLayout::layOut(const QString& text, const QFont& font, qreal lin
     option.setTextDirection(Qt::LeftToRight);
     option.setAlignment(Qt::AlignLeft);
     layout_->setTextOption(option);
+    // Keeps the shaped glyphs past the end of the layout, for painting.
     layout_->setCacheEnabled(true);
-    const QFontMetricsF metrics(font);
-    if (prepared.isEmpty()) {
+    sizes_.clear();
+}
+
+void WrappedTextLayout::breakLines(qreal lineWidth)
+{
+    lineWidth_ = lineWidth;
+    ++revision_;
+    const QFontMetricsF metrics(font_);
+    if (text_.isEmpty()) {
         size_ = QSizeF(0, metrics.height());
+        remember();
         return;
     }
     const qreal leading = metrics.leading();
@@ -67,6 +106,16 @@ void WrappedTextLayout::layOut(const QString& text, const QFont& font, qreal lin
     }
     layout_->endLayout();
     size_ = QSizeF(width, height);
+    remember();
+}
+
+void WrappedTextLayout::remember()
+{
+    constexpr std::size_t kKept = 4;
+    for (const auto& [width, size] : sizes_)
+        if (width == lineWidth_) return;
+    if (sizes_.size() == kKept) sizes_.erase(sizes_.begin());
+    sizes_.emplace_back(lineWidth_, size_);
 }
 
 void WrappedTextLayout::draw(QPainter& painter, const QRectF& rect) const

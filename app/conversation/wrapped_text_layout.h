@@ -1,6 +1,7 @@
 // Plain text broken into lines the way a word-wrapped label left-aligned and centred vertically breaks it,
 // kept so that measuring and painting it again shape nothing anew: a label asked for its height, then
-// painted at every scroll step, would lay the same text out each time.
+// painted at every scroll step, would lay the same text out each time. The sizes of the latest line widths
+// are kept, so a width measured again lays nothing out.
 #pragma once
 
 #include <QFont>
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -32,16 +35,32 @@ public:
 
     // The widest line and the height of all lines, as the label measures them.
     [[nodiscard]] QSizeF size() const { return size_; }
+    // Changes whenever the lines do.
+    [[nodiscard]] int revision() const { return revision_; }
+    // The size the lines would have at the line width, from the sizes kept of this text or by breaking
+    // its lines for that width.
+    [[nodiscard]] QSizeF sizeAt(const QString& text, const QFont& font, qreal lineWidth);
+    // The widest line's advance, trailing spaces included, when the text is not wrapped: what the font's
+    // metrics give as the horizontal advance of the widest of its lines.
+    [[nodiscard]] int unwrappedAdvance(const QString& text, const QFont& font);
+    // The size of the lines when the text is not wrapped.
+    [[nodiscard]] QSizeF unwrappedSize(const QString& text, const QFont& font);
     // Paints the lines centred vertically in rect in the painter's pen, clipped to it when they spill
     // over it.
     void draw(QPainter& painter, const QRectF& rect) const;
 
 private:
+    void prepare(const QString& text, const QFont& font);
+    void breakLines(qreal lineWidth);
+    void remember();
+
     QString text_;
     QFont font_;
     qreal lineWidth_ = -1;
+    int revision_ = 0;
     QSizeF size_;
     std::unique_ptr<QTextLayout> layout_;
+    std::vector<std::pair<qreal, QSizeF>> sizes_; // of this text at the latest line widths
 };
 
 } // namespace kavo

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,9 +23,19 @@
 #include <algorithm>
 
 namespace kavo {
+namespace {
+
+constexpr double kPanelInset = 6; // the scroll area's margin on every side
+constexpr double kRowInset = 12;  // the row's margin left and right
+constexpr double kGlyph = 20;
+constexpr double kGlyphGap = 12;
+
+} // namespace
+
+double veradMessageMenuLabelRoom(double panelWidth) { return panelWidth - 2 * kPanelInset - 2 * kRowInset - kGlyph - kGlyphGap; }
 
 VeradMenuPlacement veradPlaceMessageMenu(QRectF bubble, QSizeF page, QMarginsF insets, int count, double textScale,
-                                         bool outgoing, Qt::LayoutDirection direction)
+                                         bool outgoing, Qt::LayoutDirection direction, double labelWidth)
 {
     const double r = 44 * std::clamp(textScale, 1.0, 1.6);
     double h = count * r + 12;
@@ -32,7 +43,10 @@ VeradMenuPlacement veradPlaceMessageMenu(QRectF bubble, QSizeF page, QMarginsF i
     const double right = page.width() - insets.right() - 12;
     const double top = insets.top() + 12;
     const double bottom = page.height() - insets.bottom() - 12;
-    const double w = std::min(right - left, 230 * std::clamp(textScale, 1.0, 1.4));
+    const double fixed = 230 * std::clamp(textScale, 1.0, 1.4);
+    // A label longer than the fixed width leaves room for would be cut off.
+    const double fitted = labelWidth - veradMessageMenuLabelRoom(0);
+    const double w = std::min(right - left, std::max(fixed, std::ceil(fitted)));
 
     const bool rtl = direction == Qt::RightToLeft;
     const bool rightHand = rtl != outgoing;
@@ -94,6 +108,13 @@ public:
         setMinimumHeight(int(std::ceil(height)));
     }
     QSize sizeHint() const override { return {200, int(std::ceil(height_))}; }
+    // The label's font, from the row's own.
+    static QFont labelFont(QFont font)
+    {
+        font.setPixelSize(16);
+        font.setWeight(QFont::Normal);
+        return font;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -107,18 +128,19 @@ protected:
             highlight.addRoundedRect(QRectF(rect()), 14, 14);
             painter.fillPath(highlight, QColor::fromRgba(t.fillSubtle));
         }
-        QFont font = painter.font();
-        font.setPixelSize(16);
-        font.setWeight(QFont::Normal);
+        const QFont font = labelFont(painter.font());
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(c));
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF content = QRectF(rect()).adjusted(12, 0, -12, 0);
-        const QRectF label = rtl ? content.adjusted(32, 0, 0, 0) : content.adjusted(0, 0, -32, 0);
-        painter.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
-        const double gx = rtl ? content.left() : content.right() - 20;
-        painter.translate(gx, (height() - 20) / 2.0);
-        paintVeradGlyph(painter, action_.glyph, QSizeF(20, 20), c, devicePixelRatioF());
+        const QRectF content = QRectF(rect()).adjusted(kRowInset, 0, -kRowInset, 0);
+        const double side = kGlyph + kGlyphGap;
+        const QRectF label = rtl ? content.adjusted(side, 0, 0, 0) : content.adjusted(0, 0, -side, 0);
+        // Only a page too narrow for the label ends it with an ellipsis.
+        const QString shown = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, label.width());
+        painter.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        const double gx = rtl ? content.left() : content.right() - kGlyph;
+        painter.translate(gx, (height() - kGlyph) / 2.0);
+        paintVeradGlyph(painter, action_.glyph, QSizeF(kGlyph, kGlyph), c, devicePixelRatioF());
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -185,6 +207,7 @@ public:
             column->addWidget(row);
             row->installEventFilter(this);
             rows_.push_back(row);
+            labelWidth_ = std::max(labelWidth_, QFontMetricsF(MenuRow::labelFont(row->font())).horizontalAdvance(action.label));
         }
         column->addStretch();
         scroll_->setWidget(rows);
@@ -205,7 +228,7 @@ public:
         }
         const VeradMenuPlacement placed = veradPlaceMessageMenu(
             *measured_, QSizeF(size()), QMarginsF(), int(actions_.size()), VeradViewScope::textScaleOf(anchor_.data()),
-            outgoing_, layoutDirection());
+            outgoing_, layoutDirection(), labelWidth_);
         panel_->setGeometry(placed.rect.toAlignedRect());
         scroll_->setGeometry(panel_->rect().adjusted(6, 6, -6, -6));
         scroll_->setVerticalScrollBarPolicy(placed.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -339,6 +362,7 @@ private:
     MenuPanel* panel_;
     QScrollArea* scroll_;
     std::vector<MenuRow*> rows_;
+    double labelWidth_ = 0; // the widest row label
     std::optional<QRectF> measured_;
     bool checkScheduled_ = false;
     QPixmap shadow_;

@@ -37,10 +37,14 @@ struct VeradMenuPlacement {
 };
 
 // Where the panel of count rows goes beside the bubble, in page coordinates; insets are the system
-// insets (bottom: the larger of the system inset and the keyboard).
+// insets (bottom: the larger of the system inset and the keyboard). labelWidth: the widest row label,
+// which the panel widens for, up to the safe width, when 230 leaves it too little room.
 [[nodiscard]] VeradMenuPlacement veradPlaceMessageMenu(QRectF bubble, QSizeF page, QMarginsF insets, int count,
                                                        double textScale, bool outgoing,
-                                                       Qt::LayoutDirection direction);
+                                                       Qt::LayoutDirection direction, double labelWidth = 0);
+// The room a row's label has in a panel of the width: the panel's and the row's inner margins and the
+// glyph with its gap take the rest.
+[[nodiscard]] double veradMessageMenuLabelRoom(double panelWidth);
 
 // Opens the menu over the window of the anchor; the id of the chosen row, or none when it was closed
 // by the veil, Esc or any other way. radius: the bubble's corner radii, so the hole and the lift shadow

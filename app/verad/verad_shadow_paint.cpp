@@ -221,7 +221,24 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
     const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, shadows}, pad);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(box.topLeft() - QPointF(pad, pad) / ratio, image);
+    const QPointF at = box.topLeft() - QPointF(pad, pad) / ratio;
+    // Between the corners the fill hides the box from edge to edge: only the bands around it are copied.
+    const int left = pad + int(std::ceil(r * ratio));
+    const int right = pad + int(std::floor((box.width() - r) * ratio));
+    if (skipMiddle && right > left) {
+        const int rows = image.height();
+        const int bottom = pad + int(box.height() * ratio);
+        const auto copy = [&](int x, int y, int width, int height) {
+            if (width <= 0 || height <= 0) return;
+            painter.drawImage(QRectF(at + QPointF(x, y) / ratio, QSizeF(width, height) / ratio), image, QRectF(x, y, width, height));
+        };
+        copy(0, 0, left, rows);
+        copy(right, 0, image.width() - right, rows);
+        copy(left, 0, right - left, pad);
+        copy(left, bottom, right - left, rows - bottom);
+    } else {
+        painter.drawImage(at, image);
+    }
     painter.restore();
 }
 

@@ -13,8 +13,8 @@ namespace kavo {
 [[nodiscard]] double veradShadowBleed(const VeradShadowList& shadows);
 
 // Paints every shadow of the list under a rounded rectangle (radius clamped to half the shorter side).
-// coveredInside: the caller fills the shape opaque over the shadows next, so the middle of a long box,
-// which that fill hides whole, is not drawn.
+// coveredInside: the caller fills the shape opaque over the shadows next, so what that fill hides whole
+// is not drawn (the middle of a long box; on whole pixels, the box between its corners).
 // A box on whole device pixels is drawn from a bitmap of its whole shadow kept for boxes of that size.
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
                           bool coveredInside = false);

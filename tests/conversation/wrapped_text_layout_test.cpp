@@ -47,6 +47,21 @@ TEST_P(WrappedTextLayoutTest, MeasuresAndPaintsAsTheToolkitsWrappedText)
     const QRect measured = QFontMetrics(font).boundingRect(QRect(0, 0, c.width, 2000), kFlags & ~Qt::AlignVCenter, c.text);
     EXPECT_EQ(int(std::ceil(lines.size().height())), measured.height());
     EXPECT_EQ(int(std::ceil(lines.size().width())), measured.width());
+    // Other widths measured on the same lines give the toolkit's figures, and lay nothing out again when
+    // asked once more.
+    const QFontMetrics metrics(font);
+    for (const int other : {0, 90, 16777215}) {
+        const QRect toolkit = metrics.boundingRect(QRect(0, 0, other, 2000), kFlags & ~Qt::AlignVCenter, c.text);
+        EXPECT_EQ(int(std::ceil(lines.sizeAt(c.text, font, other).height())), toolkit.height()) << "at " << other;
+        EXPECT_EQ(int(std::ceil(lines.sizeAt(c.text, font, other).width())), toolkit.width()) << "at " << other;
+    }
+    const int revision = lines.revision();
+    (void)lines.sizeAt(c.text, font, 90);
+    EXPECT_EQ(lines.revision(), revision);
+    int widest = 0;
+    for (const QString& line : c.text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    EXPECT_EQ(lines.unwrappedAdvance(c.text, font), widest);
+    lines.layOut(c.text, font, c.width);
 
     const QRect area(7, 5, c.width, c.height > 0 ? c.height : measured.height());
     QImage own = blank(area.size() + QSize(14, 10));

@@ -1,6 +1,7 @@
 // Box shadows of long boxes, drawn from a short box stretched along its sides, match the blur of the
 // whole box, at whole and fractional pixel ratios and off the pixel grid.
 #include "verad/verad_blur.h"
+#include "verad/verad_corner_radii.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_shadow_paint.h"
 
@@ -122,6 +123,26 @@ TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
     EXPECT_EQ(veradKeptBoxShadows(), 4);
     veradForgetBoxShadows();
     EXPECT_EQ(veradKeptBoxShadows(), 0);
+}
+
+// Under an opaque fill of the shape, a shadow told the fill comes next looks as the whole shadow does.
+TEST(VeradBoxShadow, ACoveredShadowUnderItsFillLooksAsTheWholeShadow)
+{
+    const VeradCornerRadii radii(20, 20, 20, 6);
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QRectF box : {QRectF(40, 30, 300, 120), QRectF(40, 30, 90, 38), QRectF(40, 30, 260, 200)}) {
+            const auto paint = [&](bool covered) {
+                QImage image = canvas({400, 300}, ratio);
+                image.fill(0xFFF4F5F8);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                veradPaintBoxShadows(painter, box, radii.largest(), kShadows, covered);
+                painter.fillPath(veradRoundedPath(box, radii), QColor(0xFF, 0xFF, 0xFF));
+                return image;
+            };
+            EXPECT_TRUE(paint(true) == paint(false)) << box.width() << "x" << box.height() << " at " << ratio;
+        }
+    }
 }
 
 } // namespace

@@ -65,6 +65,28 @@ TEST(VeradMessageMenuPlacement, TheCasesOfThePanelBesideTheBubble)
     EXPECT_TRUE(ten.scrolls);
 }
 
+TEST(VeradMessageMenuPlacement, ThePanelWidensForALabelThatWouldBeCutOff)
+{
+    const QRectF bubble(20, 100, 180, 60);
+    struct Case {
+        const char* what;
+        double pageWidth;
+        double labelWidth;
+        double width;
+    } cases[] = {
+        {"a label the fixed width holds", 400, 150, 230},
+        {"a longer label: the panel holds it", 400, 180.5, 249},
+        {"no wider than the safe width", 240, 180.5, 216},
+    };
+    for (const Case& c : cases) {
+        const VeradMenuPlacement placed =
+            veradPlaceMessageMenu(bubble, {c.pageWidth, 800}, QMarginsF(), 3, 1, false, Qt::LeftToRight, c.labelWidth);
+        EXPECT_EQ(placed.rect.width(), c.width) << c.what;
+        if (c.width < c.pageWidth - 24) EXPECT_GE(veradMessageMenuLabelRoom(placed.rect.width()), c.labelWidth) << c.what;
+        EXPECT_LE(placed.rect.right(), c.pageWidth - 12) << c.what;
+    }
+}
+
 constexpr QRgb kPage = 0xFFE0F2FE;
 constexpr QRgb kBubble = 0xFF0EA5E9;
 
@@ -158,6 +180,21 @@ TEST_F(VeradMessageMenuTest, RowsAnswerByPointerAndKeysAndTheVeilOrEscAnswerNone
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(escaped->has_value());
     EXPECT_FALSE(escaped->value());
+}
+
+TEST_F(VeradMessageMenuTest, EveryRowHoldsItsWholeLabel)
+{
+    actions.push_back({QStringLiteral("externalShare"), QStringLiteral("Share to another app"), VeradGlyph::share});
+    open();
+    advance(300);
+    QFont font = window.font();
+    font.setPixelSize(16);
+    for (const VeradMenuAction& action : actions) {
+        auto* row = window.findChild<QWidget*>(action.id);
+        ASSERT_NE(row, nullptr) << action.id.toStdString();
+        // The row's inner margins and the glyph with its gap take 56 of its width.
+        EXPECT_GE(row->width() - 56, QFontMetricsF(font).horizontalAdvance(action.label)) << action.id.toStdString();
+    }
 }
 
 TEST_F(VeradMessageMenuTest, TheHoleFollowsTheBubbleFromTheNextFrame)
