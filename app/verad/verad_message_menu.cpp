@@ -196,7 +196,6 @@ public:
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll_->viewport()->setAutoFillBackground(false);
         auto* rows = new QWidget;
-        rows->setAutoFillBackground(false);
         auto* column = new QVBoxLayout(rows);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -211,6 +210,8 @@ public:
         }
         column->addStretch();
         scroll_->setWidget(rows);
+        // The scroll area fills what it is given with the window colour: the rows lie on the panel's surface.
+        rows->setAutoFillBackground(false);
         // The bubble is measured again after every frame in which it or a parent (the list) moved.
         for (QWidget* level = anchor; level != nullptr && !level->isWindow(); level = level->parentWidget())
             level->installEventFilter(this);

@@ -150,6 +150,21 @@ TEST_F(VeradMessageMenuTest, InsideTheHoleTheBubbleIsAsBeforeAndOutsideItIsVeile
     EXPECT_EQ(panel->geometry(), QRect(150, 270, 230, 144));
 }
 
+TEST_F(VeradMessageMenuTest, TheRowsLieOnThePanelsOwnSurface)
+{
+    open();
+    advance(300);
+    auto* panel = window.findChild<QWidget*>(QStringLiteral("verad-message-menu"));
+    auto* copy = window.findChild<QWidget*>(QStringLiteral("copy"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(copy, nullptr);
+    const QImage shot = window.grab().toImage();
+    // The panel's rim outside the rows, and a spot of a row that is neither highlighted nor written on.
+    const QPoint rim = panel->mapTo(&window, QPoint(3, panel->height() / 2));
+    const QPoint row = copy->mapTo(&window, QPoint(copy->width() / 2 + 20, 4));
+    EXPECT_EQ(QColor(shot.pixel(row)).name(), QColor(shot.pixel(rim)).name());
+}
+
 TEST_F(VeradMessageMenuTest, RowsAnswerByPointerAndKeysAndTheVeilOrEscAnswerNone)
 {
     auto clicked = open();
