@@ -194,12 +194,12 @@ HomeConversationList::HomeConversationList(const ScreenContext& context, HomeSea
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VeradStyle::applyTo(scroll_->verticalScrollBar()); // the slim bar, whatever the platform's style
     scroll_->viewport()->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(0, 4, 0, 96);
     column_->setSpacing(0);
     column_->addStretch(1);
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     connect(&search_, &HomeSearch::textChanged, this, [this] { rebuild(); });
     context_.state.whenChanged(StateSlice::contacts | StateSlice::hints | StateSlice::messages | StateSlice::config
                                    | StateSlice::session,

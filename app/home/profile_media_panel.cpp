@@ -343,8 +343,8 @@ PersonalizedEmojiPanel::PersonalizedEmojiPanel(const ScreenContext& context, Tex
     }
     VeradStyle::applyTo(gridScroll_->verticalScrollBar()); // the slim bar, whatever the platform's style
     grid_ = new PanelGrid;
-    grid_->setAutoFillBackground(false);
     gridScroll_->setWidget(grid_);
+    grid_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     pages_->addWidget(gridScroll_);
     column->addLayout(pages_, 1);
 

@@ -20,13 +20,13 @@ QScrollArea* paddedScroll(QWidget* child, QMargins padding)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(padding);
     column->setSpacing(0);
     column->addWidget(child);
     column->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     return scroll;
 }
 

@@ -139,11 +139,11 @@ VeradSettingsList::VeradSettingsList(Clock& clock, std::vector<QWidget*> childre
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VeradStyle::applyTo(verticalScrollBar()); // the slim bar, whatever the platform's style
     content_->setObjectName(QStringLiteral("settings-list-content"));
-    content_->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     column_->setSpacing(0);
     column_->addStretch(1);
     setWidget(content_);
+    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     if (title != nullptr) {
         titled_ = true;
         column_->insertWidget(0, new VeradSettingsEntrance(0, title, true));

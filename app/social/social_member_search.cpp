@@ -117,11 +117,11 @@ SocialMemberSearch::SocialMemberSearch(SocialController& social, std::optional<Q
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     rows_ = new QWidget(scroll);
-    rows_->setAutoFillBackground(false);
     list_ = new QVBoxLayout(rows_);
     list_->setContentsMargins(0, 0, 0, 16);
     list_->setSpacing(2);
     scroll->setWidget(rows_);
+    rows_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     column->addWidget(scroll, 1);
     connect(query_, &QLineEdit::textChanged, this, [this] {
         // Editing shows the suggestions again (none for a space).

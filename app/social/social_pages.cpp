@@ -52,11 +52,11 @@ QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column)
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(12, 8, 12, 24);
     list->setSpacing(2);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     column->addWidget(scroll, 1);
     return body;
 }

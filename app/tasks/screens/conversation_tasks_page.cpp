@@ -222,12 +222,12 @@ ConversationTasksPage::ConversationTasksPage(Tasks& tasks, TaskScope scope, std:
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
     list_ = new QWidget;
-    list_->setAutoFillBackground(false);
     rows_ = new QVBoxLayout(list_);
     rows_->setContentsMargins(16, 4, 16, 24);
     rows_->setSpacing(10);
     rows_->addStretch(1);
     scroll_->setWidget(list_);
+    list_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
     column->addWidget(scroll_, 1);
 
     connect(c_, &ConversationTaskController::changed, this, [this] { rebuild(); });
