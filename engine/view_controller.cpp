@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace kavo::engine {
 
@@ -21,7 +22,7 @@ public:
     void requestFrame()
     {
         if (!view_) return;
-        if (view_->isVisible()) {
+        if (paintsOnScreen()) {
             view_->update();
             return;
         }
@@ -32,25 +33,38 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == view_ && event->type() == QEvent::Paint && callback_ && !frameReported_) {
-            frameReported_ = true;
-            // The paint has not happened yet when the filter sees it: report once the pass is over.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    frameReported_ = false;
-                    if (auto callback = std::exchange(callback_, {})) callback();
-                },
-                Qt::QueuedConnection);
-        }
+        // The paint has not happened yet when the filter sees it: the frame is reported once the pass is over.
+        if (watched == view_ && event->type() == QEvent::Paint) reportFrame();
         return false;
     }
 
 private:
+    void reportFrame()
+    {
+        if (!callback_ || frameReported_) return;
+        frameReported_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                frameReported_ = false;
+                if (auto callback = std::exchange(callback_, {})) callback();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // A view that is shown but not exposed, as in a host window that waits for this very frame to appear,
+    // gets no paint events from the system either.
+    bool paintsOnScreen() const
+    {
+        if (!view_->isVisible()) return false;
+        const QWindow* window = view_->window()->windowHandle();
+        return window && window->isExposed();
+    }
+
     void paintOffScreen()
     {
         if (!view_) return;
-        if (view_->isVisible()) {
+        if (paintsOnScreen()) {
             view_->update();
             return;
         }
@@ -60,6 +74,8 @@ private:
         frame.setDevicePixelRatio(ratio);
         frame.fill(Qt::transparent);
         view_->render(&frame);
+        // Children that cover the whole view may leave it no paint event of its own.
+        reportFrame();
     }
 
     QPointer<QWidget> view_;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace kavo {
 
 AppEntryGate::AppEntryGate(const ScreenContext& context, std::shared_ptr<DesktopPairingPort> pairing,
@@ -43,8 +45,12 @@ void AppEntryGate::refresh()
     shown.localDataTooNew = state_.session().localDataTooNew;
     if (widget_ && shown == shown_) return;
     const bool hadFocus = widget_ && widget_->isAncestorOf(QApplication::focusWidget());
-    // Told once per change of screen, so a program that drives Kavos from outside can wait for one.
-    if (!widget_ || screen != screen_) qInfo("Kavos: entry screen %s", qPrintable(entryScreenKey(screen)));
+    // Told once per change of screen, so a program that drives Kavos from outside can wait for one; written
+    // to the error stream itself, since Qt's message output does not reach it in every host (Wine).
+    if (!widget_ || screen != screen_) {
+        std::fprintf(stderr, "Kavos: entry screen %s\n", qPrintable(entryScreenKey(screen)));
+        std::fflush(stderr);
+    }
     delete widget_;
     screen_ = screen;
     shown_ = shown;

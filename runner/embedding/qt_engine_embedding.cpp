@@ -8,6 +8,11 @@
 
 #include <QSize>
 #include <QWidget>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <cstdio>
 
@@ -40,11 +45,32 @@ public:
     {
         controller_->setNextFrameCallback(std::move(callback));
     }
-    void forceRedraw() override { controller_->forceRedraw(); }
+    void forceRedraw() override
+    {
+        showInHostWindow();
+        controller_->forceRedraw();
+    }
     // The engine's plug-in services are built into it; no native library is loaded per name.
     void registerPlugin(std::string_view) override {}
 
 private:
+    // The runner puts the view's native window into a window of its own; Qt must learn of that parent,
+    // or the view stays a hidden top-level that is never painted.
+    void showInHostWindow()
+    {
+#ifdef Q_OS_WIN
+        QWidget* view = controller_->view();
+        if (!view || view->isVisible()) return;
+        HWND host = GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_PARENT);
+        if (!host || host == GetDesktopWindow()) return;
+        if (!hostWindow_) hostWindow_.reset(QWindow::fromWinId(reinterpret_cast<WId>(host)));
+        view->windowHandle()->setParent(hostWindow_.get());
+        view->move(0, 0);
+        view->show();
+#endif
+    }
+
+    std::unique_ptr<QWindow> hostWindow_;
     std::unique_ptr<engine::ViewController> controller_;
     EngineChannelMessenger messenger_;
 };
