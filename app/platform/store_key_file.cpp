@@ -44,23 +44,19 @@ std::optional<StoreKeyFile::Key> StoreKeyFile::load() const
         throw StateError("The secure store key file " + where + " has mode " + info.modeText
                          + ", open to other users; refusing it (it must be 0600)");
     Key key{};
-    if (!key_sealing::seals()) {
-        if (info.size != std::int64_t(key.size()))
-            throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
-                              + " bytes instead of " + std::to_string(key.size()));
-        if (!file.readAll(key.data(), key.size())) {
-            OPENSSL_cleanse(key.data(), key.size());
-            throw StateError("Cannot read the secure store key file " + where);
-        }
-        return key;
-    }
+    // Here the file holds the key itself; on Windows its sealed form.
+    if (!key_sealing::seals() && info.size != std::int64_t(key.size()))
+        throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
+                          + " bytes instead of " + std::to_string(key.size()));
     if (info.size <= 0 || info.size > std::int64_t(key_sealing::kLargestSealedSize))
         throw FormatError("The secure store key file " + where + " holds " + std::to_string(info.size)
                           + " bytes, which is no sealed key");
-    std::vector<unsigned char> sealed(std::size_t(info.size));
-    if (!file.readAll(sealed.data(), sealed.size())) throw StateError("Cannot read the secure store key file " + where);
+    std::vector<unsigned char> stored(std::size_t(info.size));
+    const bool read = file.readAll(stored.data(), stored.size());
     std::string failure;
-    std::optional<std::vector<unsigned char>> opened = key_sealing::open(sealed, &failure);
+    std::optional<std::vector<unsigned char>> opened = read ? key_sealing::open(stored, &failure) : std::nullopt;
+    OPENSSL_cleanse(stored.data(), stored.size());
+    if (!read) throw StateError("Cannot read the secure store key file " + where);
     if (!opened) throw StateError("Cannot open the sealed secure store key file " + where + ": " + failure);
     const bool fits = opened->size() == key.size();
     if (fits) std::copy(opened->begin(), opened->end(), key.begin());
