@@ -1,6 +1,7 @@
 // The contact forms' bottom sheet.
 #include "contacts/contact_bottom_sheet.h"
 
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_sheet_card.h"
 
 #include <QEvent>
@@ -28,9 +29,7 @@ ContactBottomSheet::ContactBottomSheet(QWidget* content, const QString& key) : V
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setAutoFillBackground(false);
-    scroll_->setWidget(content_);
-    // setWidget fills the content's background: the sheet card's colour should show through.
-    content_->setAutoFillBackground(false);
+    veradSetSeeThroughWidget(scroll_, content_);
     layout->addWidget(scroll_);
     // The content grows and shrinks with its views: the sheet follows.
     content_->installEventFilter(this);

@@ -15,6 +15,7 @@
 #include "verad/verad_page_header.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_buttons.h"
@@ -133,8 +134,7 @@ ForwardMessagesPage::ForwardMessagesPage(const ScreenContext& context, std::shar
     rows_ = new QVBoxLayout(list);
     rows_->setContentsMargins(12, 8, 12, 8);
     rows_->setSpacing(2);
-    scroll->setWidget(list);
-    list->setAutoFillBackground(false);
+    veradSetSeeThroughWidget(scroll, list);
     column->addWidget(scroll, 1);
     errorLine_ = new QLabel(this);
     errorLine_->setObjectName(QStringLiteral("forward-error"));

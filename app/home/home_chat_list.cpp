@@ -8,6 +8,7 @@
 #include "session/contact_names.h"
 #include "texts/local_text.h"
 #include "verad/verad_app_theme.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_style.h"
@@ -198,8 +199,7 @@ HomeConversationList::HomeConversationList(const ScreenContext& context, HomeSea
     column_->setContentsMargins(0, 4, 0, 96);
     column_->setSpacing(0);
     column_->addStretch(1);
-    scroll_->setWidget(content_);
-    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll_, content_);
     connect(&search_, &HomeSearch::textChanged, this, [this] { rebuild(); });
     context_.state.whenChanged(StateSlice::contacts | StateSlice::hints | StateSlice::messages | StateSlice::config
                                    | StateSlice::session,

@@ -22,6 +22,7 @@
 #include "verad/verad_painted_button.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_color.h"
 #include "verad/verad_text_field.h"
@@ -343,8 +344,7 @@ PersonalizedEmojiPanel::PersonalizedEmojiPanel(const ScreenContext& context, Tex
     }
     VeradStyle::applyTo(gridScroll_->verticalScrollBar()); // the slim bar, whatever the platform's style
     grid_ = new PanelGrid;
-    gridScroll_->setWidget(grid_);
-    grid_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(gridScroll_, grid_);
     pages_->addWidget(gridScroll_);
     column->addLayout(pages_, 1);
 

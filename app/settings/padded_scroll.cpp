@@ -1,6 +1,7 @@
 // The padded scroll view.
 #include "settings/padded_scroll.h"
 
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 
 #include <QScrollArea>
@@ -25,8 +26,7 @@ QScrollArea* paddedScroll(QWidget* child, QMargins padding)
     column->setSpacing(0);
     column->addWidget(child);
     column->addStretch(1);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll, content);
     return scroll;
 }
 

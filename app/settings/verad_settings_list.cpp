@@ -7,6 +7,7 @@
 #include "verad/verad_motion.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_style.h"
 
@@ -142,8 +143,7 @@ VeradSettingsList::VeradSettingsList(Clock& clock, std::vector<QWidget*> childre
     viewport()->setAutoFillBackground(false);
     column_->setSpacing(0);
     column_->addStretch(1);
-    setWidget(content_);
-    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(this, content_);
     if (title != nullptr) {
         titled_ = true;
         column_->insertWidget(0, new VeradSettingsEntrance(0, title, true));

@@ -11,6 +11,7 @@
 #include "verad/verad_buttons.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_painted_button.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
@@ -120,8 +121,7 @@ SocialMemberSearch::SocialMemberSearch(SocialController& social, std::optional<Q
     list_ = new QVBoxLayout(rows_);
     list_->setContentsMargins(0, 0, 0, 16);
     list_->setSpacing(2);
-    scroll->setWidget(rows_);
-    rows_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll, rows_);
     column->addWidget(scroll, 1);
     connect(query_, &QLineEdit::textChanged, this, [this] {
         // Editing shows the suggestions again (none for a space).

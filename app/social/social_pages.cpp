@@ -13,6 +13,7 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_style.h"
 #include "verad/verad_text_color.h"
 #include "verad/verad_theme_scope.h"
@@ -55,8 +56,7 @@ QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column)
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(12, 8, 12, 24);
     list->setSpacing(2);
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll, body);
     column->addWidget(scroll, 1);
     return body;
 }

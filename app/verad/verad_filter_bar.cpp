@@ -6,6 +6,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -106,8 +107,7 @@ VeradFilterBar::VeradFilterBar(std::vector<VeradFilterChoice> choices, QString s
     line->setContentsMargins(kEndPadding, kShadowRoom, kEndPadding, kShadowRoom);
     line->setSpacing(kChipGap);
     line->setSizeConstraint(QLayout::SetFixedSize);
-    setWidget(row_);
-    row_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
+    veradSetSeeThroughWidget(this, row_);
     scroll_ = new VeradAnimation(this, [this] { horizontalScrollBar()->setValue(int(std::lround(scroll_->value()))); });
     veradWatchScopes(this, [this] {
         row_->adjustSize();

@@ -6,6 +6,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
@@ -209,9 +210,7 @@ public:
             labelWidth_ = std::max(labelWidth_, QFontMetricsF(MenuRow::labelFont(row->font())).horizontalAdvance(action.label));
         }
         column->addStretch();
-        scroll_->setWidget(rows);
-        // The scroll area fills what it is given with the window colour: the rows lie on the panel's surface.
-        rows->setAutoFillBackground(false);
+        veradSetSeeThroughWidget(scroll_, rows);
         // The bubble is measured again after every frame in which it or a parent (the list) moved.
         for (QWidget* level = anchor; level != nullptr && !level->isWindow(); level = level->parentWidget())
             level->installEventFilter(this);

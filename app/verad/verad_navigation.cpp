@@ -10,6 +10,7 @@
 #include "verad/verad_motion.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_shadow_under.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -301,8 +302,7 @@ VeradNavRail::VeradNavRail(std::vector<VeradNavItem> items, int selectedIndex, Q
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll_->setWidget(content_);
-    content_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's light window colour
+    veradSetSeeThroughWidget(scroll_, content_);
     scroll_->setWidgetResizable(false);
     veradWatchScopes(this, [this] {
         arrange();

@@ -23,6 +23,7 @@
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QAbstractButton>
@@ -315,9 +316,7 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
     body_->setAutoFillBackground(false);
     new QVBoxLayout(body_);
     body_->layout()->setContentsMargins(0, 4, 0, 0);
-    scroll->setWidget(body_);
-    // The scroll area fills the widget it is given; the sheet's card shows through instead.
-    body_->setAutoFillBackground(false);
+    veradSetSeeThroughWidget(scroll, body_);
     column->addWidget(scroll, 1);
     setHeight([this](int hostHeight) {
         const int width = std::max(1, card->width() > 0 ? card->width() - 40 : 360);

@@ -7,6 +7,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tile_icon.h"
 
@@ -368,8 +369,7 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll, body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -15,6 +15,7 @@
 #include "verad/verad_glyph_button_icon.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_sheet_card.h"
 #include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
@@ -526,9 +527,7 @@ ChatMediaPreviewSheet::ChatMediaPreviewSheet(AppState& state, Setup setup, QWidg
     gridScroll_->setWidgetResizable(false);
     gridScroll_->viewport()->setAutoFillBackground(false);
     grid_ = new QWidget;
-    gridScroll_->setWidget(grid_);
-    // The scroll area fills the widget it is given; the thumbnails stand on the sheet's own surface.
-    grid_->setAutoFillBackground(false);
+    veradSetSeeThroughWidget(gridScroll_, grid_);
     body_->addWidget(gridScroll_);
     largeHolder_ = new QWidget;
     auto* largeLayout = new QVBoxLayout(largeHolder_);

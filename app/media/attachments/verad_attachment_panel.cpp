@@ -3,6 +3,7 @@
 #include "verad/verad_app_theme.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_press_scale.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_sheet_card.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tile_icon.h"
@@ -155,9 +156,7 @@ VeradAttachmentPanel::VeradAttachmentPanel(QWidget* context, std::vector<VeradAt
         connect(tile, &QAbstractButton::clicked, this, [this, index] { choose(index); });
         tiles_.push_back(tile);
     }
-    scroll_->setWidget(grid_);
-    // The scroll area fills the widget it is given; the tiles stand on the sheet's own surface.
-    grid_->setAutoFillBackground(false);
+    veradSetSeeThroughWidget(scroll_, grid_);
     column->addWidget(scroll_, 1);
 }
 

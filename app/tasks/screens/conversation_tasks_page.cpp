@@ -18,6 +18,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_painted_button.h"
+#include "verad/verad_scroll_content.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QApplication>
@@ -226,8 +227,7 @@ ConversationTasksPage::ConversationTasksPage(Tasks& tasks, TaskScope scope, std:
     rows_->setContentsMargins(16, 4, 16, 24);
     rows_->setSpacing(10);
     rows_->addStretch(1);
-    scroll_->setWidget(list_);
-    list_->setAutoFillBackground(false); // setWidget turns it on, which paints the palette's window colour
+    veradSetSeeThroughWidget(scroll_, list_);
     column->addWidget(scroll_, 1);
 
     connect(c_, &ConversationTaskController::changed, this, [this] { rebuild(); });
