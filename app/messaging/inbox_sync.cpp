@@ -328,12 +328,15 @@ QCoro::Task<void> InboxSync::runPushSync(QString token)
 QCoro::Task<void> InboxSync::afterPushPass()
 {
     if (!ports_.badge) co_return;
+    const LifeGuard::Watch watch = life_.watch();
     try {
         QCoro::Task<bool> reloading = ports_.badge->reloadMessageHints(true);
         co_await std::move(reloading);
     } catch (const KavoError&) {
         // The badge step below still reconciles what the platform shows.
     }
+    // The reload can land after the inbox went with the session's services.
+    if (!watch.alive()) co_return;
     fireAndForget(ports_.badge->syncMessageNotificationBadge({}, true), "badge after push");
 }
 

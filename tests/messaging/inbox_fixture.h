@@ -23,6 +23,7 @@
 #include "tests/support/fake_inbox_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/gate.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 
@@ -41,6 +42,7 @@ public:
     QCoro::Task<bool> reloadMessageHints(bool) override
     {
         ++hintReloads;
+        if (holdReloads) co_await reloadGate.wait();
         co_return hintsChange;
     }
     [[nodiscard]] std::optional<std::uint64_t> hintsReadCounter() const override { return std::nullopt; }
@@ -63,6 +65,9 @@ public:
         co_await std::move(reconciling);
     }
     bool hintsChange = false;
+    // Reloads wait at the gate until the test opens it.
+    bool holdReloads = false;
+    Gate reloadGate;
     int hintReloads = 0;
     int localHintRefreshes = 0;
     int badgeSyncs = 0;

@@ -164,6 +164,17 @@ TEST_F(InboxSyncTest, APushDuringAPushSyncJoinsItAndAddsOnePass)
     EXPECT_EQ(storedIds(), QStringList{QStringLiteral("p1")});
 }
 
+TEST_F(InboxSyncTest, AHintReloadThatLandsAfterTheLoopWentTouchesNothingOfIt)
+{
+    badge->holdReloads = true;
+    const SharedTask<void> pushed(sync->syncMessagesAfterPush());
+    ASSERT_TRUE(pumpUntil([&] { return badge->reloadGate.waiters() == 1; }));
+    sync.reset();
+    badge->reloadGate.open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(badge->badgeSyncs, 0);
+}
+
 TEST_F(InboxSyncTest, ALinkedComputerOnlyKeepsTheRelayLoopAndRefreshesContactsSparingly)
 {
     auto linked = std::make_shared<FakeInboxLinked>();
