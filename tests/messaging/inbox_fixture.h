@@ -39,10 +39,10 @@ namespace kavo::test {
 class FakeBadge final : public InboxBadgePort {
 public:
     explicit FakeBadge(UnreadBadgeService& badge) : badge_(badge) {}
-    QCoro::Task<bool> reloadMessageHints(bool) override
+    QCoro::Task<bool> reloadMessageHints(bool notify) override
     {
         ++hintReloads;
-        if (holdReloads) co_await reloadGate.wait();
+        if (notify && holdNotifyingReloads) co_await reloadGate.wait();
         co_return hintsChange;
     }
     [[nodiscard]] std::optional<std::uint64_t> hintsReadCounter() const override { return std::nullopt; }
@@ -65,8 +65,8 @@ public:
         co_await std::move(reconciling);
     }
     bool hintsChange = false;
-    // Reloads wait at the gate until the test opens it.
-    bool holdReloads = false;
+    // Reloads that notify wait at the gate until the test opens it.
+    bool holdNotifyingReloads = false;
     Gate reloadGate;
     int hintReloads = 0;
     int localHintRefreshes = 0;

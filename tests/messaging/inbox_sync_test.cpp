@@ -166,7 +166,7 @@ TEST_F(InboxSyncTest, APushDuringAPushSyncJoinsItAndAddsOnePass)
 
 TEST_F(InboxSyncTest, AHintReloadThatLandsAfterTheLoopWentTouchesNothingOfIt)
 {
-    badge->holdReloads = true;
+    badge->holdNotifyingReloads = true;
     const SharedTask<void> pushed(sync->syncMessagesAfterPush());
     ASSERT_TRUE(pumpUntil([&] { return badge->reloadGate.waiters() == 1; }));
     sync.reset();
