@@ -48,6 +48,10 @@ set_tests_properties(windows.libraries PROPERTIES LABELS windows TIMEOUT 600)
 add_test(NAME windows.desktop_shell_host
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run $<TARGET_FILE:kavos_win32_shell_check>)
 set_tests_properties(windows.desktop_shell_host PROPERTIES LABELS windows TIMEOUT 600)
+# What an outside updater sends before it replaces the program: the smoke test quits Kavos with it.
+add_executable(send_quit_for_update ${PROJECT_SOURCE_DIR}/tests/windows/send_quit_for_update.cpp)
+target_link_options(send_quit_for_update PRIVATE -static)
 add_test(NAME windows.wine_smoke
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos)
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos
+    $<TARGET_FILE:send_quit_for_update>)
 set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
