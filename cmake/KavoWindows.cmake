@@ -55,3 +55,13 @@ add_test(NAME windows.wine_smoke
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos
     $<TARGET_FILE:send_quit_for_update>)
 set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
+# A program built against the development server on loopback (make windows WINDOWS_API_BASE=...) signs in
+# by pairing with it; the server is a Linux build's.
+set(KAVO_LINUX_DEVSERVER ${PROJECT_SOURCE_DIR}/build/bin/kavos_devserver CACHE FILEPATH
+  "kavos_devserver of a Linux build, for the Windows program's pairing test")
+if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
+  add_test(NAME windows.wine_pairing
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_pairing ${CMAKE_BINARY_DIR}/package/Kavos
+      $<TARGET_FILE:send_quit_for_update> ${KAVO_LINUX_DEVSERVER} ${CMAKE_MATCH_1})
+  set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600)
+endif()
