@@ -10,8 +10,8 @@ INSTANCE ?=
 
 WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(JOBS)
-# WINDOWS_APP=ON builds the application program for Windows too (data/app.so beside Kavos.exe).
-WINDOWS_APP ?= OFF
+# The application program for Windows (data/app.so beside Kavos.exe); WINDOWS_APP=OFF builds Kavos.exe alone.
+WINDOWS_APP ?= ON
 # The server origin of the Windows program; empty for the built-in one. http://127.0.0.1:8787 builds it
 # against `make devserver` and adds the pairing test under Wine.
 WINDOWS_API_BASE ?=

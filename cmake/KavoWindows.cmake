@@ -1,9 +1,9 @@
 # Kavos for Windows (`make windows`): cross-compiled with MinGW-w64 against the libraries that
 # scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine and
 # loads the application program, a DLL under the engine's file name data/app.so; what the prefix lacks
-# takes its unavailable road (cmake/KavoOptional.cmake). Off until the program shows its sign-in screen under
-# Wine: Kavos.exe alone then reports the missing application program (the engine-unavailable road).
-option(KAVO_WINDOWS_APP "Build the application program for Windows too" OFF)
+# takes its unavailable road (cmake/KavoOptional.cmake). Without the application program Kavos.exe reports it
+# missing (the engine-unavailable road).
+option(KAVO_WINDOWS_APP "Build the application program for Windows too" ON)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
