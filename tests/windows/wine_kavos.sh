@@ -39,12 +39,14 @@ await_window() {
 }
 
 # What the main window shows, once it stopped changing: a hash of a small, coarse copy of its pixels,
-# so a blinking cursor or a turning spinner does not count as a change and another screen does.
+# so a blinking cursor or a turning spinner does not count as a change and another screen does. Five
+# equal grabs in a row: a screen that fills in its parts one after another rests a moment between them.
 window_contents() {
-  local previous= current= until=$((SECONDS + 60))
+  local previous= current= same=0 until=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$until" ]; do
     current=$(import -display "$DISPLAY" -window "$window" -resize '24x16!' -depth 2 rgb:- 2>/dev/null | md5sum)
-    [ "$current" = "$previous" ] && { echo "$current"; return 0; }
+    if [ "$current" = "$previous" ]; then same=$((same + 1)); else same=0; fi
+    [ "$same" -ge 4 ] && { echo "$current"; return 0; }
     previous=$current
   done
   echo "wine: the window never stopped changing" >&2
