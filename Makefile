@@ -10,8 +10,11 @@ INSTANCE ?=
 
 WINDOWS_BUILD ?= build-windows
 WINDOWS_JOBS ?= $(JOBS)
-# WINDOWS_APP=ON builds the application program for Windows too (data/app.so beside Kavos.exe).
-WINDOWS_APP ?= OFF
+# The application program for Windows (data/app.so beside Kavos.exe); WINDOWS_APP=OFF builds Kavos.exe alone.
+WINDOWS_APP ?= ON
+# The server origin of the Windows program; empty for the built-in one. http://127.0.0.1:8787 builds it
+# against `make devserver` and adds the pairing test under Wine.
+WINDOWS_API_BASE ?=
 
 .PHONY: deps configure build run test asan bench fuzz clean devserver run-dev windows windows-package
 
@@ -90,7 +93,8 @@ windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD)/kavos -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DKAVO_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DCMAKE_PREFIX_PATH=$(CURDIR)/$(WINDOWS_BUILD)/prefix \
-		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKAVO_WINDOWS_APP=$(WINDOWS_APP) >/dev/null
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKAVO_WINDOWS_APP=$(WINDOWS_APP) \
+		-DKAVO_API_BASE=$(WINDOWS_API_BASE) >/dev/null
 	@cmake --build $(WINDOWS_BUILD)/kavos -j $(WINDOWS_JOBS)
 
 windows-package: windows

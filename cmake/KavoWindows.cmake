@@ -1,9 +1,9 @@
 # Kavos for Windows (`make windows`): cross-compiled with MinGW-w64 against the libraries that
 # scripts/build-windows-deps builds into build-windows/prefix. Kavos.exe links the real interface engine and
 # loads the application program, a DLL under the engine's file name data/app.so; what the prefix lacks
-# takes its unavailable road (cmake/KavoOptional.cmake). Off until the program shows its sign-in screen under
-# Wine: Kavos.exe alone then reports the missing application program (the engine-unavailable road).
-option(KAVO_WINDOWS_APP "Build the application program for Windows too" OFF)
+# takes its unavailable road (cmake/KavoOptional.cmake). Without the application program Kavos.exe reports it
+# missing (the engine-unavailable road).
+option(KAVO_WINDOWS_APP "Build the application program for Windows too" ON)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
@@ -48,6 +48,20 @@ set_tests_properties(windows.libraries PROPERTIES LABELS windows TIMEOUT 600)
 add_test(NAME windows.desktop_shell_host
   COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_run $<TARGET_FILE:kavos_win32_shell_check>)
 set_tests_properties(windows.desktop_shell_host PROPERTIES LABELS windows TIMEOUT 600)
+# What an outside updater sends before it replaces the program: the smoke test quits Kavos with it.
+add_executable(send_quit_for_update ${PROJECT_SOURCE_DIR}/tests/windows/send_quit_for_update.cpp)
+target_link_options(send_quit_for_update PRIVATE -static)
 add_test(NAME windows.wine_smoke
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos)
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_smoke ${CMAKE_BINARY_DIR}/package/Kavos
+    $<TARGET_FILE:send_quit_for_update>)
 set_tests_properties(windows.wine_smoke PROPERTIES LABELS windows TIMEOUT 600)
+# A program built against the development server on loopback (make windows WINDOWS_API_BASE=...) signs in
+# by pairing with it; the server is a Linux build's.
+set(KAVO_LINUX_DEVSERVER ${PROJECT_SOURCE_DIR}/build/bin/kavos_devserver CACHE FILEPATH
+  "kavos_devserver of a Linux build, for the Windows program's pairing test")
+if(KAVO_WINDOWS_APP AND KAVO_API_BASE MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
+  add_test(NAME windows.wine_pairing
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/wine_pairing ${CMAKE_BINARY_DIR}/package/Kavos
+      $<TARGET_FILE:send_quit_for_update> ${KAVO_LINUX_DEVSERVER} ${CMAKE_MATCH_1})
+  set_tests_properties(windows.wine_pairing PROPERTIES LABELS windows TIMEOUT 600)
+endif()

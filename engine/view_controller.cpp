@@ -103,6 +103,9 @@ ViewController::ViewController(std::unique_ptr<Engine> engine, QSize size) : eng
 ViewController::~ViewController()
 {
     frames_.reset();
+    // Hidden while it is whole: a window that is deleted shown hides inside its destructor, and what the
+    // application builds into it on that hide lands in a widget already half gone.
+    if (view_) view_->hide();
     delete view_.data();
     engine_.reset();
 }

@@ -24,6 +24,8 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kavo {
 
 // A conversation that is or was open from the home. Its host carries the pane scope and the view, and
@@ -68,6 +70,20 @@ protected:
     }
 };
 
+// The chats' tab: the home places the list and the conversation in it, side by side or one alone, again
+// whenever the tab takes a new size. A home built hidden gets the tab's size only when it shows, after its
+// own placing.
+class ChatsBox final : public QWidget {
+public:
+    explicit ChatsBox(std::function<void()> place) : place_(std::move(place)) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place_(); }
+
+private:
+    std::function<void()> place_;
+};
+
 // The 1-pixel line between the list and the conversation.
 class PaneDivider final : public QWidget {
 public:
@@ -104,7 +120,12 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     // A linked computer offers newer builds of itself above the tabs.
     if (linkedComputer()) updateBar_ = new DesktopUpdateBar(context_.state, context_.clock, transition_, tabArea_);
     for (int d = 0; d < 4; ++d) {
-        tabSlots_[std::size_t(d)] = new FillBox;
+        if (d == chats)
+            tabSlots_[std::size_t(d)] = new ChatsBox([this] {
+                if (layoutKnown_) placeChats();
+            });
+        else
+            tabSlots_[std::size_t(d)] = new FillBox;
         tabs_->addWidget(tabSlots_[std::size_t(d)]);
     }
     chatsSlot_ = tabSlots_[chats];

@@ -173,6 +173,42 @@ TEST(Engine, NextFrameCallbackRunsOnceAfterAPaintedFrame)
     EXPECT_EQ(secondFrame.count(), 1);
 }
 
+// Covers the view with a new child each time it hides, as an application covers its content once its
+// window leaves the screen; it lives as long as the view's children.
+class CoverOnHide final : public QObject {
+public:
+    CoverOnHide(QWidget& view, int& covers) : QObject(&view), view_(view), covers_(covers)
+    {
+        view.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            auto* cover = new QWidget(&view_);
+            cover->setFocusPolicy(Qt::StrongFocus);
+            cover->show();
+            ++covers_;
+        }
+        return false;
+    }
+
+private:
+    QWidget& view_;
+    int& covers_;
+};
+
+TEST(Engine, AViewEndedWhileShownHidesBeforeItGoes)
+{
+    int covers = 0;
+    {
+        ViewController controller(std::make_unique<Engine>(testAppProject()), QSize(320, 240));
+        controller.view()->show();
+        new CoverOnHide(*controller.view(), covers);
+    }
+    // What the application built into the hidden view went with it.
+    EXPECT_EQ(covers, 1);
+}
+
 TEST(PluginRegistry, ServicesByName)
 {
     PluginRegistry registry;

@@ -348,6 +348,36 @@ public:
     [[nodiscard]] QString hostName() const override { return QStringLiteral("desk"); }
 };
 
+TEST_F(HomeScreenTest, AHomeThatFollowsAnotherEntryScreenStandsItsTwoPanesSideBySide)
+{
+    AppState& state = signedInState();
+    window_ = std::make_unique<QWidget>();
+    navigator_ = new VeradNavigator(window_.get());
+    auto* gate = new AppEntryGate(ScreenContext{state, clock, *navigator_, {}}, std::make_shared<StillPairing>());
+    fireAndForget(navigator_->pushPage(gate, QStringLiteral("/")), "the gate");
+    window_->resize(1300, 700);
+    navigator_->resize(1300, 700);
+    window_->show();
+    settle();
+    ASSERT_EQ(gate->screen(), EntryScreen::passwordIntroduction);
+
+    // The introduction done, the home comes into the shown window.
+    state.onboarding().localPasswordIntroCompleted = true;
+    state.notifyFeatureChange(StateSlice::onboarding);
+    settle();
+    auto* home = qobject_cast<HomeScreen*>(gate->screenWidget());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->twoPane());
+    const auto* list = home->findChild<QWidget*>(QStringLiteral("home-chat-list"));
+    const auto* detail = home->findChild<QWidget*>(QStringLiteral("conversation-detail-pane"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GT(list->width(), 0);
+    EXPECT_GT(detail->x(), list->geometry().right());
+    EXPECT_EQ(detail->geometry().right(), detail->parentWidget()->width() - 1);
+}
+
 TEST_F(HomeScreenTest, TheGateKeepsOneHomePerSessionThroughRenewalAndLanguage)
 {
     AppState& state = signedInState();

@@ -1,5 +1,5 @@
 # Sourced by the Windows tests: a fresh Wine prefix on an Xvfb display of its own, both removed at exit.
-# Sets $wine, $wineserver, $work (a temporary folder), DISPLAY and WINEPREFIX.
+# Sets $wine, $wineserver, $work (a temporary folder), DISPLAY, WINEPREFIX and HOME (a folder in $work).
 wine=$(command -v wine64 || command -v wine || true)
 [ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
 [ -n "$wine" ] || { echo "wine: wine64 is missing (scripts/install-deps)" >&2; exit 1; }
@@ -15,14 +15,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own, so the test runs beside others and on a machine without one.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# A display of its own, so the test runs beside others and on a machine without one. Xvfb writes the
+# display's number to the pipe once it accepts clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "wine: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+display=
+read -r -t 30 display < "$work/display" || true
+[ -n "$display" ] || { echo "wine: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$display
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links the profile's Documents and the like to the folders of $HOME: a home of its own keeps what
+# the programs store there (Kavos's databases) in the session, so each run starts fresh.
+export HOME=$work/home
+mkdir -p "$HOME"
 export WINEARCH=win64
 
 started=$(date +%s)

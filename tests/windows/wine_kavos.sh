@@ -1,0 +1,105 @@
+# Sourced by the Windows tests that drive the packaged Kavos.exe under Wine (after wine_session.sh, in the
+# package folder): start it, wait for its screens and its window, type, grab, close and quit it.
+# Every wait has a time limit and fails the test when it runs out.
+
+# The program's own lines, without Wine's.
+program_lines() { grep -v '^[0-9a-f]*:\(fixme\|err\|warn\|trace\):' "$1" >&2 || true; }
+
+# Starts Kavos.exe in the background: its pid in $kavos, its error stream in $kavos_log.
+start_kavos() {
+  kavos_log=$1
+  kavos_read=0
+  : > "$kavos_log"
+  "$wine" Kavos.exe > "$work/out.log" 2> "$kavos_log" &
+  kavos=$!
+}
+
+# Waits for the program's next line that it shows one of the entry screens $1 (keys of entryScreenKey,
+# an extended pattern such as "home-screen|lock-cover"), at most $2 seconds (300); the key in $screen.
+# Lines are taken in order: a later wait never matches a line an earlier one passed.
+await_screen() {
+  local found
+  # tail ends with Kavos.exe, so a program that dies never leaves the wait hanging. The C runtime of
+  # Windows ends the line with a carriage return.
+  if ! found=$(timeout "${2:-300}" grep -n -m1 -E "^Kavos: entry screen ($1)"$'\r''?$' \
+      <(tail -n +$((kavos_read + 1)) -f --pid="$kavos" "$kavos_log")); then
+    echo "wine: Kavos.exe did not show $1" >&2
+    program_lines "$kavos_log"
+    exit 1
+  fi
+  kavos_read=$((kavos_read + ${found%%:*}))
+  screen=${found##*entry screen }
+  screen=${screen%$'\r'}
+}
+
+# Waits for the visible main window; its X window id in $window.
+await_window() {
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Kavos$' 2>/dev/null | head -n1)
+  [ -n "$window" ] || { echo "wine: the main window did not appear" >&2; exit 1; }
+}
+
+# What the main window shows, once it stopped changing: a hash of a small, coarse copy of its pixels,
+# so a blinking cursor or a turning spinner does not count as a change and another screen does. Five
+# equal grabs in a row: a screen that fills in its parts one after another rests a moment between them.
+window_contents() {
+  local previous= current= same=0 until=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$until" ]; do
+    current=$(import -display "$DISPLAY" -window "$window" -resize '24x16!' -depth 2 rgb:- 2>/dev/null | md5sum)
+    if [ "$current" = "$previous" ]; then same=$((same + 1)); else same=0; fi
+    [ "$same" -ge 4 ] && { echo "$current"; return 0; }
+    previous=$current
+  done
+  echo "wine: the window never stopped changing" >&2
+  exit 1
+}
+
+# Grabs the main window to $1 once it stopped changing and, given $2 (window_contents of the screen
+# before), once it shows something else: Wine paints on its own thread, so a screen the program reports
+# may not have reached the display yet.
+grab_window() {
+  local before=${2:-} now until=$((SECONDS + 60))
+  while now=$(window_contents) || exit 1; [ "$now" = "$before" ]; do
+    [ "$SECONDS" -lt "$until" ] || { echo "wine: the window still showed the screen before after 60 s" >&2; exit 1; }
+  done
+  import -display "$DISPLAY" -window "$window" "$1"
+  echo "wine: grabbed $1"
+}
+
+# Keys go through the X server's test extension to the focused window, as a keyboard's would; events
+# sent to a window directly are ignored by Wine.
+focus_window() { xdotool windowfocus --sync "$window"; }
+type_text() { focus_window; xdotool type --delay 20 "$1"; }
+press_keys() { focus_window; xdotool key --delay 50 "$@"; }
+
+# Closes the main window as its user does, with Alt+F4.
+close_window() { press_keys alt+F4; }
+
+# Waits for the visible main window to go (hidden or destroyed).
+await_window_gone() {
+  if ! timeout 60 bash -c 'while xdotool search --onlyvisible --name "^Kavos\$" > /dev/null 2>&1; do :; done'; then
+    echo "wine: the main window was still shown 60 s after it was closed" >&2
+    exit 1
+  fi
+}
+
+# Waits for Kavos.exe to end and checks it ended with 0; $1 says what ended it.
+await_end() {
+  set +e
+  timeout 60 tail --pid="$kavos" -f /dev/null
+  if kill -0 "$kavos" 2>/dev/null; then
+    kill "$kavos"
+    echo "wine: Kavos.exe was still running 60 s after $1" >&2
+    program_lines "$kavos_log"
+    exit 1
+  fi
+  wait "$kavos"
+  local code=$?
+  set -e
+  [ "$code" = 0 ] || { echo "wine: Kavos.exe ended with $code after $1, expected 0" >&2; exit 1; }
+  echo "wine: Kavos.exe ended with 0 after $1"
+}
+
+# The registered message an outside updater broadcasts before it replaces the program's files.
+send_quit_for_update() {
+  "$wine" "$quit_tool" 2> "$work/quit.err" || { cat "$work/quit.err" >&2; exit 1; }
+}
