@@ -73,7 +73,8 @@ private:
     // The root search of one iteration's first move: an aspiration window around the last score, widened
     // until the score falls inside it.
     [[nodiscard]] Value searchFirstRootMove(int depth, Value lastScore);
-    void order(PlyMoves& list, Move ttMove, int ply) const noexcept;
+    // Captures that lose by exchange go below every quiet move when weighExchanges is set.
+    void order(PlyMoves& list, Move ttMove, int ply, bool weighExchanges = true) const noexcept;
     void rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int depth) noexcept;
     void report(int depth, Value score, Move move, bool complete) const;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
