@@ -85,9 +85,21 @@ struct ChessSearch::PlyMoves {
     std::array<int, kMaxMoves> scores;
 };
 
-ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now)
-    : position_(position), random_(random), table_(kTableSize), plies_(kStackPlies),
-      now_(std::move(now)), stopper_(std::nullopt, now_)
+ChessSearchMemory::ChessSearchMemory() : table(kTableSize) {}
+
+void ChessSearchMemory::clear() noexcept
+{
+    table.clear();
+    history.fill(0);
+    counters.fill(0);
+    std::fill(scoreCache.begin(), scoreCache.end(), CachedScore{0, 0});
+}
+
+ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now,
+                         ChessSearchMemory* memory)
+    : position_(position), random_(random), ownMemory_(memory ? nullptr : std::make_unique<ChessSearchMemory>()),
+      memory_(memory ? *memory : *ownMemory_), table_(memory_.table), history_(memory_.history),
+      counters_(memory_.counters), plies_(kStackPlies), now_(std::move(now)), stopper_(std::nullopt, now_)
 {
 }
 
@@ -98,7 +110,7 @@ void ChessSearch::restartClock(int budgetMs)
     stopper_ = games::SearchStopper(budgetMs > 0 ? std::optional<std::int64_t>(budgetMs) : std::nullopt, now_);
     rootPly_ = position_.ply();
     refined_ = budgetMs > 0;
-    if (refined_ && scoreCache_.empty()) scoreCache_.assign(kScoreCacheSize, CachedScore{0, 0});
+    if (refined_ && memory_.scoreCache.empty()) memory_.scoreCache.assign(kScoreCacheSize, {0, 0});
 }
 
 void ChessSearch::report(int depth, Value score, Move move, bool complete) const
@@ -214,8 +226,8 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
 Value ChessSearch::staticScore() noexcept
 {
     if (!refined_) return evaluate(position_);
-    CachedScore& slot = scoreCache_[position_.hash() & (kScoreCacheSize - 1)];
-    if (slot.key != position_.hash()) slot = CachedScore{position_.hash(), evaluatePositional(position_)};
+    ChessSearchMemory::CachedScore& slot = memory_.scoreCache[position_.hash() & (kScoreCacheSize - 1)];
+    if (slot.key != position_.hash()) slot = {position_.hash(), evaluatePositional(position_)};
     return slot.score;
 }
 
