@@ -204,7 +204,9 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         scores = iterationScores;
         completedDepth_ = depth;
         report(depth, iterationBest, bestMove, true);
-        if (isMateScore(iterationBest) || stopper_.overBudget()) break;
+        // A mate within the plies this iteration searched is the shortest there is; a longer one may
+        // have a shorter one beside it that only a deeper iteration sees.
+        if ((isMateScore(iterationBest) && kMate - std::abs(iterationBest) <= depth) || stopper_.overBudget()) break;
     }
 
     if (noise > 0 && !scores.empty()) {
