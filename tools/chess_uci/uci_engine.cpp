@@ -154,6 +154,7 @@ bool UciEngine::handle(std::string_view line)
         stopSearch();
         fen_ = std::string(kChessStartFen);
         moves_.clear();
+        memory_.forget();
     } else if (command == "position") {
         stopSearch();
         position(rest);
@@ -249,7 +250,7 @@ void UciEngine::go(const std::vector<std::string_view>& words)
         };
         std::optional<std::string> move;
         try {
-            move = chessAiMoveWith(fen, moves, row, seed, clock, listener);
+            move = chessAiMoveWith(fen, moves, row, seed, clock, listener, &memory_);
         } catch (const kavo::KavoError& error) {
             say("info string " + error.message());
         }

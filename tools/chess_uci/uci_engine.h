@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "games/chess/chess_game_memory.h"
 #include "games/core/search_stopper.h"
 
 namespace kavo::chess::uci {
@@ -58,6 +59,8 @@ private:
     std::string fen_;
     std::vector<std::string> moves_;
     int level_ = 8;
+    // The game's searches go on from each other until "ucinewgame" or a position not reached from the last.
+    ChessGameMemory memory_;
     std::thread searcher_;
     // Shared with the searching thread's clock, which reads as spent once it is set.
     std::shared_ptr<std::atomic<bool>> stop_;

@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
+#include "games/chess/chess_game_memory.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_position.h"
 #include "games/chess/chess_search.h"
@@ -35,14 +36,14 @@ constexpr Value kRandomWindow = 300;
 ChessAiLevel ChessAiLevel::of(int n) noexcept { return kLevels[static_cast<std::size_t>(std::clamp(n, 1, 8) - 1)]; }
 
 std::optional<std::string> chessAiMoveSync(std::string_view fen, int level, const std::vector<std::string>& moves,
-                                           std::int64_t seed, games::NowMs now)
+                                           std::int64_t seed, games::NowMs now, ChessGameMemory* memory)
 {
-    return chessAiMoveWith(fen, moves, ChessAiLevel::of(level), seed, std::move(now));
+    return chessAiMoveWith(fen, moves, ChessAiLevel::of(level), seed, std::move(now), {}, memory);
 }
 
 std::optional<std::string> chessAiMoveWith(std::string_view fen, const std::vector<std::string>& moves,
                                            const ChessAiLevel& row, std::int64_t seed, games::NowMs now,
-                                           ChessIterationListener listener)
+                                           ChessIterationListener listener, ChessGameMemory* memory)
 {
     ChessPosition position(fen);
     for (const std::string& text : moves) {
@@ -54,8 +55,10 @@ std::optional<std::string> chessAiMoveWith(std::string_view fen, const std::vect
     if (legal.empty()) return std::nullopt;
     if (legal.size() == 1) return moveUci(legal[0]);
 
+    const ChessGameMemory::Lease lease =
+        memory != nullptr && row.timeMs != 0 ? memory->continueWith(fen, moves) : ChessGameMemory::Lease{};
     kavo::SeededRandom random(static_cast<std::uint64_t>(seed));
-    ChessSearch search(position, random, std::move(now));
+    ChessSearch search(position, random, std::move(now), lease.get());
     search.setListener(std::move(listener));
     const int openingNoise = position.fullmoveNumber() <= 4 ? 10 : 0;
     const int noise = openingNoise + row.noise;

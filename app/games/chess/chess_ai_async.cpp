@@ -10,11 +10,13 @@
 namespace kavo::chess {
 
 QCoro::Task<std::optional<std::string>> chessAiMove(std::string fen, int level, std::vector<std::string> moves,
-                                                    std::optional<std::int64_t> seed)
+                                                    std::optional<std::int64_t> seed,
+                                                    std::shared_ptr<ChessGameMemory> memory)
 {
     const std::int64_t chosenSeed = seed.value_or(games::defaultGameSeed());
-    return games::runGameAi([fen = std::move(fen), level, moves = std::move(moves), chosenSeed] {
-        return chessAiMoveSync(fen, level, moves, chosenSeed);
+    return games::runGameAi([fen = std::move(fen), level, moves = std::move(moves), chosenSeed,
+                             memory = std::move(memory)] {
+        return chessAiMoveSync(fen, level, moves, chosenSeed, games::monotonicNowMs(), memory.get());
     });
 }
 

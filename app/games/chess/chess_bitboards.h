@@ -16,7 +16,19 @@ using Bitboard = std::uint64_t;
 [[nodiscard]] constexpr Bitboard bitOf(int index) noexcept { return Bitboard{1} << index; }
 [[nodiscard]] inline int lowestIndex(Bitboard b) noexcept { return std::countr_zero(b); }
 [[nodiscard]] inline int highestIndex(Bitboard b) noexcept { return 63 - std::countl_zero(b); }
-[[nodiscard]] inline int countBits(Bitboard b) noexcept { return std::popcount(b); }
+// Without the POPCNT instruction in the target, std::popcount becomes a library call; the bit-parallel
+// count inlines and runs on every x86-64 processor.
+[[nodiscard]] inline int countBits(Bitboard b) noexcept
+{
+#if defined(__POPCNT__) || !defined(__GNUC__)
+    return std::popcount(b);
+#else
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 // The queen's directions in the generator's order, as 0x88 offsets: +17, +16, +15, +1, -1, -15, -16, -17.
 // The first four run toward higher indexes, so their nearest square is the lowest bit of a ray.

@@ -2,6 +2,7 @@
 #include "games/chess/chess_local_game.h"
 
 #include "games/chess/chess_ai_async.h"
+#include "games/chess/chess_game_memory.h"
 #include "games/chess/chess_notation.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
@@ -19,8 +20,10 @@ constexpr std::array kValues{0, 1, 3, 3, 5, 9, 0};
 
 ChessMoveSource chessComputerMoves()
 {
-    return [](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed) {
-        return chessAiMove(std::move(fen), level, std::move(moves), seed);
+    // One memory per source, and so per game: the computer's next move goes on from what its last found.
+    return [memory = std::make_shared<ChessGameMemory>()](std::string fen, int level, std::vector<std::string> moves,
+                                                          std::optional<std::int64_t> seed) {
+        return chessAiMove(std::move(fen), level, std::move(moves), seed, memory);
     };
 }
 

@@ -28,7 +28,8 @@ class GameFeedback;
 namespace kavo::chess {
 
 // What computes the computer's move: chessAiMove's signature (start FEN, level, the moves played in
-// long algebraic form, an optional seed); the reply is a move text or none.
+// long algebraic form, an optional seed); the reply is a move text or none. The computer's source keeps
+// one game's search memory, so each game takes its own.
 using ChessMoveSource = std::function<QCoro::Task<std::optional<std::string>>(
     std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed)>;
 

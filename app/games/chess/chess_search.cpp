@@ -58,6 +58,17 @@ struct ReductionTable {
 };
 const ReductionTable kReductions;
 
+// Whether the move's exchange score falls below threshold (< 0). A move never loses more than the piece
+// it moves, less what it takes, so most moves are settled without the exchange.
+[[nodiscard]] bool mayLoseBelow(const ChessPosition& position, Move m, Value threshold) noexcept
+{
+    const int mover = pieceType(position.pieceAt(moveFrom(m)));
+    if (mover == kKing) return false;
+    const Value taken = isCapture(m) ? kPieceValues[pieceType(moveCaptured(m))] : 0;
+    if ((moveFlags(m) & kFlagPromotion) == 0 && taken - kPieceValues[mover] >= threshold) return false;
+    return staticExchange(position, m) < threshold;
+}
+
 // Whether the capture could lose material: only a piece taking a cheaper one can.
 [[nodiscard]] bool losesExchange(const ChessPosition& position, Move m) noexcept
 {
@@ -74,9 +85,21 @@ struct ChessSearch::PlyMoves {
     std::array<int, kMaxMoves> scores;
 };
 
-ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now)
-    : position_(position), random_(random), table_(kTableSize), plies_(kStackPlies),
-      now_(std::move(now)), stopper_(std::nullopt, now_)
+ChessSearchMemory::ChessSearchMemory() : table(kTableSize) {}
+
+void ChessSearchMemory::clear() noexcept
+{
+    table.clear();
+    history.fill(0);
+    counters.fill(0);
+    std::fill(scoreCache.begin(), scoreCache.end(), CachedScore{0, 0});
+}
+
+ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now,
+                         ChessSearchMemory* memory)
+    : position_(position), random_(random), ownMemory_(memory ? nullptr : std::make_unique<ChessSearchMemory>()),
+      memory_(memory ? *memory : *ownMemory_), table_(memory_.table), history_(memory_.history),
+      counters_(memory_.counters), plies_(kStackPlies), now_(std::move(now)), stopper_(std::nullopt, now_)
 {
 }
 
@@ -87,7 +110,7 @@ void ChessSearch::restartClock(int budgetMs)
     stopper_ = games::SearchStopper(budgetMs > 0 ? std::optional<std::int64_t>(budgetMs) : std::nullopt, now_);
     rootPly_ = position_.ply();
     refined_ = budgetMs > 0;
-    if (refined_ && scoreCache_.empty()) scoreCache_.assign(kScoreCacheSize, CachedScore{0, 0});
+    if (refined_ && memory_.scoreCache.empty()) memory_.scoreCache.assign(kScoreCacheSize, {0, 0});
 }
 
 void ChessSearch::report(int depth, Value score, Move move, bool complete) const
@@ -181,7 +204,9 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         scores = iterationScores;
         completedDepth_ = depth;
         report(depth, iterationBest, bestMove, true);
-        if (isMateScore(iterationBest) || stopper_.overBudget()) break;
+        // A mate within the plies this iteration searched is the shortest there is; a longer one may
+        // have a shorter one beside it that only a deeper iteration sees.
+        if ((isMateScore(iterationBest) && kMate - std::abs(iterationBest) <= depth) || stopper_.overBudget()) break;
     }
 
     if (noise > 0 && !scores.empty()) {
@@ -203,8 +228,8 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
 Value ChessSearch::staticScore() noexcept
 {
     if (!refined_) return evaluate(position_);
-    CachedScore& slot = scoreCache_[position_.hash() & (kScoreCacheSize - 1)];
-    if (slot.key != position_.hash()) slot = CachedScore{position_.hash(), evaluatePositional(position_)};
+    ChessSearchMemory::CachedScore& slot = memory_.scoreCache[position_.hash() & (kScoreCacheSize - 1)];
+    if (slot.key != position_.hash()) slot = {position_.hash(), evaluatePositional(position_)};
     return slot.score;
 }
 
@@ -225,7 +250,7 @@ bool ChessSearch::hasPieces(int color) const noexcept
     return false;
 }
 
-void ChessSearch::order(PlyMoves& list, Move ttMove, int ply) const noexcept
+void ChessSearch::order(PlyMoves& list, Move ttMove, int ply, bool weighExchanges) const noexcept
 {
     const int slot = std::min(ply, kMaxPly - 1);
     const Move counter = counterAt(ply);
@@ -237,7 +262,7 @@ void ChessSearch::order(PlyMoves& list, Move ttMove, int ply) const noexcept
             score = 1 << 30;
         } else if (isCapture(m)) {
             score = 16 * kPieceValues[pieceType(moveCaptured(m))] - kPieceValues[pieceType(mover)];
-            score += refined_ && losesExchange(position_, m) ? kLosingCapture : 1 << 26;
+            score += weighExchanges && refined_ && losesExchange(position_, m) ? kLosingCapture : 1 << 26;
         } else if ((moveFlags(m) & kFlagPromotion) != 0) {
             score = 1 << 25;
         } else if (m == killers_[slot][0]) {
@@ -325,21 +350,27 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     Value a = alpha;
     int legalCount = 0;
     for (int i = 0; i < list.moves.size(); ++i) {
-        const Move m = pickNext(list, i);
+        // Past the late-move count every quiet move but a check is dropped, so the order of the rest
+        // hardly matters and selecting it would cost more than the moves' searches.
+        const bool unordered = prunable && depth <= 3 && legalCount >= lateMoves;
+        const Move m = unordered ? list.moves[i] : pickNext(list, i);
         const bool quiet = isQuiet(m);
+        const bool disliked =
+            depth <= 3 && history_[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] < -(kHistoryBound / 4) * depth;
+        // A quiet move dropped here unless it gives check: a check is never dropped as a losing move either,
+        // so such a move needs no exchange score.
+        const bool droppedQuiet =
+            prunable && quiet && legalCount > 0 && (futile || disliked || (depth <= 3 && legalCount >= lateMoves));
         // Near the horizon a move that loses material by exchange is rarely the only good one: once a move
         // has been searched such moves are dropped, the more readily the shallower the node.
-        const bool losing = refined_ && ply > 0 && !inCheck && legalCount > 0 && best > -kMateBound &&
-                            depth <= (quiet ? 6 : 4) &&
-                            staticExchange(position_, m) < (quiet ? -30 * depth * depth : -100 * depth);
+        const bool losing = !droppedQuiet && refined_ && ply > 0 && !inCheck && legalCount > 0 &&
+                            best > -kMateBound && depth <= (quiet ? 6 : 4) &&
+                            mayLoseBelow(position_, m, quiet ? -30 * depth * depth : -100 * depth);
         line_[ply] = m;
         position_.makeMove(m);
         ++legalCount;
         const bool givesCheck = refined_ && position_.inCheck();
-        const bool disliked =
-            depth <= 3 && history_[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] < -(kHistoryBound / 4) * depth;
-        if (prunable && quiet && !givesCheck && legalCount > 1 &&
-            (futile || disliked || (depth <= 3 && legalCount > lateMoves))) {
+        if (droppedQuiet && !givesCheck) {
             position_.unmakeMove();
             continue;
         }
@@ -437,7 +468,8 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
     } else {
         position_.generateLegal<true>(list.moves);
     }
-    order(list, 0, kMaxPly - 1);
+    // Out of check every capture that loses by exchange is skipped, so only the evasions' order weighs them.
+    order(list, 0, kMaxPly - 1, evading);
 
     Value a = std::max(alpha, standPat);
     for (int i = 0; i < list.moves.size(); ++i) {
@@ -446,8 +478,7 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
             if ((moveFlags(m) & kFlagPromotion) == 0 && standPat + kPieceValues[pieceType(moveCaptured(m))] + 200 < a) {
                 continue;
             }
-            // Ordering put the captures that lose by exchange below zero.
-            if (refined_ && list.scores[i] < 0) continue;
+            if (refined_ && isCapture(m) && losesExchange(position_, m)) continue;
         }
         position_.makeMove(m);
         const Value score = -quiesce(-beta, -a);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "games/chess/chess_position.h"
@@ -40,11 +41,36 @@ struct ChessIterationReport {
 };
 using ChessIterationListener = std::function<void(const ChessIterationReport&)>;
 
+// What a search learns beyond its own call: the transposition table, the quiet moves' history and
+// counter moves, and the positional scores by position hash. A game's timed searches share one, so each
+// move starts from what the last one found.
+struct ChessSearchMemory {
+    using Table = games::TranspositionTable<Move>; // payload: the best move
+    struct CachedScore {
+        std::uint64_t key;
+        Value score;
+    };
+
+    ChessSearchMemory();
+    // Forgets everything, as for a new game.
+    void clear() noexcept;
+
+    Table table;
+    std::array<int, 2048> history{};
+    // The move that last refuted each move, by the piece that made it and its destination.
+    std::array<Move, 2048> counters{};
+    // A position recurs often within one search (transpositions, the re-searches of reductions and
+    // windows) and its score is the costliest part of a node. Empty until a timed search needs it.
+    std::vector<CachedScore> scoreCache;
+};
+
 class ChessSearch final {
 public:
     // Searches on the position in place (every make is undone before a call returns); the generator
-    // serves the random choice among near-best moves; now times the budget of iterate.
-    ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now = games::monotonicNowMs());
+    // serves the random choice among near-best moves; now times the budget of iterate. Without a memory
+    // the search keeps its own, which starts empty.
+    ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now = games::monotonicNowMs(),
+                ChessSearchMemory* memory = nullptr);
     ~ChessSearch();
     ChessSearch(const ChessSearch&) = delete;
     ChessSearch& operator=(const ChessSearch&) = delete;
@@ -65,7 +91,7 @@ public:
     void setListener(ChessIterationListener listener) { listener_ = std::move(listener); }
 
 private:
-    using Table = games::TranspositionTable<Move>; // payload: the best move
+    using Table = ChessSearchMemory::Table;
     struct PlyMoves;
 
     [[nodiscard]] Value pvs(int depth, Value alpha, Value beta, bool pv);
@@ -73,7 +99,8 @@ private:
     // The root search of one iteration's first move: an aspiration window around the last score, widened
     // until the score falls inside it.
     [[nodiscard]] Value searchFirstRootMove(int depth, Value lastScore);
-    void order(PlyMoves& list, Move ttMove, int ply) const noexcept;
+    // Captures that lose by exchange go below every quiet move when weighExchanges is set.
+    void order(PlyMoves& list, Move ttMove, int ply, bool weighExchanges = true) const noexcept;
     void rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int depth) noexcept;
     void report(int depth, Value score, Move move, bool complete) const;
     [[nodiscard]] static Move pickNext(PlyMoves& list, int index) noexcept;
@@ -91,23 +118,17 @@ private:
 
     ChessPosition& position_;
     kavo::SeededRandom& random_;
-    Table table_;
+    std::unique_ptr<ChessSearchMemory> ownMemory_;
+    ChessSearchMemory& memory_;
+    Table& table_;
+    std::array<int, 2048>& history_;
+    std::array<Move, 2048>& counters_;
     std::vector<PlyMoves> plies_;
     std::array<std::array<Move, 2>, 128> killers_{};
-    std::array<int, 2048> history_{};
-    // Refined search: the move that last refuted each move (by the piece that made it and its
-    // destination), and the move made at each distance from the root on the current line.
-    std::array<Move, 2048> counters_{};
+    // The refined search's move made at each distance from the root on the current line.
     std::array<Move, kStackPlies> line_{};
     // The static score at each distance from the root on the current line, kInfinity where in check.
     std::array<Value, kStackPlies> staticAt_{};
-    // The refined search's positional scores by position hash: a position recurs often within one search
-    // (transpositions, the re-searches of reductions and windows) and its score is the costliest part of a node.
-    struct CachedScore {
-        std::uint64_t key;
-        Value score;
-    };
-    std::vector<CachedScore> scoreCache_;
     games::NowMs now_;
     games::SearchStopper stopper_;
     ChessIterationListener listener_;

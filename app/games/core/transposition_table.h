@@ -70,7 +70,7 @@ public:
     }
 
     // Zero bytes make an empty slot (flag none); one memset is far quicker than assigning each entry, and
-    // a search makes its table afresh for every move.
+    // a table is cleared for every new game, or made afresh for every move by a search that keeps none.
     void clear() noexcept { std::memset(static_cast<void*>(entries_.get()), 0, (mask_ + 1) * sizeof(Entry)); }
 
     [[nodiscard]] std::size_t size() const noexcept { return mask_ + 1; }

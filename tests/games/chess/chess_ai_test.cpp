@@ -1,5 +1,5 @@
 // The chess computer: level table, forced and missing moves, history errors, seeded determinism,
-// mates found and time budgets kept.
+// mates found (the shortest) and time budgets kept.
 #include <gtest/gtest.h>
 
 
@@ -88,6 +88,21 @@ TEST(ChessAi, SearchScoresMateByDistance)
     EXPECT_EQ(fen(position), kBackRankMate);
     // At depth 0 only quiescence runs, which does not see the mate.
     EXPECT_LT(search.root(0), kMateBound);
+}
+
+TEST(ChessAi, TheTimedSearchGoesOnPastALongMateToTheShortest)
+{
+    // Checks find a mate in 4 at a shallow iteration; the quiet Re7 mates in 3, seen only deeper.
+    ChessPosition position("2k5/8/8/5K2/6Q1/4R3/8/8 w - - 0 1");
+    kavo::SeededRandom random(1);
+    games::testing::FakeNow now(1);
+    ChessSearch search(position, random, now.clock());
+    Value score = 0;
+    search.setListener([&score](const ChessIterationReport& report) { score = report.score; });
+    EXPECT_EQ(moveUci(search.iterate(1'000'000, 8, 0)), "e3e7");
+    EXPECT_EQ(score, kMate - 5);
+    // Once the mate lies within the plies searched, no deeper iteration can find a shorter one.
+    EXPECT_LT(search.completedDepth(), 8);
 }
 
 TEST(ChessAi, CheckRichSearchRestoresThePosition)

@@ -147,6 +147,25 @@ TEST(ChessUci, StopEndsAnInfiniteSearchWithItsMove)
     EXPECT_TRUE(parseUci(position, bestMove(lines)).has_value()) << bestMove(lines);
 }
 
+// The nodes of the deepest iteration the lines report.
+[[nodiscard]] long long lastNodes(const std::vector<std::string>& lines)
+{
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (const std::size_t at = line->find(" nodes "); at != std::string::npos) return std::stoll(line->substr(at + 7));
+    }
+    return -1;
+}
+
+TEST(ChessUci, TheGamesSearchesGoOnFromEachOtherUntilANewGame)
+{
+    UciSession session;
+    const char* position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+    const long long first = lastNodes(session.run({position, "go depth 6"}));
+    ASSERT_GT(first, 0);
+    EXPECT_LT(lastNodes(session.run({position, "go depth 6"})), first / 2);
+    EXPECT_EQ(lastNodes(session.run({"ucinewgame", position, "go depth 6"})), first);
+}
+
 TEST(ChessUci, GoLimitsAreRead)
 {
     const std::vector<std::string_view> words{"wtime", "60000", "btime", "x", "winc", "1000", "movestogo", "20",
