@@ -146,7 +146,8 @@ public:
         VeradShadowList shadows;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    static constexpr std::size_t kEntries = 32;
+    // A transcript scrolled through shows the short boxes of many bubble widths and heights.
+    static constexpr std::size_t kEntries = 64;
     static constexpr std::int64_t kBytes = 8'388'608;
 
     static WholeShadows& shared()
