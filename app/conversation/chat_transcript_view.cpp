@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kavo {
 
@@ -505,16 +506,18 @@ void ChatTranscriptView::orderTabs()
     // oldest to newest after the transcript itself, each row's stops in the order of its children.
     tabsStale_ = false;
     QWidget* previous = this;
-    for (auto it = built_.rbegin(); it != built_.rend(); ++it) {
-        QWidget* row = it->second;
-        QList<QWidget*> stops = row->findChildren<QWidget*>();
-        stops.prepend(row);
-        for (QWidget* stop : stops) {
-            if (!(stop->focusPolicy() & Qt::TabFocus)) continue;
+    // Each widget before its children, the children in their order; a plain walk, as a row is many
+    // objects and this runs whenever the rows change.
+    const std::function<void(QObject*)> visit = [&](QObject* object) {
+        if (!object->isWidgetType()) return;
+        auto* stop = static_cast<QWidget*>(object);
+        if (stop->focusPolicy() & Qt::TabFocus) {
             setTabOrder(previous, stop);
             previous = stop;
         }
-    }
+        for (QObject* child : object->children()) visit(child);
+    };
+    for (auto it = built_.rbegin(); it != built_.rend(); ++it) visit(it->second);
 }
 
 } // namespace kavo

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kavo {
 namespace {
@@ -23,21 +24,34 @@ size_t qHash(const VeradRunPosition& position, size_t seed)
     return ::qHash((position.joinsPrevious ? 1 : 0) | (position.joinsNext ? 2 : 0) | (position.startsDay ? 4 : 0), seed);
 }
 
+namespace {
+
+// Whether b joins a, their local days given: reading a local day asks the system for its zone each time.
+bool joins(const ChatMessage& a, QDate dayOfA, const ChatMessage& b, QDate dayOfB, const VeradMessageSender& sender)
+{
+    if (a.isRecalled() || b.isRecalled() || a.fromMe != b.fromMe) return false;
+    if (!a.fromMe && sender && sender(a) != sender(b)) return false;
+    if (dayOfA != dayOfB) return false;
+    return std::llabs(b.createdAt.microsSince(a.createdAt)) <= kJoinGapMicros;
+}
+
+} // namespace
+
 bool veradMessagesJoin(const ChatMessage* a, const ChatMessage& b, const VeradMessageSender& sender)
 {
     if (!a || a->isRecalled() || b.isRecalled() || a->fromMe != b.fromMe) return false;
-    if (!a->fromMe && sender && sender(*a) != sender(b)) return false;
-    if (localDay(a->createdAt) != localDay(b.createdAt)) return false;
-    return std::llabs(b.createdAt.microsSince(a->createdAt)) <= kJoinGapMicros;
+    return joins(*a, localDay(a->createdAt), b, localDay(b.createdAt), sender);
 }
 
 VeradRunPosition veradRunPosition(const ChatMessage& message, const ChatMessage* next, const ChatMessage* previous,
                                   const VeradMessageSender& sender)
 {
     VeradRunPosition position;
-    position.joinsPrevious = veradMessagesJoin(previous, message, sender);
-    position.joinsNext = next && veradMessagesJoin(&message, *next, sender);
-    position.startsDay = !previous || localDay(previous->createdAt) != localDay(message.createdAt);
+    const QDate day = localDay(message.createdAt);
+    const std::optional<QDate> dayBefore = previous ? std::optional(localDay(previous->createdAt)) : std::nullopt;
+    position.joinsPrevious = previous && joins(*previous, *dayBefore, message, day, sender);
+    position.joinsNext = next && joins(message, day, *next, localDay(next->createdAt), sender);
+    position.startsDay = !dayBefore || *dayBefore != day;
     return position;
 }
 

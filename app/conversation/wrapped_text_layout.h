@@ -1,7 +1,8 @@
 // Plain text broken into lines the way a word-wrapped label left-aligned and centred vertically breaks it,
 // kept so that measuring and painting it again shape nothing anew: a label asked for its height, then
 // painted at every scroll step, would lay the same text out each time. The sizes of the latest line widths
-// are kept, so a width measured again lays nothing out.
+// are kept, so a width measured again lays nothing out; a width the unwrapped line still fits is measured
+// from the line's end alone.
 #pragma once
 
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,7 +54,13 @@ public:
 private:
     void prepare(const QString& text, const QFont& font);
     void breakLines(qreal lineWidth);
-    void remember();
+    [[nodiscard]] QSizeF breakInto(QTextLayout& layout, qreal lineWidth) const;
+    // The size at the width when the kept unwrapped line stays whole there, found by laying out only the
+    // line's end, where a break could fall; none when that cannot be told so.
+    [[nodiscard]] std::optional<QSizeF> wholeAt(qreal lineWidth) const;
+    // The size of this text's lines at the width, laid out apart from the kept ones.
+    [[nodiscard]] QSizeF measureApart(qreal lineWidth) const;
+    void keep(qreal lineWidth, QSizeF size);
 
     QString text_;
     QFont font_;

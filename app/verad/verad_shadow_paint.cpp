@@ -6,6 +6,7 @@
 #include "verad/verad_blur.h"
 #include "verad/verad_raster_cache.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <utility>
 
 namespace kavo {
@@ -144,7 +146,8 @@ public:
         VeradShadowList shadows;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    static constexpr std::size_t kEntries = 32;
+    // A transcript scrolled through shows the short boxes of many bubble widths and heights.
+    static constexpr std::size_t kEntries = 64;
     static constexpr std::int64_t kBytes = 8'388'608;
 
     static WholeShadows& shared()
@@ -194,6 +197,59 @@ private:
 
 bool whole(double value) { return std::isfinite(value) && value == std::floor(value); }
 
+// The device pixels a painter can still reach when its painting is held to a known region (a widget
+// paints within its own), or none when nothing says so.
+std::optional<QRect> reachable(QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr) return std::nullopt;
+    const QRegion held = engine->systemClip();
+    if (held.isEmpty()) return std::nullopt;
+    QRect area = held.boundingRect();
+    if (painter.hasClipping()) area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    return area;
+}
+
+// Copies the four corners of a box's whole shadow when they are all that shows: the painter reaches
+// nowhere outside the box, and the fill hides the box but for its rounded corners. Near a corner a box's
+// shadow is its short box's, whose whole shadow is kept once for every box that shares it.
+bool paintCorners(QPainter& painter, const QRectF& box, double r, const VeradShadowList& shadows, double bleed, double ratio)
+{
+    const std::optional<QRect> area = reachable(painter);
+    const QPointF origin = painter.deviceTransform().map(box.topLeft());
+    const QRect device(int(origin.x()), int(origin.y()), int(box.width() * ratio), int(box.height() * ratio));
+    if (!area || !device.contains(*area)) return false;
+    const double shortLength = 2 * shadowReach(r, shadows) + kStripe;
+    const WholeShadows::Key key{std::min(box.width(), shortLength), std::min(box.height(), shortLength), r, int(ratio), true, shadows};
+    const int pad = int(std::ceil(bleed * ratio));
+    const QImage& image = WholeShadows::shared().image(key, pad);
+    // Along each axis the corner's reach from the near side and from the far side, meeting without an
+    // overlap on a box shorter than both.
+    const int side = int(std::ceil(r * ratio));
+    const int nearX = std::min(side, device.width());
+    const int farX = std::min(side, device.width() - nearX);
+    const int nearY = std::min(side, device.height());
+    const int farY = std::min(side, device.height() - nearY);
+    const int shortWidth = int(key.width * ratio);
+    const int shortHeight = int(key.height * ratio);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // x and y in device pixels from the box's top left, width and height the piece's.
+    const auto copy = [&](int x, int y, int width, int height, int fromX, int fromY) {
+        if (width <= 0 || height <= 0) return;
+        painter.drawImage(QRectF(box.topLeft() + QPointF(x, y) / ratio, QSizeF(width, height) / ratio), image,
+                          QRectF(pad + fromX, pad + fromY, width, height));
+    };
+    const int rightX = device.width() - farX;
+    const int bottomY = device.height() - farY;
+    copy(0, 0, nearX, nearY, 0, 0);
+    copy(rightX, 0, farX, nearY, shortWidth - farX, 0);
+    copy(0, bottomY, nearX, farY, 0, shortHeight - farY);
+    copy(rightX, bottomY, farX, farY, shortWidth - farX, shortHeight - farY);
+    painter.restore();
+    return true;
+}
+
 } // namespace
 
 void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, const VeradShadowList& shadows,
@@ -217,6 +273,7 @@ void veradPaintBoxShadows(QPainter& painter, const QRectF& box, double radius, c
         paintSlices(painter, box, r, shadows, bleed, skipMiddle);
         return;
     }
+    if (skipMiddle && paintCorners(painter, box, r, shadows, bleed, ratio)) return;
     const int pad = int(std::ceil(bleed * ratio));
     const QImage& image = WholeShadows::shared().image({box.width(), box.height(), r, int(ratio), skipMiddle, shadows}, pad);
     painter.save();

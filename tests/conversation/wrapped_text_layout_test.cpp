@@ -93,6 +93,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"scripts", QStringLiteral("周末 下雨 带上 夹克 🌧️ Привет, как дела?"), 110, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Near the width of its unwrapped line a text breaks only where a glyph's overhang reaches past the
+// width: measured from the kept line and its end, the sizes are the toolkit's, and the line nearly as
+// wide as the width is measured without laying the whole text out again.
+TEST(WrappedTextLayout, WidthsAroundTheUnwrappedLineMeasureAsTheToolkit)
+{
+    const QStringList texts{QStringLiteral("the cabin map train station nine snacks"), QStringLiteral("sure, see you at the staff"),
+                            QStringLiteral("a long line that ends in golf"), QStringLiteral("bring the jacket if"),
+                            QStringLiteral("Donaudampfschifffahrt ok f"), QStringLiteral("周末 下雨 带上 夹克 ok"),
+                            QStringLiteral("co-op e-mail https://example.com/a/b"), QStringLiteral("x"),
+                            QStringLiteral("(see) \"quoted\" 12:30 3.14 yes! fly sky"), QStringLiteral("two  spaces  and  a j"),
+                            // Glyphs whose ink reaches past their advance, at the end and just before it.
+                            QStringLiteral("meet me at the kiosk"), QStringLiteral("the kiosk ok"), QStringLiteral("under the snake_"),
+                            QString::fromUtf8("a naïve ď"), QString::fromUtf8("look at Ƈ k")};
+    for (const int pixels : {13, 16}) {
+        const QFont font = pixelFont(pixels);
+        const QFontMetrics metrics(font);
+        for (const QString& text : texts) {
+            const int natural = WrappedTextLayout().unwrappedAdvance(text, font);
+            for (const int width : {natural - 3, natural - 1, natural, natural + 1, natural + 2, natural + 4, natural + 30}) {
+                WrappedTextLayout lines;
+                (void)lines.unwrappedSize(text, font);
+                const QSizeF size = lines.sizeAt(text, font, width);
+                const QRect toolkit = metrics.boundingRect(QRect(0, 0, width, 2000), kFlags & ~Qt::AlignVCenter, text);
+                EXPECT_EQ(int(std::ceil(size.height())), toolkit.height()) << text.toStdString() << " at " << width << ", " << pixels << " px";
+                EXPECT_EQ(int(std::ceil(size.width())), toolkit.width()) << text.toStdString() << " at " << width << ", " << pixels << " px";
+            }
+        }
+    }
+    const QFont font = pixelFont(16);
+    const QString text = texts.front();
+    WrappedTextLayout lines;
+    (void)lines.unwrappedSize(text, font);
+    const int revision = lines.revision();
+    (void)lines.sizeAt(text, font, lines.unwrappedAdvance(text, font) + 1);
+    (void)lines.sizeAt(text, font, 0);
+    EXPECT_EQ(lines.revision(), revision) << "the kept line stays";
+}
+
 TEST(WrappedTextLayout, LeavesToTheToolkitWhatItDoesNotReproduce)
 {
     EXPECT_FALSE(WrappedTextLayout::reproduces(QStringLiteral("שלום עולם"), pixelFont(16)));

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +144,54 @@ TEST(VeradBoxShadow, ACoveredShadowUnderItsFillLooksAsTheWholeShadow)
             EXPECT_TRUE(paint(true) == paint(false)) << box.width() << "x" << box.height() << " at " << ratio;
         }
     }
+}
+
+// A box filling its widget, its shadow under it told the fill comes next, over the ground.
+class ShadowedBox final : public QWidget {
+public:
+    VeradCornerRadii radii{20, 8, 20, 6};
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF4, 0xF5, 0xF8));
+        painter.setRenderHint(QPainter::Antialiasing);
+        veradPaintBoxShadows(painter, QRectF(rect()), radii.largest(), kShadows, true);
+        painter.fillPath(veradRoundedPath(QRectF(rect()), radii), QColor(0xFF, 0xFF, 0xFF));
+    }
+};
+
+// A widget's painting is held to its own rect: its shadow shows only in its rounded corners, which come
+// from one kept shadow for the boxes of many sizes, and look as the whole shadow does there.
+TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
+{
+    const VeradCornerRadii radii(20, 8, 20, 6);
+    for (const double ratio : {1.0, 2.0}) {
+        veradForgetBoxShadows();
+        for (const QSize size : {QSize(300, 120), QSize(280, 150), QSize(90, 37), QSize(260, 200), QSize(30, 300)}) {
+            ShadowedBox widget;
+            widget.resize(size);
+            QImage held((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            held.setDevicePixelRatio(ratio);
+            widget.render(&held);
+
+            const QRectF box(QPointF(40, 30), QSizeF(size));
+            QImage whole = canvas(size + QSize(80, 60), ratio);
+            whole.fill(0xFFF4F5F8);
+            {
+                QPainter painter(&whole);
+                painter.setRenderHint(QPainter::Antialiasing);
+                veradPaintBoxShadows(painter, box, radii.largest(), kShadows, false);
+                painter.fillPath(veradRoundedPath(box, radii), QColor(0xFF, 0xFF, 0xFF));
+            }
+            const QImage under = whole.copy(QRect((box.topLeft() * ratio).toPoint(), held.size()));
+            EXPECT_TRUE(under.convertToFormat(held.format()) == held.copy())
+                << size.width() << "x" << size.height() << " at " << ratio;
+            if (size == QSize(280, 150)) EXPECT_EQ(veradKeptBoxShadows(), 3) << "one for both held boxes, one for each whole shadow";
+        }
+    }
+    veradForgetBoxShadows();
 }
 
 } // namespace
