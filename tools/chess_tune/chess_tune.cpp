@@ -1,14 +1,16 @@
-// chess_tune SAMPLES [--rounds N] | --print: fits the weights of the timed levels' evaluation to a reference
+// chess_tune SAMPLES [--rounds N] [--holdout FILE] | --print: fits the weights of the timed levels' evaluation to a reference
 // engine's scores of quiet positions (one "FEN;score;best move" a line, the score in centipawns for the side
 // to move, as scripts/chess-tune-samples writes them) and prints the weights source; --print prints the
 // current one. Positions in check, whose best move takes or promotes, or where a side has no pawns (the
-// ending corrections rule there) are left out.
+// ending corrections rule there) are left out. --holdout reports the error on positions left out of the fit,
+// which stops falling once the fit follows the samples' noise.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,9 +141,54 @@ void printWeights(const std::vector<double>& middle, const std::vector<double>& 
     std::printf("}};\n// clang-format on\n\n} // namespace kavo::chess::positional\n");
 }
 
+// The quiet positions of a samples file; nullopt when it cannot be read.
+std::optional<std::vector<Sample>> readSamples(const char* path, long& lines)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "chess_tune: cannot read %s\n", path);
+        return std::nullopt;
+    }
+    std::vector<Sample> samples;
+    std::string line;
+    lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        Sample sample;
+        try {
+            if (!readSample(line, sample)) continue;
+        } catch (const std::exception&) {
+            continue; // a line that is no position: the sampler was cut off mid-line
+        }
+        samples.push_back(std::move(sample));
+    }
+    return samples;
+}
+
+double predicted(const Sample& s, const std::vector<double>& middle, const std::vector<double>& end)
+{
+    double mgSum = 0;
+    double egSum = 0;
+    for (const Feature& f : s.features) {
+        mgSum += middle[f.term] * f.count;
+        egSum += end[f.term] * f.count;
+    }
+    return chance(mgSum * s.phase + egSum * (1 - s.phase));
+}
+
+double meanError(const std::vector<Sample>& samples, const std::vector<double>& middle, const std::vector<double>& end)
+{
+    double loss = 0;
+    for (const Sample& s : samples) {
+        const double error = predicted(s, middle, end) - s.target;
+        loss += error * error;
+    }
+    return samples.empty() ? 0 : loss / samples.size();
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: chess_tune SAMPLES [--rounds N]   (lines \"FEN;score;best move\")\n"
+    std::fprintf(stderr, "usage: chess_tune SAMPLES [--rounds N] [--holdout FILE]   (lines \"FEN;score;best move\")\n"
                          "       chess_tune --print\n");
     return 2;
 }
@@ -162,33 +209,39 @@ int main(int argc, char** argv)
         printWeights(middle, end);
         return 0;
     }
+    if (argc < 2 || argc % 2 != 0) return usage();
     int rounds = 400;
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--rounds") == 0)) return usage();
-    if (argc == 4 && (std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), rounds).ec != std::errc() || rounds < 1)) {
-        return usage();
-    }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::fprintf(stderr, "chess_tune: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    std::vector<Sample> samples;
-    std::vector<int> seen(kTermCount);
-    std::string line;
-    long lines = 0;
-    while (std::getline(in, line)) {
-        ++lines;
-        Sample sample;
-        try {
-            if (!readSample(line, sample)) continue;
-        } catch (const std::exception&) {
-            continue; // a line that is no position: the sampler was cut off mid-line
+    const char* holdoutPath = nullptr;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            if (std::from_chars(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1]), rounds).ec != std::errc() ||
+                rounds < 1) {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--holdout") == 0) {
+            holdoutPath = argv[i + 1];
+        } else {
+            return usage();
         }
-        for (const Feature& f : sample.features) ++seen[f.term];
-        samples.push_back(std::move(sample));
     }
+    long lines = 0;
+    const std::optional<std::vector<Sample>> read = readSamples(argv[1], lines);
+    if (!read) return 1;
+    const std::vector<Sample>& samples = *read;
     std::fprintf(stderr, "chess_tune: %zu of %ld lines are quiet positions\n", samples.size(), lines);
     if (samples.empty()) return 1;
+    std::vector<Sample> holdout;
+    if (holdoutPath != nullptr) {
+        long holdoutLines = 0;
+        std::optional<std::vector<Sample>> held = readSamples(holdoutPath, holdoutLines);
+        if (!held) return 1;
+        holdout = std::move(*held);
+        std::fprintf(stderr, "chess_tune: %zu of %ld held-out lines are quiet positions\n", holdout.size(), holdoutLines);
+    }
+    std::vector<int> seen(kTermCount);
+    for (const Sample& s : samples) {
+        for (const Feature& f : s.features) ++seen[f.term];
+    }
 
     // Adam on the mean squared error of the winning chance.
     std::vector<double> gm(kTermCount), ge(kTermCount), mm(kTermCount), me(kTermCount), vm(kTermCount), ve(kTermCount);
@@ -200,13 +253,7 @@ int main(int argc, char** argv)
         std::fill(ge.begin(), ge.end(), 0.0);
         double loss = 0;
         for (const Sample& s : samples) {
-            double mgSum = 0;
-            double egSum = 0;
-            for (const Feature& f : s.features) {
-                mgSum += middle[f.term] * f.count;
-                egSum += end[f.term] * f.count;
-            }
-            const double p = chance(mgSum * s.phase + egSum * (1 - s.phase));
+            const double p = predicted(s, middle, end);
             const double error = p - s.target;
             loss += error * error;
             const double slope = error * p * (1 - p) * kScale;
@@ -228,7 +275,11 @@ int main(int argc, char** argv)
             middle[i] -= kRate * (mm[i] / c1) / (std::sqrt(vm[i] / c2) + 1e-12);
             end[i] -= kRate * (me[i] / c1) / (std::sqrt(ve[i] / c2) + 1e-12);
         }
-        if (round % 50 == 0 || round == 1) std::fprintf(stderr, "round %d: error %.6f\n", round, loss / samples.size());
+        if (round % 10 == 0 || round == 1) {
+            std::fprintf(stderr, "round %d: error %.6f", round, loss / samples.size());
+            if (!holdout.empty()) std::fprintf(stderr, ", held out %.6f", meanError(holdout, middle, end));
+            std::fprintf(stderr, "\n");
+        }
     }
     printWeights(middle, end);
     return 0;

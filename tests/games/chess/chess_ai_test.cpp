@@ -2,6 +2,7 @@
 // mates found (the shortest) and time budgets kept.
 #include <gtest/gtest.h>
 
+#include <string>
 
 #include "base/errors.h"
 #include "base/seeded_random.h"
@@ -92,14 +93,16 @@ TEST(ChessAi, SearchScoresMateByDistance)
 
 TEST(ChessAi, TheTimedSearchGoesOnPastALongMateToTheShortest)
 {
-    // Checks find a mate in 4 at a shallow iteration; the quiet Re7 mates in 3, seen only deeper.
+    // Checks find a mate in 4 at a shallow iteration; the quiet Re7 and the check Rc3 mate in 3, seen only
+    // deeper.
     ChessPosition position("2k5/8/8/5K2/6Q1/4R3/8/8 w - - 0 1");
     kavo::SeededRandom random(1);
     games::testing::FakeNow now(1);
     ChessSearch search(position, random, now.clock());
     Value score = 0;
     search.setListener([&score](const ChessIterationReport& report) { score = report.score; });
-    EXPECT_EQ(moveUci(search.iterate(1'000'000, 8, 0)), "e3e7");
+    const std::string move = moveUci(search.iterate(1'000'000, 8, 0));
+    EXPECT_TRUE(move == "e3e7" || move == "e3c3") << move;
     EXPECT_EQ(score, kMate - 5);
     // Once the mate lies within the plies searched, no deeper iteration can find a shorter one.
     EXPECT_LT(search.completedDepth(), 8);
