@@ -24,8 +24,6 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace kavo {
 
 // A conversation that is or was open from the home. Its host carries the pane scope and the view, and
@@ -70,20 +68,6 @@ protected:
     }
 };
 
-// The chats' tab: the home places the list and the conversation in it, side by side or one alone, again
-// whenever the tab takes a new size. A home built hidden gets the tab's size only when it shows, after its
-// own placing.
-class ChatsBox final : public QWidget {
-public:
-    explicit ChatsBox(std::function<void()> place) : place_(std::move(place)) {}
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place_(); }
-
-private:
-    std::function<void()> place_;
-};
-
 // The 1-pixel line between the list and the conversation.
 class PaneDivider final : public QWidget {
 public:
@@ -120,15 +104,14 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     // A linked computer offers newer builds of itself above the tabs.
     if (linkedComputer()) updateBar_ = new DesktopUpdateBar(context_.state, context_.clock, transition_, tabArea_);
     for (int d = 0; d < 4; ++d) {
-        if (d == chats)
-            tabSlots_[std::size_t(d)] = new ChatsBox([this] {
-                if (layoutKnown_) placeChats();
-            });
-        else
-            tabSlots_[std::size_t(d)] = new FillBox;
+        // The chats' tab places its panes itself (below); the others hold one page that fills them.
+        tabSlots_[std::size_t(d)] = d == chats ? new QWidget : new FillBox;
         tabs_->addWidget(tabSlots_[std::size_t(d)]);
     }
     chatsSlot_ = tabSlots_[chats];
+    // The home places the list and the conversation in the chats' tab again whenever the tab takes a new
+    // size: a home built hidden gets the tab's size only when it shows, after its own placing.
+    chatsSlot_->installEventFilter(this);
     chatsSlot_->setObjectName(QStringLiteral("home-chats-tab"));
     paneScope_ = new HomeConversationPane(chatsSlot_, [this](const HomeItem& item) { openConversation(item, false); });
 
@@ -601,6 +584,10 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
     // The window's size reaches the home through the navigator, also while a page covers it.
     if (watched == &context_.navigator && event->type() == QEvent::Resize) {
         requestBuild();
+        return false;
+    }
+    if (watched == chatsSlot_ && event->type() == QEvent::Resize) {
+        if (layoutKnown_) placeChats();
         return false;
     }
     // Arrow keys move between destinations; Enter selects the focused one (Space is the button's own).
