@@ -1,5 +1,6 @@
 #include "conversation/wrapped_text_layout.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -69,7 +70,7 @@ std::optional<QSizeF> WrappedTextLayout::wholeAt(qreal lineWidth) const
     const QString& text = layout_->text();
     // The toolkit weighs a glyph's overhang only near the line's end: this far from it, by the font's
     // largest overhang and an em more, a run never breaks the line.
-    const qreal margin = std::abs(QFontMetricsF(font_).minRightBearing()) + font_.pixelSize() + 1;
+    const qreal margin = std::abs(QFontMetricsF(font_).minRightBearing()) + QFontInfo(font_).pixelSize() + 1;
     if (line.naturalTextWidth() + margin <= lineWidth) return size_;
     // The line's break opportunities: where each run of it starts.
     std::vector<int> starts;

@@ -98,8 +98,7 @@ void ChessSearchMemory::clear() noexcept
 ChessSearch::ChessSearch(ChessPosition& position, kavo::SeededRandom& random, games::NowMs now,
                          ChessSearchMemory* memory)
     : position_(position), random_(random), ownMemory_(memory ? nullptr : std::make_unique<ChessSearchMemory>()),
-      memory_(memory ? *memory : *ownMemory_), table_(memory_.table), history_(memory_.history),
-      counters_(memory_.counters), plies_(kStackPlies), now_(std::move(now)), stopper_(std::nullopt, now_)
+      memory_(memory ? *memory : *ownMemory_), plies_(kStackPlies), now_(std::move(now)), stopper_(std::nullopt, now_)
 {
 }
 
@@ -239,7 +238,7 @@ Move ChessSearch::counterAt(int ply) const noexcept
     if (!refined_ || ply <= 0 || ply >= kMaxPly - 1) return 0;
     const Move previous = line_[ply - 1];
     if (previous == 0) return 0;
-    return counters_[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)];
+    return memory_.counters[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)];
 }
 
 bool ChessSearch::hasPieces(int color) const noexcept
@@ -272,7 +271,7 @@ void ChessSearch::order(PlyMoves& list, Move ttMove, int ply, bool weighExchange
         } else if (m == counter) {
             score = (1 << 24) - 2;
         } else {
-            score = history_[mover * 128 + moveTo(m)];
+            score = memory_.history[mover * 128 + moveTo(m)];
         }
         list.scores[i] = score;
     }
@@ -308,7 +307,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     if (depth <= 0) return quiesce(alpha, beta);
 
     Move ttMove = 0;
-    if (const Table::Entry* entry = table_.probe(position_.hash())) {
+    if (const Table::Entry* entry = memory_.table.probe(position_.hash())) {
         ttMove = entry->payload;
         if (!pv) {
             Table::Entry here = *entry;
@@ -356,7 +355,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
         const Move m = unordered ? list.moves[i] : pickNext(list, i);
         const bool quiet = isQuiet(m);
         const bool disliked =
-            depth <= 3 && history_[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] < -(kHistoryBound / 4) * depth;
+            depth <= 3 && memory_.history[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] < -(kHistoryBound / 4) * depth;
         // A quiet move dropped here unless it gives check: a check is never dropped as a losing move either,
         // so such a move needs no exchange score.
         const bool droppedQuiet =
@@ -386,7 +385,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
             if (depth >= 3 && legalCount >= (pv ? 5 : 3) && !inCheck && !givesCheck && quiet) {
                 reduction = kReductions.at(depth, legalCount) - (pv ? 1 : 0) + (improving ? 0 : 1) -
                             (m == killers[0] || m == killers[1] ? 1 : 0) -
-                            history_[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] / (kHistoryBound / 2);
+                            memory_.history[position_.pieceAt(moveTo(m)) * 128 + moveTo(m)] / (kHistoryBound / 2);
                 reduction = std::clamp(reduction, 0, depth - 2);
             }
             score = -pvs(depth - 1 - reduction, -a - 1, -a, false);
@@ -412,7 +411,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
 
     if (legalCount == 0) return inCheck ? ply - kMate : 0;
 
-    table_.store(position_.hash(), depth, toTable(best, ply), games::boundFlagOf(best, alpha, beta), bestMove);
+    memory_.table.store(position_.hash(), depth, toTable(best, ply), games::boundFlagOf(best, alpha, beta), bestMove);
     return best;
 }
 
@@ -425,18 +424,18 @@ void ChessSearch::rewardQuiet(Move m, const PlyMoves& list, int triedUpTo, int d
     }
     const int bonus = depth * depth;
     if (!refined_) {
-        history_[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] += bonus;
+        memory_.history[position_.pieceAt(moveFrom(m)) * 128 + moveTo(m)] += bonus;
         return;
     }
     // The cut move gains and the quiet moves tried before it lose, each part of the way to the bound.
     const auto update = [this](Move move, int change) {
-        int& entry = history_[position_.pieceAt(moveFrom(move)) * 128 + moveTo(move)];
+        int& entry = memory_.history[position_.pieceAt(moveFrom(move)) * 128 + moveTo(move)];
         entry += change - entry * std::abs(change) / kHistoryBound;
     };
     update(m, std::min(bonus, kHistoryBound));
     if (const int ply = distance(); ply > 0 && line_[ply - 1] != 0) {
         const Move previous = line_[ply - 1];
-        counters_[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)] = m;
+        memory_.counters[position_.pieceAt(moveTo(previous)) * 128 + moveTo(previous)] = m;
     }
     for (int i = 0; i < triedUpTo; ++i) {
         if (isQuiet(list.moves[i])) update(list.moves[i], -std::min(bonus, kHistoryBound));
@@ -451,7 +450,7 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
     // horizon is seen as one.
     // A main-search result of this position settles it as well as quiescence would.
     if (refined_) {
-        if (const Table::Entry* entry = table_.probe(position_.hash())) {
+        if (const Table::Entry* entry = memory_.table.probe(position_.hash())) {
             Table::Entry here = *entry;
             here.score = fromTable(here.score, ply);
             if (const std::optional<int> score = games::cutoffScore(here, 0, alpha, beta)) return *score;

@@ -120,9 +120,6 @@ private:
     kavo::SeededRandom& random_;
     std::unique_ptr<ChessSearchMemory> ownMemory_;
     ChessSearchMemory& memory_;
-    Table& table_;
-    std::array<int, 2048>& history_;
-    std::array<Move, 2048>& counters_;
     std::vector<PlyMoves> plies_;
     std::array<std::array<Move, 2>, 128> killers_{};
     // The refined search's move made at each distance from the root on the current line.
