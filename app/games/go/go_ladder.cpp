@@ -58,7 +58,7 @@ bool GoSearch::ladder(const GoPlayoutBoard& board, int head, int depth)
             chased.play(atari);
             if (chased.colour[at(head)] != prey) {
                 caught = true;
-                continue;
+                break;
             }
             const int preyHead = chased.chainHead[at(head)];
             caught = chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1);
@@ -75,6 +75,7 @@ bool GoSearch::ladderAfterAtari(const GoPlayoutBoard& board, int cell, int targe
     if (!probe.isLegal(cell)) return false;
     probe.play(cell);
     if (probe.colour[at(target)] != 3 - c) return true;
+    // An atari stone left in atari is read on as well: the prey's taking it need not save the prey.
     const int head = probe.chainHead[at(target)];
     return probe.inAtari(head) && ladder(probe, head, 0);
 }
