@@ -7,6 +7,7 @@
 #include "games/go/go_position.h"
 #include "games/go/go_search.h"
 #include "gtp_peer.h"
+#include "ladder_referee.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,11 +153,18 @@ private:
         if (chains.empty()) return;
         GoSearch search(position_, kavo::games::GoPlayoutRng(1));
         for (int point : chains) {
-            const bool ours = search.ladderAttack(point).has_value();
+            const std::optional<int> ours = search.ladderAttack(point);
             const std::string answer = peer_.ask("ladder_attack " + goPointName(size_, point));
             const bool theirs = !answer.empty() && answer[0] != '0';
             ++result_.ladderChecks;
-            if (ours == theirs) ++result_.ladderAgreements;
+            if (ours.has_value() == readLadder(position_, point).attack.has_value()) ++result_.ladderRefereeAgreements;
+            if (ours.has_value() == theirs) {
+                ++result_.ladderAgreements;
+                continue;
+            }
+            LadderDifference difference = explainLadderDifference(position_, point, ours.value_or(-1), answer);
+            ++result_.ladderCauses[difference.cause];
+            result_.ladderDifferences.push_back(std::move(difference));
         }
     }
 

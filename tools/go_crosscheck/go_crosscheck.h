@@ -1,8 +1,12 @@
 // Our go rules beside GNU Go's over seeded random games: legal moves, stones, captures, scores, ladders.
 #pragma once
 
+#include "ladder_difference.h"
+
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace kavo::go {
 
@@ -14,6 +18,11 @@ struct GoCrosscheckResult final {
     // Two-liberty chains asked of both ladder readers, and how often they agreed.
     int ladderChecks = 0;
     int ladderAgreements = 0;
+    // The same chains on which our reader agreed with the referee, which reads every capture on.
+    int ladderRefereeAgreements = 0;
+    std::vector<LadderDifference> ladderDifferences;
+    // The differences per cause.
+    std::map<std::string, int> ladderCauses;
     // Empty when everything agreed; otherwise what differed and the moves of the game.
     std::string mismatch;
 };

@@ -18,39 +18,54 @@ bool GoSearch::ladder(const GoPlayoutBoard& board, int head, int depth)
     if (depth > 3 * size_) return false;
     const int prey = board.colour[at(head)];
     const int hunter = 3 - prey;
+    // The prey's ways out: taking a neighbouring hunter chain in atari, then extending on its liberty. A
+    // capture is read on, since one that gains a single liberty can leave the prey in the same ladder.
+    std::array<int, 8> moves{};
+    int count = 0;
+    const auto add = [&](int move) {
+        if (std::find(moves.begin(), moves.begin() + count, move) == moves.begin() + count) moves[at(count++)] = move;
+    };
     int stone = head;
     do {
         for (int d : board.dir4) {
             const int next = stone + d;
-            if (board.colour[at(next)] == hunter && board.inAtari(board.chainHead[at(next)])) return false;
+            if (board.colour[at(next)] != hunter || !board.inAtari(board.chainHead[at(next)])) continue;
+            // A prey with this many chains to take is no ladder.
+            if (count == static_cast<int>(moves.size()) - 1) return false;
+            add(board.atariLiberty(board.chainHead[at(next)]));
         }
         stone = board.chainNext[at(stone)];
     } while (stone != head);
+    add(board.atariLiberty(head));
 
-    const int liberty = board.atariLiberty(head);
     while (static_cast<int>(ladderBoards_.size()) < 2 * depth + 2)
         ladderBoards_.push_back(std::make_unique<GoPlayoutBoard>(size_));
-    GoPlayoutBoard& extended = *ladderBoards_[at(2 * depth)];
+    GoPlayoutBoard& escaped = *ladderBoards_[at(2 * depth)];
     GoPlayoutBoard& chased = *ladderBoards_[at(2 * depth + 1)];
-    extended.copyFrom(board);
-    if (!extended.isLegal(liberty)) return true;
-    extended.play(liberty);
-
     std::array<std::uint16_t, 3> libs{};
-    const int count = extended.chainLibs(liberty, libs.data(), 3);
-    if (count >= 3) return false;
-    if (count <= 1) return true;
-    for (int i = 0; i < 2; ++i) {
-        const int atari = libs[at(i)];
-        chased.copyFrom(extended);
-        if (!chased.isLegal(atari)) continue;
-        chased.play(atari);
-        if (chased.colour[at(liberty)] != prey) return true;
-        if (chased.inAtari(chased.chainHead[at(atari)])) continue;
-        const int preyHead = chased.chainHead[at(liberty)];
-        if (chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1)) return true;
+    for (int i = 0; i < count; ++i) {
+        escaped.copyFrom(board);
+        if (!escaped.isLegal(moves[at(i)])) continue;
+        escaped.play(moves[at(i)]);
+        const int liberties = escaped.chainLibs(head, libs.data(), 3);
+        if (liberties >= 3) return false;
+        if (liberties <= 1) continue;
+        bool caught = false;
+        for (int k = 0; k < 2 && !caught; ++k) {
+            const int atari = libs[at(k)];
+            chased.copyFrom(escaped);
+            if (!chased.isLegal(atari)) continue;
+            chased.play(atari);
+            if (chased.colour[at(head)] != prey) {
+                caught = true;
+                break;
+            }
+            const int preyHead = chased.chainHead[at(head)];
+            caught = chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1);
+        }
+        if (!caught) return false;
     }
-    return false;
+    return true;
 }
 
 bool GoSearch::ladderAfterAtari(const GoPlayoutBoard& board, int cell, int target, int c)
@@ -60,8 +75,7 @@ bool GoSearch::ladderAfterAtari(const GoPlayoutBoard& board, int cell, int targe
     if (!probe.isLegal(cell)) return false;
     probe.play(cell);
     if (probe.colour[at(target)] != 3 - c) return true;
-    // The atari stone itself in atari is no ladder.
-    if (libCount(probe, probe.chainHead[at(cell)], 2) <= 1) return false;
+    // An atari stone left in atari is read on as well: the prey's taking it need not save the prey.
     const int head = probe.chainHead[at(target)];
     return probe.inAtari(head) && ladder(probe, head, 0);
 }
@@ -82,7 +96,7 @@ bool GoSearch::ladderAfterExtend(const GoPlayoutBoard& board, int cell, int c)
         probe.play(atari);
         if (probe.colour[at(cell)] != c) return true;
         const int head = probe.chainHead[at(cell)];
-        if (probe.inAtari(head) && libCount(probe, atari, 2) >= 2 && ladder(probe, head, 0)) return true;
+        if (probe.inAtari(head) && ladder(probe, head, 0)) return true;
     }
     return false;
 }
@@ -95,11 +109,14 @@ std::optional<int> GoSearch::ladderAttack(int point)
     if (colour != 1 && colour != 2) return std::nullopt;
     std::array<std::uint16_t, 3> libs{};
     if (root.chainLibs(cell, libs.data(), 3) != 2) return std::nullopt;
-    // The reader plays the side to move, so the attacker is put to move on a copy.
+    // The reader plays the side to move, so the attacker is put to move on a copy; a ko cell binds only the
+    // side to move, so it stays when that is the attacker.
     GoPlayoutBoard& attack = *work_;
     attack.copyFrom(root);
-    attack.toMove = 3 - colour;
-    attack.koCell = 0;
+    if (attack.toMove != 3 - colour) {
+        attack.toMove = 3 - colour;
+        attack.koCell = 0;
+    }
     for (int i = 0; i < 2; ++i)
         if (ladderAfterAtari(attack, libs[at(i)], cell, 3 - colour)) return root.pointOf(libs[at(i)]);
     return std::nullopt;

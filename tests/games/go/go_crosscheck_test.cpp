@@ -17,6 +17,8 @@ TEST(GoCrosscheck, RulesAgreeWithGnuGo)
         EXPECT_EQ(result.mismatch, "") << size << " lines";
         EXPECT_EQ(result.games, games);
         EXPECT_GT(result.moves, games * size * size / 2);
+        // The referee reads every capture of a ladder to its end; our reader must read the same.
+        EXPECT_EQ(result.ladderRefereeAgreements, result.ladderChecks) << size << " lines";
     }
 }
 

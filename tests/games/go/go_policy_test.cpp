@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace kavo::go {
 
@@ -17,6 +19,10 @@ public:
     static int playoutMove(GoSearch& search, GoPlayoutBoard& board) { return search.playoutMove(board); }
     static int playout(GoSearch& search, GoPlayoutBoard& board, int start) { return search.playout(board, start); }
     static int tactical(GoSearch& search, GoPlayoutBoard& board) { return search.tactical(board, board.toMove); }
+    static bool ladderAfterExtend(GoSearch& search, int point, int colour)
+    {
+        return search.ladderAfterExtend(search.rootBoard(), search.rootBoard().cellOf(point), colour);
+    }
 };
 
 } // namespace kavo::go
@@ -161,6 +167,68 @@ TEST(GoLadder, AStoneOnThePathLetsTheChainEscape)
     const GoPosition position = GoPosition::fromMoves(9, moves);
     GoSearch search(position, GoPlayoutRng(1));
     EXPECT_EQ(search.ladderAttack(21), std::nullopt);
+}
+
+int at(const char* name) { return *goParsePoint(9, name); }
+
+// White to move on nine lines, White barred from retaking the ko when one is named.
+GoPosition whiteToMove(std::initializer_list<const char*> rows, const char* ko = nullptr)
+{
+    return GoPosition::setup(9, cells(rows), ko != nullptr ? at(ko) : -1, kGoWhite, 6.5);
+}
+
+TEST(GoLadder, CapturesTheLadderMeetsAreReadOn)
+{
+    struct Case {
+        const char* what;
+        GoPosition position;
+        const char* chain;
+        std::optional<int> attack;
+    };
+    const std::vector<Case> cases{
+        {"taking A1 on the way gains one liberty, and C1 catches the chain all the same",
+         whiteToMove({".......XO", "XX.......", "......O..", ".OO.X..X.", "XO.X..XX.", "...X.XOX.", "XO.OX..O.",
+                      ".X.X.O...", "O..O..O.."}),
+         "A5", at("A6")},
+        {"taking B9 leaves the chain on two liberties, and B7 catches it",
+         whiteToMove({"XO.OXXXXO", "XXOO...OO", "..OXXOOOO", ".OOOX.OXX", "XO.X.XXXX", ".XXXXXOX.", "X.X.XXOOX",
+                      "OXXXOO...", "O.XOO.OOO"}),
+         "A9", at("A7")},
+        {"White's J8 thrown in on the way is taken and retaken, and the chain dies",
+         whiteToMove({".OOXOOX.O", "X......X.", "XO.X.XOOX", ".X..OO...", "XXO...O.X", "XXO.OXOO.", ".X.XXO.XO",
+                      "X.XO.OX.O", "O..OXXXO."}),
+         "F7", at("E7")},
+        {"the first atari on C1 stands in atari itself, and Black's taking it does not save the chain",
+         whiteToMove({"XXXXOO..X", ".OX.XXX.O", "OXXXXXOOO", "OXOOOO.OX", "X.XX.OO.X", "XXOOXXXXX", "OXOOOXXX.",
+                      "OXOOXXOOX", "OO.O.OO.X"}),
+         "C4", at("C1")},
+        {"the atari on A4 takes A5 and stands in a ko the chain may not retake at once",
+         whiteToMove({"..OOXXXOX", "X.OOXXOOX", "O.OXXOX.X", "XXO.OOXOO", "OX.O.XXO.", ".OXXXXOOX", "OOXXXXOOX",
+                      ".OXXXXOOO", ".X..XOO.O"}),
+         "B4", at("A4")},
+        {"after B7 the chain takes B9 in a ko White may not retake at once, and lives",
+         whiteToMove({"XO.OXXXX.", "XXOOOXX..", "..OXX....", "OOOOX..XX", "XOOX.XXXX", ".XXXXXOX.", "X.X.XXOOX",
+                      "XXXXOOX.O", ".XXOO.OOO"}),
+         "A9", std::nullopt},
+        {"White to move may not retake the ko on J9, and J4 lets the chain out",
+         whiteToMove({"O.OOX.OX.", "OOOOOOOOX", "OXXXOXOOX", "OXX.XXXOX", "OXXXXXOXX", ".OXX.XOO.", "OXOXX.XOO",
+                      "O.OX.XXOO", "OXOXX.XO."},
+                     "J9"),
+         "J8", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        GoSearch search(c.position, GoPlayoutRng(1));
+        EXPECT_EQ(search.ladderAttack(at(c.chain)), c.attack) << c.what;
+    }
+}
+
+TEST(GoLadder, AnExtensionMetByAnAtariThrownInIsCaught)
+{
+    // White's A1-A2 runs to A3; Black's A4 stands in atari, White takes it on B4 and is chased up the edge.
+    const GoPosition position = whiteToMove({"OOX..O.XX", "O.......X", "...O.X...", "...O..X..", "O....XOX.",
+                                             "..X..X.O.", "..X..O.XO", "OXO.XO...", "OX.X..O.X"});
+    GoSearch search(position, GoPlayoutRng(1));
+    EXPECT_TRUE(GoSearchProbe::ladderAfterExtend(search, at("A3"), kGoWhite));
 }
 
 } // namespace

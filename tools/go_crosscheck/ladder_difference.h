@@ -1,0 +1,26 @@
+// A chain our ladder reader and GNU Go's ladder_attack answer differently, shown and explained by the referee.
+#pragma once
+
+#include <string>
+
+namespace kavo::go {
+
+class GoPosition;
+
+struct LadderDifference final {
+    // The board with the chain's stones in lower case, and the side to move.
+    std::string diagram;
+    std::string chain;
+    std::string ours;
+    // GNU Go's answer as it gave it: a result code, then the atari when there is one.
+    std::string theirs;
+    std::string referee;
+    // Whose answer the referee contradicts, and why.
+    std::string cause;
+};
+
+// ours: our attacking atari or -1 for none; theirs: GNU Go's answer to "ladder_attack".
+[[nodiscard]] LadderDifference explainLadderDifference(const GoPosition& position, int point, int ours,
+                                                       const std::string& theirs);
+
+} // namespace kavo::go
