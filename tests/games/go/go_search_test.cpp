@@ -137,6 +137,40 @@ TEST(GoSearch, PriorsRewardCapturesAndPunishSelfAtari)
     EXPECT_EQ(single.rootPrior(single.rootBoard().cellOf(0)), (std::pair<double, double>{20, 5}));
 }
 
+TEST(GoSearch, SelectionTakesTheBestBlendOfRealAndRaveResultsWithoutAVisitBonus)
+{
+    struct Stats {
+        double n;
+        double w;
+        double raveN;
+        double raveW;
+        int visits;
+    };
+    // Child 0 has won 60 % of 1,000 simulations; child 1 is set per case; the rest stand at their neutral prior.
+    const Stats strong{1010, 606, 0, 0, 1000};
+    const struct {
+        const char* what;
+        Stats second;
+        int chosen;
+    } cases[] = {
+        {"a barely tried child with a lower rate waits", {11, 6, 0, 0, 1}, 0},
+        {"a better rate wins however few its visits", {12, 8, 0, 0, 2}, 1},
+        {"good RAVE results lift a fresh child", {10, 5, 100, 90, 0}, 1},
+        {"RAVE fades once real results pile up", {10010, 5005, 100, 90, 10000}, 0},
+    };
+    for (const auto& c : cases) {
+        GoSearch search(GoPosition(9), GoPlayoutRng(1));
+        search.run(0, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        const int first = GoSearchProbe::firstChild(search, 0);
+        for (int child = first; child < first + 81; ++child) GoSearchProbe::setNode(search, child, 10, 5, 0, 0, 0);
+        GoSearchProbe::setNode(search, 0, 0, 0, 0, 0, 11001);
+        GoSearchProbe::setNode(search, first, strong.n, strong.w, strong.raveN, strong.raveW, strong.visits);
+        const Stats& s = c.second;
+        GoSearchProbe::setNode(search, first + 1, s.n, s.w, s.raveN, s.raveW, s.visits);
+        EXPECT_EQ(GoSearchProbe::select(search, 0) - first, c.chosen) << c.what;
+    }
+}
+
 TEST(GoSearch, GrowingTheTreeKeepsItsStatistics)
 {
     GoSearch search(GoPosition(19), GoPlayoutRng(5));
