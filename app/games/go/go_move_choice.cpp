@@ -135,6 +135,9 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
             if (root_->libsAfter(cell, position.toMove(), libBuf_.data(), 2, sizeOut_) >= 2)
                 return GoDecision{root.pointOf(cell), rate(node)};
         }
+        // Behind by the count or the simulations, a pass the opponent did not ask for only hands them a
+        // move: keep playing.
+        if ((!moverWins || rate(best) < 0.5) && !position.lastWasPass()) return GoDecision{root.pointOf(nodeMove_[at(chosen)]), rate(chosen)};
         return GoDecision{kGoPass, rate(best)};
     }
     return GoDecision{root.pointOf(nodeMove_[at(chosen)]), rate(chosen)};

@@ -177,6 +177,24 @@ TEST(GoAi, TheEndgameTakesTheLastNeutralPointRatherThanPass)
     }
 }
 
+TEST(GoAi, ASettledBoardIsPassedOnlyByTheSideAhead)
+{
+    // Black's 45 points against White's 36 with nothing left between them; nobody has passed yet.
+    const char* row = "..XXXOO..";
+    for (int mover : {kGoBlack, kGoWhite}) {
+        const GoPosition position = GoPosition::setup(
+            9, kavo::go::testing::cells({row, row, row, row, row, row, row, row, row}), -1, mover, 0.5);
+        GoSearch search(position, GoPlayoutRng(2));
+        search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        const int move = search.decide(position, GoAiLevel::of(4)).move;
+        if (mover == kGoBlack) {
+            EXPECT_EQ(move, kGoPass);
+        } else {
+            EXPECT_TRUE(position.isLegal(move)) << move;
+        }
+    }
+}
+
 TEST(GoAi, EqualSeedsGiveEqualMovesUnderThePlayoutBudget)
 {
     const std::vector<int> moves{40, 30, 50};
