@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kInitialNodes = 16384;
 constexpr int kTimeCheckEvery = 32;
-// RAVE's equivalence: the real visits at which real and all-moves-as-first results weigh the same.
-constexpr double kRaveEquivalence = 3500;
-// The UCB term's weight.
-constexpr double kExploration = 0.0;
 
 template <class T>
 std::size_t at(T index) { return static_cast<std::size_t>(index); }
@@ -264,7 +260,7 @@ bool GoSearch::emptyAround(const GoPlayoutBoard& board, int cell) const noexcept
 
 int GoSearch::select(int node) const
 {
-    const double logVisits = kExploration > 0 ? std::log(static_cast<double>(visits_[at(node)]) + 1) : 0;
+    const double logVisits = exploration_ > 0 ? std::log(static_cast<double>(visits_[at(node)]) + 1) : 0;
     const int first = firstChild_[at(node)];
     double best = -1e9;
     int chosen = first;
@@ -273,10 +269,10 @@ int GoSearch::select(int node) const
         const double rn = raveN_[at(i)];
         if (rn > 0) {
             const double n = nodeN_[at(i)];
-            const double beta = rn / (rn + n + n * rn / kRaveEquivalence);
+            const double beta = rn / (rn + n + n * rn / raveEquivalence_);
             q = beta * raveW_[at(i)] / rn + (1 - beta) * q;
         }
-        const double value = kExploration > 0 ? q + kExploration * std::sqrt(logVisits / (visits_[at(i)] + 1)) : q;
+        const double value = exploration_ > 0 ? q + exploration_ * std::sqrt(logVisits / (visits_[at(i)] + 1)) : q;
         if (value > best) {
             best = value;
             chosen = i;
