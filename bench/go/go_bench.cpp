@@ -101,7 +101,16 @@ struct GameOutcome final {
     std::int64_t ourMillis = 0;
     int ourMoves = 0;
     std::int64_t maxMillis = 0;
+    // The moves in GTP names and GNU Go's final score, for the record.
+    std::string record;
 };
+
+std::string movesText(const GoPosition& position)
+{
+    std::string text;
+    for (int move : position.moveList()) text += (move < 0 ? "pass" : goPointName(9, move)) + " ";
+    return text;
+}
 
 int resultOf(const std::string& score, bool weAreBlack)
 {
@@ -127,12 +136,16 @@ GameOutcome playAgainstGnuGo(const std::string& program, int level, int gnuLevel
             outcome.ourMillis += reply.elapsedMs;
             outcome.maxMillis = std::max(outcome.maxMillis, reply.elapsedMs);
             ++outcome.ourMoves;
-            if (reply.move == kGoResign) return outcome;
+            if (reply.move == kGoResign) {
+                outcome.record = movesText(position) + "we resign";
+                return outcome;
+            }
             move = reply.move;
             peer.ask(std::string("play ") + colour + " " + goPointName(9, move));
         } else {
             const std::string answer = peer.ask(std::string("genmove ") + colour);
             if (answer == "resign" || answer == "RESIGN") {
+                outcome.record = movesText(position) + "GNU Go resigns";
                 outcome.result = 1;
                 return outcome;
             }
@@ -145,7 +158,9 @@ GameOutcome playAgainstGnuGo(const std::string& program, int level, int gnuLevel
             return outcome;
         }
     }
-    outcome.result = resultOf(peer.ask("final_score"), weAreBlack);
+    const std::string score = peer.ask("final_score");
+    outcome.result = resultOf(score, weAreBlack);
+    outcome.record = movesText(position) + score;
     return outcome;
 }
 
@@ -183,7 +198,12 @@ void winRateAgainstGnuGo(benchmark::State& state)
     std::int64_t millis = 0;
     std::int64_t maxMillis = 0;
     int moves = 0;
-    for (const GameOutcome& outcome : outcomes) {
+    const bool records = std::getenv("KAVO_GO_VS_GNUGO_RECORDS") != nullptr;
+    for (std::size_t game = 0; game < outcomes.size(); ++game) {
+        const GameOutcome& outcome = outcomes[game];
+        if (records)
+            std::fprintf(stderr, "game %zu, we are %s, result %d: %s\n", game, game % 2 == 0 ? "black" : "white",
+                         outcome.result, outcome.record.c_str());
         wins += outcome.result > 0 ? 1 : 0;
         draws += outcome.result == 0 ? 1 : 0;
         millis += outcome.ourMillis;

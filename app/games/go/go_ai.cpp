@@ -14,12 +14,13 @@ namespace kavo::go {
 namespace {
 
 constexpr std::array<GoAiLevel, 6> kLevels{{
-    {220, 500, 1.3, 0},
-    {900, 800, 0.6, 0},
-    {3000, 1300, 0.2, 0.03},
-    {9000, 1800, 0, 0.05},
-    {24000, 2300, 0, 0.06},
-    {70000, 2750, 0, 0.06},
+    {220, 500, 1.3, 0, 0.25, 3500},
+    {900, 800, 0.6, 0, 0.25, 3500},
+    {3000, 1300, 0.2, 0.03, 0.25, 3500},
+    {9000, 1800, 0, 0.05, 0.25, 3500},
+    {24000, 2300, 0, 0.06, 0.25, 3500},
+    // The strongest level trusts its results: no visit bonus, and RAVE gives way to real results sooner.
+    {70000, 2750, 0, 0.06, 0, 1000},
 }};
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
@@ -116,6 +117,7 @@ GoAiReply goAiChoose(const GoPosition& position, const kavo::games::SearchStoppe
         if (const auto book = goOpeningMove(position, rng)) return GoAiReply{*book, 0.5, 0, stopwatch.elapsedMs(), 0};
     }
     GoSearch search(position, rng);
+    search.setSelection(row.exploration, row.raveEquivalence);
     search.run(row.playoutsFor(position.size()), row.timeLimitMs, stopwatch);
     const GoDecision decision = search.decide(position, row);
     return GoAiReply{decision.move, decision.winRate, search.playoutsDone(), stopwatch.elapsedMs(), search.nodesUsed()};

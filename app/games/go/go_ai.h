@@ -23,6 +23,10 @@ struct GoAiLevel final {
     double temperature;
     // Win rate under which resigning is considered; 0 never.
     double resignBelow;
+    // The tree's selection: weight of its visit bonus (0 chooses by the results alone) and the real
+    // visits at which RAVE and real results weigh the same.
+    double exploration;
+    double raveEquivalence;
 
     // The row of a level, clamped into 1..6.
     [[nodiscard]] static const GoAiLevel& of(int level);

@@ -260,7 +260,7 @@ bool GoSearch::emptyAround(const GoPlayoutBoard& board, int cell) const noexcept
 
 int GoSearch::select(int node) const
 {
-    const double logVisits = std::log(static_cast<double>(visits_[at(node)]) + 1);
+    const double logVisits = exploration_ > 0 ? std::log(static_cast<double>(visits_[at(node)]) + 1) : 0;
     const int first = firstChild_[at(node)];
     double best = -1e9;
     int chosen = first;
@@ -269,10 +269,10 @@ int GoSearch::select(int node) const
         const double rn = raveN_[at(i)];
         if (rn > 0) {
             const double n = nodeN_[at(i)];
-            const double beta = rn / (rn + n + n * rn / 3500);
+            const double beta = rn / (rn + n + n * rn / raveEquivalence_);
             q = beta * raveW_[at(i)] / rn + (1 - beta) * q;
         }
-        const double value = q + 0.25 * std::sqrt(logVisits / (visits_[at(i)] + 1));
+        const double value = exploration_ > 0 ? q + exploration_ * std::sqrt(logVisits / (visits_[at(i)] + 1)) : q;
         if (value > best) {
             best = value;
             chosen = i;

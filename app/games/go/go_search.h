@@ -28,6 +28,12 @@ class GoSearch final {
 public:
     GoSearch(const GoPosition& position, kavo::games::GoPlayoutRng rng);
 
+    // The weight of the visit bonus and RAVE's equivalence in visits used by run; 0.25 and 3,500 unless set.
+    void setSelection(double exploration, double raveEquivalence) noexcept
+    {
+        exploration_ = exploration;
+        raveEquivalence_ = raveEquivalence;
+    }
     // Simulates until maxPlayouts are done or, read every 32 simulations, the stopper's clock shows
     // budgetMs or more.
     void run(int maxPlayouts, std::int64_t budgetMs, const kavo::games::SearchStopper& stopwatch);
@@ -97,6 +103,8 @@ private:
 
     int size_;
     double komi_;
+    double exploration_ = 0.25;
+    double raveEquivalence_ = 3500;
     kavo::games::GoPlayoutRng rng_;
     std::unique_ptr<GoPlayoutBoard> root_;
     std::unique_ptr<GoPlayoutBoard> work_;

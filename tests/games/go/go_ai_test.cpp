@@ -177,6 +177,41 @@ TEST(GoAi, TheEndgameTakesTheLastNeutralPointRatherThanPass)
     }
 }
 
+TEST(GoAi, ASettledBoardIsPassedOnlyByTheSideAhead)
+{
+    // Black's 45 points against White's 36 with nothing left between them; nobody has passed yet.
+    const char* row = "..XXXOO..";
+    for (int mover : {kGoBlack, kGoWhite}) {
+        const GoPosition position = GoPosition::setup(
+            9, kavo::go::testing::cells({row, row, row, row, row, row, row, row, row}), -1, mover, 0.5);
+        GoSearch search(position, GoPlayoutRng(2));
+        search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        const int move = search.decide(position, GoAiLevel::of(4)).move;
+        if (mover == kGoBlack) {
+            EXPECT_EQ(move, kGoPass);
+        } else {
+            EXPECT_TRUE(position.isLegal(move)) << move;
+        }
+    }
+}
+
+TEST(GoAi, AnOpenBoundaryIsNotPassedAway)
+{
+    // White leads on a board that looks settled, but the first line below E2 and F2 is open: a pass
+    // would let Black in at F1.
+    std::vector<int> moves;
+    for (const char* name : {"E5", "G3", "D3", "E7", "C5", "F6", "F5", "G5", "C7", "D8", "C8", "F2", "E2", "H7",
+                             "F3", "F4", "E3", "G2", "D9", "E9", "C9", "G4", "D7", "E8", "E6", "F7", "E4"})
+        moves.push_back(*goParsePoint(9, name));
+    const GoPosition position = GoPosition::fromMoves(9, moves, 0, 7.0);
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        GoSearch search(position, GoPlayoutRng(seed));
+        search.setSelection(GoAiLevel::of(6).exploration, GoAiLevel::of(6).raveEquivalence);
+        search.run(3000, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        EXPECT_NE(search.decide(position, GoAiLevel::of(6)).move, kGoPass) << "seed " << seed;
+    }
+}
+
 TEST(GoAi, EqualSeedsGiveEqualMovesUnderThePlayoutBudget)
 {
     const std::vector<int> moves{40, 30, 50};

@@ -11,22 +11,6 @@
 #include <set>
 #include <vector>
 
-namespace kavo::go {
-
-// Reaches the policy members of a search for these tests.
-class GoSearchProbe final {
-public:
-    static int playoutMove(GoSearch& search, GoPlayoutBoard& board) { return search.playoutMove(board); }
-    static int playout(GoSearch& search, GoPlayoutBoard& board, int start) { return search.playout(board, start); }
-    static int tactical(GoSearch& search, GoPlayoutBoard& board) { return search.tactical(board, board.toMove); }
-    static bool ladderAfterExtend(GoSearch& search, int point, int colour)
-    {
-        return search.ladderAfterExtend(search.rootBoard(), search.rootBoard().cellOf(point), colour);
-    }
-};
-
-} // namespace kavo::go
-
 using namespace kavo::go;
 using kavo::games::GoPlayoutRng;
 using kavo::go::testing::cells;

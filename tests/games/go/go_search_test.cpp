@@ -1,6 +1,7 @@
 // The Monte Carlo tree: expansion, priors, budgets, passes and the ownership run.
 #include "games/go/go_search.h"
 
+#include "games/go/go_ai.h"
 #include "games/go/go_patterns.h"
 #include "games/go/go_position.h"
 #include "go_test_support.h"
@@ -135,6 +136,45 @@ TEST(GoSearch, PriorsRewardCapturesAndPunishSelfAtari)
     GoSearch single(lone, GoPlayoutRng(1));
     ASSERT_EQ(goPattern3Table()[static_cast<std::size_t>(single.rootBoard().patternCode(single.rootBoard().cellOf(0)))], 0);
     EXPECT_EQ(single.rootPrior(single.rootBoard().cellOf(0)), (std::pair<double, double>{20, 5}));
+}
+
+TEST(GoSearch, SelectionBlendsRealAndRaveResultsAndAddsTheVisitBonusOnlyWhereALevelWantsIt)
+{
+    struct Stats {
+        double n;
+        double w;
+        double raveN;
+        double raveW;
+        int visits;
+    };
+    const GoAiLevel& six = GoAiLevel::of(6);
+    const GoAiLevel& five = GoAiLevel::of(5);
+    // Child 0 has won 60 % of 1,000 simulations; child 1 is set per case; the rest stand at their neutral prior.
+    const Stats strong{1010, 606, 0, 0, 1000};
+    const struct {
+        const char* what;
+        const GoAiLevel& level;
+        Stats second;
+        int chosen;
+    } cases[] = {
+        {"without a bonus a barely tried child with a lower rate waits", six, {11, 6, 0, 0, 1}, 0},
+        {"a better rate wins however few its visits", six, {12, 8, 0, 0, 2}, 1},
+        {"good RAVE results lift a fresh child", six, {10, 5, 100, 90, 0}, 1},
+        {"RAVE fades once real results pile up", six, {10010, 5005, 100, 90, 10000}, 0},
+        {"with the bonus an untried child comes first", five, {11, 6, 0, 0, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        GoSearch search(GoPosition(9), GoPlayoutRng(1));
+        search.setSelection(c.level.exploration, c.level.raveEquivalence);
+        search.run(0, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        const int first = GoSearchProbe::firstChild(search, 0);
+        for (int child = first; child < first + 81; ++child) GoSearchProbe::setNode(search, child, 10, 5, 0, 0, 0);
+        GoSearchProbe::setNode(search, 0, 0, 0, 0, 0, 11001);
+        GoSearchProbe::setNode(search, first, strong.n, strong.w, strong.raveN, strong.raveW, strong.visits);
+        const Stats& s = c.second;
+        GoSearchProbe::setNode(search, first + 1, s.n, s.w, s.raveN, s.raveW, s.visits);
+        EXPECT_EQ(GoSearchProbe::select(search, 0) - first, c.chosen) << c.what;
+    }
 }
 
 TEST(GoSearch, GrowingTheTreeKeepsItsStatistics)

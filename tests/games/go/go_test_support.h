@@ -4,11 +4,40 @@
 #include "games/core/search_stopper.h"
 #include "games/go/go_playout_board.h"
 #include "games/go/go_position.h"
+#include "games/go/go_search.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+namespace kavo::go {
+
+// Reaches the policy and the tree of a search for the tests.
+class GoSearchProbe final {
+public:
+    static int playoutMove(GoSearch& search, GoPlayoutBoard& board) { return search.playoutMove(board); }
+    static int playout(GoSearch& search, GoPlayoutBoard& board, int start) { return search.playout(board, start); }
+    static int tactical(GoSearch& search, GoPlayoutBoard& board) { return search.tactical(board, board.toMove); }
+    static bool ladderAfterExtend(GoSearch& search, int point, int colour)
+    {
+        return search.ladderAfterExtend(search.rootBoard(), search.rootBoard().cellOf(point), colour);
+    }
+    static int select(const GoSearch& search, int node) { return search.select(node); }
+    // Sets a node's prior-laden N and W, its RAVE N and W and its real visits.
+    static void setNode(GoSearch& search, int node, double n, double w, double raveN, double raveW, int visits)
+    {
+        const auto i = static_cast<std::size_t>(node);
+        search.nodeN_[i] = n;
+        search.nodeW_[i] = w;
+        search.raveN_[i] = raveN;
+        search.raveW_[i] = raveW;
+        search.visits_[i] = visits;
+    }
+    static int firstChild(const GoSearch& search, int node) { return search.firstChild_[static_cast<std::size_t>(node)]; }
+};
+
+} // namespace kavo::go
 
 namespace kavo::go::testing {
 
