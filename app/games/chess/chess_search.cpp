@@ -9,10 +9,8 @@
 
 #include "base/seeded_random.h"
 #include "games/chess/chess_evaluation.h"
-#include "games/chess/chess_endings.h"
 #include "games/chess/chess_exchange.h"
-#include "games/chess/chess_network_weights.h"
-#include "games/chess/chess_positional_evaluation.h"
+#include "games/chess/chess_timed_evaluation.h"
 
 namespace kavo::chess {
 namespace {
@@ -256,19 +254,9 @@ Value ChessSearch::staticScore() noexcept
     if (!refined_) return evaluate(position_);
     ChessSearchMemory::CachedScore& slot = memory_.scoreCache[position_.hash() & (kScoreCacheSize - 1)];
     if (slot.key != position_.hash()) {
-        slot = {position_.hash(), refinedScore()};
+        slot = {position_.hash(), evaluateTimed(position_, network_.score(position_.turn()))};
     }
     return slot.score;
-}
-
-Value ChessSearch::refinedScore() noexcept
-{
-    if (isForcedWin(position_)) return evaluatePositional(position_);
-    const int turn = position_.turn();
-    const Value learned = network_.score(turn);
-    if (network::kAddsToPositional) return evaluatePositional(position_) + learned;
-    const Value white = correctForEnding(position_, turn == kWhite ? learned : -learned);
-    return turn == kWhite ? white : -white;
 }
 
 Move ChessSearch::counterAt(int ply) const noexcept

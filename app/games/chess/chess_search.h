@@ -108,10 +108,9 @@ private:
     [[nodiscard]] bool hasPieces(int color) const noexcept;
     // The refined search's counter move to the move that led to the node at ply, 0 when none.
     [[nodiscard]] Move counterAt(int ply) const noexcept;
-    // The refined search reads the learned evaluation with the ending knowledge, the plain one the
-    // evaluation its levels are tuned to.
+    // The refined search reads the timed levels' evaluation, the plain one the evaluation its levels are
+    // tuned to.
     [[nodiscard]] Value staticScore() noexcept;
-    [[nodiscard]] Value refinedScore() noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
     // A fresh stopper for the next call: its clock starts now, with budgetMs (0 for none). A timed call
     // searches with the refinements; an untimed one keeps the plain search the fixed-depth levels are

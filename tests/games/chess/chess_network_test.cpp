@@ -1,5 +1,5 @@
-// The learned evaluation: colour symmetry, and the line's updated accumulators against a full refresh
-// through every kind of move.
+// The learned evaluation: colour symmetry, the line's updated accumulators against a full refresh through
+// every kind of move, and the timed levels' score built on it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "games/chess/chess_network.h"
 #include "games/chess/chess_position.h"
 #include "games/chess/chess_search.h"
+#include "games/chess/chess_timed_evaluation.h"
 #include "tests/games/chess/mirrored_fen.h"
 
 namespace kavo::chess {
@@ -101,13 +102,14 @@ TEST(ChessNetwork, TheLineScoresEveryNodeAsAFullRefreshDoes)
     EXPECT_GT(captures, 0);
 }
 
-TEST(ChessNetwork, ASideAQueenUpIsFarAheadYetNeverScoresAMate)
+TEST(ChessNetwork, TheTimedScoreIsSymmetricAndSeesAQueenUpFarAheadYetNeverAsAMate)
 {
-    const ChessPosition white("3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QKQ2 w - - 0 1");
-    const ChessPosition black("3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QKQ2 b - - 0 1");
-    EXPECT_GT(evaluateNetwork(white), 500);
-    EXPECT_LT(evaluateNetwork(black), -500);
-    EXPECT_FALSE(isMateScore(evaluateNetwork(ChessPosition("4k3/8/8/8/8/8/8/QQQQK2R w K - 0 1"))));
+    for (const char* fen : kPositions) {
+        EXPECT_EQ(evaluateTimed(ChessPosition(fen)), evaluateTimed(ChessPosition(mirroredFen(fen)))) << fen;
+    }
+    EXPECT_GT(evaluateTimed(ChessPosition("3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QKQ2 w - - 0 1")), 500);
+    EXPECT_LT(evaluateTimed(ChessPosition("3qk3/pppppppp/8/8/8/8/PPPPPPPP/3QKQ2 b - - 0 1")), -500);
+    EXPECT_FALSE(isMateScore(evaluateTimed(ChessPosition("4k3/8/8/8/8/8/8/QQQQK2R w K - 0 1"))));
 }
 
 } // namespace
