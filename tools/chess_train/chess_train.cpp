@@ -1,12 +1,12 @@
 // chess_train SAMPLES... [--holdout FILE] [--epochs N] [--threads T] [--seed S] [--rate R] [--batch B]
-// [--decay D] [--turned] [--load FILE] [--save FILE] | --print: trains the timed levels' learned evaluation (app/games/chess/chess_network.h) to a
-// reference engine's scores of quiet positions ("FEN;score;best move" a line, the score in centipawns for the
-// side to move, as scripts/chess-tune-samples writes them) and prints the weights source
-// (app/games/chess/chess_network_weights.cpp). The error is the squared distance of the winning chances;
-// --holdout prints it on positions of other games beside the fitted one every epoch, and once the hand-made
-// evaluation's. --save keeps the
-// weights in full precision after every epoch, --load starts from such a file (with --epochs 0 it only
-// prints them); --print prints the weights of the build.
+// [--decay D] [--turned] [--over-positional] [--load FILE] [--save FILE] | --print: trains the timed levels'
+// learned evaluation (app/games/chess/chess_network.h) to a reference engine's scores of quiet positions
+// ("FEN;score;best move" a line, the score in centipawns for the side to move, as scripts/chess-tune-samples
+// writes them) and prints the weights source (app/games/chess/chess_network_weights.cpp). The error is the
+// squared distance of the winning chances; --holdout prints it on positions of other games beside the fitted
+// one every epoch, and once the hand-made evaluation's. --over-positional trains a correction to the
+// hand-made score. --save keeps the weights in full precision after every epoch, --load starts from such a
+// file (with --epochs 0 it only prints them); --print prints the weights of the build.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -359,7 +359,8 @@ void printWeights(const Network& net)
 int usage()
 {
     std::fprintf(stderr, "usage: chess_train SAMPLES... [--holdout FILE] [--epochs N] [--threads T] [--seed S] [--rate R]\n"
-                         "                   [--batch B] [--decay D] [--turned] [--load FILE] [--save FILE]   (lines \"FEN;score;best move\")\n"
+                         "                   [--batch B] [--decay D] [--turned] [--over-positional] [--load FILE] [--save FILE]\n"
+                         "                   (lines \"FEN;score;best move\")\n"
                          "       chess_train --print\n");
     return 2;
 }
