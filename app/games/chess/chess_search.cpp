@@ -10,7 +10,7 @@
 #include "base/seeded_random.h"
 #include "games/chess/chess_evaluation.h"
 #include "games/chess/chess_exchange.h"
-#include "games/chess/chess_positional_evaluation.h"
+#include "games/chess/chess_timed_evaluation.h"
 
 namespace kavo::chess {
 namespace {
@@ -110,6 +110,31 @@ void ChessSearch::restartClock(int budgetMs)
     rootPly_ = position_.ply();
     refined_ = budgetMs > 0;
     if (refined_ && memory_.scoreCache.empty()) memory_.scoreCache.assign(kScoreCacheSize, {0, 0});
+    if (refined_) network_.reset(position_);
+}
+
+void ChessSearch::play(Move m) noexcept
+{
+    if (refined_) network_.push(position_, m);
+    position_.makeMove(m);
+}
+
+void ChessSearch::takeBack() noexcept
+{
+    position_.unmakeMove();
+    if (refined_) network_.pop();
+}
+
+void ChessSearch::playNull() noexcept
+{
+    if (refined_) network_.pushNull();
+    position_.makeNullMove();
+}
+
+void ChessSearch::takeBackNull() noexcept
+{
+    position_.unmakeNullMove();
+    if (refined_) network_.pop();
 }
 
 void ChessSearch::report(int depth, Value score, Move move, bool complete) const
@@ -167,7 +192,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
         for (std::size_t i = 0; i < rootMoves.size(); ++i) {
             const Move m = rootMoves[i];
             line_[0] = m;
-            position_.makeMove(m);
+            play(m);
             Value score = 0;
             bool fullWindow = true;
             if (i == 0) {
@@ -180,7 +205,7 @@ Move ChessSearch::iterate(int timeMs, int maxDepth, int noise)
                     fullWindow = true;
                 }
             }
-            position_.unmakeMove();
+            takeBack();
             if (stopper_.stopped()) break;
             if (fullWindow) iterationScores.emplace_back(m, score);
             if (score > iterationBest) {
@@ -228,7 +253,9 @@ Value ChessSearch::staticScore() noexcept
 {
     if (!refined_) return evaluate(position_);
     ChessSearchMemory::CachedScore& slot = memory_.scoreCache[position_.hash() & (kScoreCacheSize - 1)];
-    if (slot.key != position_.hash()) slot = {position_.hash(), evaluatePositional(position_)};
+    if (slot.key != position_.hash()) {
+        slot = {position_.hash(), evaluateTimed(position_, network_.score(position_.turn()))};
+    }
     return slot.score;
 }
 
@@ -327,10 +354,10 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
     if (prunable && depth <= 5 && staticEval - (improving ? 80 : 120) * depth >= beta) return staticEval;
     if (!pv && !inCheck && depth >= 3 && hasPieces(us) && (refined_ ? staticEval : evaluate(position_)) >= beta) {
         line_[ply] = 0;
-        position_.makeNullMove();
+        playNull();
         const int nullDepth = refined_ ? depth - 3 - depth / 4 - std::min((staticEval - beta) / 200, 3) : depth - 3;
         const Value score = -pvs(nullDepth, -beta, -beta + 1, false);
-        position_.unmakeNullMove();
+        takeBackNull();
         if (stopper_.stopped()) return 0;
         if (score >= beta && !isMateScore(score)) return beta;
     }
@@ -366,15 +393,15 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
                             best > -kMateBound && depth <= (quiet ? 6 : 4) &&
                             mayLoseBelow(position_, m, quiet ? -30 * depth * depth : -100 * depth);
         line_[ply] = m;
-        position_.makeMove(m);
+        play(m);
         ++legalCount;
         const bool givesCheck = refined_ && position_.inCheck();
         if (droppedQuiet && !givesCheck) {
-            position_.unmakeMove();
+            takeBack();
             continue;
         }
         if (losing && !givesCheck) {
-            position_.unmakeMove();
+            takeBack();
             continue;
         }
         Value score = 0;
@@ -396,7 +423,7 @@ Value ChessSearch::pvs(int depth, Value alpha, Value beta, bool pv)
             score = -pvs(depth - 1 - reduction, -a - 1, -a, false);
             if (score > a && (reduction == 1 || pv) && !stopper_.stopped()) score = -pvs(depth - 1, -beta, -a, pv);
         }
-        position_.unmakeMove();
+        takeBack();
         if (stopper_.stopped()) return 0;
         if (score > best) {
             best = score;
@@ -479,9 +506,9 @@ Value ChessSearch::quiesce(Value alpha, Value beta)
             }
             if (refined_ && isCapture(m) && losesExchange(position_, m)) continue;
         }
-        position_.makeMove(m);
+        play(m);
         const Value score = -quiesce(-beta, -a);
-        position_.unmakeMove();
+        takeBack();
         if (stopper_.stopped()) return 0;
         if (score >= beta) return score;
         if (score > a) a = score;

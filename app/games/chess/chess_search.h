@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "games/chess/chess_network.h"
 #include "games/chess/chess_position.h"
 #include "games/core/search_stopper.h"
 #include "games/core/transposition_table.h"
@@ -107,7 +108,7 @@ private:
     [[nodiscard]] bool hasPieces(int color) const noexcept;
     // The refined search's counter move to the move that led to the node at ply, 0 when none.
     [[nodiscard]] Move counterAt(int ply) const noexcept;
-    // The refined search reads the positional evaluation, the plain one the evaluation its levels are
+    // The refined search reads the timed levels' evaluation, the plain one the evaluation its levels are
     // tuned to.
     [[nodiscard]] Value staticScore() noexcept;
     [[nodiscard]] int distance() const noexcept { return position_.ply() - rootPly_; }
@@ -115,6 +116,11 @@ private:
     // searches with the refinements; an untimed one keeps the plain search the fixed-depth levels are
     // tuned to.
     void restartClock(int budgetMs);
+    // Make and unmake for the search: the refined search's network line follows every move.
+    void play(Move m) noexcept;
+    void takeBack() noexcept;
+    void playNull() noexcept;
+    void takeBackNull() noexcept;
 
     ChessPosition& position_;
     kavo::SeededRandom& random_;
@@ -134,6 +140,8 @@ private:
     // Reverse futility, futility and late-move pruning, deeper null moves and reductions, exchange-aware
     // ordering and quiescence, history with maluses.
     bool refined_ = false;
+    // The refined search's static score: the learned evaluation's accumulators along the current line.
+    NetworkLine network_;
 };
 
 } // namespace kavo::chess

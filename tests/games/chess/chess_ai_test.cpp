@@ -179,6 +179,24 @@ TEST(ChessAi, TheTimedLevelMatesALoneKingWithARook)
     EXPECT_TRUE(position.inCheck() && position.legalMoves().empty()) << moves.size() << " plies";
 }
 
+TEST(ChessAi, TimedLevelsWinMaterialByAFork)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"r3k3/pp6/8/3N4/8/8/PP6/4K3 w - - 0 1", "d5c7"}, // the knight checks and takes the rook next
+        {"4k3/pp6/8/3n1n2/8/4P3/PP6/4K3 w - - 0 1", "e3e4"}, // the pawn hits both knights
+    };
+    for (int level : {7, 8}) {
+        for (const Case& c : cases) {
+            games::testing::FakeNow now(10);
+            EXPECT_EQ(chessAiMoveSync(c.fen, level, {}, 3, now.clock()), c.move) << "level " << level << " " << c.fen;
+        }
+    }
+}
+
 TEST(ChessAi, TimedLevelsRepeatUnderTheSameClock)
 {
     games::testing::FakeNow first(10);
