@@ -1,7 +1,8 @@
-// chess_match [--games N] [--movetime MS] [--skill S] [--level L] [--jobs J] [--engine PATH]
+// chess_match [--games N] [--movetime MS] [--skill S | --elo E] [--level L] [--jobs J] [--engine PATH]
 //             [--opponent PATH] [--referee PATH] [--moves 0|1]
 // Plays N games of the chess computer (through chess_uci) against Stockfish at a fixed time a move and
-// Skill Level, colours alternating, each game refereed by a third Stockfish process; prints every game,
+// Skill Level (or, with --elo, at Stockfish's own limited strength, which places the computer on its Elo
+// scale), colours alternating, each game refereed by a third Stockfish process; prints every game,
 // then wins, losses and draws and the share of its budget the computer used, beside their floors.
 #include <atomic>
 #include <charconv>
@@ -25,10 +26,13 @@ constexpr double kScoreFloor = 50.0;
 constexpr double kBudgetFloor = 80.0;
 // The machine is shared: more games at once would measure the neighbours.
 constexpr int kMaxJobs = 2;
+// The range Stockfish 15.1 takes for UCI_Elo.
+constexpr int kLowestElo = 1350;
+constexpr int kHighestElo = 2850;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: chess_match [--games N] [--movetime MS] [--skill S] [--level L] [--jobs J]\n"
+    std::fprintf(stderr, "usage: chess_match [--games N] [--movetime MS] [--skill S | --elo E] [--level L] [--jobs J]\n"
                          "                   [--engine PATH] [--opponent PATH] [--referee PATH] [--moves 0|1]\n");
     return 2;
 }
@@ -67,6 +71,8 @@ int main(int argc, char** argv)
             settings.moveTimeMs = number;
         } else if (flag == "--skill" && numeric && number >= 0 && number <= 20) {
             settings.skill = number;
+        } else if (flag == "--elo" && numeric && number >= kLowestElo && number <= kHighestElo) {
+            settings.elo = number;
         } else if (flag == "--level" && numeric && number >= 1 && number <= 8) {
             settings.level = number;
         } else if (flag == "--jobs" && numeric && number >= 1 && number <= kMaxJobs) {
@@ -84,8 +90,13 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("chess_match: level %d against Stockfish Skill %d, %d ms a move, %d games\n", settings.level,
-                settings.skill, settings.moveTimeMs, games);
+    if (settings.elo > 0) {
+        std::printf("chess_match: level %d against Stockfish Elo %d, %d ms a move, %d games\n", settings.level,
+                    settings.elo, settings.moveTimeMs, games);
+    } else {
+        std::printf("chess_match: level %d against Stockfish Skill %d, %d ms a move, %d games\n", settings.level,
+                    settings.skill, settings.moveTimeMs, games);
+    }
     std::mutex mutex;
     std::atomic<int> next{0};
     int wins = 0, losses = 0, draws = 0, failed = 0, ourMoves = 0;

@@ -61,7 +61,14 @@ GameRecord playGame(const MatchSettings& settings, bool ourComputerIsWhite)
     UciProcess ours({settings.engine});
     UciProcess theirs({settings.opponent});
     readyEngine(ours, {"Level value " + std::to_string(settings.level)});
-    readyEngine(theirs, {"Threads value 1", "Hash value 16", "Skill Level value " + std::to_string(settings.skill)});
+    std::vector<std::string> options{"Threads value 1", "Hash value 16"};
+    if (settings.elo > 0) {
+        options.emplace_back("UCI_LimitStrength value true");
+        options.emplace_back("UCI_Elo value " + std::to_string(settings.elo));
+    } else {
+        options.emplace_back("Skill Level value " + std::to_string(settings.skill));
+    }
+    readyEngine(theirs, options);
 
     GameRecord record;
     std::map<std::string, int> seen;

@@ -13,6 +13,8 @@ struct MatchSettings {
     std::string referee;  // a third process of any engine that answers "go perft" and "d" as Stockfish does
     int level = 8;
     int skill = 10;
+    // Above 0: Stockfish's limited strength at this Elo instead of the Skill Level.
+    int elo = 0;
     int moveTimeMs = 100;
     // A game still running after this many plies is called a draw.
     int maxPlies = 600;
