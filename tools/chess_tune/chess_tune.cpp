@@ -51,7 +51,6 @@ struct Sample {
 struct FeatureSink {
     std::vector<Feature>* features;
     void add(int term, int count) { features->push_back({static_cast<short>(term), static_cast<short>(count)}); }
-    void piece(int, int) {}
 };
 
 double chance(double score) { return 1.0 / (1.0 + std::exp(-kScale * score)); }

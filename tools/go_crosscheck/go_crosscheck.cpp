@@ -157,12 +157,13 @@ private:
             const std::string answer = peer_.ask("ladder_attack " + goPointName(size_, point));
             const bool theirs = !answer.empty() && answer[0] != '0';
             ++result_.ladderChecks;
-            if (ours.has_value() == readLadder(position_, point).attack.has_value()) ++result_.ladderRefereeAgreements;
+            const LadderVerdict verdict = readLadder(position_, point);
+            if (ours.has_value() == verdict.attack.has_value()) ++result_.ladderRefereeAgreements;
             if (ours.has_value() == theirs) {
                 ++result_.ladderAgreements;
                 continue;
             }
-            LadderDifference difference = explainLadderDifference(position_, point, ours.value_or(-1), answer);
+            LadderDifference difference = explainLadderDifference(position_, point, ours, answer, verdict);
             ++result_.ladderCauses[difference.cause];
             result_.ladderDifferences.push_back(std::move(difference));
         }

@@ -63,15 +63,15 @@ std::string shortcutBehind(const GoPosition& position, int point, bool caught)
 
 } // namespace
 
-LadderDifference explainLadderDifference(const GoPosition& position, int point, int ours, const std::string& theirs)
+LadderDifference explainLadderDifference(const GoPosition& position, int point, const std::optional<int>& ours,
+                                         const std::string& theirs, const LadderVerdict& verdict)
 {
     const int size = position.size();
     LadderDifference difference;
     difference.diagram = diagramOf(position, point);
     difference.chain = goPointName(size, point);
-    difference.ours = answerOf(size, ours >= 0 ? std::optional<int>(ours) : std::nullopt);
+    difference.ours = answerOf(size, ours);
     difference.theirs = theirs;
-    const LadderVerdict verdict = readLadder(position, point);
     difference.referee = answerOf(size, verdict.attack) + ", reading lines up to " + std::to_string(verdict.longest) + " moves";
     if (!verdict.line.empty()) {
         difference.referee += ", as in";
@@ -83,10 +83,10 @@ LadderDifference explainLadderDifference(const GoPosition& position, int point, 
     const std::string prefix = ko ? "a ko in GNU Go's answer, " : "";
     if (verdict.unfinished) {
         difference.cause = "unread: the referee ran out of nodes";
-    } else if (caught == (ours >= 0)) {
+    } else if (caught == ours.has_value()) {
         difference.cause = prefix + (ko ? "ours as the referee's" : "GNU Go's");
     } else {
-        difference.cause = prefix + "ours: " + shortcutBehind(position, point, ours >= 0);
+        difference.cause = prefix + "ours: " + shortcutBehind(position, point, ours.has_value());
     }
     return difference;
 }

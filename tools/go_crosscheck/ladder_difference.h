@@ -1,11 +1,13 @@
 // A chain our ladder reader and GNU Go's ladder_attack answer differently, shown and explained by the referee.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kavo::go {
 
 class GoPosition;
+struct LadderVerdict;
 
 struct LadderDifference final {
     // The board with the chain's stones in lower case, and the side to move.
@@ -19,8 +21,9 @@ struct LadderDifference final {
     std::string cause;
 };
 
-// ours: our attacking atari or -1 for none; theirs: GNU Go's answer to "ladder_attack".
-[[nodiscard]] LadderDifference explainLadderDifference(const GoPosition& position, int point, int ours,
-                                                       const std::string& theirs);
+// ours: our attacking atari, if any; theirs: GNU Go's answer to "ladder_attack"; verdict: the referee's
+// reading of the chain.
+[[nodiscard]] LadderDifference explainLadderDifference(const GoPosition& position, int point, const std::optional<int>& ours,
+                                                       const std::string& theirs, const LadderVerdict& verdict);
 
 } // namespace kavo::go

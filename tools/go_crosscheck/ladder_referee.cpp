@@ -100,10 +100,10 @@ private:
     // With the prey to move and in atari.
     bool escapes(int depth)
     {
-        if (++nodes_ > kNodeBudget || (rules_.moveLimit > 0 && depth >= rules_.moveLimit)) return true;
+        if (++nodes_ > kNodeBudget) return true;
+        if (rules_.captureEscapes && !capturesBeside().empty()) return true;
         const int size = position_.size();
         const std::vector<int> moves = waysOut();
-        if (rules_.captureEscapes && !capturesBeside().empty()) return true;
         for (int move : moves) {
             if (!position_.playAs(colour_, move)) continue;
             const std::size_t liberties = goGroupAt(position_.board(), size, prey_).liberties.size();

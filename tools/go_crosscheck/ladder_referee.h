@@ -15,8 +15,6 @@ struct LadderRules final {
     bool captureEscapes = false;
     // An atari whose own chain is then in atari is not tried.
     bool skipSelfAtari = false;
-    // Moves read from the position after which a line counts as an escape; 0 reads without a limit.
-    int moveLimit = 0;
 };
 
 struct LadderVerdict final {

@@ -18,7 +18,6 @@ struct WeightedSums {
         middle += kWeights[term].middle * count;
         end += kWeights[term].end * count;
     }
-    void piece(int, int) noexcept {}
 };
 
 } // namespace

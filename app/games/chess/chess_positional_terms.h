@@ -112,12 +112,6 @@ inline constexpr Masks kMasks = makeMasks();
     return ((pawns & ~kFileA) >> 9) | ((pawns & ~kFileH) >> 7);
 }
 
-// What a colour's pieces other than pawns and the king are worth together: the ending knowledge reads it.
-struct SideMaterial {
-    int white = 0;
-    int black = 0;
-};
-
 // The squares a colour attacks: all of them, those its pieces but the king attack, and those its pawns
 // and pieces of each type reach.
 struct SideReach {
@@ -183,7 +177,6 @@ SideReach collectSide(const ChessPosition& position, int us, Sink& sink)
     for (const int type : {kKnight, kBishop, kRook, kQueen}) {
         for (Bitboard b = position.pieces(makePiece(us, type)); b != 0; b &= b - 1) {
             const int at = lowestIndex(b);
-            sink.piece(us, type);
             sink.add(kMaterial + type, sign);
             sink.add(kSquares + (type - 1) * 64 + ownIndex(at), sign);
             Bitboard reach = 0;

@@ -56,12 +56,8 @@ bool GoSearch::ladder(const GoPlayoutBoard& board, int head, int depth)
             chased.copyFrom(escaped);
             if (!chased.isLegal(atari)) continue;
             chased.play(atari);
-            if (chased.colour[at(head)] != prey) {
-                caught = true;
-                break;
-            }
             const int preyHead = chased.chainHead[at(head)];
-            caught = chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1);
+            caught = chased.colour[at(head)] != prey || (chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1));
         }
         if (!caught) return false;
     }

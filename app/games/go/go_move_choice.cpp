@@ -139,8 +139,7 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
         // settled because every simulation plays it first: only with a lead by the count that a few
         // such points cannot overturn, and the simulations agreeing.
         const bool safeLead = moverWins && estimate.score.margin() >= std::max(8.0, 0.1 * n * n);
-        if (!position.lastWasPass() && (!safeLead || rate(best) < 0.5)) return GoDecision{root.pointOf(nodeMove_[at(chosen)]), rate(chosen)};
-        return GoDecision{kGoPass, rate(best)};
+        if (position.lastWasPass() || (safeLead && rate(best) >= 0.5)) return GoDecision{kGoPass, rate(best)};
     }
     return GoDecision{root.pointOf(nodeMove_[at(chosen)]), rate(chosen)};
 }

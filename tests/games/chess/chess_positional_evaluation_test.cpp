@@ -106,7 +106,6 @@ TEST(ChessPositionalEvaluation, TheScoreIsTheWeightedTermsTheFittingReads)
     struct Counts {
         std::vector<std::pair<int, int>> terms;
         void add(int term, int count) { terms.emplace_back(term, count); }
-        void piece(int, int) {}
     };
     const char* positions[] = {
         "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w - - 0 1",
