@@ -1,8 +1,8 @@
 // The road of a picture sent from a conversation, through the production root on the virtual clock
 // against the fake server: a primary session opens its contact's conversation, attaches a JPEG that
 // carries a GPS position through the attachment panel's photos, picked in the program's real open-file
-// dialog (Qt's own, as a user types its path and presses Enter), and sends it from the preview sheet with
-// "Send (1)". The pending row shows the local picture at once; the media routes take
+// dialog (Qt's own, its path pasted into the name field and Enter pressed), and sends it. The pending
+// row shows the local picture at once; the media routes take
 // the upload and the send carries the manifest sealed for the peer, whose phone opens it and decrypts the
 // uploaded bytes to the same pixels without the location. The row becomes the sent picture, still showing
 // it, no outbox row is left and nothing of the round stays in the private temporary folder.
@@ -164,7 +164,8 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
     EXPECT_EQ(dialog->parentWidget(), root_->window());
     auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(fileName, nullptr);
-    QTest::keyClicks(fileName, userPicture);
+    // The path as pasted into the name field (typing it would open the field's completion list).
+    fileName->setText(userPicture);
     QTest::keyClick(fileName, Qt::Key_Return);
     ASSERT_TRUE(advanceUntil(clock, [&] {
         auto* send = shown<QAbstractButton>(QStringLiteral("media-preview-send"));
