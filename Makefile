@@ -39,16 +39,19 @@ devserver: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target kavos_devserver
 	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD))
 
-# Kavos built against the development server; INSTANCE=b starts another one beside it, with its own
-# runtime, data and configuration folders (its single-instance guard and stores) under $(DEV_BUILD)/instances/b.
+# Kavos built against the development server; INSTANCE=b starts another one beside it with every folder of
+# its own under $(DEV_BUILD)/instances/b: a home (its documents folder holds the account databases),
+# runtime (its single-instance guard), data, configuration, cache and temporary folders.
 run-dev: deps
 	@cmake -S . -B $(DEV_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=OFF \
 		-DKAVO_API_BASE=http://127.0.0.1:8787 -DKAVO_DEV_PRIMARY_SIGN_IN=ON >/dev/null
 	@cmake --build $(DEV_BUILD) -j $(JOBS)
 	@if [ -n "$(INSTANCE)" ]; then \
-		home=$(CURDIR)/$(DEV_BUILD)/instances/$(INSTANCE); mkdir -p $$home/runtime $$home/data $$home/config; \
+		home=$(CURDIR)/$(DEV_BUILD)/instances/$(INSTANCE); \
+		mkdir -p $$home/home/Documents $$home/home/Pictures $$home/runtime $$home/data $$home/config $$home/cache $$home/tmp; \
 		chmod 700 $$home/runtime; \
-		XDG_RUNTIME_DIR=$$home/runtime XDG_DATA_HOME=$$home/data XDG_CONFIG_HOME=$$home/config $(DEV_BUILD)/bin/Kavos; \
+		HOME=$$home/home XDG_RUNTIME_DIR=$$home/runtime XDG_DATA_HOME=$$home/data XDG_CONFIG_HOME=$$home/config \
+			XDG_CACHE_HOME=$$home/cache TMPDIR=$$home/tmp $(DEV_BUILD)/bin/Kavos; \
 	else \
 		$(DEV_BUILD)/bin/Kavos; \
 	fi

@@ -5,6 +5,8 @@
 #include "texts/local_text.h"
 #include "verad/verad_dialogs.h"
 
+#include <QPointer>
+
 namespace kavo {
 
 QCoro::Task<bool> confirmGroupAction(QWidget* context, AppState& state, QString question)
@@ -16,8 +18,10 @@ QCoro::Task<bool> confirmGroupAction(QWidget* context, AppState& state, QString 
     QCoro::Task<bool> asking = showVeradConfirmDialog(context, std::move(question), QString(),
                                                       t.call(QStringLiteral("cancel")), t.call(QStringLiteral("confirm")),
                                                       options);
+    // The state may have gone with the window while the dialog stood.
+    const QPointer<AppState> live(&state);
     const bool confirmed = co_await std::move(asking);
-    co_return confirmed && !state.disposed() && !state.locked();
+    co_return confirmed && live && !live->disposed() && !live->locked();
 }
 
 } // namespace kavo

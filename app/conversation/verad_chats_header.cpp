@@ -45,8 +45,8 @@ constexpr double kMaxTitleScale = 1.3;
 // One entry of the "More" menu: icon, label and an optional count.
 class MoreEntry final : public VeradPaintedButton {
 public:
-    MoreEntry(const QString& key, VeradGlyph glyph, const QString& label, int count, QWidget* parent)
-        : VeradPaintedButton(parent, 1.0), glyph_(glyph), count_(count)
+    MoreEntry(const QString& key, VeradGlyph glyph, const QString& label, int count, VeradOverlay* menu)
+        : VeradPaintedButton(menu, 1.0), menu_(menu), glyph_(glyph), count_(count)
     {
         setObjectName(key);
         setText(label);
@@ -68,6 +68,8 @@ protected:
     void paintButton(QPainter& painter) override
     {
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
+        // The entry comes in with its panel.
+        painter.setOpacity(menu_->appearance());
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 10, 10);
@@ -97,6 +99,7 @@ private:
         return veradContextFont(this, style);
     }
 
+    const VeradOverlay* menu_;
     VeradGlyph glyph_;
     int count_;
 };
@@ -386,7 +389,7 @@ QCoro::Task<void> VeradChatsHeader::runMore(QPointer<VeradChatsHeader> self, QPo
 // ---- the menu ----
 
 VeradChatsMoreMenu::VeradChatsMoreMenu(const ScreenContext& context, QRect under, int requestCount)
-    : VeradOverlay(Options{true, false, true}), under_(under)
+    : VeradOverlay(Options{true, true, true}), under_(under)
 {
     setObjectName(QStringLiteral("chat-home-more-menu"));
     const LocalText t = context.state.t();

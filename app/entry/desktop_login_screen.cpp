@@ -18,6 +18,7 @@
 #include "verad/primary_action.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_dialogs.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_field.h"
@@ -30,9 +31,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QToolButton>
 
 namespace kavo {
 
@@ -46,14 +49,25 @@ const char* const kLanguageKeys[] = {"languageEnglish", "languageJapanese", "lan
                                      "languageKorean",  "languageSpanish",  "languageFrench",
                                      "languageGerman",  "languagePortuguese", "languageRussian"};
 
-QIcon glyphIcon(VeradGlyph glyph, QRgb color)
+// With ring tokens, the glyph stands in a focus ring: the field's own button paints nothing else.
+QIcon glyphIcon(VeradGlyph glyph, QRgb color, const VeradTokens* ring = nullptr)
 {
     const double ratio = 2;
-    QPixmap pixmap(QSize(20, 20) * ratio);
+    const int side = ring ? 24 : 20;
+    QPixmap pixmap(QSize(side, side) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = (side - 20) / 2;
+    painter.translate(inset, inset);
     paintVeradGlyph(painter, glyph, QSizeF(20, 20), color, ratio);
+    if (ring) {
+        painter.translate(-inset, -inset);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(1.5, 1.5, side - 3, side - 3));
+        veradPaintFocusRing(painter, circle, *ring);
+    }
     return QIcon(pixmap);
 }
 
@@ -123,6 +137,14 @@ void DesktopLoginScreen::buildForm()
     password_ = makeEntryField(QStringLiteral("desktop-login-password"), VeradGlyph::lock, true);
     reveal_ = password_->addAction(QIcon(), QLineEdit::TrailingPosition);
     reveal_->setObjectName(QStringLiteral("desktop-login-password-reveal"));
+    // The field's button of the action is a stop of the keyboard too, after the password.
+    for (QObject* shown : reveal_->associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(shown)) revealButton_ = button;
+    if (revealButton_) {
+        revealButton_->setObjectName(QStringLiteral("desktop-login-password-eye"));
+        revealButton_->setFocusPolicy(Qt::TabFocus);
+        revealButton_->installEventFilter(this);
+    }
     computer_ = makeEntryField(QStringLiteral("desktop-login-device-name"), VeradGlyph::device, false);
     computer_->setMaxLength(kComputerNameLimit);
     computer_->setText(defaultLinkedDeviceName(pairing_->hostName()));
@@ -148,7 +170,12 @@ void DesktopLoginScreen::buildForm()
 
     setTabOrder(language_, account_);
     setTabOrder(account_, password_);
-    setTabOrder(password_, computer_);
+    if (revealButton_) {
+        setTabOrder(password_, revealButton_);
+        setTabOrder(revealButton_, computer_);
+    } else {
+        setTabOrder(password_, computer_);
+    }
     setTabOrder(computer_, submit_);
     connect(language_, &QPushButton::clicked, this, [this] { fireAndForget(chooseLanguage(), "the language menu"); });
     connect(account_, &QLineEdit::returnPressed, this, [this] { password_->setFocus(Qt::TabFocusReason); });
@@ -252,6 +279,7 @@ void DesktopLoginScreen::refresh()
     const QString reveal = t.call(entryFieldHidden(password_) ? QStringLiteral("showPassword") : QStringLiteral("hidePassword"));
     reveal_->setToolTip(reveal);
     reveal_->setText(reveal);
+    if (revealButton_) revealButton_->setAccessibleName(reveal);
     setEntryFieldLabel(computer_, text(QStringLiteral("desktopDeviceName")));
     setEntryText(error_, errorText_.value_or(QString()));
     submit_->setText(t.call(QStringLiteral("login")));
@@ -263,8 +291,9 @@ void DesktopLoginScreen::refresh()
 
     if (pairing) {
         const bool waiting = pairing->status == DesktopPairingStatus::waiting;
-        setEntryText(codeTitle_, text(QStringLiteral("desktopCodeTitle")));
-        setEntryText(codeBody_, text(QStringLiteral("desktopCodeBody")));
+        // An ended pairing asks nothing more of the phone: its end message says why.
+        setEntryText(codeTitle_, text(waiting ? QStringLiteral("desktopCodeTitle") : QStringLiteral("desktopCodeEnded")));
+        setEntryText(codeBody_, waiting ? text(QStringLiteral("desktopCodeBody")) : QString());
         codeBoxes_->setCode(pairing->pairingCode, waiting);
         const QDateTime expiry = QDateTime::fromMSecsSinceEpoch(pairing->expiry.millis()).toLocalTime();
         const QString time = twoDigits(expiry.time().hour()) + QLatin1Char(':') + twoDigits(expiry.time().minute());
@@ -295,6 +324,19 @@ void DesktopLoginScreen::refresh()
     if (pairing && pairing->status != DesktopPairingStatus::waiting && cancelHadFocus) restart_->setFocus(Qt::OtherFocusReason);
 }
 
+bool DesktopLoginScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == revealButton_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) applyTheme();
+    if (watched == revealButton_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            reveal_->trigger();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DesktopLoginScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -318,7 +360,9 @@ void DesktopLoginScreen::applyTheme()
     styleEntryLabel(attempts_, theme, VeradTextRole::bodyMedium, EntryTone::error);
     styleEntryLabel(ended_, theme, VeradTextRole::bodyMedium, EntryTone::error);
     styleWaitingText(waitingText_, theme, serverUnreachable(pairing_->pairing()));
-    reveal_->setIcon(glyphIcon(VeradGlyph::eye, entryFieldHidden(password_) ? theme.tokens.inkSecondary : theme.tokens.accent));
+    const bool ringed = revealButton_ && revealButton_->hasFocus();
+    reveal_->setIcon(glyphIcon(VeradGlyph::eye, entryFieldHidden(password_) ? theme.tokens.inkSecondary : theme.tokens.accent,
+                               ringed ? &theme.tokens : nullptr));
     QPalette palette = progress_->palette();
     palette.setColor(QPalette::Highlight, QColor::fromRgba(theme.tokens.accent));
     palette.setColor(QPalette::Base, QColor::fromRgba(theme.tokens.fillSubtle));

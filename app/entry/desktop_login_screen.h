@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class QToolButton;
 class QLabel;
 class QProgressBar;
 class QStackedLayout;
@@ -44,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<void> signIn();
@@ -69,6 +71,7 @@ private:
     VeradTextField* account_;
     VeradTextField* password_;
     QAction* reveal_;
+    QToolButton* revealButton_ = nullptr;
     VeradTextField* computer_;
     QLabel* error_;
     PrimaryAction* submit_;

@@ -4,6 +4,7 @@
 #include "home/desktop_update_bar.h"
 #include "home/home_deep_opens.h"
 #include "home/home_conversation_pane.h"
+#include "home/home_tab_order.h"
 #include "messaging/inbox_sync.h"
 #include "messaging/message_hints.h"
 #include "net/linked_device_claims.h"
@@ -577,6 +578,17 @@ bool HomeScreen::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+bool HomeScreen::focusNextPrevChild(bool next)
+{
+    // The rail, the list, the conversation (its header, transcript and composer), then the rest.
+    const std::vector<QWidget*> regions{rail_, listColumn_, detail_, tabArea_, bar_};
+    if (QWidget* stop = nextHomeStop(regions, QApplication::focusWidget(), next)) {
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool HomeScreen::eventFilter(QObject* watched, QEvent* event)

@@ -87,7 +87,9 @@ void NetworkStatusBanner::refresh()
     mark_->color = colors.ink;
     mark_->update();
     veradSetTextColor(text_, colors.ink);
-    text_->setText(state_.t().call(QStringLiteral("offline")));
+    // Only an account on this computer has local history to promise.
+    const bool localHistory = state_.session().user.has_value();
+    text_->setText(state_.t().call(localHistory ? QStringLiteral("offline") : QStringLiteral("serverUnavailable")));
     setAccessibleName(text_->text());
 }
 

@@ -1,13 +1,12 @@
-// The file dialog is shown window-modal and awaited through its finished signal, so the event loop keeps
-// running while it is open.
+// The desktop's gallery is the program's open-file dialog.
 #include "media/chat_gallery_picker.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/file_dialog_pick.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
-#include <QPointer>
 #include <QStandardPaths>
 
 
@@ -35,21 +34,12 @@ QString filterFor(const ChatGalleryRequest& request)
 
 QCoro::Task<QList<ChatMediaDraft>> FileDialogGalleryPicker::pick(QWidget* from, ChatGalleryRequest request)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(from ? from->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(filterFor(request));
-    if (!request.selectionLabel.isEmpty()) dialog->setLabelText(QFileDialog::Accept, request.selectionLabel);
-    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty()) dialog->setDirectory(pictures.first());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    QCoro::Task<QStringList> picking = pickWithFileDialog(
+        from, FileDialogPick{QFileDialog::ExistingFiles, filterFor(request), QStandardPaths::PicturesLocation, request.selectionLabel});
+    const QStringList files = co_await std::move(picking);
     QList<ChatMediaDraft> drafts;
-    if (!dialog || result != QDialog::Accepted) co_return drafts;
     const QMimeDatabase types;
-    for (const QString& file : dialog->selectedFiles()) {
+    for (const QString& file : files) {
         const QFileInfo info(file);
         const PickedMediaFile picked{file, types.mimeTypeForFile(file).name(), info.fileName()};
         const MessageKind kind = chatPickedMediaKind(picked);

@@ -1,15 +1,14 @@
-// The file dialog is shown window-modal and awaited through its finished signal, so the event loop keeps
-// running while it is open; its name filter lists the picture formats the installed readers know.
+// The picks go through the program's open-file dialog; its name filter lists the picture formats the
+// installed readers know.
 #include "platform/image_picker.h"
 
 #include "base/errors.h"
+#include "platform/file_dialog_pick.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace kavo {
@@ -36,23 +35,14 @@ QString patternsOf(const QString& title, const QStringList& extensions)
     return title + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// Several existing files through a window-modal dialog; empty when cancelled.
+// Several existing files through the dialog; empty when cancelled.
 QCoro::Task<QList<PickedMediaFile>> pickFiles(QWidget* parent, QString filter, QStandardPaths::StandardLocation start)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(filter);
-    const QStringList folders = QStandardPaths::standardLocations(start);
-    if (!folders.isEmpty()) dialog->setDirectory(folders.first());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    QCoro::Task<QStringList> picking = pickWithFileDialog(parent, FileDialogPick{QFileDialog::ExistingFiles, filter, start, {}});
+    const QStringList files = co_await std::move(picking);
     QList<PickedMediaFile> picked;
-    if (!dialog || result != QDialog::Accepted) co_return picked;
     const QMimeDatabase types;
-    for (const QString& file : dialog->selectedFiles())
+    for (const QString& file : files)
         picked.push_back(PickedMediaFile{file, types.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name(),
                                          QFileInfo(file).fileName()});
     co_return picked;
@@ -99,18 +89,9 @@ QCoro::Task<QList<PickedMediaFile>> FileDialogImagePicker::pickDocuments(QWidget
 
 QCoro::Task<std::optional<QString>> FileDialogImagePicker::pickImage(QWidget* parent)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(pictureFilter());
-    const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty()) dialog->setDirectory(pictures.first());
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
-    const QStringList chosen = dialog->selectedFiles();
+    QCoro::Task<QStringList> picking =
+        pickWithFileDialog(parent, FileDialogPick{QFileDialog::ExistingFile, pictureFilter(), QStandardPaths::PicturesLocation, {}});
+    const QStringList chosen = co_await std::move(picking);
     if (chosen.isEmpty()) co_return std::nullopt;
     co_return std::optional<QString>(chosen.first());
 }

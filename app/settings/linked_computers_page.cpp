@@ -161,7 +161,8 @@ std::vector<QWidget*> LinkedComputersPage::items()
 {
     std::vector<QWidget*> items;
     items.push_back(veradSettingsPanel(new VeradSettingsParagraph(
-        text(QStringLiteral("computersBody")), 0, [](const QObject* c) { return linkedPageStyle(c, 14, &VeradTokens::inkSecondary); })));
+        // The program runs on a computer: the account stays signed in here, not on "this phone".
+        text(QStringLiteral("computersBodyHere")), 0, [](const QObject* c) { return linkedPageStyle(c, 14, &VeradTokens::inkSecondary); })));
     if (error_) {
         auto* line = new VeradSettingsParagraph(*error_, 0, linkedPageErrorStyle);
         line->setObjectName(QStringLiteral("linked-computers-error"));

@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "linked/linked_device_strings.h"
 #include "platform/clipboard.h"
+#include "platform/package_info.h"
 #include "session/app_state.h"
 #include "session/desktop_shell_bridge.h"
 #include "settings/frontend_settings_screen.h"
@@ -236,7 +237,7 @@ void LinkedDeviceSettingsTab::build()
     const UserAccount& user = *state.session().user;
     auto* account = row(VeradGlyph::person, user.name(), QStringLiteral("desktop-settings-account"),
                         [&](VeradSettingsRowOptions& s) { s.detail = QStringLiteral("@") + user.username; });
-    auto* device = row(VeradGlyph::device, QStringLiteral("Windows"), QStringLiteral("desktop-settings-device"),
+    auto* device = row(VeradGlyph::device, operatingSystemName(), QStringLiteral("desktop-settings-device"),
                        [&](VeradSettingsRowOptions& s) { s.value = installedVersionLabel(state); });
     auto* language = row(VeradGlyph::globe, t.call(QStringLiteral("language")), QStringLiteral("settings-language"),
                          [&](VeradSettingsRowOptions& s) {

@@ -227,6 +227,8 @@ CircleComposerPage::CircleComposerPage(SocialController& social, std::optional<J
     list->addWidget(note);
     list->addStretch(1);
     new VeradPopScope(this, [this]() -> QCoro::Task<bool> { return decideBack(); });
+    // The keyboard that comes to the page goes to its text: typing writes, and Esc leaves from there.
+    setFocusProxy(caption_);
     connect(&social_, &SocialController::changed, this, [this] { refresh(); });
     rebuildTiles();
     refresh();

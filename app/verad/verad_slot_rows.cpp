@@ -20,7 +20,7 @@ void VeradSlotRows::addItem(QWidget* child, int span)
     items_.push_back({child, std::max(1, span)});
     child->show();
     updateGeometry();
-    place(nullptr);
+    (void)place(nullptr);
 }
 
 void VeradSlotRows::clearItems()
@@ -35,7 +35,7 @@ void VeradSlotRows::setSlots(VeradGridSlots slotGrid)
     if (slotGrid == slots_) return;
     slots_ = std::move(slotGrid);
     updateGeometry();
-    place(nullptr);
+    (void)place(nullptr);
 }
 
 std::vector<QRect> VeradSlotRows::place(int* height) const

@@ -35,7 +35,10 @@ WindowSize logicalArea(const WorkArea& area, double scale)
 WindowSize mainWindowMinimum(const WorkArea& area, double scale)
 {
     const WindowSize logical = logicalArea(area, usableScale(scale));
-    return {std::min(kMinimumWindowWidth, logical.width), std::min(kMinimumWindowHeight, logical.height)};
+    // The margin is the room of the title bar and frame: a short area keeps it, or the framed window
+    // would be taller than the screen.
+    return {std::min(kMinimumWindowWidth, logical.width),
+            std::min(kMinimumWindowHeight, std::max(logical.height - kMargin, 1))};
 }
 
 WindowPlacement mainWindowPlacement(const WorkArea& area, double scale)

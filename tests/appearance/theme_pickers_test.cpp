@@ -49,16 +49,24 @@ private:
     KavoFeedback::Recorder savedRecorder_;
 };
 
-TEST_F(ThemePickers, ModeCardsStandInOneRowFrom300Pixels)
+TEST_F(ThemePickers, ModeCardsStandInOneRowWhereTheirLabelsKeepTheirWords)
 {
-    auto* cards = shown<VeradModeCards>(400);
-    layOut(*cards->grid(), 300);
-    EXPECT_EQ(cards->grid()->columns(), 3);
+    auto* cards = shown<VeradModeCards>(600);
     const auto& cells = cards->grid()->cells();
+    int needed = 0;
+    for (QWidget* cell : cells) needed = std::max(needed, static_cast<VeradPreviewCard*>(cell)->widthToFitLabel());
+    ASSERT_GT(needed, 80);
+    const int row = std::max(300, 3 * needed + 24);
+    layOut(*cards->grid(), row);
+    EXPECT_EQ(cards->grid()->columns(), 3);
     EXPECT_EQ(cells[0]->y(), cells[2]->y());
-    layOut(*cards->grid(), 299);
+    for (QWidget* cell : cells) EXPECT_GE(cell->width(), needed);
+    // The list of the smallest window (380 wide) is narrower: one card a row, "System" whole.
+    layOut(*cards->grid(), row - 3);
     EXPECT_EQ(cards->grid()->columns(), 1);
     EXPECT_LT(cells[0]->y(), cells[1]->y());
+    layOut(*cards->grid(), 299);
+    EXPECT_EQ(cards->grid()->columns(), 1);
 }
 
 TEST_F(ThemePickers, ThemeColumnsFollowTheWidth)

@@ -290,7 +290,9 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
         run(page.pickAndSendMedia(MediaPickerAction::takePhoto));
         ASSERT_FALSE(previewed.empty());
         EXPECT_TRUE(previewed.back().front().deleteSourceWhenDone);
-        if (c.empty) ASSERT_TRUE(QFile::resize(photo, 0)); // refused as unavailable at the second validation
+        if (c.empty) {
+            ASSERT_TRUE(QFile::resize(photo, 0)); // refused as unavailable at the second validation
+        }
         if (c.closePage) {
             window.reset();
             screen = nullptr;
@@ -299,7 +301,9 @@ TEST_F(ChatScreenMediaTest, EveryEndingOfACameraRoundLeavesNoFileBehind)
         settle();
         EXPECT_TRUE(filesBelow(privateFolder).isEmpty()) << filesBelow(privateFolder).join(u' ').toStdString();
         EXPECT_EQ(mediaEntries().size(), before + (c.sent ? 1 : 0));
-        if (c.empty) EXPECT_TRUE(screen->notice().has_value());
+        if (c.empty) {
+            EXPECT_TRUE(screen->notice().has_value());
+        }
     }
 }
 

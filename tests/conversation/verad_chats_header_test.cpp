@@ -7,6 +7,7 @@
 #include "tests/conversation/chat_list_fixture.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_overlay_host.h"
+#include "verad/verad_theme_scope.h"
 #include "verad/verad_view_scope.h"
 
 #include <QLineEdit>
@@ -81,6 +82,43 @@ TEST_F(ChatsHeaderTest, PendingRequestsShowOnMoreAndInItsMenu)
         menu->back();
         closed();
     }
+}
+
+TEST_F(ChatsHeaderTest, TheMenuEntriesComeInWithTheirPanel)
+{
+    VeradChatsHeader* header = showHeader();
+    const QImage before = window->grab().toImage();
+    VeradChatsMoreMenu* menu = openMenu(*header);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_LT(menu->appearance(), 0.01);
+    const QRect panel = menu->panelRect().translated(menu->mapTo(window.get(), QPoint()));
+    EXPECT_EQ(window->grab(panel).toImage().convertToFormat(QImage::Format_RGB32),
+              before.copy(panel).convertToFormat(QImage::Format_RGB32))
+        << "entries show before their panel";
+
+    clock.advance(std::chrono::milliseconds(600));
+    settle();
+    ASSERT_DOUBLE_EQ(menu->appearance(), 1.0);
+    const QImage shown = window->grab(panel).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb surface = VeradThemeScope::tokensOf(menu).menuSurface();
+    const QColor inside(shown.pixel(panel.width() / 2, 4));
+    const QColor under(before.copy(panel).pixel(panel.width() / 2, 4));
+    const auto near = [](const QColor& a, QRgb b) {
+        return std::abs(a.red() - qRed(b)) <= 3 && std::abs(a.green() - qGreen(b)) <= 3 && std::abs(a.blue() - qBlue(b)) <= 3;
+    };
+    EXPECT_TRUE(near(inside, surface)) << "no panel under the entries: " << inside.name().toStdString() << " under "
+                                       << under.name().toStdString();
+    const QPoint edge(0, panel.height() / 2);
+    EXPECT_NE(shown.pixel(edge), before.copy(panel).convertToFormat(QImage::Format_RGB32).pixel(edge)) << "the panel has no edge";
+    auto* help = menu->findChild<QWidget*>(QStringLiteral("open-app-help"));
+    ASSERT_NE(help, nullptr);
+    const QRect label(help->mapTo(window.get(), QPoint()) - panel.topLeft(), help->size());
+    int inked = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x) inked += QColor(shown.pixel(x, y)).rgb() != QColor::fromRgba(surface).rgb();
+    EXPECT_GT(inked, 40) << "the entry is not drawn on its panel";
+    menu->back();
+    closed();
 }
 
 TEST_F(ChatsHeaderTest, TheMenuActsOnAChoiceAndNothingOnADismissal)

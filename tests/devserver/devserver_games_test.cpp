@@ -1,6 +1,6 @@
 // The development server's primary road in-process over real HTTP and the room socket: two accounts pair
 // at once, are each other's contacts, and play the classic puzzle until it is won; the operator's room
-// commands.
+// commands; the catalogue names each game as the conversations' game picker does.
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
 #include "tests/support/game_rooms_model.h"
@@ -16,8 +16,29 @@
 
 #include <deque>
 
+#ifndef KAVO_TEXTS_DIR
+#define KAVO_TEXTS_DIR ""
+#endif
+
 namespace kavo::test {
 namespace {
+
+TEST(DevServerCatalogue, EveryGameHasTheNameTheConversationsGivePickerAndCardsGiveIt)
+{
+    QFile file(QStringLiteral(KAVO_TEXTS_DIR "/game_chat_game_names.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json names = Json::parse(file.readAll().toStdString());
+    int named = 0;
+    for (const Json& game : gameserver::GameRoomsModel::catalogue()) {
+        const std::string id = game.at("id").get<std::string>();
+        if (!names.contains(id)) continue;
+        ++named;
+        // Titles hold English, Chinese and Japanese; the names table has them first, in that order.
+        for (std::size_t language = 0; language < 3; ++language)
+            EXPECT_EQ(game.at("title").at(language), names.at(id).at(language)) << id << " in language " << language;
+    }
+    EXPECT_GT(named, 20);
+}
 
 class DevServerGames : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
 // The road of a picture sent from a conversation, through the production root on the virtual clock
 // against the fake server: a primary session opens its contact's conversation, attaches a JPEG that
-// carries a GPS position through the attachment panel's photos and the gallery page, and sends it from the
-// preview sheet with "Send (1)". The pending row shows the local picture at once; the media routes take
+// carries a GPS position through the attachment panel's photos, picked in the program's real open-file
+// dialog (Qt's own, its path pasted into the name field and Enter pressed), and sends it. The pending
+// row shows the local picture at once; the media routes take
 // the upload and the send carries the manifest sealed for the peer, whose phone opens it and decrypts the
 // uploaded bytes to the same pixels without the location. The row becomes the sent picture, still showing
 // it, no outbox row is left and nothing of the round stays in the private temporary folder.
@@ -22,7 +23,6 @@
 #include "messaging/chat_outbox.h"
 #include "messaging/outbox_storage.h"
 #include "model/media_attachment.h"
-#include "platform/image_picker.h"
 #include "platform/private_temporary_folder.h"
 #include "session/app_state.h"
 #include "store/local_store.h"
@@ -36,9 +36,12 @@
 #include "verad/verad_navigator.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,9 +64,8 @@ protected:
             reply["sent_at"] = clock.now().toIso().toStdString();
             return FakeReply::json(dumpJson(reply));
         });
-        previousPicker = setPlatformImagePicker(picker);
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
-    ~PictureRoadTest() override { setPlatformImagePicker(previousPicker); }
 
     template <typename T = QWidget> T* find(const QString& key) const { return root_->findChild<T*>(key); }
     template <typename T = QWidget> T* shown(const QString& key) const
@@ -111,8 +113,6 @@ protected:
     QTemporaryDir work;
     FakeMediaRoutes mediaRoutes{server, QDir(work.path()).filePath(QStringLiteral("objects"))};
     std::vector<Json> sends;
-    std::shared_ptr<FixtureImagePicker> picker = std::make_shared<FixtureImagePicker>();
-    std::shared_ptr<ImagePicker> previousPicker;
     TestDevice peerPhone;
 };
 
@@ -149,12 +149,24 @@ TEST_F(PictureRoadTest, APictureSentFromTheConversationArrivesAtThePeerWithoutIt
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         ASSERT_TRUE(media::mediaLocationPlan(fixture).has_value()); // the fixture does carry a location
     }
-    picker->queueMedia({{userPicture, QStringLiteral("image/jpeg"), QStringLiteral("ridge.jpg")}});
 
-    // Attach, Photos, and the preview sheet's "Send (1)".
+    // Attach, Photos, the file dialog, and the preview sheet's "Send (1)".
     QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
     ASSERT_TRUE(advanceUntil(clock, [&] { return shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
     QTest::mouseClick(shown(QStringLiteral("chat-attachment-chooseImage")), Qt::LeftButton);
+    const auto openDialog = [] () -> QFileDialog* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+        return nullptr;
+    };
+    ASSERT_TRUE(advanceUntil(clock, [&] { return openDialog() != nullptr; }, 5));
+    QFileDialog* dialog = openDialog();
+    EXPECT_EQ(dialog->parentWidget(), root_->window());
+    auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(fileName, nullptr);
+    // The path as pasted into the name field (typing it would open the field's completion list).
+    fileName->setText(userPicture);
+    QTest::keyClick(fileName, Qt::Key_Return);
     ASSERT_TRUE(advanceUntil(clock, [&] {
         auto* send = shown<QAbstractButton>(QStringLiteral("media-preview-send"));
         return send && send->isEnabled();

@@ -402,8 +402,9 @@ TEST_F(RootTest, TheNoticeAreaShowsAboveTheSignInScreenWhileTheNetworkIsDown)
     root.state().session().networkUnavailable = true;
     root.state().notifyFeatureChange(StateSlice::session);
     EXPECT_TRUE(frame->noticeArea()->isVisible());
+    // Nobody is signed in on this computer: there is no local history to promise.
     EXPECT_EQ(frame->noticeArea()->findChild<QLabel*>(QStringLiteral("network-status-text"))->text(),
-              root.state().t().call(QStringLiteral("offline")));
+              root.state().t().call(QStringLiteral("serverUnavailable")));
     EXPECT_EQ(shownScreen(root), QStringLiteral("desktop-login-screen"));
 
     root.state().keyNotices().contactKeyChanged = true;

@@ -251,6 +251,9 @@ TEST_F(DesktopLoginScreenTest, AnEndedPairingShowsWhyAndItsLoginButtonBringsBack
             p.message = c.message;
         });
         EXPECT_EQ(shownText("desktop-pairing-error"), c.expected);
+        // Nothing asks any more to confirm on the phone.
+        EXPECT_EQ(shownText("desktop-pairing-title"), linked("desktopCodeEnded"));
+        EXPECT_TRUE(shownText("desktop-pairing-body").isEmpty());
         EXPECT_FALSE(shown(find("desktop-pairing-waiting")));
         EXPECT_FALSE(shown(find("desktop-pairing-cancel")));
         EXPECT_TRUE(shownText("desktop-pairing-expires").isEmpty());
@@ -297,6 +300,15 @@ TEST_F(DesktopLoginScreenTest, ThePasswordShowsAsDotsUntilTheEyeButtonShowsIt)
     reveal->trigger();
     EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(reveal->toolTip(), en("hidePassword"));
+    // The eye is a keyboard stop of its own: Space on it hides the password again.
+    auto* eye = find("desktop-login-password-eye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(eye->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(eye->accessibleName(), en("hidePassword"));
+    eye->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(eye, Qt::Key_Space);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(eye->accessibleName(), en("showPassword"));
 }
 
 TEST_F(DesktopLoginScreenTest, ChoosingALanguageRerendersAtOnceAndIsKept)

@@ -100,8 +100,8 @@ TEST_F(EntryKeyboardTest, TabAndShiftTabVisitEveryScreensNamedStopsInOrder)
         QStringList stops;
     } cases[] = {
         {"sign-in form", [](EntryKeyboardTest& t) { t.signIn(); },
-         {"desktop-login-language", "desktop-login-username", "desktop-login-password", "desktop-login-device-name",
-          "desktop-login-submit"}},
+         {"desktop-login-language", "desktop-login-username", "desktop-login-password", "desktop-login-password-eye",
+          "desktop-login-device-name", "desktop-login-submit"}},
         {"pairing, waiting", [](EntryKeyboardTest& t) { t.signIn(); t.pairUp(); }, {"desktop-pairing-cancel"}},
         {"pairing, ended",
          [](EntryKeyboardTest& t) {

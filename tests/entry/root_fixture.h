@@ -50,7 +50,9 @@ protected:
         root_->resize(480, 640);
         root_->show();
         QCoreApplication::processEvents();
-        if (startInit) EXPECT_TRUE(pumpUntil([this] { return root_->state().startup().finished; }));
+        if (startInit) {
+            EXPECT_TRUE(pumpUntil([this] { return root_->state().startup().finished; }));
+        }
         return *root_;
     }
 

@@ -1,9 +1,11 @@
 // The group name dialog and the group screens' confirmation: what Save and Confirm answer, the name's
-// limit, and a lock that comes while they stand.
+// limit, a lock that comes while they stand, and the window with its state going while one stands.
 #include "tests/groups/group_page_fixture.h"
 
 #include "conversation/chat_confirm_action.h"
 #include "groups/screens/group_dialogs.h"
+#include "tests/session/app_state_fakes.h"
+#include "verad/verad_frames.h"
 #include "verad/verad_overlay_host.h"
 
 #include <QAbstractButton>
@@ -111,6 +113,56 @@ TEST_F(GroupDialogs, TheConfirmationIsYesOnlyWhenConfirmedAndStillUnlocked)
         });
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(*answer, c.answer);
+    }
+}
+
+// A window and its state alone, so that both can go while the name dialog stands or pauses.
+class GroupNameDialogLifetime : public AppStateTest {
+protected:
+    void settle()
+    {
+        for (int round = 0; round < 30; ++round) {
+            QCoreApplication::processEvents();
+            VeradFrames::pump();
+        }
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(GroupNameDialogLifetime, TheWindowAndItsStateGoingWhileTheDialogStandsOrPausesAnswerNothing)
+{
+    struct Case {
+        const char* name;
+        bool saveFirst;
+    };
+    for (const Case& c : {Case{"during the pause", true}, Case{"while the dialog stands", false}}) {
+        SCOPED_TRACE(c.name);
+        AppState& state = initialisedState();
+        window = std::make_unique<QWidget>();
+        window->resize(480, 720);
+        window->show();
+        settle();
+        std::optional<std::optional<QString>> answer;
+        fireAndForget([](QCoro::Task<std::optional<QString>> task, std::optional<std::optional<QString>>* answer) -> QCoro::Task<void> {
+            *answer = co_await std::move(task);
+        }(editGroupTitle(window.get(), state, QStringLiteral("Trip")), &answer),
+                      "test");
+        settle();
+        VeradOverlayHost* host = VeradOverlayHost::find(window.get());
+        ASSERT_NE(host, nullptr);
+        ASSERT_NE(host->topModal(), nullptr);
+        if (c.saveFirst) {
+            host->topModal()->findChild<QAbstractButton*>(QStringLiteral("group-name-save"))->click();
+            settle();
+            ASSERT_FALSE(answer.has_value()) << "answered before the pause";
+        }
+        window.reset();
+        endState();
+        settle();
+        clock.advance(std::chrono::milliseconds(300));
+        settle();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_FALSE(answer->has_value());
     }
 }
 

@@ -146,9 +146,13 @@ protected:
         group.id = QStringLiteral("g1");
         group.title = QStringLiteral("Trip");
         group.ownerId = QStringLiteral("a");
-        group.members = {{QStringLiteral("a"), QStringLiteral("active"), ownKey},
-                         {QStringLiteral("b"), QStringLiteral("active"), bKey},
-                         {QStringLiteral("c"), QStringLiteral("active"), cKey}};
+        for (const auto& [id, key] : {std::pair{QStringLiteral("a"), ownKey}, std::pair{QStringLiteral("b"), bKey},
+                                      std::pair{QStringLiteral("c"), cKey}}) {
+            FakeGroupRoutes::Member member;
+            member.id = id;
+            member.publicKey = key;
+            group.members.push_back(member);
+        }
         return group;
     }
 

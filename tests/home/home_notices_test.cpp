@@ -212,6 +212,22 @@ TEST_F(HomeNoticesTest, TheBannerShowsAlwaysOrWhileTheServerIsDown)
     EXPECT_EQ(follows->accessibleName(), state.t().call(QStringLiteral("offline")));
 }
 
+TEST_F(HomeNoticesTest, TheBannerSpeaksOfLocalHistoryOnlyWhenThereIsAnAccountToRead)
+{
+    AppState& state = signedIn();
+    auto* window = show(new QWidget);
+    auto* banner = new NetworkStatusBanner(state, false, window);
+    state.session().networkUnavailable = true;
+    state.notifyFeatureChange(StateSlice::session);
+    settle();
+    EXPECT_EQ(banner->accessibleName(), QStringLiteral("Server unavailable. Local history is still readable."));
+    state.session().user.reset();
+    state.session().token.reset();
+    state.notifyFeatureChange(StateSlice::session);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->accessibleName(), QStringLiteral("Server unavailable."));
+}
+
 TEST_F(HomeNoticesTest, OfflineReadsTheSameInEveryLanguage)
 {
     const std::pair<AppLanguage, const char*> cases[] = {

@@ -289,6 +289,46 @@ TEST_F(HomeScreenTest, ALinkedComputerOffersChatsAndSettingsAndHighlightsTheSeco
     EXPECT_NE(home.findChild<QWidget*>(QStringLiteral("settings-tab")), nullptr);
 }
 
+TEST_F(HomeScreenTest, TabGoesRailListConversationAndRoundThroughStopsOnSight)
+{
+    HomeScreen& home = makeHome(signedInState(), {1100, 700});
+    home.openConversation(HomeItem(contact(QStringLiteral("a"))), false);
+    settle();
+    auto* view = dynamic_cast<RecordingConversation*>(home.paneView());
+    ASSERT_NE(view, nullptr);
+    // A stop that is shown but lies outside the list's sight is passed over.
+    auto* hidden = new QLineEdit(home.listColumn());
+    hidden->setObjectName(QStringLiteral("out-of-sight"));
+    hidden->setGeometry(0, home.listColumn()->height() + 40, 80, 24);
+    hidden->show();
+    home.rail()->destination(0)->setFocus(Qt::TabFocusReason);
+    const auto regionOf = [&](const QWidget* widget) {
+        if (home.rail()->isAncestorOf(widget) || widget == home.rail()) return 0;
+        if (home.listColumn()->isAncestorOf(widget)) return 1;
+        if (view->isAncestorOf(widget) || widget == view) return 2;
+        return 3;
+    };
+    std::vector<int> regions;
+    for (int press = 0; press < 40; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_NE(focus, hidden);
+        EXPECT_FALSE(focus->visibleRegion().isEmpty()) << focus->objectName().toStdString();
+        regions.push_back(regionOf(focus));
+        if (focus == home.rail()->destination(0)) break;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), home.rail()->destination(0)) << "Tab never came round to the rail";
+    // Rail, list, conversation, in that order, once each, then the rail again.
+    std::vector<int> order;
+    for (const int region : regions)
+        if (order.empty() || order.back() != region) order.push_back(region);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0}));
+    // Shift+Tab from the rail's first stop goes back into the conversation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), view->field);
+}
+
 TEST_F(HomeScreenTest, ArrowKeysMoveBetweenDestinationsAndEnterSelects)
 {
     HomeScreen& home = makeHome(signedInState(), {1000, 700});

@@ -4,8 +4,8 @@
 #include "settings/linked_computers_entry.h"
 #include "settings/linked_computers_page.h"
 #include "settings/pairing_approval_page.h"
-#include "settings/verad_settings_row.h"
 #include "settings/verad_settings_paragraph.h"
+#include "settings/verad_settings_row.h"
 #include "tests/linked/linked_fixture.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_frames.h"
@@ -262,6 +262,11 @@ TEST_F(LinkedComputers, AnEmptyListShowsItsPanelAndAFailedOneItsErrorKeepingWhat
 {
     openList();
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("linked-computers-empty")), nullptr);
+    // The page runs on a computer: its opening speaks of the account staying signed in here, not of a phone.
+    const QList<VeradSettingsParagraph*> paragraphs = page->findChildren<VeradSettingsParagraph*>();
+    ASSERT_FALSE(paragraphs.isEmpty());
+    EXPECT_EQ(paragraphs.front()->text(), QStringLiteral("Computers send and receive your one-to-one chats while this account "
+                                                         "stays signed in here. Up to 4."));
 
     server.route("GET", QStringLiteral("/devices"), FakeReply::json(R"({"detail":"Server error"})", 500));
     navigator->pop();

@@ -144,6 +144,9 @@ protected:
         return *state_;
     }
 
+    // The state goes, as it does with its window.
+    void endState() { state_.reset(); }
+
     // A state of this installation after init.
     AppState& initialisedState()
     {

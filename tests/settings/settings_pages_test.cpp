@@ -172,6 +172,12 @@ TEST_F(SettingsPagesTest, TheLinkedTabShowsTheAccountAndTheLanguageInItsOwnWords
     EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->options().title, QStringLiteral("Mei Lin"));
     EXPECT_EQ(find(QStringLiteral("desktop-settings-account"))->options().detail, QStringLiteral("@mei.lin"));
     EXPECT_NE(find<QWidget>(QStringLiteral("desktop-settings-phone-only")), nullptr);
+    // The computer row names the system the program runs on.
+#if defined(Q_OS_WIN)
+    EXPECT_EQ(find(QStringLiteral("desktop-settings-device"))->options().title, QStringLiteral("Windows"));
+#elif defined(Q_OS_LINUX)
+    EXPECT_EQ(find(QStringLiteral("desktop-settings-device"))->options().title, QStringLiteral("Linux"));
+#endif
     // Without a user the tab shows nothing.
     state.session().user.reset();
     state.notifyFeatureChange(StateSlice::session);

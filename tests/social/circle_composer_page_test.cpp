@@ -6,6 +6,7 @@
 #include "social/circle_text_field.h"
 #include "tests/social/circle_page_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -164,10 +165,22 @@ TEST_F(CircleComposerPage, SelectedFriendsAreSentSorted)
     EXPECT_EQ(dumpJson(Json::array({sent["kind"], sent["body"], sent["attachments"]})), R"(["post","friends only",[]])");
 }
 
+TEST_F(CircleComposerPage, TheOpenedComposerTakesTheKeyboardAndEscFromItsTextLeaves)
+{
+    auto* page = shownComposer();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), page->caption());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_NE(navigator->currentPage(), page);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
 TEST_F(CircleComposerPage, BackClosesAsksOrWaitsByTheForm)
 {
     auto* unchanged = shownComposer();
-    QTest::keyClick(unchanged, Qt::Key_Escape);
+    // Esc where the keyboard is: in the page's text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
     EXPECT_NE(navigator->currentPage(), unchanged);
     EXPECT_EQ(navigator->depth(), 1);

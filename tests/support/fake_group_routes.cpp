@@ -106,7 +106,9 @@ FakeReply FakeGroupRoutes::create(const FakeRequest& request)
     group.id = fakeTextOf(body, "id");
     group.title = fakeTextOf(body, "title");
     group.ownerId = user;
-    group.members.push_back(Member{user});
+    Member creator;
+    creator.id = user;
+    group.members.push_back(creator);
     addGroup(group);
     return FakeReply::json(dumpJson(view(groups_.at(group.id), user)));
 }
@@ -142,7 +144,10 @@ FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
         if (self != group.members.end()) group.members.erase(self);
         ++group.revision;
     } else if (action == QLatin1String("invite")) {
-        group.members.push_back(Member{fakeTextOf(body, "user_id"), QStringLiteral("invited")});
+        Member invited;
+        invited.id = fakeTextOf(body, "user_id");
+        invited.status = QStringLiteral("invited");
+        group.members.push_back(invited);
         ++group.revision;
     } else if (action == QLatin1String("remove")) {
         const QString removed = fakeTextOf(body, "user_id");

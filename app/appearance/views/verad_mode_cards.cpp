@@ -18,10 +18,13 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavo {
 
 namespace {
 
+constexpr int kGridSpacing = 12;
 constexpr AppearanceMode kModes[] = {AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark};
 
 VeradGlyph glyphOf(AppearanceMode mode)
@@ -67,7 +70,12 @@ VeradModeCards::VeradModeCards(const ScreenContext& context, QWidget* parent) : 
         cards_.push_back(card);
         cells.push_back(card);
     }
-    grid_ = new VeradCardGrid(std::move(cells), [](int width) { return width >= 300 ? 3 : 1; });
+    // One row from 300 pixels, when every label still holds its words there; else one card per row.
+    grid_ = new VeradCardGrid(std::move(cells), [this](int width) {
+        int needed = 0;
+        for (const VeradPreviewCard* card : cards_) needed = std::max(needed, card->widthToFitLabel());
+        return width >= 300 && (width - 2 * kGridSpacing) / 3 >= needed ? 3 : 1;
+    }, kGridSpacing);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(grid_);

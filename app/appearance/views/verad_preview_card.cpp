@@ -112,6 +112,17 @@ QSize VeradPreviewCard::sizeHint() const { return {160, heightForWidth(160)}; }
 
 QSize VeradPreviewCard::minimumSizeHint() const { return {80, heightForWidth(80)}; }
 
+int VeradPreviewCard::widthToFitLabel() const
+{
+    const QFontMetricsF metrics(labelFont());
+    double word = 0;
+    for (const QString& part : options_.label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, metrics.horizontalAdvance(part));
+    // labelBox(width) is width less what stands beside the label.
+    const double beside = 100 - labelBox(100).width();
+    return int(std::ceil(word + beside)) + 1;
+}
+
 QRectF VeradPreviewCard::cardBox() const { return QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset); }
 
 void VeradPreviewCard::resizeEvent(QResizeEvent*)

@@ -44,6 +44,8 @@ public:
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // The narrowest card whose label holds its longest word on one line (a narrower one breaks it).
+    [[nodiscard]] int widthToFitLabel() const;
 
 protected:
     void paintButton(QPainter& painter) override;

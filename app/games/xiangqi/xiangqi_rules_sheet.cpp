@@ -211,7 +211,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
         line.setWidthF(std::max(0.03 * c, 1.0));
         static constexpr std::array<Point, 14> kMarks{{{1, 2}, {7, 2}, {1, 7}, {7, 7}, {0, 3}, {2, 3}, {4, 3},
                                                        {6, 3}, {8, 3}, {0, 6}, {2, 6}, {4, 6}, {6, 6}, {8, 6}}};
-        for (const Point point : kMarks) {
+        for (const Point& point : kMarks) {
             if (!d.contains(point) || d.pieces.contains(point)) continue;
             drawn.pointMarks.push_back(point);
             paintXiangqiPointMark(painter, d.at(point), line, point.first > 0, point.first < 8, c);
@@ -229,7 +229,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     }
 
     painter.setPen(Qt::NoPen);
-    for (const Point point : d.glows) {
+    for (const Point& point : d.glows) {
         const QPointF centre = d.at(point);
         QRadialGradient glow(centre, 0.85 * c);
         glow.setColorAt(0, at(0xFFFF3B30, 0.85));
@@ -238,7 +238,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
         painter.drawEllipse(centre, 0.85 * c, 0.85 * c);
     }
     painter.setBrush(at(0xFFFFC94A, 0.55));
-    for (const Point point : d.highlights) painter.drawEllipse(d.at(point), 0.56 * c, 0.56 * c);
+    for (const Point& point : d.highlights) painter.drawEllipse(d.at(point), 0.56 * c, 0.56 * c);
 
     painter.setPen(QPen(at(theme.capture, 0.85), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
     for (const auto& [from, to] : d.dashes) {
@@ -260,7 +260,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     }
 
     painter.setPen(Qt::NoPen);
-    for (const Point point : d.dots) {
+    for (const Point& point : d.dots) {
         painter.setBrush(QColor::fromRgba(0x66FFFFFF));
         painter.drawEllipse(d.at(point), 0.16 * c, 0.16 * c);
         painter.setBrush(at(theme.target, 0.9));
@@ -268,9 +268,9 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgba(theme.capture), 0.07 * c));
-    for (const Point point : d.rings) painter.drawEllipse(d.at(point), 0.5 * c, 0.5 * c);
+    for (const Point& point : d.rings) painter.drawEllipse(d.at(point), 0.5 * c, 0.5 * c);
     painter.setPen(QPen(QColor::fromRgba(theme.capture), 0.09 * c, Qt::SolidLine, Qt::RoundCap));
-    for (const Point point : d.crosses) {
+    for (const Point& point : d.crosses) {
         const QPointF p = d.at(point);
         painter.drawLine(p + QPointF(-0.17 * c, -0.17 * c), p + QPointF(0.17 * c, 0.17 * c));
         painter.drawLine(p + QPointF(0.17 * c, -0.17 * c), p + QPointF(-0.17 * c, 0.17 * c));

@@ -72,11 +72,14 @@ QCoro::Task<std::optional<QString>> editGroupTitle(QWidget* context, AppState& s
                                                       options);
     syncSave();
     field->setFocus(Qt::OtherFocusReason);
+    const QPointer<AppState> live(&state);
     const bool saved = co_await std::move(asking);
     const QString name = text->trimmed();
+    // The window (and the state with it) may have gone while the dialog stood, or go during the pause.
+    if (!live || live->disposed() || !saved) co_return std::nullopt;
     // The field goes with the dialog; the answer waits as long as the dialog's closing does.
-    co_await ClockPause(state.clock(), std::chrono::milliseconds(300));
-    if (state.disposed() || state.locked() || !saved) co_return std::nullopt;
+    co_await ClockPause(live->clock(), std::chrono::milliseconds(300));
+    if (!live || live->disposed() || live->locked()) co_return std::nullopt;
     co_return name;
 }
 

@@ -1,0 +1,30 @@
+// One pick through the program's open-file dialog, shared by every picker: the dialog is window-modal and
+// awaited without a nested event loop, and the wait ends however the dialog ends (accepted, cancelled,
+// or gone with its window).
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kavo {
+
+struct FileDialogPick {
+    QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+    // The dialog's one name filter ("Pictures (*.png *.jpg)").
+    QString nameFilter;
+    // Where the dialog opens: the first folder of this kind, when the system has one.
+    QStandardPaths::StandardLocation start = QStandardPaths::PicturesLocation;
+    // The accept button's label; empty keeps the dialog's own.
+    QString acceptLabel;
+};
+
+// The chosen files in order; empty when the user cancelled or the dialog went with its window. The
+// dialog belongs to parent's window.
+QCoro::Task<QStringList> pickWithFileDialog(QWidget* parent, FileDialogPick pick);
+
+} // namespace kavo
