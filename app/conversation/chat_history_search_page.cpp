@@ -16,6 +16,7 @@
 #include "store/history_select.h"
 #include "texts/local_text.h"
 #include "verad/delayed_spinner.h"
+#include "verad/verad_style.h"
 #include "verad/verad_filter_bar.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_glyph_icon.h"
@@ -209,6 +210,7 @@ QWidget* ChatHistorySearchPage::buildBody()
 {
     const LocalText t = context_.state.t();
     scroll_ = new QScrollArea;
+    VeradStyle::applyToScrollBars(scroll_);
     scroll_->setObjectName(QStringLiteral("history-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);

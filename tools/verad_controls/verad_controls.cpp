@@ -440,7 +440,7 @@ void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t
                                                      QStringLiteral("Start one with a friend from your circle."), panel),
                                       panel);
     empties->addWidget(backdrop, 1);
-    empties->addWidget(circleIcon(QStringLiteral("palette_outlined"), panel), 0, Qt::AlignVCenter);
+    empties->addWidget(new CircleIcon(QStringLiteral("palette_outlined"), panel), 0, Qt::AlignVCenter);
 
     column->addWidget(caption(QStringLiteral("Filter bar (second chip selected) and a single chip"), panel));
     auto* chips = new QHBoxLayout;
