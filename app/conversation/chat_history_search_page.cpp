@@ -291,7 +291,7 @@ QWidget* ChatHistorySearchPage::buildBody()
     rangeRows_->setVisible(false);
     connect(rangeToggle_, &QAbstractButton::clicked, this, [this] {
         rangeRows_->setVisible(!rangeRows_->isVisible());
-        if (rangeRows_->isVisible()) fromButton_->setFocus(Qt::TabFocusReason);
+        if (rangeRows_->isVisible()) fromButton_->setFocus(Qt::OtherFocusReason); // ringed only for keyboard use
     });
 
     rangeError_ = textLine(QStringLiteral("history-range-error"), 14, 500);

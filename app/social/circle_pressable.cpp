@@ -64,7 +64,7 @@ void CirclePressable::keyPressEvent(QKeyEvent* event)
 
 void CirclePressable::paintEvent(QPaintEvent*)
 {
-    if (!underMouse() && !hasFocus()) return;
+    if (!underMouse() && !veradShowsFocusRing(this)) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
