@@ -73,6 +73,7 @@ VeradClockField::VeradClockField(int maximum, int value, const QString& name, QW
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     veradWatchScopes(this);
 }
 
@@ -171,6 +172,13 @@ void VeradClockField::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
     painter.fillPath(shape, QColor::fromRgba(focused ? tokens.accentSoftOpaque() : theme.looks.fieldFill));
+    if (!focused) {
+        // On a dialog of the field's own colour (dark) the line keeps the field in view.
+        QPainterPath line;
+        line.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+        painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
+        painter.drawPath(line);
+    }
     QFont font = veradContextFont(this, theme.textTheme[VeradTextRole::headlineMedium]);
     font.setPixelSize(int(kDigits));
     painter.setFont(font);
@@ -193,6 +201,7 @@ VeradTimePicker::VeradTimePicker(QTime time, Labels labels, QWidget* parent)
       minute_(new VeradClockField(59, time.isValid() ? time.minute() : 0, labels.minute, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setLayoutDirection(Qt::LeftToRight); // a clock reads hours first in every language
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20); // room for the colon
