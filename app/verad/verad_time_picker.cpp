@@ -2,7 +2,6 @@
 #include "verad/verad_time_picker.h"
 
 #include "verad/verad_focus_ring.h"
-#include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -54,12 +53,16 @@ void installFactory()
 
 void paintChevron(QPainter& painter, QPointF centre, bool up, QRgb color)
 {
+    const double w = kChevron / 2.6;
+    const double h = (up ? -1 : 1) * kChevron / 5.2;
+    QPainterPath chevron;
+    chevron.moveTo(centre + QPointF(-w, -h));
+    chevron.lineTo(centre + QPointF(0, h));
+    chevron.lineTo(centre + QPointF(w, -h));
     painter.save();
-    painter.translate(centre);
-    painter.rotate(up ? -90 : 90);
-    painter.translate(-kChevron / 2, -kChevron / 2);
-    paintVeradGlyph(painter, VeradGlyph::chevron, QSizeF(kChevron, kChevron), color,
-                    painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor::fromRgba(color), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
     painter.restore();
 }
 
