@@ -17,6 +17,7 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_page_header.h"
 #include "verad/verad_style.h"
+#include "verad/verad_text_area.h"
 #include "verad/verad_switch.h"
 
 #include <QBoxLayout>
@@ -52,6 +53,7 @@ ContactCardSharePage::ContactCardSharePage(AppState& state, ContactCardSubject s
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
+    VeradStyle::applyToScrollBars(scroll);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
@@ -85,7 +87,7 @@ ContactCardSharePage::ContactCardSharePage(AppState& state, ContactCardSubject s
     column->addWidget(card, 0, Qt::AlignHCenter);
 
     note_ = new QPlainTextEdit(body);
-    VeradStyle::applyTo(note_);
+    veradStyleTextEditor(note_);
     note_->setObjectName(QStringLiteral("contact-card-note-input"));
     note_->setPlaceholderText(contactCardLabel(state, QStringLiteral("note")));
     note_->setAccessibleName(contactCardLabel(state, QStringLiteral("note")));
@@ -130,6 +132,9 @@ ContactCardSharePage::ContactCardSharePage(AppState& state, ContactCardSubject s
     contacts_->setObjectName(QStringLiteral("contact-card-contacts"));
     contacts_->setAccessibleName(contactCardLabel(state, QStringLiteral("select")));
     contacts_->setFrameShape(QFrame::NoFrame);
+    // The rows' checks take the design system's check box.
+    VeradStyle::applyTo(contacts_);
+    VeradStyle::applyToScrollBars(contacts_);
     contacts_->setMinimumHeight(160);
     column->addWidget(contacts_);
     connect(contacts_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { select(item->data(kIdRole).toString()); });

@@ -16,6 +16,7 @@
 #include "store/history_select.h"
 #include "texts/local_text.h"
 #include "verad/delayed_spinner.h"
+#include "verad/verad_style.h"
 #include "verad/verad_filter_bar.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_glyph_icon.h"
@@ -209,6 +210,7 @@ QWidget* ChatHistorySearchPage::buildBody()
 {
     const LocalText t = context_.state.t();
     scroll_ = new QScrollArea;
+    VeradStyle::applyToScrollBars(scroll_);
     scroll_->setObjectName(QStringLiteral("history-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -289,7 +291,7 @@ QWidget* ChatHistorySearchPage::buildBody()
     rangeRows_->setVisible(false);
     connect(rangeToggle_, &QAbstractButton::clicked, this, [this] {
         rangeRows_->setVisible(!rangeRows_->isVisible());
-        if (rangeRows_->isVisible()) fromButton_->setFocus(Qt::TabFocusReason);
+        if (rangeRows_->isVisible()) fromButton_->setFocus(Qt::OtherFocusReason); // ringed only for keyboard use
     });
 
     rangeError_ = textLine(QStringLiteral("history-range-error"), 14, 500);

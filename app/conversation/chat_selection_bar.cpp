@@ -1,5 +1,6 @@
 // The selection bar and the selectable row.
 #include "conversation/chat_selection_bar.h"
+#include "verad/verad_focus_ring.h"
 
 #include "conversation/verad_message_row.h"
 #include "settings/verad_settings_texts.h"
@@ -292,7 +293,7 @@ void MessageSelectionTile::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(accent, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(message).adjusted(1, 1, -1, -1), 8, 8);

@@ -93,7 +93,7 @@ void ExternalShareBanner::refresh()
     setVisible(pending());
     if (!badge_ || badgeForFiles_ != files) {
         delete badge_;
-        badge_ = circleIcon(files ? QStringLiteral("attach_file") : QStringLiteral("link"), badgeHolder_);
+        badge_ = new CircleIcon(files ? QStringLiteral("attach_file") : QStringLiteral("link"), badgeHolder_);
         badge_->show();
         badgeForFiles_ = files;
     }

@@ -3,35 +3,14 @@
 
 #include "texts/local_text.h"
 #include "verad/verad_content_dialog.h"
-#include "verad/verad_theme_scope.h"
+#include "verad/verad_date_picker.h"
+#include "verad/verad_locale.h"
+#include "verad/verad_time_picker.h"
 
-#include <QCalendarWidget>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace kavo {
 namespace {
-
-// The dialog card's palette for the toolkit controls it holds.
-void followTheme(QWidget* widget)
-{
-    const VeradTokens& tokens = VeradThemeScope::tokensOf(widget);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(tokens.surfaceRaised));
-    palette.setColor(QPalette::Base, QColor::fromRgba(tokens.surface));
-    palette.setColor(QPalette::AlternateBase, QColor::fromRgba(tokens.fillSubtle));
-    palette.setColor(QPalette::Button, QColor::fromRgba(tokens.surface));
-    palette.setColor(QPalette::Text, QColor::fromRgba(tokens.ink));
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(tokens.ink));
-    palette.setColor(QPalette::ButtonText, QColor::fromRgba(tokens.ink));
-    palette.setColor(QPalette::Highlight, QColor::fromRgba(tokens.accent));
-    palette.setColor(QPalette::HighlightedText, QColor::fromRgba(tokens.onAccent));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgba(tokens.inkMuted));
-    widget->setPalette(palette);
-}
 
 class HistoryDateDialog final : public VeradContentDialog {
 public:
@@ -39,93 +18,43 @@ public:
                       const QString& prefix)
         : VeradContentDialog(context, title, prefix + QStringLiteral("-date-picker"))
     {
-        calendar_ = new QCalendarWidget;
+        calendar_ = new VeradDatePicker(initial, first, last,
+                                        {texts.call(QStringLiteral("previousMonth")), texts.call(QStringLiteral("nextMonth"))});
         calendar_->setObjectName(prefix + QStringLiteral("-date-calendar"));
         calendar_->setAccessibleName(title);
-        calendar_->setDateRange(first, last);
-        calendar_->setSelectedDate(initial);
-        calendar_->setGridVisible(false);
-        calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar_->setLocale(materialLocaleFor(texts.language()).toQLocale());
         setContent(calendar_);
         QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), prefix + QStringLiteral("-date-cancel"), false);
         QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), prefix + QStringLiteral("-date-ok"), true);
         connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
         connect(ok, &QPushButton::clicked, this, [this] { dismiss(QVariant(calendar_->selectedDate())); });
-        connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) { dismiss(QVariant(date)); });
-        followTheme(calendar_);
+        connect(calendar_, &VeradDatePicker::activated, this, [this](QDate date) { dismiss(QVariant(date)); });
         calendar_->setFocus();
     }
 
-protected:
-    void themeChanged() override { followTheme(calendar_); }
-
 private:
-    QCalendarWidget* calendar_ = nullptr;
+    VeradDatePicker* calendar_ = nullptr;
 };
-
-// Hours and minutes with two digits, as a clock shows them.
-class ClockField final : public QSpinBox {
-protected:
-    [[nodiscard]] QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-};
-
-QSpinBox* clockField(const QString& key, const QString& name, int maximum, int value)
-{
-    auto* field = new ClockField;
-    field->setObjectName(key);
-    field->setAccessibleName(name);
-    field->setRange(0, maximum);
-    field->setWrapping(true);
-    field->setValue(value);
-    field->setAlignment(Qt::AlignCenter);
-    QFont font = field->font();
-    font.setPixelSize(28);
-    field->setFont(font);
-    field->setMinimumWidth(88);
-    return field;
-}
 
 class HistoryTimeDialog final : public VeradContentDialog {
 public:
     HistoryTimeDialog(QWidget* context, const LocalText& texts, const QString& title, QTime initial, const QString& prefix)
         : VeradContentDialog(context, title, prefix + QStringLiteral("-time-picker"))
     {
-        content_ = new QWidget;
-        auto* row = new QHBoxLayout(content_);
-        row->setContentsMargins(0, 8, 0, 8);
-        row->addStretch();
-        hour_ = clockField(prefix + QStringLiteral("-time-hour"), title, 23, initial.hour());
-        minute_ = clockField(prefix + QStringLiteral("-time-minute"), title, 59, initial.minute());
-        colon_ = new QLabel(QStringLiteral(":"));
-        QFont font = colon_->font();
-        font.setPixelSize(28);
-        colon_->setFont(font);
-        row->addWidget(hour_);
-        row->addWidget(colon_);
-        row->addWidget(minute_);
-        row->addStretch();
-        setContent(content_);
+        clock_ = new VeradTimePicker(initial, {texts.call(QStringLiteral("hour")), texts.call(QStringLiteral("minute"))});
+        clock_->setContentsMargins(0, 8, 0, 8);
+        clock_->hourField()->setObjectName(prefix + QStringLiteral("-time-hour"));
+        clock_->minuteField()->setObjectName(prefix + QStringLiteral("-time-minute"));
+        setContent(clock_);
         QPushButton* cancel = addAction(texts.call(QStringLiteral("cancel")), prefix + QStringLiteral("-time-cancel"), false);
         QPushButton* ok = addAction(texts.call(QStringLiteral("confirm")), prefix + QStringLiteral("-time-ok"), true);
         connect(cancel, &QPushButton::clicked, this, [this] { dismiss(); });
-        connect(ok, &QPushButton::clicked, this, [this] { dismiss(QVariant(QTime(hour_->value(), minute_->value()))); });
-        themeChanged();
-        hour_->setFocus();
-    }
-
-protected:
-    void themeChanged() override
-    {
-        followTheme(hour_);
-        followTheme(minute_);
-        followTheme(colon_);
+        connect(ok, &QPushButton::clicked, this, [this] { dismiss(QVariant(clock_->time())); });
+        clock_->hourField()->setFocus();
     }
 
 private:
-    QWidget* content_ = nullptr;
-    QSpinBox* hour_ = nullptr;
-    QSpinBox* minute_ = nullptr;
-    QLabel* colon_ = nullptr;
+    VeradTimePicker* clock_ = nullptr;
 };
 
 template <class T>

@@ -1,5 +1,5 @@
 // The two steps of choosing a moment: a date dialog (a month calendar within the allowed years) and a time
-// dialog (hour and minute), both on the design system's dialog card; the history search's bounds and a
+// dialog (hour and minute), both the design system's pickers on its dialog card; the history search's bounds and a
 // task's due time use them, each with its own key prefix.
 #pragma once
 

@@ -1,4 +1,5 @@
 #include "conversation/media_message_bubble.h"
+#include "verad/verad_focus_ring.h"
 
 #include "appearance/bubble_style.h"
 #include "base/async.h"
@@ -571,7 +572,7 @@ void MediaMessageBubble::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(veradRoundedPath(surface.adjusted(0.75, 0.75, -0.75, -0.75), inputs_.radius));
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setOpacity(1);
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 2));
         painter.drawPath(veradRoundedPath(surface.adjusted(1, 1, -1, -1), inputs_.radius));

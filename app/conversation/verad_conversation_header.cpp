@@ -1,6 +1,7 @@
 // Geometry of the header: the start inset (20 in a pane, 12 beside it, plus the readable inset), the back
 // button 6 px before it, 10 px between avatar and text, 8 px before the first action.
 #include "conversation/verad_conversation_header.h"
+#include "verad/verad_focus_ring.h"
 
 #include "conversation/conversation_text_table.h"
 #include "profile/user_avatar.h"
@@ -111,7 +112,7 @@ protected:
             painter.setBrush(QColor::fromRgba(t.fillSubtle));
             painter.drawRoundedRect(QRectF(rect()), 18, 18);
         }
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             painter.setPen(QPen(QColor::fromRgba(t.accent), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 18, 18);

@@ -1,5 +1,6 @@
 // The pinned bar: inset by the page's readable inset plus 12 at each side and 8 at the top.
 #include "conversation/verad_pinned_bar.h"
+#include "verad/verad_focus_ring.h"
 
 #include "verad/verad_buttons.h"
 #include "verad/verad_glyph_icon.h"
@@ -99,7 +100,7 @@ void VeradPinnedBar::paintEvent(QPaintEvent*)
     shape.addRoundedRect(bar, 14, 14);
     painter.fillPath(shape, QColor::fromRgba(tokens.surface));
     if (isDown()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 2));
         painter.drawPath(shape);
     }

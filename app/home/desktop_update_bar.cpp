@@ -8,6 +8,7 @@
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_show_if.h"
+#include "verad/verad_style.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_text_color.h"
 
@@ -49,6 +50,8 @@ DesktopUpdateBar::DesktopUpdateBar(AppState& state, Clock& clock, QWidget* conte
     download_->setObjectName(QStringLiteral("desktop-update-download"));
     later_->setFlat(true);
     download_->setDefault(true);
+    VeradStyle::applyTo(later_);
+    VeradStyle::applyTo(download_);
     message_->setWordWrap(true);
 
     auto* row = new QHBoxLayout(bar_);

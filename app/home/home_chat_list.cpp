@@ -1,5 +1,6 @@
 // The home's own list column.
 #include "home/home_chat_list.h"
+#include "verad/verad_focus_ring.h"
 
 #include "home/home_avatar.h"
 #include "home/home_conversation_pane.h"
@@ -165,7 +166,7 @@ void HomeConversationRow::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgba(fill));
         painter.drawRoundedRect(highlight, 18, 18);
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(highlight.adjusted(1, 1, -1, -1), 17, 17);

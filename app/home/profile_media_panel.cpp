@@ -124,7 +124,7 @@ protected:
         else if (underMouse()) painter.fillPath(shape, QColor::fromRgba(veradWithAlpha(tokens.fillSubtle, 0.5)));
         if (item_.sticker) paintSticker(painter, box, tokens);
         else paintText(painter, box, tokens);
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             QPainterPath ring;
             const double half = kVeradFocusRingWidth / 2;
             ring.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 14 + kVeradFocusRingGap,

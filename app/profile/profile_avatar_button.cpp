@@ -50,7 +50,7 @@ protected:
         } else if (button_->underMouse() && button_->isEnabled()) {
             painter.fillPath(circle, QColor(0, 0, 0, 24));
         }
-        if (button_->hasFocus()) veradPaintFocusRing(painter, circle, tokens);
+        if (veradShowsFocusRing(button_)) veradPaintFocusRing(painter, circle, tokens);
     }
 
 private:

@@ -106,7 +106,7 @@ protected:
         painter.setPen(QPen(QColor::fromRgba(kWhite), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(1, 1, -1, -1));
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             QPainterPath ring;
             ring.addRect(box.adjusted(3, 3, -3, -3));
             veradPaintFocusRing(painter, ring, VeradThemeScope::tokensOf(this));

@@ -15,10 +15,9 @@
 #include "texts/local_text.h"
 #include "verad/primary_action.h"
 #include "verad/verad_navigator.h"
-#include "verad/verad_style.h"
+#include "verad/verad_drop_down.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -41,17 +40,13 @@ PersonalDetailsEditor::PersonalDetailsEditor(const ScreenContext& context, QWidg
 
     ageField_ = new ProfileChoiceField(text("age"));
     ageField_->setObjectName(QStringLiteral("personal-age"));
-    genderBox_ = new QComboBox;
-    VeradStyle::applyTo(genderBox_);
+    genderBox_ = new VeradDropDown(text("gender"));
     genderBox_->setObjectName(QStringLiteral("personal-gender"));
-    genderBox_->setAccessibleName(text("gender"));
-    genderBox_->addItem(text("unset"), QString());
-    genderBox_->addItem(text("male"), QStringLiteral("male"));
-    genderBox_->addItem(text("female"), QStringLiteral("female"));
-    genderBox_->addItem(text("other"), QStringLiteral("other"));
-    genderBox_->setCurrentIndex(std::max(0, genderBox_->findData(gender_)));
+    genderBox_->setEntries({{QString(), text("unset")}, {QStringLiteral("male"), text("male")},
+                            {QStringLiteral("female"), text("female")}, {QStringLiteral("other"), text("other")}});
+    genderBox_->setCurrentIndex(std::max(0, genderBox_->indexOf(gender_)));
     genderBox_->setMinimumHeight(ProfileChoiceField::kMinHeight);
-    connect(genderBox_, &QComboBox::activated, this, [this](int index) { setGender(genderBox_->itemData(index).toString()); });
+    connect(genderBox_, &VeradDropDown::activated, this, [this](int index) { setGender(genderBox_->entries()[std::size_t(index)].id); });
     auto* genderRow = new QWidget;
     auto* genderColumn = new QVBoxLayout(genderRow);
     genderColumn->setContentsMargins(4, 0, 4, 0);
@@ -135,7 +130,7 @@ void PersonalDetailsEditor::setAge(std::optional<int> age)
 void PersonalDetailsEditor::setGender(const QString& gender)
 {
     gender_ = gender;
-    genderBox_->setCurrentIndex(std::max(0, genderBox_->findData(gender_)));
+    genderBox_->setCurrentIndex(std::max(0, genderBox_->indexOf(gender_)));
 }
 
 void PersonalDetailsEditor::setCity(const QString& city)

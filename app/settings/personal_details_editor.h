@@ -12,12 +12,12 @@
 
 #include <optional>
 
-class QComboBox;
 
 namespace kavo {
 
 class PrimaryAction;
 class ProfileChoiceField;
+class VeradDropDown;
 class VeradSettingsParagraph;
 
 class PersonalDetailsEditor final : public QWidget {
@@ -53,7 +53,7 @@ private:
     std::optional<RegionCountry> resolved_;
     bool saving_ = false;
     ProfileChoiceField* ageField_;
-    QComboBox* genderBox_;
+    VeradDropDown* genderBox_;
     ProfileChoiceField* countryField_;
     ProfileChoiceField* cityField_;
     VeradSettingsParagraph* error_;

@@ -75,7 +75,7 @@ void ProfileChoiceField::paintEvent(QPaintEvent*)
     QPainterPath box;
     box.addRoundedRect(fill, kRadius, kRadius);
     painter.fillPath(box, QColor::fromRgba(theme.looks.fieldFill ? theme.looks.fieldFill : theme.tokens.surface));
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         const double half = kVeradFocusRingWidth / 2;
         ring.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kRadius + room - half, kRadius + room - half);

@@ -272,7 +272,7 @@ void VeradProfileCard::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
         painter.restore();
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 20, 20);
         veradPaintFocusRing(painter, ring, tokens);

@@ -317,7 +317,7 @@ void VeradSettingsRow::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
         painter.restore();
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 14, 14);
         veradPaintFocusRing(painter, ring, tokens);

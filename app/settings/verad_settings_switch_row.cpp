@@ -165,7 +165,7 @@ void VeradSettingsSwitchRow::paintEvent(QPaintEvent*)
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     if (ownCard()) VeradSettingsCard::paintCard(painter, QRectF(rect()), VeradSettingsCard::kTileRadius, this);
     if (tap_->pressed()) painter.fillRect(rect(), QColor::fromRgba(tokens.fillSubtle));
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 14, 14);
         veradPaintFocusRing(painter, ring, tokens);

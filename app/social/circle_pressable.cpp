@@ -1,4 +1,5 @@
 #include "social/circle_pressable.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/clock.h"
 #include "verad/verad_theme_scope.h"
@@ -63,14 +64,14 @@ void CirclePressable::keyPressEvent(QKeyEvent* event)
 
 void CirclePressable::paintEvent(QPaintEvent*)
 {
-    if (!underMouse() && !hasFocus()) return;
+    if (!underMouse() && !veradShowsFocusRing(this)) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     if (underMouse()) painter.fillPath(shape, QColor::fromRgba(tokens.fillSubtle));
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 1.5));
         painter.drawPath(shape);
     }

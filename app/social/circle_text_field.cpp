@@ -1,5 +1,6 @@
 #include "social/circle_text_field.h"
 
+#include "verad/verad_text_area.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@ CircleTextField::CircleTextField(int minLines, int maxLines, int maxLength, QWid
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines), maxLength_(maxLength)
 {
     setTabChangesFocus(true);
+    veradStyleTextEditor(this);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });

@@ -30,6 +30,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_painted_button.h"
 #include "verad/verad_style.h"
+#include "verad/verad_text_area.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tokens.h"
@@ -737,16 +738,10 @@ QWidget* ProfileShowcasePage::makeItem(const QString& id, const ShowcasePhoto* p
     if (draft) {
         action = tileButton(VeradGlyph::close, text("v69", QStringLiteral("delete")), tile);
         connect(action, &QAbstractButton::clicked, this, [this, id] { removeDraft(id); });
-        auto* caption = new QPlainTextEdit(item);
+        auto* captionBox = new VeradTextArea(text("v72", QStringLiteral("photoCaption")), 1, 3, item);
+        QPlainTextEdit* caption = captionBox->editor();
         caption->setObjectName(QStringLiteral("showcase-caption-") + id);
-        caption->setPlaceholderText(text("v72", QStringLiteral("photoCaption")));
-        caption->setAccessibleName(text("v72", QStringLiteral("photoCaption")));
-        caption->setTabChangesFocus(true);
         caption->setPlainText(draft->caption);
-        const int line = caption->fontMetrics().lineSpacing();
-        caption->setMinimumHeight(line + 16);
-        caption->setMaximumHeight(line * 3 + 16);
-        VeradStyle::applyTo(caption);
         connect(caption, &QPlainTextEdit::textChanged, this, [this, caption, id] {
             QString value = caption->toPlainText();
             if (value.size() > kCaptionLimit) {
@@ -758,7 +753,7 @@ QWidget* ProfileShowcasePage::makeItem(const QString& id, const ShowcasePhoto* p
             for (ShowcaseDraft& each : drafts_)
                 if (each.id == id) each.caption = value;
         });
-        column->addWidget(caption);
+        column->addWidget(captionBox);
     } else if (photo) {
         if (ownPage()) {
             action = tileButton(VeradGlyph::delete_, text("v69", QStringLiteral("delete")), tile);

@@ -1,5 +1,6 @@
 // The showcase picture cache, tile and viewer.
 #include "social/showcase_presentation.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/async.h"
 #include "base/errors.h"
@@ -226,7 +227,7 @@ void ShowcaseFeedImage::paintEvent(QPaintEvent*)
         paintBroken(painter, rect(), tokens.inkMuted);
     }
     painter.setClipping(false);
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
     }

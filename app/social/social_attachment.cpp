@@ -1,4 +1,5 @@
 #include "social/social_attachment.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/errors.h"
 #include "media/external_media_access.h"
@@ -350,7 +351,7 @@ void SocialAttachment::paintEvent(QPaintEvent*)
         painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
         painter.drawPath(shape);
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
     }

@@ -49,6 +49,7 @@ QString circleText(AppLanguage language, const QString& key)
 QWidget* addSocialScrollBody(QWidget* page, QVBoxLayout* column)
 {
     auto* scroll = new QScrollArea(page);
+    VeradStyle::applyToScrollBars(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);

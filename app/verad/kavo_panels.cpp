@@ -3,7 +3,9 @@
 
 #include "verad/gem_icon.h"
 #include "verad/kavo_feature_icon.h"
+#include "verad/kavo_colors.h"
 #include "verad/verad_color.h"
+#include "verad/verad_painted_button.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
@@ -59,15 +61,14 @@ QRectF KavoPanel::box() const { return QRectF(rect().marginsRemoved(margin_)); }
 
 void KavoPanel::paintEvent(QPaintEvent*)
 {
-    const VeradTokens& t = VeradThemeScope::tokensOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF b = box();
     veradPaintBoxShadows(painter, b, 8, panelShadow());
     QPainterPath shape;
     shape.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    painter.fillPath(shape, QColor::fromRgba(t.surface));
-    painter.setPen(QPen(QColor::fromRgba(t.line), 1));
+    painter.fillPath(shape, QColor::fromRgba(KavoColors::surface(this)));
+    painter.setPen(QPen(QColor::fromRgba(KavoColors::line(this)), 1));
     painter.drawPath(shape);
 }
 
@@ -90,11 +91,12 @@ void VeradCard::paintEvent(QPaintEvent*)
     painter.fillPath(shape, QColor::fromRgba(theme.looks.cardColor));
 }
 
-QWidget* circleIcon(const QString& iconName, QWidget* parent)
+CircleIcon::CircleIcon(const QString& iconName, QWidget* parent) : QWidget(parent), icon_(iconName)
 {
-    auto* icon = new KavoFeatureIcon({iconName, std::nullopt, 42}, parent);
-    icon->setFixedSize(42, 42);
-    return icon;
+    setFixedSize(kSize, kSize);
+    auto* icon = new KavoFeatureIcon({iconName, std::nullopt, double(kSize)}, this);
+    icon->setGeometry(0, 0, kSize, kSize);
+    veradHideFromAccessibility(this);
 }
 
 EmptyState::EmptyState(const QString& iconName, const QString& title, const QString& message, QWidget* parent)
@@ -112,7 +114,7 @@ EmptyState::EmptyState(const QString& iconName, const QString& title, const QStr
     centred->addStretch(1);
     outer->addLayout(centred);
     QVBoxLayout* column = panel->column();
-    column->addWidget(circleIcon(iconName, panel), 0, Qt::AlignHCenter);
+    column->addWidget(new CircleIcon(iconName, panel), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     QLabel* heading = label(title, theme.textTheme[VeradTextRole::titleMedium], theme.tokens.ink, 800, this);
     heading->setObjectName(QStringLiteral("empty-state-title"));

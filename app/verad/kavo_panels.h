@@ -45,7 +45,15 @@ private:
 };
 
 // The round feature badge: the feature icon of a toolkit icon at 42.
-[[nodiscard]] QWidget* circleIcon(const QString& iconName, QWidget* parent = nullptr);
+class CircleIcon final : public QWidget {
+public:
+    static constexpr int kSize = 42;
+    explicit CircleIcon(const QString& iconName, QWidget* parent = nullptr);
+    [[nodiscard]] QString iconName() const { return icon_; }
+
+private:
+    QString icon_;
+};
 
 // A panel with the feature badge, a bold title and a muted message, centred, 34 px clear above and below.
 class EmptyState final : public QWidget {

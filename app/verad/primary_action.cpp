@@ -73,7 +73,7 @@ void PrimaryAction::paintEvent(QPaintEvent*)
     const QRgb fill = enabled ? veradOver(veradWithAlpha(t.onAccent, wash), t.accentFill) : veradWithAlpha(t.ink, 0.12);
     const QRgb ink = enabled ? t.onAccent : veradWithAlpha(t.ink, 0.38);
     painter.fillPath(shape, QColor::fromRgba(fill));
-    if (hasFocus())
+    if (veradShowsFocusRing(this))
         veradPaintFocusRing(painter, veradFocusStadium(QRectF(rect())), t);
 
     const QFont font = labelFont(theme);

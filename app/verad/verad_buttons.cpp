@@ -84,7 +84,7 @@ void VeradRoundButton::paintButton(QPainter& painter)
                                                                   kVeradFocusRingRoom, kVeradFocusRingRoom));
     const double side = std::min(ringBox.width(), ringBox.height());
     const QRectF outer(ringBox.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    const double room = hasFocus() ? std::max(0.0, (c.width() - side) / 2 + kVeradFocusRingRoom) : 0.0;
+    const double room = veradShowsFocusRing(this) ? std::max(0.0, (c.width() - side) / 2 + kVeradFocusRingRoom) : 0.0;
     QPainterPath shape;
     shape.addEllipse(c.adjusted(room, room, -room, -room));
     painter.fillPath(shape, QColor::fromRgba(look_.fill));

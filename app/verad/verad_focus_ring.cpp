@@ -3,10 +3,30 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <algorithm>
 
 namespace kavo {
+
+bool veradShowsFocusRing(const QWidget* widget)
+{
+    return widget != nullptr && widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool veradIsKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+void veradNoteKeyboardUse(QWidget* widget)
+{
+    if (widget == nullptr) return;
+    QWidget* window = widget->window();
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    widget->update();
+}
 
 void veradPaintFocusRing(QPainter& painter, const QPainterPath& line, const VeradTokens& tokens)
 {

@@ -19,7 +19,10 @@ constexpr const char* kHiddenProperty = "veradAccessibleHidden";
 
 class PaintedButtonAccessible final : public QAccessibleWidget {
 public:
-    explicit PaintedButtonAccessible(VeradPaintedButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit PaintedButtonAccessible(VeradPaintedButton* button)
+        : QAccessibleWidget(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button)
+    {
+    }
 
     QAccessible::State state() const override
     {
@@ -28,6 +31,9 @@ public:
             s.checkable = true;
             s.checked = button()->isSelected();
             s.selected = button()->isSelected();
+        } else if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
         }
         s.pressed = button()->isDown();
         return s;
@@ -117,7 +123,7 @@ void VeradPaintedButton::setSelected(bool selected)
 
 void VeradPaintedButton::paintFocusRing(QPainter& painter, const QPainterPath& shape) const
 {
-    if (!hasFocus())
+    if (!veradShowsFocusRing(this))
         return;
     veradPaintFocusRing(painter, shape, VeradThemeScope::tokensOf(this));
 }
@@ -130,8 +136,15 @@ void VeradPaintedButton::paintEvent(QPaintEvent*)
     paintButton(painter);
 }
 
+void VeradPaintedButton::focusInEvent(QFocusEvent* event)
+{
+    if (veradIsKeyboardFocusReason(event->reason())) veradNoteKeyboardUse(this);
+    QAbstractButton::focusInEvent(event);
+}
+
 void VeradPaintedButton::keyPressEvent(QKeyEvent* event)
 {
+    veradNoteKeyboardUse(this);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
         click();
         return;

@@ -2,12 +2,16 @@
 #include "verad/verad_style.h"
 
 #include "verad/verad_button_keys.h"
+#include "verad/verad_check_box.h"
 #include "verad/verad_color.h"
 #include "verad/verad_focus_ring.h"
 #include "verad/verad_scroll_bar_look.h"
+#include "verad/verad_text_area.h"
 #include "verad/verad_theme_scope.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,6 +61,12 @@ void VeradStyle::applyTo(QWidget* widget)
     widget->setStyle(shared);
 }
 
+void VeradStyle::applyToScrollBars(QAbstractScrollArea* area)
+{
+    applyTo(area->verticalScrollBar());
+    applyTo(area->horizontalScrollBar());
+}
+
 void VeradStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
@@ -91,6 +101,17 @@ void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     }
     if (element == PE_FrameLineEdit)
         return; // the panel draws the line
+    if (element == PE_IndicatorItemViewItemCheck || element == PE_IndicatorCheckBox) {
+        const double side = std::min<double>({kVeradCheckBoxSize, option->rect.width(), option->rect.height()});
+        QRectF box(0, 0, side, side);
+        box.moveCenter(QRectF(option->rect).center());
+        painter->save();
+        if (!(option->state & State_Enabled))
+            painter->setOpacity(kDisabledOpacity);
+        veradPaintCheckBox(*painter, box, option->state & State_On, VeradThemeScope::tokensOf(widget));
+        painter->restore();
+        return;
+    }
     if (element == PE_FrameFocusRect && qobject_cast<const QPushButton*>(widget) != nullptr)
         return; // buttons draw their own ring
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -125,6 +146,11 @@ QFont labelFont(QFont font, const VeradAppTheme& theme, ButtonKind kind)
 void VeradStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
+    if (element == CE_ShapedFrame && widget != nullptr && widget->property(kTextBoxProperty).toBool()) {
+        veradPaintTextBox(*painter, QRectF(option->rect), widget->hasFocus(), option->state & State_Enabled,
+                          VeradThemeScope::of(widget));
+        return;
+    }
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (button == nullptr || (element != CE_PushButtonBevel && element != CE_PushButtonLabel)) {
         QProxyStyle::drawControl(element, option, painter, widget);
@@ -227,6 +253,7 @@ int VeradStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr)
         return 0;
     if (metric == PM_ScrollBarExtent) return kVeradScrollBarExtent;
+    if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return int(kVeradCheckBoxSize);
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 

@@ -1,5 +1,6 @@
 // The switch's geometry, painting, input and accessibility.
 #include "verad/verad_switch.h"
+#include "verad/verad_focus_ring.h"
 
 #include "verad/verad_animation.h"
 #include "verad/verad_blur.h"
@@ -167,7 +168,7 @@ void VeradSwitch::paint(QPainter& painter) const
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     const VeradSwitchLook look = veradSwitchLook(position(), stretch(), layoutDirection() == Qt::RightToLeft, tokens);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         ring.addRoundedRect(look.track.adjusted(-3, -3, 3, 3), 19, 19);
         painter.setPen(QPen(QColor::fromRgba(veradWithAlpha(tokens.accent, 0.7)), 2));

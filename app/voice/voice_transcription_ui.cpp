@@ -1,4 +1,5 @@
 #include "voice/voice_transcription_ui.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/async.h"
 #include "base/clock.h"
@@ -83,7 +84,7 @@ protected:
         painter.setPen(QColor::fromRgba(color_));
         painter.setFont(font());
         painter.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             painter.setPen(QPen(QColor::fromRgba(color_), 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -14,10 +14,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCalendarWidget>
+#include "verad/verad_date_picker.h"
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
+#include "verad/verad_time_picker.h"
 #include <QTest>
 
 namespace kavo::test {
@@ -390,13 +390,13 @@ TEST_F(HistorySearchPageTest, TheBoundIsChosenWithADateThenATimeStepAndACancelCh
     run();
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->objectName(), QStringLiteral("history-date-picker"));
-    overlay()->findChild<QCalendarWidget*>(QStringLiteral("history-date-calendar"))->setSelectedDate(QDate(2025, 12, 31));
+    overlay()->findChild<VeradDatePicker*>(QStringLiteral("history-date-calendar"))->setSelectedDate(QDate(2025, 12, 31));
     QTest::mouseClick(overlay()->findChild<QPushButton*>(QStringLiteral("history-date-ok")), Qt::LeftButton);
     run();
     ASSERT_NE(overlay(), nullptr);
     EXPECT_EQ(overlay()->objectName(), QStringLiteral("history-time-picker"));
-    overlay()->findChild<QSpinBox*>(QStringLiteral("history-time-hour"))->setValue(10);
-    overlay()->findChild<QSpinBox*>(QStringLiteral("history-time-minute"))->setValue(15);
+    overlay()->findChild<VeradClockField*>(QStringLiteral("history-time-hour"))->setValue(10);
+    overlay()->findChild<VeradClockField*>(QStringLiteral("history-time-minute"))->setValue(15);
     QTest::mouseClick(overlay()->findChild<QPushButton*>(QStringLiteral("history-time-ok")), Qt::LeftButton);
     advance(400);
     run();

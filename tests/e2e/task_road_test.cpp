@@ -14,10 +14,10 @@
 #include "tasks/screens/task_text.h"
 #include "tests/tasks/task_screens_fixture.h"
 
-#include <QCalendarWidget>
+#include "verad/verad_date_picker.h"
 #include <QDateTime>
 #include <QLineEdit>
-#include <QSpinBox>
+#include "verad/verad_time_picker.h"
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -156,10 +156,10 @@ TEST_F(TaskRoad, ATaskForBobIsCompletedFromHisPinAndShowsAsCompletedForAmy)
     press(amy, QStringLiteral("task-assignee-bob"));
     press(amy, QStringLiteral("task-due"));
     const QDate tomorrow = clock.now().toDateTime().toLocalTime().date().addDays(1);
-    in<QCalendarWidget>(amy, QStringLiteral("task-due-date-calendar"))->setSelectedDate(tomorrow);
+    in<VeradDatePicker>(amy, QStringLiteral("task-due-date-calendar"))->setSelectedDate(tomorrow);
     press(amy, QStringLiteral("task-due-date-ok"));
-    in<QSpinBox>(amy, QStringLiteral("task-due-time-hour"))->setValue(9);
-    in<QSpinBox>(amy, QStringLiteral("task-due-time-minute"))->setValue(30);
+    in<VeradClockField>(amy, QStringLiteral("task-due-time-hour"))->setValue(9);
+    in<VeradClockField>(amy, QStringLiteral("task-due-time-minute"))->setValue(30);
     press(amy, QStringLiteral("task-due-time-ok"));
     press(amy, QStringLiteral("task-save"));
     idle(amy);

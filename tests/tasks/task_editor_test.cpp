@@ -5,11 +5,11 @@
 #include "tasks/screens/task_text.h"
 #include "tests/tasks/task_screens_fixture.h"
 
-#include <QCalendarWidget>
+#include "verad/verad_date_picker.h"
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSpinBox>
+#include "verad/verad_time_picker.h"
 #include <QTest>
 
 namespace kavo::test {
@@ -121,7 +121,7 @@ TEST_F(TaskEditor, TheDueTimeComesFromTheDateSheetThenTheTimeSheet)
 
     // A cancelled time sheet after a picked date keeps the old due time.
     click(QStringLiteral("task-due"));
-    auto* calendar = find<QCalendarWidget>(QStringLiteral("task-due-date-calendar"));
+    auto* calendar = find<VeradDatePicker>(QStringLiteral("task-due-date-calendar"));
     ASSERT_TRUE(calendar);
     EXPECT_EQ(calendar->selectedDate(), QDate(2031, 5, 17));
     EXPECT_EQ(calendar->minimumDate(), QDate(2000, 1, 1));
@@ -129,22 +129,22 @@ TEST_F(TaskEditor, TheDueTimeComesFromTheDateSheetThenTheTimeSheet)
     calendar->setSelectedDate(QDate(2031, 6, 2));
     click(QStringLiteral("task-due-date-ok"));
     ASSERT_TRUE(find(QStringLiteral("task-due-time-picker")));
-    EXPECT_EQ(find<QSpinBox>(QStringLiteral("task-due-time-hour"))->value(), 18);
+    EXPECT_EQ(find<VeradClockField>(QStringLiteral("task-due-time-hour"))->value(), 18);
     click(QStringLiteral("task-due-time-cancel"));
     EXPECT_EQ(editor->due(), before);
 
     // Picked by keyboard: the date with the arrows and Enter, the time with its fields.
     click(QStringLiteral("task-due"));
-    calendar = find<QCalendarWidget>(QStringLiteral("task-due-date-calendar"));
+    calendar = find<VeradDatePicker>(QStringLiteral("task-due-date-calendar"));
     ASSERT_TRUE(calendar);
     QWidget* grid = calendar->focusWidget() ? calendar->focusWidget() : calendar;
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Return);
     settle();
-    auto* hour = find<QSpinBox>(QStringLiteral("task-due-time-hour"));
+    auto* hour = find<VeradClockField>(QStringLiteral("task-due-time-hour"));
     ASSERT_TRUE(hour);
     hour->setValue(7);
-    find<QSpinBox>(QStringLiteral("task-due-time-minute"))->setValue(30);
+    find<VeradClockField>(QStringLiteral("task-due-time-minute"))->setValue(30);
     click(QStringLiteral("task-due-time-ok"));
     EXPECT_EQ(editor->due(), Timestamp::fromDateTime(QDateTime(QDate(2031, 5, 18), QTime(7, 30), Qt::LocalTime)));
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("task-due"))->accessibleName(), QStringLiteral("Due date: 2031-05-18 07:30"));

@@ -4,6 +4,11 @@
 // in light and dark, left to right and right to left, and writes one PNG sheet per pixel ratio, so a
 // person can look them over.
 // Usage: verad_controls [out folder]  (writes verad_controls@1x.png and verad_controls@2x.png)
+#include "verad/verad_check_box.h"
+#include "verad/verad_date_picker.h"
+#include "verad/verad_drop_down.h"
+#include "verad/verad_text_area.h"
+#include "verad/verad_time_picker.h"
 #include "verad/delayed_spinner.h"
 #include "verad/kavo_feature_icon.h"
 #include "verad/kavo_panels.h"
@@ -425,6 +430,30 @@ void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t
     disabled->setEnabled(false);
     insets->addWidget(disabled);
 
+    QHBoxLayout* checks = row(column, QStringLiteral("Check boxes: off, on, disabled; drop-down; text box"), panel);
+    checks->addWidget(new VeradCheckBox(QStringLiteral("Noor"), panel));
+    auto* on = new VeradCheckBox(QStringLiteral("Kenji"), panel);
+    on->setChecked(true);
+    checks->addWidget(on);
+    auto* offBox = new VeradCheckBox(QStringLiteral("Ana"), panel);
+    offBox->setChecked(true);
+    offBox->setEnabled(false);
+    checks->addWidget(offBox);
+    auto* gender = new VeradDropDown(QStringLiteral("Gender"), panel);
+    gender->setEntries({{QString(), QStringLiteral("Not set")}, {QStringLiteral("female"), QStringLiteral("Female")}});
+    gender->setCurrentIndex(1);
+    checks->addWidget(gender, 1);
+    auto* notes = new VeradTextArea(QStringLiteral("Notes"), 2, 4, panel);
+    notes->setText(QStringLiteral("Bring the tickets"));
+    checks->addWidget(notes, 1);
+
+    QHBoxLayout* when = row(column, QStringLiteral("Month calendar within a range; clock fields"), panel);
+    auto* month = new VeradDatePicker(QDate(2026, 5, 4), QDate(2026, 5, 2), QDate(2026, 6, 30),
+                                      {QStringLiteral("Previous month"), QStringLiteral("Next month")}, panel);
+    month->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    when->addWidget(month);
+    when->addWidget(new VeradTimePicker(QTime(9, 30), {QStringLiteral("Hour"), QStringLiteral("Minute")}, panel), 1);
+
     QHBoxLayout* boxes = row(column, QStringLiteral("Panel, card, information banner, section header"), panel);
     auto* box = new KavoPanel(panel);
     box->column()->addWidget(new QLabel(QStringLiteral("A panel"), box));
@@ -440,7 +469,7 @@ void addDesignControls(QVBoxLayout* column, QWidget* panel, const VeradTokens& t
                                                      QStringLiteral("Start one with a friend from your circle."), panel),
                                       panel);
     empties->addWidget(backdrop, 1);
-    empties->addWidget(circleIcon(QStringLiteral("palette_outlined"), panel), 0, Qt::AlignVCenter);
+    empties->addWidget(new CircleIcon(QStringLiteral("palette_outlined"), panel), 0, Qt::AlignVCenter);
 
     column->addWidget(caption(QStringLiteral("Filter bar (second chip selected) and a single chip"), panel));
     auto* chips = new QHBoxLayout;

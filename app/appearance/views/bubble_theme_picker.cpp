@@ -1,5 +1,6 @@
 // The bubble style chooser of one side of a conversation.
 #include "appearance/views/bubble_theme_picker.h"
+#include "verad/verad_focus_ring.h"
 
 #include "appearance/bubble_style.h"
 #include "appearance/conversation_appearance.h"
@@ -162,7 +163,7 @@ void BubbleThemeTile::paintButton(QPainter& painter)
         painter.drawText(QRectF(sample.left() + kSamplePadX, sample.top() + kSamplePadY + i * metrics.lineSpacing(),
                                 sample.width() - 2 * kSamplePadX + 1, metrics.lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
-    if (hasFocus()) paintFocusRing(painter, shape);
+    if (veradShowsFocusRing(this)) paintFocusRing(painter, shape);
 }
 
 // The bubble of the current style holding the sample in the side's font, at the end of the line.

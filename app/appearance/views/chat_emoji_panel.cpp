@@ -1,6 +1,9 @@
 // The quick emoji grid.
 #include "appearance/views/chat_emoji_panel.h"
 
+#include "verad/verad_focus_ring.h"
+#include "verad/verad_style.h"
+
 #include "appearance/chat_emoji.h"
 #include "appearance/views/verad_arrow_focus.h"
 #include "verad/verad_painted_button.h"
@@ -44,7 +47,7 @@ protected:
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(VeradThemeScope::tokensOf(this).ink));
         painter.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
             paintFocusRing(painter, shape);
@@ -64,6 +67,7 @@ ChatEmojiPanel::ChatEmojiPanel(std::function<void(const QString&)> insert, QWidg
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
+    VeradStyle::applyToScrollBars(scroll_);
     scroll_->setWidget(grid_);
     for (QWidget* layer : {static_cast<QWidget*>(scroll_), scroll_->viewport(), grid_}) {
         layer->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 // The theme and mode pickers' selectable card.
 #include "appearance/views/verad_preview_card.h"
+#include "verad/verad_focus_ring.h"
 
 #include "verad/verad_animation.h"
 #include "verad/verad_buttons.h"
@@ -175,7 +176,7 @@ void VeradPreviewCard::paintButton(QPainter& painter)
                               ? metrics.elidedText(options_.label, Qt::ElideRight, box.width() * 2 - metrics.averageCharWidth() * 2)
                               : options_.label;
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shown);
-    if (hasFocus()) paintFocusRing(painter, shape);
+    if (veradShowsFocusRing(this)) paintFocusRing(painter, shape);
 }
 
 } // namespace kavo

@@ -1,5 +1,6 @@
 // The minimised call window.
 #include "calls/screens/minimized_call_window.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/async.h"
 #include "calls/call_controller.h"
@@ -51,7 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!hasFocus()) return;
+        if (!veradShowsFocusRing(this)) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(0xFFFFFFFF), 2));

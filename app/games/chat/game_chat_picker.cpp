@@ -1,5 +1,7 @@
 // The game picker and the flow around it.
 #include "games/chat/game_chat_picker.h"
+#include "verad/verad_style.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
@@ -113,7 +115,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(QPen(QColor::fromRgba(VeradThemeScope::tokensOf(this).accent), 2));
@@ -307,6 +309,7 @@ GameChatPickerSheet::GameChatPickerSheet(AppState& state, GameChatConversation c
                                                    : gameChatText(state_, QStringLiteral("pickDirect"), {{QStringLiteral("name"), conversation_.title}});
     column->addWidget(new GameChatText(subtitle, 13, QFont::Normal, gameChatSecondary, 3, card));
     auto* scroll = new QScrollArea(card);
+    VeradStyle::applyToScrollBars(scroll);
     scroll->setObjectName(QStringLiteral("game-chat-picker-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -9,6 +9,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_blur.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_tokens.h"
@@ -338,7 +339,7 @@ void ChessBoardView::keyPressEvent(QKeyEvent* event)
 
 void ChessBoardView::focusInEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::MouseFocusReason) keyboardFocus_ = true;
+    if (veradIsKeyboardFocusReason(event->reason())) keyboardFocus_ = true;
     QWidget::focusInEvent(event);
     update();
 }

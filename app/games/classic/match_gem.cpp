@@ -1,4 +1,5 @@
 #include "games/classic/match_gem.h"
+#include "verad/verad_focus_ring.h"
 
 #include "games/classic/classic_art.h"
 #include "games/classic/classic_cell_access.h"
@@ -93,7 +94,7 @@ void MatchGem::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor::fromRgba(lit ? 0xFFFFD59D : 0xFF694D62), border));
     painter.setBrush(QColor::fromRgba(look_.selected ? 0xFF624456 : 0xFF43243D));
     painter.drawRoundedRect(tile, 6, 6);
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setPen(QPen(QColor::fromRgba(0xFFFFFFFF), 1.5, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 5, 5);

@@ -1,4 +1,5 @@
 #include "games/classic/puzzle_board.h"
+#include "verad/verad_focus_ring.h"
 
 #include "games/classic/classic_art.h"
 #include "games/classic/classic_cell_access.h"
@@ -119,7 +120,7 @@ void PuzzleTile::paintEvent(QPaintEvent*)
         check.lineTo(disc + QPointF(0.48 * r, -0.34 * r));
         painter.strokePath(check, QPen(Qt::white, std::max(1.6, 0.22 * r), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor::fromRgba(0xFF4F46E5), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);

@@ -1,5 +1,7 @@
 // The mode and time-control sheets on the game sheet overlay.
 #include "games/hall/game_mode_sheet.h"
+#include "verad/verad_style.h"
+#include "verad/verad_focus_ring.h"
 
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_sheet.h"
@@ -191,7 +193,7 @@ protected:
             break;
         }
         }
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor::fromRgba(t.accent), 2));
             p.drawRoundedRect(r.adjusted(1, 1, -1, -1), kind_ == Kind::chip ? r.height() / 2 : 14, kind_ == Kind::chip ? r.height() / 2 : 14);
@@ -364,6 +366,7 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
 
     auto* sheet = new GameSheet(QStringLiteral("game-time-control-sheet"), GameSheet::Place::bottom);
     auto* scroll = new QScrollArea(sheet->card);
+    VeradStyle::applyToScrollBars(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

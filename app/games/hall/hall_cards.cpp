@@ -1,5 +1,6 @@
 // The hall's cards, painted in the theme above them.
 #include "games/hall/hall_cards.h"
+#include "verad/verad_focus_ring.h"
 
 #include "games/hall/game_hall_layout.h"
 #include "games/shell/game_catalog.h"
@@ -105,7 +106,7 @@ void HallCardBase::paintEvent(QPaintEvent*)
         p.setBrush(QColor::fromRgba(veradWithAlpha(t.fillSubtle, 0.5)));
         p.drawRoundedRect(card, radius_, radius_);
     }
-    if (hasFocus()) {
+    if (veradShowsFocusRing(this)) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor::fromRgba(t.accent), 2));
         p.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius_, radius_);

@@ -175,6 +175,7 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
     auto* sheet = new GameSheet(QStringLiteral("spectator-result"), GameSheet::Place::bottom, 0.9);
     sheet->column->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(sheet->card);
+    VeradStyle::applyToScrollBars(scroll);
     scroll->setObjectName(QStringLiteral("spectator-result-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -4,6 +4,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_style.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_color.h"
 #include "verad/verad_scope.h"
@@ -43,6 +44,7 @@ void clearBackground(QWidget* widget)
 QWidget* pageView(const RulesPage& page, int index, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
+    VeradStyle::applyToScrollBars(scroll);
     scroll->setObjectName(QStringLiteral("rules-page-%1").arg(index));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -9,6 +9,7 @@
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_strings.h"
 #include "verad/verad_animation.h"
+#include "verad/verad_focus_ring.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_text_fit.h"
@@ -304,7 +305,7 @@ void XiangqiBoardView::keyPressEvent(QKeyEvent* event)
 
 void XiangqiBoardView::focusInEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::MouseFocusReason) keyboardFocus_ = true;
+    if (veradIsKeyboardFocusReason(event->reason())) keyboardFocus_ = true;
     QWidget::focusInEvent(event);
     update();
 }

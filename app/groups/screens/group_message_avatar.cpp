@@ -42,7 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!parentWidget()->hasFocus()) return;
+        if (!veradShowsFocusRing(parentWidget())) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double inset = kVeradFocusRingWidth / 2;

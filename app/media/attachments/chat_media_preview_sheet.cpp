@@ -1,6 +1,7 @@
 // Every load captures its load number and the sheet's life before it waits and drops its result when
 // either changed; pictures decode on a media worker, so the interface thread only waits.
 #include "media/attachments/chat_media_preview_sheet.h"
+#include "verad/verad_focus_ring.h"
 
 #include "base/async.h"
 #include "conversation/conversation_text_table.h"
@@ -254,7 +255,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        if (!hasFocus()) return;
+        if (!veradShowsFocusRing(this)) return;
         QPainter painter(this);
         QPen pen(QColor::fromRgba(VeradThemeScope::of(this).tokens.accent), 2);
         painter.setPen(pen);

@@ -68,7 +68,7 @@ protected:
         painter.translate(left, top);
         paintVeradTileIcon(painter, data, devicePixelRatioF());
         painter.restore();
-        if (hasFocus()) {
+        if (veradShowsFocusRing(this)) {
             QPainterPath ring;
             const double room = kRingRoom - 1;
             ring.addRoundedRect(QRectF(left - room, top - room, kTileSize + 2 * room, kTileSize + 2 * room),

@@ -16,6 +16,8 @@
 #include "verad/verad_dialogs.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_painted_button.h"
+#include "verad/verad_style.h"
+#include "verad/verad_text_area.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -189,6 +192,7 @@ ConversationTaskEditor::ConversationTaskEditor(ConversationTaskController& contr
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    VeradStyle::applyToScrollBars(scroll);
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(20, 16, 20, 24);
@@ -209,16 +213,11 @@ ConversationTaskEditor::ConversationTaskEditor(ConversationTaskController& contr
     connect(title_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
     column->addWidget(caption(taskText(state, QStringLiteral("notes"))));
-    notes_ = new QPlainTextEdit;
+    notesBox_ = new VeradTextArea(taskText(state, QStringLiteral("notes")), 3, 6);
+    notes_ = notesBox_->editor();
     notes_->setObjectName(QStringLiteral("task-notes"));
-    notes_->setAccessibleName(taskText(state, QStringLiteral("notes")));
-    notes_->setTabChangesFocus(true);
     if (task_ && task_->content) notes_->setPlainText(task_->content->notes);
-    const double line = QFontMetricsF(notes_->font()).lineSpacing();
-    const int frame = int(notes_->document()->documentMargin() * 2 + notes_->frameWidth() * 2 + 4);
-    notes_->setMinimumHeight(int(std::ceil(line * 3)) + frame);
-    notes_->setMaximumHeight(int(std::ceil(line * 6)) + frame);
-    column->addWidget(notes_);
+    column->addWidget(notesBox_);
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] { limitNotes(); });
     column->addSpacing(8);
 
@@ -341,7 +340,7 @@ void ConversationTaskEditor::refresh()
     error_->setText(error.value_or(QString()));
     error_->setVisible(error.has_value());
     save_->setBusy(busy);
-    for (QWidget* control : std::initializer_list<QWidget*>{title_, notes_, assigneeField_, dueRow_, clear_, save_})
+    for (QWidget* control : std::initializer_list<QWidget*>{title_, notesBox_, assigneeField_, dueRow_, clear_, save_})
         control->setEnabled(!busy);
 }
 

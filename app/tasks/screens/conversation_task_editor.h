@@ -24,6 +24,7 @@ class AppState;
 class ConversationTaskController;
 class TaskText;
 class VeradCircleButton;
+class VeradTextArea;
 
 class ConversationTaskEditor final : public QWidget {
     Q_OBJECT
@@ -67,7 +68,8 @@ private:
     QStackedLayout* stack_ = nullptr;
     QLineEdit* title_ = nullptr;
     TaskText* counter_ = nullptr;
-    QPlainTextEdit* notes_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr; // the text of notesBox_
+    VeradTextArea* notesBox_ = nullptr;
     FormRow* assigneeField_ = nullptr;
     FormRow* dueRow_ = nullptr;
     VeradCircleButton* clear_ = nullptr;

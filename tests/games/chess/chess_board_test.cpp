@@ -48,6 +48,25 @@ protected:
 
 constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+TEST_F(ChessBoardTest, TheCursorWaitsForTheKeyboard)
+{
+    // A page that opens gives the board the focus: the cursor square stays unmarked.
+    board->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(board->hasFocus());
+    EXPECT_FALSE(board->showsCursor());
+    board->clearFocus();
+    board->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(board->showsCursor());
+    // An arrow key shows it, as Tab does.
+    key(Qt::Key_Up);
+    EXPECT_TRUE(board->showsCursor());
+    tap("e2");
+    EXPECT_FALSE(board->showsCursor());
+    board->clearFocus();
+    board->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(board->showsCursor());
+}
+
 TEST_F(ChessBoardTest, TheSameMoveByTapDragAndKeys)
 {
     const Move e4 = move(kStart, "e2e4");

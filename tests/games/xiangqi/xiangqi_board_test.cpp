@@ -77,6 +77,25 @@ protected:
     const XiangqiPosition start = positionFromFen();
 };
 
+TEST_F(XiangqiBoardTest, TheCursorWaitsForTheKeyboard)
+{
+    // A page that opens gives the board the focus: the cursor square stays unmarked.
+    board->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(board->hasFocus());
+    EXPECT_FALSE(board->showsCursor());
+    board->clearFocus();
+    board->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(board->showsCursor());
+    // An arrow key shows it, as Tab does.
+    key(Qt::Key_Up);
+    EXPECT_TRUE(board->showsCursor());
+    tap("e3");
+    EXPECT_FALSE(board->showsCursor());
+    board->clearFocus();
+    board->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(board->showsCursor());
+}
+
 TEST_F(XiangqiBoardTest, TheSameMoveByTapDragAndKeys)
 {
     const Move cannon = move(start, "h2e2");
