@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_cipher.h"
+#include "games/chat/game_chat_photos.h"
 #include "home/home_ports.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
@@ -509,6 +510,23 @@ TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsu
 
     runSync(store.deletions().deleteMessage(QStringLiteral("m1")));
     EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
+    releaseBadgeRoutes();
+}
+
+TEST_F(ProductionRootTest, ADeletedPictureIsNoLongerServedAsARoomsPhoto)
+{
+    KavoPrivateChatApp& root = makeProductionRoot();
+    startPrimarySession(root);
+    holdBadgeRoutes();
+    const QByteArray bytes(4096, 'j');
+    const ChatMessage message = storeReceivedPicture(root, QStringLiteral("jig1"), bytes);
+    const QString mediaId = message.media->mediaId;
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), mediaId, QStringLiteral("jig1"))), std::optional<QByteArray>(bytes));
+
+    // Recalled by its sender: the store deletes it, and the room's photo goes with it.
+    store::LocalStore& store = root.features()->keyPins().store();
+    runSync(store.deletions().deleteMessage(QStringLiteral("jig1")));
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), mediaId, QStringLiteral("jig1"))), std::nullopt);
     releaseBadgeRoutes();
 }
 
