@@ -490,7 +490,7 @@ TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlac
     EXPECT_TRUE(runSync(store.messages().containsMessage(QStringLiteral("new"))));
 }
 
-TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsIt)
+TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsItAndItsRoomPhoto)
 {
     KavoPrivateChatApp& root = makeProductionRoot();
     startPrimarySession(root);
@@ -508,25 +508,13 @@ TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsu
     store::LocalStore& store = root.features()->keyPins().store();
     EXPECT_TRUE(pumpUntil([&] { return runSync(store.receipts().pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
 
+    // A jigsaw room made from it reads it once.
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), message.media->mediaId, QStringLiteral("m1"))),
+              std::optional<QByteArray>(bytes));
+
     runSync(store.deletions().deleteMessage(QStringLiteral("m1")));
     EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
-    releaseBadgeRoutes();
-}
-
-TEST_F(ProductionRootTest, ADeletedPictureIsNoLongerServedAsARoomsPhoto)
-{
-    KavoPrivateChatApp& root = makeProductionRoot();
-    startPrimarySession(root);
-    holdBadgeRoutes();
-    const QByteArray bytes(4096, 'j');
-    const ChatMessage message = storeReceivedPicture(root, QStringLiteral("jig1"), bytes);
-    const QString mediaId = message.media->mediaId;
-    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), mediaId, QStringLiteral("jig1"))), std::optional<QByteArray>(bytes));
-
-    // Recalled by its sender: the store deletes it, and the room's photo goes with it.
-    store::LocalStore& store = root.features()->keyPins().store();
-    runSync(store.deletions().deleteMessage(QStringLiteral("jig1")));
-    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), mediaId, QStringLiteral("jig1"))), std::nullopt);
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), message.media->mediaId, QStringLiteral("m1"))), std::nullopt);
     releaseBadgeRoutes();
 }
 
