@@ -4,6 +4,7 @@
 #include "base/errors.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/media_message_bubble.h"
+#include "games/chat/game_chat_photos.h"
 #include "entry/media_readers_link.h"
 #include "media/media_caches.h"
 #include "messaging/media_availability.h"
@@ -29,6 +30,8 @@ public:
         if (state_) media::MediaCaches::of(*state_).forgetMessages(messageIds);
         // Transcripts go with the media they were made from.
         if (VoiceFeature* voice = state_ ? VoiceFeature::of(*state_) : nullptr) voice->transcripts().forget(messageIds);
+        // So do the photos of jigsaw rooms.
+        gameChatForgetPhotos(messageIds);
     }
 
     void remember(const QString& key, std::optional<double> aspectRatio) override

@@ -146,12 +146,4 @@ Json groupListJson(const QList<ChatGroup>& groups)
     return list;
 }
 
-Json groupMessageData(const ChatMessage& message)
-{
-    if (message.media && message.media->groupEnvelope) return *message.media->groupEnvelope;
-    Json data = parseJson(message.body());
-    if (!data.is_object()) throw FormatError("Group message is not a JSON object");
-    return data;
-}
-
 } // namespace kavo

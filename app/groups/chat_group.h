@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/json_fwd.h"
+#include "model/group_message_data.h"
 #include "model/json_values.h"
 
 #include <QList>
@@ -64,8 +65,5 @@ struct ChatGroup final {
 [[nodiscard]] bool groupOfferedAsTarget(const ChatGroup& group);
 // The list as JSON, in order.
 [[nodiscard]] Json groupListJson(const QList<ChatGroup>& groups);
-// The group envelope of a stored group message: the one kept with its media, else the body as a JSON
-// object (FormatError for a body that is none).
-[[nodiscard]] Json groupMessageData(const ChatMessage& message);
 
 } // namespace kavo

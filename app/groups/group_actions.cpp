@@ -245,6 +245,7 @@ QCoro::Task<void> GroupState::trustGroupKeys(ChatGroup group)
         slice_.keyPins[pinKey] = memberPublicKey(*member);
         slice_.heldKeys.erase(pinKey);
     }
+    emit changed();
     if (!state_.signedIn()) co_return;
     auto saving = saveGroupCache(state_.session().user->id);
     co_await std::move(saving);

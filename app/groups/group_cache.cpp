@@ -100,12 +100,21 @@ QCoro::Task<void> GroupState::updateGroupCache(QString userId, std::function<Jso
 
 QCoro::Task<void> GroupState::saveGroupCache(QString userId)
 {
-    Json snapshot = Json::object();
-    snapshot["groups"] = groupListJson(slice_.groups);
+    Json groups = groupListJson(slice_.groups);
     Json keys = Json::object();
     for (const auto& [key, pin] : slice_.keyPins) keys[key.toStdString()] = pin.toStdString();
-    snapshot["keys"] = std::move(keys);
-    return updateGroupCache(std::move(userId), [snapshot](Json) { return snapshot; });
+    // The pins in memory may be a part of the stored ones (a lock empties them until the next refresh reads
+    // the cache): they are laid over the stored pins, never written in their place. Only a leave or a close
+    // takes pins out of the cache, with a transform of its own.
+    return updateGroupCache(std::move(userId), [groups = std::move(groups), keys = std::move(keys)](Json stored) {
+        Json merged = stored.is_object() ? stored.value("keys", Json::object()) : Json::object();
+        if (!merged.is_object()) merged = Json::object();
+        for (const auto& [key, pin] : keys.items()) merged[key] = pin;
+        Json cache = Json::object();
+        cache["groups"] = groups;
+        cache["keys"] = std::move(merged);
+        return cache;
+    });
 }
 
 QCoro::Task<void> GroupState::settle()

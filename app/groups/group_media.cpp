@@ -73,12 +73,16 @@ QCoro::Task<ChatMessage> GroupState::sendGroupMediaNow(ChatGroup handed, std::sh
     const std::optional<UserAccount> own = state_.session().user;
     const QString groupId = handed.id;
     const std::uint64_t clears = slice_.historyClearsOf(groupId);
+    const std::uint64_t lockGeneration = state_.lockGeneration().current();
     const AppLanguage language = state_.config().language();
     AppState& state = state_;
     const auto current = [&] {
         gate->checkSendSession(binding);
         if (!watch.alive()) throw QueuedSendInactive();
-        if (!own || state.locked() || !state.lock().foreground) throw StateError("App locked or account changed");
+        // A lock empties the member pins: a send that crossed one stops, and its next attempt reads them
+        // back from the cache before it seals anything.
+        if (!own || state.locked() || !state.lock().foreground || !state.lockGeneration().is(lockGeneration))
+            throw StateError("App locked or account changed");
         if (slice_.historyClearsOf(groupId) != clears) throw HistoryCleared();
     };
     current();

@@ -55,12 +55,13 @@ public:
         if (const auto live = groups_.lock()) fireAndForget(live->refreshGroups(false), "the groups' refresh");
     }
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                        std::function<bool()> stillCurrent) override
+                                                        std::function<bool()> stillCurrent,
+                                                        std::shared_ptr<GroupListRefreshOnce> pass) override
     {
         const auto live = groups_.lock();
         if (!live) co_return std::nullopt;
         auto asking = live->memberSenderKey(std::move(groupId), std::move(senderId), std::move(presentedKey),
-                                            std::move(stillCurrent));
+                                            std::move(stillCurrent), std::move(pass));
         co_return co_await std::move(asking);
     }
 

@@ -9,6 +9,7 @@
 #include "groups/group_cache.h"
 #include "groups/group_text_seal.h"
 #include "groups/group_texts.h"
+#include "messaging/inbox_ports.h"
 #include "messaging/send_errors.h"
 #include "messaging/send_gate.h"
 #include "messaging/send_operations.h"
@@ -142,12 +143,17 @@ QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uin
 
     const Json* listed = jsonMember(answer, "groups");
     const QList<ChatGroup> fresh = reconcileGroupHistory(parseGroupList(listed ? *listed : Json()));
+    bool pinned = false;
     for (const ChatGroup& group : fresh)
         for (const FrozenJson& member : group.members) {
             if (memberStatus(*member) != QLatin1String("active")) continue;
             const QString key = memberPublicKey(*member);
             if (key.isEmpty()) continue;
-            slice_.keyPins.try_emplace(groupPinKey(group.id, memberId(*member)), key);
+            // An empty pin is a member trusted before it had a key: its first key is first seen.
+            QString& pin = slice_.keyPins[groupPinKey(group.id, memberId(*member))];
+            if (!pin.isEmpty()) continue;
+            pin = key;
+            pinned = true;
         }
     const bool listChanged = !sameJsonValue(groupListJson(slice_.groups), groupListJson(fresh));
     QStringList goneInvitations;
@@ -159,7 +165,14 @@ QCoro::Task<void> GroupState::runRefresh(QString token, QString userId, std::uin
     }
     slice_.groups = fresh;
     slice_.refreshedAt = state_.clock().now();
-    if (!listChanged) co_return;
+    if (!listChanged) {
+        // New pins alone still reach the cache and those waiting for a member's key.
+        if (!pinned) co_return;
+        QCoro::Task<void> saving = saveGroupCache(userId);
+        notify();
+        co_await std::move(saving);
+        co_return;
+    }
     QCoro::Task<void> saving = saveGroupCache(userId);
     notify();
     if (!goneInvitations.isEmpty()) fireAndForget(clearGroupInvitationNotifications(goneInvitations), "the invitation notices' removal");
@@ -309,13 +322,26 @@ QCoro::Task<ChatMessage> GroupState::sendGroupTextNow(ChatGroup handed, std::sha
     if (!held.isEmpty()) slice_.partialSends[messageId] = held;
     if (!recalled && slice_.historyClearsOf(groupId) == clears) {
         store::LocalStore* localStore = services_.store;
+        std::exception_ptr storeFailure;
         try {
             auto storing = localStore->messages().saveMessage(message);
             co_await std::move(storing);
         } catch (const std::exception&) {
+            storeFailure = std::current_exception();
+        }
+        if (storeFailure) {
+            // A lock during the write (the store's key went and came back) while the session stayed: the
+            // accepted text is written once more, else it would be missing from the sender's history. Any
+            // other failure passes on, and the outbox's retry gets the server's same answer.
             const bool onlyRelocked = watch.alive() && !state.lockGeneration().is(lockGeneration)
                                       && state.session().token == token;
-            if (!onlyRelocked) throw;
+            if (!onlyRelocked) std::rethrow_exception(storeFailure);
+            gate->checkSendSession(binding);
+            if (slice_.historyClearsOf(groupId) == clears) {
+                auto storingAgain = localStore->messages().saveMessage(message);
+                co_await std::move(storingAgain);
+                if (!watch.alive()) throw QueuedSendInactive();
+            }
         }
         gate->checkSendSession(binding);
         if (!watch.alive()) throw QueuedSendInactive();
@@ -388,15 +414,19 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
         if (key.isEmpty()) throw ApiException("User key is unavailable");
         const QString pinKey = groupPinKey(group.id, id);
         const auto pin = slice_.keyPins.find(pinKey);
-        if (pin == slice_.keyPins.end() || pin->second != key) {
+        const bool firstSeen = pin == slice_.keyPins.end() || pin->second.isEmpty();
+        if (firstSeen || pin->second != key) {
             // A key the user has not confirmed gets no copy: the others go out, this member waits.
-            if (pin != slice_.keyPins.end()) {
+            if (!firstSeen) {
                 slice_.heldKeys[pinKey] = key;
                 *held << id;
                 raiseKeyNotice();
                 continue;
             }
-            // A member first seen now (no pin yet) is pinned as the refresh would.
+            // Without the stored pins (emptied by a lock) a member only looks first seen: whatever key the
+            // server now presents would be taken.
+            if (slice_.cacheUser != ownId) throw StateError("Group member keys are not loaded");
+            // A member first seen now (no key pinned yet) is pinned as the refresh would.
             slice_.keyPins[pinKey] = key;
             auto saving = saveGroupCache(ownId);
             co_await std::move(saving);
@@ -417,7 +447,8 @@ QCoro::Task<Json> GroupState::sealCopies(ChatGroup group, Json inner, Json attac
 }
 
 QCoro::Task<std::optional<QString>> GroupState::memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                                std::function<bool()> stillCurrent)
+                                                                std::function<bool()> stillCurrent,
+                                                                std::shared_ptr<GroupListRefreshOnce> pass)
 {
     const LifeGuard::Watch watch = life_.watch();
     const QString pinKey = groupPinKey(groupId, senderId);
@@ -428,7 +459,13 @@ QCoro::Task<std::optional<QString>> GroupState::memberSenderKey(QString groupId,
             return memberId(*member) == senderId && memberStatus(*member) == QLatin1String("active");
         });
     };
-    if (!slice_.keyPins.contains(pinKey) || !activeMember()) {
+    const auto pinned = [&] {
+        const auto pin = slice_.keyPins.find(pinKey);
+        return pin != slice_.keyPins.end() && !pin->second.isEmpty();
+    };
+    if ((!pinned() || !activeMember()) && !(pass && pass->asked)) {
+        // The pass's one refresh: a departed member's deliveries would otherwise ask for the list each.
+        if (pass) pass->asked = true;
         try {
             auto refreshing = refreshGroups(true);
             co_await std::move(refreshing);
@@ -437,9 +474,8 @@ QCoro::Task<std::optional<QString>> GroupState::memberSenderKey(QString groupId,
         }
         if (!watch.alive() || (stillCurrent && !stillCurrent())) co_return std::nullopt;
     }
-    if (!activeMember()) co_return std::nullopt;
+    if (!activeMember() || !pinned()) co_return std::nullopt;
     const auto pin = slice_.keyPins.find(pinKey);
-    if (pin == slice_.keyPins.end()) co_return std::nullopt;
     if (pin->second == presentedKey && !presentedKey.isEmpty()) co_return std::optional<QString>(pin->second);
     slice_.heldKeys[pinKey] = presentedKey;
     raiseKeyNotice();

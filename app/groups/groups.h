@@ -28,6 +28,7 @@ class SendGate;
 class SendOperation;
 class SessionClient;
 class TextSendOperation;
+struct GroupListRefreshOnce;
 struct SealedGroupText;
 struct UserAccount;
 namespace crypto {
@@ -111,9 +112,11 @@ public:
     // outbox took: a membership revision changed since then fails the send.
     QCoro::Task<ChatMessage> sendGroupMedia(ChatGroup group, std::shared_ptr<MediaSendOperation> operation);
 
-    // The key to open a member's delivery with, or none (a changed key raises the notice).
+    // The key to open a member's delivery with, or none (a changed key raises the notice). A sender without
+    // a pin or not active forces a refresh first, once per pass when one is given.
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                        std::function<bool()> stillCurrent);
+                                                        std::function<bool()> stillCurrent,
+                                                        std::shared_ptr<GroupListRefreshOnce> pass = nullptr);
     [[nodiscard]] bool destructiveActionRunning() const { return slice_.historyClearHolds > 0; }
 
     // True when the action took effect locally, false when skipped or the session changed.

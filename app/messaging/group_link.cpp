@@ -62,12 +62,13 @@ void GroupLink::refreshGroups()
 }
 
 QCoro::Task<std::optional<QString>> GroupLink::memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                               std::function<bool()> stillCurrent)
+                                                               std::function<bool()> stillCurrent,
+                                                               std::shared_ptr<GroupListRefreshOnce> pass)
 {
     const auto live = inbox_.lock();
     if (!live) co_return std::nullopt;
     auto asking = live->memberSenderKey(std::move(groupId), std::move(senderId), std::move(presentedKey),
-                                        std::move(stillCurrent));
+                                        std::move(stillCurrent), std::move(pass));
     co_return co_await std::move(asking);
 }
 

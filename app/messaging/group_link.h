@@ -31,7 +31,8 @@ public:
     [[nodiscard]] bool destructiveActionRunning() const override;
     void refreshGroups() override;
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                        std::function<bool()> stillCurrent) override;
+                                                        std::function<bool()> stillCurrent,
+                                                        std::shared_ptr<GroupListRefreshOnce> pass) override;
 
 private:
     std::weak_ptr<GroupSendPort> sends_;

@@ -71,6 +71,12 @@ public:
 };
 
 // Groups as the receive and the loop need them.
+// What the deliveries of one receive pass share of the group list: the first that needs a fresh list asks
+// for it, the later ones take the list it brought.
+struct GroupListRefreshOnce final {
+    bool asked = false;
+};
+
 class InboxGroupsPort {
 public:
     virtual ~InboxGroupsPort() = default;
@@ -79,10 +85,12 @@ public:
     // Refreshes the group list in the background; failures are the port's own.
     virtual void refreshGroups() = 0;
     // The key to open a group delivery with: the member's pinned key when the presented one matches it,
-    // none when it differs (the port records the change) or the sender is no member of the group.
+    // none when it differs (the port records the change) or the sender is no member of the group. A
+    // sender without a pin or not active asks for the list once per pass.
     virtual QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId,
                                                                 QString presentedKey,
-                                                                std::function<bool()> stillCurrent) = 0;
+                                                                std::function<bool()> stillCurrent,
+                                                                std::shared_ptr<GroupListRefreshOnce> pass) = 0;
 };
 
 // Call signalling.

@@ -11,6 +11,7 @@
 #include "crypto/crypto_service.h"
 #include "messaging/message_read_state.h"
 #include "model/chat_message.h"
+#include "model/group_message_data.h"
 #include "model/incoming_checks.h"
 #include "model/media_attachment.h"
 #include "model/message_kind.h"
@@ -85,6 +86,18 @@ QByteArray itemFingerprint(const Json& item)
     return QCryptographicHash::hash(dumpJson(item), QCryptographicHash::Sha256);
 }
 
+// The member who sent a stored group message, from its group envelope; empty when that does not read.
+QString groupSenderOf(const ChatMessage& message)
+{
+    try {
+        return textMember(groupMessageData(message), "sender_id");
+    } catch (const FormatError&) {
+        return QString();
+    } catch (const Json::exception&) {
+        return QString();
+    }
+}
+
 bool isOfflineFailure(const std::exception_ptr& failure)
 {
     try {
@@ -119,6 +132,7 @@ struct InboxReceive::Run {
     bool complete = false;
     QStringList consume;
     std::optional<std::uint64_t> presentedCounter;
+    std::shared_ptr<GroupListRefreshOnce> groupRefresh = std::make_shared<GroupListRefreshOnce>();
     ClockTimer presentationTimer;
     SerialChain presentationChain;
 };
@@ -491,7 +505,7 @@ QCoro::Task<std::optional<QString>> InboxReceive::senderKey(std::shared_ptr<Run>
     // A group delivery is opened only with the member's pinned key, never with whatever the server presents.
     if (!services_.ports.groups) co_return std::optional<QString>();
     QCoro::Task<std::optional<QString>> member =
-        services_.ports.groups->memberSenderKey(groupId, senderId, presentedKey, std::move(stillCurrent));
+        services_.ports.groups->memberSenderKey(groupId, senderId, presentedKey, std::move(stillCurrent), run->groupRefresh);
     co_return co_await std::move(member);
 }
 
@@ -511,7 +525,8 @@ QCoro::Task<InboxReceive::ItemEnd> InboxReceive::receiveRecall(std::shared_ptr<R
         const QString senderId = textMember(item, "sender_id");
         const QString groupId = textMember(item, "group_id");
         const QString conversation = groupId.isEmpty() ? senderId : QStringLiteral("group:") + groupId;
-        if (senderId.isEmpty() || stored->fromMe || stored->peerId != conversation) {
+        if (senderId.isEmpty() || stored->fromMe || stored->peerId != conversation
+            || (!groupId.isEmpty() && groupSenderOf(*stored) != senderId)) {
             run->consume << id;
             co_return ItemEnd::handled;
         }

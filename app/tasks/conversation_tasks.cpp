@@ -142,7 +142,48 @@ void ConversationTaskController::stateChanged()
     }
     const bool turnedVisible = now && !lastVisible_;
     lastVisible_ = now;
-    if (turnedVisible) fireAndForget(load(true), "the tasks' reload");
+    if (turnedVisible) {
+        fireAndForget(load(true), "the tasks' reload");
+        return;
+    }
+    // A change may have brought a key this list lacked (a group pin, a contact's pinned key).
+    const bool blocked = creatorKeysGeneration_ == generation_.current()
+                         && std::any_of(creatorKeys_.begin(), creatorKeys_.end(), [](const auto& known) { return !known.second; });
+    if (now && blocked && !reopening_) fireAndForget(reopenBlockedTasks(), "the blocked tasks' reopening");
+}
+
+QCoro::Task<void> ConversationTaskController::reopenBlockedTasks()
+{
+    reopening_ = true;
+    const LifeGuard::Watch watch = life_.watch();
+    const std::uint64_t generation = generation_.current();
+    QStringList unknown;
+    for (const auto& [creatorId, key] : creatorKeys_)
+        if (!key) unknown << creatorId;
+    bool found = false;
+    for (const QString& creatorId : unknown) {
+        auto finding = knownCreatorKey(state_, owner_.services(), scope_, creatorId);
+        const std::optional<QString> key = co_await std::move(finding);
+        if (!watch.alive()) co_return;
+        if (!generation_.is(generation)) break;
+        if (key) {
+            creatorKeys_.erase(creatorId);
+            found = true;
+        }
+    }
+    reopening_ = false;
+    if (!found || !generation_.is(generation)) co_return;
+    // The server would answer a refresh "unchanged": the kept version goes, so the rows come and open again.
+    listVersion_.reset();
+    if (runningLoad_.isValid() && !runningLoad_.isDone()) {
+        SharedTask<void> running = runningLoad_;
+        auto joining = running.join();
+        co_await std::move(joining);
+        if (!watch.alive() || !generation_.is(generation)) co_return;
+        listVersion_.reset();
+    }
+    auto loading = load(true);
+    co_await std::move(loading);
 }
 
 ApiClient ConversationTaskController::client() const

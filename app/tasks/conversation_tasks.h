@@ -87,6 +87,9 @@ private:
     QCoro::Task<Json> fetchPage(std::optional<QString> cursor, std::optional<QString> known) const;
     QCoro::Task<void> runLoad(bool more, std::uint64_t generation, std::uint64_t sessionGeneration);
     QCoro::Task<std::optional<QString>> creatorKey(QString creatorId);
+    // Creators whose key this generation did not know and now does (a pin arrived): their tasks are
+    // fetched whole and decoded again.
+    QCoro::Task<void> reopenBlockedTasks();
     // The creator's key when this generation already looked it up, else null.
     [[nodiscard]] const std::optional<QString>* knownKey(const QString& creatorId);
     QCoro::Task<ConversationTask> decodeAfterKeyLookup(TaskRow row, std::uint64_t generation, std::uint64_t sessionGeneration);
@@ -133,6 +136,7 @@ private:
     // Keys of creators as this device knows them, for the current generation.
     std::map<QString, std::optional<QString>> creatorKeys_;
     std::uint64_t creatorKeysGeneration_ = 0;
+    bool reopening_ = false;
     struct KeptSave {
         QString fingerprint;
         QString path;

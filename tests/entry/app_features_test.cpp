@@ -11,6 +11,7 @@
 #include "base/json.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/media_file_cipher.h"
+#include "games/chat/game_chat_photos.h"
 #include "home/home_ports.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/inbox_sync.h"
@@ -489,7 +490,7 @@ TEST_F(ProductionRootTest, TheStartUpWorkRegistersTheCapabilityAndDeletesOldPlac
     EXPECT_TRUE(runSync(store.messages().containsMessage(QStringLiteral("new"))));
 }
 
-TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsIt)
+TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsumedAndADeletionWithdrawsItAndItsRoomPhoto)
 {
     KavoPrivateChatApp& root = makeProductionRoot();
     startPrimarySession(root);
@@ -507,8 +508,13 @@ TEST_F(ProductionRootTest, AReceivedPictureComesByTheSessionsRoadIsReportedConsu
     store::LocalStore& store = root.features()->keyPins().store();
     EXPECT_TRUE(pumpUntil([&] { return runSync(store.receipts().pendingUnreadBadgeReceipts()).contains(QStringLiteral("m1")); }));
 
+    // A jigsaw room made from it reads it once.
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), message.media->mediaId, QStringLiteral("m1"))),
+              std::optional<QByteArray>(bytes));
+
     runSync(store.deletions().deleteMessage(QStringLiteral("m1")));
     EXPECT_TRUE(media.isInvalidated(QStringLiteral("m1")));
+    EXPECT_EQ(runSync(gameChatPhotoBytes(root.state(), message.media->mediaId, QStringLiteral("m1"))), std::nullopt);
     releaseBadgeRoutes();
 }
 

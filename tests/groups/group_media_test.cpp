@@ -146,6 +146,71 @@ TEST_F(GroupMediaSend, RevisionAndCapabilityChecksFailBeforeAnyUpload)
     EXPECT_EQ(routes.sendRequests(), 0);
 }
 
+TEST_F(GroupMediaSend, ASendAcrossALockSealsNothingToAKeyTheServerSwappedInAndTheStoredPinsStay)
+{
+    routes.addGroup(mediaGroup());
+    FakeGroupRoutes::Group other = mediaGroup();
+    other.id = QStringLiteral("g2");
+    other.members.pop_back();
+    routes.addGroup(other);
+    runSync(groups->refreshGroups(true));
+    runSync(groups->settle());
+    MemorySecretStore swappedSecrets;
+    crypto::CryptoService swapped(swappedSecrets);
+    const QString swappedKey = runSync(swapped.ensurePublicKey());
+
+    // The server presents another key for c; the picture waits on the server's prepare while the app
+    // locks and unlocks.
+    routes.rotateKey(QStringLiteral("g1"), QStringLiteral("c"), swappedKey);
+    server.hold("POST", QStringLiteral("/media/prepare"));
+    auto sending = groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")), picture());
+    std::string outcome;
+    bool done = false;
+    fireAndForget([](QCoro::Task<ChatMessage> send, std::string* out, bool* finished) -> QCoro::Task<void> {
+        try {
+            (void)co_await std::move(send);
+            *out = "sent";
+        } catch (const KavoError& error) {
+            *out = error.message();
+        }
+        *finished = true;
+    }(std::move(sending), &outcome, &done),
+                  "t");
+    waitFor([&] { return server.openHeld() == 1; });
+    lockWithPassword();
+    unlock();
+    server.unhold("POST", QStringLiteral("/media/prepare"));
+    server.releaseHeld();
+    waitFor([&] { return done; });
+    runSync(groups->settle());
+
+    for (const Json& body : routes.sendBodies())
+        for (const Json& envelope : body["envelopes"])
+            EXPECT_NE(QString::fromStdString(envelope.value("receiver_public_key", std::string())), swappedKey) << outcome;
+    const Json keys = parseJson(*secrets->read(QStringLiteral("groups:a")))["keys"];
+    EXPECT_EQ(QString::fromStdString(keys.value("g1:c", std::string())), cKey);
+    EXPECT_EQ(QString::fromStdString(keys.value("g2:b", std::string())), bKey);
+}
+
+TEST_F(GroupMediaSend, ASaveAfterALockLaysItsPinsOverTheStoredOnes)
+{
+    routes.addGroup(mediaGroup());
+    FakeGroupRoutes::Group other = mediaGroup();
+    other.id = QStringLiteral("g2");
+    routes.addGroup(other);
+    runSync(groups->refreshGroups(true));
+    runSync(groups->settle());
+    // Locked and unlocked: the pins in memory are gone until the next refresh; trusting one group's keys
+    // then saves only that group's pins.
+    lockWithPassword();
+    unlock();
+    runSync(groups->trustGroupKeys(*groups->activeGroup(QStringLiteral("g1"))));
+    const Json keys = parseJson(*secrets->read(QStringLiteral("groups:a")))["keys"];
+    EXPECT_EQ(QString::fromStdString(keys.value("g1:b", std::string())), bKey);
+    EXPECT_EQ(QString::fromStdString(keys.value("g2:b", std::string())), bKey);
+    EXPECT_EQ(QString::fromStdString(keys.value("g2:c", std::string())), cKey);
+}
+
 TEST_F(GroupMediaSend, OnlyAVoiceFileIsMarkedAsVoice)
 {
     routes.addGroup(mediaGroup());

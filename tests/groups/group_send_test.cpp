@@ -121,6 +121,28 @@ TEST_F(GroupSend, AHistoryClearDuringAHeldSendLeavesNothingStored)
     EXPECT_TRUE(storedGroupMessages().empty());
 }
 
+TEST_F(GroupSend, AnAcceptedTextWhoseStoreFailsAcrossALockIsStoredOnceTheLockHasPassed)
+{
+    routes.addGroup(threeMembers());
+    runSync(groups->refreshGroups(true));
+    // The app locks and unlocks while the accepted text is written; that write fails.
+    bool failed = false;
+    cipher.failSeal = [&](const QString& text) {
+        if (failed || !text.contains(QStringLiteral("kept across a lock"))) return false;
+        failed = true;
+        lockWithPassword();
+        unlock();
+        return true;
+    };
+    const ChatMessage sent = runSync(groups->sendGroupText(
+        *groups->activeGroup(QStringLiteral("g1")), std::make_shared<TextSendOperation>(QStringLiteral("kept across a lock"), false)));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(routes.sendRequests(), 1);
+    const std::vector<ChatMessage> stored = storedGroupMessages();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, sent.id);
+}
+
 TEST_F(GroupMembers, ASwappedKeyGetsNoCopyUntilTheUserConfirmsIt)
 {
     routes.addGroup(threeMembers());

@@ -131,5 +131,98 @@ TEST_F(GroupSend, ATextAReplyAndAPictureReachEachMemberThroughTheirOwnInboxLoop)
     }
 }
 
+// A text of the user's to the group, through the user's own outbox; its operation.
+std::shared_ptr<TextSendOperation> sendToGroup(GroupUsers& world, const QString& from, const QString& body)
+{
+    const std::optional<OutboxGroup> group = world.groupPorts[from]->activeGroup(QStringLiteral("g1"));
+    EXPECT_TRUE(group);
+    auto text = std::make_shared<TextSendOperation>(body, false);
+    ChatOutbox& outbox = *world.users[from].messaging.outbox;
+    outbox.enqueueText(QStringLiteral("group:g1"), text, std::nullopt, group);
+    EXPECT_TRUE(pumpUntil([&] { return outbox.entriesFor(QStringLiteral("group:g1")).empty(); }));
+    return text;
+}
+
+TEST_F(GroupSend, OnlyTheSenderRecallsAGroupMessage)
+{
+    GroupUsers world(clock, file(QStringLiteral("users")));
+    TestUsers& users = world.users;
+    runSync(world.groups["amy"]->refreshGroups(true));
+    const auto text = sendToGroup(world, QStringLiteral("amy"), QStringLiteral("Keep me"));
+    users["cat"].syncInbox();
+    ASSERT_EQ(users["cat"].stored(QStringLiteral("group:g1")).size(), 1u);
+
+    // The server hands Cat a recall of Amy's message in Bob's name.
+    const Json delivery = world.routes.deliveriesFor(QStringLiteral("cat")).at(0);
+    Json forged = Json::object();
+    forged["id"] = delivery["id"];
+    forged["group_id"] = "g1";
+    forged["group_message_id"] = delivery["group_message_id"];
+    forged["sender_id"] = "bob";
+    forged["receiver_id"] = "cat";
+    forged["recalled_at"] = "2026-01-01T00:01:00.000000Z";
+    forged["ciphertext"] = "";
+    world.inbox.queueFor(users["cat"].token, forged);
+    users["cat"].syncInbox();
+    EXPECT_EQ(users["cat"].stored(QStringLiteral("group:g1")).size(), 1u);
+
+    // Amy's own recall takes it away.
+    runSync(world.groups["amy"]->recallGroupMessage(QStringLiteral("g1"), text->clientMessageId));
+    users["cat"].syncInbox();
+    EXPECT_TRUE(users["cat"].stored(QStringLiteral("group:g1")).empty());
+}
+
+TEST_F(GroupSend, AMemberTrustedBeforeItHadAKeyIsPinnedWithTheFirstKeyItBrings)
+{
+    GroupUsers world(clock, file(QStringLiteral("users")));
+    TestUsers& users = world.users;
+    world.routes.group(QStringLiteral("g1")).members.push_back({QStringLiteral("dan"), QStringLiteral("invited"), QString(), true, 1});
+    GroupState& amy = *world.groups["amy"];
+    runSync(amy.refreshGroups(true));
+    runSync(amy.trustGroupKeys(*amy.activeGroup(QStringLiteral("g1"))));
+    ASSERT_EQ(amy.slice().keyPins.at(QStringLiteral("g1:dan")), QString());
+
+    // Dan joins with his key: Amy's next list pins it, her text reaches him and his reaches her.
+    FakeGroupRoutes::Member& dan = world.routes.group(QStringLiteral("g1")).members.back();
+    dan.status = QStringLiteral("active");
+    dan.publicKey = users["dan"].publicKey;
+    clock.advance(std::chrono::seconds(5));
+    runSync(amy.refreshGroups(true));
+    EXPECT_EQ(amy.slice().keyPins.at(QStringLiteral("g1:dan")), users["dan"].publicKey);
+    EXPECT_EQ(QString::fromStdString(parseJson(*users["amy"].secrets->read(QStringLiteral("groups:amy")))["keys"].value("g1:dan", std::string())),
+              users["dan"].publicKey);
+    sendToGroup(world, QStringLiteral("amy"), QStringLiteral("Welcome"));
+    EXPECT_EQ(world.routes.deliveriesFor(QStringLiteral("dan")).size(), 1u);
+
+    runSync(world.groups["dan"]->refreshGroups(true));
+    sendToGroup(world, QStringLiteral("dan"), QStringLiteral("Thanks"));
+    users["amy"].syncInbox();
+    QStringList fromDan;
+    for (const ChatMessage& message : users["amy"].stored(QStringLiteral("group:g1")))
+        if (!message.fromMe) fromDan << QString::fromStdString(groupMessageData(message).value("body", std::string()));
+    EXPECT_EQ(fromDan, QStringList{QStringLiteral("Thanks")});
+    EXPECT_FALSE(users["amy"].state->keyNotices().groupKeyChanged);
+}
+
+TEST_F(GroupSend, ADepartedMembersDeliveriesAskForTheListOncePerPass)
+{
+    GroupUsers world(clock, file(QStringLiteral("users")));
+    TestUsers& users = world.users;
+    runSync(world.groups["bob"]->refreshGroups(true));
+    runSync(world.groups["cat"]->refreshGroups(true));
+    for (const char* body : {"one", "two", "three"}) sendToGroup(world, QStringLiteral("bob"), QString::fromLatin1(body));
+    ASSERT_EQ(world.routes.deliveriesFor(QStringLiteral("cat")).size(), 3u);
+
+    // Bob leaves before Cat reads his texts, and Cat's list knows it: each pass asks for the list at most once.
+    std::vector<FakeGroupRoutes::Member>& members = world.routes.group(QStringLiteral("g1")).members;
+    std::erase_if(members, [](const FakeGroupRoutes::Member& member) { return member.id == QLatin1String("bob"); });
+    clock.advance(std::chrono::seconds(5));
+    runSync(world.groups["cat"]->refreshGroups(true));
+    const int before = world.routes.listRequests();
+    for (int pass = 0; pass < 3; ++pass) users["cat"].syncInbox();
+    EXPECT_LE(world.routes.listRequests() - before, 3);
+    EXPECT_TRUE(users["cat"].stored(QStringLiteral("group:g1")).empty());
+}
+
 } // namespace
 } // namespace kavo::test

@@ -105,7 +105,7 @@ public:
     [[nodiscard]] bool destructiveActionRunning() const override { return destructive; }
     void refreshGroups() override { ++refreshes; }
     QCoro::Task<std::optional<QString>> memberSenderKey(QString groupId, QString senderId, QString presentedKey,
-                                                        std::function<bool()>) override
+                                                        std::function<bool()>, std::shared_ptr<GroupListRefreshOnce>) override
     {
         if (plainFailure) throw std::logic_error("member list is broken");
         const auto pinned = memberKeys.find({groupId, senderId});

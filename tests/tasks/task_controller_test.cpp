@@ -380,6 +380,23 @@ TEST_F(TaskController, ContentWrittenWithAnotherKeyThanTheCreatorsDoesNotOpen)
 namespace kavo::test {
 namespace {
 
+TEST_F(TaskController, ATaskBlockedByAMissingPinOpensOnceThePinArrives)
+{
+    runSync(groups[QStringLiteral("amy")]->refreshGroups(true));
+    create(QStringLiteral("amy"), groupScope(), QStringLiteral("Book the boat"), QStringLiteral("bob"));
+    // Bob's tasks page opens before his device has pinned Amy's key: her task does not open.
+    ConversationTaskController& bobs = controller(QStringLiteral("bob"), groupScope());
+    ASSERT_EQ(bobs.tasks().size(), 1);
+    ASSERT_FALSE(bobs.tasks().front().content);
+
+    // His groups arrive with her pin; the page's next refresh finds the list unchanged on the server.
+    runSync(groups[QStringLiteral("bob")]->refreshGroups(true));
+    runSync(bobs.load(true));
+    ASSERT_TRUE(pumpUntil([&] { return bobs.tasks().size() == 1 && bobs.tasks().front().content; }, 3'000));
+    EXPECT_EQ(bobs.tasks().front().content->title, QStringLiteral("Book the boat"));
+    EXPECT_FALSE(bobs.errorText());
+}
+
 TEST_F(TaskController, EveryTaskOfOneCreatorOpensInAList)
 {
     for (const char* title : {"One", "Two", "Three", "Four"})

@@ -314,11 +314,9 @@ void GameChatCardBubble::hostChanged()
 
 void GameChatCardBubble::start()
 {
-    if (link_.isResult()) {
-        GameChatResults::noteSeen(conversation(), link_.roomId);
-        fireAndForget(GameChatLedger::markResult(state_, link_.roomId), "result card mark");
+    resultNoted_ = false;
+    if (link_.isResult())
         GameChatResultIndex::instance().offer(conversation() + QLatin1Char('|') + link_.roomId, host_.cardMessage().createdAt, messageId_, this);
-    }
     fireAndForget(load(false), "game card load");
 }
 
@@ -348,6 +346,13 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
             host_.showCardAsText();
             co_return;
         }
+    }
+    // Only a card whose room belongs here says the room's result is in this conversation: one shown as text
+    // (another conversation's card, say) must not keep the room's own result from being posted.
+    if (link_.isResult() && answer.room && !resultNoted_) {
+        resultNoted_ = true;
+        GameChatResults::noteSeen(conversation(), link_.roomId);
+        fireAndForget(GameChatLedger::markResult(state_, link_.roomId, conversation()), "result card mark");
     }
     snapshot_ = answer;
     rebuild();

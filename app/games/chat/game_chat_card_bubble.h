@@ -98,6 +98,8 @@ private:
     int generation_ = 0;
     bool joining_ = false;
     bool showPlain_ = false;
+    // The result card was noted as present in its conversation (after its room passed the binding check).
+    bool resultNoted_ = false;
     bool pressed_ = false;
     bool menuOpened_ = false;
     bool lastFolded_ = false;

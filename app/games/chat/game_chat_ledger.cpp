@@ -194,9 +194,14 @@ QCoro::Task<void> GameChatLedger::releaseResult(AppState& state, QString roomId)
     co_await std::move(running);
 }
 
-QCoro::Task<void> GameChatLedger::markResult(AppState& state, QString roomId)
+QCoro::Task<void> GameChatLedger::markResult(AppState& state, QString roomId, std::optional<QString> conversationKey)
 {
     auto running = serial<bool>(state, [=](AppState& s, GameChatLedgerState& ledger, Json& rooms) {
+        if (conversationKey) {
+            const Json* found = entryIn(rooms, roomId);
+            const Json* conversation = found != nullptr ? jsonMember(*found, "c") : nullptr;
+            if (conversation == nullptr || jsonString(*conversation) != conversationKey) return false;
+        }
         return setMark(s, ledger, rooms, roomId);
     });
     co_await std::move(running);

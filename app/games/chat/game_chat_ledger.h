@@ -36,8 +36,10 @@ public:
     static QCoro::Task<bool> claimResult(AppState& state, QString roomId);
     // Removes the mark (a failed send of the result card).
     static QCoro::Task<void> releaseResult(AppState& state, QString roomId);
-    // Sets the mark of an entry that lacks it (the result card is already in the conversation).
-    static QCoro::Task<void> markResult(AppState& state, QString roomId);
+    // Sets the mark of an entry that lacks it (the result card is already in the conversation); with a
+    // conversation key, only an entry of that conversation.
+    static QCoro::Task<void> markResult(AppState& state, QString roomId,
+                                        std::optional<QString> conversationKey = std::nullopt);
 };
 
 } // namespace kavo

@@ -22,6 +22,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace kavo {
@@ -33,33 +34,48 @@ GameChatPhotoServices& services()
     return registered;
 }
 
-// Insertion-ordered reads of photo bytes under "media id|message id", bound to one session token.
+// One read of photo bytes under "media id|message id", with the local ids of the messages it may come from.
+struct PhotoRead {
+    QString key;
+    SharedTask<std::optional<QByteArray>> read;
+    QStringList messageIds;
+};
+
+// Insertion-ordered reads of photo bytes, bound to one session token.
 struct PhotoCache {
     std::optional<QString> token;
-    std::vector<std::pair<QString, SharedTask<std::optional<QByteArray>>>> reads;
+    std::vector<PhotoRead> reads;
 
     [[nodiscard]] const SharedTask<std::optional<QByteArray>>* find(const QString& key) const
     {
-        for (const auto& [held, read] : reads) {
-            if (held == key)
-                return &read;
+        for (const PhotoRead& held : reads) {
+            if (held.key == key)
+                return &held.read;
         }
         return nullptr;
     }
-    void store(const std::optional<QString>& current, const QString& key, SharedTask<std::optional<QByteArray>> read)
+    void store(const std::optional<QString>& current, const QString& key, SharedTask<std::optional<QByteArray>> read,
+               QStringList messageIds)
     {
         if (current != token) {
             reads.clear();
             token = current;
         }
-        std::erase_if(reads, [&](const auto& entry) { return entry.first == key; });
-        reads.emplace_back(key, std::move(read));
+        std::erase_if(reads, [&](const PhotoRead& entry) { return entry.key == key; });
+        reads.push_back({key, std::move(read), std::move(messageIds)});
         while (reads.size() > std::size_t(gameChatPhotoCacheSize))
             reads.erase(reads.begin());
     }
     void dropIfStill(const QString& key, const SharedTask<std::optional<QByteArray>>& read)
     {
-        std::erase_if(reads, [&](const auto& entry) { return entry.first == key && entry.second == read; });
+        std::erase_if(reads, [&](const PhotoRead& entry) { return entry.key == key && entry.read == read; });
+    }
+    void forget(const QStringList& messageIds)
+    {
+        std::erase_if(reads, [&](const PhotoRead& entry) {
+            return std::any_of(entry.messageIds.begin(), entry.messageIds.end(),
+                               [&](const QString& id) { return messageIds.contains(id); });
+        });
     }
 };
 
@@ -70,6 +86,12 @@ PhotoCache& cache()
 }
 
 QString cacheKey(const QString& mediaId, const QString& messageId) { return mediaId + QLatin1Char('|') + messageId; }
+
+// The local ids a photo of that protocol message id is stored under: its own, or a group member's copy.
+QStringList localIdsOf(const QString& messageId, const QString& ownId)
+{
+    return {messageId, messageId + QLatin1Char(':') + ownId};
+}
 
 QCoro::Task<std::optional<QByteArray>> readFile(QString path)
 {
@@ -97,8 +119,7 @@ QCoro::Task<std::optional<QByteArray>> readPhoto(QPointer<AppState> app, QString
 {
     if (app.isNull() || !app->session().user || app->locked() || !services().loadMessageById)
         co_return std::nullopt;
-    const QString ownId = app->session().user->id;
-    for (const QString& id : {messageId, QString(messageId + QLatin1Char(':') + ownId)}) {
+    for (const QString& id : localIdsOf(messageId, app->session().user->id)) {
         auto loading = services().loadMessageById(id);
         const std::optional<ChatMessage> message = co_await std::move(loading);
         if (!message || !gameChatPhotoUsable(*message) || message->media->mediaId != mediaId
@@ -173,6 +194,12 @@ void setGameChatPhotoServices(GameChatPhotoServices photoServices) { services() 
 
 int gameChatPhotoCacheCount() { return int(cache().reads.size()); }
 
+void gameChatForgetPhotos(const QStringList& messageIds)
+{
+    if (!messageIds.isEmpty())
+        cache().forget(messageIds);
+}
+
 bool gameChatPhotoUsable(const ChatMessage& message)
 {
     return message.kind == MessageKind::image && message.media.has_value() && !message.burnAfterRead
@@ -207,7 +234,8 @@ QCoro::Task<std::optional<QByteArray>> gameChatPhotoBytes(AppState& state, QStri
         }
     }
     SharedTask<std::optional<QByteArray>> read(readQuietly(QPointer<AppState>(&state), mediaId, messageId));
-    cache().store(token, key, read);
+    const QString ownId = state.session().user ? state.session().user->id : QString();
+    cache().store(token, key, read, localIdsOf(messageId, ownId));
     fireAndForget(forgetWhenEmpty(key, read), "game chat photo read");
     auto joining = read.join();
     co_return co_await std::move(joining);
@@ -279,9 +307,12 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
         sent.mediaId = operation->preparedMediaId.value_or(QString());
     if (sent.mediaId.isEmpty())
         throw StateError("Photo not uploaded");
-    if (app)
+    if (app) {
+        QStringList localIds{message.id};
+        if (app->session().user) localIds << localIdsOf(sent.messageId, app->session().user->id);
         cache().store(app->session().token, cacheKey(sent.mediaId, sent.messageId),
-                      SharedTask<std::optional<QByteArray>>(finished(bytes)));
+                      SharedTask<std::optional<QByteArray>>(finished(bytes)), std::move(localIds));
+    }
     co_return sent;
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -77,5 +78,7 @@ struct GameChatPhotoFile {
 // The cache's size bound and its key form.
 inline constexpr int gameChatPhotoCacheSize = 4;
 [[nodiscard]] int gameChatPhotoCacheCount();
+// These local messages were deleted (recalled, cleared, expired): their photos leave the cache.
+void gameChatForgetPhotos(const QStringList& messageIds);
 
 } // namespace kavo

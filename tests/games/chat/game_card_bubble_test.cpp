@@ -251,6 +251,41 @@ TEST_F(GameCardBubble, OlderResultCardsFold)
     EXPECT_EQ(older.menus, 1);
 }
 
+TEST_F(GameCardBubble, OnlyAResultCardThatBelongsToTheRoomsConversationSilencesItsResult)
+{
+    const auto finishedRoom = [](const QString& id) {
+        Json room = waitingRoom(id, Json{"alice", "bob"});
+        room["phase"] = "finished";
+        room["position"] = Json{{"family", "board"}, {"status", "won"}, {"winner", 0}};
+        return room;
+    };
+    // The room of Alice and Bob; a result card of it turns up in Carol's conversation and shows as text.
+    const Json room = finishedRoom(QStringLiteral("r5"));
+    serve(QStringLiteral("r5"), room);
+    runSync(GameChatLedger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r5")));
+    StandInRow& elsewhere = stand(card(QStringLiteral("m-carol"), QStringLiteral("r5"), false, QStringLiteral("result"), QStringLiteral("carol")));
+    GameChatCardBubble& shown = bubble(elsewhere);
+    ASSERT_TRUE(shown.showsPlain());
+    // Alice, the host, still posts the room's result to Bob, once.
+    EXPECT_TRUE(runSync(GameChatResults::observe(state(), room)));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().conversationKey, QStringLiteral("bob"));
+    EXPECT_FALSE(runSync(GameChatResults::observe(state(), room)));
+    EXPECT_EQ(sent.size(), 1u);
+
+    // A result card in the room's own conversation that belongs to it: nothing more is posted.
+    const Json other = finishedRoom(QStringLiteral("r6"));
+    serve(QStringLiteral("r6"), other);
+    runSync(GameChatLedger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r6")));
+    StandInRow& own = stand(card(QStringLiteral("m-bob"), QStringLiteral("r6"), false, QStringLiteral("result")));
+    EXPECT_FALSE(bubble(own).showsPlain());
+    EXPECT_FALSE(runSync(GameChatResults::observe(state(), other)));
+    EXPECT_EQ(sent.size(), 1u);
+    const std::optional<Json> entry = runSync(GameChatLedger::entry(state(), QStringLiteral("r6")));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->value("r", false), true);
+}
+
 TEST_F(GameCardBubble, RefreshesOnlyWhileLiveAndInFront)
 {
     serve(QStringLiteral("r1"), waitingRoom(QStringLiteral("r1"), Json{"alice", nullptr}));
