@@ -68,6 +68,7 @@ KavoCallController::KavoCallController(Clock& clock, CallMediaStack& stack, Kavo
     require(hooks_.resolvePeer, "resolvePeer");
     require(hooks_.recordCompletedCall, "recordCompletedCall");
     require(hooks_.recordMissedCall, "recordMissedCall");
+    require(hooks_.callRecorded, "callRecorded");
     require(hooks_.noteKeyMismatch, "noteKeyMismatch");
     require(hooks_.mediaAllowed, "mediaAllowed");
     require(hooks_.groupVideoBusy, "groupVideoBusy");

@@ -60,6 +60,8 @@ struct KavoCallHooks {
     std::function<QCoro::Task<std::optional<CallPeer>>(QString userId)> resolvePeer;
     std::function<QCoro::Task<void>(CallRecord record)> recordCompletedCall;
     std::function<QCoro::Task<void>(CallRecord record)> recordMissedCall;
+    // Whether a record of the call is stored: a call finished before a restart is finished still.
+    std::function<QCoro::Task<bool>(QString callId)> callRecorded;
     std::function<void(QString senderId, QString pinnedKey, QString presentedKey)> noteKeyMismatch;
     // Unlocked, in the foreground, no group video call holding the devices.
     std::function<bool()> mediaAllowed;

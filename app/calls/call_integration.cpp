@@ -105,6 +105,7 @@ void CallIntegration::makeCalls()
     const CallRecordStore records = services_.records;
     hooks.recordCompletedCall = [records](CallRecord record) { return recordCompletedCall(records, std::move(record)); };
     hooks.recordMissedCall = [records](CallRecord record) { return recordMissedCall(records, std::move(record)); };
+    hooks.callRecorded = [records](QString callId) { return callRecordStored(records, std::move(callId)); };
     hooks.mediaAllowed = [self] { return self && self->mediaAllowed(); };
     const auto busy = services_.groupVideoBusy;
     hooks.groupVideoBusy = [busy] { return busy && busy(); };

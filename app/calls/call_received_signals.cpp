@@ -10,6 +10,8 @@
 #include "calls/call_waits.h"
 #include "platform/call_media_stack.h"
 
+#include <algorithm>
+
 namespace kavo {
 
 namespace {
@@ -20,6 +22,17 @@ bool speaksRefreshProtocol(const Json& inner)
 {
     const Json* protocol = jsonMember(inner, "ice_refresh_protocol");
     return protocol && jsonInt64(*protocol) == 1;
+}
+
+// A failed look-up counts as no record: an invitation that should ring is not lost to it.
+QCoro::Task<bool> recordStoredOrUnknown(std::function<QCoro::Task<bool>(QString)> lookUp, QString callId)
+{
+    try {
+        auto looking = lookUp(std::move(callId));
+        co_return co_await std::move(looking);
+    } catch (...) {
+        co_return false;
+    }
 }
 
 } // namespace
@@ -68,6 +81,17 @@ QCoro::Task<void> KavoCallController::processSignal(CallDeliveredSignal signal, 
     const Json& inner = *opened;
 
     if (type == QLatin1String("invite")) {
+        // A call finished before a restart left its record, not its id in memory: a replayed invitation
+        // of it must not ring again.
+        if (!finishedCallIds_.contains(id)) {
+            const bool recorded = co_await awaitSignalContext(
+                clock, SharedTask<bool>(recordStoredOrUnknown(hooks_.callRecorded, id)), contextChanged);
+            if (stale()) co_return;
+            if (recorded) {
+                finishedCallIds_.add(id);
+                co_return;
+            }
+        }
         auto receiving = receiveInvite(inner, *sender, id, signal.createdAt, callGeneration, ended);
         co_await std::move(receiving);
         co_return;
@@ -145,8 +169,10 @@ void KavoCallController::startRinging(const Json& inner, CallPeer peer, const QS
     phase_ = KavoCallPhase::incomingRinging;
     media_->receivedOffer.reset();
     media_->clearReceivedRemoteCandidates();
-    std::optional<Timestamp> local;
-    if (serverDeadline) local = serverDeadline->plusMicros(-serverClockOffset_.count());
+    // An invitation stamped ahead of the server's time rings no longer than one just received.
+    const Timestamp latest = clock_.now().plusMicros(std::chrono::microseconds(ringTimeout).count());
+    Timestamp local = latest;
+    if (serverDeadline) local = std::min(latest, serverDeadline->plusMicros(-serverClockOffset_.count()));
     startRingTimeout(local);
     emit changed();
 }

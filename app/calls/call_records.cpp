@@ -40,17 +40,25 @@ QCoro::Task<void> recordCompletedCall(CallRecordStore services, CallRecord recor
     state->notifyFeatureChange(StateSlices(StateSlice::messages) | StateSlice::hints);
 }
 
+QCoro::Task<bool> callRecordStored(CallRecordStore services, QString callId)
+{
+    const QPointer<AppState> state = services.state;
+    if (!state || !state->session().token || !state->session().user || !services.store) co_return false;
+    try {
+        auto looking = services.store->messages().loadMessageById(callRecordMessageId(callId));
+        co_return (co_await std::move(looking)) != nullptr;
+    } catch (...) {
+        // A failed look-up counts as no record: a second record only updates the first.
+        co_return false;
+    }
+}
+
 QCoro::Task<void> recordMissedCall(CallRecordStore services, CallRecord record)
 {
     const QPointer<AppState> state = services.state;
     if (!state || !state->session().token || !state->session().user || !services.store) co_return;
-    bool exists = false;
-    try {
-        auto looking = services.store->messages().loadMessageById(callRecordMessageId(record.id));
-        exists = (co_await std::move(looking)) != nullptr;
-    } catch (...) {
-        // A failed look-up stores the record: a second one only updates it.
-    }
+    auto looking = callRecordStored(services, record.id);
+    const bool exists = co_await std::move(looking);
     if (exists || !state) co_return;
     auto storing = recordCompletedCall(std::move(services), std::move(record));
     co_await std::move(storing);

@@ -34,5 +34,7 @@ struct CallRecordStore {
 QCoro::Task<void> recordCompletedCall(CallRecordStore services, CallRecord record);
 // The same, unless the call's message exists already.
 QCoro::Task<void> recordMissedCall(CallRecordStore services, CallRecord record);
+// Whether the call's message is stored; false without a session or when the look-up fails.
+QCoro::Task<bool> callRecordStored(CallRecordStore services, QString callId);
 
 } // namespace kavo

@@ -257,7 +257,7 @@ QCoro::Task<QList<ChatMediaDraft>> ChatScreen::mediaRound(MediaPickerAction acti
 QCoro::Task<void> ChatScreen::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
 {
     ChatOutbox* outbox = services_->outbox;
-    if (!outbox) throw StateError("Send session is no longer active");
+    if (!outbox) throw SendSessionGone();
     const QPointer<ChatScreen> self(this);
     QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> queuing =
         outbox->enqueueMedia(contact_.id, std::move(operations), currentContact());
@@ -302,7 +302,7 @@ QCoro::Task<void> ChatScreen::sendSticker(QString file)
     const ChatMediaPorts& ports = services_->mediaSend;
     std::optional<QString> copy;
     try {
-        if (!services_->outbox) throw StateError("Send session is no longer active");
+        if (!services_->outbox) throw SendSessionGone();
         validateChatMedia(QFileInfo(file).size(), MessageKind::image);
         const QString folder = ports.privateFolder ? ports.privateFolder() : QString();
         if (folder.isEmpty()) throw StateError("Sticker folder unavailable");

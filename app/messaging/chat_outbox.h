@@ -186,6 +186,8 @@ private:
 
     void appChanged();
     QCoro::Task<void> load(SessionMark mark);
+    // Puts the loaded entries before those queued during the load, numbering these above them.
+    void placeBeforeQueued(std::vector<std::shared_ptr<OutboxEntry>> restored);
     QCoro::Task<void> cleanUp(std::vector<std::shared_ptr<OutboxEntry>> entries, std::vector<SharedTask<bool>> writes,
                               std::optional<QString> accountFolder, bool clearStorage,
                               std::optional<std::uint64_t> storeAccount);

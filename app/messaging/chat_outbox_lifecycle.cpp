@@ -105,6 +105,7 @@ QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
 
     const std::optional<QString> tag = accountTag();
     std::vector<QString> conversations;
+    std::vector<std::shared_ptr<OutboxEntry>> restored;
     for (const StoredOutboxRow& row : loaded.rows) {
         std::shared_ptr<OutboxEntry> item;
         std::optional<QString> rowTag;
@@ -140,14 +141,32 @@ QCoro::Task<void> ChatOutbox::load(SessionMark loadMark)
         if (services_.imageMetadata)
             services_.imageMetadata->remember(key, item->media ? item->media->aspectRatio : std::nullopt);
         item->durable = true;
-        entries_.push_back(item);
+        restored.push_back(item);
         outboxEntry_[item->operation()] = item;
         if (std::find(conversations.begin(), conversations.end(), item->peerId) == conversations.end())
             conversations.push_back(item->peerId);
     }
     if (conversations.empty()) co_return;
+    placeBeforeQueued(std::move(restored));
     emit changed();
     for (const QString& conversation : conversations) drain(conversation);
+}
+
+void ChatOutbox::placeBeforeQueued(std::vector<std::shared_ptr<OutboxEntry>> restored)
+{
+    // Entries queued while the rows loaded were numbered from a fresh start (and a clock that may have
+    // gone back): they follow the stored ones, in their own order, whatever their numbers said.
+    std::int64_t newest = 0;
+    for (const auto& item : restored) newest = std::max(newest, item->seq);
+    std::vector<std::shared_ptr<OutboxEntry>> queued = entries_;
+    std::stable_sort(queued.begin(), queued.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
+    entries_.insert(entries_.begin(), restored.begin(), restored.end());
+    const bool overtaking = std::any_of(queued.begin(), queued.end(), [newest](const auto& item) { return item->seq <= newest; });
+    if (!overtaking) return;
+    for (const auto& item : queued) {
+        item->seq = nextSeq();
+        store(item);
+    }
 }
 
 void ChatOutbox::endSession(bool clearStorage)

@@ -49,18 +49,24 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
     if (!message.canEdit(state_.clock().now()) || trimmed.isEmpty() || text.size() > maxEditLength)
         throw StateError("Message cannot be edited");
 
+    // Asked after every wait before anything of this object is touched: it may have ended meanwhile.
+    const GenerationGuard owner(life_, state_.sessionGeneration());
     const SessionBinding session{state_.sessionGeneration().current(), state_.session().token};
+    const auto checkSession = [this, &owner, &session] {
+        if (!owner.current()) throw SendSessionGone();
+        services_.gate->checkSendSession(session);
+    };
     std::optional<Contact> known;
     for (const Contact& contact : state_.contacts().contacts)
         if (contact.id == message.peerId) known = contact;
     if (!known) throw StateError("Contact is not available");
     const Contact contact = co_await services_.keys->contactWithFreshPublicKey(*known);
-    services_.gate->checkSendSession(session);
+    checkSession();
 
     const QString ciphertext = co_await services_.crypto->encryptReplyFor(trimmed, message.replyToId(), contact.publicKey);
-    services_.gate->checkSendSession(session);
+    checkSession();
     const std::shared_ptr<const RelayPlan> plan = co_await services_.relay->deliveryPlan(message.peerId);
-    services_.gate->checkSendSession(session);
+    checkSession();
 
     Json reply;
     if (!plan) {
@@ -74,7 +80,7 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
         RelayEdit request{trimmed, message, [ciphertext]() -> QCoro::Task<QString> { co_return QString(ciphertext); }};
         reply = co_await services_.changes->edit(std::move(request), plan);
     }
-    services_.gate->checkSendSession(session);
+    checkSession();
     const EditReply edit = readEditReply(reply);
 
     ChatMessage edited = message;
@@ -84,7 +90,8 @@ QCoro::Task<ChatMessage> MessageEdits::editTextMessage(ChatMessage message, QStr
     const bool applied = co_await services_.store->messages().applyTextEdit(edited.wireBody(), edit.editedAt, message.fromMe,
                                                                 message.id, message.peerId, edit.version);
     if (!applied) throw StateError("Message is no longer available locally");
-    state_.notifyFeatureChange(StateSlice::messages);
+    // The stored row is edited; listeners are told only while this object and its session last.
+    if (owner.current()) state_.notifyFeatureChange(StateSlice::messages);
     co_return edited;
 }
 

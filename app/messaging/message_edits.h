@@ -2,6 +2,7 @@
 // relay, and applied to the stored row.
 #pragma once
 
+#include "base/life_guard.h"
 #include "messaging/message_change_ports.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +27,7 @@ public:
 private:
     AppState& state_;
     MessageChangeServices services_;
+    LifeGuard life_;
 };
 
 } // namespace kavo

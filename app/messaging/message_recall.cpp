@@ -33,6 +33,7 @@ QCoro::Task<void> MessageRecall::recallAndRemove(ChatMessage message, std::optio
 {
     const ChatAccountScope scope(state_, *services_.store, life_);
     const std::shared_ptr<const RelayPlan> plan = co_await services_.relay->deliveryPlan(message.peerId);
+    if (!scope.owned()) co_return;
     if (plan) {
         co_await services_.changes->recall(message);
     } else {

@@ -128,6 +128,46 @@ TEST_F(CallReceivedSignals, AnInvitationDeliveredAgainIsIgnoredWhileRingingAndAf
     EXPECT_EQ(world->routes.typesFrom(QStringLiteral("bob")), QStringList{"reject"});
 }
 
+TEST_F(CallReceivedSignals, AnInvitationDeliveredAgainAfterARestartDoesNotRingACallAlreadyRecorded)
+{
+    ring();
+    const QString invite = world->routes.firstOf(QStringLiteral("amy"), QStringLiteral("invite"));
+    runSync(bob().calls->rejectIncoming());
+    world->exchange();
+    ASSERT_EQ(outcomes(bob()), QStringList{"declined"});
+    const QStringList sent = world->routes.typesFrom(QStringLiteral("bob"));
+
+    world->restart(bob());
+    clock.advance(5s);
+    world->routes.deliverAgain(invite);
+    EXPECT_EQ(bob().poll(), "no failure");
+    world->settle();
+    EXPECT_EQ(bob().calls->phase(), KavoCallPhase::idle);
+    EXPECT_EQ(outcomes(bob()), QStringList{"declined"});
+    EXPECT_EQ(world->routes.typesFrom(QStringLiteral("bob")), sent);
+
+    // A new call of the same peer still rings after the restart.
+    world->call(amy(), bob());
+    world->exchange();
+    EXPECT_EQ(bob().calls->phase(), KavoCallPhase::incomingRinging);
+}
+
+TEST_F(CallReceivedSignals, AnInvitationStampedAheadOfTheServerTimeRingsAtMostFortyFiveSecondsFromReceipt)
+{
+    world->call(amy(), bob());
+    // The server's clock reads ten minutes behind the time it stamped on the invitation.
+    world->routes.serverTimeText = clock.now().plusMicros(-600'000'000).toIso();
+    EXPECT_EQ(bob().poll(), "no failure");
+    world->settle();
+    ASSERT_EQ(bob().calls->phase(), KavoCallPhase::incomingRinging);
+    EXPECT_EQ(bob().calls->ringDeadline(), clock.now().plusMicros(45'000'000));
+
+    clock.advance(45s);
+    world->settle();
+    EXPECT_EQ(bob().calls->phase(), KavoCallPhase::ended);
+    EXPECT_EQ(outcomes(bob()), QStringList{"missed"});
+}
+
 TEST_F(CallReceivedSignals, AnInvitationArrivingWhileTheUserStartsACallIsDroppedWithoutAnAnswer)
 {
     world->call(amy(), bob());

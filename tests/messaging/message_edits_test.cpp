@@ -128,7 +128,47 @@ TEST_F(MessageEditsTest, ASessionChangeDuringTheEditLeavesTheStoredTextAlone)
     EXPECT_EQ(stored(QStringLiteral("m1"))->body(), QStringLiteral("hello"));
 }
 
+TEST_F(MessageEditsTest, AnEditWhoseOwnerEndsDuringTheWaitLandsNothing)
+{
+    const ChatMessage message = storedSent(QStringLiteral("m1"), 2h);
+    server.hold("POST", FakeEditRoutes::editPath);
+    const auto outcome = started(editor->editTextMessage(message, QStringLiteral("changed")));
+    waitFor([&] { return server.count("POST", FakeEditRoutes::editPath) == 1; });
+    editor.reset();
+    server.releaseHeld();
+    waitFor([&] { return outcome->done; });
+
+    EXPECT_EQ(outcome->error, "StateError: Send session is no longer active");
+    EXPECT_EQ(stored(QStringLiteral("m1"))->body(), QStringLiteral("hello"));
+}
+
 class MessageRecallTest : public MessageChangeTest {};
+
+TEST_F(MessageRecallTest, ARecallWhoseOwnerEndsDuringTheWaitSendsAndDeletesNothing)
+{
+    const ChatMessage message = storedSent(QStringLiteral("m1"), 1h);
+    Gate plans;
+    relay->holdPlans = &plans;
+    auto done = std::make_shared<bool>(false);
+    fireAndForget(
+        [](QCoro::Task<void> recall, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+            try {
+                co_await std::move(recall);
+            } catch (...) {
+                // Only its end counts here.
+            }
+            *ended = true;
+        }(recaller->recallMessage(message), done),
+        "a recall");
+    ASSERT_EQ(plans.waiters(), 1u);
+    recaller.reset();
+    relay->holdPlans = nullptr;
+    plans.open();
+    waitFor([&] { return *done; });
+
+    EXPECT_TRUE(edits.bodies(FakeEditRoutes::recallPath).empty());
+    EXPECT_TRUE(stored(QStringLiteral("m1")));
+}
 
 TEST_F(MessageRecallTest, ARecallOfTheSharedPinWithdrawsItAndRemovesTheMessage)
 {

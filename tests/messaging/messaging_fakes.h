@@ -87,6 +87,7 @@ public:
     }
     QCoro::Task<std::shared_ptr<const RelayPlan>> deliveryPlan(QString) override
     {
+        if (holdPlans) co_await holdPlans->wait();
         if (!LinkedDeviceClaims::of(token_())) co_return std::shared_ptr<const RelayPlan>();
         co_return std::shared_ptr<const RelayPlan>(std::make_shared<FakePlan>());
     }
@@ -105,6 +106,9 @@ public:
         const ApiClient client = api_();
         co_return co_await client.post(QStringLiteral("/devices/messages/send"), std::move(body));
     }
+
+    // When set, every plan waits at the gate.
+    Gate* holdPlans = nullptr;
 
 private:
     std::function<std::optional<QString>()> token_;

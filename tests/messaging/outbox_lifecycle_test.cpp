@@ -168,6 +168,25 @@ TEST_F(OutboxLifecycleTest, AfterARestartANewMessageWaitsForTheStoredOnesOfItsCo
     EXPECT_EQ(routes.messages()[1].clientMessageId, typed->text->clientMessageId);
 }
 
+TEST_F(OutboxLifecycleTest, AMessageTypedWhileTheStoredOnesLoadGoesAfterThemEveryTime)
+{
+    // The load runs free and the clock stands still: the order may not hang on either.
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        lock();
+        const auto stored = queueText(QStringLiteral("stored"));
+        runSync(outbox->writesSettled());
+        outbox->dispose();
+        makeEngine();
+        const std::size_t before = routes.messages().size();
+        unlock(); // the load of the stored rows starts
+        const auto typed = queueText(QStringLiteral("typed"));
+        waitFor([&] { return outbox->entries().empty() && routes.messages().size() == before + 2; });
+        EXPECT_EQ(routes.messages()[before].clientMessageId, stored->text->clientMessageId);
+        EXPECT_EQ(routes.messages()[before + 1].clientMessageId, typed->text->clientMessageId);
+    }
+}
+
 TEST_F(OutboxLifecycleTest, TheSignOutCleanUpClearsOnlyTheAccountItWasStartedFor)
 {
     const auto keep = [] { return true; };

@@ -150,6 +150,7 @@ void TwoCallers::bind(CallSide& side)
                             }};
     hooks.recordCompletedCall = [records](CallRecord record) { return recordCompletedCall(records, std::move(record)); };
     hooks.recordMissedCall = [records](CallRecord record) { return recordMissedCall(records, std::move(record)); };
+    hooks.callRecorded = [records](QString callId) { return callRecordStored(records, std::move(callId)); };
     hooks.noteKeyMismatch = [&side](QString sender, QString pinned, QString presented) {
         side.keyMismatches << sender + QLatin1Char('|') + pinned + QLatin1Char('|') + presented;
     };
@@ -157,6 +158,14 @@ void TwoCallers::bind(CallSide& side)
     hooks.groupVideoBusy = [&side] { return side.groupVideoBusy; };
     hooks.defaultBurnAfterRead = [&side] { return side.readOnce; };
     side.calls = std::make_unique<KavoCallController>(clock_, *side.media, std::move(hooks));
+}
+
+void TwoCallers::restart(CallSide& side)
+{
+    side.calls->dispose();
+    settle();
+    side.calls.reset();
+    bind(side);
 }
 
 void TwoCallers::settle()

@@ -75,6 +75,8 @@ public:
     void exchange();
     // Places a call from one side to the other.
     void call(CallSide& from, CallSide& to, bool video = false);
+    // The side's program starts again: a new call engine over the same account, store and server.
+    void restart(CallSide& side);
     // Every signal a side posts is followed at once by the receiver's poll, as a push would start it.
     void pollOnEverySignal();
     [[nodiscard]] CallSide& other(const CallSide& side) const { return &side == amy.get() ? *bob : *amy; }

@@ -66,6 +66,7 @@ struct CallPeerSide {
         };
         hooks.recordCompletedCall = [](CallRecord) -> QCoro::Task<void> { co_return; };
         hooks.recordMissedCall = [](CallRecord) -> QCoro::Task<void> { co_return; };
+        hooks.callRecorded = [](QString) -> QCoro::Task<bool> { co_return false; };
         hooks.noteKeyMismatch = [](QString, QString, QString) {};
         hooks.mediaAllowed = [] { return true; };
         hooks.groupVideoBusy = [] { return false; };

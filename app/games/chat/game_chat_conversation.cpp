@@ -20,7 +20,7 @@ void queueInOutbox(AppState& state, const GameChatConversation& conversation, co
 {
     ChatOutbox* outbox = state.features().outbox;
     if (outbox == nullptr)
-        throw StateError("Send session is no longer active");
+        throw SendSessionGone();
     auto operation = std::make_shared<TextSendOperation>(text, false);
     if (conversation.groupId) {
         for (const HomeGroup& group : gameChatGroups()) {
@@ -53,7 +53,7 @@ void attachSender(AppState& app, GameChatConversation& conversation)
     GameChatConversation bare = conversation;
     conversation.sendCard = [guard, bare](QString text) -> QCoro::Task<void> {
         if (guard.isNull())
-            throw StateError("Send session is no longer active");
+            throw SendSessionGone();
         cardQueue()(*guard, bare, text);
         co_return;
     };

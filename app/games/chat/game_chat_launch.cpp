@@ -208,7 +208,7 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
         co_await std::move(recording);
         const QString card = gameCardText(caption, gameId, QStringLiteral("invite"), *roomId);
         if (!context) throw StateError("Conversation closed");
-        if (!conversation.sendCard) throw StateError("Send session is no longer active");
+        if (!conversation.sendCard) throw SendSessionGone();
         auto handing = conversation.sendCard(card);
         co_await std::move(handing);
     } catch (...) {

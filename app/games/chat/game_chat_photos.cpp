@@ -274,7 +274,7 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
     }
     ChatOutbox* outbox = appState.features().outbox;
     if (outbox == nullptr)
-        throw StateError("Send session is no longer active");
+        throw SendSessionGone();
 
     QString folder = services().temporaryFolder ? services().temporaryFolder() : QString();
     if (folder.isEmpty())
@@ -297,7 +297,7 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
         throw;
     }
     if (entries.size() != 1 || app.isNull() || app->features().outbox == nullptr)
-        throw StateError("Send session is no longer active");
+        throw SendSessionGone();
     auto delivering = app->features().outbox->delivery(entries.front(), cancel, lateSentRecall(app, group.has_value(), operation),
                                                        std::move(onRetrying));
     const ChatMessage message = co_await std::move(delivering);

@@ -567,7 +567,7 @@ QCoro::Task<void> startChatGame(QWidget* contextWidget, AppState& appState, Game
     std::exception_ptr failure;
     try {
         if (!context) throw StateError("Conversation closed");
-        if (!conversation.sendCard) throw StateError("Send session is no longer active");
+        if (!conversation.sendCard) throw SendSessionGone();
         auto handing = conversation.sendCard(result->launch->cardText);
         co_await std::move(handing);
     } catch (...) {

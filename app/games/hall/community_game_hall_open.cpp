@@ -240,8 +240,9 @@ QCoro::Task<void> CommunityGameHallPage::create(Json game, std::optional<Json> o
         const Json room = answer.is_object() ? answer.value("room", Json()) : Json();
         const std::optional<QString> created = room.is_object() ? jsonString(room.value("id", Json())) : std::nullopt;
         if (!created) throw FormatError("The created room has no id");
-        self->operations_.erase(id);
+        // An interrupted creation keeps its id: the next tap asks for the same room, not a second one.
         if (current() && self->active()) {
+            self->operations_.erase(id);
             self->loading_ = false;
             self->creating_ = false;
             self->creatingId_.reset();

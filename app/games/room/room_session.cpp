@@ -171,6 +171,13 @@ void RoomSession::applyLoad(const Json& reply)
 {
     const Json next = roomOf(reply);
     failures_ = 0;
+    // A snapshot older than the one shown (a lagging answer) would take the room back, and the next move
+    // would carry its stale revision and be refused.
+    if (room_) {
+        const std::optional<std::int64_t> shown = roomRevision(*room_);
+        const std::optional<std::int64_t> revision = roomRevision(next);
+        if (shown && revision && *revision < *shown) return;
+    }
     const Json* realtime = jsonMember(reply, "realtime");
     realtime_ = realtime && realtime->is_boolean() && realtime->get<bool>();
     if (!realtime_) stopEvents();

@@ -198,7 +198,7 @@ QCoro::Task<QList<ChatMediaDraft>> GroupChatPage::collectDrafts(QString choice, 
 QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
 {
     ChatOutbox* outbox = services_.chat->outbox;
-    if (!outbox) throw StateError("Send session is no longer active");
+    if (!outbox) throw SendSessionGone();
     const QPointer<GroupChatPage> self(this);
     returnToNewestEnd();
     QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> queuing =

@@ -56,7 +56,7 @@ protected:
         });
         setGameChatCardQueue([this](AppState&, const GameChatConversation& conversation, const QString& text) {
             if (refuseCards)
-                throw StateError("Send session is no longer active");
+                throw SendSessionGone();
             sent.push_back({conversation.key(), text});
         });
     }

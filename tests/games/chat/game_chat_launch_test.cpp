@@ -71,7 +71,7 @@ protected:
         c.userId = QStringLiteral("bob");
         c.title = QStringLiteral("Bob");
         c.sendCard = [this](QString text) -> QCoro::Task<void> {
-            if (refuseCards) throw StateError("Send session is no longer active");
+            if (refuseCards) throw SendSessionGone();
             sent.push_back({QStringLiteral("bob"), text});
             co_return;
         };

@@ -181,4 +181,24 @@ TEST_F(GameChatPhotos, AGroupPhotoIsDeletedOnlyAfterTheServerRecalledIt)
     EXPECT_EQ(recalled, QStringList{"m2"});
 }
 
+TEST_F(GameChatPhotos, WithoutAnOutboxOrAnAppStateCardsAndPhotosFailAsAnEndedSendSession)
+{
+    setGameChatCardQueue({}); // the real queue: the app state's outbox, and there is none
+    state().contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
+    const std::optional<GameChatConversation> bob = GameChatConversation::background(state(), QStringLiteral("bob"));
+    ASSERT_TRUE(bob);
+    EXPECT_THROW(runSync(bob->sendCard(QStringLiteral("card"))), SendSessionGone);
+    EXPECT_THROW(runSync(gameChatSendPhoto(state(), QStringLiteral("bob"), QByteArray("png"), {1.0, 1.0}, nullptr, {})),
+                 SendSessionGone);
+
+    // A card whose app state ended before it was handed over.
+    RoomClient& carol = client(QStringLiteral("carol"));
+    carol.state->contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
+    const std::optional<GameChatConversation> late = GameChatConversation::background(*carol.state, QStringLiteral("bob"));
+    ASSERT_TRUE(late);
+    carol.social.reset();
+    carol.state.reset();
+    EXPECT_THROW(runSync(late->sendCard(QStringLiteral("card"))), SendSessionGone);
+}
+
 } // namespace photos_tests

@@ -73,6 +73,34 @@ TEST_F(HallOpening, TheOperationIdIsKeptAfterAServerErrorAndRenewedAfterARefusal
     }
 }
 
+TEST_F(HallOpening, LeavingTheTabWhileCreatingKeepsTheOperationIdSoTheNextTapGetsTheSameRoom)
+{
+    makeHall();
+    const std::size_t rooms = model.roomIds().size();
+    routes.fault("POST", QStringLiteral("/social/games"), GameRouteFault::wait(std::chrono::seconds(5)));
+    fireAndForget(hall->create(hall->games()[2]), "a creation");
+    ASSERT_TRUE(pumpUntil([this] { return creations().size() == 1; }));
+    hall->setSelected(false);
+    // The server makes the room; its answer reaches a hall that no longer waits for it.
+    clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] {
+        const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
+        return model.roomIds().size() == rooms + 1 &&
+               std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
+    }));
+    settleHall();
+    EXPECT_NE(navigator->currentName(), u"game-room");
+
+    hall->setSelected(true);
+    settleHall();
+    fireAndForget(hall->create(hall->games()[2]), "the next tap");
+    ASSERT_TRUE(pumpUntil([this] { return navigator->currentName() == u"game-room"; }));
+    const std::vector<Json> sent = creations();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["operation_id"], sent[0]["operation_id"]);
+    EXPECT_EQ(model.roomIds().size(), rooms + 1) << "the user is seated in a second room";
+}
+
 TEST_F(HallOpening, RenjuIsCreatedAsItsOwnGameWithoutVariant)
 {
     makeHall();

@@ -171,6 +171,30 @@ TEST_F(RoomSession, AnUnchangedLoadKeepsTheSnapshotAndTheSelectedCell)
     EXPECT_GT(ana->repaints, repaints);
 }
 
+TEST_F(RoomSession, AnOlderSnapshotIsIgnoredAndTheNextMoveCarriesTheShownRevision)
+{
+    routes.setSocketFault(GameSocketFault::noReady);
+    const QString id = playingPuzzle(QStringLiteral("ana"), QStringLiteral("ben"));
+    kavo::RoomSession& session = open(*ana, id);
+    const QString path = session.path();
+    const gameserver::GameRoomsReply before = *model.handle({"GET", path, {}, "Bearer tok-ana", {}});
+    ASSERT_EQ(serverAct(QStringLiteral("ben"), id, Json{{"type", "swap"}, {"a", 0}, {"b", 1}}).status, 200);
+    runSync(session.load());
+    const std::int64_t shown = revisionOf(session);
+    ASSERT_GT(shown, *roomRevision(before.body["room"]));
+
+    // A lagging answer brings the room as it was before the other player's move.
+    server.route("GET", path, FakeReply::json(dumpJson(before.body)));
+    runSync(session.load());
+    EXPECT_EQ(revisionOf(session), shown);
+
+    const int posts = server.count("POST", path + QStringLiteral("/action"));
+    EXPECT_TRUE(runSync(session.action(Json{{"type", "swap"}, {"a", 2}, {"b", 3}})));
+    const QStringList sent = bodies(path + QStringLiteral("/action"));
+    ASSERT_EQ(sent.size(), posts + 1);
+    EXPECT_EQ(parseJson(sent.back().toUtf8())["revision"], shown);
+}
+
 TEST_F(RoomSession, GoneAfter404Or410AndAnOrdinaryFailureOtherwise)
 {
     const struct {
