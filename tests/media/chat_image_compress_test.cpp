@@ -63,6 +63,8 @@ TEST(ChatImageHeader, DetectionTable)
         {"a small box with a heif major brand", iso(8, "msf1", {"avif"}), {ChatImageFormat::heif, false}},
         {"brands past the box size do not count", iso(20, "isom", {"mp41", "avif"}), {ChatImageFormat::unknown, false}},
         {"bmp", QByteArray("BM\0\0", 4), {ChatImageFormat::bmp, false}},
+        {"tiff, little-endian", QByteArray("II*\0", 4), {ChatImageFormat::tiff, false}},
+        {"tiff, big-endian", QByteArray("MM\0*", 4), {ChatImageFormat::tiff, false}},
         {"empty", QByteArray(), {ChatImageFormat::unknown, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(media::parseChatImageHeader(c.bytes), c.header) << c.what;
@@ -80,6 +82,7 @@ TEST(ChatImageHeader, WorkTable)
         {{ChatImageFormat::avif, false}, false, ChatImageWork::convert},
         {{ChatImageFormat::gif, true}, false, ChatImageWork::keep},
         {{ChatImageFormat::unknown, false}, false, ChatImageWork::keep},
+        {{ChatImageFormat::tiff, false}, false, ChatImageWork::keep},
         {{ChatImageFormat::jpeg, false}, false, ChatImageWork::compress},
         {{ChatImageFormat::jpeg, false}, true, ChatImageWork::keep},
         {{ChatImageFormat::webp, true}, false, ChatImageWork::keep},
@@ -298,7 +301,10 @@ TEST(ChatImageStem, StemsDifferAndNameTheirParts)
     EXPECT_TRUE(ok);
     EXPECT_EQ(parts[1].toULongLong() + 1, b.split(u'-')[1].toULongLong());
     EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/heic")), QStringLiteral("heic"));
-    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/gif")), QStringLiteral("jpg"));
+    // GIF and TIFF pictures come out of the location-only fallback under their own extensions.
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/gif")), QStringLiteral("gif"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/tiff")), QStringLiteral("tiff"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/bmp")), QStringLiteral("jpg"));
 }
 
 } // namespace
