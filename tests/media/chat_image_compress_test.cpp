@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 
 namespace kavo::test {
@@ -287,6 +289,13 @@ TEST_F(PreparationTest, TheFallbackCleansUpTo64MiBAndSkipsFormatsItDoesNotKnow)
     EXPECT_EQ(QFileInfo(atLimit->file).size(), fixtureBytes(QStringLiteral("gps_first.jpg")).size());
     EXPECT_FALSE(fallback(jpegWithTail(media::maxChatImageCleanedBytes + 1, QStringLiteral("gps_first.jpg"))));
     EXPECT_EQ(leftInWork().size(), 1);
+    // GIF and TIFF pictures are cleaned too, and keep their type.
+    for (const auto& [fixture, mime, suffix] : {std::tuple{"xmp.gif", "image/gif", "gif"}, std::tuple{"gps.tif", "image/tiff", "tiff"}}) {
+        const std::optional<media::ChatImageResult> cleaned = fallback(mediaFixture(QString::fromLatin1(fixture)));
+        ASSERT_TRUE(cleaned) << fixture;
+        EXPECT_EQ(cleaned->mime, QString::fromLatin1(mime));
+        EXPECT_EQ(QFileInfo(cleaned->file).suffix(), QString::fromLatin1(suffix));
+    }
 }
 
 TEST(ChatImageStem, StemsDifferAndNameTheirParts)
