@@ -66,6 +66,9 @@ std::optional<QString> fallbackMime(ChatImageFormat format)
     case ChatImageFormat::webp: return QStringLiteral("image/webp");
     case ChatImageFormat::heif: return QStringLiteral("image/heic");
     case ChatImageFormat::avif: return QStringLiteral("image/avif");
+    // Not prepared by the encoder, but cleaned all the same.
+    case ChatImageFormat::gif: return QStringLiteral("image/gif");
+    case ChatImageFormat::tiff: return QStringLiteral("image/tiff");
     default: return std::nullopt;
     }
 }
@@ -174,6 +177,7 @@ ChatImageHeader parseChatImageHeader(QByteArrayView bytes)
     }
     if (at(bytes, 4, "ftyp") && bytes.size() >= 12) return {isoFormat(bytes), false};
     if (at(bytes, 0, "BM")) return {ChatImageFormat::bmp, false};
+    if (at(bytes, 0, QByteArrayView("II*\0", 4)) || at(bytes, 0, QByteArrayView("MM\0*", 4))) return {ChatImageFormat::tiff, false};
     return {ChatImageFormat::unknown, false};
 }
 
@@ -195,6 +199,7 @@ ChatImageWork chatImageWork(const ChatImageHeader& header, bool original)
     case ChatImageFormat::heif:
     case ChatImageFormat::avif: return ChatImageWork::convert;
     case ChatImageFormat::gif:
+    case ChatImageFormat::tiff:
     case ChatImageFormat::unknown: return ChatImageWork::keep;
     default: return original || header.animated ? ChatImageWork::keep : ChatImageWork::compress;
     }

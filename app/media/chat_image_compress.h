@@ -16,7 +16,7 @@ class NotificationsChannel;
 
 namespace kavo::media {
 
-enum class ChatImageFormat { jpeg, png, webp, heif, avif, gif, bmp, unknown };
+enum class ChatImageFormat { jpeg, png, webp, heif, avif, gif, bmp, tiff, unknown };
 enum class ChatImageWork { keep, convert, compress };
 
 struct ChatImageHeader {
@@ -72,7 +72,8 @@ private:
 [[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> prepareChatImageFile(QString source, QString directory,
                                                                                bool original,
                                                                                NativeChatImageEncoder encoder);
-// A copy of the picture without location data, or none (unknown formats, over 64 MiB, nothing to remove).
+// A copy of the picture without location data, or none (BMP and unknown formats, over 64 MiB, nothing to
+// remove).
 // Never fails.
 [[nodiscard]] QCoro::Task<std::optional<ChatImageResult>> chatImageWithoutLocation(QString source, QString directory);
 

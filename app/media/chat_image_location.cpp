@@ -8,11 +8,13 @@
 #include "media/image_bytes.h"
 #include "media/iso_location.h"
 #include "media/location_markers.h"
+#include "media/media_location.h"
 #include "media/media_location_source.h"
 
 #include <QByteArrayView>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -146,8 +148,10 @@ std::optional<Pieces> cleanJpeg(MediaSource& in)
         if (marker == 0xE1 && length > 7 && payload.startsWith(markers::exifHeader)) {
             std::optional<QByteArray> copy = copyOf(in, pos, segmentEnd - pos);
             if (!copy) return std::nullopt;
-            if (eraseGps(*copy, m + 9 - pos, copy->size())) changed = true;
-            pieces.keepCopy(std::move(*copy));
+            const GpsErasure erased = eraseGps(*copy, m + 9 - pos, copy->size());
+            // A block whose directories run past the walk goes whole.
+            if (erased || erased.beyondReach) changed = true;
+            if (!erased.beyondReach) pieces.keepCopy(std::move(*copy));
         } else if (marker == 0xE1 && length > 21 && payload.startsWith(markers::xmpPrefix)) {
             changed = true;
         } else if (marker == 0xED && length > 14 && payload.startsWith(markers::photoshop)) {
@@ -179,12 +183,17 @@ std::optional<Pieces> cleanPng(MediaSource& in)
             std::optional<QByteArray> copy = copyOf(in, pos, length + 12);
             if (!copy) return std::nullopt;
             const qint64 tiff = length > 5 && QByteArrayView(*copy).sliced(8).startsWith(markers::exifHeader) ? 14 : 8;
-            if (eraseGps(*copy, tiff, length + 8)) {
-                const std::uint32_t crc = crc32Finish(crc32Update(crc32Start(), QByteArrayView(*copy).sliced(4, length + 4)));
-                std::memcpy(copy->data() + length + 8, bigEndian32Bytes(crc).constData(), 4);
+            const GpsErasure erased = eraseGps(*copy, tiff, length + 8);
+            if (erased.beyondReach) {
                 changed = true;
+            } else {
+                if (erased) {
+                    const std::uint32_t crc = crc32Finish(crc32Update(crc32Start(), QByteArrayView(*copy).sliced(4, length + 4)));
+                    std::memcpy(copy->data() + length + 8, bigEndian32Bytes(crc).constData(), 4);
+                    changed = true;
+                }
+                pieces.keepCopy(std::move(*copy));
             }
-            pieces.keepCopy(std::move(*copy));
         } else if (markers::pngTextChunk(type) && markers::locationTextKeyword(headOf(window, pos + 8, length))) {
             changed = true;
         } else {
@@ -210,6 +219,7 @@ std::optional<Pieces> cleanWebp(MediaSource& in)
     bool changed = containerEnd < n;
     Pieces pieces;
     std::optional<std::size_t> vp8x;
+    bool exifDropped = false;
     qint64 pos = 12;
     while (pos < containerEnd) {
         if (pos + 8 > containerEnd || !window.cover(pos, 8)) return std::nullopt;
@@ -222,8 +232,10 @@ std::optional<Pieces> cleanWebp(MediaSource& in)
             std::optional<QByteArray> copy = copyOf(in, pos, spanEnd - pos);
             if (!copy) return std::nullopt;
             const qint64 tiff = size > 5 && QByteArrayView(*copy).sliced(8).startsWith(markers::exifHeader) ? 14 : 8;
-            if (eraseGps(*copy, tiff, size + 8)) changed = true;
-            pieces.keepCopy(std::move(*copy));
+            const GpsErasure erased = eraseGps(*copy, tiff, size + 8);
+            if (erased || erased.beyondReach) changed = true;
+            if (erased.beyondReach) exifDropped = true;
+            else pieces.keepCopy(std::move(*copy));
         } else if (type == QByteArrayView("XMP ")) {
             changed = true;
         } else if (type == QByteArrayView("VP8X") && pos == 12 && size != 0) {
@@ -238,7 +250,7 @@ std::optional<Pieces> cleanWebp(MediaSource& in)
     }
     if (!changed || !vp8x) return std::nullopt;
     QByteArray& header = pieces.copyAt(*vp8x);
-    header[8] = static_cast<char>(header[8] & ~0x04);
+    header[8] = static_cast<char>(header[8] & ~(exifDropped ? 0x0C : 0x04));
     pieces.setHead(QByteArray("RIFF") + littleEndian32Bytes(static_cast<std::uint32_t>(4 + pieces.size())) + "WEBP");
     return pieces;
 }
@@ -262,6 +274,12 @@ std::optional<QByteArray> withoutChatImageLocation(QByteArray bytes)
         const std::optional<Pieces> pieces = cleanedPieces(source);
         if (pieces) return pieces->join(bytes);
         if (hasPrefixAt(bytes, 4, "ftyp", bytes.size())) return withoutIsoLocation(bytes);
+        // GIF and TIFF pictures are cleaned by their same-length edits.
+        std::optional<crypto::MediaLocationEdits> edits;
+        if (bytes.startsWith("GIF8")) edits = gifLocationEdits(source);
+        else if (bytes.startsWith(markers::tiffLittleEndian) || bytes.startsWith(markers::tiffBigEndian))
+            edits = tiffLocationEdits(source);
+        if (edits) return streamedWithEdits(bytes, std::move(*edits), std::max<qint64>(bytes.size(), 1));
     } catch (const std::exception&) {
         // Whatever went wrong, the picture is used as it is.
     }

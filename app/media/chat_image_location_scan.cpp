@@ -2,9 +2,11 @@
 // carry location, and compressed JPEG data in 1 MiB windows.
 #include "media/chat_image_location_scan.h"
 
+#include "base/errors.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
 #include "media/location_markers.h"
+#include "media/media_location.h"
 #include "media/media_location_source.h"
 
 #include <QByteArrayView>
@@ -88,6 +90,11 @@ qint64 jpegPictureEnd(MediaSource& source, qint64 from)
 
 std::optional<MediaLocationEdits> jpegLocationEdits(MediaSource& source)
 {
+    return nestedJpegLocationEdits(source, 0);
+}
+
+std::optional<MediaLocationEdits> nestedJpegLocationEdits(MediaSource& source, int nesting)
+{
     const qint64 n = source.length();
     std::vector<MediaEdit> edits;
     std::optional<MediaEdit> mpf;
@@ -115,7 +122,10 @@ std::optional<MediaLocationEdits> jpegLocationEdits(MediaSource& source)
             std::optional<QByteArray> payload = readExactly(source, payloadAt, payloadLength);
             if (!payload) return std::nullopt;
             if (marker == 0xE1 && payload->startsWith(markers::exifHeader)) {
-                if (eraseGpsInExif(*payload, 0, payload->size())) edits.push_back(replacement(payloadAt, std::move(*payload)));
+                const GpsErasure erased = eraseGpsInExif(*payload, 0, payload->size(), nesting);
+                // A block whose directories run past the walk becomes zeros whole.
+                if (erased.beyondReach) edits.push_back(zeros(payloadAt, payloadLength));
+                else if (erased) edits.push_back(replacement(payloadAt, std::move(*payload)));
             } else if (marker == 0xE1 && payload->startsWith(markers::xmpPrefix)) {
                 edits.push_back(zeros(payloadAt, payloadLength));
             } else if (marker == 0xED && payload->startsWith(markers::photoshop)) {
@@ -148,25 +158,30 @@ std::optional<MediaLocationEdits> pngLocationEdits(MediaSource& source)
         const QByteArrayView type = QByteArrayView(head).sliced(4, 4);
         const qint64 chunkEnd = pos + 12 + length;
         if (chunkEnd > n) return std::nullopt;
+        // The chunk becomes one of a type decoders skip, its data zeros under a fresh CRC.
+        const auto skipChunk = [&] {
+            std::uint32_t crc = crc32Update(crc32Start(), kSkippedPngType);
+            const QByteArray block(std::min<qint64>(std::max<qint64>(length, 1), kWindowBytes), '\0');
+            for (qint64 done = 0; done < length; done += block.size())
+                crc = crc32Update(crc, QByteArrayView(block).first(std::min<qint64>(block.size(), length - done)));
+            edits.push_back(replacement(pos + 4, kSkippedPngType.toByteArray()));
+            if (length > 0) edits.push_back(zeros(pos + 8, length));
+            edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc32Finish(crc))));
+        };
         if (type == QByteArrayView("eXIf")) {
             std::optional<QByteArray> data = readExactly(source, pos + 8, length);
             if (!data) return std::nullopt;
-            if (eraseGpsInExif(*data, 0, length)) {
+            const GpsErasure erased = eraseGpsInExif(*data, 0, length);
+            if (erased.beyondReach) {
+                skipChunk();
+            } else if (erased) {
                 const std::uint32_t crc = crc32Finish(crc32Update(crc32Update(crc32Start(), type), *data));
                 edits.push_back(replacement(pos + 8, std::move(*data)));
                 edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc)));
             }
         } else if (markers::pngTextChunk(type)) {
             const QByteArray keyword = source.read(pos + 8, std::min<qint64>(length, markers::pngXmpKeyword.size()));
-            if (markers::locationTextKeyword(keyword)) {
-                std::uint32_t crc = crc32Update(crc32Start(), kSkippedPngType);
-                const QByteArray block(std::min<qint64>(std::max<qint64>(length, 1), kWindowBytes), '\0');
-                for (qint64 done = 0; done < length; done += block.size())
-                    crc = crc32Update(crc, QByteArrayView(block).first(std::min<qint64>(block.size(), length - done)));
-                edits.push_back(replacement(pos + 4, kSkippedPngType.toByteArray()));
-                if (length > 0) edits.push_back(zeros(pos + 8, length));
-                edits.push_back(replacement(pos + 8 + length, bigEndian32Bytes(crc32Finish(crc))));
-            }
+            if (markers::locationTextKeyword(keyword)) skipChunk();
         } else if (type == QByteArrayView("IEND")) {
             return editsOrNone(std::move(edits), chunkEnd < n ? std::optional<qint64>(chunkEnd) : std::nullopt);
         }
@@ -186,6 +201,7 @@ std::optional<MediaLocationEdits> webpLocationEdits(MediaSource& source)
     std::vector<MediaEdit> edits;
     std::optional<qint64> vp8xFlags;
     bool xmp = false;
+    bool exifDropped = false;
     qint64 pos = 12;
     while (pos < containerEnd) {
         if (pos + 8 > containerEnd) return std::nullopt;
@@ -198,7 +214,14 @@ std::optional<MediaLocationEdits> webpLocationEdits(MediaSource& source)
         if (type == QByteArrayView("EXIF")) {
             std::optional<QByteArray> data = readExactly(source, pos + 8, size);
             if (!data) return std::nullopt;
-            if (eraseGpsInExif(*data, 0, size)) edits.push_back(replacement(pos + 8, std::move(*data)));
+            const GpsErasure erased = eraseGpsInExif(*data, 0, size);
+            if (erased.beyondReach) {
+                exifDropped = true;
+                edits.push_back(replacement(pos, kSkippedWebpType.toByteArray()));
+                if (size > 0) edits.push_back(zeros(pos + 8, size));
+            } else if (erased) {
+                edits.push_back(replacement(pos + 8, std::move(*data)));
+            }
         } else if (type == QByteArrayView("XMP ")) {
             xmp = true;
             edits.push_back(replacement(pos, kSkippedWebpType.toByteArray()));
@@ -208,9 +231,99 @@ std::optional<MediaLocationEdits> webpLocationEdits(MediaSource& source)
         }
         pos = std::min(dataEnd + (size & 1), containerEnd);
     }
-    if (xmp && vp8xFlags && (*vp8xFlags & 0x04))
-        edits.push_back(replacement(20, QByteArray(1, static_cast<char>(*vp8xFlags & ~0x04))));
+    // The flags of the extended header stop announcing the chunks that went.
+    const qint64 gone = (xmp ? 0x04 : 0) | (exifDropped ? 0x08 : 0);
+    if (vp8xFlags && (*vp8xFlags & gone))
+        edits.push_back(replacement(20, QByteArray(1, static_cast<char>(*vp8xFlags & ~gone))));
     return editsOrNone(std::move(edits), containerEnd < n ? std::optional<qint64>(containerEnd) : std::nullopt);
+}
+
+std::optional<MediaLocationEdits> gifLocationEdits(MediaSource& source)
+{
+    const qint64 n = source.length();
+    SourceWindow window(source);
+    if (!window.cover(0, 13)) return std::nullopt;
+    const QByteArrayView signature(window.at(0), 6);
+    if (signature != QByteArrayView("GIF87a") && signature != QByteArrayView("GIF89a")) return std::nullopt;
+    const auto colourTable = [](std::uint32_t packed) { return packed & 0x80 ? qint64(3) << ((packed & 7) + 1) : 0; };
+    // The position after the terminator of the sub-blocks starting at at; -1 when the source ends first.
+    const auto afterBlocks = [&](qint64 at) -> qint64 {
+        while (window.cover(at, 1)) {
+            const qint64 length = byteAt(window.at(at), 0);
+            at += 1 + length;
+            if (length == 0) return at;
+        }
+        return -1;
+    };
+    std::vector<MediaEdit> edits;
+    qint64 pos = 13 + colourTable(byteAt(window.at(0), 10));
+    while (window.cover(pos, 1)) {
+        const std::uint32_t block = byteAt(window.at(pos), 0);
+        if (block == 0x3B)
+            return editsOrNone(std::move(edits), pos + 1 < n ? std::optional<qint64>(pos + 1) : std::nullopt);
+        qint64 dataAt = 0;
+        bool xmp = false;
+        if (block == 0x2C) {
+            if (!window.cover(pos, 10)) return std::nullopt;
+            // The image descriptor, its colour table, and the code size before the data.
+            dataAt = pos + 10 + colourTable(byteAt(window.at(pos), 9)) + 1;
+        } else if (block == 0x21) {
+            if (!window.cover(pos, 2)) return std::nullopt;
+            dataAt = pos + 2;
+            xmp = byteAt(window.at(pos), 1) == 0xFF && window.cover(pos + 2, 12)
+                  && QByteArrayView(window.at(pos + 2), 12) == markers::gifXmpApplication;
+        } else {
+            return std::nullopt;
+        }
+        const qint64 end = afterBlocks(dataAt);
+        if (end < 0) return std::nullopt;
+        if (xmp) {
+            // The name goes, and the packet becomes sub-blocks of zeros of the same total length (a
+            // sub-block takes at least two bytes, so no single byte is ever left over).
+            const qint64 length = end - 1 - (pos + 14);
+            if (length > kMaxPayloadBytes) return std::nullopt;
+            edits.push_back(zeros(pos + 3, 11));
+            QByteArray blocks(length, '\0');
+            for (qint64 at = 0; at < length;) {
+                qint64 size = std::min<qint64>(255, length - at - 1);
+                if (length - at - 1 - size == 1) --size;
+                blocks[at] = static_cast<char>(size);
+                at += 1 + size;
+            }
+            if (length > 0) edits.push_back(replacement(pos + 14, std::move(blocks)));
+        }
+        pos = end;
+    }
+    return std::nullopt;
+}
+
+std::optional<MediaLocationEdits> tiffLocationEdits(MediaSource& source)
+{
+    const QByteArray head = source.read(0, 4);
+    if (head != QByteArrayView("II*\0", 4) && head != QByteArrayView("MM\0*", 4)) return std::nullopt;
+    // The directories may lie anywhere in the file: it is held whole, so its length is bounded.
+    if (source.length() > maxInMemoryStillImage) throw FormatError("Picture too large to remove its location");
+    const QByteArray before = source.read(0, source.length());
+    if (before.size() != source.length()) throw StateError("Media source changed");
+    QByteArray after(before.constData(), before.size());
+    const GpsErasure erased = eraseGps(after, 0, after.size(), TiffWalk::tiffFile);
+    if (erased.beyondReach) throw FormatError("Picture location cannot be removed");
+    if (!erased) return std::nullopt;
+    // One replacement per run of changed bytes, runs a few bytes apart joined.
+    constexpr qint64 kJoinedGap = 16;
+    std::vector<MediaEdit> edits;
+    for (qint64 i = 0; i < after.size();) {
+        if (after[i] == before[i]) {
+            ++i;
+            continue;
+        }
+        qint64 end = i + 1;
+        for (qint64 same = 0; end < after.size() && same < kJoinedGap; ++end) same = after[end] == before[end] ? same + 1 : 0;
+        while (after[end - 1] == before[end - 1]) --end;
+        edits.push_back(replacement(i, after.mid(i, end - i)));
+        i = end;
+    }
+    return MediaLocationEdits(std::move(edits));
 }
 
 } // namespace kavo::media

@@ -1,4 +1,5 @@
-// Erases the GPS directory of an EXIF (TIFF) structure in place, leaving every other field as it was.
+// Erases the GPS directory of an EXIF (TIFF) structure in place, leaving every other field as it was; with
+// it go XMP, IPTC and Photoshop blocks stored in a directory, and the location in an embedded thumbnail.
 #pragma once
 
 #include <QByteArray>
@@ -6,11 +7,25 @@
 
 namespace kavo::media {
 
-// The TIFF structure runs from tiff to end in bytes; its offsets count from tiff. True when a GPS
-// directory with at least one entry was erased. Never reads or writes outside [tiff, end).
-bool eraseGps(QByteArray& bytes, qint64 tiff, qint64 end);
+// What an erasure did. A structure with more directories than the walk examines may hide a GPS directory
+// past them: beyondReach says so, and the caller removes the whole structure instead.
+struct GpsErasure {
+    bool erased = false;
+    bool beyondReach = false;
+    explicit operator bool() const { return erased; }
+};
 
-// The same after the 6-byte "Exif" NUL NUL header when the bytes at start hold it.
-bool eraseGpsInExif(QByteArray& bytes, qint64 start, qint64 end);
+// How far the walk goes: an EXIF block's first six directories (the first, its thumbnail's, EXIF
+// sub-directories), or a TIFF file's every page and sub-directory, up to a few thousand.
+enum class TiffWalk { exifBlock, tiffFile };
+
+// The TIFF structure runs from tiff to end in bytes; its offsets count from tiff. Erased when a GPS
+// directory with at least one entry was erased, or anything else changed. Never reads or writes outside
+// [tiff, end).
+GpsErasure eraseGps(QByteArray& bytes, qint64 tiff, qint64 end, TiffWalk walk = TiffWalk::exifBlock);
+
+// The same after the 6-byte "Exif" NUL NUL header when the bytes at start hold it; nesting counts the
+// pictures the block lies within (its thumbnail lies one deeper).
+GpsErasure eraseGpsInExif(QByteArray& bytes, qint64 start, qint64 end, int nesting = 0);
 
 } // namespace kavo::media

@@ -5,15 +5,17 @@
 
 #include "base/errors.h"
 #include "media/coordinates_text.h"
+#include "media/embedded_picture.h"
 #include "media/exif_gps.h"
 #include "media/image_bytes.h"
+#include "media/location_markers.h"
+#include "media/media_location.h"
 #include "media/media_location_source.h"
 
 #include <QByteArrayView>
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -63,11 +65,7 @@ bool among(const std::array<Fourcc, N>& set, Fourcc type)
     return std::find(set.begin(), set.end(), type) != set.end();
 }
 
-bool namesLocation(QByteArrayView text)
-{
-    const QByteArray lower = text.toByteArray().toLower();
-    return lower.contains("location") || lower.contains("gps") || lower.contains("iso6709");
-}
+using markers::namesLocation;
 
 // A sum of non-negative offsets or sizes, none when it would not fit.
 std::optional<qint64> sum(qint64 a, qint64 b)
@@ -151,7 +149,7 @@ public:
         }
         if (cost) *cost = {steps_, bytesRead_};
         if (edits_.empty() && !newLength_) return std::nullopt;
-        return crypto::MediaLocationEdits(std::move(edits_), newLength_);
+        return crypto::MediaLocationEdits(withOverlapsZeroed(std::move(edits_)), newLength_);
     }
 
 private:
@@ -223,38 +221,32 @@ private:
 
     QByteArray payloadOf(const Box& box, qint64 cap) { return bytes(box.payload, std::min(cap, box.end - box.payload)); }
 
-    // Adds the edit where no earlier edit of this scan lies: the first to claim a byte keeps it, so the
-    // edits never overlap (crafted files let boxes and items share bytes) and what each wrote stays.
-    void add(const MediaEdit& edit)
+    void add(MediaEdit edit) { edits_.push_back(std::move(edit)); }
+
+    // Edits that overlap (crafted files let boxes and items share bytes) become one of zeros over them
+    // all: every one of them removed something there, and zeros leave a second scan nothing to find.
+    static std::vector<MediaEdit> withOverlapsZeroed(std::vector<MediaEdit> edits)
     {
-        qint64 from = edit.offset;
-        const qint64 end = edit.end();
-        auto piece = [&](qint64 at, qint64 to) {
-            if (to <= at) return;
-            MediaEdit part{at, to - at, std::nullopt, edit.fill};
-            if (edit.replacement) part.replacement = edit.replacement->mid(at - edit.offset, to - at);
-            edits_.push_back(std::move(part));
-        };
-        auto next = claimed_.upper_bound(from);
-        if (next != claimed_.begin() && std::prev(next)->second > from) from = std::min(end, std::prev(next)->second);
-        for (; next != claimed_.end() && next->first < end && from < end; ++next) {
-            piece(from, next->first);
-            from = std::max(from, next->second);
+        std::sort(edits.begin(), edits.end(), [](const MediaEdit& a, const MediaEdit& b) {
+            return a.offset != b.offset ? a.offset < b.offset : a.end() < b.end();
+        });
+        std::vector<MediaEdit> out;
+        qint64 groupEnd = -1;
+        bool grouped = false;
+        for (MediaEdit& edit : edits) {
+            if (!out.empty() && edit.offset < groupEnd) {
+                MediaEdit& last = out.back();
+                groupEnd = std::max(groupEnd, edit.end());
+                if (!grouped) last = MediaEdit{last.offset, 0, std::nullopt, 0};
+                last.length = groupEnd - last.offset;
+                grouped = true;
+                continue;
+            }
+            groupEnd = edit.end();
+            grouped = false;
+            out.push_back(std::move(edit));
         }
-        piece(from, end);
-        // Claim the whole range, joining the claims it touches.
-        qint64 claimStart = edit.offset;
-        qint64 claimEnd = end;
-        auto first = claimed_.upper_bound(claimStart);
-        if (first != claimed_.begin() && std::prev(first)->second >= claimStart) --first;
-        auto last = first;
-        while (last != claimed_.end() && last->first <= claimEnd) {
-            claimStart = std::min(claimStart, last->first);
-            claimEnd = std::max(claimEnd, last->second);
-            ++last;
-        }
-        claimed_.erase(first, last);
-        claimed_.emplace(claimStart, claimEnd);
+        return out;
     }
 
     void blank(qint64 offset, qint64 length, int fill = 0)
@@ -264,8 +256,8 @@ private:
         for (qint64 done = 0; done < length;) {
             const QByteArray piece = bytes(offset + done, std::min(kPieceBytes, length - done));
             if (piece.isEmpty()) return;
-            // Zeros and spaces both count as blank: where two blanks of the two fills overlap (items of a
-            // crafted file sharing bytes), whichever won stays, and a second scan finds nothing to do.
+            // Zeros and spaces both count as blank: where blanks of the two fills overlap (items of a
+            // crafted file sharing bytes) they became zeros, and a second scan finds nothing to do.
             if (std::any_of(piece.begin(), piece.end(), [](char c) { return c != '\0' && c != ' '; })) {
                 add(MediaEdit{offset, length, std::nullopt, static_cast<char>(fill)});
                 return;
@@ -421,11 +413,23 @@ private:
                     if (namesLocation(bytes(part.payload + 4, std::min(kNameBytes, part.end - part.payload - 4)))) location = true;
                 });
             }
-            if (!location) return;
-            forEachBox(item.payload, item.end, [this](const Box& part) {
-                if (part.type == fourcc("data")) blank(part.payload + 8, part.end - part.payload - 8);
+            forEachBox(item.payload, item.end, [&](const Box& part) {
+                if (part.type != fourcc("data")) return;
+                if (location) blank(part.payload + 8, part.end - part.payload - 8);
+                else picture(part.payload + 8, part.end - part.payload - 8);
             });
         });
+    }
+
+    // A value that may be a picture (cover art, artwork) is cleaned as one; its reading counts whole.
+    void picture(qint64 offset, qint64 length)
+    {
+        if (length < 12 || !inside(offset, length)) return;
+        const QByteArray head = bytes(offset, 12);
+        if (!head.startsWith(markers::jpegStart) && !head.startsWith(markers::pngSignature) && !head.startsWith("RIFF")) return;
+        if (length > budget_ - bytesRead_) throw TooMuch{};
+        bytesRead_ += length;
+        for (MediaEdit& edit : embeddedPictureEdits(source_, offset, length)) add(std::move(edit));
     }
 
     void heif(const Box& meta)
@@ -568,8 +572,10 @@ private:
         if (copy.size() <= 7) return;
         for (const qint64 candidate : {qint64(bigEndian32(copy.constData(), 0)) + 4, qint64(0)}) {
             if (!exifAt(copy, candidate)) continue;
-            if (eraseGpsInExif(copy, candidate, copy.size()) && copy.size() == extent.length)
-                add(MediaEdit{extent.offset, extent.length, copy, 0});
+            const GpsErasure erased = eraseGpsInExif(copy, candidate, copy.size());
+            // An item whose directories run past the walk becomes zeros whole.
+            if (erased.beyondReach) blank(extent.offset, extent.length);
+            else if (erased && copy.size() == extent.length) add(MediaEdit{extent.offset, extent.length, copy, 0});
             return;
         }
         blank(extent.offset, extent.length);
@@ -738,7 +744,6 @@ private:
     qint64 steps_ = 0;
     qint64 exifBytes_ = 0;
     std::vector<MediaEdit> edits_;
-    std::map<qint64, qint64> claimed_; // start to end of the ranges edited so far, apart
     std::set<std::tuple<qint64, qint64, int>> seen_;
     std::optional<qint64> newLength_;
 };
@@ -755,10 +760,7 @@ std::optional<QByteArray> withoutIsoLocation(const QByteArray& bytes)
     MemoryMediaSource source(QByteArray::fromRawData(bytes.constData(), bytes.size()));
     std::optional<crypto::MediaLocationEdits> edits = isoLocationEdits(source);
     if (!edits) return std::nullopt;
-    QByteArray out = bytes.left(std::min<qint64>(bytes.size(), edits->newLength().value_or(bytes.size())));
-    out.detach();
-    edits->applyTo(out, 0);
-    return out;
+    return streamedWithEdits(bytes, std::move(*edits), std::max<qint64>(bytes.size(), 1));
 }
 
 } // namespace kavo::media

@@ -1,6 +1,7 @@
 // The byte signatures by which the cleaners recognise pictures and the metadata that carries location.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 namespace kavo::media::markers {
@@ -15,6 +16,18 @@ inline constexpr QByteArrayView pngXmpKeyword("XML:com.adobe.xmp", 18);
 inline constexpr QByteArrayView pngRawProfile("Raw profile type ", 17);
 inline constexpr QByteArrayView photoshop("Photoshop 3.0", 13);
 inline constexpr QByteArrayView mpf("MPF", 4);
+inline constexpr QByteArrayView tiffLittleEndian("II*\0", 4);
+inline constexpr QByteArrayView tiffBigEndian("MM\0*", 4);
+inline constexpr QByteArrayView ebmlHeader("\x1A\x45\xDF\xA3", 4);
+// The length byte and the name of the GIF application extension that holds XMP.
+inline constexpr QByteArrayView gifXmpApplication("\x0BXMP DataXMP", 12);
+
+// Whether a name or a text names a location: lower-cased, it holds "location", "gps" or "iso6709".
+[[nodiscard]] inline bool namesLocation(QByteArrayView text)
+{
+    const QByteArray lower = text.toByteArray().toLower();
+    return lower.contains("location") || lower.contains("gps") || lower.contains("iso6709");
+}
 
 // Whether a PNG text chunk's data starts with a keyword whose chunk goes.
 [[nodiscard]] inline bool locationTextKeyword(QByteArrayView data)

@@ -8,6 +8,7 @@
 #include "media/chat_image_location_scan.h"
 #include "media/iso_location.h"
 #include "media/location_markers.h"
+#include "media/matroska_location.h"
 #include "media/media_location_source.h"
 
 #include <QDir>
@@ -30,6 +31,11 @@ constexpr qint64 kPieceBytes = 1 << 20;
 bool webpHead(const QByteArray& head)
 {
     return head.startsWith("RIFF") && head.size() >= 12 && QByteArrayView(head).sliced(8, 4) == QByteArrayView("WEBP");
+}
+
+bool tiffHead(const QByteArray& head)
+{
+    return head.startsWith(markers::tiffLittleEndian) || head.startsWith(markers::tiffBigEndian);
 }
 
 bool cleanedInMemory(const QByteArray& head)
@@ -134,6 +140,9 @@ std::optional<crypto::MediaLocationEdits> mediaSourceLocationEdits(MediaSource& 
     if (head.startsWith(markers::jpegStart)) return jpegLocationEdits(source);
     if (head.startsWith(markers::pngSignature)) return pngLocationEdits(source);
     if (webpHead(head)) return webpLocationEdits(source);
+    if (head.startsWith("GIF8")) return gifLocationEdits(source);
+    if (tiffHead(head)) return tiffLocationEdits(source);
+    if (head.startsWith(markers::ebmlHeader)) return matroskaLocationEdits(source);
     // Anything else goes to the box scanner, which answers none for files that are not ISO-BMFF or QuickTime.
     return isoLocationEdits(source);
 }

@@ -63,6 +63,8 @@ QString pictureExtensionOfMime(const QString& mime)
     if (mime == QStringLiteral("image/webp")) return QStringLiteral("webp");
     if (mime == QStringLiteral("image/heic")) return QStringLiteral("heic");
     if (mime == QStringLiteral("image/avif")) return QStringLiteral("avif");
+    if (mime == QStringLiteral("image/gif")) return QStringLiteral("gif");
+    if (mime == QStringLiteral("image/tiff")) return QStringLiteral("tiff");
     return QStringLiteral("jpg");
 }
 

@@ -15,8 +15,8 @@ namespace kavo {
 // and the extension given (with or without its dot; the program's own choice, never the peer's).
 [[nodiscard]] QString safeFileName(const QString& originalName, const QString& extension);
 
-// The file extension a prepared picture of this type is saved under: "png", "webp", "heic", "avif", and
-// "jpg" for anything else.
+// The file extension a prepared picture of this type is saved under: "png", "webp", "heic", "avif", "gif",
+// "tiff", and "jpg" for anything else.
 [[nodiscard]] QString pictureExtensionOfMime(const QString& mime);
 
 } // namespace kavo

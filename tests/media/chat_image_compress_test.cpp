@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 
 namespace kavo::test {
@@ -63,6 +65,8 @@ TEST(ChatImageHeader, DetectionTable)
         {"a small box with a heif major brand", iso(8, "msf1", {"avif"}), {ChatImageFormat::heif, false}},
         {"brands past the box size do not count", iso(20, "isom", {"mp41", "avif"}), {ChatImageFormat::unknown, false}},
         {"bmp", QByteArray("BM\0\0", 4), {ChatImageFormat::bmp, false}},
+        {"tiff, little-endian", QByteArray("II*\0", 4), {ChatImageFormat::tiff, false}},
+        {"tiff, big-endian", QByteArray("MM\0*", 4), {ChatImageFormat::tiff, false}},
         {"empty", QByteArray(), {ChatImageFormat::unknown, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(media::parseChatImageHeader(c.bytes), c.header) << c.what;
@@ -80,6 +84,7 @@ TEST(ChatImageHeader, WorkTable)
         {{ChatImageFormat::avif, false}, false, ChatImageWork::convert},
         {{ChatImageFormat::gif, true}, false, ChatImageWork::keep},
         {{ChatImageFormat::unknown, false}, false, ChatImageWork::keep},
+        {{ChatImageFormat::tiff, false}, false, ChatImageWork::keep},
         {{ChatImageFormat::jpeg, false}, false, ChatImageWork::compress},
         {{ChatImageFormat::jpeg, false}, true, ChatImageWork::keep},
         {{ChatImageFormat::webp, true}, false, ChatImageWork::keep},
@@ -284,6 +289,13 @@ TEST_F(PreparationTest, TheFallbackCleansUpTo64MiBAndSkipsFormatsItDoesNotKnow)
     EXPECT_EQ(QFileInfo(atLimit->file).size(), fixtureBytes(QStringLiteral("gps_first.jpg")).size());
     EXPECT_FALSE(fallback(jpegWithTail(media::maxChatImageCleanedBytes + 1, QStringLiteral("gps_first.jpg"))));
     EXPECT_EQ(leftInWork().size(), 1);
+    // GIF and TIFF pictures are cleaned too, and keep their type.
+    for (const auto& [fixture, mime, suffix] : {std::tuple{"xmp.gif", "image/gif", "gif"}, std::tuple{"gps.tif", "image/tiff", "tiff"}}) {
+        const std::optional<media::ChatImageResult> cleaned = fallback(mediaFixture(QString::fromLatin1(fixture)));
+        ASSERT_TRUE(cleaned) << fixture;
+        EXPECT_EQ(cleaned->mime, QString::fromLatin1(mime));
+        EXPECT_EQ(QFileInfo(cleaned->file).suffix(), QString::fromLatin1(suffix));
+    }
 }
 
 TEST(ChatImageStem, StemsDifferAndNameTheirParts)
@@ -298,7 +310,10 @@ TEST(ChatImageStem, StemsDifferAndNameTheirParts)
     EXPECT_TRUE(ok);
     EXPECT_EQ(parts[1].toULongLong() + 1, b.split(u'-')[1].toULongLong());
     EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/heic")), QStringLiteral("heic"));
-    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/gif")), QStringLiteral("jpg"));
+    // GIF and TIFF pictures come out of the location-only fallback under their own extensions.
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/gif")), QStringLiteral("gif"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/tiff")), QStringLiteral("tiff"));
+    EXPECT_EQ(kavo::pictureExtensionOfMime(QStringLiteral("image/bmp")), QStringLiteral("jpg"));
 }
 
 } // namespace

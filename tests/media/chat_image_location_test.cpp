@@ -169,7 +169,7 @@ TEST(ExifGps, DirectoryShapesDecideWhatIsErased)
 
     // A chain of EXIF pointers. The first directory's link takes a place in the queue even when it is 0,
     // so the GPS pointer of the fifth directory of the chain is the sixth examined, and found; one further
-    // is the seventh, and not.
+    // is the seventh, not examined, and said to lie beyond reach, so that the caller removes the block.
     for (const int depth : {5, 6}) {
         TiffBuilder chain;
         std::vector<std::uint32_t> dirs;
@@ -180,7 +180,9 @@ TEST(ExifGps, DirectoryShapesDecideWhatIsErased)
         chain.put32(TiffBuilder::valueField(dirs.back(), 0), last);
         chain.put32(TiffBuilder::valueField(last, 0), gpsDir);
         QByteArray bytes = chain.bytes();
-        EXPECT_EQ(media::eraseGps(bytes, 0, bytes.size()), depth == 5) << depth;
+        const media::GpsErasure erased = media::eraseGps(bytes, 0, bytes.size());
+        EXPECT_EQ(erased.erased, depth == 5) << depth;
+        EXPECT_EQ(erased.beyondReach, depth == 6) << depth;
     }
 
     // Directories that point at themselves end the walk.

@@ -1,0 +1,66 @@
+// The same roads over the same files, judged by exiftool when it is installed: it finds a position in every
+// file before, and none in what any road answers, nor in the pictures embedded in it (thumbnails, cover art).
+#include "tests/media/location_roads.h"
+#include "tests/support/temp_folder.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace kavo::test {
+namespace {
+
+QByteArray exiftool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput();
+}
+
+// Every tag exiftool reads from the file that names a position or comes from XMP, one per line.
+QString positionTags(const QString& tool, const QString& path)
+{
+    static const QRegularExpression located(QStringLiteral("^\\[(GPS|XMP[^\\]]*)\\]|GPS|Location|ISO6709|Coordinates"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString all = QString::fromUtf8(exiftool(tool, {QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"),
+                                                           QStringLiteral("-n"), QStringLiteral("-ee"), path}));
+    QStringList found;
+    for (const QString& line : all.split(u'\n', Qt::SkipEmptyParts))
+        if (located.match(line).hasMatch() && !line.contains(QStringLiteral("FileName"))) found.push_back(line.trimmed());
+    return found.join(u'\n');
+}
+
+// The position tags of the file and of each picture embedded in it.
+QString positionTagsWithin(const QString& tool, const QString& path, const QString& scratch)
+{
+    QString found = positionTags(tool, path);
+    for (const char* embedded : {"ThumbnailImage", "CoverArt", "PreviewImage"}) {
+        const QByteArray picture = exiftool(tool, {QStringLiteral("-b"), QStringLiteral("-") + QString::fromLatin1(embedded), path});
+        if (picture.isEmpty()) continue;
+        const QString inner = positionTags(tool, writeBytes(scratch, picture));
+        if (!inner.isEmpty()) found += u'\n' + QString::fromLatin1(embedded) + QStringLiteral(": ") + inner;
+    }
+    return found.trimmed();
+}
+
+class LocationRoadsSlowTest : public TempFolderTest, public ::testing::WithParamInterface<LocationCase> {};
+
+TEST_P(LocationRoadsSlowTest, ExiftoolFindsNoPositionInWhatAnyRoadAnswers)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (tool.isEmpty()) GTEST_SKIP() << "exiftool is not installed";
+    const LocationCase& c = GetParam();
+    const QString source = writeBytes(file(QString::fromLatin1(c.name)), c.bytes());
+    const QString scratch = file(QStringLiteral("embedded"));
+    EXPECT_FALSE(positionTagsWithin(tool, source, scratch).isEmpty()) << "exiftool sees the position before";
+    for (const RoadResult& road : runRoads(c, source, folder())) {
+        ASSERT_TRUE(road.file) << road.road << " wrote nothing";
+        EXPECT_EQ(positionTagsWithin(tool, *road.file, scratch), QString()) << road.road;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LocationRoadsSlowTest, ::testing::ValuesIn(locationCases()), locationCaseName);
+
+} // namespace
+} // namespace kavo::test
