@@ -1,6 +1,7 @@
 // The application root.
 #include "entry/kavo_private_chat_app.h"
 
+#include "appearance/emoji_font.h"
 #include "appearance/views/appearance_views.h"
 #include "base/async.h"
 #include "base/clock.h"
@@ -109,6 +110,8 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     : QWidget(parent), keepAlive_(std::move(setup.keepAlive)), clock_(setup.clock ? *setup.clock : systemClock())
 {
     setObjectName(QStringLiteral("kavo-private-chat-app"));
+    // Emoji in any text draw from the embedded face where the platform has none.
+    registerEmojiFallback();
     if (!setup.services.account) {
         accountRestore_ = std::make_shared<SessionAccountRestore>();
         setup.services.account = accountRestore_;

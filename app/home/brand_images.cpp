@@ -2,6 +2,7 @@
 #include "home/brand_images.h"
 
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,6 +18,13 @@ QImage brandImage(const char* asset, double logicalWidth, double pixelRatio)
     const int width = std::clamp(int(std::ceil(logicalWidth * pixelRatio)), 1, std::min(1024, full.width()));
     reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
     return reader.read();
+}
+
+double paintPixelRatio(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine != nullptr && engine->paintDevice() != nullptr ? engine->paintDevice() : painter.device();
+    return device != nullptr ? device->devicePixelRatioF() : 1.0;
 }
 
 void drawCoverFitted(QPainter& painter, const QImage& image, const QRectF& box)

@@ -233,9 +233,9 @@ std::vector<VeradNavItem> HomeScreen::navItems() const
                      QStringLiteral("chats-navigation"), chatsCount, chatsPending});
     if (!linkedComputer()) {
         const int circleCount = social_ ? social_->unreadFor(QStringLiteral("channel")) : 0;
-        items.push_back({QStringLiteral("circle"), QStringLiteral("circle"), VeradGlyph::circle, t.call(QStringLiteral("Circles")),
+        items.push_back({QStringLiteral("circle"), QStringLiteral("circle"), VeradGlyph::circle, t.call(QStringLiteral("circles")),
                          QStringLiteral("circle-navigation"), circleCount, social_ && social_->unreadWithoutKinds()});
-        items.push_back({QStringLiteral("games"), QStringLiteral("games"), VeradGlyph::games, t.call(QStringLiteral("Games")),
+        items.push_back({QStringLiteral("games"), QStringLiteral("games"), VeradGlyph::games, t.call(QStringLiteral("games")),
                          QStringLiteral("games-navigation"), 0, false});
     }
     items.push_back({QStringLiteral("settings"), QStringLiteral("settings"), std::nullopt, t.call(QStringLiteral("settings")),

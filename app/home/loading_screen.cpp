@@ -18,6 +18,7 @@ public:
         setObjectName(QStringLiteral("loading-disc"));
         setFixedSize(kDisc, kDisc);
         veradHideFromAccessibility(this);
+        veradWatchScopes(this);
     }
 
 protected:
@@ -26,7 +27,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
+        // White on the light canvas; the dark surface in dark, where white would glare.
+        painter.setBrush(QColor::fromRgba(VeradThemeScope::tokensOf(this).surface));
         painter.drawEllipse(QRectF(rect()));
     }
 };
@@ -44,12 +46,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const double ratio = devicePixelRatioF();
+        QPainter painter(this);
+        const double ratio = paintPixelRatio(painter);
         if (image_.isNull() || ratio != ratio_) {
             ratio_ = ratio;
             image_ = brandImage(kAppIconAsset, kMark, ratio);
         }
-        QPainter painter(this);
         drawCoverFitted(painter, image_, QRectF(rect()));
     }
 

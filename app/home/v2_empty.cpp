@@ -47,12 +47,12 @@ QSize V2Empty::sizeHint() const
 
 void V2Empty::paintEvent(QPaintEvent*)
 {
-    const double ratio = devicePixelRatioF();
+    QPainter painter(this);
+    const double ratio = paintPixelRatio(painter);
     if (mascot_.isNull() || ratio != ratio_) {
         ratio_ = ratio;
         mascot_ = brandImage(kMascotAsset, kMascot, ratio);
     }
-    QPainter painter(this);
     const QRect area = rect().adjusted(kClear, kClear, -kClear, -kClear);
     const QFont font = emptyFont(this);
     const QFontMetrics metrics(font);

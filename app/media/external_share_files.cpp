@@ -1,5 +1,6 @@
 #include "media/external_share_files.h"
 
+#include "texts/list_join.h"
 #include "texts/nine_language_table.h"
 
 
@@ -47,8 +48,7 @@ QString externalShareText(AppLanguage language, const QString& key)
 
 QString externalShareSkippedNotice(AppLanguage language, const QStringList& names)
 {
-    const bool ideographic = language == AppLanguage::zh || language == AppLanguage::ja;
-    QString joined = names.mid(0, 3).join(ideographic ? QStringLiteral("、") : QStringLiteral(", "));
+    QString joined = joinedList(language, names.mid(0, 3));
     if (names.size() > 3) joined += QStringLiteral("…");
     return externalShareText(language, QStringLiteral("skipped"))
         .replace(QStringLiteral("{count}"), QString::number(names.size()))

@@ -146,14 +146,24 @@ void RegionPickerSheet::refill()
         return;
     }
     list_->clear();
-    for (const RegionOption& option : *options_) {
-        if (list_->count() >= kMaxRows) break;
-        if (!query_.isEmpty() && !option.search.contains(query_)) continue;
-        auto* item = new QListWidgetItem(option.label, list_);
-        item->setData(Qt::UserRole, option.value);
-        item->setData(Qt::AccessibleTextRole, option.label);
-        // The row's key: the prefix, "-" and the value.
-        item->setData(Qt::UserRole + 1, QString(setup_.keyPrefix + u'-' + option.value));
+    // Names with a word that starts with the query come first ("ja": Japan before Azerbaijan), each
+    // group in the list's order; a search text joins a region's names with spaces or "|".
+    const QString afterSpace = u' ' + query_, afterBar = u'|' + query_;
+    const auto startsWithQuery = [&](const RegionOption& option) {
+        return query_.isEmpty() || option.search.startsWith(query_) || option.search.contains(afterSpace)
+               || option.search.contains(afterBar);
+    };
+    for (const bool prefixPass : {true, false}) {
+        for (const RegionOption& option : *options_) {
+            if (list_->count() >= kMaxRows) break;
+            if (!query_.isEmpty() && !option.search.contains(query_)) continue;
+            if (startsWithQuery(option) != prefixPass) continue;
+            auto* item = new QListWidgetItem(option.label, list_);
+            item->setData(Qt::UserRole, option.value);
+            item->setData(Qt::AccessibleTextRole, option.label);
+            // The row's key: the prefix, "-" and the value.
+            item->setData(Qt::UserRole + 1, QString(setup_.keyPrefix + u'-' + option.value));
+        }
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
     area_->setCurrentWidget(list_->count() == 0 ? static_cast<QWidget*>(empty_) : list_);

@@ -10,6 +10,7 @@
 #include "social/circle_post_view.h"
 #include "social/circle_privacy.h"
 #include "social/social_controller.h"
+#include "social/social_failures.h"
 #include "social/social_items.h"
 #include "social/social_pages.h"
 #include "social/social_retire.h"
@@ -230,10 +231,10 @@ QCoro::Task<void> CircleFeedPage::load(bool more)
         } catch (const StateError&) {
             stateError = true;
         } catch (...) {
-            // Any other failure offers Retry.
+            // Any other failure says what failed above the Retry button, not "Retry" a second time.
         }
         self->error_ = stateError ? circleText(social.appState(), QStringLiteral("unavailable"))
-                                  : social.text(QStringLiteral("retry"));
+                                  : socialFailureText(social, failure);
     }
     self->loading_ = false;
     if (self->reloadPending_ && self->active_ && self->usable()) {

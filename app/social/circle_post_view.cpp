@@ -14,6 +14,7 @@
 #include "social/social_inline_comment.h"
 #include "social/social_items.h"
 #include "social/social_pages.h"
+#include "texts/list_join.h"
 #include "texts/local_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_dialogs.h"
@@ -324,7 +325,7 @@ void CirclePostView::buildPreviews()
     if (!likes.empty()) {
         QStringList names;
         for (const Json& like : likes) names << textOf(like, "display_name");
-        auto* line = new SocialToneLabel(QStringLiteral("♡ ") + names.join(QStringLiteral("、")), &VeradTokens::inkSecondary,
+        auto* line = new SocialToneLabel(QStringLiteral("♡ ") + joinedList(social_.appState().config().language(), names), &VeradTokens::inkSecondary,
                                          previews_);
         line->setObjectName(QStringLiteral("circle-likes-") + textOf(post, "id"));
         line->setTextFormat(Qt::PlainText);

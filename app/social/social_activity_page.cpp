@@ -10,6 +10,7 @@
 #include "social/social_items.h"
 #include "social/social_pages.h"
 #include "social/social_retire.h"
+#include "social/social_texts.h"
 #include "texts/local_text.h"
 #include "verad/kavo_feature_icon.h"
 #include "verad/verad_buttons.h"
@@ -188,8 +189,7 @@ void SocialActivityPage::refresh()
         titleLabel->setFont(veradPlainFont(15, 500));
         texts->addWidget(titleLabel);
         const Json* kindValue = jsonMember(event, "kind");
-        const QString kind = kindValue ? socialIdText(*kindValue) : QString();
-        auto* subtitle = new SocialToneLabel(social_.text(kind), &VeradTokens::inkMuted, tile);
+        auto* subtitle = new SocialToneLabel(socialActivityKindText(state, kindValue ? *kindValue : Json()), &VeradTokens::inkMuted, tile);
         subtitle->setObjectName(QStringLiteral("social-activity-kind"));
         subtitle->setTextFormat(Qt::PlainText);
         subtitle->setFont(veradPlainFont(13, 400));

@@ -24,6 +24,18 @@ const ApiException* refusal(const std::exception_ptr& error, std::optional<ApiEx
     }
 }
 
+// The bare status lines a server answers with when it has no reason of its own: no text for a person.
+constexpr const char* kBareStatusLines[] = {"",          "Bad Request",        "Unauthorized",          "Forbidden",
+                                            "Not Found", "Method Not Allowed", "Internal Server Error", "Bad Gateway",
+                                            "Service Unavailable",             "Gateway Timeout"};
+
+bool bareStatusLine(const std::string& message)
+{
+    for (const char* line : kBareStatusLines)
+        if (message == line) return true;
+    return false;
+}
+
 } // namespace
 
 bool socialAccessRevoked(const std::exception_ptr& error)
@@ -49,7 +61,8 @@ QString socialFailureText(const SocialController& hub, const std::exception_ptr&
 {
     std::optional<ApiException> holder;
     const ApiException* refused = refusal(error, holder);
-    return refused ? QString::fromStdString(refused->message()) : hub.text(QStringLiteral("disabled"));
+    return refused && !bareStatusLine(refused->message()) ? QString::fromStdString(refused->message())
+                                                          : hub.text(QStringLiteral("disabled"));
 }
 
 } // namespace kavo

@@ -50,6 +50,16 @@ QString socialText(const AppState& state, const QString& key) { return socialTex
 
 bool socialTextHasLabel(const QString& key) { return table().contains(key); }
 
+QString socialActivityKindText(const AppState& state, const Json& kind)
+{
+    const QString name = jsonString(kind).value_or(QString());
+    // The sentences live under their own keys, so they do not make a kind openable.
+    const QString sentence = QStringLiteral("activity_") + name;
+    if (!name.isEmpty() && socialTextHasLabel(sentence)) return socialText(state, sentence);
+    if (!name.isEmpty() && socialTextHasLabel(name)) return socialText(state, name);
+    return socialText(state, QStringLiteral("activity"));
+}
+
 bool openableSocialEventKind(const Json& kind)
 {
     const std::optional<QString> text = jsonString(kind);

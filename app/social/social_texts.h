@@ -18,6 +18,9 @@ class AppState;
 // The same in the app state's interface language.
 [[nodiscard]] QString socialText(const AppState& state, const QString& key);
 [[nodiscard]] bool socialTextHasLabel(const QString& key);
+// The line under an activity of that kind: its own sentence, else the kind's label, else "Activity";
+// never the kind's raw name.
+[[nodiscard]] QString socialActivityKindText(const AppState& state, const Json& kind);
 // Whether an activity of that kind can be opened: "game_invite" and every text kind the table labels.
 [[nodiscard]] bool openableSocialEventKind(const Json& kind);
 // The number of keys in the table.

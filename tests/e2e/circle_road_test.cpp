@@ -354,7 +354,7 @@ TEST_F(CircleRoadTest, AMomentForBobAloneReachesHisFeedWithItsPictureAndHisLikeA
     QStringList texts;
     for (const QLabel* label : tile->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Circles"))) << texts.join(u'|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Reply"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Replied to you"))) << texts.join(u'|').toStdString();
     amy.root->navigator()->pop();
     ASSERT_TRUE(until([&] { return activityPage.isNull() || !activityPage->isVisible(); }));
 

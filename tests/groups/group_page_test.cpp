@@ -29,7 +29,8 @@ TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
     group.members[2].status = QStringLiteral("invited");
     listGroup(group);
     EXPECT_EQ(open().memberCount(), 1);
-    EXPECT_EQ(page->header()->options().subtitle, QStringLiteral("1 members"));
+    // One member, in the singular.
+    EXPECT_EQ(page->header()->options().subtitle, QStringLiteral("1 member"));
     EXPECT_EQ(page->header()->options().title, QStringLiteral("Trip"));
 
     // A group as the opener knew it: a member without a status counts, an invited one does not.

@@ -83,6 +83,13 @@ protected:
     }
 
     [[nodiscard]] const VeradAppTheme& light() { return *themes_.light(); }
+    // Switches the shown window's scope to the dark theme.
+    void goDark()
+    {
+        window_->findChild<VeradThemeScope*>()->setTheme(themes_.dark());
+        settle();
+    }
+    [[nodiscard]] const VeradAppTheme& dark() { return *themes_.dark(); }
 
     std::unique_ptr<QWidget> window_;
 
@@ -358,6 +365,37 @@ TEST_F(HomeNoticesTest, AStartShorterThanHalfASecondShowsNoSpinner)
     EXPECT_FALSE(screen->spinner()->isSpinnerVisible());
     advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(screen->spinner()->isSpinnerVisible());
+}
+
+// The widget and its children painted into a picture of that pixel ratio, as a screenshot takes it.
+QImage rendered(QWidget& widget, double ratio)
+{
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(HomeNoticesTest, TheLoadingMarkIsSharpInA2xPictureAndTheDiscFollowsTheTheme)
+{
+    auto* screen = show(new LoadingScreen(clock));
+    auto* disc = screen->findChild<QWidget*>(QStringLiteral("loading-disc"));
+    auto* mark = screen->findChild<QWidget*>(QStringLiteral("loading-mark"));
+    ASSERT_TRUE(disc && mark);
+    // The icon is decoded for the picture's pixels, not scaled up from the screen's.
+    QImage expected(QSize(168, 168), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(2);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        drawCoverFitted(painter, brandImage(kAppIconAsset, 84, 2), QRectF(0, 0, 84, 84));
+    }
+    EXPECT_EQ(rendered(*mark, 2), expected);
+    const QPoint middle(146, 146);
+    EXPECT_EQ(rendered(*disc, 2).pixel(middle), light().tokens.surface);
+    goDark();
+    EXPECT_EQ(rendered(*disc, 2).pixel(middle), dark().tokens.surface);
 }
 
 TEST_F(HomeNoticesTest, TheBrandPicturesDecodeAtTheScreensPixels)

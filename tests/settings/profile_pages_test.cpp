@@ -171,6 +171,16 @@ TEST_F(ProfilePagesTest, CountryPickerFindsByCodeAndByEveryLanguagesName)
         picker->setQuery(QString::fromUtf8(query));
         EXPECT_TRUE(picker->shownValues().contains(QStringLiteral("JP"))) << query;
     }
+    // A name that starts with the query comes before one that only holds it.
+    for (const char* query : {"ja", "JA"}) {
+        picker->setQuery(QString::fromUtf8(query));
+        const QStringList shown = picker->shownValues();
+        ASSERT_TRUE(shown.contains(QStringLiteral("JP")) && shown.contains(QStringLiteral("AZ"))) << query;
+        EXPECT_LT(shown.indexOf(QStringLiteral("JP")), shown.indexOf(QStringLiteral("AZ"))) << query;
+    }
+    picker->setQuery(QStringLiteral("日"));
+    ASSERT_FALSE(picker->shownValues().isEmpty());
+    EXPECT_EQ(picker->shownValues().front(), QStringLiteral("JP"));
     picker->setQuery(QStringLiteral("no such land"));
     EXPECT_TRUE(picker->showsEmptyText());
     EXPECT_EQ(picker->list()->count(), 0);

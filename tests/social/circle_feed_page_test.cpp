@@ -193,7 +193,7 @@ TEST_F(CircleFeedPage, BackToTheTabAfterTenSecondsKeepsTheFeedAfterThirtyOneRelo
     ASSERT_TRUE(until([&] { return feedLoads() == before + 1 && !page->loading(); }));
 }
 
-TEST_F(CircleFeedPage, ACircleOffShowsUnavailableWithRetryAndAServerFailureRetry)
+TEST_F(CircleFeedPage, ACircleOffShowsUnavailableAndAServerFailureItsReasonWithRetry)
 {
     capabilities(R"({"enabled":true,"circles":false,"game_hall":true})");
     runSync(hub->ensureCapabilities(true));
@@ -202,10 +202,15 @@ TEST_F(CircleFeedPage, ACircleOffShowsUnavailableWithRetryAndAServerFailureRetry
     EXPECT_NE(in<QAbstractButton>(*page, QStringLiteral("circle-feed-retry")), nullptr);
     capabilities(R"({"enabled":true,"circles":true,"game_hall":true})");
     runSync(hub->ensureCapabilities(true));
-    server.route("GET", kFeed, FakeReply::json(R"({"detail":"down"})", 500));
+    // The failure's own words above the Retry button, never "Retry" twice.
+    server.route("GET", kFeed, FakeReply::json(R"({"detail":"The feed is being rebuilt"})", 500));
     page->load();
     ASSERT_TRUE(until([&] { return !page->loading(); }));
-    EXPECT_EQ(page->errorText(), QStringLiteral("Retry"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("The feed is being rebuilt"));
+    server.route("GET", kFeed, FakeReply::json(R"({"detail":"Internal Server Error"})", 500));
+    page->load();
+    ASSERT_TRUE(until([&] { return !page->loading(); }));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Service unavailable"));
 }
 
 TEST_F(CircleFeedPage, ALockEmptiesTheListAndIgnoresTheLateAnswer)

@@ -54,7 +54,7 @@ TEST_F(SocialActivityPage, ACircleEventWithoutPostAndAnyOtherKindAreMarkedReadOn
     EXPECT_EQ(find<QWidget>(QStringLiteral("circle-detail")), nullptr);
 }
 
-TEST_F(SocialActivityPage, TitlesAndKindsReadAsTheTablesSayOrAsTheKindItself)
+TEST_F(SocialActivityPage, TitlesAndKindsReadAsTheTablesSayAndAnUnknownKindAsActivity)
 {
     activity(R"({"events":[{"id":"e1","kind":"reply","circle":1,"read_at":null},
                            {"id":"e2","kind":"brand_new_kind","space_title":"<b>Club</b>","read_at":"2025-01-01T00:00:00Z"}],
@@ -67,7 +67,9 @@ TEST_F(SocialActivityPage, TitlesAndKindsReadAsTheTablesSayOrAsTheKindItself)
     EXPECT_EQ(labelText(*first, QStringLiteral("social-activity-title")), QStringLiteral("Circles"));
     EXPECT_EQ(labelText(*second, QStringLiteral("social-activity-title")), QStringLiteral("<b>Club</b>"));
     EXPECT_EQ(in<QLabel>(*second, QStringLiteral("social-activity-title"))->textFormat(), Qt::PlainText);
-    EXPECT_EQ(labelText(*second, QStringLiteral("social-activity-kind")), QStringLiteral("brand_new_kind"));
+    // A kind the table has no line for is no raw name on the screen.
+    EXPECT_EQ(labelText(*first, QStringLiteral("social-activity-kind")), QStringLiteral("Replied to you"));
+    EXPECT_EQ(labelText(*second, QStringLiteral("social-activity-kind")), QStringLiteral("Activity"));
     EXPECT_NE(in<QWidget>(*first, QStringLiteral("social-activity-dot")), nullptr);
     EXPECT_EQ(in<QWidget>(*second, QStringLiteral("social-activity-dot")), nullptr);
 }

@@ -25,8 +25,8 @@ TEST_F(SocialTexts, EveryRowHasItsThreeTexts)
     QFile file(QStringLiteral(":/texts/social_text.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const Json table = parseJson(file.readAll());
-    EXPECT_EQ(table.size(), 107u);
-    EXPECT_EQ(socialTextCount(), 107);
+    EXPECT_EQ(table.size(), 112u);
+    EXPECT_EQ(socialTextCount(), 112);
     for (auto it = table.begin(); it != table.end(); ++it) {
         SCOPED_TRACE(it.key());
         ASSERT_TRUE(it.value().is_array());
@@ -48,6 +48,20 @@ TEST_F(SocialTexts, TheLanguageChoosesTheColumnAndAnUnknownKeyAnswersItself)
     EXPECT_EQ(socialText(AppLanguage::zh, QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
     EXPECT_EQ(socialText(AppLanguage::en, QStringLiteral("privacy")),
               QStringLiteral("Channel and community posts and files are stored on the service, not end-to-end encrypted."));
+}
+
+TEST_F(SocialTexts, AnActivityReadsAsASentenceAndNeverAsItsKind)
+{
+    const std::vector<std::pair<Json, const char*>> cases{
+        {Json("like"), "Liked your post"},      {Json("space_invite"), "Invited you to join"},
+        {Json("reply"), "Replied to you"},      {Json("mention"), "Mentioned you"},
+        {Json("game_invite"), "Invited you to a game"}, {Json("invitation"), "Invitation"},
+        {Json("no_such_kind"), "Activity"},     {Json(7), "Activity"}, {Json(), "Activity"},
+    };
+    for (const auto& [kind, text] : cases) EXPECT_EQ(socialActivityKindText(*state, kind), QString::fromUtf8(text)) << kind.dump();
+    // The sentences make no kind openable that was not.
+    EXPECT_FALSE(openableSocialEventKind(Json("like")));
+    EXPECT_FALSE(openableSocialEventKind(Json("space_invite")));
 }
 
 TEST_F(SocialTexts, OpenableKindsAreGameInvitesAndLabelledTexts)
@@ -107,6 +121,9 @@ TEST_F(SocialTexts, FailureTextsAreTheRefusalOrServiceUnavailable)
     kavo::SocialController& h = makeHub();
     EXPECT_EQ(socialFailureText(h, std::make_exception_ptr(TimeoutError("slow"))), QStringLiteral("Service unavailable"));
     EXPECT_EQ(socialFailureText(h, std::make_exception_ptr(ApiException("Post removed", 404))), QStringLiteral("Post removed"));
+    // A bare status line is no reason a person can read.
+    for (const char* bare : {"Not Found", "Internal Server Error", ""})
+        EXPECT_EQ(socialFailureText(h, std::make_exception_ptr(ApiException(bare, 404))), QStringLiteral("Service unavailable")) << bare;
     state->saveConfig(state->config().copyWith(AppLanguage::zh));
     EXPECT_EQ(h.text(QStringLiteral("disabled")), QStringLiteral("服务不可用"));
 }

@@ -26,7 +26,7 @@ QStringList placeholders(const QString& text)
 TEST(TextTables, HaveTheirKeysAndColumns)
 {
     const auto& t = tables();
-    EXPECT_EQ(t.nine.size(), 106); // with the month and clock field names of the date and time dialogs
+    EXPECT_EQ(t.nine.size(), 110); // with the month and clock field names of the date and time dialogs
     EXPECT_EQ(t.three.size(), 187);
     for (auto it = t.nine.cbegin(); it != t.nine.cend(); ++it) {
         ASSERT_EQ(it->size(), 9) << it.key().toStdString();

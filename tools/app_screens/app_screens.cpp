@@ -1,6 +1,7 @@
 // Renders named screens of the real root, built offscreen over the production stores in a temporary folder
 // at a fixed wall time, and writes <name>-<light|dark>@<1|2>x.png for each.
 // Usage: app_screens [out folder] [--list] [--only a,b]
+#include "appearance/emoji_font.h"
 #include "base/clock.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
@@ -347,6 +348,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerEmojiFallback();
     QString out = QStringLiteral(".");
     QStringList only;
     bool list = false;

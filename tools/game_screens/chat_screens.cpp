@@ -256,6 +256,8 @@ void addGameChatScreens()
 
     // The card in its states.
     GameScreens::add(QStringLiteral("card-loading"), cardScreen([caption](ChatServer& s) {
+                         // Held on a served room: a hold on a path nobody serves holds nothing.
+                         s.serve(QStringLiteral("r-load"), room("chess", "chess", "Chess", "waiting", Json{"c0", nullptr}, -1));
                          s.server.hold("GET", QStringLiteral("/social/games/r-load"));
                          return both(QStringLiteral("r-load"), "chess", "invite", caption);
                      }, false, QSize(420, 700)));

@@ -2,6 +2,7 @@
 // dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
 #include "game_screens.h"
 
+#include "appearance/emoji_font.h"
 #include "base/workers.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !QCoreApplication::arguments().contains(QStringLiteral("--window")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerEmojiFallback();
     addShellScreens();
     addChessScreens();
     addXiangqiScreens();

@@ -5,15 +5,18 @@
 #include "game_screens.h"
 #include "screen_social.h"
 
+#include "games/chess/chess_ai_page.h"
 #include "games/hall/community_game_hall_page.h"
 #include "games/hall/game_records_page.h"
 #include "games/shell/game_registries.h"
+#include "games/xiangqi/xiangqi_ai_page.h"
 #include "base/async.h"
 #include "base/errors.h"
 #include "net/api_client.h"
 #include "session/app_state.h"
 #include "social/social_controller.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/game_rooms_model.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
@@ -31,23 +34,8 @@ namespace {
 using test::FakeReply;
 using test::FakeServer;
 
-Json game(const char* id, const char* family, const char* en, int seats = 2, const char* mode = "versus")
-{
-    return Json{{"id", id}, {"family", family}, {"title", {en, en, en}}, {"mode", mode}, {"seats", seats}, {"min_seats", 2}};
-}
-
-Json catalogue()
-{
-    return Json::array({game("doudizhu", "cards", "Doudizhu", 3), game("gomoku", "stones", "Gomoku"), game("renju", "stones", "Renju"),
-                        game("xiangqi", "xiangqi", "Xiangqi"), game("go_9", "go", "Go"), game("go_13", "go", "Go 13×13"),
-                        game("go_19", "go", "Go 19×19"), game("ludo", "ludo", "Ludo", 4), game("guandan", "cards", "Guandan", 4),
-                        game("chess", "chess", "Chess"), game("chinese_checkers", "marbles", "Chinese Checkers", 6),
-                        game("mahjong_riichi", "mahjong", "Riichi Mahjong", 4), game("paodekuai", "cards", "Paodekuai", 3),
-                        game("tacit_quiz", "quiz", "Tacit Quiz", 2, "coop"), game("jigsaw", "puzzle", "Jigsaw Puzzle", 4, "coop"),
-                        game("match3", "gems", "Match-3", 2), game("reversi", "reversi", "Reversi"),
-                        game("connect_four", "connect", "Connect Four"), game("draughts_10", "draughts", "International Draughts"),
-                        game("hex", "hex", "Hex")});
-}
+// The game server's own catalogue, as the development server serves it.
+const Json& catalogue() { return gameserver::GameRoomsModel::catalogue(); }
 
 Json rooms()
 {
@@ -65,6 +53,7 @@ public:
     HallServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host)
     {
         social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
+        registerGames(fixture);
         capabilities(true);
         serve(Json{{"games", catalogue()}, {"rooms", rooms()}, {"records", true}, {"realtime", false}});
     }
@@ -72,7 +61,15 @@ public:
     {
         delete navigator;
         social.reset();
-        GameHallEntries::instance().remove(QStringLiteral("go_9"));
+        for (const char* id : {"go_9", "chess", "xiangqi"}) GameHallEntries::instance().remove(QLatin1String(id));
+    }
+
+    // The games the program registers at its start, over this screen's preferences.
+    static void registerGames(GameScreenFixture& fixture)
+    {
+        const GameAiRecord::StoreOpener store = [&state = fixture.state]() -> Preferences& { return state.requirePreferences(); };
+        chess::registerChessGame(chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
+        xiangqi::registerXiangqiGame(xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
     }
 
     void capabilities(bool hall)
@@ -196,6 +193,9 @@ void addHallScreens()
                          waitFor([] { return false; });
                      }));
     GameScreens::add(QStringLiteral("hall-creating"), hallScreen(medium, {}, [](HallServer& s) {
+                         // Held on a served creation: a hold on a path nobody serves holds nothing.
+                         s.server.route("POST", QStringLiteral("/social/games"),
+                                        FakeReply::json(dumpJson(Json{{"room", rooms()[1]}})));
                          s.server.hold("POST", QStringLiteral("/social/games"));
                          fireAndForget(s.hall->create(catalogueGame("gomoku")), "a creation");
                          waitFor([] { return false; });

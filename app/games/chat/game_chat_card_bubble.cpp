@@ -396,6 +396,8 @@ QString GameChatCardBubble::statusLabel() const
     case GameChatRoomStatus::playing: return gameChatText(state_, QStringLiteral("status_playing"));
     case GameChatRoomStatus::finished:
     case GameChatRoomStatus::ended: return gameChatText(state_, QStringLiteral("status_finished"));
+    // A read that failed is not one still under way.
+    case GameChatRoomStatus::failed: return gameChatText(state_, QStringLiteral("status_failed"));
     default: return gameChatText(state_, QStringLiteral("status_loading"));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "games/chat/game_chat_texts.h"
+#include "texts/list_join.h"
 
 #include <QStringList>
 
@@ -80,9 +81,7 @@ public:
         for (int seat : winners)
             names << nameOf_(seat);
         const bool mine = std::find(winners.begin(), winners.end(), mySeat_) != winners.end();
-        const QString separator = language_ == AppLanguage::zh || language_ == AppLanguage::ja ? QStringLiteral("、")
-                                                                                                : QStringLiteral(", ");
-        return {text("winner", {{QStringLiteral("name"), names.join(separator)}}), std::move(detail), mine};
+        return {text("winner", {{QStringLiteral("name"), joinedList(language_, names)}}), std::move(detail), mine};
     }
 
     // Winners when there are any, else the detail itself as the headline (or "Game over").

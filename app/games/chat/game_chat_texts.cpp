@@ -2,6 +2,7 @@
 #include "games/chat/game_chat_texts.h"
 
 #include "base/json.h"
+#include "games/shell/game_text_plural.h"
 #include "session/app_state.h"
 
 namespace kavo {
@@ -40,7 +41,7 @@ int gameChatLanguage(AppLanguage language)
 QString gameChatTextFor(AppLanguage language, const QString& key, const GameTextArgs& params)
 {
     const std::optional<QString> text = textTable().text(key, gameChatLanguage(language));
-    return fillGameText(text.value_or(key), params);
+    return fillGameText(appLanguageName(language), text.value_or(key), params);
 }
 
 QString gameChatText(const AppState& state, const QString& key, const GameTextArgs& params)

@@ -1,6 +1,7 @@
 // The shared game table and its lookups.
 #include "games/shell/game_texts.h"
 
+#include "games/shell/game_text_plural.h"
 #include "verad/verad_theme_scope.h"
 
 #include <QLocale>
@@ -34,7 +35,7 @@ const GameTextTable& gameTextTable()
 QString gameTableText(const GameTextTable& table, QStringView languageCode, const QString& key, const GameTextArgs& args)
 {
     const std::optional<QString> text = table.text(key, gameTextColumn(languageCode));
-    return text ? fillGameText(*text, args) : key;
+    return text ? fillGameText(languageCode, *text, args) : key;
 }
 
 QString gameLanguageOf(const QWidget* context)

@@ -1,6 +1,7 @@
 // The hall's tables, read once from their data files.
 #include "games/shell/hall_texts.h"
 
+#include "games/shell/game_text_plural.h"
 #include "session/app_state.h"
 
 namespace kavo {
@@ -28,7 +29,7 @@ QString veradGameTextFor(AppLanguage language, const QString& key, const VeradGa
         args.emplace_back(QStringLiteral("min"), *counts.min);
     if (counts.max)
         args.emplace_back(QStringLiteral("max"), *counts.max);
-    return fillGameText(*text, args);
+    return fillGameText(appLanguageName(language), *text, args);
 }
 
 QString veradGameText(const AppState& state, const QString& key, const VeradGameCounts& counts)

@@ -25,6 +25,7 @@
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_scope.h"
@@ -187,7 +188,7 @@ void GroupChatPage::rebuildHeader()
     const double inset = place.inset;
     const int count = unlocked ? memberCount() : 0;
     const QString title = unlocked ? current.title : v67Text(state, QStringLiteral("groups"));
-    const QString subtitle = count > 0 ? veradChatText(state, QStringLiteral("groupMembers")).replace(QStringLiteral("{count}"), QString::number(count))
+    const QString subtitle = count > 0 ? pluralForm(state.config().language(), veradChatText(state, QStringLiteral("groupMembers")), count).replace(QStringLiteral("{count}"), QString::number(count))
                                        : QString();
     const auto& makeCall = groupPageNeighbours().groupCallAction;
     const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && joined() && unlocked

@@ -339,6 +339,37 @@ TEST_F(GameCardBubble, RefreshesOnlyWhileLiveAndInFront)
     EXPECT_FALSE(finished.refreshArmed());
 }
 
+TEST_F(GameCardBubble, TheStatusPillAndTheBodySayWhatTheCardIs)
+{
+    serve(QStringLiteral("r-load"), waitingRoom(QStringLiteral("r-load"), Json{"alice", nullptr}));
+    server.hold("GET", QStringLiteral("/social/games/r-load"));
+    serve(QStringLiteral("r-fail"), Json(), 503);
+    server.route("GET", QStringLiteral("/social/games/r-gone"), FakeReply::json(R"({"detail":"Room not found"})", 404));
+    struct Case {
+        const char* room;
+        GameChatRoomStatus status;
+        const char* pill;
+        const char* body; // the object name of the body's widget
+    };
+    const Case cases[] = {
+        {"r-load", GameChatRoomStatus::loading, "Loading", "game-card-skeleton"},
+        {"r-fail", GameChatRoomStatus::failed, "Not loaded", "game-card-failed"},
+        {"r-gone", GameChatRoomStatus::ended, "Finished", "game-card-ended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        StandInRow& row = stand(card(QString::fromLatin1(c.room), QString::fromLatin1(c.room), true, QStringLiteral("invite"),
+                                     QStringLiteral("bob"), QStringLiteral("gomoku")));
+        GameChatCardBubble& shown = bubble(row, c.status != GameChatRoomStatus::loading);
+        ASSERT_EQ(shown.status(), c.status);
+        const auto* pill = shown.findChild<GameChatPill*>(QStringLiteral("game-card-status"));
+        ASSERT_NE(pill, nullptr);
+        EXPECT_EQ(pill->text(), QString::fromUtf8(c.pill));
+        EXPECT_NE(shown.findChild<QWidget*>(QString::fromLatin1(c.body)), nullptr);
+    }
+    server.releaseHeld();
+}
+
 TEST_F(GameCardBubble, ALinkReplacedDuringALoadDropsTheOldAnswer)
 {
     serve(QStringLiteral("r1"), waitingRoom(QStringLiteral("r1"), Json{"alice", nullptr}));

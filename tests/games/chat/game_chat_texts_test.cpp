@@ -63,7 +63,7 @@ TEST(GameChatTexts, GameNames)
 TEST(GameChatTexts, TablesHoldNineLanguages)
 {
     const Json texts = table("game_chat_text.json");
-    EXPECT_EQ(texts.size(), 109u);
+    EXPECT_EQ(texts.size(), 110u);
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         SCOPED_TRACE(it.key());
         ASSERT_EQ(it.value().size(), 9u);

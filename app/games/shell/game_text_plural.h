@@ -1,0 +1,14 @@
+// Filling a game text that has plural forms (texts/plural_text.h).
+#pragma once
+
+#include "games/shell/game_text_table.h"
+
+#include <QStringView>
+
+namespace kavo {
+
+// fillGameText after choosing the text's plural form in the language (its code) by the whole number under
+// "n" or "count"; without one, its last form (the one for most counts).
+[[nodiscard]] QString fillGameText(QStringView languageCode, const QString& text, const GameTextArgs& args);
+
+} // namespace kavo

@@ -1,0 +1,21 @@
+// Plural forms in the text tables: a text that depends on a count holds one form per plural category of
+// its language, joined by "|" (one|other for English, Spanish, French, German and Portuguese; one|few|many
+// for Russian; a single form for Japanese, Chinese and Korean).
+#pragma once
+
+#include "texts/app_language.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace kavo {
+
+// The form of the text for the count in the language (its code, "en" … "ru"); a text without "|" is its
+// only form, and a text with fewer forms than the language has categories gives its last form for the
+// missing ones. Unknown codes take the English rule.
+[[nodiscard]] QString pluralForm(QStringView languageCode, const QString& text, std::int64_t count);
+[[nodiscard]] QString pluralForm(AppLanguage language, const QString& text, std::int64_t count);
+
+} // namespace kavo
