@@ -19,6 +19,9 @@
 # Every header compiles alone: kavo_add_header_check() gives each header a translation unit that includes
 # only it, built with the flags of the library it belongs to and without the precompiled header, unless
 # the header's own source already is such a unit; the check is part of the build whenever the tests are.
+# A unity build (KAVO_UNITY) compiles a source after others of its batch, so there the check is one unit per
+# owner with all of its headers: each parses, but only a build without unity (the asan preset) shows that
+# every header compiles alone.
 #
 # Moc only where it has work: kavo_drop_idle_moc() turns AUTOMOC off for every target whose files declare
 # no meta-object (all the games, tools and most tests), and cmake/moc_guard.cmake keeps that true.
@@ -260,6 +263,17 @@ function(kavo_header_compiled_by_source owner links header form out)
   set(${out} TRUE PARENT_SCOPE)
 endfunction()
 
+# Writes <text> to <file> unless it already holds it, so an unchanged check is not compiled again.
+function(kavo_write_if_changed file text)
+  set(old "")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE ${file} "${text}")
+  endif()
+endfunction()
+
 # kavo_add_header_check(): the target kavo_header_check, which compiles every registered header alone
 # (syntax only: no code is generated, and cmake/syntax_check.sh leaves the stamp Ninja expects). A header
 # that the build already compiles alone (kavo_header_compiled_by_source) gets no second unit.
@@ -274,6 +288,7 @@ function(kavo_add_header_check)
     kavo_include_form(${folder} form)
     file(GLOB headers RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
     set(units "")
+    set(together "")
     foreach(header IN LISTS headers)
       get_property(claim GLOBAL PROPERTY KAVO_HEADER_CLAIM_${folder}/${header})
       if(claim)
@@ -287,18 +302,17 @@ function(kavo_add_header_check)
       if(compiled)
         continue()
       endif()
-      set(unit ${generated}/${owner}/${header}.cpp)
-      set(text "#include \"${form}/${header}\"\n")
-      if(EXISTS ${unit})
-        file(READ ${unit} old)
+      if(KAVO_UNITY)
+        string(APPEND together "#include \"${form}/${header}\"\n")
       else()
-        set(old "")
+        kavo_write_if_changed(${generated}/${owner}/${header}.cpp "#include \"${form}/${header}\"\n")
+        list(APPEND units ${generated}/${owner}/${header}.cpp)
       endif()
-      if(NOT old STREQUAL text)
-        file(WRITE ${unit} "${text}")
-      endif()
-      list(APPEND units ${unit})
     endforeach()
+    if(together)
+      kavo_write_if_changed(${generated}/${owner}/headers.cpp "${together}")
+      set(units ${generated}/${owner}/headers.cpp)
+    endif()
     if(NOT units)
       continue()
     endif()
@@ -306,7 +320,7 @@ function(kavo_add_header_check)
     target_link_libraries(${owner}_headers PRIVATE ${links})
     target_compile_options(${owner}_headers PRIVATE -fsyntax-only)
     set_target_properties(${owner}_headers PROPERTIES
-      AUTOMOC OFF AUTORCC OFF DISABLE_PRECOMPILE_HEADERS ON
+      AUTOMOC OFF AUTORCC OFF DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF
       CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_check.sh)
     add_dependencies(kavo_header_check ${owner}_headers)
   endforeach()

@@ -11,11 +11,11 @@ namespace kavo {
 
 namespace {
 
-constexpr std::int64_t microsPerSecond = 1'000'000;
+constexpr std::int64_t kNetworkMicrosPerSecond = 1'000'000;
 
 std::int64_t seconds(std::chrono::seconds value)
 {
-    return value.count() * microsPerSecond;
+    return value.count() * kNetworkMicrosPerSecond;
 }
 
 } // namespace
@@ -39,9 +39,9 @@ CallNetworkConfig CallNetwork::fromAnswer(const Json& answer, Timestamp requestT
     const Json& object = answer.is_object() ? answer : empty;
     CallNetworkConfig config;
     config.iceServers = callIceServers(object.contains("ice_servers") ? object["ice_servers"] : Json(), settings);
-    Timestamp validUntil = request.plusMicros(300 * microsPerSecond);
+    Timestamp validUntil = request.plusMicros(300 * kNetworkMicrosPerSecond);
     config.lease = CallTurnLease::parse(object, config.iceServers, request);
-    const std::int64_t margin = config.lease ? seconds(config.lease->cacheMargin()) : 60 * microsPerSecond;
+    const std::int64_t margin = config.lease ? seconds(config.lease->cacheMargin()) : 60 * kNetworkMicrosPerSecond;
     const auto limit = [&](Timestamp candidate) {
         if (candidate < validUntil) validUntil = candidate;
     };
@@ -49,7 +49,7 @@ CallNetworkConfig CallNetwork::fromAnswer(const Json& answer, Timestamp requestT
     if (const auto ttl = object.find("ttl_seconds"); ttl != object.end() && ttl->is_number()) {
         const double value = ttl->get<double>();
         if (std::isfinite(value) && value > 0)
-            limit(request.plusMicros(std::int64_t(std::min(std::trunc(value), 86400.0)) * microsPerSecond - margin));
+            limit(request.plusMicros(std::int64_t(std::min(std::trunc(value), 86400.0)) * kNetworkMicrosPerSecond - margin));
     }
     if (const auto expires = object.find("expires_at"); expires != object.end() && expires->is_string()) {
         if (const auto at = Timestamp::tryParse(QString::fromStdString(expires->get<std::string>())))
@@ -64,7 +64,7 @@ CallNetworkConfig CallNetwork::fromAnswer(const Json& answer, Timestamp requestT
         bool ok = false;
         const qlonglong expiry = text.left(colon).toLongLong(&ok);
         if (ok && expiry > 0 && expiry < 8'640'000'000'000LL)
-            limit(Timestamp::fromMicros(expiry * microsPerSecond - margin));
+            limit(Timestamp::fromMicros(expiry * kNetworkMicrosPerSecond - margin));
     }
     config.validUntil = validUntil.plusMicros(-serverOffset.count());
     config.managedFallback = !config.lease && object.contains("managed_turn_fallback") &&

@@ -23,13 +23,13 @@ std::optional<std::int64_t> integerOf(const Json& object, const char* key)
     return jsonInt64(*value);
 }
 
-std::optional<QString> textOf(const Json& object, const char* key)
+std::optional<QString> roomTextOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value) : std::nullopt;
 }
 
-bool isTrue(const Json& object, const char* key)
+bool roomIsTrue(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value && value->is_boolean() && value->get<bool>();
@@ -127,14 +127,14 @@ bool GroupCallController::invitationBelongs(const GroupCallSession& session) con
 std::optional<QString> GroupCallController::callId() const
 {
     if (key_) return key_->callId();
-    if (invitation_) return textOf(*invitation_, "call_id");
+    if (invitation_) return roomTextOf(*invitation_, "call_id");
     return std::nullopt;
 }
 
 std::optional<QString> GroupCallController::pendingGroupId() const
 {
     if (!invitation_) return std::nullopt;
-    return textOf(*invitation_, "group_id");
+    return roomTextOf(*invitation_, "group_id");
 }
 
 std::optional<QString> GroupCallController::callOwnerId() const
@@ -188,7 +188,7 @@ QCoro::Task<bool> GroupCallController::refreshCapability()
     }
     if (!watch.alive() || capabilityGeneration != capabilityGeneration_ || !current(generation, session)) co_return false;
     if (!failed)
-        capable_ = isTrue(answer, "available") && isTrue(answer, "media_e2ee") && isFalse(answer, "recording") &&
+        capable_ = roomIsTrue(answer, "available") && roomIsTrue(answer, "media_e2ee") && isFalse(answer, "recording") &&
                    integerOf(answer, "max_participants") == 9;
     notify();
     co_return capable_;
@@ -201,15 +201,15 @@ bool GroupCallController::receiveInvitation(const Json& invitation)
     if (disposed_ || key_ || phase_ == GroupCallPhase::connecting || !invitation.is_object()) return false;
     const GroupCallSession session = snapshot();
     if (session.userId.isEmpty() || session.sessionKey.isEmpty()) return false;
-    if (textOf(invitation, "status") != QStringLiteral("active")) return false;
+    if (roomTextOf(invitation, "status") != QStringLiteral("active")) return false;
     const std::optional<std::int64_t> expiresAt = integerOf(invitation, "expires_at");
     const std::optional<std::int64_t> endMillis = expiresAt ? secondsToMillis(*expiresAt) : std::nullopt;
     const std::int64_t now = clock_.now().millis();
     if (!endMillis || now >= *endMillis || *endMillis - now > maxInvitationAheadSeconds * 1000) return false;
-    const std::optional<QString> groupId = textOf(invitation, "group_id");
+    const std::optional<QString> groupId = roomTextOf(invitation, "group_id");
     if (!groupId || groupId->isEmpty()) return false;
     for (const char* key : {"call_id", "key_id", "owner_id", "owner_public_key", "ciphertext"})
-        if (!textOf(invitation, key)) return false;
+        if (!roomTextOf(invitation, key)) return false;
     if (!integerOf(invitation, "revision")) return false;
 
     invitationTimer_.stop();
@@ -243,7 +243,7 @@ void GroupCallController::expiryCheck()
 
 void GroupCallController::withdrawInvitation(const QString& callId)
 {
-    if (!invitation_ || textOf(*invitation_, "call_id") != callId) return;
+    if (!invitation_ || roomTextOf(*invitation_, "call_id") != callId) return;
     dropInvitation();
     notify();
 }
@@ -253,7 +253,7 @@ QCoro::Task<void> GroupCallController::answer(std::optional<QString> groupId)
     expiryCheck();
     if (!invitation_) co_return;
     const std::shared_ptr<const Json> invitation = invitation_;
-    const QString invitedGroup = textOf(*invitation, "group_id").value_or(QString());
+    const QString invitedGroup = roomTextOf(*invitation, "group_id").value_or(QString());
     if (groupId && *groupId != invitedGroup) co_return;
     if (!invitationBelongs(snapshot())) {
         dropInvitation();
@@ -412,8 +412,8 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
     QSet<QString> memberIds;
     for (const GroupCallMember& member : group.members) memberIds.insert(member.id);
     auto connecting = transport_->connect(key_, appliedConserveEnergy_, memberIds,
-                                          textOf(admission, "token").value_or(QString()),
-                                          textOf(admission, "url").value_or(QString()));
+                                          roomTextOf(admission, "token").value_or(QString()),
+                                          roomTextOf(admission, "url").value_or(QString()));
     co_await std::move(connecting);
     if (!watch.alive()) co_return;
     if (!stillCurrent()) {
@@ -422,7 +422,7 @@ QCoro::Task<void> GroupCallController::enterSteps(std::shared_ptr<Attempt> attem
         co_return;
     }
     if (attempt->invitation && invitation_ &&
-        textOf(*invitation_, "call_id") == textOf(*attempt->invitation, "call_id")) {
+        roomTextOf(*invitation_, "call_id") == roomTextOf(*attempt->invitation, "call_id")) {
         invitation_.reset();
         invitationTimer_.stop();
     }
@@ -453,11 +453,11 @@ QCoro::Task<Json> GroupCallController::admit(std::shared_ptr<GroupCallKey> key, 
     const std::int64_t now = clock_.now().millis();
     const std::optional<std::int64_t> tokenEnd = integerOf(answer, "token_expires_at");
     const std::optional<std::int64_t> tokenEndMillis = tokenEnd ? secondsToMillis(*tokenEnd) : std::nullopt;
-    const std::optional<QString> token = textOf(answer, "token");
-    const std::optional<QString> url = textOf(answer, "url");
-    const bool valid = textOf(answer, "participant_id") == session.userId && textOf(answer, "call_id") == key->callId() &&
-                       textOf(answer, "group_id") == key->groupId() && integerOf(answer, "revision") == key->revision() &&
-                       textOf(answer, "key_id") == key->keyId() && textOf(answer, "status") == QStringLiteral("active") &&
+    const std::optional<QString> token = roomTextOf(answer, "token");
+    const std::optional<QString> url = roomTextOf(answer, "url");
+    const bool valid = roomTextOf(answer, "participant_id") == session.userId && roomTextOf(answer, "call_id") == key->callId() &&
+                       roomTextOf(answer, "group_id") == key->groupId() && integerOf(answer, "revision") == key->revision() &&
+                       roomTextOf(answer, "key_id") == key->keyId() && roomTextOf(answer, "status") == QStringLiteral("active") &&
                        integerOf(answer, "max_participants") == 9 && tokenEndMillis && now < *tokenEndMillis &&
                        *tokenEndMillis - now <= maxTokenAheadSeconds * 1000 && token && !token->isEmpty() && url &&
                        url->startsWith(QLatin1String("wss://"));

@@ -18,14 +18,14 @@ namespace kavo {
 
 namespace {
 
-const QString integrationName = QStringLiteral("group-video-integration");
+const QString groupIntegrationName = QStringLiteral("group-video-integration");
 
-QCoro::Task<Json> getWith(ApiClient client, QString path)
+QCoro::Task<Json> getGroupJsonWith(ApiClient client, QString path)
 {
     co_return co_await client.get(std::move(path));
 }
 
-QCoro::Task<Json> postWith(ApiClient client, QString path, Json body)
+QCoro::Task<Json> postGroupJsonWith(ApiClient client, QString path, Json body)
 {
     co_return co_await client.post(std::move(path), std::move(body));
 }
@@ -67,7 +67,7 @@ GroupVideoIntegration::GroupVideoIntegration(AppState& state, Clock& clock, Grou
     : QObject(&state), state_(state), clock_(clock), services_(std::move(services)),
       rooms_(services_.rooms ? std::move(services_.rooms) : unavailableRoomClient())
 {
-    setObjectName(integrationName);
+    setObjectName(groupIntegrationName);
     const QPointer<GroupVideoIntegration> self(this);
     state.addLifecycleListener([self](AppLifecycleState lifecycle) {
         if (self) self->syncGroupVideoBoundary(lifecycle);
@@ -86,7 +86,7 @@ GroupVideoIntegration::~GroupVideoIntegration()
 
 GroupVideoIntegration* GroupVideoIntegration::of(const AppState& state)
 {
-    return state.findChild<GroupVideoIntegration*>(integrationName, Qt::FindDirectChildrenOnly);
+    return state.findChild<GroupVideoIntegration*>(groupIntegrationName, Qt::FindDirectChildrenOnly);
 }
 
 GroupCallController* GroupVideoIntegration::groupVideo()
@@ -141,9 +141,9 @@ void GroupVideoIntegration::makeController()
                                                              services_.random ? services_.random : crypto::secureRandomSource());
     AppState* state = &state_;
     const auto sessionApi = services_.sessionApi;
-    collaborators.get = [state, sessionApi](QString path) { return getWith(sessionApi(state->session().token), std::move(path)); };
+    collaborators.get = [state, sessionApi](QString path) { return getGroupJsonWith(sessionApi(state->session().token), std::move(path)); };
     collaborators.post = [state, sessionApi](QString path, Json body) {
-        return postWith(sessionApi(state->session().token), std::move(path), std::move(body));
+        return postGroupJsonWith(sessionApi(state->session().token), std::move(path), std::move(body));
     };
     const QPointer<GroupVideoIntegration> self(this);
     collaborators.loadGroup = [self](QString groupId) -> QCoro::Task<GroupCallGroup> {
@@ -278,7 +278,7 @@ QCoro::Task<void> GroupVideoIntegration::runRefresh(QPointer<GroupCallController
     invitationsAt_ = fetchNow;
     Json answer;
     try {
-        auto fetching = getWith(services_.sessionApi(token), QStringLiteral("/group-calls/invitations"));
+        auto fetching = getGroupJsonWith(services_.sessionApi(token), QStringLiteral("/group-calls/invitations"));
         answer = co_await std::move(fetching);
     } catch (const std::exception&) {
         // Swallowed: the next poll asks again.

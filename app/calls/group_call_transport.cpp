@@ -19,7 +19,7 @@ bool acceptedEncryptionState(RoomEncryptionState state)
            state == RoomEncryptionState::keyRatcheted;
 }
 
-GroupCallPeer peerOf(const RoomParticipant& participant, bool local)
+GroupCallPeer roomPeerOf(const RoomParticipant& participant, bool local)
 {
     GroupCallPeer peer;
     peer.id = participant.identity;
@@ -95,8 +95,8 @@ QList<GroupCallPeer> LiveKitGroupCallTransport::peers() const
 {
     QList<GroupCallPeer> list;
     if (!room_) return list;
-    if (const std::optional<RoomParticipant> own = room_->localParticipant()) list.push_back(peerOf(*own, true));
-    for (const RoomParticipant& remote : room_->remoteParticipants()) list.push_back(peerOf(remote, false));
+    if (const std::optional<RoomParticipant> own = room_->localParticipant()) list.push_back(roomPeerOf(*own, true));
+    for (const RoomParticipant& remote : room_->remoteParticipants()) list.push_back(roomPeerOf(remote, false));
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "model/contact.h"
 #include "texts/app_language.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_page_header.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -17,13 +18,6 @@
 namespace kavo {
 
 class VeradRoundButton;
-
-struct VeradHeaderAction {
-    VeradGlyph glyph;
-    QString label; // tooltip and accessible name
-    std::function<void()> action;
-    QString key;
-};
 
 struct VeradConversationHeaderOptions {
     QString title;

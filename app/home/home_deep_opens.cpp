@@ -24,7 +24,7 @@ const QString kRequestsRoute = QStringLiteral("/contacts/requests");
 const QString kInvitationsRoute = QStringLiteral("/groups/invitations");
 const QString kActivityRoute = QStringLiteral("kavos-social-activity");
 
-void dropFocus()
+void dropDeepOpenFocus()
 {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
 }
@@ -175,7 +175,7 @@ void HomeDeepOpens::checkApproval()
             self->openingApproval_ = false;
             return;
         }
-        dropFocus();
+        dropDeepOpenFocus();
         fireAndForget(openApproval(self, std::move(open)), "the approval page");
     });
 }
@@ -228,7 +228,7 @@ void HomeDeepOpens::checkList(bool invitations)
         std::optional<QString>& target = invitations ? open->groupInvitationsFor : open->contactRequestsFor;
         if (!target || *target != self->userId()) return;
         target.reset();
-        dropFocus();
+        dropDeepOpenFocus();
         self->home_.selectChats();
         const QString route = invitations ? kInvitationsRoute : kRequestsRoute;
         if (popBackTo(self->context_.navigator, route)) return;
@@ -314,7 +314,7 @@ QCoro::Task<void> HomeDeepOpens::runConversationOpen(QPointer<HomeDeepOpens> sel
     }
     open->conversationId.reset();
     const std::optional<QString> taskId = std::exchange(open->taskId, std::nullopt);
-    dropFocus();
+    dropDeepOpenFocus();
     HomeScreen& home = self->home_;
     home.selectChats();
     if (taskId) {

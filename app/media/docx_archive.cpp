@@ -15,7 +15,7 @@ namespace {
 
 using namespace document_errors;
 
-[[noreturn]] void refuse(const char* message)
+[[noreturn]] void refuseArchive(const char* message)
 {
     throw DocumentFormatError(DocumentFailure::limit, message);
 }
@@ -34,7 +34,7 @@ public:
 
     void append(const char* data, qsizetype length)
     {
-        if (length > maxTextDocumentBytes - bytes_.size()) refuse(previewTooLarge);
+        if (length > maxTextDocumentBytes - bytes_.size()) refuseArchive(previewTooLarge);
         bytes_.append(data, length);
     }
     [[nodiscard]] QByteArray take() { return std::move(bytes_); }
@@ -128,15 +128,15 @@ QByteArray docxMainPart(const QByteArray& bytes)
     zip_error_fini(&error);
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     if (entries < 0) archiveError(zip_strerror(archive.get()));
-    if (entries > maxWordDocumentEntries) refuse(tooManyEntries);
+    if (entries > maxWordDocumentEntries) refuseArchive(tooManyEntries);
     std::optional<zip_uint64_t> found;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(entries); ++i) {
         const char* name = zip_get_name(archive.get(), i, ZIP_FL_ENC_RAW);
         if (!name || qstrcmp(name, "word/document.xml") != 0) continue;
-        if (found) refuse(invalidWord);
+        if (found) refuseArchive(invalidWord);
         found = i;
     }
-    if (!found) refuse(invalidWord);
+    if (!found) refuseArchive(invalidWord);
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive.get(), *found, ZIP_FL_ENC_RAW, &stat) != 0) archiveError(zip_strerror(archive.get()));
@@ -144,11 +144,11 @@ QByteArray docxMainPart(const QByteArray& bytes)
     const bool known = (stat.valid & ZIP_STAT_COMP_METHOD) &&
                        (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE);
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > static_cast<zip_uint64_t>(maxTextDocumentBytes) || encrypted || !known)
-        refuse(unsupportedWord);
+        refuseArchive(unsupportedWord);
     QByteArray inflated = inflateEntry(archive.get(), *found, stat.comp_method == ZIP_CM_DEFLATE);
     const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(inflated.constData()),
                               static_cast<z_size_t>(inflated.size()));
-    if (!(stat.valid & ZIP_STAT_CRC) || crc != stat.crc) refuse(damagedWord);
+    if (!(stat.valid & ZIP_STAT_CRC) || crc != stat.crc) refuseArchive(damagedWord);
     return inflated;
 }
 

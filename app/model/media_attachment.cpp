@@ -20,14 +20,14 @@ const Json* present(const Json& json, const char* member)
     return value && !value->is_null() ? value : nullptr;
 }
 
-QString requiredText(const Json& json, const char* member)
+QString requiredAttachmentText(const Json& json, const char* member)
 {
     const Json* value = present(json, member);
     if (!value || !value->is_string()) failMember(member, "a text");
     return *jsonString(*value);
 }
 
-QString optionalText(const Json& json, const char* member, const QString& fallback)
+QString optionalAttachmentText(const Json& json, const char* member, const QString& fallback)
 {
     const Json* value = present(json, member);
     if (!value) return fallback;
@@ -90,16 +90,16 @@ MediaAttachment MediaAttachment::fromJson(const Json& json, std::optional<QStrin
 
     MediaAttachment media;
     media.kind = kind;
-    media.mediaId = requiredText(json, "media_id");
-    media.key = requiredText(json, "key");
-    media.noncePrefix = requiredText(json, "nonce_prefix");
-    media.encryptedSha256 = requiredText(json, "encrypted_sha256");
+    media.mediaId = requiredAttachmentText(json, "media_id");
+    media.key = requiredAttachmentText(json, "key");
+    media.noncePrefix = requiredAttachmentText(json, "nonce_prefix");
+    media.encryptedSha256 = requiredAttachmentText(json, "encrypted_sha256");
     if (!isHexDigest(media.encryptedSha256)) failMember("encrypted_sha256", "64 hexadecimal digits");
     media.chunkSize = requiredInteger(json, "chunk_size", 1, maxChunkSize, "a number from 1 to 262144");
     media.plaintextSize = requiredInteger(json, "plaintext_size", 0, kMaxInt, "a number of at least 0");
     media.encryptedSize = requiredInteger(json, "encrypted_size", 0, kMaxInt, "a number of at least 0");
-    media.mimeType = optionalText(json, "mime_type", media.mimeType);
-    media.originalName = optionalText(json, "original_name", media.originalName);
+    media.mimeType = optionalAttachmentText(json, "mime_type", media.mimeType);
+    media.originalName = optionalAttachmentText(json, "original_name", media.originalName);
     if (const Json* duration = present(json, "duration_ms")) {
         const auto value = truncatedInteger(*duration);
         if (!value) failMember("duration_ms", "a number");

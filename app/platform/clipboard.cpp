@@ -6,7 +6,7 @@
 namespace kavo {
 namespace {
 
-std::shared_ptr<Clipboard>& installed()
+std::shared_ptr<Clipboard>& installedClipboard()
 {
     static std::shared_ptr<Clipboard> clipboard;
     return clipboard;
@@ -31,14 +31,14 @@ bool RecordingClipboard::setText(const QString& text)
 
 std::shared_ptr<Clipboard> platformClipboard()
 {
-    if (!installed()) installed() = std::make_shared<SystemClipboard>();
-    return installed();
+    if (!installedClipboard()) installedClipboard() = std::make_shared<SystemClipboard>();
+    return installedClipboard();
 }
 
 std::shared_ptr<Clipboard> setPlatformClipboard(std::shared_ptr<Clipboard> clipboard)
 {
-    std::shared_ptr<Clipboard> previous = std::move(installed());
-    installed() = std::move(clipboard);
+    std::shared_ptr<Clipboard> previous = std::move(installedClipboard());
+    installedClipboard() = std::move(clipboard);
     return previous;
 }
 

@@ -10,7 +10,7 @@
 namespace kavo {
 namespace {
 
-std::shared_ptr<PhotoLibrarySaver>& installed()
+std::shared_ptr<PhotoLibrarySaver>& installedSaver()
 {
     static std::shared_ptr<PhotoLibrarySaver> saver;
     return saver;
@@ -96,13 +96,13 @@ bool RecordingPhotoLibrary::openSettings()
 
 std::shared_ptr<PhotoLibrarySaver> platformPhotoLibrary()
 {
-    if (!installed()) installed() = std::make_shared<FolderPhotoLibrary>();
-    return installed();
+    if (!installedSaver()) installedSaver() = std::make_shared<FolderPhotoLibrary>();
+    return installedSaver();
 }
 
 std::shared_ptr<PhotoLibrarySaver> setPlatformPhotoLibrary(std::shared_ptr<PhotoLibrarySaver> saver)
 {
-    return std::exchange(installed(), std::move(saver));
+    return std::exchange(installedSaver(), std::move(saver));
 }
 
 } // namespace kavo

@@ -14,7 +14,7 @@
 namespace kavo {
 namespace {
 
-std::shared_ptr<ShareSheet>& installed()
+std::shared_ptr<ShareSheet>& installedShareSheet()
 {
     static std::shared_ptr<ShareSheet> sheet;
     return sheet;
@@ -54,13 +54,13 @@ QCoro::Task<void> RecordingShareSheet::shareText(QWidget*, QRect anchor, QString
 
 std::shared_ptr<ShareSheet> platformShareSheet()
 {
-    if (!installed()) installed() = std::make_shared<DesktopShareSheet>();
-    return installed();
+    if (!installedShareSheet()) installedShareSheet() = std::make_shared<DesktopShareSheet>();
+    return installedShareSheet();
 }
 
 std::shared_ptr<ShareSheet> setPlatformShareSheet(std::shared_ptr<ShareSheet> sheet)
 {
-    return std::exchange(installed(), std::move(sheet));
+    return std::exchange(installedShareSheet(), std::move(sheet));
 }
 
 } // namespace kavo

@@ -16,7 +16,7 @@ public:
     }
 };
 
-std::shared_ptr<SoundsChannel>& installed()
+std::shared_ptr<SoundsChannel>& installedSoundsChannel()
 {
     static std::shared_ptr<SoundsChannel> channel;
     return channel;
@@ -28,14 +28,14 @@ std::shared_ptr<SoundsChannel> missingSoundsChannel() { return std::make_shared<
 
 std::shared_ptr<SoundsChannel> platformSoundsChannel()
 {
-    if (!installed()) installed() = missingSoundsChannel();
-    return installed();
+    if (!installedSoundsChannel()) installedSoundsChannel() = missingSoundsChannel();
+    return installedSoundsChannel();
 }
 
 std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel)
 {
-    std::shared_ptr<SoundsChannel> previous = std::move(installed());
-    installed() = std::move(channel);
+    std::shared_ptr<SoundsChannel> previous = std::move(installedSoundsChannel());
+    installedSoundsChannel() = std::move(channel);
     return previous;
 }
 

@@ -7,7 +7,7 @@ namespace kavo {
 
 namespace {
 
-std::shared_ptr<UrlLauncher>& installed()
+std::shared_ptr<UrlLauncher>& installedLauncher()
 {
     static std::shared_ptr<UrlLauncher> launcher;
     return launcher;
@@ -28,14 +28,14 @@ bool RecordingUrlLauncher::openUrl(const QUrl& url)
 
 std::shared_ptr<UrlLauncher> platformUrlLauncher()
 {
-    if (!installed()) installed() = std::make_shared<DesktopUrlLauncher>();
-    return installed();
+    if (!installedLauncher()) installedLauncher() = std::make_shared<DesktopUrlLauncher>();
+    return installedLauncher();
 }
 
 std::shared_ptr<UrlLauncher> setPlatformUrlLauncher(std::shared_ptr<UrlLauncher> launcher)
 {
-    std::shared_ptr<UrlLauncher> previous = std::move(installed());
-    installed() = std::move(launcher);
+    std::shared_ptr<UrlLauncher> previous = std::move(installedLauncher());
+    installedLauncher() = std::move(launcher);
     return previous;
 }
 

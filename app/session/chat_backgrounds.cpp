@@ -18,7 +18,7 @@ namespace {
 
 // The map of older versions, not tied to any account.
 const QString kSharedPaths = QStringLiteral("chat_background_paths_v2");
-const QString kLegacyOwner = QStringLiteral("readOnceLegacyOwner");
+const QString kBackgroundsLegacyOwner = QStringLiteral("readOnceLegacyOwner");
 
 // The stored text of the account's map; the owner of the older shared values takes the older map over.
 std::optional<QString> storedMapText(Preferences& preferences, const QString& accountId)
@@ -26,7 +26,7 @@ std::optional<QString> storedMapText(Preferences& preferences, const QString& ac
     const QString key = chatBackgroundPreferenceKey(accountId);
     if (preferences.contains(key)) return preferences.getString(key);
     const std::optional<QString> shared = preferences.getString(kSharedPaths);
-    if (!shared || preferences.getString(kLegacyOwner) != readOncePreferenceKey(accountId)) return std::nullopt;
+    if (!shared || preferences.getString(kBackgroundsLegacyOwner) != readOncePreferenceKey(accountId)) return std::nullopt;
     preferences.setString(key, *shared);
     preferences.remove(kSharedPaths);
     return shared;

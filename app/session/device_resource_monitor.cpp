@@ -13,7 +13,7 @@ namespace kavo {
 
 namespace {
 
-const QString kChannel = QStringLiteral("com.kavo.privatechat/resources");
+const QString kResourcesChannel = QStringLiteral("com.kavo.privatechat/resources");
 
 std::optional<qint64> integerValue(const QVariant& value)
 {
@@ -84,7 +84,7 @@ QCoro::Task<void> DeviceResourceMonitor::start()
 {
     if (disposed_) co_return;
     const LifeGuard::Watch watch = life_.watch();
-    engine::MethodChannel(messenger_, kChannel)
+    engine::MethodChannel(messenger_, kResourcesChannel)
         .setMethodCallHandler([this, watch](const engine::MethodCall& call, const engine::MethodChannel::Reply& reply) {
             // Every call is answered, so the native side never waits on one.
             if (call.method != QLatin1String("changed")) {
@@ -112,7 +112,7 @@ QCoro::Task<void> DeviceResourceMonitor::runRefresh()
     pendingRead_ = read;
     readTimer_.start(kReadTimeout, [read] { read->complete(std::nullopt); });
     try {
-        engine::MethodChannel(messenger_, kChannel)
+        engine::MethodChannel(messenger_, kResourcesChannel)
             .invokeMethod(QStringLiteral("read"), QVariant(), [read](const engine::MethodResult& result) {
                 if (result.isSuccess() && result.value().typeId() == QMetaType::QVariantMap)
                     read->complete(result.value().toMap());
@@ -160,7 +160,7 @@ void DeviceResourceMonitor::dispose()
     readTimer_.stop();
     relaxTimer_.stop();
     if (const std::shared_ptr<PendingRead> read = std::exchange(pendingRead_, {})) read->complete(std::nullopt);
-    engine::MethodChannel(messenger_, kChannel).clearMethodCallHandler();
+    engine::MethodChannel(messenger_, kResourcesChannel).clearMethodCallHandler();
     disconnect(this, &DeviceResourceMonitor::changed, nullptr, nullptr);
 }
 

@@ -27,7 +27,7 @@ QHash<const AppState*, ExternalShareIntake*>& intakes()
     return registered;
 }
 
-const QString kChannel = QStringLiteral("com.kavo.privatechat/external_share");
+const QString kShareChannel = QStringLiteral("com.kavo.privatechat/external_share");
 constexpr qsizetype kMaxShareText = 4096;
 
 std::optional<QString> textValue(const QVariant& value)
@@ -107,7 +107,7 @@ ExternalShareIntake::ExternalShareIntake(AppState& state, engine::BinaryMessenge
 ExternalShareIntake::~ExternalShareIntake()
 {
     if (intakes().value(&state_) == this) intakes().remove(&state_);
-    if (configured_) engine::MethodChannel(messenger_, kChannel).clearMethodCallHandler();
+    if (configured_) engine::MethodChannel(messenger_, kShareChannel).clearMethodCallHandler();
 }
 
 ExternalShareIntake* ExternalShareIntake::of(const AppState& state)
@@ -122,7 +122,7 @@ void ExternalShareIntake::configure()
     // Copies of an earlier run belong to nobody any more.
     QDir(shareFolder_).removeRecursively();
     const LifeGuard::Watch watch = life_.watch();
-    engine::MethodChannel(messenger_, kChannel)
+    engine::MethodChannel(messenger_, kShareChannel)
         .setMethodCallHandler([this, watch](const engine::MethodCall& call, const engine::MethodChannel::Reply& reply) {
             if (watch.alive() && call.method == QLatin1String("externalShare"))
                 fireAndForget(acceptExternalShare(call.arguments), "an external share");

@@ -34,18 +34,18 @@
 namespace kavo {
 namespace {
 
-QString textOf(const Json& item, const char* key) { return socialTextMember(item, key).value_or(QString()); }
+QString detailTextOf(const Json& item, const char* key) { return socialTextMember(item, key).value_or(QString()); }
 
-QString idOf(const Json& item)
+QString detailIdOf(const Json& item)
 {
     const Json* id = jsonMember(item, "id");
     return id ? socialIdText(*id) : QString();
 }
 
-QString authorName(const Json& item)
+QString detailAuthorName(const Json& item)
 {
     const Json* author = jsonMember(item, "author");
-    return author ? textOf(*author, "display_name") : QString();
+    return author ? detailTextOf(*author, "display_name") : QString();
 }
 
 } // namespace
@@ -272,7 +272,7 @@ void CircleDetailPage::editComment(const Json& comment)
     if (!author || socialIdText(*author) != userId()) return;
     editTarget_ = comment;
     replyTo_.reset();
-    field_->setText(textOf(comment, "body"));
+    field_->setText(detailTextOf(comment, "body"));
     operationId_.reset();
     refresh();
     field_->setFocus(Qt::OtherFocusReason);
@@ -296,7 +296,7 @@ QCoro::Task<void> CircleDetailPage::deleteComment(Json comment)
         auto asking = socialConfirm(this, social, circleText(social.appState(), QStringLiteral("delete_confirm")));
         const bool confirmed = co_await std::move(asking);
         if (!confirmed || !self) co_return;
-        auto deleting = social.del(QStringLiteral("/social/posts/") + idOf(comment));
+        auto deleting = social.del(QStringLiteral("/social/posts/") + detailIdOf(comment));
         co_await std::move(deleting);
         if (!self) co_return;
         auto reloading = self->load();
@@ -318,7 +318,7 @@ QCoro::Task<void> CircleDetailPage::send()
     if (editTarget_) {
         const Json* revision = jsonMember(*editTarget_, "revision");
         body["revision"] = revision ? *revision : Json();
-        path = QStringLiteral("/social/posts/") + idOf(*editTarget_) + QStringLiteral("/edit");
+        path = QStringLiteral("/social/posts/") + detailIdOf(*editTarget_) + QStringLiteral("/edit");
     } else {
         path = QStringLiteral("/social/spaces/") + socialIdText(post_->value("space_id", Json())) + QStringLiteral("/posts");
     }
@@ -328,7 +328,7 @@ QCoro::Task<void> CircleDetailPage::send()
     if (replyTo_) body["reply_to_id"] = replyTo_->value("id", Json());
     QString said = text;
     if (replyTo_ && !editTarget_)
-        said = circleText(social_.appState(), QStringLiteral("reply_to")) + QLatin1Char(' ') + authorName(*replyTo_) +
+        said = circleText(social_.appState(), QStringLiteral("reply_to")) + QLatin1Char(' ') + detailAuthorName(*replyTo_) +
                QStringLiteral(": ") + text;
     body["body"] = said.toStdString();
     QPointer<CircleDetailPage> self(this);
@@ -358,9 +358,9 @@ QCoro::Task<void> CircleDetailPage::send()
         const Json* comment = jsonMember(answer, "post");
         const Json* state = comment ? jsonMember(*comment, "state") : nullptr;
         if (comment && comment->is_object() && state && state->is_string() && state->get<std::string>() == "published") {
-            const QString id = idOf(*comment);
+            const QString id = detailIdOf(*comment);
             const bool known = std::any_of(self->comments_.begin(), self->comments_.end(),
-                                           [&](const Json& c) { return idOf(c) == id; });
+                                           [&](const Json& c) { return detailIdOf(c) == id; });
             if (!known && self->post_) {
                 self->comments_.push_back(*comment);
                 self->post_ = socialConfirmedComment(*self->post_, *comment);
@@ -391,7 +391,7 @@ void CircleDetailPage::rebuildList()
         card_->setObjectName(QStringLiteral("circle-post-") + postId_);
         card_->onComment = [this] { field_->setFocus(Qt::OtherFocusReason); };
         card_->onChanged = [this] { load(); };
-        const QString owner = textOf(*post_, "author_id");
+        const QString owner = detailTextOf(*post_, "author_id");
         card_->onAuthor = [this, owner] { openCircleOwnerFeed(this, social_, owner); };
         list_->insertWidget(list_->indexOf(progress_) + (errorItem_ ? 2 : 1), card_);
     } else {
@@ -401,38 +401,38 @@ void CircleDetailPage::rebuildList()
     const AppState& state = social_.appState();
     for (const Json& comment : comments_) {
         auto* row = new CirclePressable(state.clock(), list);
-        row->setObjectName(QStringLiteral("circle-comment-") + idOf(comment));
+        row->setObjectName(QStringLiteral("circle-comment-") + detailIdOf(comment));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 8, 6);
         line->setSpacing(10);
         const Json* author = jsonMember(comment, "author");
         const Json none = Json::object();
         const Json& who = author && author->is_object() ? *author : none;
-        auto* avatar = new UserAvatar(authorName(comment), 36, kAvatarIconColor,
+        auto* avatar = new UserAvatar(detailAuthorName(comment), 36, kAvatarIconColor,
                                       socialSmallInteger(who, "avatar_preset").value_or(0),
                                       socialTextMember(who, "avatar_image"), row);
         line->addWidget(avatar, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = new SocialToneLabel(authorName(comment), &VeradTokens::ink, row);
+        auto* name = new SocialToneLabel(detailAuthorName(comment), &VeradTokens::ink, row);
         name->setTextFormat(Qt::PlainText);
         name->setFont(veradPlainFont(14, 600));
         texts->addWidget(name);
         texts->addWidget(new SocialTranslatedText(social_, comment, row));
         texts->addWidget(new SocialEditedMarker(social_, comment, row));
-        auto* date = new SocialToneLabel(socialDate(textOf(comment, "created_at")), &VeradTokens::inkMuted, row);
+        auto* date = new SocialToneLabel(socialDate(detailTextOf(comment, "created_at")), &VeradTokens::inkMuted, row);
         date->setFont(veradPlainFont(11, 400));
         texts->addWidget(date);
         line->addLayout(texts, 1);
         if (canDelete(comment)) {
             auto* remove = new VeradCircleButton(VeradGlyph::close, circleText(state, QStringLiteral("delete")),
                                                  VeradCircleButton::Kind::quiet, row);
-            remove->setObjectName(QStringLiteral("circle-comment-delete-") + idOf(comment));
+            remove->setObjectName(QStringLiteral("circle-comment-delete-") + detailIdOf(comment));
             remove->setToolTip(remove->accessibleName());
             connect(remove, &QAbstractButton::clicked, this, [this, comment] { deleteComment(comment); });
             line->addWidget(remove, 0, Qt::AlignTop);
         }
-        row->setAccessibleName(authorName(comment) + QStringLiteral(": ") + textOf(comment, "body"));
+        row->setAccessibleName(detailAuthorName(comment) + QStringLiteral(": ") + detailTextOf(comment, "body"));
         row->onTap = [this, comment] { replyTo(comment); };
         const Json* authorId = jsonMember(comment, "author_id");
         if (authorId && socialIdText(*authorId) == userId()) row->onLongPress = [this, comment] { editComment(comment); };
@@ -478,7 +478,7 @@ void CircleDetailPage::refresh()
     const AppState& state = social_.appState();
     QString target;
     if (editTarget_) target = social_.text(QStringLiteral("edit"));
-    else if (replyTo_) target = circleText(state, QStringLiteral("reply_to")) + QLatin1Char(' ') + authorName(*replyTo_);
+    else if (replyTo_) target = circleText(state, QStringLiteral("reply_to")) + QLatin1Char(' ') + detailAuthorName(*replyTo_);
     targetText_->setText(target);
     targetRow_->setVisible(!target.isEmpty());
     targetClose_->setAccessibleName(editTarget_ ? state.t().call(QStringLiteral("cancel")) : social_.text(QStringLiteral("cancel")));

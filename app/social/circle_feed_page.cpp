@@ -33,7 +33,7 @@
 namespace kavo {
 namespace {
 
-QString idOf(const Json& post)
+QString postIdOf(const Json& post)
 {
     const Json* id = jsonMember(post, "id");
     return id ? socialIdText(*id) : QString();
@@ -269,7 +269,7 @@ void CircleFeedPage::rebuildList()
 {
     std::map<QString, CirclePostView*> kept;
     for (const Json& post : posts_) {
-        const QString id = idOf(post);
+        const QString id = postIdOf(post);
         if (kept.count(id)) continue;
         const auto found = cards_.find(id);
         CirclePostView* card = nullptr;
@@ -292,7 +292,7 @@ void CircleFeedPage::rebuildList()
     // In the posts' order, between the header and the footer items.
     int at = headerItem_ ? 1 : 0;
     for (const Json& post : posts_) {
-        CirclePostView* card = cards_[idOf(post)];
+        CirclePostView* card = cards_[postIdOf(post)];
         list_->removeWidget(card);
         list_->insertWidget(at++, card);
         card->show();

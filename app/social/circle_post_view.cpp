@@ -38,7 +38,7 @@
 namespace kavo {
 namespace {
 
-QString textOf(const Json& item, const char* key) { return socialTextMember(item, key).value_or(QString()); }
+QString postTextOf(const Json& item, const char* key) { return socialTextMember(item, key).value_or(QString()); }
 
 std::vector<Json> listOf(const Json& post, const char* key)
 {
@@ -50,10 +50,10 @@ std::vector<Json> listOf(const Json& post, const char* key)
     }
 }
 
-QString authorName(const Json& item)
+QString postAuthorName(const Json& item)
 {
     const Json* author = jsonMember(item, "author");
-    return author ? textOf(*author, "display_name") : QString();
+    return author ? postTextOf(*author, "display_name") : QString();
 }
 
 // The author's avatar as a button (it opens the author's moments).
@@ -64,7 +64,7 @@ public:
         const Json* author = jsonMember(post, "author");
         const Json none = Json::object();
         const Json& who = author && author->is_object() ? *author : none;
-        const QString name = textOf(who, "display_name");
+        const QString name = postTextOf(who, "display_name");
         avatar_ = new UserAvatar(name, 42, kAvatarIconColor, socialSmallInteger(who, "avatar_preset").value_or(0),
                                  socialTextMember(who, "avatar_image"), this);
         avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -190,7 +190,7 @@ bool CirclePostView::ownPost() const
 
 void CirclePostView::setPost(Json post)
 {
-    const bool samePost = textOf(post, "id") == textOf(post_, "id");
+    const bool samePost = postTextOf(post, "id") == postTextOf(post_, "id");
     post_ = std::move(post);
     if (!samePost || !busy_) override_.reset();
     rebuild();
@@ -205,7 +205,7 @@ QStringList CirclePostView::menuEntries() const
 void CirclePostView::rebuild()
 {
     const Json& post = shownPost();
-    const QString id = textOf(post, "id");
+    const QString id = postTextOf(post, "id");
     const AppState& state = social_.appState();
     QWidget* previous = content_;
     content_ = new QWidget(this);
@@ -223,7 +223,7 @@ void CirclePostView::rebuild()
     row->addLayout(right, 1);
 
     auto* top = new QHBoxLayout;
-    auto* name = new SocialToneLabel(authorName(post), &VeradTokens::ink, content_);
+    auto* name = new SocialToneLabel(postAuthorName(post), &VeradTokens::ink, content_);
     name->setObjectName(QStringLiteral("circle-author-name-") + id);
     name->setTextFormat(Qt::PlainText);
     name->setFont(veradPlainFont(15, 600));
@@ -254,7 +254,7 @@ void CirclePostView::rebuild()
         grid_->show();
     }
 
-    QString info = socialDate(textOf(post, jsonMember(post, "published_at") ? "published_at" : "created_at"));
+    QString info = socialDate(postTextOf(post, jsonMember(post, "published_at") ? "published_at" : "created_at"));
     if (ownPost()) {
         const QString visibility = socialTextMember(post, "visibility").value_or(QStringLiteral("friends"));
         info += (info.isEmpty() ? QString() : QStringLiteral(" · ")) + circleText(state, visibility);
@@ -317,17 +317,17 @@ void CirclePostView::buildPreviews()
     const std::vector<Json> comments = inlineComments_ ? listOf(post, "comments_preview") : std::vector<Json>{};
     if (likes.empty() && comments.empty()) return;
     previews_ = new QWidget(content_);
-    previews_->setObjectName(QStringLiteral("circle-previews-") + textOf(post, "id"));
+    previews_->setObjectName(QStringLiteral("circle-previews-") + postTextOf(post, "id"));
     previews_->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(previews_);
     list->setContentsMargins(10, 8, 10, 8);
     list->setSpacing(4);
     if (!likes.empty()) {
         QStringList names;
-        for (const Json& like : likes) names << textOf(like, "display_name");
+        for (const Json& like : likes) names << postTextOf(like, "display_name");
         auto* line = new SocialToneLabel(QStringLiteral("♡ ") + joinedList(social_.appState().config().language(), names), &VeradTokens::inkSecondary,
                                          previews_);
-        line->setObjectName(QStringLiteral("circle-likes-") + textOf(post, "id"));
+        line->setObjectName(QStringLiteral("circle-likes-") + postTextOf(post, "id"));
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         list->addWidget(line);
@@ -336,18 +336,18 @@ void CirclePostView::buildPreviews()
     for (auto it = comments.rbegin(); it != comments.rend(); ++it) {
         const Json comment = *it;
         auto* row = new CirclePressable(social_.appState().clock(), previews_);
-        row->setObjectName(QStringLiteral("circle-preview-comment-") + textOf(comment, "id"));
+        row->setObjectName(QStringLiteral("circle-preview-comment-") + postTextOf(comment, "id"));
         auto* rowColumn = new QVBoxLayout(row);
         rowColumn->setContentsMargins(4, 2, 4, 2);
         rowColumn->setSpacing(0);
         auto* text = new QHBoxLayout;
         text->setSpacing(0);
-        auto* who = new SocialToneLabel(authorName(comment) + QStringLiteral(": "), &VeradTokens::ink, row);
+        auto* who = new SocialToneLabel(postAuthorName(comment) + QStringLiteral(": "), &VeradTokens::ink, row);
         who->setTextFormat(Qt::PlainText);
         who->setFont(veradPlainFont(13, 600));
         text->addWidget(who, 0, Qt::AlignTop);
-        auto* said = new SocialToneLabel(textOf(comment, "body"), &VeradTokens::ink, row);
-        said->setObjectName(QStringLiteral("circle-preview-body-") + textOf(comment, "id"));
+        auto* said = new SocialToneLabel(postTextOf(comment, "body"), &VeradTokens::ink, row);
+        said->setObjectName(QStringLiteral("circle-preview-body-") + postTextOf(comment, "id"));
         said->setTextFormat(Qt::PlainText);
         said->setWordWrap(true);
         said->setFont(veradPlainFont(13, 400));
@@ -402,7 +402,7 @@ QCoro::Task<void> CirclePostView::react()
     SocialController& social = social_;
     std::exception_ptr failure;
     try {
-        auto marking = social.post(QStringLiteral("/social/posts/") + textOf(base, "id") + QStringLiteral("/mark"), body);
+        auto marking = social.post(QStringLiteral("/social/posts/") + postTextOf(base, "id") + QStringLiteral("/mark"), body);
         (void)co_await std::move(marking);
     } catch (...) {
         failure = std::current_exception();
@@ -444,7 +444,7 @@ QCoro::Task<void> CirclePostView::runMenu(QString entry)
     QPointer<CirclePostView> self(this);
     SocialController& social = social_;
     const Json post = post_;
-    const QString id = textOf(post, "id");
+    const QString id = postTextOf(post, "id");
     const AppState& state = social.appState();
     try {
         if (entry == u"delete") {

@@ -30,7 +30,7 @@
 namespace kavo {
 namespace {
 
-QString idOf(const Json& event)
+QString eventIdOf(const Json& event)
 {
     const Json* id = jsonMember(event, "id");
     return id ? socialIdText(*id) : QString();
@@ -142,7 +142,7 @@ QCoro::Task<void> SocialActivityPage::openEvent(Json event)
         const std::optional<int> circle = socialSmallInteger(event, "circle");
         const std::optional<QString> post = socialTextMember(event, "post_id");
         if (circle == 1 && post) {
-            auto opening = openCircleDetail(this, social, *post, idOf(event));
+            auto opening = openCircleDetail(this, social, *post, eventIdOf(event));
             co_await std::move(opening);
         } else {
             const Json* id = jsonMember(event, "id");
@@ -173,7 +173,7 @@ void SocialActivityPage::refresh()
     int at = 0;
     for (const Json& event : social_.events()) {
         auto* tile = new CirclePressable(state.clock(), body_);
-        tile->setObjectName(QStringLiteral("social-activity-") + idOf(event));
+        tile->setObjectName(QStringLiteral("social-activity-") + eventIdOf(event));
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(12, 8, 8, 8);
         row->setSpacing(12);
@@ -197,9 +197,9 @@ void SocialActivityPage::refresh()
         row->addLayout(texts, 1);
         auto* check = new VeradCircleButton(VeradGlyph::check, state.t().call(QStringLiteral("confirm")),
                                             VeradCircleButton::Kind::quiet, tile);
-        check->setObjectName(QStringLiteral("social-activity-read-") + idOf(event));
+        check->setObjectName(QStringLiteral("social-activity-read-") + eventIdOf(event));
         check->setToolTip(check->accessibleName());
-        const QString id = idOf(event);
+        const QString id = eventIdOf(event);
         connect(check, &QAbstractButton::clicked, this, [this, id] { markRead(id); });
         row->addWidget(check);
         tile->setAccessibleName(title + QStringLiteral(", ") + subtitle->text());

@@ -26,7 +26,7 @@
 namespace kavo {
 namespace {
 
-std::optional<QString> textMember(const Json& object, const char* key)
+std::optional<QString> taskTextMember(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value) : std::nullopt;
@@ -207,7 +207,7 @@ QList<TaskParticipant> ConversationTaskController::roster(const Json& answer) co
     const Json* participants = jsonMember(answer, "participants");
     const Json* rows = jsonMember(answer, "tasks");
     const Json* next = jsonMember(answer, "next");
-    if (integerMember(answer, "protocol") != 1 || textMember(answer, "context_id") != contextId_ ||
+    if (integerMember(answer, "protocol") != 1 || taskTextMember(answer, "context_id") != contextId_ ||
         !integerMember(answer, "membership_revision") || !participants || !participants->is_array() || !rows ||
         !rows->is_array() || rows->size() > static_cast<std::size_t>(maxRowsPerPage) ||
         (next && !next->is_null() && !next->is_string()))
@@ -330,13 +330,13 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
         }
         if (trueMember(answer, "unchanged")) {
             if (more || !listVersion_ || integerMember(answer, "protocol") != 1 ||
-                textMember(answer, "context_id") != contextId_ || textMember(answer, "version") != listVersion_)
+                taskTextMember(answer, "context_id") != contextId_ || taskTextMember(answer, "version") != listVersion_)
                 throw FormatError("Invalid task version");
         } else {
             const QList<TaskParticipant> firstRoster = roster(answer);
             const std::int64_t revision = *integerMember(answer, "membership_revision");
             const bool cards = trueMember(answer, "cards_available");
-            const std::optional<QString> firstVersion = textMember(answer, "version");
+            const std::optional<QString> firstVersion = taskTextMember(answer, "version");
             int pages = more ? pagesLoaded_ + 1 : 1;
             QSet<QString> cursors;
             if (more && nextCursor_) cursors.insert(*nextCursor_);
@@ -345,7 +345,7 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
             std::optional<QString> next;
             for (;;) {
                 for (const Json& row : *jsonMember(answer, "tasks")) {
-                    const std::optional<QString> status = textMember(row, "status");
+                    const std::optional<QString> status = taskTextMember(row, "status");
                     if (pendingOnly_ && (status == QStringLiteral("done") || status == QStringLiteral("cancelled")))
                         continue;
                     auto decoding = decode(row, generation, sessionGeneration);
@@ -575,7 +575,7 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
             // The same write again after a failure that left its outcome open: the identical request.
             path = keptSave_->path;
             body = keptSave_->body;
-            taskId = creating ? textMember(body, "task_id").value_or(QString()) : task->id;
+            taskId = creating ? taskTextMember(body, "task_id").value_or(QString()) : task->id;
         } else {
             taskId = creating ? newClientId(QStringLiteral("task"), state_.clock()) : task->id;
             const QString creator = creating ? *ownerId_ : task->creatorId;
@@ -705,7 +705,7 @@ void ConversationTaskController::accepted(const Json& answer, const QString& tas
 {
     const Json* task = jsonMember(answer, "task");
     const std::optional<std::int64_t> revision = task ? integerMember(*task, "revision") : std::nullopt;
-    if (!task || !task->is_object() || textMember(*task, "id") != taskId || textMember(*task, "context_id") != contextId_ ||
+    if (!task || !task->is_object() || taskTextMember(*task, "id") != taskId || taskTextMember(*task, "context_id") != contextId_ ||
         !revision || *revision < expectedRevision)
         throw FormatError("Invalid task acknowledgement");
     owner_.noteTaskChange(contextId_);

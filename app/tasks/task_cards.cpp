@@ -29,7 +29,7 @@ bool readDue(const Json& object, std::optional<Timestamp>& due)
     return due.has_value();
 }
 
-std::optional<QString> textMember(const Json& object, const char* key)
+std::optional<QString> cardTextMember(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value) : std::nullopt;
@@ -57,17 +57,17 @@ std::optional<TaskCardReference> TaskCardReference::parse(const Json& value)
     if (!value.is_object()) return std::nullopt;
     const Json* version = jsonMember(value, "v");
     if (!version || jsonInt64(*version) != 1) return std::nullopt;
-    if (textMember(value, "type") != QStringLiteral("kavos_task_card")) return std::nullopt;
+    if (cardTextMember(value, "type") != QStringLiteral("kavos_task_card")) return std::nullopt;
     TaskCardReference card;
-    const std::optional<QString> taskId = textMember(value, "task_id");
+    const std::optional<QString> taskId = cardTextMember(value, "task_id");
     if (!taskId || !isValidTaskId(*taskId)) return std::nullopt;
-    const std::optional<QString> contextId = textMember(value, "context_id");
+    const std::optional<QString> contextId = cardTextMember(value, "context_id");
     if (!contextId || contextId->size() > maxContextIdLength) return std::nullopt;
-    const std::optional<QString> creatorId = textMember(value, "creator_id");
+    const std::optional<QString> creatorId = cardTextMember(value, "creator_id");
     if (!creatorId) return std::nullopt;
-    const std::optional<QString> title = textMember(value, "title");
+    const std::optional<QString> title = cardTextMember(value, "title");
     if (!title || title->trimmed().isEmpty() || title->size() > maxTitleLength) return std::nullopt;
-    const std::optional<QString> assignee = textMember(value, "assignee_name");
+    const std::optional<QString> assignee = cardTextMember(value, "assignee_name");
     if (!assignee || assignee->size() > maxAssigneeNameLength) return std::nullopt;
     if (!readDue(value, card.due)) return std::nullopt;
     card.taskId = *taskId;

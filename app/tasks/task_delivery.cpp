@@ -35,7 +35,7 @@ const QString kRegisterPath = QStringLiteral("/collaboration/cards/register");
 const QString kAckPath = QStringLiteral("/collaboration/cards/ack");
 const QString kRemindersPath = QStringLiteral("/collaboration/cards/reminders");
 
-std::optional<QString> textMember(const Json& object, const char* key)
+std::optional<QString> deliveryTextMember(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value) : std::nullopt;
@@ -284,13 +284,13 @@ QCoro::Task<TaskDeliveryService::EchoOutcome> TaskDeliveryService::takeEcho(Json
                                                                             std::function<void()> check)
 {
     if (!echo.is_object()) throw DeadEcho("Invalid task echo");
-    const std::optional<QString> taskId = textMember(echo, "task_id");
-    const std::optional<QString> messageId = textMember(echo, "message_id");
-    const std::optional<QString> contextId = textMember(echo, "context_id");
-    const std::optional<QString> sentAt = textMember(echo, "sent_at");
-    const std::optional<QString> ciphertext = textMember(echo, "ciphertext");
+    const std::optional<QString> taskId = deliveryTextMember(echo, "task_id");
+    const std::optional<QString> messageId = deliveryTextMember(echo, "message_id");
+    const std::optional<QString> contextId = deliveryTextMember(echo, "context_id");
+    const std::optional<QString> sentAt = deliveryTextMember(echo, "sent_at");
+    const std::optional<QString> ciphertext = deliveryTextMember(echo, "ciphertext");
     const std::optional<Timestamp> sent = sentAt ? Timestamp::tryParse(*sentAt) : std::nullopt;
-    if (textMember(echo, "owner_id") != ownId || textMember(echo, "recipient_key") != ownKey || !taskId || !messageId ||
+    if (deliveryTextMember(echo, "owner_id") != ownId || deliveryTextMember(echo, "recipient_key") != ownKey || !taskId || !messageId ||
         !contextId || !ciphertext || !sent)
         throw DeadEcho("Invalid task echo");
     const QString cardId = messageId->section(u':', 0, 0);
@@ -378,7 +378,7 @@ QCoro::Task<int> TaskDeliveryService::syncOnce(ApiClient client, bool force)
             } catch (const DeadEcho& dead) {
                 // It can never become a card: acknowledged, so that it does not hold back the cards after it.
                 if (!watch.alive()) co_return count;
-                const std::optional<QString> taskId = textMember(echo, "task_id");
+                const std::optional<QString> taskId = deliveryTextMember(echo, "task_id");
                 noteSendLog(QStringLiteral("task echo dropped: ") + QString::fromStdString(dead.message()) +
                             (taskId ? QStringLiteral(" (") + *taskId + u')' : QString()));
                 if (taskId) acknowledged.push_back(*taskId);
@@ -432,17 +432,17 @@ QCoro::Task<void> TaskDeliveryService::refreshReminders(ApiClient client, QStrin
     QSet<QString> seen;
     for (const Json& row : *rows) {
         try {
-            const std::optional<QString> id = textMember(row, "id");
-            const std::optional<QString> contextId = textMember(row, "context_id");
-            const std::optional<QString> creatorId = textMember(row, "creator_id");
-            const std::optional<QString> authorKey = textMember(row, "author_key");
-            const std::optional<QString> recipientKey = textMember(row, "recipient_key");
+            const std::optional<QString> id = deliveryTextMember(row, "id");
+            const std::optional<QString> contextId = deliveryTextMember(row, "context_id");
+            const std::optional<QString> creatorId = deliveryTextMember(row, "creator_id");
+            const std::optional<QString> authorKey = deliveryTextMember(row, "author_key");
+            const std::optional<QString> recipientKey = deliveryTextMember(row, "recipient_key");
             const std::optional<QByteArray> ciphertext = rowUtf8Member(row, "ciphertext");
-            const std::optional<QString> status = textMember(row, "status");
+            const std::optional<QString> status = deliveryTextMember(row, "status");
             const Json* revisionValue = jsonMember(row, "revision");
             const std::optional<std::int64_t> revision =
                 revisionValue && revisionValue->is_number_integer() ? jsonInt64(*revisionValue) : std::nullopt;
-            if (!id || !contextId || !creatorId || textMember(row, "assignee_id") != userId || recipientKey != ownKey ||
+            if (!id || !contextId || !creatorId || deliveryTextMember(row, "assignee_id") != userId || recipientKey != ownKey ||
                 !authorKey || !ciphertext || !revision ||
                 (status != QStringLiteral("todo") && status != QStringLiteral("doing")))
                 throw FormatError("Invalid task reminder scope");

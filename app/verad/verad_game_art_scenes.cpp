@@ -21,11 +21,11 @@
 namespace kavo {
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kSceneWhite = 0xFFFFFFFF;
+constexpr QRgb kSceneBlack = 0xFF000000;
 
-QRgb white(double alpha) { return veradWithAlpha(kWhite, alpha); }
-QRgb black(double alpha) { return veradWithAlpha(kBlack, alpha); }
+QRgb sceneWhite(double alpha) { return veradWithAlpha(kSceneWhite, alpha); }
+QRgb sceneBlack(double alpha) { return veradWithAlpha(kSceneBlack, alpha); }
 
 const QPainterPath& path(const char* data)
 {
@@ -78,7 +78,7 @@ void chess(const VeradArtCanvas& a)
     veradPaintBlurred(p, oval.adjusted(-5, -5, 5, 5), 1.6, [&](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.setPen(Qt::NoPen);
-        q.setBrush(QColor::fromRgba(white(0.38)));
+        q.setBrush(QColor::fromRgba(sceneWhite(0.38)));
         q.drawEllipse(oval);
     });
     p.restore();
@@ -112,7 +112,7 @@ void reversi(const VeradArtCanvas& a)
         lines.moveTo(24, y);
         lines.lineTo(96, y);
     }
-    a.stroke(lines, black(0.28), 1);
+    a.stroke(lines, sceneBlack(0.28), 1);
     a.stone(51, 19, true, 7);
     a.stone(69, 19, false, 7);
     a.stone(51, 37, false, 7);
@@ -193,7 +193,7 @@ void cards(const VeradArtCanvas& a)
         a.text(QStringLiteral("K"), QPointF(64, 32), 0xFFBE185D, 16, false);
         const QPainterPath& diamond = path("M72 42l5 6-5 6-5-6z");
         a.fill(diamond, VeradArtCanvas::linear(diamond.boundingRect(), {veradArtLight(0xFFE11D48, 0.25), 0xFFBE185D}));
-        a.fill(path("M72 42l2.4 2.9-2.4.6-2.4-.6z"), white(0.45));
+        a.fill(path("M72 42l2.4 2.9-2.4.6-2.4-.6z"), sceneWhite(0.45));
     });
 }
 
@@ -207,7 +207,7 @@ void fan(const VeradArtCanvas& a)
     a.fill(heart, VeradArtCanvas::linear(heart.boundingRect(), {veradArtLight(0xFFE11D48, 0.3), 0xFFB91C1C}));
     QPainterPath shine;
     shine.addEllipse(ltrb(54, 28.5, 58, 31.1));
-    a.fill(shine, white(0.55));
+    a.fill(shine, sceneWhite(0.55));
 }
 
 void mahjong(const VeradArtCanvas& a)
@@ -232,20 +232,20 @@ void gems(const VeradArtCanvas& a)
 
 void ludo(const VeradArtCanvas& a)
 {
-    a.slab(ltrb(28, 6, 92, 70), 8, kWhite, 0xFFE6E8EF, 3.4);
+    a.slab(ltrb(28, 6, 92, 70), 8, kSceneWhite, 0xFFE6E8EF, 3.4);
     const std::pair<QPointF, QRgb> homes[] = {
         {{32, 10}, 0xFFE11D48}, {{60, 10}, 0xFF16A34A}, {{32, 38}, 0xFF1D4ED8}, {{60, 38}, 0xFFF59E0B}};
     for (const auto& [corner, color] : homes) {
         const QRectF square(corner, QSizeF(28, 28));
         a.fill(veradArtRRect(square, 6), VeradArtCanvas::linear(square, {veradArtLight(color, 0.2), veradArtDeep(color, 0.12)}));
-        a.fill(veradArtCircle(square.center(), 7.5), white(0.85));
+        a.fill(veradArtCircle(square.center(), 7.5), sceneWhite(0.85));
     }
     const QPainterPath& pawn = path("M60 26a5 5 0 0 1 3 9l4 11H53l4-11a5 5 0 0 1 3-9z");
     a.shadow(pawn, 0.38, 2, 2);
     a.fill(pawn, VeradArtCanvas::linear(pawn.boundingRect(), {0xFF6B6F7C, 0xFF1B1D24}));
     QPainterPath shine;
     shine.addEllipse(ltrb(57, 28, 60, 31.6));
-    a.fill(shine, white(0.6));
+    a.fill(shine, sceneWhite(0.6));
 }
 
 void puzzle(const VeradArtCanvas& a)
@@ -261,10 +261,10 @@ void puzzle(const VeradArtCanvas& a)
     p.save();
     p.setClipPath(piece, Qt::IntersectClip);
     a.stroke(piece.translated(1.2, 1.4), veradWithAlpha(veradArtDeep(ink, 0.2), 0.35), 2.2);
-    a.stroke(piece.translated(-0.6, -0.8), white(0.55), 1.6);
+    a.stroke(piece.translated(-0.6, -0.8), sceneWhite(0.55), 1.6);
     QPainterPath gloss;
     gloss.addRect(ltrb(30, 8, 90, 34));
-    a.fill(gloss, VeradArtCanvas::linear(ltrb(30, 8, 90, 34), {white(0.35), white(0)}));
+    a.fill(gloss, VeradArtCanvas::linear(ltrb(30, 8, 90, 34), {sceneWhite(0.35), sceneWhite(0)}));
     p.restore();
 }
 
@@ -289,7 +289,7 @@ void generic(const VeradArtCanvas& a)
         q.fillPath(dropped, shadowColor);
     });
     a.fill(shape, VeradArtCanvas::linear(box, {veradArtLight(ink, 0.4), ink, veradArtDeep(ink, 0.22)}, {0, 0.45, 1}));
-    a.fill(shape, VeradArtCanvas::linear(box, {white(0.5), white(0)}, {0, 0.55}));
+    a.fill(shape, VeradArtCanvas::linear(box, {sceneWhite(0.5), sceneWhite(0)}, {0, 0.55}));
 }
 
 } // namespace

@@ -34,7 +34,7 @@ ButtonKind kindOf(const QStyleOptionButton* option)
     return ButtonKind::outlined;
 }
 
-QColor qcolor(QRgb rgba) { return QColor::fromRgba(rgba); }
+QColor styleColor(QRgb rgba) { return QColor::fromRgba(rgba); }
 
 QPainterPath stadium(const QRectF& rect)
 {
@@ -88,12 +88,12 @@ void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         painter->setRenderHint(QPainter::Antialiasing);
         if (!(option->state & State_Enabled))
             painter->setOpacity(kDisabledOpacity);
-        painter->fillPath(shape, qcolor(looks.fieldFill));
+        painter->fillPath(shape, styleColor(looks.fieldFill));
         const bool focused = option->state & State_HasFocus;
         const bool error = widget != nullptr && widget->property(kErrorProperty).toBool();
         if (focused || error) {
             const double width = focused ? looks.fieldFocusWidth : looks.fieldErrorWidth;
-            painter->setPen(QPen(qcolor(error ? looks.fieldErrorLine : looks.fieldFocusLine), width));
+            painter->setPen(QPen(styleColor(error ? looks.fieldErrorLine : looks.fieldFocusLine), width));
             painter->drawPath(shape);
         }
         painter->restore();
@@ -174,18 +174,18 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
         const double wash = down ? 0.14 : hover ? 0.07 : 0.0;
         switch (kind) {
         case ButtonKind::filled:
-            painter->fillPath(shape, qcolor(veradOver(veradWithAlpha(filledInk(widget, t), wash),
+            painter->fillPath(shape, styleColor(veradOver(veradWithAlpha(filledInk(widget, t), wash),
                                                       destructive(widget) ? t.danger : t.accentFill)));
             break;
         case ButtonKind::outlined:
             if (wash > 0)
-                painter->fillPath(shape, qcolor(veradWithAlpha(t.ink, wash * 0.6)));
-            painter->setPen(QPen(qcolor(theme.looks.outlinedLine), 1));
+                painter->fillPath(shape, styleColor(veradWithAlpha(t.ink, wash * 0.6)));
+            painter->setPen(QPen(styleColor(theme.looks.outlinedLine), 1));
             painter->drawPath(stadium(QRectF(option->rect).adjusted(room + 0.5, room + 0.5, -room - 0.5, -room - 0.5)));
             break;
         case ButtonKind::text:
             if (wash > 0)
-                painter->fillPath(shape, qcolor(veradWithAlpha(t.accent, wash)));
+                painter->fillPath(shape, styleColor(veradWithAlpha(t.accent, wash)));
             break;
         }
         if (option->state & State_HasFocus && option->state & State_KeyboardFocusChange)
@@ -200,7 +200,7 @@ void VeradStyle::drawControl(ControlElement element, const QStyleOption* option,
                                                 : theme.looks.outlinedForeground;
     const QFont font = labelFont(painter->font(), theme, kind);
     painter->setFont(font);
-    painter->setPen(qcolor(ink));
+    painter->setPen(styleColor(ink));
     // A label wider than the room between the paddings ends in an ellipsis; it never runs into the
     // stadium's ends or past the button.
     const QRect room = option->rect.adjusted(kLabelPadding, 0, -kLabelPadding, 0);

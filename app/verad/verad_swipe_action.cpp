@@ -15,7 +15,7 @@
 namespace kavo {
 namespace {
 
-constexpr double kDragSlop = 8; // sideways movement that makes a press a swipe
+constexpr double kSwipeSlop = 8; // sideways movement that makes a press a swipe
 constexpr double kIndicatorSize = 24;
 
 } // namespace
@@ -172,7 +172,7 @@ bool VeradSwipeAction::eventFilter(QObject* watched, QEvent* event)
         const QPointF moved = mouse->globalPosition() - pressPoint_;
         if (!swiping_) {
             // Only a mostly sideways drag swipes; anything else stays the row's.
-            if (std::abs(moved.x()) < kDragSlop || std::abs(moved.x()) < std::abs(moved.y()))
+            if (std::abs(moved.x()) < kSwipeSlop || std::abs(moved.x()) < std::abs(moved.y()))
                 return false;
             swiping_ = true;
             state_->start();

@@ -12,7 +12,7 @@
 namespace kavo::test {
 namespace {
 
-const QString kPreview = QStringLiteral("/contacts/preview");
+const QString kPreviewPath = QStringLiteral("/contacts/preview");
 
 class ContactCardBubble : public ContactScreensTest {
 protected:
@@ -33,7 +33,7 @@ TEST_F(ContactCardBubble, TheOwnCardLoadsTheOwnShowcase)
     routes.setShowcase(QStringLiteral("u1"), previewOf(QStringLiteral("u1"), QStringLiteral("me"), QStringLiteral("Mei"), QStringLiteral("Hello")));
     auto* bubble = show(QStringLiteral("u1"));
     EXPECT_EQ(server.count("GET", QStringLiteral("/showcase/users/u1")), 1);
-    EXPECT_EQ(requests("POST", kPreview), 0);
+    EXPECT_EQ(requests("POST", kPreviewPath), 0);
     ASSERT_TRUE(bubble->preview().has_value());
     EXPECT_EQ(title(), QStringLiteral("Mei"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("contact-card-signature"))->text(), QStringLiteral("Hello"));
@@ -44,13 +44,13 @@ TEST_F(ContactCardBubble, AnotherAccountsProfileOrAFailureKeepsThePlaceholder)
 {
     routes.previewAnswer = previewOf(QStringLiteral("u9"), QStringLiteral("bo"), QStringLiteral("Bo"));
     auto* mismatched = show(QStringLiteral("u7"));
-    EXPECT_EQ(routes.lastBody("POST", kPreview), parseJson(QByteArrayLiteral(R"({"target_id":"u7"})")));
+    EXPECT_EQ(routes.lastBody("POST", kPreviewPath), parseJson(QByteArrayLiteral(R"({"target_id":"u7"})")));
     EXPECT_FALSE(mismatched->preview().has_value());
     EXPECT_EQ(title(), QStringLiteral("Contact card"));
     EXPECT_EQ(find(QStringLiteral("contact-card-signature")), nullptr);
     delete mismatched;
 
-    routes.refuse("POST", kPreview, 404, QStringLiteral("User not found"));
+    routes.refuse("POST", kPreviewPath, 404, QStringLiteral("User not found"));
     auto* refused = show(QStringLiteral("u7"));
     EXPECT_FALSE(refused->preview().has_value());
     EXPECT_EQ(title(), QStringLiteral("Contact card"));
@@ -88,13 +88,13 @@ TEST_F(ContactCardBubble, ASignOutAndSignInReloads)
 {
     routes.previewAnswer = previewOf(QStringLiteral("u7"), QStringLiteral("ana"), QStringLiteral("Ana"));
     auto* bubble = show(QStringLiteral("u7"));
-    EXPECT_EQ(requests("POST", kPreview), 1);
+    EXPECT_EQ(requests("POST", kPreviewPath), 1);
     state_->session().token = std::nullopt;
     state_->notifyFeatureChange(StateSlice::session);
     settleUntil([bubble] { return !bubble->loading(); });
     state_->session().token = QStringLiteral("tok-2");
     state_->notifyFeatureChange(StateSlice::session);
-    ASSERT_TRUE(settleUntil([&] { return requests("POST", kPreview) >= 2 && !bubble->loading(); }));
+    ASSERT_TRUE(settleUntil([&] { return requests("POST", kPreviewPath) >= 2 && !bubble->loading(); }));
     settle();
     EXPECT_TRUE(bubble->preview().has_value());
     EXPECT_EQ(title(), QStringLiteral("Ana"));

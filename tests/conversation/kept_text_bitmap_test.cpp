@@ -10,27 +10,27 @@
 namespace kavo::test {
 namespace {
 
-QFont pixelFont(int size)
+QFont bitmapPixelFont(int size)
 {
     QFont font;
     font.setPixelSize(size);
     return font;
 }
 
-struct Case {
+struct BitmapCase {
     const char* name;
     int ratio;
     QRgb ground;
     QRgb ink;
 };
 
-class KeptTextBitmapTest : public ::testing::TestWithParam<Case> {};
+class KeptTextBitmapTest : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(KeptTextBitmapTest, CopiesThePixelsOfDrawingTheLinesOverTheirGround)
 {
-    const Case& c = GetParam();
+    const BitmapCase& c = GetParam();
     const QString text = QStringLiteral("the cabin map train station nine snacks weekend rain jacket 周末 🌧️ Привет");
-    const QFont font = pixelFont(16);
+    const QFont font = bitmapPixelFont(16);
     WrappedTextLayout lines;
     lines.layOut(text, font, 180);
     const QRectF rect(13, 9, 180, std::ceil(lines.size().height()));
@@ -78,14 +78,14 @@ TEST_P(KeptTextBitmapTest, CopiesThePixelsOfDrawingTheLinesOverTheirGround)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grounds, KeptTextBitmapTest,
-                         ::testing::Values(Case{"lightAt1x", 1, 0xFFFFFFFF, 0xFF14151A}, Case{"lightAt2x", 2, 0xFFFFFFFF, 0xFF14151A},
-                                           Case{"accentAt1x", 1, 0xFF4F46E5, 0xFFFFFFFF}, Case{"darkAt2x", 2, 0xFF1B1D24, 0xFFECEEF4}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         ::testing::Values(BitmapCase{"lightAt1x", 1, 0xFFFFFFFF, 0xFF14151A}, BitmapCase{"lightAt2x", 2, 0xFFFFFFFF, 0xFF14151A},
+                                           BitmapCase{"accentAt1x", 1, 0xFF4F46E5, 0xFFFFFFFF}, BitmapCase{"darkAt2x", 2, 0xFF1B1D24, 0xFFECEEF4}),
+                         [](const ::testing::TestParamInfo<BitmapCase>& info) { return std::string(info.param.name); });
 
 TEST(KeptTextBitmap, LeavesToDirectDrawingWhatACopyWouldChange)
 {
     WrappedTextLayout lines;
-    lines.layOut(QStringLiteral("hello there"), pixelFont(16), 120);
+    lines.layOut(QStringLiteral("hello there"), bitmapPixelFont(16), 120);
     QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -18,8 +18,6 @@
 namespace kavo::test {
 namespace {
 
-QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
-
 class AppLockScreenTest : public EntryScreenFixture {
 protected:
     AppLockScreen& makeScreen()

@@ -14,8 +14,6 @@
 namespace kavo::test {
 namespace {
 
-QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
-
 class ChangeAppPasswordSheetTest : public EntryScreenFixture {
 protected:
     ChangeAppPasswordSheet& makeSheet(bool passwordSet, ChangeAppPasswordSheet::Done done = {},

@@ -24,7 +24,6 @@
 namespace kavo::test {
 namespace {
 
-QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
 QString linked(const char* key) { return linkedDeviceTextFor(AppLanguage::en, QString::fromLatin1(key)); }
 
 class DesktopLoginScreenTest : public EntryScreenFixture {

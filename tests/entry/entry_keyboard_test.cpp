@@ -22,8 +22,6 @@
 namespace kavo::test {
 namespace {
 
-QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
-
 class EntryKeyboardTest : public EntryScreenFixture {
 public:
     // The case tables build their screens through these.

@@ -16,8 +16,6 @@
 namespace kavo::test {
 namespace {
 
-QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
-
 class LocalPasswordPageTest : public EntryScreenFixture {
 protected:
     // The settings page with the password page pushed over it.

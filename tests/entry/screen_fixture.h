@@ -13,6 +13,7 @@
 #include "verad/verad_frames.h"
 #include "verad/verad_text_field.h"
 #include "verad/verad_theme_scope.h"
+#include "texts/local_text.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace kavo::test {
+
+// The English text of a key, as the screens show it.
+inline QString en(const char* key) { return LocalText(AppLanguage::en).call(QString::fromLatin1(key)); }
 
 // Each call takes the next answer (true when none is left); a closed hold keeps every call waiting.
 class FakeAppLock final : public AppLockPort {

@@ -11,12 +11,12 @@ using namespace kavo;
 
 namespace {
 
-const char* const kDigest = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+const char* const kAttachmentDigest = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 Json minimalManifest()
 {
     return Json::parse(std::string(R"({"v":2,"kind":"image","media_id":"med1","key":"a2V5","nonce_prefix":"bm9uY2U=",
-        "chunk_size":262144,"plaintext_size":10,"encrypted_size":42,"encrypted_sha256":")") + kDigest + "\"}");
+        "chunk_size":262144,"plaintext_size":10,"encrypted_size":42,"encrypted_sha256":")") + kAttachmentDigest + "\"}");
 }
 
 Json fullManifest()

@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<kavo::runner::DesktopShellHost> host;
 };
 
-QVariantMap map(std::initializer_list<std::pair<QString, QVariant>> entries)
+QVariantMap hostMap(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
     QVariantMap result;
     for (const auto& [key, value] : entries) result.insert(key, value);
@@ -189,7 +189,7 @@ TEST_F(DesktopShellHostTest, CloseWithCloseToTrayOnHidesAndShowsTheFirstHideBall
 TEST_F(DesktopShellHostTest, LabelsWithoutTrayBodyShowNoFirstHideBalloon)
 {
     makeHost();
-    ASSERT_TRUE(call(QStringLiteral("setLabels"), map({{"tooltip", "Tip"}, {"open", "Open"}, {"quit", "Leave"},
+    ASSERT_TRUE(call(QStringLiteral("setLabels"), hostMap({{"tooltip", "Tip"}, {"open", "Open"}, {"quit", "Leave"},
                                                       {"tray_title", 7}}))
                     .isSuccess());
     EXPECT_EQ(tray.tooltip, "Tip");
@@ -204,7 +204,7 @@ TEST_F(DesktopShellHostTest, LabelsWithoutTrayBodyShowNoFirstHideBalloon)
 TEST_F(DesktopShellHostTest, MessageBalloonClickSendsNotificationClickedOnce)
 {
     makeHost();
-    const MethodResult result = call(QStringLiteral("notify"), map({{"title", "Ann"}, {"body", "Hello"},
+    const MethodResult result = call(QStringLiteral("notify"), hostMap({{"title", "Ann"}, {"body", "Hello"},
                                                                    {"conversation_id", "c-1"}, {"message_id", "m-9"}}));
     ASSERT_TRUE(result.isSuccess());
     EXPECT_EQ(result.value(), QVariant(true));
@@ -216,7 +216,7 @@ TEST_F(DesktopShellHostTest, MessageBalloonClickSendsNotificationClickedOnce)
     EXPECT_TRUE(window.isVisible());
     ASSERT_EQ(fromRunner.size(), 1u);
     EXPECT_EQ(fromRunner[0].method, "notificationClicked");
-    EXPECT_EQ(fromRunner[0].arguments.toMap(), map({{"conversation_id", "c-1"}, {"message_id", "m-9"}}));
+    EXPECT_EQ(fromRunner[0].arguments.toMap(), hostMap({{"conversation_id", "c-1"}, {"message_id", "m-9"}}));
 
     clickBalloon();
     EXPECT_EQ(fromRunner.size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(DesktopShellHostTest, MessageBalloonClickSendsNotificationClickedOnce)
 TEST_F(DesktopShellHostTest, BalloonWithoutConversationOnlyShowsTheWindow)
 {
     makeHost();
-    ASSERT_TRUE(call(QStringLiteral("notify"), map({{"body", "Hello"}, {"message_id", "m-9"}})).isSuccess());
+    ASSERT_TRUE(call(QStringLiteral("notify"), hostMap({{"body", "Hello"}, {"message_id", "m-9"}})).isSuccess());
     ASSERT_EQ(tray.messages.size(), 1u);
     EXPECT_EQ(tray.messages[0].title, "Kavos");
     clickBalloon();
@@ -238,13 +238,13 @@ TEST_F(DesktopShellHostTest, TrayTextsAreCutToTheFieldSizes)
     makeHost();
     // 126 letters and a pair that would be split by the limit of 127.
     const QString tooltip = QString(126, u'a') + QString::fromUtf16(u"\U0001F600") + QString(50, u'b');
-    ASSERT_TRUE(call(QStringLiteral("setLabels"), map({{"tooltip", tooltip}})).isSuccess());
+    ASSERT_TRUE(call(QStringLiteral("setLabels"), hostMap({{"tooltip", tooltip}})).isSuccess());
     EXPECT_EQ(tray.tooltip, QString(126, u'a'));
 
-    ASSERT_TRUE(call(QStringLiteral("setLabels"), map({{"tooltip", QString(200, u't')}})).isSuccess());
+    ASSERT_TRUE(call(QStringLiteral("setLabels"), hostMap({{"tooltip", QString(200, u't')}})).isSuccess());
     EXPECT_EQ(tray.tooltip, QString(127, u't'));
 
-    ASSERT_TRUE(call(QStringLiteral("notify"), map({{"title", QString(100, u'h')}, {"body", QString(300, u'b')}}))
+    ASSERT_TRUE(call(QStringLiteral("notify"), hostMap({{"title", QString(100, u'h')}, {"body", QString(300, u'b')}}))
                     .isSuccess());
     ASSERT_EQ(tray.messages.size(), 1u);
     EXPECT_EQ(tray.messages[0].title, QString(63, u'h'));
@@ -296,6 +296,6 @@ TEST_F(DesktopShellHostTest, WithoutATrayCloseToTrayMinimisesAndNotifyStillAnswe
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isMinimized());
     EXPECT_TRUE(tray.messages.empty());
-    EXPECT_EQ(call(QStringLiteral("notify"), map({{"body", "Hello"}})).value(), QVariant(true));
+    EXPECT_EQ(call(QStringLiteral("notify"), hostMap({{"body", "Hello"}})).value(), QVariant(true));
     EXPECT_TRUE(tray.messages.empty());
 }

@@ -13,7 +13,7 @@ using namespace kavo::store;
 
 namespace {
 
-class SqliteDatabaseTest : public test::TempFolderTest {
+class SqliteDatabaseTest : public kavo::test::TempFolderTest {
 protected:
     std::shared_ptr<SqliteDatabase> openPlain(int version = 1)
     {

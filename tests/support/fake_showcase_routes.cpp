@@ -23,7 +23,7 @@ QString segmentAfter(const QString& path, const QString& prefix)
     return QUrl::fromPercentEncoding(rest.section(QLatin1Char('/'), 0, 0).toUtf8());
 }
 
-QString textOf(const Json& value)
+QString showcaseTextOf(const Json& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
@@ -92,7 +92,7 @@ FakeShowcaseRoutes::FakeShowcaseRoutes(FakeServer& server) : server_(server)
             Json& items = showcases[owner]["items"];
             Json kept = Json::array();
             for (const Json& listed : items)
-                if (textOf(listed.value("id", Json())) != id) kept.push_back(listed);
+                if (showcaseTextOf(listed.value("id", Json())) != id) kept.push_back(listed);
             items = kept;
         }
         return answerOf(Json::object());

@@ -12,7 +12,7 @@ namespace kavo::test {
 namespace {
 
 const QString kContext = QStringLiteral("direct:amy:bob");
-const QString kTaskId = QStringLiteral("task-1767225600000000-7");
+const QString kContentTaskId = QStringLiteral("task-1767225600000000-7");
 
 class TaskContent : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
     Json sealedRow(const Json& envelope)
     {
         Json row = Json::object();
-        row["id"] = kTaskId;
+        row["id"] = kContentTaskId;
         row["context_id"] = kContext;
         row["creator_id"] = "amy";
         row["assignee_id"] = "bob";
@@ -41,7 +41,7 @@ protected:
     Json envelope() const
     {
         return kavo::TaskContent{QStringLiteral(" Buy milk "), QStringLiteral(" two litres "), std::nullopt}.envelope(
-            kTaskId, kContext, QStringLiteral("amy"));
+            kContentTaskId, kContext, QStringLiteral("amy"));
     }
 
     TaskOpening opening(std::optional<QString> creatorKey)
@@ -76,7 +76,7 @@ TEST_F(TaskContent, EnvelopesOpenToTheirTrimmedContent)
     EXPECT_EQ(dumpJsonText(envelope()),
               QStringLiteral("{\"v\":1,\"task_id\":\"%1\",\"context_id\":\"%2\",\"creator_id\":\"amy\",\"title\":\"Buy milk\","
                              "\"notes\":\"two litres\",\"due\":null}")
-                  .arg(kTaskId, kContext));
+                  .arg(kContentTaskId, kContext));
     const ConversationTask task = open(sealedRow(envelope()));
     ASSERT_TRUE(task.content);
     EXPECT_EQ(*task.content, (kavo::TaskContent{QStringLiteral("Buy milk"), QStringLiteral("two litres"), std::nullopt}));
@@ -112,7 +112,7 @@ TEST_F(TaskContent, EnvelopesThatDoNotBelongToTheRowOpenToNothing)
 
 TEST_F(TaskContent, EnvelopesOpenAlikeInWhateverJsonFormTheyCome)
 {
-    const QString head = QStringLiteral("\"task_id\":\"%1\",\"context_id\":\"%2\",\"creator_id\":\"amy\"").arg(kTaskId, kContext);
+    const QString head = QStringLiteral("\"task_id\":\"%1\",\"context_id\":\"%2\",\"creator_id\":\"amy\"").arg(kContentTaskId, kContext);
     const Timestamp due = Timestamp::fromMicros(1'767'312'000'123'000);
     const auto content = [](const char* title, const char* notes, std::optional<Timestamp> at) {
         return kavo::TaskContent{QString::fromUtf8(title), QString::fromUtf8(notes), at};
@@ -142,7 +142,7 @@ TEST_F(TaskContent, EnvelopesOpenAlikeInWhateverJsonFormTheyCome)
         SCOPED_TRACE(name);
         std::optional<kavo::TaskContent> opened;
         try {
-            opened = kavo::TaskContent::decode(plaintext, kTaskId, QStringLiteral("amy"), kContext);
+            opened = kavo::TaskContent::decode(plaintext, kContentTaskId, QStringLiteral("amy"), kContext);
         } catch (const FormatError& error) {
             EXPECT_EQ(error.message(), "Invalid encrypted task content");
         }
@@ -233,7 +233,7 @@ TEST_F(TaskContent, DeliveriesSealOneCopyPerParticipantWithItsCard)
 {
     TaskCardPlan plan;
     plan.scope = TaskScope{TaskScope::Kind::direct, QStringLiteral("bob"), {}};
-    plan.card = TaskCardReference{kTaskId, kContext, QStringLiteral("amy"), QStringLiteral("Buy milk"), QStringLiteral("Bob"),
+    plan.card = TaskCardReference{kContentTaskId, kContext, QStringLiteral("amy"), QStringLiteral("Buy milk"), QStringLiteral("Bob"),
                                   std::nullopt};
     plan.enteredTitle = QStringLiteral(" Buy milk ");
     plan.ownId = QStringLiteral("amy");
@@ -268,7 +268,7 @@ TEST_F(TaskContent, DeliveriesSealOneCopyPerParticipantWithItsCard)
     EXPECT_EQ(dumpJsonText(inner),
               QStringLiteral("{\"v\":1,\"group_id\":\"g1\",\"message_id\":\"%1\",\"revision\":4,\"sender_id\":\"amy\","
                              "\"sender_name\":\"Amy\",\"recipient_id\":\"bob\",\"burn_after_read\":true,\"body\":%2}")
-                  .arg(taskCardMessageId(kTaskId), dumpJsonText(Json(QStringLiteral("Tasks ·  Buy milk \nAssigned to · Bob")))));
+                  .arg(taskCardMessageId(kContentTaskId), dumpJsonText(Json(QStringLiteral("Tasks ·  Buy milk \nAssigned to · Bob")))));
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 namespace kavo::test {
 namespace {
 
-constexpr std::int64_t kHour = 3'600'000;
+constexpr std::int64_t kEditorHour = 3'600'000;
 
 class TaskEditor : public TaskScreensTest {
 protected:
@@ -98,7 +98,7 @@ TEST_F(TaskEditor, TypingStopsAt160CharactersOfTitleAnd1200OfDetails)
 TEST_F(TaskEditor, ClearingTheDueTimeSavesATaskWithoutOne)
 {
     const QString id = create(QStringLiteral("amy"), directScope(QStringLiteral("bob")), QStringLiteral("Book the train"),
-                              QStringLiteral("bob"), clock.now().plusMillis(24 * kHour));
+                              QStringLiteral("bob"), clock.now().plusMillis(24 * kEditorHour));
     ConversationTaskEditor* editor = openEditor(QStringLiteral("amy"), directScope(QStringLiteral("bob")), id);
     ASSERT_TRUE(editor && editor->due());
     click(QStringLiteral("task-due-clear"));

@@ -8,7 +8,7 @@
 namespace kavo::test {
 namespace {
 
-constexpr std::int64_t kHour = 3'600'000;
+constexpr std::int64_t kPinHour = 3'600'000;
 
 class TaskPin : public TaskScreensTest {
 protected:
@@ -44,7 +44,7 @@ protected:
     QString add(const QString& title, std::optional<std::int64_t> dueInHours, const QString& assignee = QStringLiteral("bob"))
     {
         return create(QStringLiteral("amy"), directScope(QStringLiteral("bob")), title, assignee,
-                      dueInHours ? std::optional<Timestamp>(clock.now().plusMillis(*dueInHours * kHour)) : std::nullopt);
+                      dueInHours ? std::optional<Timestamp>(clock.now().plusMillis(*dueInHours * kPinHour)) : std::nullopt);
     }
 };
 

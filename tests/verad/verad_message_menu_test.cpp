@@ -87,7 +87,7 @@ TEST(VeradMessageMenuPlacement, ThePanelWidensForALabelThatWouldBeCutOff)
     }
 }
 
-constexpr QRgb kPage = 0xFFE0F2FE;
+constexpr QRgb kMenuPage = 0xFFE0F2FE;
 constexpr QRgb kBubble = 0xFF0EA5E9;
 
 class Bubble final : public QWidget {
@@ -97,7 +97,7 @@ protected:
 
 class Conversation final : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(kPage)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(kMenuPage)); }
 };
 
 class VeradMessageMenuTest : public VeradWidgetTest {
@@ -139,7 +139,7 @@ TEST_F(VeradMessageMenuTest, InsideTheHoleTheBubbleIsAsBeforeAndOutsideItIsVeile
     const QImage after = window.grab().toImage();
     for (const QPoint inside : {QPoint(190, 230), QPoint(280, 210), QPoint(370, 250)})
         EXPECT_EQ(after.pixel(inside), before.pixel(inside));
-    const QRgb veiled = veradOver(VeradThemeScope::tokensOf(&window).veil(), kPage);
+    const QRgb veiled = veradOver(VeradThemeScope::tokensOf(&window).veil(), kMenuPage);
     const QColor corner = after.pixelColor(5, 690);
     EXPECT_NEAR(corner.red(), qRed(veiled), 2);
     EXPECT_NEAR(corner.green(), qGreen(veiled), 2);

@@ -26,7 +26,7 @@ using namespace kavo;
 namespace app_screens {
 namespace {
 
-void settleAll(KavoPrivateChatApp& root)
+void settleAppearance(KavoPrivateChatApp& root)
 {
     settle();
     for (VeradNavigator* navigator : root.findChildren<VeradNavigator*>()) navigator->finishTransition();
@@ -49,7 +49,7 @@ void openDetailsEntry(KavoPrivateChatApp& root, const char* row)
 void clickTab(KavoPrivateChatApp& root, const char* key)
 {
     if (auto* tab = root.findChild<QAbstractButton*>(QString::fromLatin1(key))) tab->click();
-    settleAll(root);
+    settleAppearance(root);
 }
 
 // A sunset picture stored as Noor's chat background.
@@ -85,7 +85,7 @@ void showModalBackgroundSheet(KavoPrivateChatApp& root)
     receive(root, {});
     storeBackground(root);
     openContact(root, 0);
-    settleAll(root);
+    settleAppearance(root);
     VeradNavigator* navigator = root.navigator();
     if (!navigator || root.state().contacts().contacts.isEmpty()) return;
     const ScreenContext context{root.state(), root.state().clock(), *navigator, {}};
@@ -93,7 +93,7 @@ void showModalBackgroundSheet(KavoPrivateChatApp& root)
         auto showing = showConversationBackgroundSheet(from, c, std::move(contact), {});
         (void)co_await std::move(showing);
     }(&root, context, root.state().contacts().contacts.front()), "the background sheet");
-    settleAll(root);
+    settleAppearance(root);
 }
 
 void showEmojiPanel(KavoPrivateChatApp& root)
@@ -101,9 +101,9 @@ void showEmojiPanel(KavoPrivateChatApp& root)
     signIn(root, false);
     receive(root, {});
     openContact(root, 0);
-    settleAll(root);
+    settleAppearance(root);
     if (ChatScreen* chat = chatOf(root)) chat->toggleEmojiPanel();
-    settleAll(root);
+    settleAppearance(root);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ struct CirclePagesServer {
     QNetworkAccessManager http;
 };
 
-QByteArray photoBytes(QRgb from, QRgb to, int width, int height)
+QByteArray circlePhotoBytes(QRgb from, QRgb to, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -74,8 +74,8 @@ CirclePagesServer& pagesServer()
             {"v1", {0xFF264653, 0xFF8AB17D}}};
         for (const auto& [id, colours] : photos) {
             const QString path = QStringLiteral("/social/media/") + QString::fromLatin1(id);
-            made->media.serve(path, photoBytes(colours.first, colours.second, 900, 700));
-            made->media.serve(path + QStringLiteral("/preview"), photoBytes(colours.first, colours.second, 360, 280));
+            made->media.serve(path, circlePhotoBytes(colours.first, colours.second, 900, 700));
+            made->media.serve(path + QStringLiteral("/preview"), circlePhotoBytes(colours.first, colours.second, 360, 280));
         }
         made->server.route("GET", QStringLiteral("/social/capabilities"),
                            test::FakeReply::json(R"({"enabled":true,"circles":true,"game_hall":true})"));
@@ -126,7 +126,7 @@ SocialController* hubFor(KavoPrivateChatApp& root, QObject* owner)
     return hub;
 }
 
-void waitFor(const std::function<bool()>& done, int boundMs = 5'000)
+void circlePageWaitFor(const std::function<bool()>& done, int boundMs = 5'000)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -138,7 +138,7 @@ void waitFor(const std::function<bool()>& done, int boundMs = 5'000)
 // Until every shown picture of the page came from the cache (or failed), for at most 20 s.
 void waitForPictures(QWidget* page)
 {
-    waitFor([page] {
+    circlePageWaitFor([page] {
         for (const SocialImage* image : page->findChildren<SocialImage*>())
             if (image->isVisible() && image->display() == SocialImage::Display::loading) return false;
         return true;
@@ -183,7 +183,7 @@ CircleFeedPage* showFeed(KavoPrivateChatApp& root)
     fireAndForget(inner->pushPage(page, QStringLiteral("circle")), "the circle tab");
     push(root, tab, QStringLiteral("circle-feed"));
     inner->finishTransition();
-    waitFor([page] { return !page->loading(); });
+    circlePageWaitFor([page] { return !page->loading(); });
     waitForPictures(page);
     return page;
 }
@@ -242,10 +242,10 @@ void detailScreen(KavoPrivateChatApp& root)
     auto* page = new CircleDetailPage(*hub, QStringLiteral("p2"));
     holder->setParent(page);
     push(root, page, QStringLiteral("circle-detail"));
-    waitFor([page] { return page->post().has_value() && !page->loading(); });
+    circlePageWaitFor([page] { return page->post().has_value() && !page->loading(); });
     if (!page->comments().empty()) page->replyTo(page->comments().front());
     // The reply row above the box, once the box has laid out.
-    waitFor([page] {
+    circlePageWaitFor([page] {
         auto* target = page->findChild<QWidget*>(QStringLiteral("circle-comment-target"));
         return target && target->isVisible() && !page->loading();
     });
@@ -268,7 +268,7 @@ QString photoFile(const QString& name, QRgb from, QRgb to)
 {
     const QString path = QDir::temp().filePath(QStringLiteral("kavos-screens-") + name);
     QFile out(path);
-    if (out.open(QIODevice::WriteOnly)) out.write(photoBytes(from, to, 640, 480));
+    if (out.open(QIODevice::WriteOnly)) out.write(circlePhotoBytes(from, to, 640, 480));
     return path;
 }
 
@@ -304,7 +304,7 @@ void activityScreen(KavoPrivateChatApp& root)
     auto* page = new SocialActivityPage(*hub);
     holder->setParent(page);
     push(root, page, QStringLiteral("social-activity"));
-    waitFor([hub] { return hub->events().size() == 4; });
+    circlePageWaitFor([hub] { return hub->events().size() == 4; });
 }
 
 } // namespace

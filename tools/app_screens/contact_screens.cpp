@@ -33,8 +33,8 @@
 namespace kavo::tools {
 namespace {
 
-// A served picture: a soft gradient in two colours.
-std::string picture(QRgb from, QRgb to, QSize size)
+// A served contactPicture: a soft gradient in two colours.
+std::string contactPicture(QRgb from, QRgb to, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -54,7 +54,7 @@ Json item(const QString& id, QRgb from, QRgb to, bool video = false)
 {
     Json json = Json::object();
     json["id"] = id.toStdString();
-    json["thumbnail"] = picture(from, to, {160, 160});
+    json["thumbnail"] = contactPicture(from, to, {160, 160});
     json["kind"] = video ? "video" : "image";
     return json;
 }
@@ -64,7 +64,7 @@ Json preview(const QString& id, bool rich)
     Json profile = test::FakeContactRoutes::contact(id, {}, QStringLiteral("ana.lima"));
     profile["display_name"] = "Ana Lima";
     profile["profile_signature"] = "Climbing on weekends, coffee on weekdays.";
-    if (rich) profile["cover_image"] = picture(0xFF2E6B57, 0xFFB5D99C, {640, 240});
+    if (rich) profile["cover_image"] = contactPicture(0xFF2E6B57, 0xFFB5D99C, {640, 240});
     Json answer = Json::object();
     answer["profile"] = profile;
     answer["items"] = Json::array();
@@ -110,7 +110,7 @@ ScreenServer& serve(AppState& state)
 }
 
 // Runs the loop until the condition holds, a few seconds at most.
-void waitFor(const std::function<bool()>& condition)
+void contactWaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -139,7 +139,7 @@ void buildAdd(QWidget& sheet, AppState& state, Add shown)
         std::optional<QString> target;
         if (shown == Add::targetError || shown == Add::result) target = QStringLiteral("u7");
         fireAndForget(showAddContactSheet(&sheet, state, target), "the add-contact sheet");
-        waitFor([&sheet] { return sheetOf(sheet) != nullptr; });
+        contactWaitFor([&sheet] { return sheetOf(sheet) != nullptr; });
         AddContactSheet* form = sheetOf(sheet);
         if (shown == Add::search) {
             form->findChild<QLineEdit*>(QStringLiteral("add-contact-username"))->setText(QStringLiteral("ana.lima"));
@@ -149,10 +149,10 @@ void buildAdd(QWidget& sheet, AppState& state, Add shown)
             form->findChild<QLineEdit*>(QStringLiteral("add-contact-username"))->setText(QStringLiteral("ana.lima"));
             form->lookup();
         }
-        waitFor([form] { return !form->loading() && (form->preview() || form->errorText()); });
+        contactWaitFor([form] { return !form->loading() && (form->preview() || form->errorText()); });
         if (shown != Add::result) return;
         form->send();
-        waitFor([&sheet] { return sheet.window()->findChild<QWidget*>(QStringLiteral("contact-request-result")) != nullptr; });
+        contactWaitFor([&sheet] { return sheet.window()->findChild<QWidget*>(QStringLiteral("contact-request-result")) != nullptr; });
     });
 }
 
@@ -172,7 +172,7 @@ void buildCardPage(QWidget& sheet, AppState& state, bool own)
     auto* page = new ContactCardSharePage(state, subject, &sheet);
     column->addWidget(page);
     page->select(own ? QStringLiteral("c2") : QStringLiteral("c0"));
-    waitFor([page, own] { return !own || page->publicFlag().has_value(); });
+    contactWaitFor([page, own] { return !own || page->publicFlag().has_value(); });
 }
 
 void buildBubbles(QWidget& sheet, AppState& state, bool placeholder)
@@ -188,7 +188,7 @@ void buildBubbles(QWidget& sheet, AppState& state, bool placeholder)
                     now.plusMillis(-7 * 60'000), QStringLiteral("sent"), false),
     };
     addMessageRows(sheet, state, all);
-    waitFor([] { return false; });
+    contactWaitFor([] { return false; });
 }
 
 void buildNote(QWidget& sheet, AppState& state)
@@ -198,7 +198,7 @@ void buildNote(QWidget& sheet, AppState& state)
         Contact contact = state.contacts().contacts.value(0);
         contact.note = QStringLiteral("Noor from the studio");
         showContactNoteSheet(&sheet, state, contact);
-        waitFor([] { return false; });
+        contactWaitFor([] { return false; });
     });
 }
 

@@ -41,7 +41,7 @@ test::FakeServer& serverFor(KavoPrivateChatApp& root, bool fresh = true)
     return *server;
 }
 
-void waitFor(const std::function<bool()>& condition)
+void groupsWaitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer waited;
     waited.start();
@@ -86,7 +86,7 @@ void serveGroups(KavoPrivateChatApp& root, std::optional<Json> groups)
             co_await std::move(refreshing);
             *done = true;
         }(port, &refreshed), "the groups");
-        waitFor([&refreshed] { return refreshed; });
+        groupsWaitFor([&refreshed] { return refreshed; });
     }
 }
 
@@ -98,7 +98,7 @@ void openSheet(KavoPrivateChatApp& root, std::optional<Json> groups)
     settle();
     if (auto* button = root.findChild<QAbstractButton*>(QStringLiteral("open-groups"))) button->click();
     settle();
-    waitFor([&root] {
+    groupsWaitFor([&root] {
         VeradOverlayHost* host = VeradOverlayHost::find(&root);
         return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-selector-list"));
     });
@@ -118,11 +118,11 @@ void openMembers(KavoPrivateChatApp& root, const char* id, const char* owner)
     if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
-    waitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
+    groupsWaitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
     if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->openDetails(), "the members page");
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
-    waitFor([&root] { return root.findChild<GroupMembersPage*>() != nullptr; });
+    groupsWaitFor([&root] { return root.findChild<GroupMembersPage*>() != nullptr; });
     for (int round = 0; round < 5; ++round) settle();
     finishScreenAnimations(root);
     settle();
@@ -144,9 +144,9 @@ void openAttachments(KavoPrivateChatApp& root, bool games)
     if (HomeScreen* home = homeOf(root)) home->openConversation(HomeItem(shown), true);
     settle();
     if (root.navigator()) root.navigator()->finishTransition();
-    waitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
+    groupsWaitFor([&root] { return root.findChild<GroupChatPage*>() && root.findChild<GroupChatPage*>()->firstWindowLoaded(); });
     if (GroupChatPage* page = root.findChild<GroupChatPage*>()) fireAndForget(page->showAttachments(), "the attachment panel");
-    waitFor([&root] {
+    groupsWaitFor([&root] {
         VeradOverlayHost* host = VeradOverlayHost::find(&root);
         return host && host->topModal() && host->topModal()->findChild<QWidget*>(QStringLiteral("group-emoji-toggle"));
     });

@@ -22,7 +22,7 @@
 namespace kavo::tools {
 namespace {
 
-constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kMediaMinute = 60'000;
 
 // A landscape of sky, sun and hills, so a shown picture reads as one.
 QString writePicture(const QString& name, QSize size)
@@ -81,7 +81,7 @@ ChatMessage mediaOf(const AppState& state, const QString& id, bool fromMe, Messa
                     std::optional<double> aspect, std::int64_t size, std::int64_t minutesAgo,
                     const QString& status = QStringLiteral("sent"))
 {
-    ChatMessage m(id, QStringLiteral("noor"), fromMe, QString(), state.clock().now().plusMillis(-kMinute * minutesAgo), status, false);
+    ChatMessage m(id, QStringLiteral("noor"), fromMe, QString(), state.clock().now().plusMillis(-kMediaMinute * minutesAgo), status, false);
     m.kind = kind;
     MediaAttachment attachment;
     attachment.kind = kind;

@@ -116,7 +116,7 @@ void script(const QString& userId, const QString& name, bool cover, int photos =
     routes.failingShowcases.clear();
 }
 
-void waitFor(const std::function<bool()>& done)
+void showcaseWaitFor(const std::function<bool()>& done)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -141,7 +141,7 @@ ProfileShowcasePage* openOn(KavoPrivateChatApp& root, const QString& userId)
     root.navigator()->finishTransition();
     auto* page = qobject_cast<ProfileShowcasePage*>(root.navigator()->currentPage());
     if (!page) return nullptr;
-    waitFor([page] {
+    showcaseWaitFor([page] {
         if (page->loading()) return false;
         const QList<ShowcaseFeedImage*> tiles = page->findChildren<ShowcaseFeedImage*>();
         return std::all_of(tiles.begin(), tiles.end(), [](ShowcaseFeedImage* tile) { return tile->showsFullSize(); });
@@ -178,7 +178,7 @@ void showOwnDrafts(KavoPrivateChatApp& root)
         co_await p->choose();
         *d = true;
     }(page, &done), "the screen's drafts");
-    waitFor([&done] { return done; });
+    showcaseWaitFor([&done] { return done; });
     setPlatformImagePicker(previous);
     // The drafts stand after the published photo: the list shows them.
     if (auto* feed = page->findChild<QScrollArea*>(QStringLiteral("showcase-feed"))) {
@@ -209,7 +209,7 @@ void showViewer(KavoPrivateChatApp& root)
     settle();
     root.navigator()->finishTransition();
     auto* viewer = qobject_cast<ShowcaseViewer*>(root.navigator()->currentPage());
-    waitFor([viewer] { return !viewer || viewer->hasPicture(); });
+    showcaseWaitFor([viewer] { return !viewer || viewer->hasPicture(); });
 }
 
 void showCoverSheet(KavoPrivateChatApp& root)
@@ -218,7 +218,7 @@ void showCoverSheet(KavoPrivateChatApp& root)
     ProfileShowcasePage* page = openOn(root, QStringLiteral("me"));
     if (!page) return;
     fireAndForget(page->editCover(), "the screen's cover sheet");
-    waitFor([&root] { return root.findChild<QWidget*>(QStringLiteral("showcase-cover-sheet")) != nullptr; });
+    showcaseWaitFor([&root] { return root.findChild<QWidget*>(QStringLiteral("showcase-cover-sheet")) != nullptr; });
 }
 
 } // namespace

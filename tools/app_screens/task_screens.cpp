@@ -145,9 +145,9 @@ void keyChangedPage(KavoPrivateChatApp& root)
     pushPage(root, *world);
 }
 
-enum class Sheet { none, date, time };
+enum class TaskSheet { none, date, time };
 
-void editor(KavoPrivateChatApp& root, Sheet sheet)
+void editor(KavoPrivateChatApp& root, TaskSheet sheet)
 {
     signIn(root, false);
     auto* world = new TaskWorld(root);
@@ -155,10 +155,10 @@ void editor(KavoPrivateChatApp& root, Sheet sheet)
     press(root, QStringLiteral("task-create"));
     auto* shown = root.findChild<ConversationTaskEditor*>(QStringLiteral("task-editor"));
     if (!shown) return;
-    if (sheet == Sheet::none) return;
+    if (sheet == TaskSheet::none) return;
     shown->titleField()->setText(QStringLiteral("Book the night train to Vienna"));
     press(root, QStringLiteral("task-due"));
-    if (sheet == Sheet::time) press(root, QStringLiteral("task-due-date-ok"));
+    if (sheet == TaskSheet::time) press(root, QStringLiteral("task-due-date-ok"));
 }
 
 // The pin over a short conversation on a sheet; the card of the latest message, if any, goes first.
@@ -228,9 +228,9 @@ void addTaskScreens(std::map<QString, Fixture>& fixtures)
 {
     fixtures.emplace(QStringLiteral("tasks-page"), Fixture{{480, 860}, tasksPage});
     fixtures.emplace(QStringLiteral("tasks-page-key-changed"), Fixture{{480, 560}, keyChangedPage});
-    fixtures.emplace(QStringLiteral("task-editor-new"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, Sheet::none); }});
-    fixtures.emplace(QStringLiteral("task-editor-due-date"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, Sheet::date); }});
-    fixtures.emplace(QStringLiteral("task-editor-due-time"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, Sheet::time); }});
+    fixtures.emplace(QStringLiteral("task-editor-new"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, TaskSheet::none); }});
+    fixtures.emplace(QStringLiteral("task-editor-due-date"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, TaskSheet::date); }});
+    fixtures.emplace(QStringLiteral("task-editor-due-time"), Fixture{{480, 760}, [](KavoPrivateChatApp& r) { editor(r, TaskSheet::time); }});
     fixtures.emplace(QStringLiteral("task-pin-three"), Fixture{{480, 420}, [](KavoPrivateChatApp& r) { pinScreen(r, {480, 420}, false); }});
     fixtures.emplace(QStringLiteral("task-pin-compact"), Fixture{{340, 420}, [](KavoPrivateChatApp& r) { pinScreen(r, {340, 420}, false); }});
     fixtures.emplace(QStringLiteral("task-pin-pending-error"),

@@ -18,7 +18,7 @@
 namespace kavo::tools {
 namespace {
 
-constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kTranslationMinute = 60'000;
 
 const QString kDinner = QStringLiteral("¿Vienes a la cena del sábado? Cocina mi hermana.");
 const QString kBring = QStringLiteral("Trae pan y una ensalada, por favor.");
@@ -54,9 +54,9 @@ struct ScreenTranslations {
     }
 };
 
-ChatMessage messageOf(const AppState& state, const QString& id, bool fromMe, const QString& body, std::int64_t minutesAgo)
+ChatMessage translationMessageOf(const AppState& state, const QString& id, bool fromMe, const QString& body, std::int64_t minutesAgo)
 {
-    return ChatMessage(id, QStringLiteral("noor"), fromMe, body, state.clock().now().plusMillis(-kMinute * minutesAgo),
+    return ChatMessage(id, QStringLiteral("noor"), fromMe, body, state.clock().now().plusMillis(-kTranslationMinute * minutesAgo),
                        QStringLiteral("sent"), false);
 }
 
@@ -71,10 +71,10 @@ void buildConversation(QWidget& sheet, AppState& state, Last last)
 
     const QString lastBody = last == Last::none ? kSeeYou : kTime;
     const std::vector<ChatMessage> all = {
-        messageOf(state, QStringLiteral("s1"), false, kDinner, 26),
-        messageOf(state, QStringLiteral("s2"), false, kBring, 25),
-        messageOf(state, QStringLiteral("s3"), true, QStringLiteral("Count me in! I'll bring both."), 12),
-        messageOf(state, QStringLiteral("s4"), false, lastBody, 3),
+        translationMessageOf(state, QStringLiteral("s1"), false, kDinner, 26),
+        translationMessageOf(state, QStringLiteral("s2"), false, kBring, 25),
+        translationMessageOf(state, QStringLiteral("s3"), true, QStringLiteral("Count me in! I'll bring both."), 12),
+        translationMessageOf(state, QStringLiteral("s4"), false, lastBody, 3),
     };
     requestMessageTranslation(state, QStringLiteral("s1"), kDinner);
     addMessageRows(sheet, state, all);

@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::int64_t kMinute = 60'000;
 
-QString screenFolder()
+QString voiceScreenFolder()
 {
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("kavo-voice-screens"));
     QDir().mkpath(folder);
@@ -56,7 +56,7 @@ struct ScreenVoice {
                                         {QStringLiteral("decoder"), QStringLiteral("d")}});
         };
         channel->answers[QStringLiteral("decode")] = [this](const QVariant&) {
-            const QString wav = QDir(screenFolder()).filePath(QStringLiteral("job-%1.wav").arg(++wavs));
+            const QString wav = QDir(voiceScreenFolder()).filePath(QStringLiteral("job-%1.wav").arg(++wavs));
             test::writeWav(wav, 16'000, 16'000 * 6);
             return QVariant(wav);
         };
@@ -72,7 +72,7 @@ struct ScreenVoice {
         services.recorders = [this] { return std::make_unique<test::FakeAudioRecorder>(recorder); };
         services.channel = channel;
         services.ensureMediaAvailable = [](ChatMessage) -> QCoro::Task<QString> {
-            co_return QDir(screenFolder()).filePath(QStringLiteral("voice.m4a"));
+            co_return QDir(voiceScreenFolder()).filePath(QStringLiteral("voice.m4a"));
         };
         services.startMediaReadDeleteCountdown = [](ChatMessage, VoiceServices::StillCurrent, int) -> QCoro::Task<void> { co_return; };
         auto recognizer = std::make_shared<OfflineVoiceRecognition>(channel, test::countingRecognizers(log), state.clock());

@@ -27,7 +27,7 @@ using std::chrono::milliseconds;
 
 // What a screen sets up: where the match starts, what the computer answers, the user's moves once it is
 // the user's turn, what is done once they are played, and whether the first-move hint is still unread.
-struct Scene {
+struct XiangqiScene {
     std::string start;
     std::deque<std::string> replies;
     std::deque<std::string> human;
@@ -37,7 +37,7 @@ struct Scene {
     bool hintUnread = false;
 };
 
-void playScene(QWidget& host, GameScreenFixture& fixture, Scene scene)
+void playXiangqiScene(QWidget& host, GameScreenFixture& fixture, XiangqiScene scene)
 {
     screenPreferences().clear();
     // The hint has been read: the board gets the room.
@@ -76,14 +76,14 @@ void playScene(QWidget& host, GameScreenFixture& fixture, Scene scene)
     fixture.clock.schedule(milliseconds(20), step);
 }
 
-GameScreen pageScreen(QSize size, Scene scene, std::optional<milliseconds> at = std::nullopt)
+GameScreen xiangqiPageScreen(QSize size, XiangqiScene scene, std::optional<milliseconds> at = std::nullopt)
 {
-    return GameScreen{size, [scene](QWidget& host, GameScreenFixture& fixture) { playScene(host, fixture, scene); }, at};
+    return GameScreen{size, [scene](QWidget& host, GameScreenFixture& fixture) { playXiangqiScene(host, fixture, scene); }, at};
 }
 
 void tap(XiangqiAiPage& page, const char* name) { page.board()->tapSquare(parseSquare(name)); }
 
-void rulesPage(QWidget& host, GameScreenFixture& fixture, int page)
+void xiangqiRulesPage(QWidget& host, GameScreenFixture& fixture, int page)
 {
     (void)showXiangqiRules(&host);
     fixture.clock.schedule(milliseconds(300), [&host, page] {
@@ -92,9 +92,9 @@ void rulesPage(QWidget& host, GameScreenFixture& fixture, int page)
 }
 
 // A middlegame in which each side has taken four pieces.
-Scene trays()
+XiangqiScene trays()
 {
-    Scene scene;
+    XiangqiScene scene;
     const std::vector<std::string> line{"h2h9", "b7b0", "h9f9", "b9c7", "a3a4", "h7h8", "a0a3", "b0d0", "e0d0", "e9f9", "b2d2", "h8h6",
                                         "a3a1", "h6h2", "h0g2", "h2d2", "i0i1", "d2d1", "d0d1", "c7a8", "e3e4", "i9i7", "d1d0", "c9a7"};
     for (std::size_t i = 0; i < line.size(); ++i) (i % 2 == 0 ? scene.human : scene.replies).push_back(line[i]);
@@ -111,31 +111,31 @@ void addXiangqiScreens()
         screenPreferences().setStringList(XiangqiAiRecord::key(3), {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("0")});
         (void)showXiangqiAiSetup(&host, XiangqiAiChoice{}, screenStore());
     }, {}});
-    GameScreens::add(QStringLiteral("xiangqi-ai-start"), pageScreen(phone, {}));
+    GameScreens::add(QStringLiteral("xiangqi-ai-start"), xiangqiPageScreen(phone, {}));
     GameScreens::add(QStringLiteral("xiangqi-ai-selected"),
-                     pageScreen(phone, {{}, {"h9g7"}, {"b0c2"}, milliseconds(0), [](XiangqiAiPage& p) { tap(p, "h2"); }}));
+                     xiangqiPageScreen(phone, {{}, {"h9g7"}, {"b0c2"}, milliseconds(0), [](XiangqiAiPage& p) { tap(p, "h2"); }}));
     // The horse cannot reach d1: the elephant stands on its leg.
-    GameScreens::add(QStringLiteral("xiangqi-ai-refusal"), pageScreen(phone, {{}, {}, {}, milliseconds(0), [](XiangqiAiPage& p) {
+    GameScreens::add(QStringLiteral("xiangqi-ai-refusal"), xiangqiPageScreen(phone, {{}, {}, {}, milliseconds(0), [](XiangqiAiPage& p) {
                                                                               tap(p, "b0");
                                                                               tap(p, "d1");
                                                                           }},
                                                                           milliseconds(900)));
     // The cannon takes the horse and checks along the back rank; the stamp is half-way.
     GameScreens::add(QStringLiteral("xiangqi-ai-check"),
-                     pageScreen(phone, {{}, {"d9e8", "g9i7", "h7h4"}, {"b2b1", "g0e2", "b1f1", "h2h9"}}, milliseconds(1800)));
-    GameScreens::add(QStringLiteral("xiangqi-ai-first-hint"), pageScreen(phone, {{}, {}, {}, milliseconds(0), {}, kRed, true}));
-    GameScreens::add(QStringLiteral("xiangqi-ai-trays"), pageScreen(phone, trays()));
+                     xiangqiPageScreen(phone, {{}, {"d9e8", "g9i7", "h7h4"}, {"b2b1", "g0e2", "b1f1", "h2h9"}}, milliseconds(1800)));
+    GameScreens::add(QStringLiteral("xiangqi-ai-first-hint"), xiangqiPageScreen(phone, {{}, {}, {}, milliseconds(0), {}, kRed, true}));
+    GameScreens::add(QStringLiteral("xiangqi-ai-trays"), xiangqiPageScreen(phone, trays()));
     GameScreens::add(QStringLiteral("xiangqi-ai-zh"), {phone, [](QWidget& host, GameScreenFixture& fixture) {
         host.setLocale(QLocale(QLocale::Chinese, QLocale::China));
-        playScene(host, fixture, {{}, {"h9g7", "i9h9"}, {"h2e2", "h0g2"}});
+        playXiangqiScene(host, fixture, {{}, {"h9g7", "i9h9"}, {"h2e2", "h0g2"}});
     }, {}});
-    GameScreens::add(QStringLiteral("xiangqi-ai-result"), pageScreen(phone, {"3k5/8R/R8/9/9/9/9/9/9/5K3 w - - 0 1", {}, {"a7a9"}},
+    GameScreens::add(QStringLiteral("xiangqi-ai-result"), xiangqiPageScreen(phone, {"3k5/8R/R8/9/9/9/9/9/9/5K3 w - - 0 1", {}, {"a7a9"}},
                                                                      milliseconds(2600)));
     GameScreens::add(QStringLiteral("xiangqi-ai-wide"),
-                     pageScreen(QSize(1040, 660), {{}, {"h9g7", "i9h9", "b9c7"}, {"h2e2", "h0g2", "i0h0"}}));
+                     xiangqiPageScreen(QSize(1040, 660), {{}, {"h9g7", "i9h9", "b9c7"}, {"h2e2", "h0g2", "i0h0"}}));
     for (int page = 0; page < 7; ++page) {
         GameScreens::add(QStringLiteral("xiangqi-rules-%1").arg(page + 1),
-                         {QSize(420, 860), [page](QWidget& host, GameScreenFixture& fixture) { rulesPage(host, fixture, page); }, {}});
+                         {QSize(420, 860), [page](QWidget& host, GameScreenFixture& fixture) { xiangqiRulesPage(host, fixture, page); }, {}});
     }
 }
 

@@ -21,7 +21,7 @@ namespace kavo {
 namespace {
 
 constexpr double kInset = 4;     // room for the light shadow inside the cell
-constexpr double kPadding = 10;
+constexpr double kCardPadding = 10;
 constexpr double kRowGap = 10;
 constexpr double kMarkGap = 8;
 
@@ -89,9 +89,9 @@ QRectF VeradPreviewCard::labelBox(int width) const
 {
     const double markWidth = options_.leading ? options_.leading->sizeHint().width() + kMarkGap : 0;
     const double checkWidth = options_.check ? options_.check->sizeHint().width() + kMarkGap : 0;
-    const double left = kInset + kPadding + markWidth;
-    const double right = width - kInset - kPadding - checkWidth;
-    const double top = kInset + kPadding + previewHeight(options_.preview) + kRowGap;
+    const double left = kInset + kCardPadding + markWidth;
+    const double right = width - kInset - kCardPadding - checkWidth;
+    const double top = kInset + kCardPadding + previewHeight(options_.preview) + kRowGap;
     return QRectF(left, top, std::max(10.0, right - left), 0);
 }
 
@@ -106,7 +106,7 @@ int VeradPreviewCard::labelHeight(int width) const
 
 int VeradPreviewCard::heightForWidth(int width) const
 {
-    return int(kInset * 2 + kPadding * 2 + previewHeight(options_.preview) + kRowGap + labelHeight(width));
+    return int(kInset * 2 + kCardPadding * 2 + previewHeight(options_.preview) + kRowGap + labelHeight(width));
 }
 
 QSize VeradPreviewCard::sizeHint() const { return {160, heightForWidth(160)}; }
@@ -130,18 +130,18 @@ void VeradPreviewCard::resizeEvent(QResizeEvent*)
 {
     const QRectF card = cardBox();
     if (options_.preview)
-        options_.preview->setGeometry(QRectF(card.left() + kPadding, card.top() + kPadding, card.width() - 2 * kPadding,
+        options_.preview->setGeometry(QRectF(card.left() + kCardPadding, card.top() + kCardPadding, card.width() - 2 * kCardPadding,
                                              previewHeight(options_.preview)).toRect());
     const QRectF label = labelBox(width());
     const double rowTop = label.top();
     const double rowHeight = labelHeight(width());
     if (options_.leading) {
         const QSize size = options_.leading->sizeHint();
-        options_.leading->setGeometry(int(card.left() + kPadding), int(rowTop + (rowHeight - size.height()) / 2), size.width(), size.height());
+        options_.leading->setGeometry(int(card.left() + kCardPadding), int(rowTop + (rowHeight - size.height()) / 2), size.width(), size.height());
     }
     if (options_.check) {
         const QSize size = options_.check->sizeHint();
-        options_.check->setGeometry(int(card.right() - kPadding - size.width()), int(rowTop + (rowHeight - size.height()) / 2),
+        options_.check->setGeometry(int(card.right() - kCardPadding - size.width()), int(rowTop + (rowHeight - size.height()) / 2),
                                     size.width(), size.height());
     }
 }

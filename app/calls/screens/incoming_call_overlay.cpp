@@ -21,7 +21,7 @@ namespace {
 
 constexpr int bannerHeight = 72;
 constexpr int sideGap = 12;
-constexpr int topGap = 8;
+constexpr int kBannerTopGap = 8;
 constexpr QRgb acceptGreen = 0xFF2FB36B;
 
 } // namespace
@@ -44,7 +44,7 @@ IncomingCallOverlay::IncomingCallOverlay(CallIntegration& calls, std::function<v
     acceptButton_->setObjectName(QStringLiteral("incoming-call-accept"));
     setTabOrder(reject_, acceptButton_);
     connect(&calls, &CallIntegration::callChanged, this, &IncomingCallOverlay::rebuild);
-    if (parent) setGeometry(0, 0, parent->width(), bannerHeight + topGap + 8);
+    if (parent) setGeometry(0, 0, parent->width(), bannerHeight + kBannerTopGap + 8);
     rebuild();
 }
 
@@ -69,7 +69,7 @@ QString IncomingCallOverlay::callerName() const
 
 QRect IncomingCallOverlay::banner() const
 {
-    return QRect(sideGap, topGap, width() - 2 * sideGap, bannerHeight);
+    return QRect(sideGap, kBannerTopGap, width() - 2 * sideGap, bannerHeight);
 }
 
 void IncomingCallOverlay::rebuild()

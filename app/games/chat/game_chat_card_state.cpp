@@ -42,8 +42,8 @@ std::optional<QString> text(const Json& object, const char* key)
     return value ? jsonString(*value) : std::nullopt;
 }
 
-// A finite number truncated to an int, or none.
-std::optional<int> truncated(const Json* value)
+// A finite number truncatedNumber to an int, or none.
+std::optional<int> truncatedNumber(const Json* value)
 {
     if (value == nullptr) return std::nullopt;
     const std::optional<double> number = jsonDouble(*value);
@@ -149,7 +149,7 @@ bool gameChatRoomBelongs(const Json& room, const GameChatCardViewer& viewer)
 int gameChatMySeat(const std::optional<Json>& room)
 {
     if (!room) return -1;
-    return truncated(jsonMember(*room, "my_seat")).value_or(-1);
+    return truncatedNumber(jsonMember(*room, "my_seat")).value_or(-1);
 }
 
 Json gameChatSeats(const std::optional<Json>& room)

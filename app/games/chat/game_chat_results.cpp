@@ -54,7 +54,7 @@ std::optional<QString> textMember(const Json& object, const char* key)
     return value != nullptr ? jsonString(*value) : std::nullopt;
 }
 
-Json seatsOf(const Json& room)
+Json roomSeatsOf(const Json& room)
 {
     const Json* seats = jsonMember(room, "seats");
     return seats != nullptr && seats->is_array() ? *seats : Json::array();
@@ -96,7 +96,7 @@ bool gameChatRoomFinished(const Json& room)
 
 bool gameChatPostsResult(const Json& room, const QString& userId, Timestamp now)
 {
-    const Json seats = seatsOf(room);
+    const Json seats = roomSeatsOf(room);
     const std::string user = userId.toStdString();
     const auto holds = [&](const Json& holder) { return holder.is_string() && holder.get_ref<const std::string&>() == user; };
     if (std::none_of(seats.begin(), seats.end(), holds))
@@ -151,7 +151,7 @@ QString gameChatResultText(const AppState& state, const Json& room, const QStrin
                            const std::optional<QString>& groupId, const std::optional<QString>& spaceId)
 {
     const AppLanguage language = state.config().language();
-    const Json seats = seatsOf(room);
+    const Json seats = roomSeatsOf(room);
     const auto nameOf = [&](int seat) -> QString {
         if (seat >= 0 && std::size_t(seat) < seats.size() && seats[std::size_t(seat)].is_string()) {
             const Json& holder = seats[std::size_t(seat)];

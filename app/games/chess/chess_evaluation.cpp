@@ -81,7 +81,7 @@ constexpr Table kKingEndTable{
 constexpr std::array<const Table*, 6> kTables{&kPawnTable, &kKnightTable, &kBishopTable, &kRookTable, &kQueenTable,
                                               &kKingMiddleTable};
 constexpr std::array<int, 7> kPhaseWeights{0, 0, 1, 1, 2, 4, 0};
-constexpr int kFullPhase = 24;
+constexpr int kPlainFullPhase = 24;
 
 } // namespace
 
@@ -126,9 +126,9 @@ TaperedScore materialAndTables(const ChessPosition& position) noexcept
 
 Value blendPhases(const TaperedScore& score, int turn) noexcept
 {
-    const int q = score.phase < kFullPhase ? score.phase : kFullPhase;
+    const int q = score.phase < kPlainFullPhase ? score.phase : kPlainFullPhase;
     // Integer division in C++ truncates toward zero, as the blend requires.
-    const int blended = (score.middle * q + score.end * (kFullPhase - q)) / kFullPhase;
+    const int blended = (score.middle * q + score.end * (kPlainFullPhase - q)) / kPlainFullPhase;
     return turn == kWhite ? blended : -blended;
 }
 

@@ -44,7 +44,7 @@ QStringList sansOf(const Json& state)
 }
 
 // The piece placement, the first field of the FEN.
-std::string placementOf(const ChessPosition& position)
+std::string shownPlacementOf(const ChessPosition& position)
 {
     const std::string text = fen(position);
     return text.substr(0, text.find(' '));
@@ -68,7 +68,7 @@ void ChessOnlineView::readRoom()
 bool ChessOnlineView::adoptRoom(const BoardRoomArrival& arrival)
 {
     ChessPosition next = chessPositionFromView(state());
-    const bool echo = pending_ && pendingMove_ && placementOf(next) == placementOf(*pending_);
+    const bool echo = pending_ && pendingMove_ && shownPlacementOf(next) == shownPlacementOf(*pending_);
     position_ = std::move(next);
     lastMove_ = chessLastMoveOf(state());
     sans_ = sansOf(state());

@@ -11,7 +11,7 @@ namespace kavo::go {
 
 namespace {
 
-std::size_t at(int point) { return static_cast<std::size_t>(point); }
+std::size_t estimateAt(int point) { return static_cast<std::size_t>(point); }
 
 double sideSign(int colour) { return colour == kGoBlack ? 1.0 : -1.0; }
 
@@ -24,7 +24,7 @@ void addUnique(std::vector<int>& list, int value)
 double ownMean(const std::vector<float>& ownership, const std::vector<int>& points, int colour)
 {
     double sum = 0;
-    for (int point : points) sum += ownership[at(point)];
+    for (int point : points) sum += ownership[estimateAt(point)];
     return sum / static_cast<double>(points.size()) * sideSign(colour);
 }
 
@@ -42,17 +42,17 @@ EmptyRegions emptyRegions(const GoCells& board, int size)
     regions.regionOf.assign(board.size(), -1);
     std::vector<int> queue;
     for (int start = 0; start < static_cast<int>(board.size()); ++start) {
-        if (board[at(start)] != kGoEmpty || regions.regionOf[at(start)] >= 0) continue;
+        if (board[estimateAt(start)] != kGoEmpty || regions.regionOf[estimateAt(start)] >= 0) continue;
         const int id = static_cast<int>(regions.sizes.size());
         int border = 0;
         queue.assign(1, start);
-        regions.regionOf[at(start)] = id;
+        regions.regionOf[estimateAt(start)] = id;
         for (std::size_t i = 0; i < queue.size(); ++i) {
             for (int next : goNeighbours(size, queue[i])) {
-                if (board[at(next)] != kGoEmpty) {
-                    border |= board[at(next)];
-                } else if (regions.regionOf[at(next)] < 0) {
-                    regions.regionOf[at(next)] = id;
+                if (board[estimateAt(next)] != kGoEmpty) {
+                    border |= board[estimateAt(next)];
+                } else if (regions.regionOf[estimateAt(next)] < 0) {
+                    regions.regionOf[estimateAt(next)] = id;
                     queue.push_back(next);
                 }
             }
@@ -75,18 +75,18 @@ std::vector<int> goEnclosedDead(const GoPosition& position, const std::vector<fl
     std::vector<bool> marked(board.size(), false);
     std::vector<bool> grouped(board.size(), false);
     for (int point = 0; point < static_cast<int>(board.size()); ++point) {
-        const int colour = board[at(point)];
-        if (colour == kGoEmpty || grouped[at(point)]) continue;
+        const int colour = board[estimateAt(point)];
+        if (colour == kGoEmpty || grouped[estimateAt(point)]) continue;
         const GoGroup group = goGroupAt(board, size, point);
-        for (int stone : group.stones) grouped[at(stone)] = true;
+        for (int stone : group.stones) grouped[estimateAt(stone)] = true;
         std::vector<int> own;
         for (int liberty : group.liberties) {
-            const int region = regions.regionOf[at(liberty)];
-            if (regions.borders[at(region)] == colour) addUnique(own, region);
+            const int region = regions.regionOf[estimateAt(liberty)];
+            if (regions.borders[estimateAt(region)] == colour) addUnique(own, region);
         }
-        const bool roomy = std::any_of(own.begin(), own.end(), [&](int r) { return regions.sizes[at(r)] > 6; });
+        const bool roomy = std::any_of(own.begin(), own.end(), [&](int r) { return regions.sizes[estimateAt(r)] > 6; });
         if (own.size() < 2 && !roomy)
-            for (int stone : group.stones) marked[at(stone)] = true;
+            for (int stone : group.stones) marked[estimateAt(stone)] = true;
     }
 
     // Areas of weak stones and empty points that only the opponent encloses.
@@ -94,26 +94,26 @@ std::vector<int> goEnclosedDead(const GoPosition& position, const std::vector<fl
     std::vector<bool> visited(board.size(), false);
     std::vector<int> area;
     for (int start = 0; start < static_cast<int>(board.size()); ++start) {
-        if (!marked[at(start)] || visited[at(start)]) continue;
-        const int colour = board[at(start)];
+        if (!marked[estimateAt(start)] || visited[estimateAt(start)]) continue;
+        const int colour = board[estimateAt(start)];
         int border = 0;
         area.assign(1, start);
-        visited[at(start)] = true;
+        visited[estimateAt(start)] = true;
         for (std::size_t i = 0; i < area.size(); ++i) {
             for (int next : goNeighbours(size, area[i])) {
-                const int c = board[at(next)];
-                const bool inside = c == kGoEmpty || (c == colour && marked[at(next)]);
+                const int c = board[estimateAt(next)];
+                const bool inside = c == kGoEmpty || (c == colour && marked[estimateAt(next)]);
                 if (!inside) {
                     border |= c == colour ? colour : c;
-                } else if (!visited[at(next)]) {
-                    visited[at(next)] = true;
+                } else if (!visited[estimateAt(next)]) {
+                    visited[estimateAt(next)] = true;
                     area.push_back(next);
                 }
             }
         }
         if (border != goOther(colour) || ownMean(ownership, area, colour) >= 0.35) continue;
         for (int point : area)
-            if (board[at(point)] == colour) dead.push_back(point);
+            if (board[estimateAt(point)] == colour) dead.push_back(point);
     }
     return dead;
 }
@@ -130,10 +130,10 @@ GoEstimate goEstimateFrom(const GoPosition& position, const std::vector<float>& 
 
     std::vector<bool> grouped(board.size(), false);
     for (int point = 0; point < static_cast<int>(board.size()); ++point) {
-        const int colour = board[at(point)];
-        if (colour == kGoEmpty || grouped[at(point)]) continue;
+        const int colour = board[estimateAt(point)];
+        if (colour == kGoEmpty || grouped[estimateAt(point)]) continue;
         const GoGroup group = goGroupAt(board, position.size(), point);
-        for (int stone : group.stones) grouped[at(stone)] = true;
+        for (int stone : group.stones) grouped[estimateAt(stone)] = true;
         if (ownMean(ownership, group.stones, colour) < -0.3)
             for (int stone : group.stones) addUnique(estimate.dead, stone);
     }

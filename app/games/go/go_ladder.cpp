@@ -8,7 +8,7 @@ namespace kavo::go {
 namespace {
 
 template <class T>
-std::size_t at(T index) { return static_cast<std::size_t>(index); }
+std::size_t ladderAt(T index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
@@ -16,48 +16,48 @@ bool GoSearch::ladder(const GoPlayoutBoard& board, int head, int depth)
 {
     // A read this long is abandoned as an escape.
     if (depth > 3 * size_) return false;
-    const int prey = board.colour[at(head)];
+    const int prey = board.colour[ladderAt(head)];
     const int hunter = 3 - prey;
     // The prey's ways out: taking a neighbouring hunter chain in atari, then extending on its liberty. A
     // capture is read on, since one that gains a single liberty can leave the prey in the same ladder.
     std::array<int, 8> moves{};
     int count = 0;
     const auto add = [&](int move) {
-        if (std::find(moves.begin(), moves.begin() + count, move) == moves.begin() + count) moves[at(count++)] = move;
+        if (std::find(moves.begin(), moves.begin() + count, move) == moves.begin() + count) moves[ladderAt(count++)] = move;
     };
     int stone = head;
     do {
         for (int d : board.dir4) {
             const int next = stone + d;
-            if (board.colour[at(next)] != hunter || !board.inAtari(board.chainHead[at(next)])) continue;
+            if (board.colour[ladderAt(next)] != hunter || !board.inAtari(board.chainHead[ladderAt(next)])) continue;
             // A prey with this many chains to take is no ladder.
             if (count == static_cast<int>(moves.size()) - 1) return false;
-            add(board.atariLiberty(board.chainHead[at(next)]));
+            add(board.atariLiberty(board.chainHead[ladderAt(next)]));
         }
-        stone = board.chainNext[at(stone)];
+        stone = board.chainNext[ladderAt(stone)];
     } while (stone != head);
     add(board.atariLiberty(head));
 
     while (static_cast<int>(ladderBoards_.size()) < 2 * depth + 2)
         ladderBoards_.push_back(std::make_unique<GoPlayoutBoard>(size_));
-    GoPlayoutBoard& escaped = *ladderBoards_[at(2 * depth)];
-    GoPlayoutBoard& chased = *ladderBoards_[at(2 * depth + 1)];
+    GoPlayoutBoard& escaped = *ladderBoards_[ladderAt(2 * depth)];
+    GoPlayoutBoard& chased = *ladderBoards_[ladderAt(2 * depth + 1)];
     std::array<std::uint16_t, 3> libs{};
     for (int i = 0; i < count; ++i) {
         escaped.copyFrom(board);
-        if (!escaped.isLegal(moves[at(i)])) continue;
-        escaped.play(moves[at(i)]);
+        if (!escaped.isLegal(moves[ladderAt(i)])) continue;
+        escaped.play(moves[ladderAt(i)]);
         const int liberties = escaped.chainLibs(head, libs.data(), 3);
         if (liberties >= 3) return false;
         if (liberties <= 1) continue;
         bool caught = false;
         for (int k = 0; k < 2 && !caught; ++k) {
-            const int atari = libs[at(k)];
+            const int atari = libs[ladderAt(k)];
             chased.copyFrom(escaped);
             if (!chased.isLegal(atari)) continue;
             chased.play(atari);
-            const int preyHead = chased.chainHead[at(head)];
-            caught = chased.colour[at(head)] != prey || (chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1));
+            const int preyHead = chased.chainHead[ladderAt(head)];
+            caught = chased.colour[ladderAt(head)] != prey || (chased.inAtari(preyHead) && ladder(chased, preyHead, depth + 1));
         }
         if (!caught) return false;
     }
@@ -70,9 +70,9 @@ bool GoSearch::ladderAfterAtari(const GoPlayoutBoard& board, int cell, int targe
     probe.copyFrom(board);
     if (!probe.isLegal(cell)) return false;
     probe.play(cell);
-    if (probe.colour[at(target)] != 3 - c) return true;
+    if (probe.colour[ladderAt(target)] != 3 - c) return true;
     // An atari stone left in atari is read on as well: the prey's taking it need not save the prey.
-    const int head = probe.chainHead[at(target)];
+    const int head = probe.chainHead[ladderAt(target)];
     return probe.inAtari(head) && ladder(probe, head, 0);
 }
 
@@ -90,8 +90,8 @@ bool GoSearch::ladderAfterExtend(const GoPlayoutBoard& board, int cell, int c)
         probe.copyFrom(kept);
         if (!probe.isLegal(atari)) continue;
         probe.play(atari);
-        if (probe.colour[at(cell)] != c) return true;
-        const int head = probe.chainHead[at(cell)];
+        if (probe.colour[ladderAt(cell)] != c) return true;
+        const int head = probe.chainHead[ladderAt(cell)];
         if (probe.inAtari(head) && ladder(probe, head, 0)) return true;
     }
     return false;
@@ -101,7 +101,7 @@ std::optional<int> GoSearch::ladderAttack(int point)
 {
     GoPlayoutBoard& root = *root_;
     const int cell = root.cellOf(point);
-    const int colour = root.colour[at(cell)];
+    const int colour = root.colour[ladderAt(cell)];
     if (colour != 1 && colour != 2) return std::nullopt;
     std::array<std::uint16_t, 3> libs{};
     if (root.chainLibs(cell, libs.data(), 3) != 2) return std::nullopt;
@@ -114,7 +114,7 @@ std::optional<int> GoSearch::ladderAttack(int point)
         attack.koCell = 0;
     }
     for (int i = 0; i < 2; ++i)
-        if (ladderAfterAtari(attack, libs[at(i)], cell, 3 - colour)) return root.pointOf(libs[at(i)]);
+        if (ladderAfterAtari(attack, libs[ladderAt(i)], cell, 3 - colour)) return root.pointOf(libs[ladderAt(i)]);
     return std::nullopt;
 }
 

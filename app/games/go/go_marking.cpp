@@ -10,7 +10,7 @@ namespace kavo::go {
 
 namespace {
 
-bool contains(const std::vector<int>& list, int value)
+bool listHas(const std::vector<int>& list, int value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -47,15 +47,15 @@ std::vector<int> goRegionStones(const GoCells& board, int size, int point)
 std::vector<int> goMarkDead(const std::vector<int>& marks, const std::vector<int>& stones)
 {
     if (stones.empty()) return marks;
-    const bool allMarked = std::all_of(stones.begin(), stones.end(), [&](int s) { return contains(marks, s); });
+    const bool allMarked = std::all_of(stones.begin(), stones.end(), [&](int s) { return listHas(marks, s); });
     std::vector<int> result;
     if (allMarked) {
-        std::copy_if(marks.begin(), marks.end(), std::back_inserter(result), [&](int m) { return !contains(stones, m); });
+        std::copy_if(marks.begin(), marks.end(), std::back_inserter(result), [&](int m) { return !listHas(stones, m); });
         return result;
     }
     result = marks;
     for (int stone : stones)
-        if (!contains(result, stone)) result.push_back(stone);
+        if (!listHas(result, stone)) result.push_back(stone);
     return result;
 }
 
@@ -66,8 +66,8 @@ bool goClearlyWrongMarks(const GoEstimate* estimate, const GoCells& board, const
     for (std::size_t point = 0; point < board.size(); ++point) {
         const int stone = board[point];
         if (stone == kGoEmpty) continue;
-        const bool marked = contains(marks, static_cast<int>(point));
-        if (marked == contains(proposed, static_cast<int>(point))) continue;
+        const bool marked = listHas(marks, static_cast<int>(point));
+        if (marked == listHas(proposed, static_cast<int>(point))) continue;
         const double own = estimate->ownership[point] * (stone == kGoBlack ? 1.0 : -1.0);
         if (stone == aiStone && marked && own >= 0.5) return true;
         if (stone != aiStone && !marked && own <= -0.5) return true;

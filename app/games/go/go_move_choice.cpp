@@ -12,14 +12,14 @@ namespace kavo::go {
 namespace {
 
 template <class T>
-std::size_t at(T index) { return static_cast<std::size_t>(index); }
+std::size_t choiceAt(T index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
 double GoSearch::rate(int node) const noexcept
 {
-    const int visits = visits_[at(node)];
-    return visits == 0 ? 0.5 : realWins_[at(node)] / visits;
+    const int visits = visits_[choiceAt(node)];
+    return visits == 0 ? 0.5 : realWins_[choiceAt(node)] / visits;
 }
 
 int GoSearch::sample(const std::vector<int>& order, double temperature)
@@ -27,13 +27,13 @@ int GoSearch::sample(const std::vector<int>& order, double temperature)
     std::vector<int> candidates;
     for (int node : order) {
         if (candidates.size() == 8) break;
-        if (visits_[at(node)] >= 1) candidates.push_back(node);
+        if (visits_[choiceAt(node)] >= 1) candidates.push_back(node);
     }
     if (candidates.empty()) return order.front();
     std::vector<double> weights;
     double sum = 0;
     for (int node : candidates) {
-        weights.push_back(std::pow(static_cast<double>(visits_[at(node)]), 1 / temperature));
+        weights.push_back(std::pow(static_cast<double>(visits_[choiceAt(node)]), 1 / temperature));
         sum += weights.back();
     }
     double u = static_cast<double>(rng_.next() & 0xFFFFFF) / 16777216.0 * sum;
@@ -49,7 +49,7 @@ std::optional<int> GoSearch::ladderContinuation(const GoPosition& position)
     const int c = position.toMove();
     const auto last = position.lastPoint();
     const GoCells& board = position.board();
-    if (!last || board[at(*last)] != goOther(c)) return std::nullopt;
+    if (!last || board[choiceAt(*last)] != goOther(c)) return std::nullopt;
     const GoGroup group = goGroupAt(board, size_, *last);
     if (group.liberties.size() != 2 || group.stones.size() < 2) return std::nullopt;
     // The last move must have run a chain in atari out to two liberties.
@@ -57,11 +57,11 @@ std::optional<int> GoSearch::ladderContinuation(const GoPosition& position)
     before.undo();
     bool wasInAtari = false;
     for (int next : goNeighbours(size_, *last)) {
-        if (before.board()[at(next)] == goOther(c) && goGroupAt(before.board(), size_, next).liberties.size() == 1)
+        if (before.board()[choiceAt(next)] == goOther(c) && goGroupAt(before.board(), size_, next).liberties.size() == 1)
             wasInAtari = true;
     }
     if (!wasInAtari) return std::nullopt;
-    const int head = root_->chainHead[at(root_->cellOf(*last))];
+    const int head = root_->chainHead[choiceAt(root_->cellOf(*last))];
     for (int liberty : group.liberties) {
         if (position.illegalReason(liberty)) continue;
         if (ladderAfterAtari(*root_, root_->cellOf(liberty), head, c)) return liberty;
@@ -74,10 +74,10 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
     if (nodesUsed_ == 0 || childCount_[0] == 0) return GoDecision{kGoPass, 0.5};
     std::vector<int> order;
     for (int i = firstChild_[0]; i < firstChild_[0] + childCount_[0]; ++i) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return visits_[at(a)] > visits_[at(b)]; });
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return visits_[choiceAt(a)] > visits_[choiceAt(b)]; });
     const int best = order.front();
     const int chosen = level.temperature > 0 ? sample(order, level.temperature) : best;
-    if (nodeMove_[at(chosen)] == 0) return GoDecision{kGoPass, rate(chosen)};
+    if (nodeMove_[choiceAt(chosen)] == 0) return GoDecision{kGoPass, rate(chosen)};
 
     const std::vector<float> map = ownershipMap();
     const GoEstimate estimate = goEstimateFrom(position, map);
@@ -99,23 +99,23 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
 
     auto useful = [&](int cell) {
         const int point = root.pointOf(cell);
-        if (std::abs(map[at(point)]) < 0.7f) return true;
+        if (std::abs(map[choiceAt(point)]) < 0.7f) return true;
         for (int d : root.dir4) {
             const int next = cell + d;
-            const int colour = root.colour[at(next)];
+            const int colour = root.colour[choiceAt(next)];
             if ((colour == kGoBlack || colour == kGoWhite) && libCount(root, next, 3) <= 2) return true;
         }
         return false;
     };
-    auto unsettledAt = [&](int point) { return std::abs(map[at(point)]) < 0.6f; };
+    auto unsettledAt = [&](int point) { return std::abs(map[choiceAt(point)]) < 0.6f; };
     int unsettled = 0;
     for (int point = 0; point < n * n; ++point)
-        if (position.board()[at(point)] == kGoEmpty && unsettledAt(point)) ++unsettled;
+        if (position.board()[choiceAt(point)] == kGoEmpty && unsettledAt(point)) ++unsettled;
     const bool endgame = unsettled <= std::max(n * n / 25, 2) || position.lastWasPass();
-    if (endgame && !useful(nodeMove_[at(chosen)])) {
+    if (endgame && !useful(nodeMove_[choiceAt(chosen)])) {
         for (int node : order) {
-            const int cell = nodeMove_[at(node)];
-            if (cell == 0 || visits_[at(node)] * 10 < visits_[at(best)]) continue;
+            const int cell = nodeMove_[choiceAt(node)];
+            if (cell == 0 || visits_[choiceAt(node)] * 10 < visits_[choiceAt(best)]) continue;
             if (useful(cell)) return GoDecision{root.pointOf(cell), rate(node)};
         }
         // A pass would leave a point still in play (unsettled, or between stones of both colours) to the
@@ -123,14 +123,14 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
         auto touchesBoth = [&](int cell) {
             int seen = 0;
             for (int d : root.dir4) {
-                const int colour = root.colour[at(cell + d)];
+                const int colour = root.colour[choiceAt(cell + d)];
                 if (colour == kGoBlack || colour == kGoWhite) seen |= colour;
             }
             return seen == 3;
         };
         for (int node : order) {
-            const int cell = nodeMove_[at(node)];
-            if (cell == 0 || visits_[at(node)] == 0) continue;
+            const int cell = nodeMove_[choiceAt(node)];
+            if (cell == 0 || visits_[choiceAt(node)] == 0) continue;
             if (!unsettledAt(root.pointOf(cell)) && !touchesBoth(cell)) continue;
             if (root_->libsAfter(cell, position.toMove(), libBuf_.data(), 2, sizeOut_) >= 2)
                 return GoDecision{root.pointOf(cell), rate(node)};
@@ -141,7 +141,7 @@ GoDecision GoSearch::decide(const GoPosition& position, const GoAiLevel& level)
         const bool safeLead = moverWins && estimate.score.margin() >= std::max(8.0, 0.1 * n * n);
         if (position.lastWasPass() || (safeLead && rate(best) >= 0.5)) return GoDecision{kGoPass, rate(best)};
     }
-    return GoDecision{root.pointOf(nodeMove_[at(chosen)]), rate(chosen)};
+    return GoDecision{root.pointOf(nodeMove_[choiceAt(chosen)]), rate(chosen)};
 }
 
 } // namespace kavo::go

@@ -10,7 +10,7 @@ namespace kavo::go {
 
 namespace {
 
-bool addUnique(std::uint16_t* out, int& count, int cell)
+bool addUniqueCell(std::uint16_t* out, int& count, int cell)
 {
     for (int i = 0; i < count; ++i)
         if (out[i] == cell) return false;
@@ -202,7 +202,7 @@ int GoPlayoutBoard::libsAfter(int cell, int stone, std::uint16_t* out, int max, 
         const int n = cell + d;
         const int nc = colour[at(n)];
         if (nc == 0) {
-            addUnique(out, count, n);
+            addUniqueCell(out, count, n);
         } else if (nc == stone) {
             const int h = chainHead[at(n)];
             if (std::find(mergeScratch.begin(), mergeScratch.begin() + merged, h) != mergeScratch.begin() + merged)
@@ -213,7 +213,7 @@ int GoPlayoutBoard::libsAfter(int cell, int stone, std::uint16_t* out, int max, 
             do {
                 for (int e : dir4) {
                     const int m = s + e;
-                    if (colour[at(m)] == 0 && m != cell) addUnique(out, count, m);
+                    if (colour[at(m)] == 0 && m != cell) addUniqueCell(out, count, m);
                     if (count >= max) break;
                 }
                 s = chainNext[at(s)];
@@ -221,8 +221,8 @@ int GoPlayoutBoard::libsAfter(int cell, int stone, std::uint16_t* out, int max, 
         } else if (nc == other) {
             const int h = chainHead[at(n)];
             if (!inAtari(h)) continue;
-            addUnique(out, count, n);
-            if (chainSize[at(h)] > 1 && count < max) addUnique(out, count, chainNext[at(n)]);
+            addUniqueCell(out, count, n);
+            if (chainSize[at(h)] > 1 && count < max) addUniqueCell(out, count, chainNext[at(n)]);
         }
     }
     sizeOut = chain;
@@ -236,7 +236,7 @@ int GoPlayoutBoard::chainLibs(int cell, std::uint16_t* out, int max) const
     do {
         for (int e : dir4) {
             const int m = s + e;
-            if (colour[at(m)] == 0 && addUnique(out, count, m) && count >= max) return count;
+            if (colour[at(m)] == 0 && addUniqueCell(out, count, m) && count >= max) return count;
         }
         s = chainNext[at(s)];
     } while (s != cell);

@@ -16,7 +16,7 @@ constexpr int kInitialNodes = 16384;
 constexpr int kTimeCheckEvery = 32;
 
 template <class T>
-std::size_t at(T index) { return static_cast<std::size_t>(index); }
+std::size_t searchAt(T index) { return static_cast<std::size_t>(index); }
 
 } // namespace
 
@@ -31,7 +31,7 @@ GoSearch::GoSearch(const GoPosition& position, kavo::games::GoPlayoutRng rng)
     GoPlayoutBoard& root = *root_;
     const GoCells& board = position.board();
     for (int point = 0; point < size_ * size_; ++point)
-        if (board[at(point)] != kGoEmpty) root.place(root.cellOf(point), board[at(point)]);
+        if (board[searchAt(point)] != kGoEmpty) root.place(root.cellOf(point), board[searchAt(point)]);
     root.toMove = position.toMove();
     root.koCell = position.koPoint() < 0 ? 0 : root.cellOf(position.koPoint());
     root.lastMove = position.lastPoint() ? root.cellOf(*position.lastPoint()) : 0;
@@ -39,7 +39,7 @@ GoSearch::GoSearch(const GoPosition& position, kavo::games::GoPlayoutRng rng)
     for (auto it = position.history().rbegin(); it != position.history().rend() && it->point < 0; ++it) ++passes;
     root.passes = passes;
 
-    const auto cells = at(root.cellCount);
+    const auto cells = searchAt(root.cellCount);
     ownership_.assign(cells, 0);
     owner_.assign(cells, 0);
     amafStamp_.assign(cells, 0);
@@ -55,11 +55,11 @@ int GoSearch::newNodes(int count)
     if (nodesUsed_ + count > capacity) grow(std::max(2 * capacity, nodesUsed_ + count + 1024));
     const int first = nodesUsed_;
     for (int i = first; i < first + count; ++i) {
-        nodeMove_[at(i)] = 0;
-        nodeN_[at(i)] = nodeW_[at(i)] = raveN_[at(i)] = raveW_[at(i)] = realWins_[at(i)] = 0;
-        visits_[at(i)] = 0;
-        firstChild_[at(i)] = -1;
-        childCount_[at(i)] = 0;
+        nodeMove_[searchAt(i)] = 0;
+        nodeN_[searchAt(i)] = nodeW_[searchAt(i)] = raveN_[searchAt(i)] = raveW_[searchAt(i)] = realWins_[searchAt(i)] = 0;
+        visits_[searchAt(i)] = 0;
+        firstChild_[searchAt(i)] = -1;
+        childCount_[searchAt(i)] = 0;
     }
     nodesUsed_ += count;
     return first;
@@ -67,7 +67,7 @@ int GoSearch::newNodes(int count)
 
 void GoSearch::grow(int capacity)
 {
-    const auto n = at(capacity);
+    const auto n = searchAt(capacity);
     nodeMove_.resize(n);
     nodeN_.resize(n);
     nodeW_.resize(n);
@@ -85,20 +85,20 @@ void GoSearch::run(int maxPlayouts, std::int64_t budgetMs, const kavo::games::Se
     newNodes(1);
     expand(0, *root_);
     const int limitDepth = 4 * size_ * size_ + 6;
-    std::vector<int> path(at(4 * size_ * size_ + 8), 0);
+    std::vector<int> path(searchAt(4 * size_ * size_ + 8), 0);
     playoutsDone_ = 0;
     GoPlayoutBoard& work = *work_;
     auto step = [&](int& node, int& depth) {
         node = select(node);
-        const int move = nodeMove_[at(node)];
-        seqMove_[at(depth)] = static_cast<std::uint16_t>(move);
-        seqColour_[at(depth)] = static_cast<std::uint8_t>(work.toMove);
+        const int move = nodeMove_[searchAt(node)];
+        seqMove_[searchAt(depth)] = static_cast<std::uint16_t>(move);
+        seqColour_[searchAt(depth)] = static_cast<std::uint8_t>(work.toMove);
         if (move != 0) {
             work.play(move);
         } else {
             work.pass();
         }
-        path[at(depth + 1)] = node;
+        path[searchAt(depth + 1)] = node;
         ++depth;
     };
     while (playoutsDone_ < maxPlayouts) {
@@ -107,8 +107,8 @@ void GoSearch::run(int maxPlayouts, std::int64_t budgetMs, const kavo::games::Se
         path[0] = 0;
         int depth = 0;
         int node = 0;
-        while (firstChild_[at(node)] >= 0 && work.passes < 2 && depth < limitDepth) step(node, depth);
-        if (work.passes < 2 && firstChild_[at(node)] < 0 && visits_[at(node)] >= expandAt(depth)) {
+        while (firstChild_[searchAt(node)] >= 0 && work.passes < 2 && depth < limitDepth) step(node, depth);
+        if (work.passes < 2 && firstChild_[searchAt(node)] < 0 && visits_[searchAt(node)] >= expandAt(depth)) {
             expand(node, work);
             step(node, depth);
         }
@@ -141,15 +141,15 @@ void GoSearch::addOwnership()
     const GoPlayoutBoard& board = *root_;
     for (int row = 1; row <= size_; ++row)
         for (int cell = row * board.stride + 1; cell <= row * board.stride + size_; ++cell)
-            ownership_[at(cell)] += owner_[at(cell)];
+            ownership_[searchAt(cell)] += owner_[searchAt(cell)];
 }
 
 std::vector<float> GoSearch::ownershipMap() const
 {
-    std::vector<float> map(at(size_ * size_), 0.0f);
+    std::vector<float> map(searchAt(size_ * size_), 0.0f);
     if (ownershipSamples_ == 0) return map;
     for (int point = 0; point < size_ * size_; ++point)
-        map[at(point)] = static_cast<float>(ownership_[at(root_->cellOf(point))]) / static_cast<float>(ownershipSamples_);
+        map[searchAt(point)] = static_cast<float>(ownership_[searchAt(root_->cellOf(point))]) / static_cast<float>(ownershipSamples_);
     return map;
 }
 
@@ -161,31 +161,31 @@ void GoSearch::expand(int node, GoPlayoutBoard& board)
     int allCount = 0;
     int keptCount = 0;
     for (int i = 0; i < board.emptyCount; ++i) {
-        const int cell = board.emptyList[at(i)];
+        const int cell = board.emptyList[searchAt(i)];
         if (!board.isLegal(cell) || board.isOwnEye(cell, c)) continue;
-        all[at(allCount++)] = static_cast<std::uint16_t>(cell);
+        all[searchAt(allCount++)] = static_cast<std::uint16_t>(cell);
         // Self-atari of a chain of six stones or more is dropped.
         if (board.libsAfter(cell, c, libBuf_.data(), 2, sizeOut_) > 1 || sizeOut_ < 6)
-            kept[at(keptCount++)] = static_cast<std::uint16_t>(cell);
+            kept[searchAt(keptCount++)] = static_cast<std::uint16_t>(cell);
     }
     const std::array<std::uint16_t, kGoMaxCells>& moves = keptCount > 0 ? kept : all;
     const int count = keptCount > 0 ? keptCount : allCount;
     if (count == 0) {
         // A pass is only searched when no other move exists.
         const int child = newNodes(1);
-        nodeN_[at(child)] = 10;
-        nodeW_[at(child)] = 5;
-        firstChild_[at(node)] = child;
-        childCount_[at(node)] = 1;
+        nodeN_[searchAt(child)] = 10;
+        nodeW_[searchAt(child)] = 5;
+        firstChild_[searchAt(node)] = child;
+        childCount_[searchAt(node)] = 1;
         return;
     }
     const int first = newNodes(count);
     for (int i = 0; i < count; ++i) {
-        nodeMove_[at(first + i)] = moves[at(i)];
-        prior(first + i, board, moves[at(i)], c);
+        nodeMove_[searchAt(first + i)] = moves[searchAt(i)];
+        prior(first + i, board, moves[searchAt(i)], c);
     }
-    firstChild_[at(node)] = first;
-    childCount_[at(node)] = count;
+    firstChild_[searchAt(node)] = first;
+    childCount_[searchAt(node)] = count;
 }
 
 void GoSearch::prior(int child, GoPlayoutBoard& board, int cell, int c)
@@ -199,16 +199,16 @@ void GoSearch::prior(int child, GoPlayoutBoard& board, int cell, int c)
     const int other = 3 - c;
     for (int d : board.dir4) {
         const int next = cell + d;
-        const int nc = board.colour[at(next)];
+        const int nc = board.colour[searchAt(next)];
         if (nc == other) {
-            const int head = board.chainHead[at(next)];
-            const bool single = board.chainSize[at(head)] == 1;
+            const int head = board.chainHead[searchAt(next)];
+            const bool single = board.chainSize[searchAt(head)] == 1;
             if (board.inAtari(head)) {
                 bonus(single ? 15 : 30);
             } else if (libCount(board, next, 3) == 2 && ladderAfterAtari(board, cell, next, c)) {
                 bonus(single ? 30 : 60);
             }
-        } else if (nc == c && board.inAtari(board.chainHead[at(next)])) {
+        } else if (nc == c && board.inAtari(board.chainHead[searchAt(next)])) {
             const int libs = board.libsAfter(cell, c, libBuf_.data(), 3, sizeOut_);
             if (libs == 3) {
                 bonus(30);
@@ -222,7 +222,7 @@ void GoSearch::prior(int child, GoPlayoutBoard& board, int cell, int c)
         }
     }
     if (board.libsAfter(cell, c, libBuf_.data(), 2, sizeOut_) <= 1) n += sizeOut_ < 3 ? 10 : 40;
-    if (pat3_[at(board.patternCode(cell))] != 0) bonus(10);
+    if (pat3_[searchAt(board.patternCode(cell))] != 0) bonus(10);
     if (board.lastMove != 0) {
         const int s = board.stride;
         const int distance = std::abs(cell / s - board.lastMove / s) + std::abs(cell % s - board.lastMove % s);
@@ -237,8 +237,8 @@ void GoSearch::prior(int child, GoPlayoutBoard& board, int cell, int c)
         if (line <= 1) n += 10;
         else if (line == 2) bonus(10);
     }
-    nodeN_[at(child)] = n;
-    nodeW_[at(child)] = w;
+    nodeN_[searchAt(child)] = n;
+    nodeW_[searchAt(child)] = w;
 }
 
 bool GoSearch::emptyAround(const GoPlayoutBoard& board, int cell) const noexcept
@@ -251,7 +251,7 @@ bool GoSearch::emptyAround(const GoPlayoutBoard& board, int cell) const noexcept
             const int r = row + dr;
             const int k = col + dc;
             if (r < 0 || k < 0 || r >= size_ || k >= size_) continue;
-            const int colour = board.colour[at(board.stride * (r + 1) + k + 1)];
+            const int colour = board.colour[searchAt(board.stride * (r + 1) + k + 1)];
             if (colour == kGoBlack || colour == kGoWhite) return false;
         }
     }
@@ -260,19 +260,19 @@ bool GoSearch::emptyAround(const GoPlayoutBoard& board, int cell) const noexcept
 
 int GoSearch::select(int node) const
 {
-    const double logVisits = exploration_ > 0 ? std::log(static_cast<double>(visits_[at(node)]) + 1) : 0;
-    const int first = firstChild_[at(node)];
+    const double logVisits = exploration_ > 0 ? std::log(static_cast<double>(visits_[searchAt(node)]) + 1) : 0;
+    const int first = firstChild_[searchAt(node)];
     double best = -1e9;
     int chosen = first;
-    for (int i = first; i < first + childCount_[at(node)]; ++i) {
-        double q = nodeW_[at(i)] / nodeN_[at(i)];
-        const double rn = raveN_[at(i)];
+    for (int i = first; i < first + childCount_[searchAt(node)]; ++i) {
+        double q = nodeW_[searchAt(i)] / nodeN_[searchAt(i)];
+        const double rn = raveN_[searchAt(i)];
         if (rn > 0) {
-            const double n = nodeN_[at(i)];
+            const double n = nodeN_[searchAt(i)];
             const double beta = rn / (rn + n + n * rn / raveEquivalence_);
-            q = beta * raveW_[at(i)] / rn + (1 - beta) * q;
+            q = beta * raveW_[searchAt(i)] / rn + (1 - beta) * q;
         }
-        const double value = exploration_ > 0 ? q + exploration_ * std::sqrt(logVisits / (visits_[at(i)] + 1)) : q;
+        const double value = exploration_ > 0 ? q + exploration_ * std::sqrt(logVisits / (visits_[searchAt(i)] + 1)) : q;
         if (value > best) {
             best = value;
             chosen = i;
@@ -285,32 +285,32 @@ void GoSearch::record(const std::vector<int>& path, int depth, int end, double b
 {
     auto won = [blackShare](int colour) { return colour == kGoBlack ? blackShare : 1 - blackShare; };
     for (int j = 1; j <= depth; ++j) {
-        const auto node = at(path[at(j)]);
+        const auto node = searchAt(path[searchAt(j)]);
         ++visits_[node];
         nodeN_[node] += 1;
-        const double share = won(seqColour_[at(j - 1)]);
+        const double share = won(seqColour_[searchAt(j - 1)]);
         nodeW_[node] += share;
         realWins_[node] += share;
     }
     ++visits_[0];
     const int generation = ++amafGeneration_;
     for (int i = end - 1; i >= 0; --i) {
-        const int move = seqMove_[at(i)];
+        const int move = seqMove_[searchAt(i)];
         if (move != 0) {
-            amafStamp_[at(move)] = generation;
-            amafColour_[at(move)] = seqColour_[at(i)];
+            amafStamp_[searchAt(move)] = generation;
+            amafColour_[searchAt(move)] = seqColour_[searchAt(i)];
         }
-        if (i > depth || firstChild_[at(path[at(i)])] < 0) continue;
+        if (i > depth || firstChild_[searchAt(path[searchAt(i)])] < 0) continue;
         // Children are credited with every later first play of the side to move on their cell.
-        const int side = seqColour_[at(i)];
+        const int side = seqColour_[searchAt(i)];
         const double sideShare = won(side);
-        const int parent = path[at(i)];
-        const int first = firstChild_[at(parent)];
-        for (int child = first; child < first + childCount_[at(parent)]; ++child) {
-            const int cell = nodeMove_[at(child)];
-            if (cell == 0 || amafStamp_[at(cell)] != generation || amafColour_[at(cell)] != side) continue;
-            raveN_[at(child)] += 1;
-            raveW_[at(child)] += sideShare;
+        const int parent = path[searchAt(i)];
+        const int first = firstChild_[searchAt(parent)];
+        for (int child = first; child < first + childCount_[searchAt(parent)]; ++child) {
+            const int cell = nodeMove_[searchAt(child)];
+            if (cell == 0 || amafStamp_[searchAt(cell)] != generation || amafColour_[searchAt(cell)] != side) continue;
+            raveN_[searchAt(child)] += 1;
+            raveW_[searchAt(child)] += sideShare;
         }
     }
 }
@@ -320,7 +320,7 @@ std::vector<GoSearch::Child> GoSearch::rootChildren() const
     std::vector<Child> children;
     if (nodesUsed_ == 0 || firstChild_[0] < 0) return children;
     for (int i = firstChild_[0]; i < firstChild_[0] + childCount_[0]; ++i)
-        children.push_back(Child{nodeMove_[at(i)], visits_[at(i)], nodeN_[at(i)], nodeW_[at(i)]});
+        children.push_back(Child{nodeMove_[searchAt(i)], visits_[searchAt(i)], nodeN_[searchAt(i)], nodeW_[searchAt(i)]});
     return children;
 }
 
@@ -328,7 +328,7 @@ std::pair<double, double> GoSearch::rootPrior(int cell)
 {
     const int child = newNodes(1);
     prior(child, *root_, cell, root_->toMove);
-    const std::pair<double, double> result{nodeN_[at(child)], nodeW_[at(child)]};
+    const std::pair<double, double> result{nodeN_[searchAt(child)], nodeW_[searchAt(child)]};
     --nodesUsed_;
     return result;
 }

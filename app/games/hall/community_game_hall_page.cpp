@@ -48,9 +48,6 @@
 namespace kavo {
 namespace {
 
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
-
 // The error banner: the error container colours of the theme.
 class ErrorBanner final : public QWidget {
 public:
@@ -79,7 +76,7 @@ private:
     QLabel* label_;
 };
 
-QString textOf(const Json& item, const char* key)
+QString memberTextOf(const Json& item, const char* key)
 {
     const auto found = item.find(key);
     return found == item.end() ? QString() : jsonString(*found).value_or(QString());
@@ -625,9 +622,9 @@ QWidget* CommunityGameHallPage::buildContent(QWidget* parent, const GameHallLayo
         inner->setObjectName(QStringLiteral("game-rooms-empty"));
         auto* col = new QVBoxLayout(inner);
         col->setContentsMargins(0, 0, 0, 0);
-        col->addWidget(new GameGlyph(VeradGlyph::people, 28, inkMuted, inner), 0, Qt::AlignHCenter);
+        col->addWidget(new GameGlyph(VeradGlyph::people, 28, gameInkMuted, inner), 0, Qt::AlignHCenter);
         col->addSpacing(8);
-        col->addWidget(gameSheetText(social_.text(QStringLiteral("empty")), 14, 400, inkSecondary, Qt::AlignCenter, inner));
+        col->addWidget(gameSheetText(social_.text(QStringLiteral("empty")), 14, 400, gameInkSecondary, Qt::AlignCenter, inner));
         box->addWidget(inner);
         lines->addWidget(empty);
     } else {
@@ -636,7 +633,7 @@ QWidget* CommunityGameHallPage::buildContent(QWidget* parent, const GameHallLayo
         auto* tiles = new VeradSlotRows(roomSlots, 10, sections);
         tiles->setObjectName(QStringLiteral("game-hall-sliver-rooms"));
         for (const Json& room : rooms) {
-            const QString id = textOf(room, "id");
+            const QString id = memberTextOf(room, "id");
             auto* tile = new VeradGameRoomTile(state(), room, hallGameOf(games_, room),
                                                [this, id] { startOpen(id, QStringLiteral("room-") + id); },
                                                QStringLiteral("game-room-") + id);
@@ -674,11 +671,11 @@ std::vector<QWidget*> CommunityGameHallPage::quickCards(double width, QWidget* p
     const std::vector<Json> active = activeRooms();
     if (!active.empty()) {
         const Json& room = active.front();
-        const QString id = textOf(room, "id");
+        const QString id = memberTextOf(room, "id");
         const Json* game = hallGameOf(games_, room);
         QStringList parts;
         if (game) parts << communityGameName(state(), *game);
-        parts << communityActivityText(state(), textOf(room, "phase")) + QStringLiteral(" · ") + veradRoomSeats(room);
+        parts << communityActivityText(state(), memberTextOf(room, "phase")) + QStringLiteral(" · ") + veradRoomSeats(room);
         if (active.size() >= 2)
             parts << veradGameText(state(), QStringLiteral("moreActive"), VeradGameCounts{.n = std::int64_t(active.size() - 1)});
         QWidget* thumbnail = game && width >= 300 ? veradGameArtFor(this, *game, nullptr, 72, 20) : nullptr;
@@ -691,7 +688,7 @@ std::vector<QWidget*> CommunityGameHallPage::quickCards(double width, QWidget* p
     }
     const std::vector<Json> invited = invitedRooms();
     if (!invited.empty()) {
-        const QString first = textOf(invited.front(), "id");
+        const QString first = memberTextOf(invited.front(), "id");
         const bool one = invited.size() == 1;
         auto* card = new VeradQuickCard(veradGameText(state(), QStringLiteral("invites")),
                                         veradGameText(state(), QStringLiteral("invitesCount"), VeradGameCounts{.n = std::int64_t(invited.size())}),

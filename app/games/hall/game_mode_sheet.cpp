@@ -70,10 +70,6 @@ const std::map<QString, Texts>& sheetTexts()
     return table;
 }
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
-
 // A painted choice: a chip, a clock row or a mode row, in the theme above it.
 class SheetChoice final : public QAbstractButton {
 public:
@@ -316,7 +312,7 @@ QCoro::Task<void> showGameModeSheet(QWidget* context, std::function<void()> onCo
     sheet->card->setAccessibleName(title);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    auto* titleLabel = heading(title, 21, 800, ink, sheet->card);
+    auto* titleLabel = heading(title, 21, 800, gameInk, sheet->card);
     titleLabel->setObjectName(QStringLiteral("game-mode-title"));
     header->addWidget(titleLabel, 1);
     if (onRules) {
@@ -401,7 +397,7 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
             if (auto again = weak.lock()) QMetaObject::invokeMethod(qApp, [again] { (*again)(); }, Qt::QueuedConnection);
         };
         if (variantTitle) {
-            lines->addWidget(heading(*variantTitle, 20, 800, ink, contentGuard));
+            lines->addWidget(heading(*variantTitle, 20, 800, gameInk, contentGuard));
             lines->addSpacing(12);
         }
         if (!variants->empty()) {
@@ -420,7 +416,7 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
             lines->addSpacing(14);
         }
         for (const GameSheetExtra& extra : *extras) {
-            lines->addWidget(heading(extra.label, 13.5, 700, inkSecondary, contentGuard));
+            lines->addWidget(heading(extra.label, 13.5, 700, gameInkSecondary, contentGuard));
             lines->addSpacing(6);
             auto* flow = new ChipFlow(contentGuard);
             const std::string key = extra.key.toStdString();
@@ -441,13 +437,13 @@ QCoro::Task<std::optional<Json>> showTimeControlSheet(QWidget* context, TimeCont
             if (extra.note) {
                 if (const std::optional<QString> note = extra.note(state->variant, state->choices)) {
                     lines->addSpacing(4);
-                    lines->addWidget(gameSheetText(*note, 12.5, 400, inkMuted, Qt::AlignLeading | Qt::AlignVCenter, contentGuard, 1.3));
+                    lines->addWidget(gameSheetText(*note, 12.5, 400, gameInkMuted, Qt::AlignLeading | Qt::AlignVCenter, contentGuard, 1.3));
                 }
             }
             lines->addSpacing(14);
         }
         if (clock) {
-            lines->addWidget(heading(gameModeSheetText(contentGuard, QStringLiteral("time_control")), 20, 800, ink, contentGuard));
+            lines->addWidget(heading(gameModeSheetText(contentGuard, QStringLiteral("time_control")), 20, 800, gameInk, contentGuard));
             lines->addSpacing(12);
             bool first = true;
             for (const GameTimeControl& control : gameTimeControls()) {

@@ -26,11 +26,6 @@ namespace kavo {
 namespace {
 
 using Role = GameLineText::Role;
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
-QRgb positive(const VeradTokens& t) { return t.positive; }
-QRgb danger(const VeradTokens& t) { return t.danger; }
 
 std::int64_t numberOf(const Json& object, const char* key)
 {
@@ -40,7 +35,7 @@ std::int64_t numberOf(const Json& object, const char* key)
     return jsonInt64(*found).value_or(0);
 }
 
-QString textOf(const Json& value)
+QString recordTextOf(const Json& value)
 {
     if (const auto text = jsonString(value)) return *text;
     return value.is_null() ? QString() : QString::fromStdString(value.dump());
@@ -74,8 +69,8 @@ QWidget* row(const QString& title, const QString& subtitle, const QString& trail
     line->setContentsMargins(16, 12, 16, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(gameSheetText(title, 15, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, panel));
-    QLabel* sub = gameSheetText(subtitle, 12.5, 400, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, panel);
+    texts->addWidget(gameSheetText(title, 15, 700, gameInk, Qt::AlignLeading | Qt::AlignVCenter, panel));
+    QLabel* sub = gameSheetText(subtitle, 12.5, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, panel);
     sub->setObjectName(key + QStringLiteral("-subtitle"));
     texts->addWidget(sub);
     line->addLayout(texts, 1);
@@ -214,13 +209,13 @@ void GameRecordsPage::redraw()
         const char* key;
         const char* label;
         Role role;
-    } columns[] = {{"wins", "win_label", positive}, {"losses", "loss_label", danger}, {"draws", "draw_label", inkSecondary}};
+    } columns[] = {{"wins", "win_label", gamePositive}, {"losses", "loss_label", gameDanger}, {"draws", "draw_label", gameInkSecondary}};
     for (const auto& c : columns) {
         auto* cell = new QVBoxLayout;
         QLabel* number = gameSheetText(QString::number(numberOf(summary, c.key)), 28, 800, c.role, Qt::AlignCenter, totals);
         number->setObjectName(QStringLiteral("game-records-") + QString::fromLatin1(c.key));
         cell->addWidget(number);
-        cell->addWidget(gameSheetText(gameText(this, QString::fromLatin1(c.label)), 13, 400, inkSecondary, Qt::AlignCenter, totals));
+        cell->addWidget(gameSheetText(gameText(this, QString::fromLatin1(c.label)), 13, 400, gameInkSecondary, Qt::AlignCenter, totals));
         three->addLayout(cell, 1);
     }
     lines->addWidget(totals);
@@ -230,15 +225,15 @@ void GameRecordsPage::redraw()
         empty->setObjectName(QStringLiteral("game-records-empty"));
         auto* box = new QVBoxLayout(empty);
         box->setContentsMargins(0, 40, 0, 0);
-        auto* icon = new GameGlyph(VeradGlyph::crown, 56, inkMuted, empty);
+        auto* icon = new GameGlyph(VeradGlyph::crown, 56, gameInkMuted, empty);
         box->addWidget(icon, 0, Qt::AlignHCenter);
         box->addSpacing(12);
-        box->addWidget(gameSheetText(gameText(this, QStringLiteral("no_records")), 15, 400, inkSecondary, Qt::AlignCenter, empty));
+        box->addWidget(gameSheetText(gameText(this, QStringLiteral("no_records")), 15, 400, gameInkSecondary, Qt::AlignCenter, empty));
         lines->addWidget(empty);
     }
     const auto section = [&](const QString& key) {
         lines->addSpacing(20 - 8);
-        QLabel* title = gameSheetText(gameText(this, key), 14, 700, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, list);
+        QLabel* title = gameSheetText(gameText(this, key), 14, 700, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, list);
         title->setAccessibleDescription(QStringLiteral("heading"));
         lines->addWidget(title);
     };
@@ -248,34 +243,34 @@ void GameRecordsPage::redraw()
         int index = 0;
         for (const Json& entry : byGame) {
             if (!entry.is_object()) continue;
-            const QString name = gameName_(textOf(entry.value("game_id", Json())));
+            const QString name = gameName_(recordTextOf(entry.value("game_id", Json())));
             const QString played = gameText(this, QStringLiteral("games_played"), {{QStringLiteral("n"), QString::number(numberOf(entry, "total"))}});
             const QString record = gameText(this, QStringLiteral("record_line"),
                                             {{QStringLiteral("w"), QString::number(numberOf(entry, "wins"))},
                                              {QStringLiteral("l"), QString::number(numberOf(entry, "losses"))},
                                              {QStringLiteral("d"), QString::number(numberOf(entry, "draws"))}});
-            lines->addWidget(row(name, played, record, ink, QStringLiteral("game-records-game-%1").arg(index++), list));
+            lines->addWidget(row(name, played, record, gameInk, QStringLiteral("game-records-game-%1").arg(index++), list));
         }
     }
     if (!recent_.empty()) {
         section(QStringLiteral("recent_games"));
         int index = 0;
         for (const Json& entry : recent_) {
-            const QString outcome = textOf(entry.value("my_outcome", Json()));
+            const QString outcome = recordTextOf(entry.value("my_outcome", Json()));
             QString text;
             Role role;
             if (outcome == u"win") {
                 text = gameText(this, QStringLiteral("you_won"));
-                role = positive;
+                role = gamePositive;
             } else if (outcome == u"loss") {
                 text = gameText(this, QStringLiteral("you_lost"));
-                role = danger;
+                role = gameDanger;
             } else if (outcome == u"draw") {
                 text = gameText(this, QStringLiteral("draw"));
-                role = inkSecondary;
+                role = gameInkSecondary;
             } else {
                 text = gameText(this, QStringLiteral("not_counted"));
-                role = inkMuted;
+                role = gameInkMuted;
             }
             QString subtitle = gameRecordTime(numberOf(entry, "ended_at"));
             const Json seats = entry.value("seats", Json::array());
@@ -283,7 +278,7 @@ void GameRecordsPage::redraw()
                                   return seat.is_object() && seat.value("bot", Json()) == Json(true);
                               });
             if (bots) subtitle += QStringLiteral(" · ") + gameText(this, QStringLiteral("vs_bots"));
-            lines->addWidget(row(gameName_(textOf(entry.value("game_id", Json()))), subtitle, text, role,
+            lines->addWidget(row(gameName_(recordTextOf(entry.value("game_id", Json()))), subtitle, text, role,
                                  QStringLiteral("game-records-recent-%1").arg(index++), list));
         }
         if (nextBefore_) {

@@ -25,10 +25,7 @@
 namespace kavo {
 namespace {
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-
-QString textOf(const Json& item, const char* key)
+QString cardTextOf(const Json& item, const char* key)
 {
     const auto found = item.find(key);
     return found == item.end() ? QString() : jsonString(*found).value_or(QString());
@@ -117,16 +114,16 @@ VeradGameCard::VeradGameCard(const AppState& state, const Json& game, double art
                              bool creating, QWidget* parent)
     : HallCardBase(24, 0.97, parent), artHeight_(artHeight), creating_(creating)
 {
-    const QString id = textOf(game, "id");
+    const QString id = cardTextOf(game, "id");
     const QString name = communityGameName(state, game);
     setObjectName(QStringLiteral("game-") + id);
     art_ = veradGameArtFor(this, game, nullptr, artHeight, 0, this);
     art_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    name_ = gameSheetText(name, gameCardNameStyle(this).size, 600, ink, Qt::AlignLeading | Qt::AlignTop, this);
+    name_ = gameSheetText(name, gameCardNameStyle(this).size, 600, gameInk, Qt::AlignLeading | Qt::AlignTop, this);
     name_->setObjectName(QStringLiteral("game-title-") + id);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QString detail = creating ? veradGameText(state, QStringLiteral("creating")) : veradGameMeta(state, game);
-    detail_ = gameSheetText(detail, gameCardMetaStyle(this).size, 400, inkSecondary, Qt::AlignLeading | Qt::AlignTop, this);
+    detail_ = gameSheetText(detail, gameCardMetaStyle(this).size, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignTop, this);
     detail_->setObjectName(QStringLiteral("game-detail-") + id);
     detail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(name + QStringLiteral(", ") + detail);
@@ -307,7 +304,7 @@ VeradGameRoomTile::VeradGameRoomTile(const AppState& state, const Json& room, co
 {
     setObjectName(key);
     name_ = game ? communityGameName(state, *game) : QString();
-    const QString phase = textOf(room, "phase");
+    const QString phase = cardTextOf(room, "phase");
     line_ = (phase.isEmpty() ? QString() : communityActivityText(state, phase)) + QStringLiteral(" · ") + veradRoomSeats(room);
     invitedText_ = communityActivityText(state, QStringLiteral("invited"));
     if (game) {

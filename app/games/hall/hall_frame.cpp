@@ -17,11 +17,6 @@
 #include <cmath>
 
 namespace kavo {
-namespace {
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-} // namespace
-
 VeradGameHallHeader::VeradGameHallHeader(const AppState& state, const QString& title, std::function<void()> refresh, QWidget* parent)
     : QWidget(parent)
 {
@@ -29,7 +24,7 @@ VeradGameHallHeader::VeradGameHallHeader(const AppState& state, const QString& t
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 8, 16, 4);
     row->setSpacing(4);
-    title_ = gameSheetText(title, 34, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, this);
+    title_ = gameSheetText(title, 34, 700, gameInk, Qt::AlignLeading | Qt::AlignVCenter, this);
     title_->setObjectName(QStringLiteral("game-hall-title"));
     title_->setWordWrap(false);
     title_->setAccessibleDescription(QStringLiteral("heading"));
@@ -125,9 +120,9 @@ VeradGameHallEmpty::VeradGameHallEmpty(const AppState& state, std::function<void
     tile.glyphScale = 0.5;
     column->addWidget(new VeradTileIcon(tile, this), 0, Qt::AlignHCenter);
     column->addSpacing(20);
-    column->addWidget(gameSheetText(veradGameText(state, QStringLiteral("emptyTitle")), 17, 600, ink, Qt::AlignCenter, this));
+    column->addWidget(gameSheetText(veradGameText(state, QStringLiteral("emptyTitle")), 17, 600, gameInk, Qt::AlignCenter, this));
     column->addSpacing(8);
-    column->addWidget(gameSheetText(veradGameText(state, QStringLiteral("emptyBody")), 14, 400, inkSecondary, Qt::AlignCenter, this));
+    column->addWidget(gameSheetText(veradGameText(state, QStringLiteral("emptyBody")), 14, 400, gameInkSecondary, Qt::AlignCenter, this));
     column->addSpacing(24);
     auto* button = gameSheetButton(veradGameText(state, QStringLiteral("refresh")), QStringLiteral("game-hall-empty-refresh"), true, this);
     column->addWidget(button, 0, Qt::AlignHCenter);
@@ -138,7 +133,7 @@ VeradGameHallEmpty::VeradGameHallEmpty(const AppState& state, std::function<void
 
 QLabel* veradGameSectionTitle(const QString& text, QWidget* parent)
 {
-    QLabel* label = gameSheetText(text, 17, 600, ink, Qt::AlignLeading | Qt::AlignVCenter, parent);
+    QLabel* label = gameSheetText(text, 17, 600, gameInk, Qt::AlignLeading | Qt::AlignVCenter, parent);
     label->setAccessibleDescription(QStringLiteral("heading"));
     return label;
 }

@@ -9,13 +9,13 @@
 namespace kavo::hex {
 namespace {
 
-struct Offset {
+struct EngineOffset {
     int row;
     int col;
 };
 
 // Consecutive directions (5 and 0 included) point to cells adjacent to each other.
-constexpr Offset kDirections[6] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 0}, {1, -1}, {0, -1}};
+constexpr EngineOffset kDirections[6] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 0}, {1, -1}, {0, -1}};
 
 // Off-board neighbour markers: across a red edge (top or bottom) or a blue edge (left or right).
 constexpr int kRedEdge = -1;

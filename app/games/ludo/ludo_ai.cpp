@@ -14,7 +14,7 @@ double value(int progress)
     return progress;
 }
 
-int progressOf(const LudoState& state, int seat, int piece)
+int aiProgressOf(const LudoState& state, int seat, int piece)
 {
     return state.pieces[static_cast<std::size_t>(seat)][static_cast<std::size_t>(piece)];
 }
@@ -32,10 +32,10 @@ LudoPlan ludoBotPick(const LudoState& state, int seat, int die, const std::vecto
     const LudoPlan* best = &legal->front();
     double bestScore = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < legal->size(); ++i) {
-        const int from = progressOf(state, seat, (*legal)[i].piece);
+        const int from = aiProgressOf(state, seat, (*legal)[i].piece);
         // Pieces standing together make the same move.
         const bool seen = std::any_of(legal->begin(), legal->begin() + static_cast<std::ptrdiff_t>(i),
-                                      [&](const LudoPlan& earlier) { return progressOf(state, seat, earlier.piece) == from; });
+                                      [&](const LudoPlan& earlier) { return aiProgressOf(state, seat, earlier.piece) == from; });
         if (seen) continue;
         const double score = ludoScore(state, seat, (*legal)[i]);
         if (score > bestScore) {
@@ -48,7 +48,7 @@ LudoPlan ludoBotPick(const LudoState& state, int seat, int die, const std::vecto
 
 double ludoScore(const LudoState& state, int seat, const LudoPlan& plan)
 {
-    const int f = progressOf(state, seat, plan.piece);
+    const int f = aiProgressOf(state, seat, plan.piece);
     const int t = plan.to;
     double score = value(t) - value(f);
     for (const LudoCapture& capture : plan.captured)
@@ -84,7 +84,7 @@ double ludoScore(const LudoState& state, int seat, const LudoPlan& plan)
 
 int ludoThreat(const LudoState& state, int seat, int piece)
 {
-    const int f = progressOf(state, seat, piece);
+    const int f = aiProgressOf(state, seat, piece);
     const auto t = ludoT(state.colors[static_cast<std::size_t>(seat)], f);
     if (!t) return 0;
     if (!state.flight() && ludoSafe(*t)) return 0;
@@ -93,7 +93,7 @@ int ludoThreat(const LudoState& state, int seat, int piece)
     for (int other : ludoActive(state)) {
         if (other == seat) continue;
         for (int attacker = 0; attacker < kLudoPieces; ++attacker) {
-            const int p = progressOf(state, other, attacker);
+            const int p = aiProgressOf(state, other, attacker);
             if (p < 0 || p > 51) continue;
             for (int die = 1; die <= 6; ++die) {
                 const auto plan = ludoPlan(state, other, attacker, die, &occupancy);

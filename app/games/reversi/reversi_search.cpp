@@ -22,7 +22,7 @@ constexpr std::size_t kTableSize = std::size_t{1} << 18;
 // Thrown through the search when its deadline passes; caught at the root.
 struct Aborted {};
 
-constexpr ReversiBits bit(int point) { return ReversiBits{1} << point; }
+constexpr ReversiBits searchBit(int point) { return ReversiBits{1} << point; }
 
 std::uint64_t positionHash(ReversiBits own, ReversiBits opp)
 {
@@ -50,7 +50,7 @@ struct ReversiSearch::MoveList {
     std::array<ReversiBits, 64> flips;
 
     [[nodiscard]] ReversiBits childOwn(ReversiBits opp, int i) const { return opp & ~flips[i]; }
-    [[nodiscard]] ReversiBits childOpp(ReversiBits own, int i) const { return own | flips[i] | bit(points[i]); }
+    [[nodiscard]] ReversiBits childOpp(ReversiBits own, int i) const { return own | flips[i] | searchBit(points[i]); }
 };
 
 // Sets the time budget of a timed phase (counted from the search's start) and lifts it on every way out.
@@ -89,10 +89,10 @@ void ReversiSearch::order(ReversiBits own, ReversiBits opp, ReversiBits moves, i
         if (point == hint) {
             key = 1 << 28;
         } else {
-            const int corner = (bit(point) & kReversiCorners) ? 1 << 20 : 0;
+            const int corner = (searchBit(point) & kReversiCorners) ? 1 << 20 : 0;
             const int weight = reversiSquareWeight(point);
             if (deep) {
-                const int replies = reversiCount(reversiMoveBits(opp & ~flips, own | flips | bit(point)));
+                const int replies = reversiCount(reversiMoveBits(opp & ~flips, own | flips | searchBit(point)));
                 key = weight + corner - 64 * replies;
             } else {
                 key = corner + 8 * weight;
@@ -194,7 +194,7 @@ int ReversiSearch::exact(ReversiBits own, ReversiBits opp, int alpha, int beta, 
         for (; group; group &= group - 1) {
             const int point = reversiLowPoint(group);
             const ReversiBits flips = reversiFlipBits(own, opp, point);
-            if (tryMove(opp & ~flips, own | flips | bit(point))) return best;
+            if (tryMove(opp & ~flips, own | flips | searchBit(point))) return best;
         }
     }
     return best;
@@ -207,7 +207,7 @@ int ReversiSearch::fixedDepth(ReversiBits own, ReversiBits opp, ReversiBits move
     for (; moves; moves &= moves - 1) {
         const int point = reversiLowPoint(moves);
         const ReversiBits flips = reversiFlipBits(own, opp, point);
-        int s = -negamax(opp & ~flips, own | flips | bit(point), level_.depth - 1, -kInfinity, kInfinity, false);
+        int s = -negamax(opp & ~flips, own | flips | searchBit(point), level_.depth - 1, -kInfinity, kInfinity, false);
         if (std::abs(s) < kDecided && level_.noise != 0) {
             s += static_cast<int>(random_.nextInt(2 * level_.noise + 1)) - level_.noise;
         }

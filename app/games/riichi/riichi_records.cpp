@@ -14,7 +14,7 @@ namespace {
 using namespace detail;
 
 bool isMark(char c) { return c == '+' || c == '=' || c == '-'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isRecordDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string tileOf(char suit, char digit) { return std::string{suit, digit}; }
 
@@ -59,14 +59,14 @@ RiichiMeld riichiMeldOf(const std::string& text, int /*owner: the reading depend
     if (markAt == text.end()) {
         meld.type = "ankan";
         for (char c : text.substr(1))
-            if (isDigit(c))
+            if (isRecordDigit(c))
                 meld.tiles.push_back(tileOf(suit, c));
         return meld;
     }
     const char mark = *markAt;
     std::string folded = text;
     std::replace(folded.begin(), folded.end(), '0', '5');
-    const bool sameDigits = folded.size() >= 4 && isDigit(folded[1]) && folded[1] == folded[2] && folded[2] == folded[3];
+    const bool sameDigits = folded.size() >= 4 && isRecordDigit(folded[1]) && folded[1] == folded[2] && folded[2] == folded[3];
     if (sameDigits) {
         const std::string digits(text.begin() + 1, markAt);
         const auto n = static_cast<std::int64_t>(digits.size());
@@ -79,7 +79,7 @@ RiichiMeld riichiMeldOf(const std::string& text, int /*owner: the reading depend
         }
         meld.called = at;
         const std::size_t size = text.size();
-        const bool added = size >= 3 && isDigit(text[size - 1]) && isMark(text[size - 2]) && isDigit(text[size - 3]);
+        const bool added = size >= 3 && isRecordDigit(text[size - 1]) && isMark(text[size - 2]) && isRecordDigit(text[size - 3]);
         if (added) {
             meld.tiles.push_back(tileOf(suit, text.back()));
             meld.type = "kakan";
@@ -91,7 +91,7 @@ RiichiMeld riichiMeldOf(const std::string& text, int /*owner: the reading depend
     std::optional<char> claimed;
     std::vector<char> others;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
+        if (!isRecordDigit(text[i]))
             continue;
         const bool marked = i + 1 < text.size() && isMark(text[i + 1]);
         if (marked && !claimed)
@@ -129,7 +129,7 @@ std::vector<std::string> riichiMeldTiles(const std::string& text)
     if (text.empty())
         return tiles;
     for (char c : text.substr(1))
-        if (isDigit(c))
+        if (isRecordDigit(c))
             tiles.push_back(tileOf(text[0], c));
     return riichiSorted(std::move(tiles));
 }

@@ -23,7 +23,7 @@
 namespace kavo {
 namespace {
 
-QString textOf(const Json& object, const char* key)
+QString sessionTextOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
     return value ? jsonString(*value).value_or(QString()) : QString();
@@ -274,7 +274,7 @@ void RoomSession::schedule()
     if (!active() || gone_) return;
     RoomPollState poll;
     poll.failures = failures_;
-    poll.playing = room_ && textOf(*room_, "phase") == u"playing";
+    poll.playing = room_ && sessionTextOf(*room_, "phase") == u"playing";
     poll.conserveEnergy = state().resources().conserveEnergy;
     poll.socketConnected = eventsConnected();
     pollInterval_ = roomPollInterval(poll);
@@ -283,7 +283,7 @@ void RoomSession::schedule()
 
 std::optional<std::vector<int>> RoomSession::swappedTiles(const Json& action) const
 {
-    if (textOf(action, "type") != u"swap" || !room_) return std::nullopt;
+    if (sessionTextOf(action, "type") != u"swap" || !room_) return std::nullopt;
     const Json* position = jsonMember(*room_, "position");
     const Json* tiles = position && position->is_object() ? jsonMember(*position, "tiles") : nullptr;
     if (!tiles || !tiles->is_array()) return std::nullopt;
@@ -368,12 +368,12 @@ QCoro::Task<bool> RoomSession::action(Json requested, bool retry)
             selectedCell_.reset();
             emit changed();
             accepted = true;
-            const QString type = textOf(sent, "type");
+            const QString type = sessionTextOf(sent, "type");
             if (sound_ && type != u"swap" && !renovatedGameRoom(room_) && soundingAction(type))
                 kavoGameFeedback(state(), GameFeedbackFlags{false, true, false});
         } else {
             tiles_.reset();
-            if (refused(failure) || textOf(*room_, "game_id") == u"jigsaw") pendingAction_.reset();
+            if (refused(failure) || sessionTextOf(*room_, "game_id") == u"jigsaw") pendingAction_.reset();
             error_ = socialFailureText(social_, failure);
             emit changed();
         }
@@ -434,15 +434,15 @@ QCoro::Task<void> RoomSession::again(std::optional<Json> options)
 
 bool RoomSession::leaveForfeits() const
 {
-    if (!room_ || textOf(*room_, "phase") != u"playing") return false;
+    if (!room_ || sessionTextOf(*room_, "phase") != u"playing") return false;
     const Json* game = jsonMember(*room_, "game");
-    return !(game && game->is_object() && textOf(*game, "mode") == u"cooperative");
+    return !(game && game->is_object() && sessionTextOf(*game, "mode") == u"cooperative");
 }
 
 QCoro::Task<void> RoomSession::leave()
 {
     const LifeGuard::Watch alive = life_.watch();
-    if (room_ && textOf(*room_, "phase") == u"playing") {
+    if (room_ && sessionTextOf(*room_, "phase") == u"playing") {
         const bool forfeits = leaveForfeits();
         RoomLeaveQuestion question;
         question.title = classicGameText(state(), forfeits ? QStringLiteral("forfeit_round") : QStringLiteral("leave_round"));

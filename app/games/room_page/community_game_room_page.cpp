@@ -37,10 +37,6 @@
 namespace kavo {
 namespace {
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb secondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb muted(const VeradTokens& t) { return t.inkMuted; }
-
 QString textOf(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
@@ -67,7 +63,7 @@ public:
         setFixedSize(40, 40);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(9, 9, 9, 9);
-        layout->addWidget(new GameGlyph(VeradGlyph::games, 22, secondary, this));
+        layout->addWidget(new GameGlyph(VeradGlyph::games, 22, gameInkSecondary, this));
     }
     [[nodiscard]] QSize sizeHint() const override { return {40, 40}; }
 
@@ -375,9 +371,9 @@ void CommunityGameRoomPage::showPlainPage(RoomPageKind kind)
         return leave;
     };
     if (kind == RoomPageKind::delisted) {
-        lines->addWidget(new GameGlyph(VeradGlyph::file, 48, muted, inner), 0, Qt::AlignHCenter);
-        lines->addWidget(gameSheetText(v69Text(state(), QStringLiteral("gameDelisted")), 17, 600, ink, Qt::AlignHCenter, inner));
-        lines->addWidget(gameSheetText(v69Text(state(), QStringLiteral("gameDelistedBody")), 14, 400, secondary,
+        lines->addWidget(new GameGlyph(VeradGlyph::file, 48, gameInkMuted, inner), 0, Qt::AlignHCenter);
+        lines->addWidget(gameSheetText(v69Text(state(), QStringLiteral("gameDelisted")), 17, 600, gameInk, Qt::AlignHCenter, inner));
+        lines->addWidget(gameSheetText(v69Text(state(), QStringLiteral("gameDelistedBody")), 14, 400, gameInkSecondary,
                                        Qt::AlignHCenter, inner));
         const QString phase = room ? textOf(*room, "phase") : QString();
         if (seated && phase != u"finished" && phase != u"closed") {
@@ -385,8 +381,8 @@ void CommunityGameRoomPage::showPlainPage(RoomPageKind kind)
             lines->addWidget(leaveButton(inner, QStringLiteral("game-delisted-leave")), 0, Qt::AlignHCenter);
         }
     } else {
-        lines->addWidget(new GameGlyph(VeradGlyph::hourglass, 48, muted, inner), 0, Qt::AlignHCenter);
-        lines->addWidget(gameSheetText(gameText(this, QStringLiteral("game_unavailable")), 14, 400, secondary,
+        lines->addWidget(new GameGlyph(VeradGlyph::hourglass, 48, gameInkMuted, inner), 0, Qt::AlignHCenter);
+        lines->addWidget(gameSheetText(gameText(this, QStringLiteral("game_unavailable")), 14, 400, gameInkSecondary,
                                        Qt::AlignHCenter, inner));
         lines->addSpacing(8);
         auto* reload = pageButton(gameText(this, QStringLiteral("reconnecting")), QStringLiteral("game-unavailable-reload"),
@@ -466,7 +462,7 @@ void CommunityGameRoomPage::showHeaderPage()
         auto* centre = new QVBoxLayout(body);
         centre->setContentsMargins(24, 24, 24, 24);
         auto* words = gameSheetText(session_->error().value_or(communityActivityText(state(), QStringLiteral("waiting"))), 14,
-                                    400, secondary, Qt::AlignCenter, body);
+                                    400, gameInkSecondary, Qt::AlignCenter, body);
         words->setObjectName(QStringLiteral("game-room-status"));
         centre->addWidget(words, 0, Qt::AlignCenter);
     } else {

@@ -39,9 +39,6 @@ public:
     }
 };
 
-QRgb secondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb accent(const VeradTokens& t) { return t.accent; }
-
 // One contact of the picker: avatar, name and a camera.
 QWidget* pickRow(AppState& state, const Contact& contact, GameSheet& sheet)
 {
@@ -52,7 +49,7 @@ QWidget* pickRow(AppState& state, const Contact& contact, GameSheet& sheet)
     row->setAccessibleName(name);
     row->row()->addWidget(new UserAvatar(contact.username, 40, kAvatarIconColor, contact.avatarPreset, contact.avatarImage, row));
     row->row()->addWidget(new GameLineText(name, 15, 500, [](const VeradTokens& t) { return t.ink; }, row), 1);
-    row->row()->addWidget(new GameGlyph(VeradGlyph::video, 22, secondary, row));
+    row->row()->addWidget(new GameGlyph(VeradGlyph::video, 22, gameInkSecondary, row));
     return row;
 }
 
@@ -64,7 +61,7 @@ QCoro::Task<std::optional<Contact>> pickContact(QWidget* context, AppState& stat
     for (const Contact& contact : players.contacts)
         sheet->column->addWidget(pickRow(state, contact, *sheet));
     if (players.others > 0)
-        sheet->column->addWidget(gameSheetText(gameVideoText(state, QStringLiteral("needsContact")), 12, 400, secondary,
+        sheet->column->addWidget(gameSheetText(gameVideoText(state, QStringLiteral("needsContact")), 12, 400, gameInkSecondary,
                                                Qt::AlignLeading, sheet->card));
     auto shown = VeradOverlayHost::of(context)->open(sheet);
     const VeradOverlay::Result answer = co_await std::move(shown);
@@ -157,7 +154,7 @@ private:
         *calling_ = inCallWith(players_);
         button_->setProperty("inCall", *calling_);
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
-        button_->setLook({0, *calling_ ? accent(tokens) : secondary(tokens), 40, 22, {}, tokens.fillSubtle});
+        button_->setLook({0, *calling_ ? gameAccent(tokens) : gameInkSecondary(tokens), 40, 22, {}, tokens.fillSubtle});
     }
 
     AppState& state_;

@@ -33,10 +33,6 @@
 namespace kavo {
 namespace {
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb secondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb danger(const VeradTokens& t) { return t.danger; }
-
 QString text(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
@@ -100,7 +96,7 @@ public:
         setFixedSize(32, 32);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(7, 7, 7, 7);
-        layout->addWidget(new GameGlyph(VeradGlyph::addFriend, 18, secondary, this));
+        layout->addWidget(new GameGlyph(VeradGlyph::addFriend, 18, gameInkSecondary, this));
     }
 
 protected:
@@ -383,8 +379,8 @@ QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
     auto* layout = new QVBoxLayout(notice);
     layout->setContentsMargins(20, 24, 20, 24);
     layout->setSpacing(12);
-    layout->addWidget(new GameGlyph(VeradGlyph::download, 32, secondary, notice), 0, Qt::AlignHCenter);
-    auto* words = gameSheetText(veradGameText(state_, QStringLiteral("updateToPlay")), 14, 400, ink, Qt::AlignHCenter, notice);
+    layout->addWidget(new GameGlyph(VeradGlyph::download, 32, gameInkSecondary, notice), 0, Qt::AlignHCenter);
+    auto* words = gameSheetText(veradGameText(state_, QStringLiteral("updateToPlay")), 14, 400, gameInk, Qt::AlignHCenter, notice);
     layout->addWidget(words);
     return notice;
 }
@@ -411,7 +407,7 @@ QWidget* WaitingRoomBody::soundControl(QWidget* parent)
     auto toggle = inputs_.toggleSound;
     auto* button = new GameIconButton(on ? VeradGlyph::music : VeradGlyph::block,
                                       gameQualityText(state_, on ? QStringLiteral("sound_on") : QStringLiteral("sound_off")),
-                                      secondary, [toggle] { if (toggle) toggle(); }, parent);
+                                      gameInkSecondary, [toggle] { if (toggle) toggle(); }, parent);
     button->setObjectName(QStringLiteral("game-sound"));
     return button;
 }
@@ -470,7 +466,7 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
         auto* lines = new QVBoxLayout(words);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        lines->addWidget(new GameLineText(name, 13, 600, open ? GameLineText::Role(secondary) : GameLineText::Role(ink), words));
+        lines->addWidget(new GameLineText(name, 13, 600, open ? GameLineText::Role(gameInkSecondary) : GameLineText::Role(gameInk), words));
         if (ready) {
             auto* mark = new GameGlyph(VeradGlyph::check, 14,
                                        highlighted ? GameLineText::Role([](const VeradTokens& t) { return t.accent; })
@@ -505,13 +501,13 @@ void WaitingRoomBody::addSideItems(QVBoxLayout* column, QWidget* parent)
         dot->setFixedSize(8, 8);
         line->addWidget(dot);
         line->addWidget(new GameLineText(gameQualityText(state_, live ? QStringLiteral("live") : QStringLiteral("reconnecting")),
-                                         13, 400, secondary, row), 1);
+                                         13, 400, gameInkSecondary, row), 1);
         column->addWidget(row);
     }
     column->addSpacing(12);
     const QString now = phase();
     if (now == u"waiting" || now == u"closed") {
-        auto* words = new GameLineText(communityActivityText(state_, now), 14, 400, secondary, parent);
+        auto* words = new GameLineText(communityActivityText(state_, now), 14, 400, gameInkSecondary, parent);
         words->setObjectName(QStringLiteral("game-room-phase"));
         column->addWidget(words);
     }
@@ -624,17 +620,17 @@ QWidget* WaitingRoomBody::invitations(QWidget* parent)
         const QString waiting = gameQualityText(state_, QStringLiteral("invite_pending"));
         row->setAccessibleName(name + QStringLiteral(", ") + waiting);
         row->row()->setSpacing(12);
-        row->row()->addWidget(new GameGlyph(VeradGlyph::person, 22, secondary, row));
+        row->row()->addWidget(new GameGlyph(VeradGlyph::person, 22, gameInkSecondary, row));
         auto* words = new QWidget(row);
         auto* lines = new QVBoxLayout(words);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        lines->addWidget(new GameLineText(name, 14, 600, ink, words));
-        lines->addWidget(new GameLineText(waiting, 12, 400, secondary, words));
+        lines->addWidget(new GameLineText(name, 14, 600, gameInk, words));
+        lines->addWidget(new GameLineText(waiting, 12, 400, gameInkSecondary, words));
         row->row()->addWidget(words, 1);
         const bool mayCancel = user && !user->id.isEmpty() && (isHost() || text(invitation, "inviter_id") == user->id);
         if (mayCancel) {
-            auto* cancel = new GameIconButton(VeradGlyph::close, gameQualityText(state_, QStringLiteral("cancel_invite")), secondary,
+            auto* cancel = new GameIconButton(VeradGlyph::close, gameQualityText(state_, QStringLiteral("cancel_invite")), gameInkSecondary,
                                               [action, invitee] { post(action, Json{{"type", "cancel_invite"}, {"user_id", invitee}}); },
                                               row);
             cancel->setObjectName(QStringLiteral("game-cancel-") + invitee);
@@ -668,7 +664,7 @@ void WaitingRoomBody::addTailItems(QVBoxLayout* column, QWidget* parent)
     }
     if (inputs_.error) {
         column->addSpacing(12);
-        auto* failure = gameSheetText(*inputs_.error, 14, 400, danger, Qt::AlignLeading, parent);
+        auto* failure = gameSheetText(*inputs_.error, 14, 400, gameDanger, Qt::AlignLeading, parent);
         failure->setObjectName(QStringLiteral("game-room-error"));
         column->addWidget(failure);
         if (inputs_.pendingAction) {

@@ -29,9 +29,6 @@ constexpr double kChipHeight = 34;
 constexpr double kChipFont = 14;
 constexpr double kTileHeight = 76;
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-
 } // namespace
 
 GameAiSetupSheet::GameAiSetupSheet(const QString& key) : GameSheet(key, Place::bottom)
@@ -41,7 +38,7 @@ GameAiSetupSheet::GameAiSetupSheet(const QString& key) : GameSheet(key, Place::b
 
 QLabel* GameAiSetupSheet::addTitle(const QString& text)
 {
-    QLabel* title = gameSheetText(text, 20, 800, ink, Qt::AlignLeading | Qt::AlignVCenter, card);
+    QLabel* title = gameSheetText(text, 20, 800, gameInk, Qt::AlignLeading | Qt::AlignVCenter, card);
     title->setObjectName(objectName().chopped(6) + QStringLiteral("-title"));
     column->addWidget(title);
     column->addSpacing(4);
@@ -50,7 +47,7 @@ QLabel* GameAiSetupSheet::addTitle(const QString& text)
 
 QLabel* GameAiSetupSheet::addLabel(const QString& text)
 {
-    QLabel* label = gameSheetText(text, 13, 700, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, card);
+    QLabel* label = gameSheetText(text, 13, 700, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, card);
     column->addSpacing(4);
     column->addWidget(label);
     return label;

@@ -22,9 +22,6 @@
 namespace kavo {
 namespace {
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb accent(const VeradTokens& t) { return t.accent; }
 QRgb softOverSurface(const VeradTokens& t) { return veradOver(t.accentSoft, t.surface); }
 
 void fillRounded(QPainter& painter, const QRectF& box, double radius, QRgb fill, QRgb border, double borderWidth)
@@ -78,7 +75,7 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 4, 8, 4);
     row_->setSpacing(4);
-    auto* back = new GameIconButton(VeradGlyph::back, gameText(parent, QStringLiteral("back")), ink, [this] {
+    auto* back = new GameIconButton(VeradGlyph::back, gameText(parent, QStringLiteral("back")), gameInk, [this] {
         // A page that refuses to close stays.
         if (VeradNavigator* navigator = VeradNavigator::of(this)) (void)navigator->maybePop();
     }, this);
@@ -87,9 +84,9 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
 
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    title_ = new GameLineText(std::move(title), 17, 700, ink, this);
+    title_ = new GameLineText(std::move(title), 17, 700, gameInk, this);
     title_->setObjectName(QStringLiteral("game-title"));
-    subtitle_ = new GameLineText(subtitle, 13, 400, inkSecondary, this);
+    subtitle_ = new GameLineText(subtitle, 13, 400, gameInkSecondary, this);
     subtitle_->setObjectName(QStringLiteral("game-subtitle"));
     subtitle_->setVisible(!subtitle.isEmpty());
     column->addStretch();
@@ -104,13 +101,13 @@ GameTopBar::GameTopBar(QString title, QString subtitle, std::function<void()> on
     extrasRow_->setSpacing(4);
     row_->addWidget(extrasHost_);
     if (onRules) {
-        auto* rules = new GameIconButton(VeradGlyph::help, gameText(parent, QStringLiteral("rules")), ink,
+        auto* rules = new GameIconButton(VeradGlyph::help, gameText(parent, QStringLiteral("rules")), gameInk,
                                          std::move(onRules), this);
         rules->setObjectName(QStringLiteral("game-rules"));
         row_->addWidget(rules);
     }
     if (onSettings) {
-        auto* settings = new GameIconButton(VeradGlyph::sliders, gameText(parent, QStringLiteral("settings")), ink,
+        auto* settings = new GameIconButton(VeradGlyph::sliders, gameText(parent, QStringLiteral("settings")), gameInk,
                                             std::move(onSettings), this);
         settings->setObjectName(QStringLiteral("game-settings"));
         row_->addWidget(settings);
@@ -166,7 +163,7 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     column_->setSpacing(1);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    name_ = new GameLineText(std::move(name), 15, 700, ink, this);
+    name_ = new GameLineText(std::move(name), 15, 700, gameInk, this);
     name_->setObjectName(QStringLiteral("game-player-name"));
     dots_ = new GameThinkingDots(gameTokens(parent).accent, 5, 1.5, this);
     dots_->hide();
@@ -174,7 +171,7 @@ GamePlayerBar::GamePlayerBar(QString name, QWidget* avatar, QWidget* parent)
     nameRow->addWidget(dots_, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
     column_->addLayout(nameRow);
-    subtitle_ = new GameLineText(QString(), 13, 400, inkSecondary, this);
+    subtitle_ = new GameLineText(QString(), 13, 400, gameInkSecondary, this);
     subtitle_->hide();
     column_->addWidget(subtitle_);
     row_->addLayout(column_, 1);
@@ -302,7 +299,7 @@ void GameActionBar::setActions(std::vector<GameAction> actions)
 
 GameIconButton* gameSpectatorAction(VeradGlyph icon, const QString& tooltip, std::function<void()> action, QWidget* parent)
 {
-    auto* button = new GameIconButton(icon, tooltip, inkSecondary, std::move(action), parent);
+    auto* button = new GameIconButton(icon, tooltip, gameInkSecondary, std::move(action), parent);
     button->setObjectName(QStringLiteral("game-spectator-action"));
     return button;
 }
@@ -315,10 +312,10 @@ GameSpectatorBar::GameSpectatorBar(QString label, std::vector<QWidget*> trailing
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 6, 6);
     row->setSpacing(8);
-    auto* eye = new GameGlyph(VeradGlyph::eye, 20, accent, this);
+    auto* eye = new GameGlyph(VeradGlyph::eye, 20, gameAccent, this);
     veradHideFromAccessibility(eye);
     row->addWidget(eye);
-    label_ = new GameLineText(std::move(label), 14, 700, ink, this);
+    label_ = new GameLineText(std::move(label), 14, 700, gameInk, this);
     veradHideFromAccessibility(label_);
     row->addWidget(label_, 1);
     for (QWidget* widget : trailing) {
@@ -343,10 +340,10 @@ GameSpectatorChip::GameSpectatorChip(QString label, QWidget* parent) : QWidget(p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);
-    auto* eye = new GameGlyph(VeradGlyph::eye, 16, accent, this);
+    auto* eye = new GameGlyph(VeradGlyph::eye, 16, gameAccent, this);
     veradHideFromAccessibility(eye);
     row->addWidget(eye);
-    label_ = new GameLineText(std::move(label), 13, 700, accent, this);
+    label_ = new GameLineText(std::move(label), 13, 700, gameAccent, this);
     veradHideFromAccessibility(label_);
     row->addWidget(label_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -12,6 +12,14 @@
 
 namespace kavo {
 
+// The colour roles of the game screens' texts.
+[[nodiscard]] inline QRgb gameInk(const VeradTokens& t) { return t.ink; }
+[[nodiscard]] inline QRgb gameInkSecondary(const VeradTokens& t) { return t.inkSecondary; }
+[[nodiscard]] inline QRgb gameInkMuted(const VeradTokens& t) { return t.inkMuted; }
+[[nodiscard]] inline QRgb gameAccent(const VeradTokens& t) { return t.accent; }
+[[nodiscard]] inline QRgb gameDanger(const VeradTokens& t) { return t.danger; }
+[[nodiscard]] inline QRgb gamePositive(const VeradTokens& t) { return t.positive; }
+
 class GameLineText final : public QWidget {
 public:
     using Role = std::function<QRgb(const VeradTokens&)>;

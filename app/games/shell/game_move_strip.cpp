@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPadding = 12;
 constexpr double kChipPadding = 8;
-constexpr double kChipHeight = 26;
+constexpr double kMoveChipHeight = 26;
 constexpr double kGap = 4;
 constexpr double kFontSize = 13;
 
@@ -83,15 +83,15 @@ void GameMoveStrip::relayout()
     const QFontMetricsF numbers(veradPlainFont(kFontSize, 500));
     const QFontMetricsF chips(veradPlainFont(kFontSize, 600));
     double x = kPadding;
-    const double top = (kHeight - kChipHeight) / 2;
+    const double top = (kHeight - kMoveChipHeight) / 2;
     for (int i = 0; i < moves_.size(); ++i) {
         if (const QString number = numberBefore(i); !number.isEmpty()) {
             const double w = numbers.horizontalAdvance(number);
-            items_.push_back(Item{number, QRectF(x, top, w, kChipHeight), false, i});
+            items_.push_back(Item{number, QRectF(x, top, w, kMoveChipHeight), false, i});
             x += w + kGap;
         }
         const double w = chips.horizontalAdvance(moves_[i]) + 2 * kChipPadding;
-        items_.push_back(Item{moves_[i], QRectF(x, top, w, kChipHeight), true, i});
+        items_.push_back(Item{moves_[i], QRectF(x, top, w, kMoveChipHeight), true, i});
         x += w + kGap;
     }
     contentWidth_ = items_.empty() ? 0 : x - kGap + kPadding;

@@ -34,10 +34,6 @@ namespace {
 
 using Role = GameLineText::Role;
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-QRgb inkMuted(const VeradTokens& t) { return t.inkMuted; }
-
 // Closes the sheet, then runs the callback, which may open the next screen over a settled host.
 void closeThen(GameSheet* sheet, const std::function<void()>& callback)
 {
@@ -86,14 +82,14 @@ QCoro::Task<void> showGameResult(QWidget* context, std::optional<QString> detail
     static constexpr const char* titles[] = {"you_won", "you_lost", "draw"};
     switch (kind) {
     case GameResultKind::win: addIcon(sheet, VeradGlyph::crown, [](const VeradTokens& t) { return t.positive; }); break;
-    case GameResultKind::lose: addIcon(sheet, VeradGlyph::flag, inkSecondary); break;
+    case GameResultKind::lose: addIcon(sheet, VeradGlyph::flag, gameInkSecondary); break;
     case GameResultKind::draw: addIcon(sheet, VeradGlyph::people, [](const VeradTokens& t) { return t.accent; }); break;
     }
-    auto* title = gameSheetText(gameText(context, QString::fromLatin1(titles[int(kind)])), 26, 800, ink, Qt::AlignCenter, sheet->card);
+    auto* title = gameSheetText(gameText(context, QString::fromLatin1(titles[int(kind)])), 26, 800, gameInk, Qt::AlignCenter, sheet->card);
     title->setObjectName(QStringLiteral("game-result-title"));
     sheet->column->addWidget(title);
-    sheet->column->addWidget(gameSheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, sheet->card));
-    if (detail) sheet->column->addWidget(gameSheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, sheet->card));
+    sheet->column->addWidget(gameSheetText(reason, 15, 400, gameInkSecondary, Qt::AlignCenter, sheet->card));
+    if (detail) sheet->column->addWidget(gameSheetText(*detail, 13, 400, gameInkMuted, Qt::AlignCenter, sheet->card));
     sheet->column->addSpacing(8);
     auto* primary = gameSheetButton(primaryLabel, QStringLiteral("game-result-primary"), true, sheet->card);
     sheet->column->addWidget(primary);
@@ -113,8 +109,8 @@ QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString con
 {
     auto* sheet = new GameSheet(QStringLiteral("game-confirm"), GameSheet::Place::centre);
     sheet->card->setAccessibleName(title);
-    sheet->column->addWidget(gameSheetText(title, 18, 700, ink, Qt::AlignLeading | Qt::AlignVCenter, sheet->card));
-    sheet->column->addWidget(gameSheetText(message, 14, 400, inkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card, 1.4));
+    sheet->column->addWidget(gameSheetText(title, 18, 700, gameInk, Qt::AlignLeading | Qt::AlignVCenter, sheet->card));
+    sheet->column->addWidget(gameSheetText(message, 14, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card, 1.4));
     sheet->column->addSpacing(8);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
@@ -143,8 +139,8 @@ QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback)
     for (const Row& item : rows) {
         auto* line = new QHBoxLayout;
         line->setSpacing(12);
-        line->addWidget(new GameGlyph(item.glyph, 22, inkSecondary, sheet->card));
-        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(item.label)), 15, 500, ink, sheet->card), 1);
+        line->addWidget(new GameGlyph(item.glyph, 22, gameInkSecondary, sheet->card));
+        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(item.label)), 15, 500, gameInk, sheet->card), 1);
         auto* toggle = new VeradSwitch(false, sheet->card);
         toggle->setObjectName(QString::fromLatin1(item.key));
         toggle->setAccessibleName(gameText(context, QString::fromLatin1(item.label)));
@@ -200,9 +196,9 @@ QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> d
                                body);
     icon->setObjectName(QStringLiteral("game-result-icon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(gameSheetText(title, 24, 800, ink, Qt::AlignCenter, body));
-    column->addWidget(gameSheetText(reason, 15, 400, inkSecondary, Qt::AlignCenter, body));
-    if (detail) column->addWidget(gameSheetText(*detail, 13, 400, inkMuted, Qt::AlignCenter, body));
+    column->addWidget(gameSheetText(title, 24, 800, gameInk, Qt::AlignCenter, body));
+    column->addWidget(gameSheetText(reason, 15, 400, gameInkSecondary, Qt::AlignCenter, body));
+    if (detail) column->addWidget(gameSheetText(*detail, 13, 400, gameInkMuted, Qt::AlignCenter, body));
     column->addSpacing(8);
     auto* watch = gameSheetButton(watchLabel, QStringLiteral("spectator-result-watch"), true, body);
     watch->setIcon(glyphIcon(VeradGlyph::eye, gameTokens(context).onAccent));

@@ -28,9 +28,6 @@
 namespace kavo {
 namespace {
 
-QRgb ink(const VeradTokens& t) { return t.ink; }
-QRgb inkSecondary(const VeradTokens& t) { return t.inkSecondary; }
-
 void clearBackground(QWidget* widget)
 {
     QPalette clear = widget->palette();
@@ -56,7 +53,7 @@ QWidget* pageView(const RulesPage& page, int index, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(22, 18, 22, 8);
     column->setSpacing(0);
-    QLabel* title = gameSheetText(page.title, 21, 800, ink, Qt::AlignLeading | Qt::AlignVCenter, body);
+    QLabel* title = gameSheetText(page.title, 21, 800, gameInk, Qt::AlignLeading | Qt::AlignVCenter, body);
     title->setObjectName(QStringLiteral("rules-title"));
     column->addWidget(title);
     column->addSpacing(14);
@@ -65,7 +62,7 @@ QWidget* pageView(const RulesPage& page, int index, QWidget* parent)
         column->addWidget(page.diagram, 0, Qt::AlignHCenter);
     }
     column->addSpacing(16);
-    QLabel* text = gameSheetText(page.body, 15, 400, inkSecondary, Qt::AlignLeading | Qt::AlignTop, body, 1.5);
+    QLabel* text = gameSheetText(page.body, 15, 400, gameInkSecondary, Qt::AlignLeading | Qt::AlignTop, body, 1.5);
     text->setObjectName(QStringLiteral("rules-body"));
     column->addWidget(text);
     column->addStretch(1);

@@ -15,7 +15,7 @@
 namespace kavo::xiangqi {
 namespace {
 
-QColor at(QRgb color, double alpha)
+QColor withAlphaOf(QRgb color, double alpha)
 {
     QColor c = QColor::fromRgba(color);
     c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
@@ -90,7 +90,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. The base, recorded once per key and rasterised at the screen's density.
+    // 1. The base, recorded once per key and rasterised withAlphaOf the screen's density.
     const QString key = xiangqiBaseKey(paint);
     const QPicture& base = xiangqiBaseCache().picture(key, [&](QPainter& canvas) {
         paintXiangqiBoardBase(canvas, paint.geometry, theme, paint.font, paint.chineseNumerals, paint.orientation);
@@ -105,9 +105,9 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
 
     // 2. The last move: a disc on its origin, brackets round its target.
     if (paint.lastMove) {
-        QPen pen(at(theme.lastMove, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap);
+        QPen pen(withAlphaOf(theme.lastMove, 0.9), 0.045 * c, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
-        painter.setBrush(at(theme.lastMove, 0.18));
+        painter.setBrush(withAlphaOf(theme.lastMove, 0.18));
         painter.drawEllipse(pointOf(paint, moveFrom(*paint.lastMove)), 0.17 * c, 0.17 * c);
         pen.setWidthF(0.055 * c);
         painter.setPen(pen);
@@ -120,9 +120,9 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
         const QPointF king = pointOf(paint, position.kingSquare(position.sideToMove()));
         const double g = xiangqiCheckGlowRadius(c, paint.pulse);
         QRadialGradient glow(king, g);
-        glow.setColorAt(0.35, at(theme.check, 0.9));
-        glow.setColorAt(0.62, at(theme.check, 0.45));
-        glow.setColorAt(1.0, at(theme.check, 0));
+        glow.setColorAt(0.35, withAlphaOf(theme.check, 0.9));
+        glow.setColorAt(0.62, withAlphaOf(theme.check, 0.45));
+        glow.setColorAt(1.0, withAlphaOf(theme.check, 0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(glow);
         painter.drawEllipse(king, g, g);
@@ -132,12 +132,12 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     if (paint.selected) {
         const QPointF centre = pointOf(paint, *paint.selected);
         paintBlurredOval(painter, QRectF(centre - QPointF(0.6 * c, 0.6 * c), QSizeF(1.2 * c, 1.2 * c)), 0.1 * c,
-                         at(theme.selection, 0.55).rgba());
+                         withAlphaOf(theme.selection, 0.55).rgba());
     }
 
     // 5. The point under a dragged piece.
     if (paint.hover && paint.hover != paint.dragOrigin) {
-        painter.setPen(QPen(at(theme.lastMove, 0.8), 0.06 * c));
+        painter.setPen(QPen(withAlphaOf(theme.lastMove, 0.8), 0.06 * c));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(pointOf(paint, *paint.hover), 0.5 * c, 0.5 * c);
     }
@@ -168,14 +168,14 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     for (const Move move : paint.targets) {
         const QPointF centre = pointOf(paint, moveTo(move));
         if (isCapture(move)) {
-            painter.setPen(QPen(at(theme.capture, 0.92), 0.065 * c));
+            painter.setPen(QPen(withAlphaOf(theme.capture, 0.92), 0.065 * c));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(centre, 0.5 * c, 0.5 * c);
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor::fromRgba(0x66FFFFFF));
             painter.drawEllipse(centre, 0.17 * c, 0.17 * c);
-            painter.setBrush(at(theme.target, 0.9));
+            painter.setBrush(withAlphaOf(theme.target, 0.9));
             painter.drawEllipse(centre, 0.125 * c, 0.125 * c);
         }
     }

@@ -89,8 +89,8 @@ constexpr std::array<int, 4096> makePieceSquare()
 constexpr std::array<int, 4096> kPieceSquare = makePieceSquare();
 
 constexpr std::array<int, 4> kRays{16, -16, 1, -1};
-constexpr std::array<int, 8> kHorseSteps{33, 31, 18, 14, -14, -18, -31, -33};
-constexpr std::array<int, 8> kHorseLegs{16, 16, 1, -1, 1, -1, -16, -16};
+constexpr std::array<int, 8> kEvalHorseSteps{33, 31, 18, 14, -14, -18, -31, -33};
+constexpr std::array<int, 8> kEvalHorseLegs{16, 16, 1, -1, 1, -1, -16, -16};
 
 int cellAt(const Board& board, Square s) { return board[static_cast<std::size_t>(s)]; }
 
@@ -105,9 +105,9 @@ int rookMobility(const Board& board, Square square)
 int horseMobility(const Board& board, Square square, Side side)
 {
     int reach = 0;
-    for (std::size_t i = 0; i < kHorseSteps.size(); ++i) {
-        const Square to = square + kHorseSteps[i];
-        if (!onBoard(to) || cellAt(board, square + kHorseLegs[i]) != 0) continue;
+    for (std::size_t i = 0; i < kEvalHorseSteps.size(); ++i) {
+        const Square to = square + kEvalHorseSteps[i];
+        if (!onBoard(to) || cellAt(board, square + kEvalHorseLegs[i]) != 0) continue;
         const int target = cellAt(board, to);
         if (target == 0 || pieceSide(target) != side) ++reach;
     }

@@ -23,7 +23,7 @@ namespace {
 
 using Point = XiangqiDiagramContent::Point;
 
-QColor at(QRgb color, double alpha)
+QColor sheetColourAt(QRgb color, double alpha)
 {
     QColor c = QColor::fromRgba(color);
     c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
@@ -56,7 +56,7 @@ double paintArrow(QPainter& painter, QPointF from, QPointF to, double c, double 
     const double inset = length < 1.5 * c ? 0.2 * c : 0.5 * c;
     const QPointF start = from + u * inset + n;
     const QPointF end = to - u * inset + n;
-    const QColor ink = at(colour, 0.85);
+    const QColor ink = sheetColourAt(colour, 0.85);
     painter.setPen(QPen(ink, 0.08 * c, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(start, end);
     const QPointF base = end - u * 0.12 * c;
@@ -112,7 +112,7 @@ private:
         int y = 0;
         std::size_t first = 0;
         while (first < items_.size()) {
-            // As many as fit, at least one.
+            // As many as fit, sheetColourAt least one.
             std::size_t last = first;
             int rowWidth = items_[first]->sizeHint().width();
             int rowHeight = items_[first]->sizeHint().height();
@@ -180,7 +180,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     drawn.planks = d.files * d.ranks > 89;
     paintXiangqiWood(painter, QRectF(0, 0, w, h), 0.22 * c, theme, c, drawn.planks, 5);
 
-    QPen line(at(theme.line, 0.86), std::max(0.035 * c, 1.0));
+    QPen line(sheetColourAt(theme.line, 0.86), std::max(0.035 * c, 1.0));
     painter.setPen(line);
     painter.setBrush(Qt::NoBrush);
     for (int rank = d.firstRank; rank <= lastRank; ++rank) {
@@ -224,23 +224,23 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
         river.setLetterSpacing(QFont::AbsoluteSpacing, 0.5 * c);
         const double y = (d.at({0, 4}).y() + d.at({0, 5}).y()) / 2;
         // The trailing letter spacing is part of the laid-out box, so the words sit centred as written.
-        paintXiangqiCenteredText(painter, QStringLiteral("楚河"), river, at(theme.ink, 0.78).rgba(), QPointF(2.75 * c, y));
-        paintXiangqiCenteredText(painter, QStringLiteral("汉界"), river, at(theme.ink, 0.78).rgba(), QPointF(6.75 * c, y));
+        paintXiangqiCenteredText(painter, QStringLiteral("楚河"), river, sheetColourAt(theme.ink, 0.78).rgba(), QPointF(2.75 * c, y));
+        paintXiangqiCenteredText(painter, QStringLiteral("汉界"), river, sheetColourAt(theme.ink, 0.78).rgba(), QPointF(6.75 * c, y));
     }
 
     painter.setPen(Qt::NoPen);
     for (const Point& point : d.glows) {
         const QPointF centre = d.at(point);
         QRadialGradient glow(centre, 0.85 * c);
-        glow.setColorAt(0, at(0xFFFF3B30, 0.85));
-        glow.setColorAt(1, at(0xFFFF3B30, 0));
+        glow.setColorAt(0, sheetColourAt(0xFFFF3B30, 0.85));
+        glow.setColorAt(1, sheetColourAt(0xFFFF3B30, 0));
         painter.setBrush(glow);
         painter.drawEllipse(centre, 0.85 * c, 0.85 * c);
     }
-    painter.setBrush(at(0xFFFFC94A, 0.55));
+    painter.setBrush(sheetColourAt(0xFFFFC94A, 0.55));
     for (const Point& point : d.highlights) painter.drawEllipse(d.at(point), 0.56 * c, 0.56 * c);
 
-    painter.setPen(QPen(at(theme.capture, 0.85), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(sheetColourAt(theme.capture, 0.85), 0.07 * c, Qt::SolidLine, Qt::RoundCap));
     for (const auto& [from, to] : d.dashes) {
         const QPointF a = d.at(from);
         const QPointF v = d.at(to) - a;
@@ -263,7 +263,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
     for (const Point& point : d.dots) {
         painter.setBrush(QColor::fromRgba(0x66FFFFFF));
         painter.drawEllipse(d.at(point), 0.16 * c, 0.16 * c);
-        painter.setBrush(at(theme.target, 0.9));
+        painter.setBrush(sheetColourAt(theme.target, 0.9));
         painter.drawEllipse(d.at(point), 0.12 * c, 0.12 * c);
     }
     painter.setBrush(Qt::NoBrush);

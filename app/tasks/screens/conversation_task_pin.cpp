@@ -31,7 +31,7 @@
 namespace kavo {
 namespace {
 
-const QString kDone = QStringLiteral("done");
+const QString kPinDone = QStringLiteral("done");
 
 Timestamp pinSortDue(const ConversationTask& task)
 {
@@ -514,7 +514,7 @@ QCoro::Task<void> ConversationTaskPin::complete(ConversationTask task)
     const QPointer<ConversationTaskPin> self(this);
     const QPointer<ConversationTaskController> c(c_);
     if (!c) co_return;
-    auto changing = c->setStatus(task, kDone);
+    auto changing = c->setStatus(task, kPinDone);
     co_await std::move(changing);
     if (!self || !c || !c->visible() || !c->errorText()) co_return;
     fireAndForget(showVeradSnackBar(self, *c->errorText(), QString(), self->tasks_->state().clock()), "the completion's failure");

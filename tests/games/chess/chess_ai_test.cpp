@@ -14,7 +14,7 @@
 namespace kavo::chess {
 namespace {
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kAiStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
 // Ra8 is the only mate.
 constexpr const char* kBackRankMate = "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 30";
@@ -51,7 +51,7 @@ TEST(ChessAi, ForcedAndMissingMoves)
 TEST(ChessAi, HistoryAndFenErrors)
 {
     try {
-        (void)chessAiMoveSync(kStart, 3, {"e2e4", "e2e4"}, 1);
+        (void)chessAiMoveSync(kAiStart, 3, {"e2e4", "e2e4"}, 1);
         ADD_FAILURE() << "an illegal history was accepted";
     } catch (const kavo::ArgumentError& e) {
         EXPECT_EQ(e.message(), "Illegal move in history: e2e4");
@@ -63,8 +63,8 @@ TEST(ChessAi, EqualSeedsGiveEqualMovesAtFixedDepthLevels)
 {
     for (int level = 1; level <= 6; ++level) {
         for (const std::int64_t seed : {1, 42, 987654321}) {
-            const auto first = chessAiMoveSync(kStart, level, {"e2e4", "e7e5"}, seed);
-            const auto second = chessAiMoveSync(kStart, level, {"e2e4", "e7e5"}, seed);
+            const auto first = chessAiMoveSync(kAiStart, level, {"e2e4", "e7e5"}, seed);
+            const auto second = chessAiMoveSync(kAiStart, level, {"e2e4", "e7e5"}, seed);
             ASSERT_TRUE(first.has_value());
             EXPECT_EQ(first, second) << "level " << level << " seed " << seed;
         }
@@ -125,7 +125,7 @@ TEST(ChessAi, TimedLevelsSpendTheirBudgetUnlessTheirDepthCapComesFirst)
 {
     for (int level : {7, 8}) {
         const ChessAiLevel row = ChessAiLevel::of(level);
-        for (const char* fen : {kStart, kMiddlegame}) {
+        for (const char* fen : {kAiStart, kMiddlegame}) {
             games::testing::FakeNow now(10);
             ChessPosition position(fen);
             kavo::SeededRandom random(9);

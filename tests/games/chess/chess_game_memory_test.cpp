@@ -13,8 +13,8 @@
 namespace kavo::chess {
 namespace {
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr const char* kMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
+constexpr const char* kMemoryStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kMemoryMiddlegame = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8";
 
 TEST(ChessGameMemory, KeptWhileTheRequestsPlayOnAndEmptiedOtherwise)
 {
@@ -24,16 +24,16 @@ TEST(ChessGameMemory, KeptWhileTheRequestsPlayOnAndEmptiedOtherwise)
         bool kept;
     };
     const std::vector<Step> steps{
-        {kStart, {"e2e4"}, true},                  // plays on from the first request
-        {kStart, {"e2e4", "e7e5", "g1f3"}, true},  // and on
-        {kStart, {"e2e4", "e7e5", "g1f3"}, true},  // the same position asked again
-        {kStart, {"e2e4", "e7e5"}, false},         // a move taken back
-        {kStart, {"d2d4", "e7e5", "g1f3"}, false}, // another history of the same length
-        {kMiddlegame, {}, false},                  // another start
+        {kMemoryStart, {"e2e4"}, true},                  // plays on from the first request
+        {kMemoryStart, {"e2e4", "e7e5", "g1f3"}, true},  // and on
+        {kMemoryStart, {"e2e4", "e7e5", "g1f3"}, true},  // the same position asked again
+        {kMemoryStart, {"e2e4", "e7e5"}, false},         // a move taken back
+        {kMemoryStart, {"d2d4", "e7e5", "g1f3"}, false}, // another history of the same length
+        {kMemoryMiddlegame, {}, false},                  // another start
     };
     ChessGameMemory memory;
     {
-        const ChessGameMemory::Lease first = memory.continueWith(kStart, {});
+        const ChessGameMemory::Lease first = memory.continueWith(kMemoryStart, {});
         ASSERT_NE(first.get(), nullptr);
         first.get()->history[5] = 7;
     }
@@ -44,18 +44,18 @@ TEST(ChessGameMemory, KeptWhileTheRequestsPlayOnAndEmptiedOtherwise)
         lease.get()->history[5] = 7;
     }
     memory.forget();
-    EXPECT_EQ(memory.continueWith(kMiddlegame, {}).get()->history[5], 0);
+    EXPECT_EQ(memory.continueWith(kMemoryMiddlegame, {}).get()->history[5], 0);
 }
 
 TEST(ChessGameMemory, LentToOneSearchAtATime)
 {
     ChessGameMemory memory;
-    const ChessGameMemory::Lease held = memory.continueWith(kStart, {});
+    const ChessGameMemory::Lease held = memory.continueWith(kMemoryStart, {});
     ASSERT_NE(held.get(), nullptr);
-    EXPECT_EQ(memory.continueWith(kStart, {"e2e4"}).get(), nullptr);
+    EXPECT_EQ(memory.continueWith(kMemoryStart, {"e2e4"}).get(), nullptr);
     // A search without the memory still answers.
     games::testing::FakeNow now(10);
-    EXPECT_TRUE(chessAiMoveSync(kStart, 8, {"e2e4"}, 1, now.clock(), &memory).has_value());
+    EXPECT_TRUE(chessAiMoveSync(kMemoryStart, 8, {"e2e4"}, 1, now.clock(), &memory).has_value());
 }
 
 // The nodes of a timed search to a fixed depth, with or without a game's memory.
@@ -72,14 +72,14 @@ TEST(ChessGameMemory, LentToOneSearchAtATime)
 
 TEST(ChessGameMemory, TheNextSearchOfAGameStartsFromWhatTheLastFound)
 {
-    const std::int64_t fresh = nodesToDepth(kMiddlegame, {}, nullptr);
-    const std::int64_t freshStart = nodesToDepth(kStart, {}, nullptr);
+    const std::int64_t fresh = nodesToDepth(kMemoryMiddlegame, {}, nullptr);
+    const std::int64_t freshStart = nodesToDepth(kMemoryStart, {}, nullptr);
     ChessGameMemory memory;
-    EXPECT_EQ(nodesToDepth(kMiddlegame, {}, &memory), fresh);
-    EXPECT_LT(nodesToDepth(kMiddlegame, {}, &memory), fresh / 2);
+    EXPECT_EQ(nodesToDepth(kMemoryMiddlegame, {}, &memory), fresh);
+    EXPECT_LT(nodesToDepth(kMemoryMiddlegame, {}, &memory), fresh / 2);
     // Another game searches as it would from nothing, and so does the first one's position after it.
-    EXPECT_EQ(nodesToDepth(kStart, {}, &memory), freshStart);
-    EXPECT_EQ(nodesToDepth(kMiddlegame, {}, &memory), fresh);
+    EXPECT_EQ(nodesToDepth(kMemoryStart, {}, &memory), freshStart);
+    EXPECT_EQ(nodesToDepth(kMemoryMiddlegame, {}, &memory), fresh);
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 namespace kavo::chess {
 namespace {
 
-Value scoreOf(const std::string& fen) { return evaluatePositional(ChessPosition(fen)); }
+Value positionalScoreOf(const std::string& fen) { return evaluatePositional(ChessPosition(fen)); }
 
 struct Pair {
     const char* why;
@@ -54,8 +54,8 @@ TEST(ChessPositionalEvaluation, EachTermPrefersTheBetterOfTwoPositions)
     };
     for (const auto& [why, better, worse] : cases) {
         const bool black = std::string(better).find(" b ") != std::string::npos;
-        const Value high = scoreOf(better) * (black ? -1 : 1);
-        const Value low = scoreOf(worse) * (black ? -1 : 1);
+        const Value high = positionalScoreOf(better) * (black ? -1 : 1);
+        const Value low = positionalScoreOf(worse) * (black ? -1 : 1);
         EXPECT_GT(high, low) << why;
     }
 }
@@ -63,8 +63,8 @@ TEST(ChessPositionalEvaluation, EachTermPrefersTheBetterOfTwoPositions)
 TEST(ChessPositionalEvaluation, ARookUpWithoutPawnsIsWonAndABishopUpIsNot)
 {
     // Rook against bishop cannot be forced, so the score shrinks well below the material edge.
-    EXPECT_LT(scoreOf("4k3/8/8/8/3b4/8/8/R3K3 w - - 0 1"), 100);
-    EXPECT_GT(scoreOf("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"), 500);
+    EXPECT_LT(positionalScoreOf("4k3/8/8/8/3b4/8/8/R3K3 w - - 0 1"), 100);
+    EXPECT_GT(positionalScoreOf("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"), 500);
 }
 
 TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
@@ -82,7 +82,7 @@ TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
         "r2q1rk1/pp3ppp/2n1b3/2bpp3/4n3/2NP1N2/PPP1BPPP/R1BQ1RK1 w - - 0 9",
     };
     for (const char* fen : positions) {
-        EXPECT_EQ(scoreOf(fen), scoreOf(mirroredFen(fen))) << fen << " against " << mirroredFen(fen);
+        EXPECT_EQ(positionalScoreOf(fen), positionalScoreOf(mirroredFen(fen))) << fen << " against " << mirroredFen(fen);
         EXPECT_EQ(evaluate(ChessPosition(fen)), evaluate(ChessPosition(mirroredFen(fen)))) << fen;
     }
 }
@@ -90,13 +90,13 @@ TEST(ChessPositionalEvaluation, MirroringTheBoardKeepsTheScoreForTheMover)
 TEST(ChessPositionalEvaluation, TheStartPositionIsEvenAndThePlainScoreIsUnchanged)
 {
     // Only the move is worth something.
-    const Value white = scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
+    const Value white = positionalScoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
     EXPECT_GT(white, 0);
     EXPECT_LT(white, 30);
-    EXPECT_EQ(scoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1"), white);
+    EXPECT_EQ(positionalScoreOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1"), white);
     // The fixed-depth levels keep their own evaluation.
     EXPECT_EQ(evaluate(ChessPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1")), 60);
-    EXPECT_NE(scoreOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 60);
+    EXPECT_NE(positionalScoreOf("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), 60);
 }
 
 // What the weight fitting reads: with pawns on both sides (no ending correction) the score is the weighted

@@ -24,7 +24,7 @@ games::NowMs steppingClock(std::int64_t step)
 
 std::vector<std::vector<int>> openingPieces(int players) { return CcGame(players, std::vector<bool>(static_cast<std::size_t>(players), true), 0).pieces(); }
 
-const std::vector<int> kBottomButOne{226, 227, 228, 242, 243, 244, 259, 260, 276};
+const std::vector<int> kAiBottomButOne{226, 227, 228, 242, 243, 244, 259, 260, 276};
 
 TEST(CcAiTest, LevelsAreClamped)
 {
@@ -52,7 +52,7 @@ TEST(CcAiTest, ASingleMoveIsPlayedAtOnce)
 
 TEST(CcAiTest, TheFinishingMoveComesFirst)
 {
-    std::vector<int> nearlyHome = kBottomButOne;
+    std::vector<int> nearlyHome = kAiBottomButOne;
     nearlyHome.push_back(208);
     const std::vector<std::vector<int>> pieces{nearlyHome, {12, 28, 29}};
     for (int level = 1; level <= 4; ++level) {

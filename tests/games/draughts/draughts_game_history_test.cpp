@@ -15,7 +15,7 @@ namespace {
 
 constexpr DraughtsVariant kRussian = DraughtsVariant::russian;
 
-kavo::games::NowMs frozenClock()
+kavo::games::NowMs frozenHistoryClock()
 {
     return [] { return std::int64_t{0}; };
 }
@@ -62,7 +62,7 @@ struct Searched {
 Searched search(const DraughtsBoard& board, int colour, const DraughtsGameHistory& history)
 {
     kavo::SeededRandom random(1);
-    DraughtsSearch search(kRussian, DraughtsAiLevel::of(4), random, frozenClock());
+    DraughtsSearch search(kRussian, DraughtsAiLevel::of(4), random, frozenHistoryClock());
     search.useGameHistory(history);
     DraughtsBoard copy = board;
     const std::optional<DraughtsMove> move = search.bestMove(copy, colour);

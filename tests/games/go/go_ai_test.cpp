@@ -19,7 +19,7 @@ using kavo::go::testing::steppingClock;
 
 namespace {
 
-constexpr std::int64_t kForever = 1'000'000'000;
+constexpr std::int64_t kAiForever = 1'000'000'000;
 
 // Black's 15 stones on the points whose row and column are odd; White passed every time and is to move.
 std::vector<int> hopelessForWhite()
@@ -131,7 +131,7 @@ TEST(GoAi, AChainRunOutOfAtariIntoALadderIsChased)
     // White's stone on (2, 2) ran to (2, 3); the atari from (2, 4) catches it in a ladder.
     const GoPosition position = GoPosition::fromMoves(9, {12, 20, 11, 72, 19, 73, 29, 21});
     GoSearch search(position, GoPlayoutRng(2));
-    search.run(200, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+    search.run(200, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
     EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move, 22);
 }
 
@@ -141,7 +141,7 @@ TEST(GoAi, APassIsAnsweredWithAPassWhenTheMoverWins)
     moves.push_back(kGoPass);
     const GoPosition position = GoPosition::fromMoves(9, moves);
     GoSearch search(position, GoPlayoutRng(2));
-    search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+    search.run(300, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
     EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move, kGoPass);
 }
 
@@ -159,7 +159,7 @@ TEST(GoAi, ALevelCountIsNoWinToPassOn)
             9, kavo::go::testing::cells({row, row, row, row, row, row, row, row, row}), -1, kGoBlack, c.komi);
         position.pass();
         GoSearch search(position, GoPlayoutRng(2));
-        search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        search.run(300, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
         EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move == kGoPass, c.passes) << "komi " << c.komi;
     }
 }
@@ -172,7 +172,7 @@ TEST(GoAi, TheEndgameTakesTheLastNeutralPointRatherThanPass)
         const GoPosition position = GoPosition::setup(
             5, kavo::go::testing::cells({".XXO.", "XXXOO", "XX.OO", "XXOOO", ".XOO."}), -1, mover, 0.5);
         GoSearch search(position, GoPlayoutRng(1));
-        search.run(200, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        search.run(200, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
         EXPECT_EQ(search.decide(position, GoAiLevel::of(4)).move, 12) << "mover " << mover;
     }
 }
@@ -185,7 +185,7 @@ TEST(GoAi, ASettledBoardIsPassedOnlyByTheSideAhead)
         const GoPosition position = GoPosition::setup(
             9, kavo::go::testing::cells({row, row, row, row, row, row, row, row, row}), -1, mover, 0.5);
         GoSearch search(position, GoPlayoutRng(2));
-        search.run(300, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        search.run(300, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
         const int move = search.decide(position, GoAiLevel::of(4)).move;
         if (mover == kGoBlack) {
             EXPECT_EQ(move, kGoPass);
@@ -207,7 +207,7 @@ TEST(GoAi, AnOpenBoundaryIsNotPassedAway)
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         GoSearch search(position, GoPlayoutRng(seed));
         search.setSelection(GoAiLevel::of(6).exploration, GoAiLevel::of(6).raveEquivalence);
-        search.run(3000, kForever, SearchStopper(std::nullopt, steppingClock(0)));
+        search.run(3000, kAiForever, SearchStopper(std::nullopt, steppingClock(0)));
         EXPECT_NE(search.decide(position, GoAiLevel::of(6)).move, kGoPass) << "seed " << seed;
     }
 }

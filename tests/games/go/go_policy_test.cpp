@@ -18,7 +18,7 @@ using kavo::go::testing::playoutBoard;
 
 namespace {
 
-int cell(const GoPlayoutBoard& board, int row, int col) { return board.cellOf(row * board.size + col); }
+int policyCell(const GoPlayoutBoard& board, int row, int col) { return board.cellOf(row * board.size + col); }
 
 // The cells the policy answers on a board over many seeds.
 std::set<int> answers(const GoPlayoutBoard& start, int seeds = 300)
@@ -69,32 +69,32 @@ TEST(GoPolicy, AfterAPassTheMoveIsRandom)
 TEST(GoPolicy, NeverFillsAnOwnEyeNorTheKoCellNorSelfAtariOfTwoStones)
 {
     // Black to move after White's last move at (3, 4). (0, 6) is a black eye; (0, 0) would leave the black
-    // pair in atari; the ko cell (6, 2) would retake two stones, which the board allows.
+    // pair in atari; the ko policyCell (6, 2) would retake two stones, which the board allows.
     const GoCells stones = cells({".XO..X.", ".O....X", ".......", "....O..", ".......", "XX.....", "OO....."});
     GoPlayoutBoard board = playoutBoard(7, stones);
-    board.lastMove = cell(board, 3, 4);
-    board.koCell = cell(board, 6, 2);
+    board.lastMove = policyCell(board, 3, 4);
+    board.koCell = policyCell(board, 6, 2);
     ASSERT_TRUE(board.isLegal(board.koCell));
     const std::set<int> seen = answers(board);
-    EXPECT_EQ(seen.count(cell(board, 0, 6)), 0u);
-    EXPECT_EQ(seen.count(cell(board, 0, 0)), 0u);
-    EXPECT_EQ(seen.count(cell(board, 6, 2)), 0u);
+    EXPECT_EQ(seen.count(policyCell(board, 0, 6)), 0u);
+    EXPECT_EQ(seen.count(policyCell(board, 0, 0)), 0u);
+    EXPECT_EQ(seen.count(policyCell(board, 6, 2)), 0u);
     EXPECT_GT(seen.size(), 10u);
 
     // Without White's stone on (1, 1) the corner point is a plain extension and gets played.
     GoCells open = stones;
     open[8] = kGoEmpty;
     GoPlayoutBoard opened = playoutBoard(7, open);
-    opened.lastMove = cell(opened, 3, 4);
-    EXPECT_EQ(answers(opened).count(cell(opened, 0, 0)), 1u);
+    opened.lastMove = policyCell(opened, 3, 4);
+    EXPECT_EQ(answers(opened).count(policyCell(opened, 0, 0)), 1u);
 }
 
 TEST(GoPolicy, AnEdgeEyeWithOneEnemyDiagonalIsPlayed)
 {
     // (0, 1) on the top edge has a white diagonal on (1, 0): no eye.
     GoPlayoutBoard board = playoutBoard(5, cells({"X.X..", "OX...", ".....", ".....", "....."}));
-    EXPECT_FALSE(board.isOwnEye(cell(board, 0, 1), kGoBlack));
-    EXPECT_EQ(answers(board).count(cell(board, 0, 1)), 1u);
+    EXPECT_FALSE(board.isOwnEye(policyCell(board, 0, 1), kGoBlack));
+    EXPECT_EQ(answers(board).count(policyCell(board, 0, 1)), 1u);
 }
 
 TEST(GoPolicy, TacticsCaptureTheLastMoveInAtari)
@@ -102,9 +102,9 @@ TEST(GoPolicy, TacticsCaptureTheLastMoveInAtari)
     // White's last stone on (2, 2) stands in atari; its liberty (3, 2) captures it.
     GoPlayoutBoard board = playoutBoard(7, cells({".......", "..X....", ".XOX...", ".......", ".......", ".......",
                                                   "......."}));
-    board.lastMove = cell(board, 2, 2);
+    board.lastMove = policyCell(board, 2, 2);
     GoSearch search(GoPosition(7), GoPlayoutRng(9));
-    EXPECT_EQ(GoSearchProbe::tactical(search, board), cell(board, 3, 2));
+    EXPECT_EQ(GoSearchProbe::tactical(search, board), policyCell(board, 3, 2));
 }
 
 TEST(GoPolicy, EscapesAreOfferedOnlyWhenTheyReachTwoLiberties)
@@ -113,13 +113,13 @@ TEST(GoPolicy, EscapesAreOfferedOnlyWhenTheyReachTwoLiberties)
     // liberties in the open, but not inside White's net.
     GoPlayoutBoard open = playoutBoard(7, cells({".O.....", "OXO....", ".......", ".......", ".......", ".......",
                                                  "......."}));
-    open.lastMove = cell(open, 1, 2);
+    open.lastMove = policyCell(open, 1, 2);
     GoSearch search(GoPosition(7), GoPlayoutRng(9));
-    EXPECT_EQ(GoSearchProbe::tactical(search, open), cell(open, 2, 1));
+    EXPECT_EQ(GoSearchProbe::tactical(search, open), policyCell(open, 2, 1));
 
     GoPlayoutBoard net = playoutBoard(7, cells({".O.....", "OXO....", "O.O....", ".O.....", ".......", ".......",
                                                 "......."}));
-    net.lastMove = cell(net, 1, 2);
+    net.lastMove = policyCell(net, 1, 2);
     EXPECT_EQ(GoSearchProbe::tactical(search, net), 0);
 }
 

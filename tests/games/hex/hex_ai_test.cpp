@@ -12,7 +12,7 @@
 namespace kavo::hex {
 namespace {
 
-games::NowMs frozenClock()
+games::NowMs frozenAiClock()
 {
     return [] { return std::int64_t{0}; };
 }
@@ -24,7 +24,7 @@ games::NowMs expiredClock()
     return [ticks] { return *ticks += 1'000'000; };
 }
 
-HexAiReply choose(const HexPosition& position, int level, std::int64_t seed, games::NowMs now = frozenClock())
+HexAiReply choose(const HexPosition& position, int level, std::int64_t seed, games::NowMs now = frozenAiClock())
 {
     const std::optional<HexAiReply> reply = hexAiChoose(position, level, seed, std::move(now));
     EXPECT_TRUE(reply.has_value());
@@ -192,7 +192,7 @@ TEST(HexAiTest, ReplyTextAndDecidedGames)
     EXPECT_EQ(toString(HexAiReply{60, 0.5, 0, 3, "opening"}), "HexAiReply(60, opening, win 50.0%, 0 playouts, 3 ms)");
     EXPECT_EQ(toString(HexAiReply{-1, 0.546, 0, 0, "swap"}), "HexAiReply(-1, swap, win 54.6%, 0 playouts, 0 ms)");
     const HexPosition won = HexPosition::fromMoves(3, {1, 0, 4, 2, 7});
-    EXPECT_EQ(hexAiChoose(won, 3, 1, frozenClock()), std::nullopt);
+    EXPECT_EQ(hexAiChoose(won, 3, 1, frozenAiClock()), std::nullopt);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ LudoLocalGame::Random scripted(std::vector<std::int64_t> values)
 }
 
 struct Fixture : ::testing::Test {
-    test::VirtualClock clock;
+    kavo::test::VirtualClock clock;
     std::int64_t nowMs() const { return clock.now().micros() / 1000; }
 };
 

@@ -57,11 +57,11 @@ TEST(XiangqiSearch, EveryRootMoveIsScoredWithoutTimeLimit)
 }
 
 // Black king f9, red rook a8, red pawn c6, black pawn g3, red king d0.
-constexpr const char* kRookAndPawns = "5k3/R8/9/2P6/9/9/6p2/9/9/3K5 w - - 0 1";
+constexpr const char* kSearchRookAndPawns = "5k3/R8/9/2P6/9/9/6p2/9/9/3K5 w - - 0 1";
 
 int checkAgainScore(int preludeCycles)
 {
-    XiangqiPosition position = positionFromFen(kRookAndPawns);
+    XiangqiPosition position = positionFromFen(kSearchRookAndPawns);
     // Pawn moves keep the quiet-move clock low while the history grows.
     for (int i = 0; i < preludeCycles; ++i) play(position, {"c6d6", "g3h3", "d6c6", "h3g3"});
     play(position, {"a8a9", "f9f8", "a9a8", "f8f9"});
@@ -82,7 +82,7 @@ TEST(XiangqiSearch, PerpetualCheckIsSeenInGamesLongerThanTheFlagTable)
 
 TEST(XiangqiSearch, QuietRepetitionInsideTheTreeIsADraw)
 {
-    XiangqiPosition position = positionFromFen(kRookAndPawns);
+    XiangqiPosition position = positionFromFen(kSearchRookAndPawns);
     play(position, {"d0d1", "f9e9", "d1d0", "e9f9"});
     XiangqiSearch search(position);
     EXPECT_EQ(search.scoreRootMoves(only(moveOf(position, "d0d1")), 1).front().score, 0);
