@@ -4,7 +4,7 @@
 #include "tests/devserver/primary_dev_server.h"
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

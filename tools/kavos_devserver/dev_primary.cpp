@@ -11,7 +11,7 @@
 #include "dev_media.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

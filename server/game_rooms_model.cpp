@@ -1,9 +1,9 @@
 // The rooms, their routes and their rules.
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include "base/clock.h"
 #include "base/timestamp.h"
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 
 #include <QUrl>
 #include <QUrlQuery>
