@@ -2,6 +2,7 @@
 // answers a repeated send with the original id and time.
 #include "server/message_routes.h"
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/timestamp.h"
 #include "server/inbox_routes.h"
@@ -78,8 +79,9 @@ Reply MessageRoutes::send(const Request& request, bool relayed)
         if (earlier.sender == message.sender && earlier.clientMessageId == message.clientMessageId) kept = &earlier;
     if (!kept) {
         message.messageId = QStringLiteral("srv-%1").arg(messages_.size() + 1);
-        // One second apart from a fixed start, so every message has its own time.
-        message.sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
+        // Without a clock one second apart from a fixed start, so every message has its own time.
+        message.sentAt = clock ? clock->now().toIso()
+                               : Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
         messages_.push_back(message);
         kept = &messages_.back();
         const QByteArray receiverToken = sessions_.key(message.receiver);

@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+namespace kavo {
+class Clock;
+}
+
 namespace kavo::server {
 
 class InboxRoutes;
@@ -43,6 +47,8 @@ public:
     void setPublicKey(const QString& userId, const QString& key);
     // The next sends are refused with this status and detail, before anything is stored.
     void refuseNext(int status, const QByteArray& detail, int times = 1);
+    // The server's time of a new message, when set.
+    const Clock* clock = nullptr;
     // Replaces the reply of an accepted send (the message is stored all the same).
     std::function<QByteArray(const Stored&)> replyShape;
 

@@ -21,6 +21,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
       social_(std::make_unique<SocialRoutes>(routes)),
       circle_(std::make_unique<CircleRoutes>(routes, social_.get()))
 {
+    messages_->clock = &clock;
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }

@@ -1,13 +1,12 @@
 // The development server's primary road in-process on a free loopback port, with fixed pairing codes
-// ("111111", "222222", ...), and the requests of a client over real HTTP. A JSON text body is sent as its
-// raw bytes.
+// ("111111", "222222", ...), and the requests of a client over real HTTP.
 #pragma once
 
 #include "base/json.h"
+#include "tests/devserver/dev_http.h"
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringList>
@@ -26,28 +25,10 @@ protected:
         ASSERT_NE(server.listen(), 0);
     }
 
-    struct Answer {
-        int status = 0;
-        Json body;
-    };
+    using Answer = DevHttp::Answer;
     Answer call(const QByteArray& method, const QString& path, const QString& token, const Json& body = Json())
     {
-        QNetworkRequest request(QUrl(server.origin() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QByteArray sent = body.is_string() ? QByteArray::fromStdString(body.get<std::string>())
-                                                 : dumpJson(body.is_null() ? Json::object() : body);
-        std::unique_ptr<QNetworkReply> reply(method == "GET" ? http.get(request)
-                                             : method == "PUT" ? http.put(request, sent)
-                                                               : http.post(request, sent));
-        EXPECT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
-        Answer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        try {
-            answer.body = parseJson(reply->readAll());
-        } catch (const std::exception&) {
-        }
-        return answer;
+        return client.call(method, path, token, body);
     }
     // Signs the name in by pairing; the pending token, with the code approved later.
     QString pair(const QString& name, const QString& key)
@@ -86,7 +67,8 @@ protected:
     QStringList codes{QStringLiteral("111111"), QStringLiteral("222222")};
     devserver::DevServer server{[this](const QString& line) { log << line; }, [] { return std::int64_t(1'800'000'000); },
                                 QStringLiteral("secret"), devserver::DevRoad::primary};
-    QNetworkAccessManager http;
+    DevHttp client{[this] { return server.origin(); }};
+    QNetworkAccessManager& http = client.http;
     int ops = 0;
 };
 
