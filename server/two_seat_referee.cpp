@@ -26,6 +26,12 @@ void finish(Json& position, const char* reason, std::optional<int> winner)
 
 } // namespace
 
+std::string TwoSeatReferee::textAt(const Json& action, const char* key)
+{
+    const auto found = action.find(key);
+    return found != action.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 Json TwoSeatReferee::start(int, const Json&, std::mt19937_64& random) const
 {
     const int first = int(random() % 2);

@@ -27,6 +27,8 @@ protected:
         std::optional<std::string> end;
         enum class Result { moverWins, moverLoses, draw } result = Result::moverWins;
     };
+    // The member of the action as text; empty when it is missing or no text.
+    [[nodiscard]] static std::string textAt(const Json& action, const char* key);
     // The action's move after the moves played so far, or why it is refused.
     [[nodiscard]] virtual std::variant<Played, QString> play(const std::vector<std::string>& moves, const Json& action) const = 0;
 };

@@ -6,12 +6,6 @@
 namespace kavo::gameserver {
 namespace {
 
-std::string textAt(const Json& action, const char* key)
-{
-    const auto found = action.find(key);
-    return found != action.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 const char* endReason(xiangqi::XiangqiEnd end)
 {
     switch (end) {
