@@ -489,6 +489,8 @@ void GameRoomsModel::startGame(Room& room)
         return;
     }
     room.position = referee->second->start(int(room.seats.size()), room.options, random_);
+    // The client picks a game's view by the position's family.
+    if (room.position.is_object() && !room.position.contains("family")) room.position["family"] = textOf(room.game, "family");
 }
 
 void GameRoomsModel::finish(Room& room)

@@ -41,7 +41,7 @@ struct Workspace {
     bench::ScratchFolder dir;
     QString source = dir.filePath(QStringLiteral("source.bin"));
     test::FakeServer server;
-    test::server::MediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};
+    kavo::server::MediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};
     QNetworkAccessManager http;
     crypto::MediaFileCipher cipher;
     int serial = 0;

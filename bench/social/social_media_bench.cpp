@@ -29,7 +29,7 @@ const QString kPath = QStringLiteral("/social/media/bench");
 
 struct Served {
     test::FakeServer server;
-    test::server::SocialRoutes routes{server};
+    kavo::server::SocialRoutes routes{server};
     bench::ScratchFolder folder;
     int round = 0;
     Served()

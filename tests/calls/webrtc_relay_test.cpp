@@ -41,9 +41,9 @@ WebRtcCallStackOptions relayOnlyOptions()
     return options;
 }
 
-test::server::CallRoutes::LeaseTerms leasesOf(const test::CoturnServer& server, int refreshAfter)
+kavo::server::CallRoutes::LeaseTerms leasesOf(const test::CoturnServer& server, int refreshAfter)
 {
-    test::server::CallRoutes::LeaseTerms terms;
+    kavo::server::CallRoutes::LeaseTerms terms;
     terms.secret = server.secret();
     terms.url = server.url();
     terms.lifetime = 60;

@@ -47,6 +47,8 @@ TEST_F(DevServerReferee, ChessPlaysLegalMovesInTurnAndEndsOnCheckmate)
 {
     const QString id = started("chess");
     const Json position = room(ana.token, id)["position"];
+    // The client picks the chess view by the family.
+    EXPECT_EQ(position.value("family", ""), "chess");
     EXPECT_EQ(position["status"], "playing");
     EXPECT_EQ(position["moves"], Json::array());
     const int white = position["white_seat"];
@@ -101,6 +103,7 @@ TEST_F(DevServerReferee, XiangqiPlaysLegalMovesAndRefusesTheRest)
     EXPECT_EQ(move(id, "b9", "b7").status, 400);
     ASSERT_EQ(move(id, "h9", "g7").status, 200);
     const Json position = room(ana.token, id)["position"];
+    EXPECT_EQ(position.value("family", ""), "xiangqi");
     EXPECT_EQ(position["moves"], (Json{"h2e2", "h9g7"}));
     EXPECT_EQ(position["status"], "playing");
     EXPECT_EQ(position["turn"], position["white_seat"]);

@@ -35,7 +35,7 @@ namespace {
 struct CallPeerSide {
     test::FakeServer server;
     test::VirtualClock clock;
-    test::server::CallRoutes routes{server, clock};
+    kavo::server::CallRoutes routes{server, clock};
     MemorySecretStore secrets;
     crypto::CryptoService crypto{secrets};
     test::FakeCallMediaStack stack;

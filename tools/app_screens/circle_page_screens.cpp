@@ -41,8 +41,8 @@ namespace {
 
 struct CirclePagesServer {
     test::FakeServer server;
-    test::server::SocialRoutes media{server};
-    std::unique_ptr<test::server::CircleRoutes> circle;
+    kavo::server::SocialRoutes media{server};
+    std::unique_ptr<kavo::server::CircleRoutes> circle;
     QNetworkAccessManager http;
 };
 
@@ -87,12 +87,12 @@ CirclePagesServer& pagesServer()
 }
 
 // Fresh circle routes with the screens' people; the activity answers the events given.
-test::server::CircleRoutes& freshCircle(const QByteArray& activity = R"({"events":[],"unread":0,"next":null})")
+kavo::server::CircleRoutes& freshCircle(const QByteArray& activity = R"({"events":[],"unread":0,"next":null})")
 {
     CirclePagesServer& s = pagesServer();
     // One set of routes for the run (the server keeps its prefix routes), emptied for each screen.
-    if (!s.circle) s.circle = std::make_unique<test::server::CircleRoutes>(s.server);
-    test::server::CircleRoutes* fresh = s.circle.get();
+    if (!s.circle) s.circle = std::make_unique<kavo::server::CircleRoutes>(s.server);
+    kavo::server::CircleRoutes* fresh = s.circle.get();
     fresh->reset();
     fresh->users = {{QStringLiteral("primary-token"), QStringLiteral("me")}};
     fresh->names = {{QStringLiteral("me"), QStringLiteral("Mei Lin")}, {QStringLiteral("c0"), QStringLiteral("Noor Haddad")},
@@ -154,7 +154,7 @@ void push(KavoPrivateChatApp& root, QWidget* page, const QString& name)
 
 Json extra(const char* json) { return parseJson(QByteArray(json)); }
 
-void friendsPosts(test::server::CircleRoutes& circle)
+void friendsPosts(kavo::server::CircleRoutes& circle)
 {
     circle.addPost(QStringLiteral("me"), QStringLiteral("Sunday market haul 🍅"),
                    extra(R"({"attachments":[{"id":"m3","mime":"image/jpeg","name":"market.jpg","has_preview":1}],"visibility":"include","audience_ids":["c0","c2"]})"));
@@ -210,7 +210,7 @@ void failedFeedScreen(KavoPrivateChatApp& root)
 
 void attachmentsScreen(KavoPrivateChatApp& root)
 {
-    test::server::CircleRoutes& circle = freshCircle();
+    kavo::server::CircleRoutes& circle = freshCircle();
     circle.addPost(QStringLiteral("c2"), QStringLiteral("Trip photos, the clip from the ferry and the plan <b>as promised</b>"),
                    extra(R"({"attachments":[{"id":"m1","mime":"image/jpeg","has_preview":1},{"id":"v1","mime":"video/mp4","name":"ferry.mp4","has_preview":1},{"id":"m2","mime":"image/jpeg","has_preview":1},{"id":"f1","mime":"application/pdf","name":"itinerary-final-version-2025.pdf"}]})"));
     showFeed(root);

@@ -30,7 +30,7 @@ namespace {
 // The fake server the circle's pages talk to, for the whole run.
 struct CircleServer {
     test::FakeServer server;
-    test::server::SocialRoutes routes{server};
+    kavo::server::SocialRoutes routes{server};
     QNetworkAccessManager http;
 };
 

@@ -43,7 +43,7 @@ const QString kNoor = QStringLiteral("c0");
 // their way when it goes.
 struct TaskWorld {
     test::FakeServer server;
-    test::server::TaskRoutes routes{server, nullptr};
+    kavo::server::TaskRoutes routes{server, nullptr};
     QString key;
     Tasks* tasks = nullptr;
     int next = 0;
@@ -65,7 +65,7 @@ struct TaskWorld {
                 const QString& notes = {})
     {
         const QString id = QStringLiteral("task-1777000000000000-%1").arg(++next, 4, 10, QLatin1Char('0'));
-        test::server::TaskRoutes::Task task;
+        kavo::server::TaskRoutes::Task task;
         task.id = id;
         task.contextId = kContext;
         task.creatorId = QStringLiteral("me");
