@@ -11,7 +11,7 @@
 #include "net/api_path.h"
 #include "raw_media_cipher_rate.h"
 #include "scratch_folder.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
 
@@ -41,7 +41,7 @@ struct Workspace {
     bench::ScratchFolder dir;
     QString source = dir.filePath(QStringLiteral("source.bin"));
     test::FakeServer server;
-    test::FakeMediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};
+    kavo::server::MediaRoutes routes{server, dir.filePath(QStringLiteral("server"))};
     QNetworkAccessManager http;
     crypto::MediaFileCipher cipher;
     int serial = 0;

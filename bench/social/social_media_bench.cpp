@@ -8,7 +8,7 @@
 #include "scratch_folder.h"
 #include "social/social_media_cache.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QCryptographicHash>
@@ -29,7 +29,7 @@ const QString kPath = QStringLiteral("/social/media/bench");
 
 struct Served {
     test::FakeServer server;
-    test::FakeSocialRoutes routes{server};
+    kavo::server::SocialRoutes routes{server};
     bench::ScratchFolder folder;
     int round = 0;
     Served()

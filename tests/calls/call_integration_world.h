@@ -10,8 +10,8 @@
 #include "session/session_lifecycle.h"
 #include "store/local_store.h"
 #include "tests/support/fake_call_media_stack.h"
-#include "tests/support/fake_call_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/call_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        routes = std::make_unique<FakeCallRoutes>(server, clock);
+        routes = std::make_unique<server::CallRoutes>(server, clock);
         users = std::make_unique<TestUsers>(server, inbox, clock, folder());
         amy = std::make_unique<IntegratedSide>(users->add(QStringLiteral("amy")));
         bob = std::make_unique<IntegratedSide>(users->add(QStringLiteral("bob")));
@@ -142,8 +142,8 @@ protected:
 
     VirtualClock clock;
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    std::unique_ptr<FakeCallRoutes> routes;
+    server::InboxRoutes inbox{server};
+    std::unique_ptr<server::CallRoutes> routes;
     std::unique_ptr<TestUsers> users;
     std::unique_ptr<IntegratedSide> amy;
     std::unique_ptr<IntegratedSide> bob;

@@ -23,7 +23,7 @@ protected:
     {
         CallSide& to = world->other(from);
         std::vector<Json> opened;
-        for (const FakeCallRoutes::Signal& signal : world->routes.posted()) {
+        for (const server::CallRoutes::Signal& signal : world->routes.posted()) {
             if (signal.sender != from.user.id || signal.outer.value("signal_type", Json()) != type.toStdString()) continue;
             const QString sealed = jsonString(signal.outer.value("ciphertext", Json())).value_or(QString());
             opened.push_back(parseJson(runSync(to.user.crypto->decryptFrom(sealed, from.user.publicKey))));

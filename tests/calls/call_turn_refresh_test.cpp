@@ -19,7 +19,7 @@ class CallTurnRefresh : public CallPathWorld {
 protected:
     void leases(int refreshAfter, int lifetime = 60)
     {
-        FakeCallRoutes::LeaseTerms terms;
+        server::CallRoutes::LeaseTerms terms;
         terms.lifetime = lifetime;
         terms.refreshAfter = refreshAfter;
         world->routes.leases = terms;

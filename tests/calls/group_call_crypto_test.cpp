@@ -5,7 +5,7 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "tests/calls/group_call_fakes.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "tests/support/gate.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/virtual_clock.h"
@@ -68,8 +68,8 @@ TEST_F(GroupCallCrypto, TwoTrustedMembersGetOneEnvelopeForTheOtherThatOpensToThe
     EXPECT_TRUE(key->sdkKey().endsWith(QLatin1Char('=')));
     const Json list = runSync(crypto.envelopes(key, group));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(fakeTextOf(list[0], "receiver_id"), QStringLiteral("bob"));
-    EXPECT_EQ(fakeTextOf(list[0], "receiver_public_key"), QStringLiteral("key-bob"));
+    EXPECT_EQ(server::textOf(list[0], "receiver_id"), QStringLiteral("bob"));
+    EXPECT_EQ(server::textOf(list[0], "receiver_public_key"), QStringLiteral("key-bob"));
     EXPECT_EQ(QString::fromStdString(list[0].dump()).indexOf("receiver_id"), 2);
 
     Json invitation = invitationFor(*key, QStringLiteral("bob"));

@@ -81,7 +81,7 @@ TEST_F(GroupVideoIntegration, AWithdrawnInvitationGoesAndAnAnsweredCallIsNotOffe
 TEST_F(GroupVideoIntegration, OpeningAnotherGroupWhileACallConnectsDoesNothing)
 {
     VideoSide& amy = side("amy");
-    FakeGroupRoutes::Group other = groupRoutes.group(QStringLiteral("g1"));
+    server::GroupRoutes::Group other = groupRoutes.group(QStringLiteral("g1"));
     other.id = QStringLiteral("g2");
     groupRoutes.addGroup(other);
     server.hold("POST", QStringLiteral("/group-calls"));
@@ -113,7 +113,7 @@ TEST_F(GroupVideoIntegration, AChangedMemberKeyIsRepinnedWithTheNoticeAndThenTru
 TEST_F(GroupVideoIntegration, ABlankDisplayNameShowsTheUsernameAndReachableReadsAsAFlag)
 {
     VideoSide& amy = side("amy");
-    FakeGroupRoutes::Group& group = groupRoutes.group(QStringLiteral("g1"));
+    server::GroupRoutes::Group& group = groupRoutes.group(QStringLiteral("g1"));
     group.members[1].displayName = QStringLiteral("   ");
     group.members[2].reachable = "TRUE";
     const GroupCallGroup resolved = runSync(amy.video->resolveGroupVideo(QStringLiteral("g1")));

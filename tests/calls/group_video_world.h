@@ -14,10 +14,10 @@
 #include "store/local_store.h"
 #include "tests/groups/group_user_state.h"
 #include "tests/support/fake_call_media_stack.h"
-#include "tests/support/fake_call_routes.h"
+#include "server/call_routes.h"
 #include "tests/support/fake_group_call_routes.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_room_client.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
@@ -52,14 +52,14 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        callRoutes = std::make_unique<FakeCallRoutes>(server, clock);
+        callRoutes = std::make_unique<server::CallRoutes>(server, clock);
         users = std::make_unique<TestUsers>(server, inbox, clock, folder());
         for (const char* id : {"amy", "bob", "cat"}) {
             TestUser& user = users->add(QString::fromLatin1(id));
             sides[user.id] = std::make_unique<VideoSide>(user);
         }
         users->introduce();
-        FakeGroupRoutes::Group group;
+        server::GroupRoutes::Group group;
         group.id = QStringLiteral("g1");
         group.title = QStringLiteral("Trip");
         group.ownerId = QStringLiteral("amy");
@@ -156,10 +156,10 @@ protected:
 
     VirtualClock clock;
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    FakeGroupRoutes groupRoutes{server, &inbox};
+    server::InboxRoutes inbox{server};
+    server::GroupRoutes groupRoutes{server, &inbox};
     FakeGroupCallRoutes videoRoutes{server, clock};
-    std::unique_ptr<FakeCallRoutes> callRoutes;
+    std::unique_ptr<server::CallRoutes> callRoutes;
     std::unique_ptr<TestUsers> users;
     std::map<QString, std::unique_ptr<VideoSide>> sides;
 };

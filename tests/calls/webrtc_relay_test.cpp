@@ -41,9 +41,9 @@ WebRtcCallStackOptions relayOnlyOptions()
     return options;
 }
 
-test::FakeCallRoutes::LeaseTerms leasesOf(const test::CoturnServer& server, int refreshAfter)
+kavo::server::CallRoutes::LeaseTerms leasesOf(const test::CoturnServer& server, int refreshAfter)
 {
-    test::FakeCallRoutes::LeaseTerms terms;
+    kavo::server::CallRoutes::LeaseTerms terms;
     terms.secret = server.secret();
     terms.url = server.url();
     terms.lifetime = 60;

@@ -1,9 +1,10 @@
 // The development server's primary road in-process over real HTTP and the room socket: two accounts pair
 // at once, are each other's contacts, and play the classic puzzle until it is won; the operator's room
 // commands; the catalogue names each game as the conversations' game picker does.
+#include "tests/devserver/primary_dev_server.h"
 #include "tests/support/pump_until.h"
 #include "tools/kavos_devserver/dev_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -40,59 +41,7 @@ TEST(DevServerCatalogue, EveryGameHasTheNameTheConversationsGivePickerAndCardsGi
     EXPECT_GT(named, 20);
 }
 
-class DevServerGames : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        server.setPairingCodes([this] { return codes.empty() ? QStringLiteral("000000") : codes.takeFirst(); });
-        ASSERT_NE(server.listen(), 0);
-    }
-
-    struct Answer {
-        int status = 0;
-        Json body;
-    };
-    Answer call(const QByteArray& method, const QString& path, const QString& token, const Json& body = Json())
-    {
-        QNetworkRequest request(QUrl(server.origin() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        std::unique_ptr<QNetworkReply> reply(method == "GET" ? http.get(request) : http.post(request, dumpJson(body.is_null() ? Json::object() : body)));
-        EXPECT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
-        Answer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        try {
-            answer.body = parseJson(reply->readAll());
-        } catch (const std::exception&) {
-        }
-        return answer;
-    }
-    // Signs the name in by pairing; the pending token, with the code approved later.
-    QString pair(const QString& name, const QString& key)
-    {
-        const Answer login = call("POST", QStringLiteral("/auth/devices/login"), {},
-                                  Json{{"username", name}, {"password", "secret"}, {"public_key", key}, {"device_name", QString(name + QStringLiteral(" desk"))}});
-        EXPECT_EQ(login.status, 200);
-        return jsonString(login.body["pending_token"]).value_or(QString());
-    }
-    Json room(const QString& token, const QString& id)
-    {
-        return call("GET", QStringLiteral("/social/games/") + id, token).body["room"];
-    }
-    Answer act(const QString& token, const QString& id, const Json& action)
-    {
-        const Json current = room(token, id);
-        return call("POST", QStringLiteral("/social/games/") + id + QStringLiteral("/action"), token,
-                    Json{{"revision", current["revision"]}, {"operation_id", QStringLiteral("op-%1").arg(++ops)}, {"action", action}});
-    }
-
-    QStringList log;
-    QStringList codes{QStringLiteral("111111"), QStringLiteral("222222")};
-    devserver::DevServer server{[this](const QString& line) { log << line; }, [] { return std::int64_t(1'800'000'000); },
-                                QStringLiteral("secret"), devserver::DevRoad::primary};
-    QNetworkAccessManager http;
-    int ops = 0;
-};
+using DevServerGames = PrimaryDevServer;
 
 TEST_F(DevServerGames, TwoAccountsPairInvitePlayAndWinOverHttpAndTheSocket)
 {

@@ -37,7 +37,7 @@ class DevRelayTest : public ::testing::Test {
 protected:
     DevReply login(const Json& body)
     {
-        return relay.handle(DevRequest{"POST", QStringLiteral("/auth/devices/login"), {}, {}, dumpJson(body)});
+        return relay.handle(DevRequest{"POST", QStringLiteral("/auth/devices/login"), {}, {}, dumpJson(body), {}});
     }
 
     static Json loginBody(const QString& user, const QString& password, const QString& key)
@@ -63,14 +63,14 @@ protected:
         relay.command(QStringLiteral("approve ") + shownCode());
         const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
         return QByteArray::fromStdString(
-            parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body)
+            parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}, {}}).body)
                 .value("token", std::string()));
     }
 
     DevReply call(const QByteArray& method, const QString& path, const QByteArray& token, const QByteArray& body = {},
                   const QString& query = {})
     {
-        return relay.handle(DevRequest{method, path, query, "Bearer " + token, body});
+        return relay.handle(DevRequest{method, path, query, "Bearer " + token, body, {}});
     }
 
     // The envelopes of a send to "pat" holding the copy the computer seals for the user's own phone.
@@ -165,11 +165,11 @@ TEST_F(DevRelayTest, ThePeersAPhoneWroteWithAreTheComputersContacts)
     relay.command(QStringLiteral("approve ") + shownCode());
     const QByteArray pendingToken = QByteArray::fromStdString(pending.value("pending_token", std::string()));
     const Json approved =
-        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}}).body);
+        parseJson(relay.handle(DevRequest{"GET", QStringLiteral("/auth/devices/status"), {}, "Bearer " + pendingToken, {}, {}}).body);
     const QByteArray token = QByteArray::fromStdString(approved.value("token", std::string()));
     ASSERT_FALSE(token.isEmpty());
     const auto get = [this](const QString& path, const QByteArray& bearer) {
-        return relay.handle(DevRequest{"GET", path, {}, "Bearer " + bearer, {}});
+        return relay.handle(DevRequest{"GET", path, {}, "Bearer " + bearer, {}, {}});
     };
     EXPECT_EQ(get(QStringLiteral("/contacts"), "nobody").status, 401);
     EXPECT_EQ(parseJson(get(QStringLiteral("/contacts"), token).body)["contacts"], Json::array());
@@ -241,7 +241,7 @@ TEST_F(DevRelayTest, APhotoFromThePeersPhoneIsQueuedAsAPictureWhoseEncryptedByte
     EXPECT_GT(media.body.size(), plain.size());
     EXPECT_FALSE(media.body.contains(plain.left(64)));
     EXPECT_EQ(get(QStringLiteral("/devices/media/other")).status, 404);
-    EXPECT_EQ(relay.handle(DevRequest{"GET", QStringLiteral("/devices/media/") + mediaId, {}, "Bearer nobody", {}}).status, 401);
+    EXPECT_EQ(relay.handle(DevRequest{"GET", QStringLiteral("/devices/media/") + mediaId, {}, "Bearer nobody", {}, {}}).status, 401);
 }
 
 // The computer's picture goes up as the media send does it; its relayed send tells the operator what the

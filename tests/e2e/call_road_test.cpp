@@ -32,9 +32,9 @@
 #include "tests/e2e/road_steps.h"
 #include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
-#include "tests/support/fake_call_routes.h"
+#include "server/call_routes.h"
 #include "tests/support/fake_contact_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
@@ -188,8 +188,8 @@ protected:
     FakeServer server;
     FakeLinkedRoutes linked{server};
     FakeContactRoutes contactRoutes{server};
-    FakeInboxRoutes inbox{server};
-    FakeCallRoutes callRoutes{server, clock};
+    server::InboxRoutes inbox{server};
+    server::CallRoutes callRoutes{server, clock};
     Installation amy{QStringLiteral("amy"), QStringLiteral("Amy Park")};
     Installation bob{QStringLiteral("bob"), QStringLiteral("Bob Reyes")};
 };

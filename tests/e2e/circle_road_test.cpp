@@ -29,12 +29,12 @@
 #include "tests/e2e/road_steps.h"
 #include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
-#include "tests/support/fake_circle_routes.h"
+#include "server/circle_routes.h"
 #include "tests/support/fake_contact_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 #include "tests/support/run_sync.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_navigator.h"
@@ -227,9 +227,9 @@ protected:
     FakeServer server;
     FakeLinkedRoutes linked{server};
     FakeContactRoutes contactRoutes{server};
-    FakeInboxRoutes inbox{server};
-    FakeSocialRoutes media{server};
-    FakeCircleRoutes circle{server, &media};
+    server::InboxRoutes inbox{server};
+    server::SocialRoutes media{server};
+    server::CircleRoutes circle{server, &media};
     Installation amy{QStringLiteral("amy"), QStringLiteral("Amy Park")};
     Installation bob{QStringLiteral("bob"), QStringLiteral("Bob Reyes")};
     Installation cat{QStringLiteral("cat"), QStringLiteral("Cat Moreau")};

@@ -30,7 +30,7 @@
 #include "tests/entry/production_root_fixture.h"
 #include "tests/linked/test_device.h"
 #include "tests/support/fake_contact_routes.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/run_sync.h"
 #include "verad/verad_navigator.h"
@@ -111,7 +111,7 @@ protected:
     }
 
     QTemporaryDir work;
-    FakeMediaRoutes mediaRoutes{server, QDir(work.path()).filePath(QStringLiteral("objects"))};
+    server::MediaRoutes mediaRoutes{server, QDir(work.path()).filePath(QStringLiteral("objects"))};
     std::vector<Json> sends;
     TestDevice peerPhone;
 };

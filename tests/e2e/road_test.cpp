@@ -39,7 +39,7 @@
 #include "store/local_store.h"
 #include "tests/e2e/road_steps.h"
 #include "tests/entry/production_root_fixture.h"
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 #include "tests/support/fake_contact_routes.h"
 #include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_linked_routes.h"

@@ -46,10 +46,10 @@
 #include "tests/messaging/received_media.h"
 #include "tests/support/fake_call_media_stack.h"
 #include "tests/support/fake_contact_routes.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_linked_routes.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/gate.h"
@@ -233,8 +233,8 @@ protected:
     }
 
     FakePushRoutes pushRoutes{server};
-    FakeInboxRoutes inboxRoutes{server};
-    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    server::InboxRoutes inboxRoutes{server};
+    server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher cipher;
 };
 
@@ -296,16 +296,16 @@ TEST_F(ProductionRootTest, WithoutAnOfferedStackTheCallsHaveNoMedia)
 
 TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroupsPortUntilTheRootGoes)
 {
-    FakeGroupRoutes groupRoutes(server);
+    server::GroupRoutes groupRoutes(server);
     groupRoutes.addUser("primary-token", QStringLiteral("me"));
-    FakeGroupRoutes::Group trip;
+    server::GroupRoutes::Group trip;
     trip.id = QStringLiteral("g1");
     trip.title = QStringLiteral("Trip");
     trip.ownerId = QStringLiteral("me");
     trip.members = {{QStringLiteral("me"), QStringLiteral("active"), QStringLiteral("key-me")},
                     {QStringLiteral("peer"), QStringLiteral("active"), QStringLiteral("key-peer")}};
     groupRoutes.addGroup(trip);
-    FakeGroupRoutes::Group party = trip;
+    server::GroupRoutes::Group party = trip;
     party.id = QStringLiteral("g2");
     party.title = QStringLiteral("Party");
     party.ownerId = QStringLiteral("peer");

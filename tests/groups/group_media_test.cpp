@@ -17,10 +17,10 @@ namespace {
 class GroupMediaSend : public GroupsTest {
 protected:
     // Group "g1" whose members all run a client with group media.
-    FakeGroupRoutes::Group mediaGroup()
+    server::GroupRoutes::Group mediaGroup()
     {
-        FakeGroupRoutes::Group group = threeMembers();
-        for (FakeGroupRoutes::Member& member : group.members) member.mediaGeneration = 1;
+        server::GroupRoutes::Group group = threeMembers();
+        for (server::GroupRoutes::Member& member : group.members) member.mediaGeneration = 1;
         return group;
     }
 
@@ -54,7 +54,7 @@ TEST_F(GroupMediaSend, APictureReachesEachMemberWithTheManifestAndARetryOnlyStor
     const ChatMessage sent = runSync(groups->sendGroupMedia(*groups->activeGroup(QStringLiteral("g1")), media));
 
     ASSERT_EQ(mediaRoutes.uploads().size(), 1u);
-    const FakeMediaRoutes::Upload& upload = mediaRoutes.uploads().begin()->second;
+    const server::MediaRoutes::Upload& upload = mediaRoutes.uploads().begin()->second;
     EXPECT_EQ(upload.groupId, QStringLiteral("g1"));
     EXPECT_EQ(upload.groupRevision, Json(1));
     EXPECT_EQ(upload.receiverId, QStringLiteral("a"));

@@ -83,7 +83,7 @@ TEST_F(GroupMembersPage, TheOwnerRunsTheGroupAndAMemberOnlyBlocks)
     };
     for (const Case& c : {Case{"owner", "a", true}, Case{"member", "b", false}}) {
         SCOPED_TRACE(c.name);
-        FakeGroupRoutes::Group group = threeMembers();
+        server::GroupRoutes::Group group = threeMembers();
         group.ownerId = QString::fromLatin1(c.owner);
         state_->contacts().contacts = {contact(QStringLiteral("d"))};
         listGroup(group);
@@ -108,7 +108,7 @@ TEST_F(GroupMembersPage, TheOwnerRunsTheGroupAndAMemberOnlyBlocks)
 
 TEST_F(GroupMembersPage, AnOrderGroupsMembershipIsFixedEvenForItsOwner)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.id = QStringLiteral("order-7");
     state_->contacts().contacts = {contact(QStringLiteral("d"))};
     listGroup(group);
@@ -127,7 +127,7 @@ TEST_F(GroupMembersPage, AnOrderGroupsMembershipIsFixedEvenForItsOwner)
 
 TEST_F(GroupMembersPage, MemberRowsNameMembersOrHideThemAndMarkInvitations)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members[1].displayName = QStringLiteral("<b>Bob</b>");
     group.members[2].displayName = QString();
     group.members[2].status = QStringLiteral("invited");
@@ -147,7 +147,7 @@ TEST_F(GroupMembersPage, MemberRowsNameMembersOrHideThemAndMarkInvitations)
 
 TEST_F(GroupMembersPage, OnlyContactsOutsideTheGroupAreOfferedAndAnInviteReachesTheServer)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members.push_back({QStringLiteral("d"), QStringLiteral("invited")});
     Contact noted = contact(QStringLiteral("e"));
     noted.note = QStringLiteral("  Eve from work ");
@@ -172,7 +172,7 @@ TEST_F(GroupMembersPage, OnlyContactsOutsideTheGroupAreOfferedAndAnInviteReaches
 
 TEST_F(GroupMembersPage, AnAcceptedLeaveClosesThePageAndARefusedOneShowsTheErrorAndStays)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.ownerId = QStringLiteral("b");
     listGroup(group);
     openMembers();
@@ -198,7 +198,7 @@ TEST_F(GroupMembersPage, AGroupLeftOnAnotherDeviceClosesThePageAtTheNextRefresh)
     listGroup(threeMembers());
     openMembers();
     auto& held = routes.group(QStringLiteral("g1")).members;
-    std::erase_if(held, [](const FakeGroupRoutes::Member& m) { return m.id == u'a'; });
+    std::erase_if(held, [](const server::GroupRoutes::Member& m) { return m.id == u'a'; });
     runSync(groups->refreshGroups(true));
     waitFor([&] {
         settle(2);

@@ -196,7 +196,7 @@ TEST_F(GroupChatActions, ForwardGoesWhenASelectedRowCannotBeForwarded)
 
 TEST_F(GroupChatActions, AnArchivedGroupsMemberMaySelectDeleteCopyAndForwardButNotReplyRecallOrSend)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     listGroup(group);
     storeMessages(3);
     ChatGroup archived = *groups->slice().find(QStringLiteral("g1"));

@@ -85,7 +85,7 @@ protected:
     }
 
     // The group listed for a, as the server holds it.
-    void listGroup(FakeGroupRoutes::Group group)
+    void listGroup(server::GroupRoutes::Group group)
     {
         routes.addGroup(std::move(group));
         runSync(groups->refreshGroups(true));

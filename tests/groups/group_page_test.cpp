@@ -24,7 +24,7 @@ VeradMessageRow* rowOf(kavo::GroupChatPage& page, const QString& key)
 
 TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members[1].status = QStringLiteral("invited");
     group.members[2].status = QStringLiteral("invited");
     listGroup(group);
@@ -89,7 +89,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
 
 TEST_F(GroupChatPage, NamesChosenByOthersShowAsPlainText)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.title = QStringLiteral("<b>Trip</b>");
     listGroup(group);
     ChatMessage marked = groupMessage(QStringLiteral("m1"), QStringLiteral("z"), 1, QStringLiteral("<i>hi</i>"));
@@ -161,7 +161,7 @@ TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
     });
     for (const QString& id : {QStringLiteral("g1"), QStringLiteral("order-7")}) {
         SCOPED_TRACE(id.toStdString());
-        FakeGroupRoutes::Group group = threeMembers();
+        server::GroupRoutes::Group group = threeMembers();
         group.id = id;
         routes.addGroup(group);
         runSync(groups->refreshGroups(true));

@@ -76,7 +76,7 @@ TEST_F(GroupRefresh, AForcedCallDuringAHeldRefreshWaitsAndAsksAgain)
 
 TEST_F(GroupRefresh, PinsOnlyFirstSeenKeysOfActiveMembers)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members.push_back({QStringLiteral("d"), QStringLiteral("invited"), QStringLiteral("dkey")});
     group.members.push_back({QStringLiteral("e"), QStringLiteral("active"), QString()});
     routes.addGroup(group);
@@ -92,12 +92,12 @@ TEST_F(GroupRefresh, PinsOnlyFirstSeenKeysOfActiveMembers)
 
 TEST_F(GroupRefresh, KeepsActiveAndInvitedAndClearsGoneInvitations)
 {
-    FakeGroupRoutes::Group archived = threeMembers();
+    server::GroupRoutes::Group archived = threeMembers();
     archived.id = QStringLiteral("g0");
     archived.archived = true;
     routes.addGroup(archived);
     for (const char* id : {"g2", "g3", "g4"}) {
-        FakeGroupRoutes::Group invited = threeMembers();
+        server::GroupRoutes::Group invited = threeMembers();
         invited.id = QString::fromLatin1(id);
         invited.members[0].status = QStringLiteral("invited");
         routes.addGroup(invited);
@@ -116,7 +116,7 @@ TEST_F(GroupRefresh, KeepsActiveAndInvitedAndClearsGoneInvitations)
 
 TEST_F(GroupRefresh, UnavailableOnlyOnceTheListIsKnownAndRetiredGroupsNeedUnread)
 {
-    FakeGroupRoutes::Group order = threeMembers();
+    server::GroupRoutes::Group order = threeMembers();
     order.id = QStringLiteral("order-1");
     routes.addGroup(order);
     EXPECT_FALSE(groups->isGroupUnavailable(QStringLiteral("gx")));

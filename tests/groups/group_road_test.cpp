@@ -19,9 +19,9 @@
 #include "store/local_store.h"
 #include "tests/groups/group_user_state.h"
 #include "tests/groups/user_chat_services.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -62,7 +62,7 @@ protected:
             user.state->lock().foreground = true;
         }
         users.introduce();
-        FakeGroupRoutes::Group group;
+        server::GroupRoutes::Group group;
         group.id = QStringLiteral("g1");
         group.title = QStringLiteral("Trip");
         group.ownerId = QStringLiteral("amy");
@@ -152,9 +152,9 @@ protected:
     VirtualClock clock;
     VeradClockAnimationDriver driver{clock, std::chrono::milliseconds(1)};
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    FakeGroupRoutes routes{server, &inbox};
-    FakeMediaRoutes mediaRoutes;
+    server::InboxRoutes inbox{server};
+    server::GroupRoutes routes{server, &inbox};
+    server::MediaRoutes mediaRoutes;
     TestUsers users;
     std::map<QString, std::shared_ptr<GroupState>> groups;
     std::map<QString, std::shared_ptr<GroupPorts>> ports;

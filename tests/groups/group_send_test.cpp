@@ -64,7 +64,7 @@ TEST_F(GroupSend, EachMemberOpensOnlyItsOwnCopyAndTheStoredBodyNamesNoRecipient)
 
 TEST_F(GroupSend, RecipientRulesAndKeyFailures)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members[1].status = QStringLiteral("invited");
     group.members[2].reachable = "0";
     routes.addGroup(group);
@@ -180,7 +180,7 @@ TEST_F(GroupMembers, TheInboxGetsThePinOnlyForTheKeyItPinned)
 
 TEST_F(GroupMembers, TrustPinsAnEmptyKeyForAnInvitedMemberWithoutOne)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members.push_back({QStringLiteral("d"), QStringLiteral("invited"), QString()});
     routes.addGroup(group);
     runSync(groups->refreshGroups(true));
@@ -209,7 +209,7 @@ TEST_F(GroupActions, LeaveDropsTheGroupAndAnOlderRefreshCannotBringItBack)
 
 TEST_F(GroupActions, ArchivedGroupsClearLocallyAndRefuseTheRest)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.archived = true;
     routes.addGroup(group);
     ChatGroup archived = ChatGroup::fromJson(parseJson(QByteArray(
@@ -268,7 +268,7 @@ TEST_F(GroupActions, ARefusedLeaveKeepsTheQueuedTextsAndAnAcceptedOneDiscardsThe
 
 TEST_F(GroupActions, AcceptRefreshesAndCreateTrimsTheTitle)
 {
-    FakeGroupRoutes::Group group = threeMembers();
+    server::GroupRoutes::Group group = threeMembers();
     group.members[0].status = QStringLiteral("invited");
     routes.addGroup(group);
     runSync(groups->refreshGroups(true));

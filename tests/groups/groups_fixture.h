@@ -21,8 +21,8 @@
 #include "store/message_repository.h"
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/group_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -140,9 +140,9 @@ protected:
     }
 
     // Group "g1" of a, b and c, all active with their keys.
-    FakeGroupRoutes::Group threeMembers()
+    server::GroupRoutes::Group threeMembers()
     {
-        FakeGroupRoutes::Group group;
+        server::GroupRoutes::Group group;
         group.id = QStringLiteral("g1");
         group.title = QStringLiteral("Trip");
         group.ownerId = QStringLiteral("a");
@@ -187,8 +187,8 @@ protected:
     }
 
     FakeServer server;
-    FakeGroupRoutes routes{server};
-    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    server::GroupRoutes routes{server};
+    server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher mediaCipher;
     std::shared_ptr<ContactMediaSend> mediaSend;
     // Closed at the end: what a send or refresh asks after that ends as aborted instead of waiting.

@@ -8,7 +8,7 @@
 #include "groups/screens/groups_sheet.h"
 #include "home/home_views.h"
 #include "settings/verad_settings_row.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_overlay_host.h"
 
@@ -70,9 +70,9 @@ protected:
         return keys;
     }
 
-    FakeGroupRoutes::Group groupOf(const QString& id, const QString& ownStatus, int activeOthers)
+    server::GroupRoutes::Group groupOf(const QString& id, const QString& ownStatus, int activeOthers)
     {
-        FakeGroupRoutes::Group group;
+        server::GroupRoutes::Group group;
         group.id = id;
         group.title = QStringLiteral("Title ") + id;
         group.ownerId = QStringLiteral("b");
@@ -195,7 +195,7 @@ TEST_F(GroupsPage, AFailedRefreshShowsGroupUnavailableAndRetriesOnTheButtonAndF5
     bool down = true;
     server.route("GET", QStringLiteral("/groups"), [&](const FakeRequest&) {
         ++asked;
-        return down ? fakeRefusal(503, "Down") : FakeReply::json(R"({"groups":[]})");
+        return down ? server::refusal(503, "Down") : FakeReply::json(R"({"groups":[]})");
     });
     openPage();
     waitFor([&] { return row(QStringLiteral("group-selector-error")) != nullptr; });

@@ -21,9 +21,9 @@
 #include "store/local_store.h"
 #include "tests/groups/group_user_state.h"
 #include "tests/groups/user_chat_services.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -152,9 +152,9 @@ protected:
     VirtualClock clock;
     VeradClockAnimationDriver driver{clock, std::chrono::milliseconds(1)};
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    FakeGroupRoutes routes{server, &inbox};
-    FakeMediaRoutes mediaRoutes;
+    server::InboxRoutes inbox{server};
+    server::GroupRoutes routes{server, &inbox};
+    server::MediaRoutes mediaRoutes;
     TestUsers users;
     std::map<QString, std::shared_ptr<GroupState>> groups;
     std::map<QString, std::shared_ptr<GroupPorts>> ports;
@@ -211,7 +211,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     // Amy sends a picture from her page's attachment panel; Bob's page shows it. The server lists each
     // member with the key a picture's envelope is sealed to and, both clients sending group media, with its
     // media generation.
-    for (FakeGroupRoutes::Member& member : routes.group(groupId).members) {
+    for (server::GroupRoutes::Member& member : routes.group(groupId).members) {
         member.mediaGeneration = member.sessionGeneration;
         member.publicKey = users[member.id].publicKey;
     }

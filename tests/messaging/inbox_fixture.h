@@ -20,7 +20,7 @@
 #include "store/sqlite_database.h"
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/gate.h"
@@ -341,7 +341,7 @@ protected:
     FakeServer server;
     FakePushRoutes push{server};
     // Made after the push routes: its "/messages/consume" takes the items off the queue.
-    FakeInboxRoutes routes{server};
+    server::InboxRoutes routes{server};
     // The next consumptions are refused with 503.
     int refusedConsumes = 0;
     QNetworkAccessManager http;

@@ -18,7 +18,7 @@
 #include "platform/folders.h"
 #include "tests/messaging/messaging_fixture.h"
 #include "tests/messaging/received_media.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/gate.h"
 
 #include <QDir>
@@ -326,7 +326,7 @@ protected:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
-    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher mediaCipher;
     QString ownKey;
     std::shared_ptr<FakeMediaRoad> road =

@@ -20,7 +20,7 @@ TEST_F(MediaSendTest, SinglePutSendsTheEncryptedFileAndAManifestBobCanOpen)
 
     const ChatMessage sent = sendNow(media);
 
-    const QString mediaId = FakeMediaRoutes::mediaIdFor(media->clientMediaId);
+    const QString mediaId = server::MediaRoutes::mediaIdFor(media->clientMediaId);
     ASSERT_TRUE(media->draft);
     EXPECT_EQ(media->draft->path, QDir(encryptedFolder()).filePath(QStringLiteral("media-1.kavo")));
     EXPECT_EQ(mediaRoutes.object(mediaId), contents(media->draft->path));
@@ -59,7 +59,7 @@ TEST_F(MediaSendTest, MultipartSendsPartsOfTheServersSizeAndCompletesWithTheirRe
     const Json complete = parseJson(mediaRoutes.lastCompleteBody());
     ASSERT_EQ(complete["parts"].size(), 3u);
     for (int n = 0; n < 3; ++n) EXPECT_EQ(complete["parts"][n]["partNumber"], n + 1);
-    const QString mediaId = FakeMediaRoutes::mediaIdFor(operationOf12MiB->clientMediaId);
+    const QString mediaId = server::MediaRoutes::mediaIdFor(operationOf12MiB->clientMediaId);
     EXPECT_EQ(mediaRoutes.object(mediaId), contents(operationOf12MiB->draft->path));
     EXPECT_TRUE(operationOf12MiB->progress->parts.empty());
     EXPECT_FALSE(QFile::exists(operationOf12MiB->draft->path + QStringLiteral(".upload")));
@@ -70,7 +70,7 @@ TEST_F(MediaSendTest, PartSizesOutsideFiveToSixtyFourMiBAreRefused)
     const QString file = picked(QStringLiteral("small.bin"), 1000);
     const ApiClient client = lifecycle->api();
     (void)runSync(client.post(QStringLiteral("/media/prepare"), Json{{"client_media_id", "bounds"}}));
-    const QString path = apiPath({QStringLiteral("media"), FakeMediaRoutes::mediaIdFor(QStringLiteral("bounds"))});
+    const QString path = apiPath({QStringLiteral("media"), server::MediaRoutes::mediaIdFor(QStringLiteral("bounds"))});
     const Json multipart = Json{{"upload_mode", "multipart"}};
     for (const auto& [bytes, accepted] : std::vector<std::pair<qint64, bool>>{
              {5'242'880, true}, {67'108'864, true}, {5'242'879, false}, {67'108'865, false}}) {
@@ -80,9 +80,9 @@ TEST_F(MediaSendTest, PartSizesOutsideFiveToSixtyFourMiBAreRefused)
         const std::string failure =
             failureOf(uploadPreparedMedia(client, path, file, multipart, std::make_shared<MediaUploadProgress>()));
         EXPECT_EQ(failure, accepted ? "no failure" : "ApiException: Invalid media upload configuration");
-        mediaRoutes.putObject(FakeMediaRoutes::mediaIdFor(QStringLiteral("bounds")), {});
+        mediaRoutes.putObject(server::MediaRoutes::mediaIdFor(QStringLiteral("bounds")), {});
         (void)runSync(client.post(QStringLiteral("/media/prepare"), Json{{"client_media_id", "other"}}));
-        const_cast<FakeMediaRoutes::Upload&>(mediaRoutes.uploads().at(FakeMediaRoutes::mediaIdFor(QStringLiteral("bounds"))))
+        const_cast<server::MediaRoutes::Upload&>(mediaRoutes.uploads().at(server::MediaRoutes::mediaIdFor(QStringLiteral("bounds"))))
             .uploaded = false;
     }
 }
@@ -105,7 +105,7 @@ TEST_F(MediaSendTest, ARetriedAttemptSkipsAcknowledgedPartsOnlyForTheSameUploadI
         EXPECT_EQ(mediaRoutes.partPuts(1) - before.at(1), sameUpload ? 1 : 2);
         EXPECT_EQ(mediaRoutes.partPuts(2) - before.at(2), 2);
         EXPECT_EQ(mediaRoutes.partPuts(3) - before.at(3), 1);
-        EXPECT_EQ(mediaRoutes.object(FakeMediaRoutes::mediaIdFor(video->clientMediaId)), contents(video->draft->path));
+        EXPECT_EQ(mediaRoutes.object(server::MediaRoutes::mediaIdFor(video->clientMediaId)), contents(video->draft->path));
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(MediaSendTest, ARestartMidUploadResumesFromThePartsTheServerAcknowledged)
     EXPECT_EQ(mediaRoutes.partPuts(3), 2);
     EXPECT_EQ(contents(draft), encrypted) << "the draft is not encrypted again";
     EXPECT_EQ(mediaSteps.filter(QStringLiteral("encrypted")).size(), 1);
-    EXPECT_EQ(mediaRoutes.object(FakeMediaRoutes::mediaIdFor(QStringLiteral("media-1"))), encrypted);
+    EXPECT_EQ(mediaRoutes.object(server::MediaRoutes::mediaIdFor(QStringLiteral("media-1"))), encrypted);
 }
 
 TEST_F(MediaSendTest, ASignOutDuringTheEncryptionDeletesTheTarget)

@@ -16,7 +16,7 @@
 #include "store/sqlite_database.h"
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/fake_message_routes.h"
+#include "server/message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -252,7 +252,7 @@ protected:
     }
 
     FakeServer server;
-    FakeMessageRoutes routes{server};
+    server::MessageRoutes routes{server};
     QNetworkAccessManager http;
     MemorySecretStore ownSecrets;
     MemorySecretStore peerSecrets;

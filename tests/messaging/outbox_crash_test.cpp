@@ -11,8 +11,8 @@
 #include "platform/memory_secret_store.h"
 #include "platform/secure_store.h"
 #include "store/local_store.h"
-#include "tests/support/fake_media_routes.h"
-#include "tests/support/fake_message_routes.h"
+#include "server/media_routes.h"
+#include "server/message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -109,8 +109,8 @@ protected:
     }
 
     FakeServer server;
-    FakeMessageRoutes routes{server};
-    FakeMediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
+    server::MessageRoutes routes{server};
+    server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     MemorySecretStore peerSecrets;
     crypto::CryptoService peerCrypto{peerSecrets};
 };

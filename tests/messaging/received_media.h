@@ -5,7 +5,7 @@
 #include "crypto/media_attachment_facts.h"
 #include "crypto/media_file_cipher.h"
 #include "model/message_kind.h"
-#include "tests/support/fake_media_routes.h"
+#include "server/media_routes.h"
 #include "tests/support/run_sync.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@
 
 namespace kavo::test {
 
-inline MediaAttachment sealReceivedMedia(const crypto::MediaFileCipher& cipher, FakeMediaRoutes& routes,
+inline MediaAttachment sealReceivedMedia(const crypto::MediaFileCipher& cipher, server::MediaRoutes& routes,
                                          const QString& source, const QString& sealed, const QString& mediaId,
                                          MessageKind kind, const QString& mime, const QString& name)
 {

@@ -2,8 +2,8 @@
 // goes the direct road sealed for the contact's key and reaches the contact's store through the contact's
 // own loop, and no one else's.
 #include "messaging/chat_outbox.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_message_routes.h"
+#include "server/inbox_routes.h"
+#include "server/message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -22,7 +22,7 @@ TEST_F(TestUsersDirect, ATextToAContactReachesOnlyThatContactThroughItsOwnInboxL
 {
     VirtualClock clock;
     FakeServer server;
-    FakeInboxRoutes inbox{server};
+    server::InboxRoutes inbox{server};
     TestUsers users(server, inbox, clock, file(QStringLiteral("users")));
     for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat")}) users.add(id);
     users.introduce();
@@ -31,7 +31,7 @@ TEST_F(TestUsersDirect, ATextToAContactReachesOnlyThatContactThroughItsOwnInboxL
     amy.sendText(QStringLiteral("bob"), QStringLiteral("Lunch at one?"));
     ASSERT_TRUE(pumpUntil([&] { return amy.messaging.outbox->entriesFor(QStringLiteral("bob")).empty(); }));
     ASSERT_EQ(users.messageRoutes().messages().size(), 1u);
-    const FakeMessageRoutes::Stored& sent = users.messageRoutes().messages().front();
+    const server::MessageRoutes::Stored& sent = users.messageRoutes().messages().front();
     EXPECT_EQ(sent.sender, QStringLiteral("amy"));
     EXPECT_EQ(sent.receiver, QStringLiteral("bob"));
     EXPECT_FALSE(sent.relayed);

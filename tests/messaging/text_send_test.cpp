@@ -80,7 +80,7 @@ TEST_F(TextSendTest, TheReplyGivesIdAndTimeAndAReplyWithoutIdStoresNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        routes.replyShape = [&](const FakeMessageRoutes::Stored&) { return c.reply; };
+        routes.replyShape = [&](const server::MessageRoutes::Stored&) { return c.reply; };
         const auto operation = std::make_shared<TextSendOperation>(QStringLiteral("hi"), true);
         if (!c.createdAt) {
             EXPECT_EQ(failureOfSend(operation), "FormatError: Send reply has no message_id");

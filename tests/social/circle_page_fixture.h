@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/social/circle_widget_fixture.h"
-#include "tests/support/fake_circle_routes.h"
+#include "server/circle_routes.h"
 #include "verad/verad_frames.h"
 
 #include <QAbstractButton>
@@ -66,7 +66,7 @@ protected:
         return found;
     }
 
-    FakeCircleRoutes circle{server, &social};
+    server::CircleRoutes circle{server, &social};
     QStringList readMarks;
 };
 

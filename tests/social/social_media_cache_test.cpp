@@ -3,7 +3,7 @@
 #include "social/social_media_cache.h"
 #include "social/social_media_hash.h"
 #include "tests/social/social_fixture.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -79,7 +79,7 @@ protected:
         return int(QDir(cacheFolder()).entryList({QStringLiteral("*.part")}, QDir::Files).size());
     }
 
-    FakeSocialRoutes social{server};
+    server::SocialRoutes social{server};
     std::unique_ptr<kavo::SocialMediaCache> cache;
     int hashes = 0;
 };
@@ -178,7 +178,7 @@ TEST_F(SocialMediaCache, ABadLengthOrBodyFailsAndLeavesNoPartialFile)
     const QByteArray bytes(1000, 'b');
     struct Case {
         const char* name;
-        std::function<void(FakeSocialRoutes::Media&)> shape;
+        std::function<void(server::SocialRoutes::Media&)> shape;
         std::optional<std::int64_t> limit;
         std::string expected;
     };

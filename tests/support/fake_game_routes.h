@@ -4,7 +4,7 @@
 // (no "ready", silence, a drop).
 #pragma once
 
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include <QByteArray>
 #include <QString>

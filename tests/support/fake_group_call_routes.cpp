@@ -1,7 +1,7 @@
 // The group video routes of the fake server.
 #include "tests/support/fake_group_call_routes.h"
 
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "tests/support/virtual_clock.h"
 
 namespace kavo::test {
@@ -10,7 +10,7 @@ FakeGroupCallRoutes::FakeGroupCallRoutes(FakeServer& server, VirtualClock& clock
 {
     server_.route("GET", QStringLiteral("/group-calls/capability"), [this](const FakeRequest& request) {
         ++capabilityGets_;
-        if (userOf(request).isEmpty()) return fakeRefusal(401, "Invalid token");
+        if (userOf(request).isEmpty()) return server::refusal(401, "Invalid token");
         return FakeReply::json(dumpJson(capability));
     });
     server_.route("POST", QStringLiteral("/group-calls"), [this](const FakeRequest& r) { return create(r); });
@@ -42,24 +42,24 @@ std::vector<FakeGroupCallRoutes::Posted> FakeGroupCallRoutes::postedOf(const QSt
 FakeReply FakeGroupCallRoutes::create(const FakeRequest& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return server::refusal(401, "Invalid token");
     const Json body = parseJson(request.body);
-    Posted post{user, fakeTextOf(body, "call_id"), QStringLiteral("create"), body};
+    Posted post{user, server::textOf(body, "call_id"), QStringLiteral("create"), body};
     posted_.push_back(post);
     if (failingCreates > 0) {
         --failingCreates;
-        return fakeRefusal(503, "Try again");
+        return server::refusal(503, "Try again");
     }
     calls_.push_back(std::move(post));
-    return FakeReply::json(dumpJson(Json{{"call_id", fakeTextOf(body, "call_id").toStdString()}, {"status", "active"}}));
+    return FakeReply::json(dumpJson(Json{{"call_id", server::textOf(body, "call_id").toStdString()}, {"status", "active"}}));
 }
 
 FakeReply FakeGroupCallRoutes::action(const FakeRequest& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return server::refusal(401, "Invalid token");
     const QStringList parts = request.path.mid(QStringLiteral("/group-calls/").size()).split(QLatin1Char('/'));
-    if (parts.size() != 2) return fakeRefusal(404, "Not found");
+    if (parts.size() != 2) return server::refusal(404, "Not found");
     const QString callId = parts[0];
     const QString verb = parts[1];
     const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
@@ -69,11 +69,11 @@ FakeReply FakeGroupCallRoutes::action(const FakeRequest& request)
         withdrawn_.insert(callId);
         return FakeReply::json("{}");
     }
-    if (verb != QLatin1String("join")) return fakeRefusal(404, "Not found");
+    if (verb != QLatin1String("join")) return server::refusal(404, "Not found");
     const Posted* call = nullptr;
     for (const Posted& created : calls_)
         if (created.callId == callId) call = &created;
-    if (!call || joinStatus != 200) return fakeRefusal(call ? joinStatus : 404, "No such call");
+    if (!call || joinStatus != 200) return server::refusal(call ? joinStatus : 404, "No such call");
     Json admission = Json::object();
     admission["participant_id"] = user;
     admission["call_id"] = callId;
@@ -93,7 +93,7 @@ FakeReply FakeGroupCallRoutes::invitations(const FakeRequest& request)
 {
     ++invitationGets_;
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return server::refusal(401, "Invalid token");
     Json list = Json::array();
     for (const Json& extra : extras_.value(user)) list.push_back(extra);
     for (const Posted& call : calls_) {
@@ -101,7 +101,7 @@ FakeReply FakeGroupCallRoutes::invitations(const FakeRequest& request)
         const Json* envelopes = jsonMember(call.body, "envelopes");
         if (!envelopes || !envelopes->is_array()) continue;
         for (const Json& envelope : *envelopes) {
-            if (fakeTextOf(envelope, "receiver_id") != user) continue;
+            if (server::textOf(envelope, "receiver_id") != user) continue;
             Json invitation = Json::object();
             invitation["call_id"] = call.callId;
             invitation["group_id"] = call.body.value("group_id", Json(""));

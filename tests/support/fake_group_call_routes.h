@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "tests/support/fake_server.h"
 
 #include <QByteArray>
@@ -53,7 +53,7 @@ public:
     // A call created by the owner elsewhere, as its create body.
     void addCall(const QString& ownerId, Json createBody)
     {
-        calls_.push_back({ownerId, fakeTextOf(createBody, "call_id"), QStringLiteral("create"), std::move(createBody)});
+        calls_.push_back({ownerId, server::textOf(createBody, "call_id"), QStringLiteral("create"), std::move(createBody)});
     }
     // The call leaves the invitation lists (ended or withdrawn by the server).
     void withdraw(const QString& callId) { withdrawn_.insert(callId); }

@@ -15,13 +15,6 @@
 
 namespace kavo::test {
 
-QByteArray FakeRequest::header(const QByteArray& name) const
-{
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
-    return {};
-}
-
 class FakeServer::Server final : public QAbstractHttpServer {
 public:
     explicit Server(FakeServer& owner) : owner_(owner) {}
@@ -273,51 +266,18 @@ void FakeServer::accept(std::unique_ptr<QWebSocket> socket)
 
 QUrl FakeServer::origin() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 
-void FakeServer::route(const QByteArray& method, const QString& path, Handler handler, const void* owner)
-{
-    // Only an exact route is replaced: a prefix route that covers the path stays for its other paths.
-    for (Route& existing : routes_)
-        if (existing.method == method && existing.path == path) {
-            existing.handler = std::move(handler);
-            existing.owner = owner;
-            return;
-        }
-    routes_.push_back({method, path, std::move(handler), false, {}, owner});
-}
-
-void FakeServer::route(const QByteArray& method, const QString& path, FakeReply reply)
-{
-    route(method, path, [reply](const FakeRequest&) { return reply; });
-}
-
-void FakeServer::routePrefix(const QByteArray& method, const QString& prefix, Handler handler, const void* owner)
-{
-    prefixRoutes_.push_back({method, prefix, std::move(handler), false, {}, owner});
-}
-
-void FakeServer::forgetRoutes(const void* owner)
-{
-    if (!owner) return;
-    for (std::vector<Route>* table : {&routes_, &prefixRoutes_})
-        table->erase(std::remove_if(table->begin(), table->end(), [owner](const Route& r) { return r.owner == owner; }),
-                     table->end());
-}
-
-void FakeServer::routePrefixLater(const QByteArray& method, const QString& prefix,
-                                  std::function<void(const FakeRequest&, Reply)> handler)
-{
-    prefixRoutes_.push_back({method, prefix, {}, false, std::move(handler)});
-}
-
 void FakeServer::hold(const QByteArray& method, const QString& path)
 {
-    if (Route* existing = findRoute(method, path)) existing->held = true;
+    if (const Route* existing = findRoute(method, path); existing && !isHeld(*existing))
+        heldRoutes_.append({existing->method, existing->path});
 }
 
 void FakeServer::unhold(const QByteArray& method, const QString& path)
 {
-    if (Route* existing = findRoute(method, path)) existing->held = false;
+    if (const Route* existing = findRoute(method, path)) heldRoutes_.removeAll({existing->method, existing->path});
 }
+
+bool FakeServer::isHeld(const Route& route) const { return heldRoutes_.contains({route.method, route.path}); }
 
 void FakeServer::releaseHeld()
 {
@@ -349,15 +309,6 @@ int FakeServer::count(const QByteArray& method, const QString& path) const
     }));
 }
 
-FakeServer::Route* FakeServer::findRoute(const QByteArray& method, const QString& path)
-{
-    for (auto& r : routes_)
-        if (r.method == method && r.path == path) return &r;
-    for (auto& r : prefixRoutes_)
-        if (r.method == method && path.startsWith(r.path)) return &r;
-    return nullptr;
-}
-
 bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     FakeRequest received;
@@ -369,7 +320,7 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     requests_.push_back(received);
     Q_EMIT requestReceived();
 
-    Route* route = findRoute(received.method, received.path);
+    const Route* route = findRoute(received.method, received.path);
     auto responder = Server::makeResponder(request, socket);
     if (!route) {
         send(responder, FakeReply::json(R"({"detail":"Not Found"})", 404));
@@ -391,7 +342,7 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
         });
         return true;
     }
-    if (route->held) {
+    if (isHeld(*route)) {
         held_.push_back(std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder), socket}));
         return true;
     }

@@ -1,6 +1,8 @@
 // The loopback fake messenger server: tests register routes, script replies and read what arrived.
 #pragma once
 
+#include "server/route_table.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -22,55 +24,8 @@ class QWebSocketServer;
 
 namespace kavo::test {
 
-struct FakeRequest {
-    QByteArray method;   // "GET", "POST", ...
-    QString path;        // the path as sent, still percent-encoded
-    QString query;       // without the "?"
-    QList<QPair<QByteArray, QByteArray>> headers; // in the order they arrived
-    QByteArray body;
-
-    [[nodiscard]] QByteArray header(const QByteArray& name) const;
-};
-
-struct FakeReply {
-    int status = 200;
-    QByteArray body;
-    QByteArray contentType = "application/json"; // empty: no Content-Type header
-    QList<QPair<QByteArray, QByteArray>> headers;
-    // Send the head (with the full Content-Length) and only this many body bytes, then either close the
-    // connection (a cut-off reply) or keep it open and send nothing more (a stalled reply).
-    std::optional<qsizetype> sendOnly{};
-    bool closeAfterPartial = true;
-    // A head-only reply (the answer to a HEAD): this Content-Length and no body at all.
-    std::optional<qint64> headLength{};
-
-    static FakeReply json(const QByteArray& body, int status = 200) { return {status, body, "application/json", {}}; }
-    static FakeReply withType(const QByteArray& body, const QByteArray& contentType, int status = 200)
-    {
-        return {status, body, contentType, {}};
-    }
-    // The answer to a HEAD: status, Content-Length, the headers (an ETag, ...) and no body.
-    static FakeReply head(qint64 length, QList<QPair<QByteArray, QByteArray>> headers = {}, int status = 200)
-    {
-        FakeReply reply{status, {}, "application/octet-stream", std::move(headers)};
-        reply.headLength = length;
-        return reply;
-    }
-    // Head and the first bytes of the body, then the connection closes.
-    static FakeReply cutOff(const QByteArray& body, qsizetype after, int status = 200)
-    {
-        FakeReply reply{status, body, "application/octet-stream", {}};
-        reply.sendOnly = after;
-        return reply;
-    }
-    // Head and the first bytes of the body, then silence on an open connection.
-    static FakeReply stalled(const QByteArray& body, qsizetype after, int status = 200)
-    {
-        FakeReply reply = cutOff(body, after, status);
-        reply.closeAfterPartial = false;
-        return reply;
-    }
-};
+using FakeRequest = server::Request;
+using FakeReply = server::Reply;
 
 // A WebSocket the fake server accepted on a socket route: the handshake it came with, the text frames it
 // received, and the server's side of it. A text frame "ping" is answered "pong" until stopAnswering().
@@ -104,10 +59,11 @@ private:
     bool answering_ = true;
 };
 
-class FakeServer final : public QObject {
+// The server's routes on a loopback port, with the tests' scripting over them: held and late replies,
+// cut-off and stalled bodies, refused or held upgrades, and every request recorded.
+class FakeServer final : public QObject, public server::RouteTable {
     Q_OBJECT
 public:
-    using Handler = std::function<FakeReply(const FakeRequest&)>;
 
     FakeServer();
     ~FakeServer() override;
@@ -116,19 +72,8 @@ public:
     [[nodiscard]] QUrl origin() const;
     [[nodiscard]] quint16 port() const { return port_; }
 
-    // Routes match the method and the exact path (no query). A later route for the same pair replaces it.
-    // A route whose handler points into an object names it as its owner, which removes its routes when it
-    // goes (forgetRoutes): a request that arrives later gets the 404 of an unknown path.
-    void route(const QByteArray& method, const QString& path, Handler handler, const void* owner = nullptr);
-    void route(const QByteArray& method, const QString& path, FakeReply reply);
-    // Answers every path under the prefix that no exact route takes (a family of ids).
-    void routePrefix(const QByteArray& method, const QString& prefix, Handler handler, const void* owner = nullptr);
-    // Removes the exact and prefix routes of the owner.
-    void forgetRoutes(const void* owner);
-    // Answers every path under the prefix that no exact route takes, whenever the handler calls its reply
-    // function (at once, later, or never: the request then stays open like a held one).
-    using Reply = std::function<void(FakeReply)>;
-    void routePrefixLater(const QByteArray& method, const QString& prefix, std::function<void(const FakeRequest&, Reply)> handler);
+    // A late route's reply function (a request it never answers stays open like a held one).
+    using Reply = Answer;
     // Requests to a route marked held get no reply until releaseHeld() answers them.
     void hold(const QByteArray& method, const QString& path);
     // Later requests to the route are answered again; requests already held stay held.
@@ -163,26 +108,18 @@ Q_SIGNALS:
 private:
     class Server;
     class Listener;
-    struct Route {
-        QByteArray method;
-        QString path;
-        Handler handler;
-        bool held = false;
-        std::function<void(const FakeRequest&, Reply)> later;
-        const void* owner = nullptr;
-    };
     struct Held;
 
     bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
-    Route* findRoute(const QByteArray& method, const QString& path);
+    [[nodiscard]] bool isHeld(const Route& route) const;
     // A complete upgrade head arrived on the socket: refuse, hold or hand it to the WebSocket server.
     void upgrade(QTcpSocket* socket, const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers);
     void accept(std::unique_ptr<QWebSocket> socket);
 
     std::unique_ptr<Server> server_;
     quint16 port_ = 0;
-    std::vector<Route> routes_;
-    std::vector<Route> prefixRoutes_;
+    // The held routes, by method and route path.
+    QList<QPair<QByteArray, QString>> heldRoutes_;
     std::vector<FakeRequest> requests_;
     std::vector<std::unique_ptr<Held>> held_;
 

@@ -19,8 +19,8 @@
 #include "store/local_store.h"
 #include "store/message_repository.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_message_routes.h"
+#include "server/inbox_routes.h"
+#include "server/message_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -82,9 +82,9 @@ std::vector<ChatMessage> TestUser::stored(const QString& conversationId)
     return out;
 }
 
-TestUsers::TestUsers(FakeServer& server, FakeInboxRoutes& inbox, VirtualClock& clock, QString folder)
+TestUsers::TestUsers(FakeServer& server, server::InboxRoutes& inbox, VirtualClock& clock, QString folder)
     : server_(server), inbox_(inbox), clock_(clock), folder_(std::move(folder)),
-      messages_(std::make_unique<FakeMessageRoutes>(server, &inbox))
+      messages_(std::make_unique<server::MessageRoutes>(server, &inbox))
 {
     if (StandardFolders::isOverridden()) return;
     StandardFolders::overrideRoot(folder_);

@@ -37,10 +37,13 @@ class LocalStore;
 }
 } // namespace kavo
 
+namespace kavo::server {
+class InboxRoutes;
+class MessageRoutes;
+} // namespace kavo::server
+
 namespace kavo::test {
 
-class FakeInboxRoutes;
-class FakeMessageRoutes;
 class FakeServer;
 class VirtualClock;
 
@@ -98,7 +101,7 @@ struct TestUser {
 
 class TestUsers final {
 public:
-    TestUsers(FakeServer& server, FakeInboxRoutes& inbox, VirtualClock& clock, QString folder);
+    TestUsers(FakeServer& server, server::InboxRoutes& inbox, VirtualClock& clock, QString folder);
     ~TestUsers();
     TestUsers(const TestUsers&) = delete;
     TestUsers& operator=(const TestUsers&) = delete;
@@ -109,14 +112,14 @@ public:
     void introduce();
     [[nodiscard]] TestUser& operator[](const QString& id) const { return *users_.at(id); }
     // The direct send and the key directory of these users.
-    [[nodiscard]] FakeMessageRoutes& messageRoutes() const { return *messages_; }
+    [[nodiscard]] server::MessageRoutes& messageRoutes() const { return *messages_; }
 
 private:
     FakeServer& server_;
-    FakeInboxRoutes& inbox_;
+    server::InboxRoutes& inbox_;
     VirtualClock& clock_;
     QString folder_;
-    std::unique_ptr<FakeMessageRoutes> messages_;
+    std::unique_ptr<server::MessageRoutes> messages_;
     std::map<QString, std::unique_ptr<TestUser>> users_;
     bool ownsFolders_ = false;
 };

@@ -6,8 +6,8 @@
 
 #include "calls/call_controller.h"
 #include "tests/support/fake_call_media_stack.h"
-#include "tests/support/fake_call_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/call_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/test_users.h"
 
@@ -63,8 +63,8 @@ public:
     ~TwoCallers();
 
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    FakeCallRoutes routes;
+    server::InboxRoutes inbox{server};
+    server::CallRoutes routes;
     TestUsers users;
     std::unique_ptr<CallSide> amy;
     std::unique_ptr<CallSide> bob;

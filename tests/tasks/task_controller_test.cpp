@@ -16,9 +16,9 @@ protected:
     // Rows the server holds without content this device can open (paging does not need it).
     void seed(const QString& contextId, int count, const QString& status = QStringLiteral("todo"))
     {
-        FakeTaskRoutes::Context& context = routes.context(contextId);
+        server::TaskRoutes::Context& context = routes.context(contextId);
         for (int index = 0; index < count; ++index) {
-            FakeTaskRoutes::Task task;
+            server::TaskRoutes::Task task;
             task.id = QStringLiteral("task-seeded-%1").arg(context.tasks.size(), 6, 10, QChar(u'0'));
             task.contextId = contextId;
             task.creatorId = QStringLiteral("bob");

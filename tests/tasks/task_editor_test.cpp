@@ -63,7 +63,7 @@ TEST_F(TaskEditor, ANewTaskIsAssignedToTheUserAndSaves)
 TEST_F(TaskEditor, AnAssigneeWhoIsNoParticipantIsNotShownAndTheSaveIsRefused)
 {
     const QString id = create(QStringLiteral("amy"), directScope(QStringLiteral("bob")), QStringLiteral("Book the train"), QStringLiteral("bob"));
-    for (FakeTaskRoutes::Task& task : routes.context(direct).tasks) task.assigneeId = QStringLiteral("cat");
+    for (server::TaskRoutes::Task& task : routes.context(direct).tasks) task.assigneeId = QStringLiteral("cat");
     ++routes.context(direct).changes;
     ConversationTaskEditor* editor = openEditor(QStringLiteral("amy"), directScope(QStringLiteral("bob")), id);
     ASSERT_TRUE(editor);

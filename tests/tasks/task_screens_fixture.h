@@ -114,8 +114,8 @@ protected:
     // Sets the status of a task on the server, as another device of its creator would.
     void setServerStatus(const QString& contextId, const QString& taskId, const QString& status)
     {
-        FakeTaskRoutes::Context& context = routes.context(contextId);
-        for (FakeTaskRoutes::Task& task : context.tasks)
+        server::TaskRoutes::Context& context = routes.context(contextId);
+        for (server::TaskRoutes::Task& task : context.tasks)
             if (task.id == taskId) {
                 task.status = status;
                 ++task.revision;

@@ -29,7 +29,7 @@ TEST_F(TaskUsers, ADirectTaskReachesBobAndItsStatusComesBack)
     (void)runSync(delivery(QStringLiteral("amy")).sync(api(QStringLiteral("amy"))));
 
     // Each copy opens with its recipient's key alone.
-    const FakeTaskRoutes::Task& stored = routes.context(direct).tasks.front();
+    const server::TaskRoutes::Task& stored = routes.context(direct).tasks.front();
     const QString amyKey = user(QStringLiteral("amy")).publicKey;
     const QString forBob = stored.copies.at(QStringLiteral("bob")).ciphertext;
     const QString forAmy = stored.copies.at(QStringLiteral("amy")).ciphertext;
@@ -80,7 +80,7 @@ TEST_F(TaskUsers, AGroupTaskReachesEachMemberThroughTheirOwnInbox)
     EXPECT_TRUE(taskCardFromMessage(own[0], stateOf(QStringLiteral("amy"))));
 
     const QString amyKey = user(QStringLiteral("amy")).publicKey;
-    const FakeTaskRoutes::Task& stored = routes.context(QStringLiteral("group:g1")).tasks.front();
+    const server::TaskRoutes::Task& stored = routes.context(QStringLiteral("group:g1")).tasks.front();
     for (const QString& id : {QStringLiteral("bob"), QStringLiteral("cat")}) {
         SCOPED_TRACE(id.toStdString());
         user(id).syncInbox();

@@ -17,10 +17,10 @@
 #include "tasks/tasks.h"
 #include "tests/groups/group_user_state.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/fake_group_routes.h"
-#include "tests/support/fake_inbox_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_task_routes.h"
+#include "server/task_routes.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/test_users.h"
@@ -91,7 +91,7 @@ protected:
             user.taskCards->join(cardPorts[id]);
         }
         users->introduce();
-        FakeGroupRoutes::Group group;
+        server::GroupRoutes::Group group;
         group.id = QStringLiteral("g1");
         group.title = QStringLiteral("Trip");
         group.ownerId = QStringLiteral("amy");
@@ -145,9 +145,9 @@ protected:
 
     const QString direct = QStringLiteral("direct:amy:bob");
     FakeServer server;
-    FakeInboxRoutes inbox{server};
-    FakeGroupRoutes groupRoutes{server, &inbox};
-    FakeTaskRoutes routes{server, &inbox};
+    server::InboxRoutes inbox{server};
+    server::GroupRoutes groupRoutes{server, &inbox};
+    server::TaskRoutes routes{server, &inbox};
     SendDiagnostics diagnostics{clock};
     std::unique_ptr<TestUsers> users;
     std::map<QString, std::shared_ptr<GroupState>> groups;

@@ -105,8 +105,8 @@ TEST_F(TasksPage, AnEmptyFilterSaysSo)
 
 TEST_F(TasksPage, ATaskThisDeviceCannotOpenHasNeitherMenuNorToggle)
 {
-    FakeTaskRoutes::Context& context = routes.context(direct);
-    FakeTaskRoutes::Task task;
+    server::TaskRoutes::Context& context = routes.context(direct);
+    server::TaskRoutes::Task task;
     task.id = QStringLiteral("task-sealed-for-an-old-key-0001");
     task.contextId = direct;
     task.creatorId = QStringLiteral("amy");

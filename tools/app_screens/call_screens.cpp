@@ -15,7 +15,7 @@
 #include "platform/memory_secret_store.h"
 #include "session/app_state.h"
 #include "tests/support/fake_call_media_stack.h"
-#include "tests/support/fake_call_routes.h"
+#include "server/call_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/virtual_clock.h"
 #include "verad/verad_navigator.h"
@@ -35,7 +35,7 @@ namespace {
 struct CallPeerSide {
     test::FakeServer server;
     test::VirtualClock clock;
-    test::FakeCallRoutes routes{server, clock};
+    kavo::server::CallRoutes routes{server, clock};
     MemorySecretStore secrets;
     crypto::CryptoService crypto{secrets};
     test::FakeCallMediaStack stack;

@@ -16,9 +16,9 @@
 #include "social/social_controller.h"
 #include "social/social_image.h"
 #include "social/social_inline_comment.h"
-#include "tests/support/fake_circle_routes.h"
+#include "server/circle_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 #include "verad/verad_navigator.h"
 
 #include <QBuffer>
@@ -41,8 +41,8 @@ namespace {
 
 struct CirclePagesServer {
     test::FakeServer server;
-    test::FakeSocialRoutes media{server};
-    std::unique_ptr<test::FakeCircleRoutes> circle;
+    kavo::server::SocialRoutes media{server};
+    std::unique_ptr<kavo::server::CircleRoutes> circle;
     QNetworkAccessManager http;
 };
 
@@ -87,12 +87,12 @@ CirclePagesServer& pagesServer()
 }
 
 // Fresh circle routes with the screens' people; the activity answers the events given.
-test::FakeCircleRoutes& freshCircle(const QByteArray& activity = R"({"events":[],"unread":0,"next":null})")
+kavo::server::CircleRoutes& freshCircle(const QByteArray& activity = R"({"events":[],"unread":0,"next":null})")
 {
     CirclePagesServer& s = pagesServer();
     // One set of routes for the run (the server keeps its prefix routes), emptied for each screen.
-    if (!s.circle) s.circle = std::make_unique<test::FakeCircleRoutes>(s.server);
-    test::FakeCircleRoutes* fresh = s.circle.get();
+    if (!s.circle) s.circle = std::make_unique<kavo::server::CircleRoutes>(s.server);
+    kavo::server::CircleRoutes* fresh = s.circle.get();
     fresh->reset();
     fresh->users = {{QStringLiteral("primary-token"), QStringLiteral("me")}};
     fresh->names = {{QStringLiteral("me"), QStringLiteral("Mei Lin")}, {QStringLiteral("c0"), QStringLiteral("Noor Haddad")},
@@ -154,7 +154,7 @@ void push(KavoPrivateChatApp& root, QWidget* page, const QString& name)
 
 Json extra(const char* json) { return parseJson(QByteArray(json)); }
 
-void friendsPosts(test::FakeCircleRoutes& circle)
+void friendsPosts(kavo::server::CircleRoutes& circle)
 {
     circle.addPost(QStringLiteral("me"), QStringLiteral("Sunday market haul 🍅"),
                    extra(R"({"attachments":[{"id":"m3","mime":"image/jpeg","name":"market.jpg","has_preview":1}],"visibility":"include","audience_ids":["c0","c2"]})"));
@@ -210,7 +210,7 @@ void failedFeedScreen(KavoPrivateChatApp& root)
 
 void attachmentsScreen(KavoPrivateChatApp& root)
 {
-    test::FakeCircleRoutes& circle = freshCircle();
+    kavo::server::CircleRoutes& circle = freshCircle();
     circle.addPost(QStringLiteral("c2"), QStringLiteral("Trip photos, the clip from the ferry and the plan <b>as promised</b>"),
                    extra(R"({"attachments":[{"id":"m1","mime":"image/jpeg","has_preview":1},{"id":"v1","mime":"video/mp4","name":"ferry.mp4","has_preview":1},{"id":"m2","mime":"image/jpeg","has_preview":1},{"id":"f1","mime":"application/pdf","name":"itinerary-final-version-2025.pdf"}]})"));
     showFeed(root);

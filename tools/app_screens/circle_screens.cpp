@@ -12,7 +12,7 @@
 #include "social/social_member_search.h"
 #include "social/social_pages.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_page_header.h"
 
@@ -30,7 +30,7 @@ namespace {
 // The fake server the circle's pages talk to, for the whole run.
 struct CircleServer {
     test::FakeServer server;
-    test::FakeSocialRoutes routes{server};
+    kavo::server::SocialRoutes routes{server};
     QNetworkAccessManager http;
 };
 

@@ -16,7 +16,7 @@
 #include "session/app_state.h"
 #include "session/contact_key_pins.h"
 #include "store/local_store.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "tests/support/fake_server.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"

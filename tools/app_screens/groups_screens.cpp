@@ -12,7 +12,7 @@
 #include "home/home_ports.h"
 #include "home/home_screen.h"
 #include "session/app_state.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 #include "tests/support/fake_server.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -78,7 +78,7 @@ void serveGroups(KavoPrivateChatApp& root, std::optional<Json> groups)
         server.route("GET", QStringLiteral("/groups"),
                      test::FakeReply::json(QByteArray::fromStdString(Json{{"groups", *groups}}.dump())));
     else
-        server.route("GET", QStringLiteral("/groups"), test::fakeRefusal(503, "Service unavailable"));
+        server.route("GET", QStringLiteral("/groups"), kavo::server::refusal(503, "Service unavailable"));
     if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups) {
         bool refreshed = false;
         fireAndForget([](std::shared_ptr<HomeGroupsPort> p, bool* done) -> QCoro::Task<void> {

@@ -20,7 +20,7 @@
 #include "tasks/task_cards.h"
 #include "tasks/tasks.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/fake_task_routes.h"
+#include "server/task_routes.h"
 #include "verad/verad_navigator.h"
 
 #include <QAbstractButton>
@@ -43,7 +43,7 @@ const QString kNoor = QStringLiteral("c0");
 // their way when it goes.
 struct TaskWorld {
     test::FakeServer server;
-    test::FakeTaskRoutes routes{server, nullptr};
+    kavo::server::TaskRoutes routes{server, nullptr};
     QString key;
     Tasks* tasks = nullptr;
     int next = 0;
@@ -65,7 +65,7 @@ struct TaskWorld {
                 const QString& notes = {})
     {
         const QString id = QStringLiteral("task-1777000000000000-%1").arg(++next, 4, 10, QLatin1Char('0'));
-        test::FakeTaskRoutes::Task task;
+        kavo::server::TaskRoutes::Task task;
         task.id = id;
         task.contextId = kContext;
         task.creatorId = QStringLiteral("me");

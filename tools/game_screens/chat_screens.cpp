@@ -19,7 +19,7 @@
 #include "tests/games/chat/stand_in_row.h"
 #include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_overlay_host.h"
 

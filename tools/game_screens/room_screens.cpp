@@ -17,7 +17,7 @@
 #include "social/social_controller.h"
 #include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 #include "vs_computer_screens.h"

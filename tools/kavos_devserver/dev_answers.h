@@ -13,7 +13,13 @@ namespace kavo::devserver {
 inline constexpr std::int64_t kPairingSeconds = 600;
 inline constexpr std::int64_t kSessionSeconds = 30 * 86400;
 
-inline DevReply reply(const Json& json, int status = 200) { return DevReply{status, dumpJson(json)}; }
+inline DevReply reply(const Json& json, int status = 200)
+{
+    DevReply out;
+    out.status = status;
+    out.body = dumpJson(json);
+    return out;
+}
 inline DevReply refusal(const char* detail, int status) { return reply(Json{{"detail", detail}}, status); }
 
 // The body as a JSON object; anything else reads as an empty one.

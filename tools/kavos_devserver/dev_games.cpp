@@ -2,7 +2,9 @@
 #include "dev_games.h"
 
 #include "base/clock.h"
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/chess_referee.h"
+#include "server/classic_puzzle_referee.h"
+#include "server/xiangqi_referee.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +18,8 @@ DevGames::DevGames(DevRelay::Log log)
     : log_(std::move(log)), rooms_(systemClock(), QRandomGenerator::global()->generate64())
 {
     rooms_.setReferee(QString::fromLatin1(gameserver::classicPuzzleGameId), std::make_shared<gameserver::ClassicPuzzleReferee>());
+    rooms_.setReferee(QString::fromLatin1(gameserver::chessGameId), std::make_shared<gameserver::ChessReferee>());
+    rooms_.setReferee(QString::fromLatin1(gameserver::xiangqiGameId), std::make_shared<gameserver::XiangqiReferee>());
     rooms_.onChange([this](const gameserver::GameRoomsChange& change) { changed(change); });
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dev_relay.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "dev_answers.h"
 
 #include "crypto/media_attachment_facts.h"
+#include "base/errors.h"
 #include "crypto/media_file_cipher.h"
 #include "media/media_location.h"
 
@@ -11,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +35,29 @@ QString sizeText(qint64 bytes) { return QStringLiteral("%1 bytes").arg(bytes); }
 
 } // namespace
 
+std::optional<SealedPicture> sealPicture(const QString& file, const QString& mediaId)
+{
+    const QFileInfo source(file);
+    if (!source.isFile()) return std::nullopt;
+    QTemporaryDir work;
+    const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("picture.sealed"));
+    const crypto::MediaFileCipher cipher;
+    const crypto::EncryptedFileDraft draft = QCoro::waitFor(cipher.encryptFile(QStringLiteral("image"), file, sealedPath));
+    crypto::MediaDescription description;
+    description.kind = MessageKind::image;
+    const QString suffix = source.suffix().toLower();
+    description.mimeType = suffix == u"png" ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
+    description.originalName = source.fileName();
+    SealedPicture picture{crypto::mediaAttachmentOf(draft, description), {}};
+    picture.manifest.mediaId = mediaId;
+    picture.manifest.encryptedLocalPath.reset();
+    QFile sealed(sealedPath);
+    if (!sealed.open(QIODevice::ReadOnly)) throw StateError("the encrypted picture cannot be read");
+    picture.bytes = sealed.readAll();
+    // No aspect in the manifest: the receiver reads it from the picture's header.
+    return picture;
+}
+
 void DevMedia::hold(const QString& mediaId, QByteArray bytes)
 {
     Upload& upload = uploads_[mediaId];
@@ -51,7 +76,10 @@ std::optional<DevReply> DevMedia::handle(const DevRequest& request)
     Upload& upload = *found;
     if (request.method == "GET" && rest.size() == 1) {
         if (!upload.object) return refusal("Media not found", 404);
-        return DevReply{200, *upload.object, "application/octet-stream"};
+        DevReply object;
+        object.body = *upload.object;
+        object.contentType = "application/octet-stream";
+        return object;
     }
     if (request.method == "PUT") return put(upload, mediaId, rest, request.query, request.body);
     if (request.method == "POST") return post(upload, mediaId, rest, request.body);

@@ -16,6 +16,14 @@
 
 namespace kavo::devserver {
 
+// A picture a peer of this server sends: its manifest (under the media id) and the encrypted object.
+struct SealedPicture {
+    MediaAttachment manifest;
+    QByteArray bytes;
+};
+// The picture file encrypted as a sender encrypts it; none when there is no file there.
+[[nodiscard]] std::optional<SealedPicture> sealPicture(const QString& file, const QString& mediaId);
+
 class DevMedia final {
 public:
     using Log = std::function<void(const QString&)>;

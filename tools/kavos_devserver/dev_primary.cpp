@@ -3,7 +3,15 @@
 
 #include "dev_answers.h"
 
-#include "tests/support/game_rooms_model.h"
+#include "base/bytes.h"
+#include "base/clock.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/peer_envelope.h"
+#include "crypto/random_source.h"
+#include "dev_media.h"
+#include "server/inbox_routes.h"
+#include "server/media_routes.h"
+#include "server/game_rooms_model.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -28,7 +36,8 @@ QString userIdOf(const QString& name)
 
 DevPrimary::DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password,
                        gameserver::GameRoomsModel& rooms)
-    : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)), rooms_(rooms)
+    : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)), rooms_(rooms),
+      messenger_(routes_, systemClock(), mediaFolder_.path())
 {
 }
 
@@ -114,9 +123,12 @@ void DevPrimary::approve(Pairing& pairing)
     user.name = pairing.name;
     if (!pairing.publicKey.isEmpty()) user.publicKey = pairing.publicKey;
     // A plain token: it carries no linked-device claims.
-    pairing.token = QStringLiteral("dev-primary-") + randomHex(24);
-    user.tokens << pairing.token;
-    rooms_.addUser(pairing.token, user.id, user.name);
+    if (user.tokens.isEmpty()) {
+        user.tokens << QStringLiteral("dev-primary-") + randomHex(24);
+        rooms_.addUser(user.tokens.first(), user.id, user.name);
+    }
+    pairing.token = user.tokens.first();
+    messenger_.addUser(pairing.token.toUtf8(), user.id, user.name, user.publicKey);
     pairing.status = QStringLiteral("approved");
     log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(user.name, user.id, pairing.deviceName));
 }
@@ -140,13 +152,69 @@ bool DevPrimary::command(const QStringList& words)
         approve(*found);
         return true;
     }
+    if (verb == u"from" && words.size() >= 3) {
+        sendFrom(words[1], QStringLiteral("text"), QStringList(words.mid(2)).join(u' '));
+        return true;
+    }
+    if (verb == u"photo" && words.size() >= 3) {
+        // The rest of the line: a path may hold spaces.
+        const QString file = QStringList(words.mid(2)).join(u' ');
+        const QString mediaId = QStringLiteral("dev-media-%1").arg(++nextInbound_);
+        const std::optional<SealedPicture> picture = sealPicture(file, mediaId);
+        if (!picture) {
+            log_(QStringLiteral("no picture at %1").arg(file));
+            return true;
+        }
+        messenger_.media().putObject(mediaId, picture->bytes);
+        sendFrom(words[1], QStringLiteral("image"), dumpJsonText(picture->manifest.toJson()), mediaId);
+        return true;
+    }
     if (verb == u"users" && words.size() == 1) {
         if (users_.isEmpty()) log_(QStringLiteral("no one has signed in"));
         for (const User& user : users_)
-            log_(QStringLiteral("%1  %2  %3 session(s)").arg(user.id, user.name).arg(user.tokens.size()));
+            log_(QStringLiteral("%1  %2").arg(user.id, user.name));
         return true;
     }
     return false;
+}
+
+DevPrimary::User* DevPrimary::housePeer(const QString& name)
+{
+    const QString id = userIdOf(name);
+    User& peer = users_[id];
+    if (peer.id.isEmpty()) {
+        peer.id = id;
+        peer.name = name;
+        peer.privateKey = crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32));
+        peer.publicKey = toBase64(crypto::x25519PublicKey(peer.privateKey));
+        log_(QStringLiteral("%1 (%2) is a peer of this server, everyone's contact from their next contacts load").arg(name, id));
+    }
+    return peer.privateKey.isEmpty() ? nullptr : &peer;
+}
+
+void DevPrimary::sendFrom(const QString& name, const QString& type, const QString& plaintext, const QString& mediaId)
+{
+    const User* peer = housePeer(name);
+    if (!peer) {
+        log_(QStringLiteral("%1 signed in here: only a peer of this server sends from the keyboard").arg(name));
+        return;
+    }
+    int reached = 0;
+    for (const User& user : std::as_const(users_)) {
+        if (user.tokens.isEmpty() || user.publicKey.isEmpty()) continue;
+        const QByteArray secret = crypto::x25519SharedSecret(peer->privateKey, fromBase64(user.publicKey));
+        Json item{{"id", QStringLiteral("dev-in-%1").arg(++nextInbound_).toStdString()},
+                  {"sender_id", peer->id.toStdString()},
+                  {"sender_public_key", peer->publicKey.toStdString()},
+                  {"ciphertext", crypto::sealPeerEnvelope(secret, plaintext, std::nullopt, crypto::secureRandomSource()).toStdString()},
+                  {"message_type", type.toStdString()},
+                  {"burn_after_read", false},
+                  {"sent_at", isoTime(now_()).toStdString()}};
+        if (!mediaId.isEmpty()) item["media_id"] = mediaId.toStdString();
+        messenger_.inbox().queueFor(user.tokens.first().toUtf8(), std::move(item));
+        ++reached;
+    }
+    log_(QStringLiteral("%1 from %2 queued for %3 user(s)").arg(type, peer->id).arg(reached));
 }
 
 DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
@@ -154,14 +222,11 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     const QByteArray& method = request.method;
     const QString& path = request.path;
     if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
-    if (path == u"/users/capabilities" || path == u"/users/notification-preferences" || path == u"/calls/config")
-        return reply(Json::object());
-    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout" || path == u"/messages/consume"
-                             || path == u"/messages/edits/ack" || path == u"/social/notification-cancellations"))
+    if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
+    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout"
+                             || path == u"/social/notification-cancellations"))
         return reply(Json{{"ok", true}});
     if (method == "GET" && path == u"/push/local-unread") return reply(Json{{"revision", 0}, {"count", 0}});
-    if (method == "GET" && path == u"/messages/sync")
-        return reply(Json{{"messages", Json::array()}, {"edits", Json::array()}, {"has_more", false}});
     if (method == "GET" && path == u"/contacts") {
         // Everyone who signed in here is everyone's contact, so invitations reach them.
         Json listed = Json::array();
@@ -171,7 +236,6 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     }
     if (method == "GET" && path == u"/contacts/requests") return reply(Json{{"requests", Json::array()}});
     if (method == "GET" && path == u"/blocks") return reply(Json{{"blocked", Json::array()}});
-    if (method == "GET" && path == u"/groups") return reply(Json{{"groups", Json::array()}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
         const auto found = users_.find(id);
@@ -180,8 +244,30 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
         if (!found->publicKey.isEmpty()) answer["public_key"] = found->publicKey;
         return reply(answer);
     }
-    log_(QStringLiteral("not served: %1 %2").arg(QString::fromLatin1(method), path));
-    return refusal("Not Found", 404);
+    return libraryRoute(request);
+}
+
+DevReply DevPrimary::libraryRoute(const DevRequest& request)
+{
+    const server::RouteTable::Route* route = routes_.findRoute(request.method, request.path);
+    if (!route || !route->handler) {
+        const QString key = QString::fromLatin1(request.method) + u' ' + request.path;
+        if (!unserved_.contains(key)) {
+            unserved_.insert(key);
+            log_(QStringLiteral("not served: %1 (answered 404, reported once)").arg(key));
+        }
+        return refusal("Not Found", 404);
+    }
+    server::Request asked{request.method, request.path, request.query, request.headers, request.body};
+    if (asked.header("Authorization").isEmpty()) asked.headers.append({"Authorization", request.authorization});
+    const server::Reply answer = route->handler(asked);
+    DevReply out;
+    out.status = answer.status;
+    out.body = answer.body;
+    out.contentType = answer.contentType;
+    out.headers = answer.headers;
+    out.headLength = answer.headLength;
+    return out;
 }
 
 } // namespace kavo::devserver

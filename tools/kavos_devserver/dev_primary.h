@@ -1,12 +1,18 @@
 // The primary road of the development server: one account per sign-in name, signed in by pairing with
 // several pairings waiting at once (each approved by its code), a plain session token, the accounts as
 // contacts of one another with their keys, harmless answers to the routes a primary session calls as it
-// starts and runs, and the social and game routes of the game rooms model.
+// starts and runs, the messenger's routes of the server library (messages, media, groups, calls, tasks,
+// the circle), and the social and game routes of the game rooms model. A route it does not serve answers
+// 404 and is reported once.
 #pragma once
 
 #include "dev_relay.h"
+#include "server/messenger.h"
+#include "server/route_table.h"
 
 #include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +32,8 @@ public:
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
     void setPairingCodes(std::function<QString()> next) { codes_ = std::move(next); }
-    // Runs an operator command of the primary road ("approve CODE", "reject CODE", "users"); false for a
-    // command it does not know.
+    // Runs an operator command of the primary road ("approve CODE", "reject CODE", "users", "from PEER
+    // TEXT", "photo PEER FILE"); false for a command it does not know.
     bool command(const QStringList& words);
     // The user of a session token, or an empty text.
     [[nodiscard]] QString userOf(const QByteArray& authorization) const;
@@ -48,15 +54,23 @@ private:
         QString id;
         QString name;
         QString publicKey;
+        // One token for every sign-in of the user, so that each window reads the same queues.
         QStringList tokens;
+        // A peer this server holds (it sends from the operator's keyboard) has its private key here.
+        QByteArray privateKey;
     };
 
     DevReply login(const Json& body);
     DevReply pairingStatus(const DevRequest& request);
     DevReply sessionRoute(const DevRequest& request, const User& user);
+    DevReply libraryRoute(const DevRequest& request);
     [[nodiscard]] Json userJson(const User& user) const;
     [[nodiscard]] QString isoTime(std::int64_t seconds) const;
     void approve(Pairing& pairing);
+    // The peer of that name this server holds, made on first use; none when a person signed in as it.
+    User* housePeer(const QString& name);
+    // A message of the type from the peer to everyone signed in, sealed for each receiver.
+    void sendFrom(const QString& name, const QString& type, const QString& plaintext, const QString& mediaId = {});
 
     DevRelay::Log log_;
     std::function<std::int64_t()> now_;
@@ -65,6 +79,11 @@ private:
     std::function<QString()> codes_;
     std::vector<Pairing> pairings_;
     QMap<QString, User> users_; // by id
+    QTemporaryDir mediaFolder_;
+    server::RouteTable routes_;
+    server::Messenger messenger_;
+    QSet<QString> unserved_; // "METHOD path", reported once each
+    int nextInbound_ = 0;
 };
 
 } // namespace kavo::devserver

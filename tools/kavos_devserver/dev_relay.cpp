@@ -8,15 +8,9 @@
 #include "base/errors.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/device_envelope_cipher.h"
-#include "crypto/media_attachment_facts.h"
-#include "crypto/media_file_cipher.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -332,29 +326,13 @@ void DevRelay::queueCopy(const QString& peerId, const QString& text, bool fromPe
 
 void DevRelay::queuePhoto(const QString& peerId, const QString& file)
 {
-    const QFileInfo source(file);
-    if (!source.isFile()) {
+    const std::optional<SealedPicture> picture = sealPicture(file, QStringLiteral("dev-media-%1").arg(nextMessage_));
+    if (!picture) {
         log_(QStringLiteral("no picture at %1").arg(file));
         return;
     }
-    QTemporaryDir work;
-    const QString sealedPath = QDir(work.path()).filePath(QStringLiteral("picture.sealed"));
-    const crypto::MediaFileCipher cipher;
-    const crypto::EncryptedFileDraft draft = QCoro::waitFor(cipher.encryptFile(QStringLiteral("image"), file, sealedPath));
-    crypto::MediaDescription description;
-    description.kind = MessageKind::image;
-    const QString suffix = source.suffix().toLower();
-    description.mimeType = suffix == u"png" ? QStringLiteral("image/png") : QStringLiteral("image/jpeg");
-    description.originalName = source.fileName();
-    MediaAttachment manifest = crypto::mediaAttachmentOf(draft, description);
-    manifest.mediaId = QStringLiteral("dev-media-%1").arg(nextMessage_);
-    manifest.encryptedLocalPath.reset();
-    QFile sealed(sealedPath);
-    if (!sealed.open(QIODevice::ReadOnly)) throw StateError("the encrypted picture cannot be read");
-    media_->hold(manifest.mediaId, sealed.readAll());
-    // No aspect in the manifest: the computer reads it from the picture's header.
-    queueCopy(peerId, dumpJsonText(manifest.toJson()), true, QStringLiteral("image"),
-              manifest.mediaId);
+    media_->hold(picture->manifest.mediaId, picture->bytes);
+    queueCopy(peerId, dumpJsonText(picture->manifest.toJson()), true, QStringLiteral("image"), picture->manifest.mediaId);
 }
 
 void DevRelay::command(const QString& line)

@@ -26,12 +26,17 @@ struct DevRequest {
     QString query; // without the "?"
     QByteArray authorization;
     QByteArray body;
+    // Every header as it arrived (the Authorization one too).
+    QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 struct DevReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // The answer to a HEAD: this Content-Length and no body.
+    std::optional<qint64> headLength;
 };
 
 class DevRelay final {

@@ -25,6 +25,8 @@ QByteArray methodName(QHttpServerRequest::Method method)
     case QHttpServerRequest::Method::Post: return "POST";
     case QHttpServerRequest::Method::Put: return "PUT";
     case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
     default: return "OTHER";
     }
 }
@@ -44,9 +46,14 @@ protected:
         received.query = request.url().query(QUrl::FullyEncoded);
         received.authorization = request.value("Authorization");
         received.body = request.body();
+        received.headers = request.headers();
         const DevReply answer = primary_ ? primary_->handle(received) : relay_.handle(received);
-        makeResponder(request, socket).write(answer.body, answer.contentType,
-                                             static_cast<QHttpServerResponder::StatusCode>(answer.status));
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
+        if (!answer.contentType.isEmpty()) responder.writeHeader("Content-Type", answer.contentType);
+        for (const auto& [name, value] : answer.headers) responder.writeHeader(name, value);
+        responder.writeHeader("Content-Length", QByteArray::number(answer.headLength.value_or(answer.body.size())));
+        responder.writeBody(answer.body);
         return true;
     }
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
@@ -195,7 +202,8 @@ void DevServer::command(const QString& line)
 void DevServer::runCommand(const QStringList& words)
 {
     if (primary_->command(words) || games_->command(words)) return;
-    log_(QStringLiteral("commands: approve CODE | reject CODE | users | rooms | room ID | position ID FILE | drop ID"));
+    log_(QStringLiteral("commands: approve CODE | reject CODE | users | from PEER TEXT | photo PEER FILE | rooms | room ID | "
+                        "position ID FILE | drop ID"));
 }
 
 } // namespace kavo::devserver

@@ -1,9 +1,9 @@
 // The fake game server's own contract: revisions, stale revisions, operation-id replay, referee refusals,
 // per-viewer keys, and its routes and events sockets over loopback.
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 #include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/virtual_clock.h"
 

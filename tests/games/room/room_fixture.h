@@ -8,10 +8,10 @@
 #include "session/app_state.h"
 #include "social/social_controller.h"
 #include "tests/session/app_state_fakes.h"
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 #include "tests/support/fake_game_routes.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 #include "tests/support/pump_until.h"
 
 #include <QNetworkAccessManager>

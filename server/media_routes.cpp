@@ -1,5 +1,5 @@
-// The fake media routes over the loopback server.
-#include "tests/support/fake_media_routes.h"
+// The media routes.
+#include "server/media_routes.h"
 
 #include "base/json.h"
 
@@ -9,15 +9,15 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
-FakeReply answer(const Json& json, int status = 200)
+Reply answer(const Json& json, int status = 200)
 {
-    return FakeReply::json(dumpJson(json), status);
+    return Reply::json(dumpJson(json), status);
 }
 
-FakeReply refusal(const char* detail, int status)
+Reply refusal(const char* detail, int status)
 {
     Json body = Json::object();
     body["detail"] = detail;
@@ -45,47 +45,47 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-FakeMediaRoutes::FakeMediaRoutes(FakeServer& server, QString storageFolder) : folder_(std::move(storageFolder))
+MediaRoutes::MediaRoutes(RouteTable& server, QString storageFolder) : folder_(std::move(storageFolder))
 {
     QDir().mkpath(folder_);
     for (const QString& base : {QStringLiteral("/media/"), QStringLiteral("/devices/media/")}) {
-        server.route("POST", base + QStringLiteral("prepare"), [this](const FakeRequest& r) { return prepare(r); });
-        server.routePrefix("PUT", base, [this, base](const FakeRequest& r) { return put(r, base); });
-        server.routePrefix("POST", base, [this, base](const FakeRequest& r) { return post(r, base); });
-        server.routePrefix("DELETE", base, [this, base](const FakeRequest& r) { return remove(r, base); });
-        server.routePrefix("GET", base, [this, base](const FakeRequest& r) { return get(r, base); });
+        server.route("POST", base + QStringLiteral("prepare"), [this](const Request& r) { return prepare(r); });
+        server.routePrefix("PUT", base, [this, base](const Request& r) { return put(r, base); });
+        server.routePrefix("POST", base, [this, base](const Request& r) { return post(r, base); });
+        server.routePrefix("DELETE", base, [this, base](const Request& r) { return remove(r, base); });
+        server.routePrefix("GET", base, [this, base](const Request& r) { return get(r, base); });
     }
 }
 
-QString FakeMediaRoutes::mediaIdFor(const QString& clientMediaId)
+QString MediaRoutes::mediaIdFor(const QString& clientMediaId)
 {
     // A group's client media id holds colons, which no server media id does.
     return QStringLiteral("srv-") + QString(clientMediaId).replace(u':', u'-');
 }
 
-void FakeMediaRoutes::putObject(const QString& mediaId, const QByteArray& bytes)
+void MediaRoutes::putObject(const QString& mediaId, const QByteArray& bytes)
 {
     writeFile(objectFile(mediaId), bytes);
     uploads_[mediaId].mediaId = mediaId;
     uploads_[mediaId].uploaded = true;
 }
 
-QByteArray FakeMediaRoutes::object(const QString& mediaId) const
+QByteArray MediaRoutes::object(const QString& mediaId) const
 {
     return readFile(objectFile(mediaId));
 }
 
-QString FakeMediaRoutes::objectFile(const QString& mediaId) const
+QString MediaRoutes::objectFile(const QString& mediaId) const
 {
     return QDir(folder_).filePath(QString::fromLatin1(mediaId.toUtf8().toHex()) + QStringLiteral(".bin"));
 }
 
-QString FakeMediaRoutes::partFile(const QString& mediaId, int part) const
+QString MediaRoutes::partFile(const QString& mediaId, int part) const
 {
     return objectFile(mediaId) + QStringLiteral(".part") + QString::number(part);
 }
 
-FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
+Reply MediaRoutes::prepare(const Request& request)
 {
     const Json body = parseJson(request.body);
     const QString clientMediaId = textOf(body, "client_media_id");
@@ -118,7 +118,7 @@ FakeReply FakeMediaRoutes::prepare(const FakeRequest& request)
     return answer(reply);
 }
 
-FakeMediaRoutes::Target FakeMediaRoutes::target(const FakeRequest& request, const QString& base)
+MediaRoutes::Target MediaRoutes::target(const Request& request, const QString& base)
 {
     Target target;
     target.rest = request.path.mid(base.size()).split(u'/');
@@ -128,7 +128,7 @@ FakeMediaRoutes::Target FakeMediaRoutes::target(const FakeRequest& request, cons
     return target;
 }
 
-FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
+Reply MediaRoutes::put(const Request& request, const QString& base)
 {
     const auto [rest, mediaId, prepared] = target(request, base);
     if (!prepared) return refusal("Media not prepared", 404);
@@ -156,7 +156,7 @@ FakeReply FakeMediaRoutes::put(const FakeRequest& request, const QString& base)
     return answer(reply);
 }
 
-FakeReply FakeMediaRoutes::post(const FakeRequest& request, const QString& base)
+Reply MediaRoutes::post(const Request& request, const QString& base)
 {
     const auto [rest, mediaId, prepared] = target(request, base);
     if (!prepared) return refusal("Media not prepared", 404);
@@ -210,7 +210,7 @@ FakeReply FakeMediaRoutes::post(const FakeRequest& request, const QString& base)
     return refusal("Not Found", 404);
 }
 
-FakeReply FakeMediaRoutes::remove(const FakeRequest& request, const QString& base)
+Reply MediaRoutes::remove(const Request& request, const QString& base)
 {
     const auto [rest, mediaId, prepared] = target(request, base);
     if (rest.size() != 2 || rest[1] != QStringLiteral("multipart") || !prepared) return refusal("Not Found", 404);
@@ -222,15 +222,15 @@ FakeReply FakeMediaRoutes::remove(const FakeRequest& request, const QString& bas
     return answer(Json::object());
 }
 
-FakeReply FakeMediaRoutes::get(const FakeRequest& request, const QString& base)
+Reply MediaRoutes::get(const Request& request, const QString& base)
 {
     const QString mediaId = QUrl::fromPercentEncoding(request.path.mid(base.size()).toUtf8());
     ++downloads_;
     const auto found = uploads_.find(mediaId);
     if (found == uploads_.end() || !found->second.uploaded) return refusal("Media not found", 404);
-    FakeReply reply = FakeReply::withType(object(mediaId), "application/octet-stream");
+    Reply reply = Reply::withType(object(mediaId), "application/octet-stream");
     if (nextDownloadReply) {
-        FakeReply shaped = *nextDownloadReply;
+        Reply shaped = *nextDownloadReply;
         nextDownloadReply.reset();
         if (shaped.body.isEmpty()) shaped.body = reply.body;
         return shaped;
@@ -238,4 +238,4 @@ FakeReply FakeMediaRoutes::get(const FakeRequest& request, const QString& base)
     return reply;
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,26 +1,26 @@
-#include "tests/support/fake_social_routes.h"
+#include "server/social_routes.h"
 
-#include "tests/support/fake_route_replies.h"
+#include "server/route_replies.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
 const QString mediaPrefix = QStringLiteral("/social/media/");
 
-FakeReply jsonReply(const Json& body, int status = 200) { return FakeReply::json(dumpJson(body), status); }
+Reply jsonReply(const Json& body, int status = 200) { return Reply::json(dumpJson(body), status); }
 
 } // namespace
 
-FakeSocialRoutes::FakeSocialRoutes(FakeServer& server) : server_(server)
+SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
 {
-    server_.routePrefix("HEAD", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, true); }, this);
-    server_.routePrefix("GET", mediaPrefix, [this](const FakeRequest& r) { return mediaReply(r, false); }, this);
-    server_.routePrefix("POST", mediaPrefix, [this](const FakeRequest& r) { return mediaPost(r); }, this);
-    server_.routePrefix("PUT", mediaPrefix, [this](const FakeRequest& r) { return mediaPut(r); }, this);
-    server_.route("POST", QStringLiteral("/social/media"), [this](const FakeRequest& r) {
+    server_.routePrefix("HEAD", mediaPrefix, [this](const Request& r) { return mediaReply(r, true); }, this);
+    server_.routePrefix("GET", mediaPrefix, [this](const Request& r) { return mediaReply(r, false); }, this);
+    server_.routePrefix("POST", mediaPrefix, [this](const Request& r) { return mediaPost(r); }, this);
+    server_.routePrefix("PUT", mediaPrefix, [this](const Request& r) { return mediaPut(r); }, this);
+    server_.route("POST", QStringLiteral("/social/media"), [this](const Request& r) {
         const Json body = parseJson(r.body);
         announcements.push_back(body);
         const QString id = QStringLiteral("m%1").arg(++nextId_);
@@ -30,24 +30,24 @@ FakeSocialRoutes::FakeSocialRoutes(FakeServer& server) : server_(server)
         answer["upload_mode"] = multipart ? "multipart" : "single";
         return jsonReply(answer);
     }, this);
-    server_.route("GET", QStringLiteral("/social/circles/privacy"), [this](const FakeRequest&) {
+    server_.route("GET", QStringLiteral("/social/circles/privacy"), [this](const Request&) {
         Json answer = Json::object();
         answer["preferences"] = privacy;
         return jsonReply(answer);
     }, this);
-    server_.route("POST", QStringLiteral("/social/circles/privacy"), [this](const FakeRequest& r) {
+    server_.route("POST", QStringLiteral("/social/circles/privacy"), [this](const Request& r) {
         privacy = parseJson(r.body);
         privacySaves.push_back(privacy);
         Json answer = Json::object();
         answer["preferences"] = privacy;
         return jsonReply(answer);
     }, this);
-    server_.routePrefix("GET", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) {
-        if (!r.path.endsWith(QStringLiteral("/people"))) return fakeRefusal(404, "Not Found");
+    server_.routePrefix("GET", QStringLiteral("/social/spaces/"), [this](const Request& r) {
+        if (!r.path.endsWith(QStringLiteral("/people"))) return refusal(404, "Not Found");
         peopleQueries << QUrlQuery(r.query).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
         if (failPeople > 0) {
             --failPeople;
-            return fakeRefusal(500, "People unavailable");
+            return refusal(500, "People unavailable");
         }
         Json answer = Json::object();
         answer["people"] = Json(people);
@@ -55,9 +55,9 @@ FakeSocialRoutes::FakeSocialRoutes(FakeServer& server) : server_(server)
     }, this);
 }
 
-FakeSocialRoutes::~FakeSocialRoutes() { server_.forgetRoutes(this); }
+SocialRoutes::~SocialRoutes() { server_.forgetRoutes(this); }
 
-FakeSocialRoutes::Media& FakeSocialRoutes::serve(const QString& path, const QByteArray& bytes)
+SocialRoutes::Media& SocialRoutes::serve(const QString& path, const QByteArray& bytes)
 {
     Media& entry = media[path];
     entry = Media{};
@@ -66,30 +66,30 @@ FakeSocialRoutes::Media& FakeSocialRoutes::serve(const QString& path, const QByt
     return entry;
 }
 
-FakeReply FakeSocialRoutes::mediaReply(const FakeRequest& request, bool head)
+Reply SocialRoutes::mediaReply(const Request& request, bool head)
 {
     const auto found = media.find(request.path);
     if (found == media.end()) {
-        if (head) return FakeReply::head(0, {}, 404);
-        return fakeRefusal(404, "Not Found");
+        if (head) return Reply::head(0, {}, 404);
+        return refusal(404, "Not Found");
     }
     const Media& entry = found->second;
     QList<QPair<QByteArray, QByteArray>> headers;
     if (entry.etag) headers.append({"ETag", '"' + *entry.etag + '"'});
-    if (head) return entry.headReply.value_or(FakeReply::head(entry.bytes.size(), headers));
+    if (head) return entry.headReply.value_or(Reply::head(entry.bytes.size(), headers));
     if (entry.getReply) return *entry.getReply;
-    FakeReply reply = FakeReply::withType(entry.bytes, "application/octet-stream");
+    Reply reply = Reply::withType(entry.bytes, "application/octet-stream");
     reply.headers = headers;
     return reply;
 }
 
-FakeReply FakeSocialRoutes::mediaPost(const FakeRequest& request)
+Reply SocialRoutes::mediaPost(const Request& request)
 {
     const QString rest = request.path.mid(mediaPrefix.size());
     const QStringList segments = rest.split(QLatin1Char('/'));
     const QString id = segments.value(0);
     if (segments.size() == 2 && segments[1] == u"preview") {
-        previews[id] = fakeTextOf(parseJson(request.body), "jpeg");
+        previews[id] = textOf(parseJson(request.body), "jpeg");
         serve(mediaPrefix + id + QStringLiteral("/preview"), QByteArray::fromBase64(previews[id].toLatin1()));
         if (onPreview) onPreview();
         return jsonReply(Json::object());
@@ -108,10 +108,10 @@ FakeReply FakeSocialRoutes::mediaPost(const FakeRequest& request)
         serve(mediaPrefix + id, whole);
         return jsonReply(Json::object());
     }
-    return fakeRefusal(404, "Not Found");
+    return refusal(404, "Not Found");
 }
 
-FakeReply FakeSocialRoutes::mediaPut(const FakeRequest& request)
+Reply SocialRoutes::mediaPut(const Request& request)
 {
     const QStringList segments = request.path.mid(mediaPrefix.size()).split(QLatin1Char('/'));
     const QString id = segments.value(0);
@@ -128,7 +128,7 @@ FakeReply FakeSocialRoutes::mediaPut(const FakeRequest& request)
         answer["etag"] = "e" + std::to_string(number);
         return jsonReply(answer);
     }
-    return fakeRefusal(404, "Not Found");
+    return refusal(404, "Not Found");
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

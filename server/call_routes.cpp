@@ -1,62 +1,66 @@
-// The fake server's call signalling and call network routes.
-#include "tests/support/fake_call_routes.h"
+// The server's call signalling and call network routes.
+#include "server/call_routes.h"
 
-#include "tests/support/virtual_clock.h"
+#include "base/clock.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-namespace kavo::test {
+namespace kavo::server {
 
 namespace {
 
-FakeReply callRefusal(int status, const char* detail)
+Reply refusal(int status, const char* detail)
 {
-    return FakeReply::json(dumpJson(Json{{"detail", detail}}), status);
+    return Reply::json(dumpJson(Json{{"detail", detail}}), status);
 }
 
 } // namespace
 
-FakeCallRoutes::FakeCallRoutes(FakeServer& server, VirtualClock& clock) : server_(server), clock_(clock)
+CallRoutes::CallRoutes(RouteTable& server, const Clock& clock) : clock_(clock)
 {
-    server_.route("POST", QStringLiteral("/calls/signal"), [this](const FakeRequest& r) { return signal(r); });
-    server_.route("GET", QStringLiteral("/calls/sync"), [this](const FakeRequest& r) { return sync(r); });
-    server_.route("POST", QStringLiteral("/calls/ack"), [this](const FakeRequest& r) { return ack(r); });
-    server_.route("GET", QStringLiteral("/calls/config"), [this](const FakeRequest&) { return config(); });
+    server.route("POST", QStringLiteral("/calls/signal"), [this](const Request& r) { return signal(r); });
+    server.route("GET", QStringLiteral("/calls/sync"), [this](const Request& r) { return sync(r); });
+    server.route("POST", QStringLiteral("/calls/ack"), [this](const Request& r) { return ack(r); });
+    server.route("GET", QStringLiteral("/calls/config"), [this](const Request&) {
+        ++configGets_;
+        return config();
+    });
 }
 
-void FakeCallRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
+void CallRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
 {
     sessions_[token] = userId;
     keys_[userId] = publicKey;
 }
 
-Timestamp FakeCallRoutes::serverNow() const { return clock_.now().plusMicros(skew.count()); }
+Timestamp CallRoutes::serverNow() const { return clock_.now().plusMicros(skew.count()); }
 
-QString FakeCallRoutes::userOf(const FakeRequest& request) const
+QString CallRoutes::userOf(const Request& request) const
 {
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
     return sessions_.value(token);
 }
 
-FakeReply FakeCallRoutes::signal(const FakeRequest& request)
+Reply CallRoutes::signal(const Request& request)
 {
     const QString sender = userOf(request);
-    if (sender.isEmpty()) return callRefusal(401, "Invalid token");
+    if (sender.isEmpty()) return refusal(401, "Invalid token");
     const Json outer = parseJson(request.body);
     const QString receiver = jsonString(outer.value("receiver_id", Json())).value_or(QString());
-    if (!outer.is_object() || !sessions_.values().contains(receiver)) return callRefusal(404, "Unknown receiver");
+    if (!outer.is_object() || !sessions_.values().contains(receiver)) return refusal(404, "Unknown receiver");
     Signal posted{QStringLiteral("sig-%1").arg(++nextId_), sender, receiver, outer, serverNow()};
     queues_[receiver].append(posted.serverId);
     posted_.push_back(std::move(posted));
-    return FakeReply::json(dumpJson(Json{{"id", posted_.back().serverId.toStdString()}}));
+    return Reply::json(dumpJson(Json{{"id", posted_.back().serverId.toStdString()}}));
 }
 
-FakeReply FakeCallRoutes::sync(const FakeRequest& request)
+Reply CallRoutes::sync(const Request& request)
 {
+    ++syncs_;
     const QString user = userOf(request);
-    if (user.isEmpty()) return callRefusal(401, "Invalid token");
+    if (user.isEmpty()) return refusal(401, "Invalid token");
     Json queued = Json::array();
     for (const QString& id : queues_.value(user)) {
         for (const Signal& signal : posted_) {
@@ -78,35 +82,35 @@ FakeReply FakeCallRoutes::sync(const FakeRequest& request)
     Json ended = Json::array();
     for (const QString& id : endedCallIds.value(user)) ended.push_back(id.toStdString());
     const QString serverTime = serverTimeText.value_or(serverNow().toIso());
-    return FakeReply::json(dumpJson(Json{{"server_time", serverTime.toStdString()}, {"signals", queued}, {"ended_call_ids", ended}}));
+    return Reply::json(dumpJson(Json{{"server_time", serverTime.toStdString()}, {"signals", queued}, {"ended_call_ids", ended}}));
 }
 
-FakeReply FakeCallRoutes::ack(const FakeRequest& request)
+Reply CallRoutes::ack(const Request& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return callRefusal(401, "Invalid token");
+    if (user.isEmpty()) return refusal(401, "Invalid token");
     const Json body = parseJson(request.body);
     const Json* ids = jsonMember(body, "signal_ids");
-    if (!ids || !ids->is_array()) return callRefusal(422, "signal_ids required");
+    if (!ids || !ids->is_array()) return refusal(422, "signal_ids required");
     for (const Json& id : *ids) {
         const QString text = jsonString(id).value_or(QString());
         if (queues_[user].removeAll(text) > 0) acknowledged_.append(text);
     }
-    return FakeReply::json("{}");
+    return Reply::json("{}");
 }
 
-FakeReply FakeCallRoutes::config()
+Reply CallRoutes::config()
 {
     if (!configReplies.empty()) {
-        FakeReply reply = configReplies.front();
+        Reply reply = configReplies.front();
         configReplies.pop_front();
         return reply;
     }
-    if (leases) return FakeReply::json(dumpJson(leaseAnswer(*leases, QStringLiteral("lease-%1").arg(++leasesIssued_, 4, 10, QLatin1Char('0')))));
-    return FakeReply::json(dumpJson(configAnswer));
+    if (leases) return Reply::json(dumpJson(leaseAnswer(*leases, QStringLiteral("lease-%1").arg(++leasesIssued_, 4, 10, QLatin1Char('0')))));
+    return Reply::json(dumpJson(configAnswer));
 }
 
-Json FakeCallRoutes::leaseAnswer(const LeaseTerms& terms, const QString& leaseId) const
+Json CallRoutes::leaseAnswer(const LeaseTerms& terms, const QString& leaseId) const
 {
     constexpr std::int64_t second = 1'000'000;
     const Timestamp issued = Timestamp::fromMicros(serverNow().micros() / second * second);
@@ -130,7 +134,7 @@ Json FakeCallRoutes::leaseAnswer(const LeaseTerms& terms, const QString& leaseId
                   {"owned_urls", {url}}}}};
 }
 
-QStringList FakeCallRoutes::typesFrom(const QString& sender) const
+QStringList CallRoutes::typesFrom(const QString& sender) const
 {
     QStringList types;
     for (const Signal& signal : posted_)
@@ -138,23 +142,19 @@ QStringList FakeCallRoutes::typesFrom(const QString& sender) const
     return types;
 }
 
-void FakeCallRoutes::deliverAgain(const QString& serverId)
+void CallRoutes::deliverAgain(const QString& serverId)
 {
     for (const Signal& signal : posted_)
         if (signal.serverId == serverId && !queues_[signal.receiver].contains(serverId)) queues_[signal.receiver].append(serverId);
 }
 
-QString FakeCallRoutes::firstOf(const QString& sender, const QString& type) const
+QString CallRoutes::firstOf(const QString& sender, const QString& type) const
 {
     for (const Signal& signal : posted_)
         if (signal.sender == sender && signal.outer.value("signal_type", Json()) == type.toStdString()) return signal.serverId;
     return {};
 }
 
-int FakeCallRoutes::pending(const QString& receiver) const { return int(queues_.value(receiver).size()); }
+int CallRoutes::pending(const QString& receiver) const { return int(queues_.value(receiver).size()); }
 
-int FakeCallRoutes::syncs() const { return server_.count("GET", QStringLiteral("/calls/sync")); }
-
-int FakeCallRoutes::configGets() const { return server_.count("GET", QStringLiteral("/calls/config")); }
-
-} // namespace kavo::test
+} // namespace kavo::server

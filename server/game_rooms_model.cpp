@@ -1,9 +1,9 @@
 // The rooms, their routes and their rules.
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 
 #include "base/clock.h"
 #include "base/timestamp.h"
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -489,6 +489,8 @@ void GameRoomsModel::startGame(Room& room)
         return;
     }
     room.position = referee->second->start(int(room.seats.size()), room.options, random_);
+    // The client picks a game's view by the position's family.
+    if (room.position.is_object() && !room.position.contains("family")) room.position["family"] = textOf(room.game, "family");
 }
 
 void GameRoomsModel::finish(Room& room)

@@ -1,5 +1,5 @@
 // The classic puzzle's shuffle and swaps.
-#include "tests/support/classic_puzzle_referee.h"
+#include "server/classic_puzzle_referee.h"
 
 #include <algorithm>
 #include <numeric>

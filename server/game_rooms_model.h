@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/game_referee.h"
+#include "server/game_referee.h"
 
 #include <QByteArray>
 #include <QMap>

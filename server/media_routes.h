@@ -1,10 +1,10 @@
-// The media routes of the fake server: prepare, the single PUT, the multipart upload (start, parts,
+// The media routes of the server: prepare, the single PUT, the multipart upload (start, parts,
 // complete, abandon) and the download, under "/media/" and "/devices/media/". Uploaded bytes go to files
-// in a folder of the test, so large transfers do not sit in the fake's memory between requests.
+// in a folder of the test, so large transfers do not sit in the server's memory between requests.
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -14,9 +14,9 @@
 #include <map>
 #include <optional>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeMediaRoutes final {
+class MediaRoutes final {
 public:
     struct Upload {
         QString mediaId;
@@ -37,7 +37,7 @@ public:
     };
 
     // storageFolder holds the uploaded objects and parts.
-    FakeMediaRoutes(FakeServer& server, QString storageFolder);
+    MediaRoutes(RouteTable& server, QString storageFolder);
 
     // Prepare answers "uploaded" when it holds the announced file (same size and SHA-256), else "prepared";
     // "upload_mode" "multipart" with this part size; otherwise a single PUT.
@@ -53,11 +53,11 @@ public:
     // The next multipart completion answers this status.
     std::optional<int> failComplete;
 
-    // The media id the fake gives a client media id.
+    // The media id the server gives a client media id.
     [[nodiscard]] static QString mediaIdFor(const QString& clientMediaId);
     // A stored object for the download routes; the reply may be shaped (cut off, stalled, refused).
     void putObject(const QString& mediaId, const QByteArray& bytes);
-    std::optional<FakeReply> nextDownloadReply;
+    std::optional<Reply> nextDownloadReply;
 
     [[nodiscard]] const std::map<QString, Upload>& uploads() const { return uploads_; }
     // The object as the server holds it after a single PUT or a completed multipart upload.
@@ -74,12 +74,12 @@ private:
         QString mediaId;
         Upload* upload = nullptr;
     };
-    Target target(const FakeRequest& request, const QString& base);
-    FakeReply prepare(const FakeRequest& request);
-    FakeReply put(const FakeRequest& request, const QString& base);
-    FakeReply post(const FakeRequest& request, const QString& base);
-    FakeReply remove(const FakeRequest& request, const QString& base);
-    FakeReply get(const FakeRequest& request, const QString& base);
+    Target target(const Request& request, const QString& base);
+    Reply prepare(const Request& request);
+    Reply put(const Request& request, const QString& base);
+    Reply post(const Request& request, const QString& base);
+    Reply remove(const Request& request, const QString& base);
+    Reply get(const Request& request, const QString& base);
     [[nodiscard]] QString objectFile(const QString& mediaId) const;
     [[nodiscard]] QString partFile(const QString& mediaId, int part) const;
 
@@ -92,4 +92,4 @@ private:
     QByteArray lastCompleteBody_;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,16 +1,16 @@
-// The fake server's task and task-card routes.
-#include "tests/support/fake_task_routes.h"
+// The server's task and task-card routes.
+#include "server/task_routes.h"
 
 #include "base/timestamp.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/inbox_routes.h"
+#include "server/route_replies.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>
 
 #include <algorithm>
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
 QString cardIdOf(const QString& taskId)
@@ -19,7 +19,7 @@ QString cardIdOf(const QString& taskId)
            QString::fromLatin1(QCryptographicHash::hash(taskId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
 }
 
-FakeReply answerTask(const QString& taskId, const QString& contextId, std::int64_t revision)
+Reply answerTask(const QString& taskId, const QString& contextId, std::int64_t revision)
 {
     Json task = Json::object();
     task["id"] = taskId;
@@ -27,52 +27,52 @@ FakeReply answerTask(const QString& taskId, const QString& contextId, std::int64
     task["revision"] = revision;
     Json answer = Json::object();
     answer["task"] = std::move(task);
-    return FakeReply::json(dumpJson(answer));
+    return Reply::json(dumpJson(answer));
 }
 
 } // namespace
 
-FakeTaskRoutes::FakeTaskRoutes(FakeServer& server, FakeInboxRoutes* inbox) : inbox_(inbox)
+TaskRoutes::TaskRoutes(RouteTable& server, InboxRoutes* inbox) : inbox_(inbox)
 {
-    server.routePrefix("GET", QStringLiteral("/collaboration/"), [this](const FakeRequest& request) { return handleGet(request); });
-    server.routePrefix("POST", QStringLiteral("/collaboration/"), [this](const FakeRequest& request) { return handlePost(request); });
+    server.routePrefix("GET", QStringLiteral("/collaboration/"), [this](const Request& request) { return handleGet(request); });
+    server.routePrefix("POST", QStringLiteral("/collaboration/"), [this](const Request& request) { return handlePost(request); });
     // The card routes are exact routes of their own, so that a test can hold one alone.
     for (const char* path : {"/collaboration/cards/register", "/collaboration/cards/ack"})
-        server.route("POST", QString::fromLatin1(path), [this](const FakeRequest& request) { return handlePost(request); });
+        server.route("POST", QString::fromLatin1(path), [this](const Request& request) { return handlePost(request); });
     for (const char* path : {"/collaboration/cards/echoes", "/collaboration/cards/reminders"})
-        server.route("GET", QString::fromLatin1(path), [this](const FakeRequest& request) { return handleGet(request); });
+        server.route("GET", QString::fromLatin1(path), [this](const Request& request) { return handleGet(request); });
 }
 
-void FakeTaskRoutes::addUser(const QByteArray& token, User user)
+void TaskRoutes::addUser(const QByteArray& token, User user)
 {
     tokens_[token] = user.id;
     users_[user.id] = std::move(user);
 }
 
-FakeTaskRoutes::User& FakeTaskRoutes::user(const QString& id)
+TaskRoutes::User& TaskRoutes::user(const QString& id)
 {
     return users_.at(id);
 }
 
-void FakeTaskRoutes::addContext(Context context)
+void TaskRoutes::addContext(Context context)
 {
     const QString id = context.contextId;
     contexts_[id] = std::move(context);
 }
 
-FakeTaskRoutes::Context& FakeTaskRoutes::context(const QString& contextId)
+TaskRoutes::Context& TaskRoutes::context(const QString& contextId)
 {
     return contexts_.at(contextId);
 }
 
-QString FakeTaskRoutes::userOf(const FakeRequest& request) const
+QString TaskRoutes::userOf(const Request& request) const
 {
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
     return tokens_.value(token);
 }
 
-FakeTaskRoutes::Context* FakeTaskRoutes::contextFor(const QString& kind, const QString& id, const QString& userId)
+TaskRoutes::Context* TaskRoutes::contextFor(const QString& kind, const QString& id, const QString& userId)
 {
     for (auto& [contextId, context] : contexts_) {
         if (context.kind != kind || !context.participants.contains(userId)) continue;
@@ -83,7 +83,7 @@ FakeTaskRoutes::Context* FakeTaskRoutes::contextFor(const QString& kind, const Q
     return nullptr;
 }
 
-Json FakeTaskRoutes::participants(const Context& context) const
+Json TaskRoutes::participants(const Context& context) const
 {
     Json list = Json::array();
     for (const QString& id : context.participants) {
@@ -98,7 +98,7 @@ Json FakeTaskRoutes::participants(const Context& context) const
     return list;
 }
 
-Json FakeTaskRoutes::row(const Task& task, const QString& userId) const
+Json TaskRoutes::row(const Task& task, const QString& userId) const
 {
     Json json = Json::object();
     json["id"] = task.id;
@@ -114,25 +114,25 @@ Json FakeTaskRoutes::row(const Task& task, const QString& userId) const
     return json;
 }
 
-FakeReply FakeTaskRoutes::handleGet(const FakeRequest& request)
+Reply TaskRoutes::handleGet(const Request& request)
 {
     const QString userId = userOf(request);
-    if (userId.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (userId.isEmpty()) return refusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
-    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return fakeRefusal(404, "Not found");
+    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
-    if (!context) return fakeRefusal(403, "Forbidden");
+    if (!context) return refusal(403, "Forbidden");
     if (parts.size() == 4) return list(*context, userId, request);
     const QString taskId = QUrl::fromPercentEncoding(parts[4].toUtf8());
     const auto found = std::find_if(context->tasks.begin(), context->tasks.end(), [&](const Task& task) { return task.id == taskId; });
-    if (found == context->tasks.end() || missingTasks.contains(taskId)) return fakeRefusal(404, "Task not found");
+    if (found == context->tasks.end() || missingTasks.contains(taskId)) return refusal(404, "Task not found");
     Json answer = Json::object();
     answer["task"] = row(*found, userId);
-    return FakeReply::json(dumpJson(answer));
+    return Reply::json(dumpJson(answer));
 }
 
-FakeReply FakeTaskRoutes::list(Context& context, const QString& userId, const FakeRequest& request)
+Reply TaskRoutes::list(Context& context, const QString& userId, const Request& request)
 {
     ++listRequests_;
     listQueries_ << request.query;
@@ -164,61 +164,61 @@ FakeReply FakeTaskRoutes::list(Context& context, const QString& userId, const Fa
         answer["version"] = version;
     }
     if (editPage) editPage(page, userId, answer);
-    return FakeReply::json(dumpJson(answer));
+    return Reply::json(dumpJson(answer));
 }
 
-FakeReply FakeTaskRoutes::handlePost(const FakeRequest& request)
+Reply TaskRoutes::handlePost(const Request& request)
 {
     const QString userId = userOf(request);
-    if (userId.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (userId.isEmpty()) return refusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
-    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return fakeRefusal(404, "Not found");
+    if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
     writes_.push_back(request);
     if (!writeReplies.empty()) {
-        FakeReply reply = writeReplies.front();
+        Reply reply = writeReplies.front();
         writeReplies.pop_front();
         return reply;
     }
     const Json body = parseJson(request.body);
-    const QString operation = fakeTextOf(body, "operation_id");
+    const QString operation = textOf(body, "operation_id");
     if (const auto seen = operations_.find(operation); seen != operations_.end()) return seen->second;
     Context* context = contextFor(parts[1], QUrl::fromPercentEncoding(parts[2].toUtf8()), userId);
-    if (!context) return fakeRefusal(403, "Forbidden");
-    FakeReply reply;
+    if (!context) return refusal(403, "Forbidden");
+    Reply reply;
     if (parts.size() == 4) {
         reply = create(*context, userId, body);
     } else {
         const QString taskId = QUrl::fromPercentEncoding(parts[4].toUtf8());
         const auto found = std::find_if(context->tasks.begin(), context->tasks.end(), [&](const Task& task) { return task.id == taskId; });
-        if (found == context->tasks.end()) return fakeRefusal(404, "Task not found");
+        if (found == context->tasks.end()) return refusal(404, "Task not found");
         reply = change(*context, *found, userId, body);
     }
     if (reply.status == 200) operations_[operation] = reply;
     return reply;
 }
 
-FakeReply FakeTaskRoutes::create(Context& context, const QString& userId, const Json& body)
+Reply TaskRoutes::create(Context& context, const QString& userId, const Json& body)
 {
     if (jsonInt64(body.value("membership_revision", Json())) != context.membershipRevision)
-        return fakeRefusal(409, "Task membership changed");
+        return refusal(409, "Task membership changed");
     const Json* deliveries = jsonMember(body, "deliveries");
     if (!deliveries || !deliveries->is_array() || deliveries->size() != std::size_t(context.participants.size()))
-        return fakeRefusal(400, "Deliveries required");
+        return refusal(400, "Deliveries required");
     Task task;
-    task.id = fakeTextOf(body, "task_id");
+    task.id = textOf(body, "task_id");
     task.contextId = context.contextId;
     task.creatorId = userId;
-    task.assigneeId = fakeTextOf(body, "assignee_id");
-    if (!context.participants.contains(task.assigneeId)) return fakeRefusal(400, "Unknown assignee");
+    task.assigneeId = textOf(body, "assignee_id");
+    if (!context.participants.contains(task.assigneeId)) return refusal(400, "Unknown assignee");
     if (context.cardsAvailable && !users_.at(task.assigneeId).supportsCards)
-        return fakeRefusal(409, "Task assignee must update the app");
+        return refusal(409, "Task assignee must update the app");
     for (const Json& delivery : *deliveries) {
-        const QString recipient = fakeTextOf(delivery, "recipient_id");
-        if (!context.participants.contains(recipient) || users_.at(recipient).publicKey != fakeTextOf(delivery, "recipient_public_key"))
-            return fakeRefusal(409, "Recipient key is not current");
-        task.copies[recipient] = {fakeTextOf(delivery, "ciphertext"), fakeTextOf(body, "author_public_key"),
-                                  fakeTextOf(delivery, "recipient_public_key")};
+        const QString recipient = textOf(delivery, "recipient_id");
+        if (!context.participants.contains(recipient) || users_.at(recipient).publicKey != textOf(delivery, "recipient_public_key"))
+            return refusal(409, "Recipient key is not current");
+        task.copies[recipient] = {textOf(delivery, "ciphertext"), textOf(body, "author_public_key"),
+                                  textOf(delivery, "recipient_public_key")};
     }
     context.tasks.push_back(task);
     ++context.changes;
@@ -229,49 +229,49 @@ FakeReply FakeTaskRoutes::create(Context& context, const QString& userId, const 
     return answerTask(task.id, context.contextId, 1);
 }
 
-FakeReply FakeTaskRoutes::change(Context& context, Task& task, const QString& userId, const Json& body)
+Reply TaskRoutes::change(Context& context, Task& task, const QString& userId, const Json& body)
 {
-    if (jsonInt64(body.value("revision", Json())) != task.revision) return fakeRefusal(409, "Task revision changed");
+    if (jsonInt64(body.value("revision", Json())) != task.revision) return refusal(409, "Task revision changed");
     if (jsonInt64(body.value("membership_revision", Json())) != context.membershipRevision)
-        return fakeRefusal(409, "Task membership changed");
-    const QString action = fakeTextOf(body, "action");
+        return refusal(409, "Task membership changed");
+    const QString action = textOf(body, "action");
     if (action == QLatin1String("status")) {
-        const QString status = fakeTextOf(body, "status");
+        const QString status = textOf(body, "status");
         const bool creator = userId == task.creatorId;
         if (!creator && !(userId == task.assigneeId && status != QLatin1String("cancelled")))
-            return fakeRefusal(403, "Forbidden");
+            return refusal(403, "Forbidden");
         task.status = status;
     } else if (action == QLatin1String("edit")) {
-        if (userId != task.creatorId) return fakeRefusal(403, "Forbidden");
+        if (userId != task.creatorId) return refusal(403, "Forbidden");
         const Json* deliveries = jsonMember(body, "deliveries");
-        if (!deliveries || !deliveries->is_array()) return fakeRefusal(400, "Deliveries required");
-        task.assigneeId = fakeTextOf(body, "assignee_id");
+        if (!deliveries || !deliveries->is_array()) return refusal(400, "Deliveries required");
+        task.assigneeId = textOf(body, "assignee_id");
         task.copies.clear();
         for (const Json& delivery : *deliveries)
-            task.copies[fakeTextOf(delivery, "recipient_id")] = {fakeTextOf(delivery, "ciphertext"), fakeTextOf(body, "author_public_key"),
-                                                             fakeTextOf(delivery, "recipient_public_key")};
+            task.copies[textOf(delivery, "recipient_id")] = {textOf(delivery, "ciphertext"), textOf(body, "author_public_key"),
+                                                             textOf(delivery, "recipient_public_key")};
     } else {
-        return fakeRefusal(400, "Unknown action");
+        return refusal(400, "Unknown action");
     }
     ++task.revision;
     ++context.changes;
     return answerTask(task.id, context.contextId, task.revision);
 }
 
-void FakeTaskRoutes::fileCards(const Context& context, const QString& creatorId, const QString& taskId,
+void TaskRoutes::fileCards(const Context& context, const QString& creatorId, const QString& taskId,
                                const Json& deliveries, bool burnAfterRead)
 {
     const QString cardId = cardIdOf(taskId);
     const QString sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(++sequence_)).toIso();
     const bool group = context.kind == QLatin1String("group");
     for (const Json& delivery : deliveries) {
-        const QString recipient = fakeTextOf(delivery, "recipient_id");
+        const QString recipient = textOf(delivery, "recipient_id");
         const QString messageId = group ? cardId + u':' + recipient : cardId;
-        const QString ciphertext = fakeTextOf(delivery, "card_ciphertext");
+        const QString ciphertext = textOf(delivery, "card_ciphertext");
         if (recipient == creatorId) {
             Json echo = Json::object();
             echo["owner_id"] = creatorId;
-            echo["recipient_key"] = fakeTextOf(delivery, "recipient_public_key");
+            echo["recipient_key"] = textOf(delivery, "recipient_public_key");
             echo["task_id"] = taskId;
             echo["message_id"] = messageId;
             echo["context_id"] = context.contextId;
@@ -302,21 +302,21 @@ void FakeTaskRoutes::fileCards(const Context& context, const QString& creatorId,
     }
 }
 
-FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, const FakeRequest& request)
+Reply TaskRoutes::cards(const QString& path, const QString& userId, const Request& request)
 {
     if (path == QLatin1String("register") && request.method == "POST") {
         ++registrations_;
         if (!registerReplies.empty()) {
-            FakeReply reply = registerReplies.front();
+            Reply reply = registerReplies.front();
             registerReplies.pop_front();
             return reply;
         }
-        return FakeReply::json(R"({"registered":true})");
+        return Reply::json(R"({"registered":true})");
     }
     if (path == QLatin1String("echoes") && request.method == "GET") {
         ++echoRequests_;
         if (!echoReplies.empty()) {
-            FakeReply reply = echoReplies.front();
+            Reply reply = echoReplies.front();
             echoReplies.pop_front();
             return reply;
         }
@@ -328,7 +328,7 @@ FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, cons
         }
         Json answer = Json::object();
         answer["echoes"] = std::move(list);
-        return FakeReply::json(dumpJson(answer));
+        return Reply::json(dumpJson(answer));
     }
     if (path == QLatin1String("ack") && request.method == "POST") {
         const Json body = parseJson(request.body);
@@ -338,12 +338,12 @@ FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, cons
             ids.insert(jsonString(id).value_or(QString()));
         }
         auto& held = echoes_[userId];
-        held.erase(std::remove_if(held.begin(), held.end(), [&](const Json& echo) { return ids.contains(fakeTextOf(echo, "task_id")); }),
+        held.erase(std::remove_if(held.begin(), held.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
                    held.end());
         auto& extra = extraEchoes[userId];
-        extra.erase(std::remove_if(extra.begin(), extra.end(), [&](const Json& echo) { return ids.contains(fakeTextOf(echo, "task_id")); }),
+        extra.erase(std::remove_if(extra.begin(), extra.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
                     extra.end());
-        return FakeReply::json("{}");
+        return Reply::json("{}");
     }
     if (path == QLatin1String("reminders") && request.method == "GET") {
         ++reminderRequests_;
@@ -358,9 +358,9 @@ FakeReply FakeTaskRoutes::cards(const QString& path, const QString& userId, cons
         }
         Json answer = Json::object();
         answer["tasks"] = std::move(rows);
-        return FakeReply::json(dumpJson(answer));
+        return Reply::json(dumpJson(answer));
     }
-    return fakeRefusal(404, "Not found");
+    return refusal(404, "Not found");
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,18 +1,18 @@
-#include "tests/support/fake_circle_routes.h"
+#include "server/circle_routes.h"
 
-#include "tests/support/fake_route_replies.h"
-#include "tests/support/fake_social_routes.h"
+#include "server/route_replies.h"
+#include "server/social_routes.h"
 
 #include <QUrlQuery>
 
 #include <algorithm>
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
-FakeReply circleJsonReply(const Json& body, int status = 200) { return FakeReply::json(dumpJson(body), status); }
+Reply jsonReply(const Json& body, int status = 200) { return Reply::json(dumpJson(body), status); }
 
-QString queryValue(const FakeRequest& request, const char* key)
+QString queryValue(const Request& request, const char* key)
 {
     return QUrlQuery(request.query).queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
 }
@@ -29,26 +29,26 @@ QStringList idsOf(const Json& post, const char* key)
 
 } // namespace
 
-FakeCircleRoutes::FakeCircleRoutes(FakeServer& server, const FakeSocialRoutes* media) : server_(server), media_(media)
+CircleRoutes::CircleRoutes(RouteTable& server, const SocialRoutes* media) : server_(server), media_(media)
 {
-    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); }, this);
-    server_.route("POST", QStringLiteral("/social/circles"), [this](const FakeRequest& r) {
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const Request& r) { return feed(r); }, this);
+    server_.route("POST", QStringLiteral("/social/circles"), [this](const Request& r) {
         Json answer = Json::object();
         answer["space"] = Json::object();
         answer["space"]["id"] = QString(QStringLiteral("circle-") + viewer(r)).toStdString();
         answer["space"]["kind"] = "circle";
-        return circleJsonReply(answer);
+        return jsonReply(answer);
     }, this);
-    server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const FakeRequest& r) { return spacePost(r); }, this);
-    server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postGet(r); }, this);
-    server_.routePrefix("POST", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postAction(r); }, this);
-    server_.routePrefix("DELETE", QStringLiteral("/social/posts/"), [this](const FakeRequest& r) { return postDelete(r); }, this);
-    server_.routePrefix("POST", QStringLiteral("/social/circles/posts/"), [this](const FakeRequest& r) { return visibility(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const Request& r) { return spacePost(r); }, this);
+    server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const Request& r) { return postGet(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/posts/"), [this](const Request& r) { return postAction(r); }, this);
+    server_.routePrefix("DELETE", QStringLiteral("/social/posts/"), [this](const Request& r) { return postDelete(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/circles/posts/"), [this](const Request& r) { return visibility(r); }, this);
 }
 
-FakeCircleRoutes::~FakeCircleRoutes() { server_.forgetRoutes(this); }
+CircleRoutes::~CircleRoutes() { server_.forgetRoutes(this); }
 
-QString FakeCircleRoutes::viewer(const FakeRequest& request) const
+QString CircleRoutes::viewer(const Request& request) const
 {
     QString token = QString::fromUtf8(request.header("Authorization"));
     if (token.startsWith(u"Bearer ")) token = token.mid(7);
@@ -56,13 +56,13 @@ QString FakeCircleRoutes::viewer(const FakeRequest& request) const
     return token.startsWith(u"tok-") ? token.mid(4) : token;
 }
 
-QString FakeCircleRoutes::nextTime()
+QString CircleRoutes::nextTime()
 {
     const int minute = minutes_++;
     return QStringLiteral("2025-03-07T%1:%2:00.000000Z").arg(1 + minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
 
-Json& FakeCircleRoutes::addPost(const QString& author, const QString& body, Json extra)
+Json& CircleRoutes::addPost(const QString& author, const QString& body, Json extra)
 {
     Json post = Json::object();
     post["id"] = QStringLiteral("p%1").arg(++nextId_).toStdString();
@@ -87,7 +87,7 @@ Json& FakeCircleRoutes::addPost(const QString& author, const QString& body, Json
     return posts.back();
 }
 
-Json& FakeCircleRoutes::addReply(const QString& postId, const QString& author, const QString& body)
+Json& CircleRoutes::addReply(const QString& postId, const QString& author, const QString& body)
 {
     Json reply = Json::object();
     reply["id"] = QStringLiteral("r%1").arg(++nextId_).toStdString();
@@ -105,7 +105,7 @@ Json& FakeCircleRoutes::addReply(const QString& postId, const QString& author, c
     return replies.back();
 }
 
-void FakeCircleRoutes::reset()
+void CircleRoutes::reset()
 {
     posts.clear();
     replies.clear();
@@ -118,10 +118,10 @@ void FakeCircleRoutes::reset()
     minutes_ = 0;
     holdComments = false;
     // A test may have put a reply of its own on the feed.
-    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const FakeRequest& r) { return feed(r); }, this);
+    server_.route("GET", QStringLiteral("/social/circles/feed"), [this](const Request& r) { return feed(r); }, this);
 }
 
-Json* FakeCircleRoutes::find(const QString& id)
+Json* CircleRoutes::find(const QString& id)
 {
     const std::string key = id.toStdString();
     for (Json& post : posts)
@@ -131,7 +131,7 @@ Json* FakeCircleRoutes::find(const QString& id)
     return nullptr;
 }
 
-bool FakeCircleRoutes::sees(const QString& viewer, const Json& post) const
+bool CircleRoutes::sees(const QString& viewer, const Json& post) const
 {
     const QString author = QString::fromStdString(post.value("author_id", std::string()));
     if (author == viewer) return true;
@@ -145,7 +145,7 @@ bool FakeCircleRoutes::sees(const QString& viewer, const Json& post) const
     return true;
 }
 
-void FakeCircleRoutes::refreshPreviews(Json& post, const QString& viewer) const
+void CircleRoutes::refreshPreviews(Json& post, const QString& viewer) const
 {
     const std::string id = post.value("id", std::string());
     Json previews = Json::array();
@@ -156,7 +156,7 @@ void FakeCircleRoutes::refreshPreviews(Json& post, const QString& viewer) const
     (void)viewer;
 }
 
-Json FakeCircleRoutes::shown(const QString& viewer, const Json& post) const
+Json CircleRoutes::shown(const QString& viewer, const Json& post) const
 {
     Json copy = post;
     // Marks: the like count and whether the viewer's own is on.
@@ -178,7 +178,7 @@ Json FakeCircleRoutes::shown(const QString& viewer, const Json& post) const
     return copy;
 }
 
-FakeReply FakeCircleRoutes::feed(const FakeRequest& request)
+Reply CircleRoutes::feed(const Request& request)
 {
     const QString who = viewer(request);
     const QString owner = queryValue(request, "owner");
@@ -205,13 +205,13 @@ FakeReply FakeCircleRoutes::feed(const FakeRequest& request)
     Json answer = Json::object();
     answer["posts"] = page;
     answer["next"] = more ? Json(last.toStdString()) : Json();
-    return circleJsonReply(answer);
+    return jsonReply(answer);
 }
 
-FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
+Reply CircleRoutes::spacePost(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 4 || segments[3] != u"posts") return fakeRefusal(404, "Not Found");
+    if (segments.size() != 4 || segments[3] != u"posts") return refusal(404, "Not Found");
     const QString who = viewer(request);
     const Json body = parseJson(request.body);
     const std::string kind = body.value("kind", std::string());
@@ -220,7 +220,7 @@ FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
     if (operations_.contains(operation)) {
         Json answer = Json::object();
         answer["post"] = *find(operations_.value(operation));
-        return circleJsonReply(answer);
+        return jsonReply(answer);
     }
     Json extra = Json::object();
     extra["space_id"] = segments[2].toStdString();
@@ -229,7 +229,7 @@ FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
     if (kind == "reply") {
         const QString parent = QString::fromStdString(body.value("parent_id", std::string()));
         Json* post = find(parent);
-        if (!post || !sees(who, *post)) return fakeRefusal(404, "Not Found");
+        if (!post || !sees(who, *post)) return refusal(404, "Not Found");
         Json& reply = addReply(parent, who, QString::fromStdString(body.value("body", std::string())));
         if (body.contains("reply_to_id")) reply["reply_to_id"] = body["reply_to_id"];
         if (holdComments) {
@@ -254,16 +254,16 @@ FakeReply FakeCircleRoutes::spacePost(const FakeRequest& request)
     operations_.insert(operation, id);
     Json answer = Json::object();
     answer["post"] = created;
-    return circleJsonReply(answer);
+    return jsonReply(answer);
 }
 
-FakeReply FakeCircleRoutes::postGet(const FakeRequest& request)
+Reply CircleRoutes::postGet(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 3) return fakeRefusal(404, "Not Found");
+    if (segments.size() != 3) return refusal(404, "Not Found");
     const QString who = viewer(request);
     Json* post = find(segments[2]);
-    if (!post || !sees(who, *post)) return fakeRefusal(404, "Not Found");
+    if (!post || !sees(who, *post)) return refusal(404, "Not Found");
     const QString before = queryValue(request, "before");
     // Pages run from the newest replies back; each page is oldest first.
     std::vector<Json> mine;
@@ -281,28 +281,28 @@ FakeReply FakeCircleRoutes::postGet(const FakeRequest& request)
     answer["post"] = shown(who, *post);
     answer["replies"] = list;
     answer["next"] = start > 0 ? Json(mine[start].value("id", std::string())) : Json();
-    return circleJsonReply(answer);
+    return jsonReply(answer);
 }
 
-FakeReply FakeCircleRoutes::postAction(const FakeRequest& request)
+Reply CircleRoutes::postAction(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 4) return fakeRefusal(404, "Not Found");
+    if (segments.size() != 4) return refusal(404, "Not Found");
     const QString who = viewer(request);
     const QString action = segments[3];
     Json* item = find(segments[2]);
-    if (!item) return fakeRefusal(404, "Not Found");
+    if (!item) return refusal(404, "Not Found");
     const Json body = parseJson(request.body);
     received[action].push_back(body);
     Json answer = Json::object();
     if (action == u"edit") {
-        if (QString::fromStdString(item->value("author_id", std::string())) != who) return fakeRefusal(403, "Not yours");
-        if (body.value("revision", Json()) != item->value("revision", Json())) return fakeRefusal(409, "Revision changed");
+        if (QString::fromStdString(item->value("author_id", std::string())) != who) return refusal(403, "Not yours");
+        if (body.value("revision", Json()) != item->value("revision", Json())) return refusal(409, "Revision changed");
         (*item)["body"] = body.value("body", std::string());
         (*item)["revision"] = item->value("revision", 1) + 1;
         (*item)["edited_at"] = nextTime().toStdString();
         answer["post"] = *item;
-        return circleJsonReply(answer);
+        return jsonReply(answer);
     }
     if (action == u"mark") {
         QStringList likers = idsOf(*item, "likers");
@@ -314,16 +314,16 @@ FakeReply FakeCircleRoutes::postAction(const FakeRequest& request)
         for (const QString& liker : likers) list.push_back(liker.toStdString());
         (*item)["likers"] = list;
         answer["post"] = shown(who, *item);
-        return circleJsonReply(answer);
+        return jsonReply(answer);
     }
-    if (action == u"report") return circleJsonReply(Json::object());
-    return fakeRefusal(404, "Not Found");
+    if (action == u"report") return jsonReply(Json::object());
+    return refusal(404, "Not Found");
 }
 
-FakeReply FakeCircleRoutes::postDelete(const FakeRequest& request)
+Reply CircleRoutes::postDelete(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 3) return fakeRefusal(404, "Not Found");
+    if (segments.size() != 3) return refusal(404, "Not Found");
     const std::string id = segments[2].toStdString();
     const auto matches = [&](const Json& item) { return item.value("id", std::string()) == id; };
     const std::size_t before = posts.size() + replies.size();
@@ -333,28 +333,28 @@ FakeReply FakeCircleRoutes::postDelete(const FakeRequest& request)
             if (Json* parent = find(QString::fromStdString(reply.value("parent_id", std::string()))))
                 (*parent)["reply_count"] = std::max(0, parent->value("reply_count", 1) - 1);
     replies.erase(std::remove_if(replies.begin(), replies.end(), matches), replies.end());
-    if (posts.size() + replies.size() == before) return fakeRefusal(404, "Not Found");
+    if (posts.size() + replies.size() == before) return refusal(404, "Not Found");
     ++deletes;
-    return circleJsonReply(Json::object());
+    return jsonReply(Json::object());
 }
 
-FakeReply FakeCircleRoutes::visibility(const FakeRequest& request)
+Reply CircleRoutes::visibility(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 5 || segments[4] != u"visibility") return fakeRefusal(404, "Not Found");
+    if (segments.size() != 5 || segments[4] != u"visibility") return refusal(404, "Not Found");
     Json* post = find(segments[3]);
-    if (!post) return fakeRefusal(404, "Not Found");
+    if (!post) return refusal(404, "Not Found");
     const Json body = parseJson(request.body);
     received[QStringLiteral("visibility")].push_back(body);
     (*post)["visibility"] = body.value("visibility", Json("friends"));
     (*post)["audience_ids"] = body.value("audience_ids", Json::array());
     Json answer = Json::object();
     answer["post"] = *post;
-    return circleJsonReply(answer);
+    return jsonReply(answer);
 }
 
 
-Json FakeCircleRoutes::attachmentOf(const Json& mediaId) const
+Json CircleRoutes::attachmentOf(const Json& mediaId) const
 {
     const QString id = mediaId.is_string() ? QString::fromStdString(mediaId.get<std::string>()) : QString();
     const Json announced = media_ ? media_->announced.value(id, Json::object()) : Json::object();
@@ -367,14 +367,14 @@ Json FakeCircleRoutes::attachmentOf(const Json& mediaId) const
     return attachment;
 }
 
-void FakeCircleRoutes::serveActivity()
+void CircleRoutes::serveActivity()
 {
-    server_.route("GET", QStringLiteral("/social/activity"), [this](const FakeRequest& r) { return activityPage(r); }, this);
-    server_.routePrefix("POST", QStringLiteral("/social/activity/"), [this](const FakeRequest& r) { return activityRead(r); },
+    server_.route("GET", QStringLiteral("/social/activity"), [this](const Request& r) { return activityPage(r); }, this);
+    server_.routePrefix("POST", QStringLiteral("/social/activity/"), [this](const Request& r) { return activityRead(r); },
                         this);
 }
 
-void FakeCircleRoutes::tell(const Json& post, const QString& actor, const char* kind)
+void CircleRoutes::tell(const Json& post, const QString& actor, const char* kind)
 {
     const QString author = QString::fromStdString(post.value("author_id", std::string()));
     if (author.isEmpty() || author == actor) return;
@@ -395,7 +395,7 @@ void FakeCircleRoutes::tell(const Json& post, const QString& actor, const char* 
     activity[author].push_back(event);
 }
 
-FakeReply FakeCircleRoutes::activityPage(const FakeRequest& request)
+Reply CircleRoutes::activityPage(const Request& request)
 {
     const auto found = activity.find(viewer(request));
     Json events = Json::array();
@@ -412,20 +412,20 @@ FakeReply FakeCircleRoutes::activityPage(const FakeRequest& request)
     answer["unread_by_kind"]["channel"] = unread;
     answer["unread_by_kind"]["community"] = 0;
     answer["next"] = Json();
-    return circleJsonReply(answer);
+    return jsonReply(answer);
 }
 
-FakeReply FakeCircleRoutes::activityRead(const FakeRequest& request)
+Reply CircleRoutes::activityRead(const Request& request)
 {
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (segments.size() != 4 || segments[3] != u"read") return fakeRefusal(404, "Not Found");
+    if (segments.size() != 4 || segments[3] != u"read") return refusal(404, "Not Found");
     received[QStringLiteral("read")].push_back(Json(segments[2].toStdString()));
     const auto found = activity.find(viewer(request));
     if (found != activity.end())
         for (Json& event : found->second)
             if (event.value("id", std::string()) == segments[2].toStdString() && event.value("read_at", Json()).is_null())
                 event["read_at"] = "2025-03-09T00:00:00.000000Z";
-    return circleJsonReply(Json::object());
+    return jsonReply(Json::object());
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

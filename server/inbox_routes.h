@@ -1,9 +1,9 @@
-// The inbox routes of the fake server: one queue of deliveries and text edits per primary session's token,
+// The inbox routes of the server: one queue of deliveries and text edits per primary session's token,
 // kept until the device reports them consumed or acknowledged, with scripted refusals.
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,11 +14,11 @@
 #include <optional>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeInboxRoutes final {
+class InboxRoutes final {
 public:
-    explicit FakeInboxRoutes(FakeServer& server);
+    explicit InboxRoutes(RouteTable& server);
 
     // The token of the queue that the calls below without a token read and fill (its queue goes with it).
     // Requests with a token that has no queue are refused with "Invalid token" (401).
@@ -38,7 +38,7 @@ public:
     void refuseNext(int status, const QByteArray& detail, int times = 1);
     // Consumptions are answered by this handler (the unread badge's revision); the ids leave the queue
     // only when it answers 200. Without one every consumption is taken and answered "{}".
-    void answerConsumeWith(FakeServer::Handler reply) { consumeReply_ = std::move(reply); }
+    void answerConsumeWith(RouteTable::Handler reply) { consumeReply_ = std::move(reply); }
 
     [[nodiscard]] const std::vector<Json>& queued() const { return own().items; }
     [[nodiscard]] const std::vector<Json>& queuedFor(const QByteArray& token) const { return queues_.at(token).items; }
@@ -61,17 +61,17 @@ private:
     [[nodiscard]] Queue& own() { return queues_[token_]; }
     [[nodiscard]] const Queue& own() const { return queues_.at(token_); }
     // The queue of the request's token, or none.
-    [[nodiscard]] Queue* queueOf(const FakeRequest& request);
-    [[nodiscard]] std::optional<FakeReply> refusal(const FakeRequest& request);
-    FakeReply sync(const FakeRequest& request);
-    FakeReply consume(const FakeRequest& request);
-    FakeReply acknowledge(const FakeRequest& request);
+    [[nodiscard]] Queue* queueOf(const Request& request);
+    [[nodiscard]] std::optional<Reply> tokenRefusal(const Request& request);
+    Reply sync(const Request& request);
+    Reply consume(const Request& request);
+    Reply acknowledge(const Request& request);
 
     QByteArray token_;
     std::map<QByteArray, Queue> queues_{{QByteArray(), Queue{}}};
-    FakeServer::Handler consumeReply_;
+    RouteTable::Handler consumeReply_;
     std::deque<std::pair<int, QByteArray>> refusals_;
     int syncRequests_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

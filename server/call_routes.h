@@ -1,4 +1,4 @@
-// The call signalling routes of the fake server: "/calls/signal" queues each posted signal for its receiver
+// The call signalling routes of the server: "/calls/signal" queues each posted signal for its receiver
 // under a server id with the sender's id, the key the sender's account presents (changeable) and the
 // posting time on the server's own clock; "/calls/sync" delivers a user's queue until it is acknowledged,
 // with the server time (skewable), scripted ended call ids and, when asked, an entry without id;
@@ -8,7 +8,7 @@
 
 #include "base/json.h"
 #include "base/timestamp.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -20,13 +20,15 @@
 #include <optional>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo {
+class Clock;
+}
 
-class VirtualClock;
+namespace kavo::server {
 
-class FakeCallRoutes final {
+class CallRoutes final {
 public:
-    FakeCallRoutes(FakeServer& server, VirtualClock& clock);
+    CallRoutes(RouteTable& server, const Clock& clock);
 
     // A session token of a user and the key its account presents.
     void addUser(const QByteArray& token, const QString& userId, const QString& publicKey);
@@ -47,7 +49,7 @@ public:
     // Signals delivered to the receiver but not yet acknowledged.
     [[nodiscard]] int pending(const QString& receiver) const;
     [[nodiscard]] const QStringList& acknowledged() const { return acknowledged_; }
-    [[nodiscard]] int syncs() const;
+    [[nodiscard]] int syncs() const { return syncs_; }
     // Queues a posted signal for its receiver once more, as a server that lost the acknowledgement would.
     void deliverAgain(const QString& serverId);
     // The server id of the first signal of the type from the sender.
@@ -63,9 +65,9 @@ public:
     bool entryWithoutId = false;
 
     // "/calls/config": scripted replies first, then the default answer.
-    std::deque<FakeReply> configReplies;
+    std::deque<Reply> configReplies;
     Json configAnswer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:stun.kavos.test:3478"}}})}, {"ttl_seconds", 600}};
-    [[nodiscard]] int configGets() const;
+    [[nodiscard]] int configGets() const { return configGets_; }
     // The terms of the leases the routes issue: the TURN server's REST secret and url, the lifetime and
     // the seconds after issue at which the lease is to be refreshed.
     struct LeaseTerms {
@@ -86,14 +88,13 @@ public:
     [[nodiscard]] Timestamp serverNow() const;
 
 private:
-    [[nodiscard]] QString userOf(const FakeRequest& request) const;
-    FakeReply signal(const FakeRequest& request);
-    FakeReply sync(const FakeRequest& request);
-    FakeReply ack(const FakeRequest& request);
-    FakeReply config();
+    [[nodiscard]] QString userOf(const Request& request) const;
+    Reply signal(const Request& request);
+    Reply sync(const Request& request);
+    Reply ack(const Request& request);
+    Reply config();
 
-    FakeServer& server_;
-    VirtualClock& clock_;
+    const Clock& clock_;
     QHash<QByteArray, QString> sessions_;
     QHash<QString, QString> keys_;
     std::vector<Signal> posted_;
@@ -102,6 +103,8 @@ private:
     QStringList acknowledged_;
     int nextId_ = 0;
     int leasesIssued_ = 0;
+    int syncs_ = 0;
+    int configGets_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,4 +1,4 @@
-// The task routes of the fake server: per-context task lists with pages and cursors, list versions and
+// The task routes of the server: per-context task lists with pages and cursors, list versions and
 // "known" answers, single tasks, creation, edits and status changes with operation ids answered once,
 // and the card routes (registration, echoes, acknowledgements, reminders). A new task's card copies are
 // filed into every other participant's sync queue as task-card deliveries; the creator's copy becomes
@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -19,11 +19,11 @@
 #include <map>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeInboxRoutes;
+class InboxRoutes;
 
-class FakeTaskRoutes final {
+class TaskRoutes final {
 public:
     struct User {
         QString id;
@@ -59,7 +59,7 @@ public:
         std::vector<Task> tasks;
     };
 
-    explicit FakeTaskRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
+    explicit TaskRoutes(RouteTable& server, InboxRoutes* inbox = nullptr);
 
     void addUser(const QByteArray& token, User user);
     [[nodiscard]] User& user(const QString& id);
@@ -72,17 +72,17 @@ public:
     // A focused task these ids name answers 404.
     QSet<QString> missingTasks;
     // The next writes (create, edit, status) are answered with these replies, without taking effect.
-    std::deque<FakeReply> writeReplies;
+    std::deque<Reply> writeReplies;
     // The next card registrations, echo lists and reminder lists are answered with these replies.
-    std::deque<FakeReply> registerReplies;
-    std::deque<FakeReply> echoReplies;
+    std::deque<Reply> registerReplies;
+    std::deque<Reply> echoReplies;
     // Replaces the user's reminder rows (none: the open tasks assigned to them).
     std::function<Json(const QString& userId)> reminderRows;
     // Extra echoes at the front of every echo answer of the user (forged or broken ones).
     std::map<QString, std::vector<Json>> extraEchoes;
 
     // Every write that arrived, in order, with its body as sent.
-    [[nodiscard]] const std::vector<FakeRequest>& writes() const { return writes_; }
+    [[nodiscard]] const std::vector<Request>& writes() const { return writes_; }
     [[nodiscard]] int listRequests() const { return listRequests_; }
     // The queries of the list requests, in order.
     [[nodiscard]] const QStringList& listQueries() const { return listQueries_; }
@@ -96,13 +96,13 @@ public:
     [[nodiscard]] const std::vector<Json>& sentEchoes(const QString& userId) { return sentEchoes_[userId]; }
 
 private:
-    [[nodiscard]] QString userOf(const FakeRequest& request) const;
-    FakeReply handleGet(const FakeRequest& request);
-    FakeReply handlePost(const FakeRequest& request);
-    FakeReply list(Context& context, const QString& userId, const FakeRequest& request);
-    FakeReply create(Context& context, const QString& userId, const Json& body);
-    FakeReply change(Context& context, Task& task, const QString& userId, const Json& body);
-    FakeReply cards(const QString& path, const QString& userId, const FakeRequest& request);
+    [[nodiscard]] QString userOf(const Request& request) const;
+    Reply handleGet(const Request& request);
+    Reply handlePost(const Request& request);
+    Reply list(Context& context, const QString& userId, const Request& request);
+    Reply create(Context& context, const QString& userId, const Json& body);
+    Reply change(Context& context, Task& task, const QString& userId, const Json& body);
+    Reply cards(const QString& path, const QString& userId, const Request& request);
     [[nodiscard]] Json row(const Task& task, const QString& userId) const;
     [[nodiscard]] Json participants(const Context& context) const;
     // The context a request path names for the user, or none.
@@ -110,12 +110,12 @@ private:
     void fileCards(const Context& context, const QString& creatorId, const QString& taskId, const Json& deliveries,
                    bool burnAfterRead);
 
-    FakeInboxRoutes* inbox_;
+    InboxRoutes* inbox_;
     QMap<QByteArray, QString> tokens_;
     std::map<QString, User> users_;
     std::map<QString, Context> contexts_;
-    std::map<QString, FakeReply> operations_;
-    std::vector<FakeRequest> writes_;
+    std::map<QString, Reply> operations_;
+    std::vector<Request> writes_;
     QStringList listQueries_;
     std::map<QString, std::vector<Json>> echoes_;
     std::map<QString, std::vector<Json>> sentEchoes_;
@@ -127,4 +127,4 @@ private:
     int sequence_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,38 +1,39 @@
-// The fake server's group routes.
-#include "tests/support/fake_group_routes.h"
+// The server's group routes.
+#include "server/group_routes.h"
 
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/inbox_routes.h"
+#include "server/route_replies.h"
 
 #include <QUrl>
 
 #include <algorithm>
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
 } // namespace
 
-FakeGroupRoutes::FakeGroupRoutes(FakeServer& server, FakeInboxRoutes* inbox) : inbox_(inbox)
+GroupRoutes::GroupRoutes(RouteTable& server, InboxRoutes* inbox) : inbox_(inbox)
 {
-    server.route("GET", QStringLiteral("/groups"), [this](const FakeRequest& r) { return list(r); });
-    server.route("POST", QStringLiteral("/groups"), [this](const FakeRequest& r) { return create(r); });
-    server.routePrefix("POST", QStringLiteral("/groups/"), [this](const FakeRequest& r) { return groupRoute(r); });
+    server.route("GET", QStringLiteral("/groups"), [this](const Request& r) { return list(r); });
+    server.route("POST", QStringLiteral("/groups"), [this](const Request& r) { return create(r); });
+    server.routePrefix("POST", QStringLiteral("/groups/"), [this](const Request& r) { return groupRoute(r); });
 }
 
-void FakeGroupRoutes::addUser(const QByteArray& token, const QString& userId)
+void GroupRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
 {
     users_.insert(token, userId);
+    if (!publicKey.isEmpty()) keys_[userId] = publicKey;
     if (inbox_) inbox_->addToken(token);
 }
 
-void FakeGroupRoutes::rotateKey(const QString& groupId, const QString& memberId, const QString& key)
+void GroupRoutes::rotateKey(const QString& groupId, const QString& memberId, const QString& key)
 {
     for (Member& member : groups_.at(groupId).members)
         if (member.id == memberId) member.publicKey = key;
 }
 
-std::vector<Json> FakeGroupRoutes::deliveriesFor(const QString& receiver) const
+std::vector<Json> GroupRoutes::deliveriesFor(const QString& receiver) const
 {
     std::vector<Json> out;
     for (const Delivery& delivery : deliveries_)
@@ -40,14 +41,14 @@ std::vector<Json> FakeGroupRoutes::deliveriesFor(const QString& receiver) const
     return out;
 }
 
-QString FakeGroupRoutes::userOf(const FakeRequest& request) const
+QString GroupRoutes::userOf(const Request& request) const
 {
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
     return users_.value(token);
 }
 
-Json FakeGroupRoutes::view(const Group& group, const QString& userId) const
+Json GroupRoutes::view(const Group& group, const QString& userId) const
 {
     Json json = Json::object();
     json["id"] = group.id.toStdString();
@@ -77,65 +78,65 @@ Json FakeGroupRoutes::view(const Group& group, const QString& userId) const
     return json;
 }
 
-FakeReply FakeGroupRoutes::list(const FakeRequest& request)
+Reply GroupRoutes::list(const Request& request)
 {
     ++listRequests_;
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return refusal(401, "Invalid token");
     Json groups = Json::array();
     for (const auto& [id, group] : groups_)
         if (std::any_of(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; }))
             groups.push_back(view(group, user));
     Json body = Json::object();
     body["groups"] = std::move(groups);
-    return FakeReply::json(dumpJson(body));
+    return Reply::json(dumpJson(body));
 }
 
-FakeReply FakeGroupRoutes::create(const FakeRequest& request)
+Reply GroupRoutes::create(const Request& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return refusal(401, "Invalid token");
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return fakeRefusal(status, detail);
+        return refusal(status, detail);
     }
     const Json body = parseJson(request.body);
     created_.push_back(body);
     Group group;
-    group.id = fakeTextOf(body, "id");
-    group.title = fakeTextOf(body, "title");
+    group.id = textOf(body, "id");
+    group.title = textOf(body, "title");
     group.ownerId = user;
-    Member creator;
-    creator.id = user;
-    group.members.push_back(creator);
+    Member owner{user};
+    owner.publicKey = keys_.value(user);
+    group.members.push_back(std::move(owner));
     addGroup(group);
-    return FakeReply::json(dumpJson(view(groups_.at(group.id), user)));
+    return Reply::json(dumpJson(view(groups_.at(group.id), user)));
 }
 
-FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
+Reply GroupRoutes::groupRoute(const Request& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return fakeRefusal(401, "Invalid token");
+    if (user.isEmpty()) return refusal(401, "Invalid token");
     const QStringList parts = request.path.split(u'/');
-    if (parts.size() != 4) return fakeRefusal(404, "Not found");
+    if (parts.size() != 4) return refusal(404, "Not found");
     const QString id = QUrl::fromPercentEncoding(parts[2].toUtf8());
     const QString action = parts[3];
     actions_ << action + u' ' + id;
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return fakeRefusal(status, detail);
+        return refusal(status, detail);
     }
-    if (!groups_.contains(id)) return fakeRefusal(404, "Group not found");
+    if (!groups_.contains(id)) return refusal(404, "Group not found");
     Group& group = groups_.at(id);
     const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
     if (action == QLatin1String("send")) return send(group, user, body);
-    if (group.archived) return fakeRefusal(403, "Archived group is read-only");
+    if (group.archived) return refusal(403, "Archived group is read-only");
     if (action == QLatin1String("recall")) return recall(group, user, body);
     const bool membership = action == QLatin1String("invite") || action == QLatin1String("remove")
                             || action == QLatin1String("leave") || action == QLatin1String("close");
-    if (membership && group.id.startsWith(QLatin1String("order-"))) return fakeRefusal(403, "Order support membership is fixed");
+    if (membership && group.id.startsWith(QLatin1String("order-"))) return refusal(403, "Order support membership is fixed");
     const auto self = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) { return m.id == user; });
     if (action == QLatin1String("accept")) {
         if (self != group.members.end()) self->status = QStringLiteral("active");
@@ -144,49 +145,48 @@ FakeReply FakeGroupRoutes::groupRoute(const FakeRequest& request)
         if (self != group.members.end()) group.members.erase(self);
         ++group.revision;
     } else if (action == QLatin1String("invite")) {
-        Member invited;
-        invited.id = fakeTextOf(body, "user_id");
-        invited.status = QStringLiteral("invited");
-        group.members.push_back(invited);
+        Member invited{textOf(body, "user_id"), QStringLiteral("invited")};
+        invited.publicKey = keys_.value(invited.id);
+        group.members.push_back(std::move(invited));
         ++group.revision;
     } else if (action == QLatin1String("remove")) {
-        const QString removed = fakeTextOf(body, "user_id");
+        const QString removed = textOf(body, "user_id");
         std::erase_if(group.members, [&](const Member& m) { return m.id == removed; });
         ++group.revision;
     } else if (action == QLatin1String("rename")) {
-        group.title = fakeTextOf(body, "title");
+        group.title = textOf(body, "title");
     } else if (action == QLatin1String("close")) {
         group.archived = true;
     } else if (action != QLatin1String("clear")) {
-        return fakeRefusal(404, "Unknown action");
+        return refusal(404, "Unknown action");
     }
-    return FakeReply::json("{}");
+    return Reply::json("{}");
 }
 
-FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json& body)
+Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
 {
     ++sendRequests_;
     sendBodies_.push_back(body);
-    const QString messageId = fakeTextOf(body, "message_id");
-    if (const auto seen = sent_.find(messageId); seen != sent_.end()) return FakeReply::json(dumpJson(seen->second));
+    const QString messageId = textOf(body, "message_id");
+    if (const auto seen = sent_.find(messageId); seen != sent_.end()) return Reply::json(dumpJson(seen->second));
     const std::optional<std::int64_t> revision = jsonInt64(body.value("revision", Json()));
-    if (!revision || *revision != group.revision) return fakeRefusal(409, "Group revision changed");
+    if (!revision || *revision != group.revision) return refusal(409, "Group revision changed");
     const Json* envelopes = jsonMember(body, "envelopes");
-    if (!envelopes || !envelopes->is_array()) return fakeRefusal(400, "Envelopes required");
+    if (!envelopes || !envelopes->is_array()) return refusal(400, "Envelopes required");
     for (const Json& envelope : *envelopes) {
-        const QString receiver = fakeTextOf(envelope, "receiver_id");
+        const QString receiver = textOf(envelope, "receiver_id");
         const auto member = std::find_if(group.members.begin(), group.members.end(), [&](const Member& m) {
             return m.id == receiver && m.status == QLatin1String("active");
         });
-        if (member == group.members.end() || member->publicKey != fakeTextOf(envelope, "receiver_public_key"))
-            return fakeRefusal(409, "Recipient key is not current");
+        if (member == group.members.end() || member->publicKey != textOf(envelope, "receiver_public_key"))
+            return refusal(409, "Recipient key is not current");
     }
     const QString sentAt = QStringLiteral("2026-01-01T00:00:%1.000000Z").arg(++sequence_ % 60, 2, 10, QChar(u'0'));
     QString senderKey;
     for (const Member& member : group.members)
         if (member.id == sender) senderKey = member.publicKey;
     for (const Json& envelope : *envelopes) {
-        const QString receiver = fakeTextOf(envelope, "receiver_id");
+        const QString receiver = textOf(envelope, "receiver_id");
         Json delivery = Json::object();
         delivery["id"] = QString(messageId + u':' + receiver).toStdString();
         delivery["group_id"] = group.id.toStdString();
@@ -209,19 +209,19 @@ FakeReply FakeGroupRoutes::send(Group& group, const QString& sender, const Json&
     answer["sent_at"] = sentAt.toStdString();
     answer["recalled"] = answerRecalled;
     sent_[messageId] = answer;
-    return FakeReply::json(dumpJson(answer));
+    return Reply::json(dumpJson(answer));
 }
 
-FakeReply FakeGroupRoutes::recall(const Group& group, const QString& sender, const Json& body)
+Reply GroupRoutes::recall(const Group& group, const QString& sender, const Json& body)
 {
-    const QString messageId = fakeTextOf(body, "message_id");
+    const QString messageId = textOf(body, "message_id");
     std::vector<const Delivery*> copies;
     for (const Delivery& delivery : deliveries_)
-        if (fakeTextOf(delivery.body, "group_message_id") == messageId && fakeTextOf(delivery.body, "group_id") == group.id)
+        if (textOf(delivery.body, "group_message_id") == messageId && textOf(delivery.body, "group_id") == group.id)
             copies.push_back(&delivery);
-    if (copies.empty()) return fakeRefusal(404, "Message not found");
+    if (copies.empty()) return refusal(404, "Message not found");
     // Only the sender withdraws a message.
-    if (fakeTextOf(copies.front()->body, "sender_id") != sender) return fakeRefusal(403, "Only the sender can recall");
+    if (textOf(copies.front()->body, "sender_id") != sender) return refusal(403, "Only the sender can recall");
     recalled_ << messageId;
     for (const Delivery* copy : copies) {
         Json item = Json::object();
@@ -237,7 +237,7 @@ FakeReply FakeGroupRoutes::recall(const Group& group, const QString& sender, con
     Json answer = Json::object();
     answer["message_id"] = messageId.toStdString();
     answer["recalled"] = true;
-    return FakeReply::json(dumpJson(answer));
+    return Reply::json(dumpJson(answer));
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,9 +1,9 @@
-// The message routes of the fake server: the message send (direct and through the device relay) with
+// The message routes of the server: the message send (direct and through the device relay) with
 // de-duplication on (sender, client message id), and the key directory; a direct message also goes into
 // its receiver's sync queue when the inbox routes are given.
 #pragma once
 
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -14,11 +14,15 @@
 #include <optional>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo {
+class Clock;
+}
 
-class FakeInboxRoutes;
+namespace kavo::server {
 
-class FakeMessageRoutes final {
+class InboxRoutes;
+
+class MessageRoutes final {
 public:
     struct Stored {
         QString sender;
@@ -26,13 +30,16 @@ public:
         QString clientMessageId;
         QString ciphertext; // the direct envelope, or the relay's primary copy
         bool burnAfterRead = false;
+        QString messageType; // "text" unless the send names its media kind
+        QString mediaId;
+        bool isVoice = false;
         QString messageId;
         QString sentAt;
         bool relayed = false;
     };
 
     // With inbox routes, every new direct message also joins the sync queue of its receiver's token.
-    explicit FakeMessageRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
+    explicit MessageRoutes(RouteTable& server, InboxRoutes* inbox = nullptr);
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
     void addSession(const QByteArray& token, const QString& userId);
@@ -40,6 +47,8 @@ public:
     void setPublicKey(const QString& userId, const QString& key);
     // The next sends are refused with this status and detail, before anything is stored.
     void refuseNext(int status, const QByteArray& detail, int times = 1);
+    // The server's time of a new message, when set.
+    const Clock* clock = nullptr;
     // Replaces the reply of an accepted send (the message is stored all the same).
     std::function<QByteArray(const Stored&)> replyShape;
 
@@ -50,11 +59,11 @@ public:
     [[nodiscard]] std::vector<QByteArray> sendBodies() const { return bodies_; }
 
 private:
-    FakeReply send(const FakeRequest& request, bool relayed);
-    FakeReply keys(const FakeRequest& request);
+    Reply send(const Request& request, bool relayed);
+    Reply keys(const Request& request);
 
-    FakeServer& server_;
-    FakeInboxRoutes* inbox_;
+    RouteTable& server_;
+    InboxRoutes* inbox_;
     QMap<QByteArray, QString> sessions_;
     QMap<QString, QString> keys_;
     std::deque<std::pair<int, QByteArray>> refusals_;
@@ -63,4 +72,4 @@ private:
     int sendRequests_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

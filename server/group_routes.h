@@ -1,11 +1,11 @@
-// The group routes of the fake server: per-user views of the groups with full member objects, creation
+// The group routes of the server: per-user views of the groups with full member objects, creation
 // and the eight actions, the group send that files one delivery per receiver (into the receiver's sync
 // queue when the inbox routes are given), and the recall that withdraws every receiver's copy (a recall
 // item in each receiver's sync queue).
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -16,11 +16,11 @@
 #include <map>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeInboxRoutes;
+class InboxRoutes;
 
-class FakeGroupRoutes final {
+class GroupRoutes final {
 public:
     struct Member {
         QString id;
@@ -47,10 +47,11 @@ public:
     };
 
     // With inbox routes, every delivery also joins the sync queue of its receiver's token.
-    explicit FakeGroupRoutes(FakeServer& server, FakeInboxRoutes* inbox = nullptr);
+    explicit GroupRoutes(RouteTable& server, InboxRoutes* inbox = nullptr);
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
-    void addUser(const QByteArray& token, const QString& userId);
+    // With a key, the groups the user creates or is invited to list the member with it.
+    void addUser(const QByteArray& token, const QString& userId, const QString& publicKey = {});
     void addGroup(Group group) { groups_[group.id] = std::move(group); }
     [[nodiscard]] Group& group(const QString& id) { return groups_.at(id); }
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
@@ -72,16 +73,17 @@ public:
     [[nodiscard]] std::vector<Json> deliveriesFor(const QString& receiver) const;
 
 private:
-    [[nodiscard]] QString userOf(const FakeRequest& request) const;
-    FakeReply list(const FakeRequest& request);
-    FakeReply create(const FakeRequest& request);
-    FakeReply groupRoute(const FakeRequest& request);
-    FakeReply send(Group& group, const QString& sender, const Json& body);
-    FakeReply recall(const Group& group, const QString& sender, const Json& body);
+    [[nodiscard]] QString userOf(const Request& request) const;
+    Reply list(const Request& request);
+    Reply create(const Request& request);
+    Reply groupRoute(const Request& request);
+    Reply send(Group& group, const QString& sender, const Json& body);
+    Reply recall(const Group& group, const QString& sender, const Json& body);
     [[nodiscard]] Json view(const Group& group, const QString& userId) const;
 
-    FakeInboxRoutes* inbox_;
+    InboxRoutes* inbox_;
     QMap<QByteArray, QString> users_;
+    QMap<QString, QString> keys_; // by user id
     std::map<QString, Group> groups_;
     std::deque<std::pair<int, QByteArray>> refusals_;
     std::map<QString, Json> sent_; // answers by message id
@@ -95,4 +97,4 @@ private:
     int sequence_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

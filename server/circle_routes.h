@@ -1,4 +1,4 @@
-// The circle routes of the fake server, per viewer (the bearer token names the user): the feed
+// The circle routes of the server, per viewer (the bearer token names the user): the feed
 // "/social/circles/feed" with owner and before and each post's audience applied, "/social/circles" (the
 // user's circle space), new posts and replies under "/social/spaces/{id}/posts" once per operation id (a
 // repeat answers the first post), edits with their revision, a post with its replies and cursor, deletion,
@@ -7,7 +7,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QMap>
 #include <QString>
@@ -17,17 +17,17 @@
 #include <optional>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeSocialRoutes;
+class SocialRoutes;
 
-class FakeCircleRoutes final {
+class CircleRoutes final {
 public:
     // media: the announcements whose names and types a new post's attachments carry (none: "photo.jpg").
-    explicit FakeCircleRoutes(FakeServer& server, const FakeSocialRoutes* media = nullptr);
-    ~FakeCircleRoutes();
-    FakeCircleRoutes(const FakeCircleRoutes&) = delete;
-    FakeCircleRoutes& operator=(const FakeCircleRoutes&) = delete;
+    explicit CircleRoutes(RouteTable& server, const SocialRoutes* media = nullptr);
+    ~CircleRoutes();
+    CircleRoutes(const CircleRoutes&) = delete;
+    CircleRoutes& operator=(const CircleRoutes&) = delete;
 
     // The user of a bearer token ("tok-u1" → "u1" unless set) and the names the server shows.
     QMap<QString, QString> users;
@@ -62,28 +62,28 @@ public:
     std::map<QString, std::vector<Json>> activity;
 
 private:
-    [[nodiscard]] QString viewer(const FakeRequest& request) const;
+    [[nodiscard]] QString viewer(const Request& request) const;
     [[nodiscard]] bool sees(const QString& viewer, const Json& post) const;
     [[nodiscard]] Json shown(const QString& viewer, const Json& post) const;
-    FakeReply feed(const FakeRequest& request);
-    FakeReply spacePost(const FakeRequest& request);
-    FakeReply postGet(const FakeRequest& request);
-    FakeReply postAction(const FakeRequest& request);
-    FakeReply postDelete(const FakeRequest& request);
-    FakeReply visibility(const FakeRequest& request);
+    Reply feed(const Request& request);
+    Reply spacePost(const Request& request);
+    Reply postGet(const Request& request);
+    Reply postAction(const Request& request);
+    Reply postDelete(const Request& request);
+    Reply visibility(const Request& request);
     [[nodiscard]] QString nextTime();
     void refreshPreviews(Json& post, const QString& viewer) const;
     [[nodiscard]] Json attachmentOf(const Json& mediaId) const;
     void tell(const Json& post, const QString& actor, const char* kind);
-    FakeReply activityPage(const FakeRequest& request);
-    FakeReply activityRead(const FakeRequest& request);
+    Reply activityPage(const Request& request);
+    Reply activityRead(const Request& request);
 
-    FakeServer& server_;
-    const FakeSocialRoutes* media_;
+    RouteTable& server_;
+    const SocialRoutes* media_;
     int nextId_ = 0;
     int nextEvent_ = 0;
     int minutes_ = 0;
     QMap<QString, QString> operations_; // user + "|" + operation id → post id
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

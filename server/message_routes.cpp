@@ -1,60 +1,61 @@
-// The fake server's message routes: the server keeps one message per (sender, client message id) and
+// The server's message routes: the server keeps one message per (sender, client message id) and
 // answers a repeated send with the original id and time.
-#include "tests/support/fake_message_routes.h"
+#include "server/message_routes.h"
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "base/timestamp.h"
-#include "tests/support/fake_inbox_routes.h"
-#include "tests/support/fake_route_replies.h"
+#include "server/inbox_routes.h"
+#include "server/route_replies.h"
 
-namespace kavo::test {
+namespace kavo::server {
 namespace {
 
 } // namespace
 
-FakeMessageRoutes::FakeMessageRoutes(FakeServer& server, FakeInboxRoutes* inbox) : server_(server), inbox_(inbox)
+MessageRoutes::MessageRoutes(RouteTable& server, InboxRoutes* inbox) : server_(server), inbox_(inbox)
 {
-    server_.route("POST", QStringLiteral("/messages/send"), [this](const FakeRequest& r) { return send(r, false); });
-    server_.route("POST", QStringLiteral("/devices/messages/send"), [this](const FakeRequest& r) { return send(r, true); });
+    server_.route("POST", QStringLiteral("/messages/send"), [this](const Request& r) { return send(r, false); });
+    server_.route("POST", QStringLiteral("/devices/messages/send"), [this](const Request& r) { return send(r, true); });
 }
 
-void FakeMessageRoutes::addSession(const QByteArray& token, const QString& userId)
+void MessageRoutes::addSession(const QByteArray& token, const QString& userId)
 {
     sessions_[token] = userId;
 }
 
-void FakeMessageRoutes::setPublicKey(const QString& userId, const QString& key)
+void MessageRoutes::setPublicKey(const QString& userId, const QString& key)
 {
     keys_[userId] = key;
-    server_.route("GET", QStringLiteral("/keys/") + userId, [this](const FakeRequest& r) { return keys(r); });
+    server_.route("GET", QStringLiteral("/keys/") + userId, [this](const Request& r) { return keys(r); });
 }
 
-void FakeMessageRoutes::refuseNext(int status, const QByteArray& detail, int times)
+void MessageRoutes::refuseNext(int status, const QByteArray& detail, int times)
 {
     for (int i = 0; i < times; ++i) refusals_.emplace_back(status, detail);
 }
 
-FakeReply FakeMessageRoutes::keys(const FakeRequest& request)
+Reply MessageRoutes::keys(const Request& request)
 {
     const QString userId = request.path.mid(QStringLiteral("/keys/").size());
-    if (!keys_.contains(userId)) return fakeRefusal(404, "User key is unavailable");
+    if (!keys_.contains(userId)) return refusal(404, "User key is unavailable");
     Json body = Json::object();
     body["user_id"] = userId;
     body["public_key"] = keys_.value(userId);
-    return FakeReply::json(dumpJson(body));
+    return Reply::json(dumpJson(body));
 }
 
-FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
+Reply MessageRoutes::send(const Request& request, bool relayed)
 {
     ++sendRequests_;
     bodies_.push_back(request.body);
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
-    if (!sessions_.contains(token)) return fakeRefusal(401, "Invalid token");
+    if (!sessions_.contains(token)) return refusal(401, "Invalid token");
     if (!refusals_.empty()) {
         const auto [status, detail] = refusals_.front();
         refusals_.pop_front();
-        return fakeRefusal(status, detail);
+        return refusal(status, detail);
     }
     const Json body = parseJson(request.body);
     Stored message;
@@ -62,6 +63,9 @@ FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
     message.receiver = jsonString(body.value("receiver_id", Json())).value_or(QString());
     message.clientMessageId = jsonString(body.value("client_message_id", Json())).value_or(QString());
     message.burnAfterRead = body.value("burn_after_read", false);
+    message.messageType = jsonString(body.value("message_type", Json())).value_or(QStringLiteral("text"));
+    message.mediaId = jsonString(body.value("media_id", Json())).value_or(QString());
+    message.isVoice = body.value("is_voice", false);
     message.relayed = relayed;
     if (relayed) {
         if (const Json* envelopes = jsonMember(body, "envelopes"); envelopes && envelopes->is_array()
@@ -75,8 +79,9 @@ FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
         if (earlier.sender == message.sender && earlier.clientMessageId == message.clientMessageId) kept = &earlier;
     if (!kept) {
         message.messageId = QStringLiteral("srv-%1").arg(messages_.size() + 1);
-        // One second apart from a fixed start, so every message has its own time.
-        message.sentAt = Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
+        // Without a clock one second apart from a fixed start, so every message has its own time.
+        message.sentAt = clock ? clock->now().toIso()
+                               : Timestamp::fromMicros(1'767'225'600'000'000 + 1'000'000 * std::int64_t(messages_.size() + 1)).toIso();
         messages_.push_back(message);
         kept = &messages_.back();
         const QByteArray receiverToken = sessions_.key(message.receiver);
@@ -86,17 +91,19 @@ FakeReply FakeMessageRoutes::send(const FakeRequest& request, bool relayed)
             item["sender_id"] = message.sender;
             item["sender_public_key"] = keys_.value(message.sender);
             item["ciphertext"] = message.ciphertext;
-            item["message_type"] = "text";
+            item["message_type"] = message.messageType;
+            if (!message.mediaId.isEmpty()) item["media_id"] = message.mediaId;
+            if (message.isVoice) item["is_voice"] = true;
             item["burn_after_read"] = message.burnAfterRead;
             item["sent_at"] = message.sentAt;
             inbox_->queueFor(receiverToken, std::move(item));
         }
     }
-    if (replyShape) return FakeReply::json(replyShape(*kept));
+    if (replyShape) return Reply::json(replyShape(*kept));
     Json reply = Json::object();
     reply["message_id"] = kept->messageId;
     reply["sent_at"] = kept->sentAt;
-    return FakeReply::json(dumpJson(reply));
+    return Reply::json(dumpJson(reply));
 }
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -1,4 +1,4 @@
-// The social media and circle routes of the fake server: "/social/media/{id}" and its "/preview" for HEAD
+// The social media and circle routes of the server: "/social/media/{id}" and its "/preview" for HEAD
 // and GET (ETag = the SHA-256 of the bytes, unless a test shapes the reply), the announcement
 // "/social/media" with the single or the multipart upload, the posted previews, "/social/circles/privacy"
 // (GET, POST keeping every key as sent) and "/social/spaces/{id}/people". An uploaded file and its posted
@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/json.h"
-#include "tests/support/fake_server.h"
+#include "server/route_table.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -17,23 +17,23 @@
 #include <optional>
 #include <vector>
 
-namespace kavo::test {
+namespace kavo::server {
 
-class FakeSocialRoutes final {
+class SocialRoutes final {
 public:
     // A served media file or preview; a set reply replaces the generated one.
     struct Media {
         QByteArray bytes;
         // Sent quoted; none: no ETag header. Defaults to the SHA-256 of the bytes.
         std::optional<QByteArray> etag;
-        std::optional<FakeReply> headReply;
-        std::optional<FakeReply> getReply;
+        std::optional<Reply> headReply;
+        std::optional<Reply> getReply;
     };
 
-    explicit FakeSocialRoutes(FakeServer& server);
-    ~FakeSocialRoutes();
-    FakeSocialRoutes(const FakeSocialRoutes&) = delete;
-    FakeSocialRoutes& operator=(const FakeSocialRoutes&) = delete;
+    explicit SocialRoutes(RouteTable& server);
+    ~SocialRoutes();
+    SocialRoutes(const SocialRoutes&) = delete;
+    SocialRoutes& operator=(const SocialRoutes&) = delete;
 
     // path: "/social/media/<id>" or "/social/media/<id>/preview".
     Media& serve(const QString& path, const QByteArray& bytes);
@@ -60,13 +60,13 @@ public:
     int failPeople = 0;
 
 private:
-    FakeReply mediaReply(const FakeRequest& request, bool head);
-    FakeReply mediaPost(const FakeRequest& request);
-    FakeReply mediaPut(const FakeRequest& request);
+    Reply mediaReply(const Request& request, bool head);
+    Reply mediaPost(const Request& request);
+    Reply mediaPut(const Request& request);
 
-    FakeServer& server_;
+    RouteTable& server_;
     int nextId_ = 0;
     QMap<QString, QMap<int, QByteArray>> parts_;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

@@ -2,7 +2,7 @@
 // any seat swaps two cells ("swap" with "a" and "b"), and the team wins when the tiles stand in order.
 #pragma once
 
-#include "tests/support/game_referee.h"
+#include "server/game_referee.h"
 
 namespace kavo::gameserver {
 

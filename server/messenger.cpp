@@ -1,0 +1,53 @@
+#include "server/messenger.h"
+
+#include "server/call_routes.h"
+#include "server/circle_routes.h"
+#include "server/group_routes.h"
+#include "server/inbox_routes.h"
+#include "server/media_routes.h"
+#include "server/message_routes.h"
+#include "server/social_routes.h"
+#include "server/task_routes.h"
+
+namespace kavo::server {
+
+Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& mediaFolder)
+    : inbox_(std::make_unique<InboxRoutes>(routes)),
+      messages_(std::make_unique<MessageRoutes>(routes, inbox_.get())),
+      media_(std::make_unique<MediaRoutes>(routes, mediaFolder)),
+      groups_(std::make_unique<GroupRoutes>(routes, inbox_.get())),
+      calls_(std::make_unique<CallRoutes>(routes, clock)),
+      tasks_(std::make_unique<TaskRoutes>(routes, inbox_.get())),
+      social_(std::make_unique<SocialRoutes>(routes)),
+      circle_(std::make_unique<CircleRoutes>(routes, social_.get()))
+{
+    messages_->clock = &clock;
+    // No ICE servers of its own: loopback peers reach each other directly.
+    calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
+}
+
+Messenger::~Messenger() = default;
+
+void Messenger::addUser(const QByteArray& token, const QString& userId, const QString& name, const QString& publicKey)
+{
+    inbox_->addToken(token);
+    messages_->addSession(token, userId);
+    if (!publicKey.isEmpty()) messages_->setPublicKey(userId, publicKey);
+    groups_->addUser(token, userId, publicKey);
+    calls_->addUser(token, userId, publicKey);
+    tasks_->addUser(token, TaskRoutes::User{userId, name, publicKey, true});
+    circle_->users[QString::fromUtf8(token)] = userId;
+    circle_->names[userId] = name;
+    if (users_.contains(userId)) return;
+    for (const QString& other : std::as_const(users_)) {
+        TaskRoutes::Context context;
+        context.kind = QStringLiteral("direct");
+        context.id = other;
+        context.contextId = QStringLiteral("direct:%1:%2").arg(other, userId);
+        context.participants = {other, userId};
+        tasks_->addContext(std::move(context));
+    }
+    users_ << userId;
+}
+
+} // namespace kavo::server

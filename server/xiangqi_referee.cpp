@@ -1,0 +1,52 @@
+#include "server/xiangqi_referee.h"
+
+#include "games/xiangqi/xiangqi_notation.h"
+#include "games/xiangqi/xiangqi_position.h"
+
+namespace kavo::gameserver {
+namespace {
+
+const char* endReason(xiangqi::XiangqiEnd end)
+{
+    switch (end) {
+    case xiangqi::XiangqiEnd::checkmate: return "checkmate";
+    case xiangqi::XiangqiEnd::perpetualCheck: return "perpetual_check";
+    case xiangqi::XiangqiEnd::insufficientMaterial: return "insufficient";
+    case xiangqi::XiangqiEnd::threefoldRepetition: return "threefold";
+    case xiangqi::XiangqiEnd::fiftyMoves: return "fifty";
+    case xiangqi::XiangqiEnd::ongoing: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::variant<TwoSeatReferee::Played, QString> XiangqiReferee::play(const std::vector<std::string>& moves, const Json& action) const
+{
+    xiangqi::XiangqiPosition position = xiangqi::positionFromFen();
+    for (const std::string& entry : moves) {
+        const std::optional<xiangqi::Move> earlier = xiangqi::parseCoord(position, entry);
+        if (!earlier) return QStringLiteral("The game's moves do not replay");
+        position.makeMove(*earlier);
+    }
+    const std::string from = textAt(action, "from");
+    const std::string to = textAt(action, "to");
+    const std::optional<xiangqi::Move> move = xiangqi::parseCoord(position, from + to);
+    if (!move) return QStringLiteral("Illegal move");
+    const xiangqi::Side mover = position.sideToMove();
+    Played played;
+    played.entry = xiangqi::moveCoord(*move);
+    played.from = from;
+    played.to = to;
+    position.makeMove(*move);
+    const xiangqi::XiangqiResult result = position.result();
+    if (const char* reason = endReason(result.end)) {
+        played.end = reason;
+        played.result = !result.winner        ? Played::Result::draw
+                        : *result.winner == mover ? Played::Result::moverWins
+                                                  : Played::Result::moverLoses;
+    }
+    return played;
+}
+
+} // namespace kavo::gameserver

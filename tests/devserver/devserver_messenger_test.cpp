@@ -1,0 +1,163 @@
+// The development server's primary road serves the messenger between its accounts: a text one user sends
+// reaches the other's sync once, a picture's bytes go up and come down, groups list their members with
+// keys, call signals are relayed, the operator's peers send sealed texts and pictures, and a route it does
+// not serve is told to the operator once.
+#include "tests/devserver/primary_dev_server.h"
+
+#include "base/bytes.h"
+#include "crypto/crypto_primitives.h"
+#include "crypto/peer_envelope.h"
+#include "model/media_attachment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace kavo::test {
+namespace {
+
+class DevServerMessenger : public PrimaryDevServer {
+protected:
+    void SetUp() override
+    {
+        PrimaryDevServer::SetUp();
+        ana = signIn(QStringLiteral("ana"), toBase64(crypto::x25519PublicKey(anaKey)));
+        ben = signIn(QStringLiteral("ben"), toBase64(crypto::x25519PublicKey(benKey)));
+    }
+    Json synced(const SignedIn& user) { return call("GET", QStringLiteral("/messages/sync"), user.token).body["messages"]; }
+
+    const QByteArray anaKey = crypto::x25519ClampPrivateKey(QByteArray(32, '\x11'));
+    const QByteArray benKey = crypto::x25519ClampPrivateKey(QByteArray(32, '\x22'));
+    SignedIn ana;
+    SignedIn ben;
+};
+
+TEST_F(DevServerMessenger, ATextReachesTheReceiversSyncOnceUntilConsumed)
+{
+    const Json text{{"receiver_id", ben.id}, {"client_message_id", "c-1"}, {"ciphertext", "sealed-hello"}, {"message_type", "text"}};
+    const Answer sent = call("POST", QStringLiteral("/messages/send"), ana.token, text);
+    ASSERT_EQ(sent.status, 200);
+    const std::string messageId = sent.body.value("message_id", "");
+    ASSERT_FALSE(messageId.empty());
+    // A send repeated after a lost answer is the same message.
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/send"), ana.token, text).body.value("message_id", ""), messageId);
+
+    const Json messages = synced(ben);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["sender_id"], ana.id.toStdString());
+    EXPECT_EQ(messages[0]["ciphertext"], "sealed-hello");
+    EXPECT_EQ(messages[0]["sender_public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
+    EXPECT_TRUE(synced(ana).empty());
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/consume"), ben.token, Json{{"message_ids", {messageId}}}).status, 200);
+    EXPECT_TRUE(synced(ben).empty());
+}
+
+TEST_F(DevServerMessenger, APicturesBytesGoUpAndTheReceiverFindsThemByItsMediaId)
+{
+    const QByteArray object(70'000, '\x5a');
+    const Json announced{{"client_media_id", "cm-1"}, {"receiver_id", ben.id}, {"media_type", "image"},
+                         {"encrypted_size", object.size()},
+                         {"encrypted_sha256", QCryptographicHash::hash(object, QCryptographicHash::Sha256).toHex().toStdString()}};
+    const Answer prepared = call("POST", QStringLiteral("/media/prepare"), ana.token, announced);
+    ASSERT_EQ(prepared.status, 200);
+    const QString mediaId = jsonString(prepared.body["media_id"]).value_or(QString());
+    ASSERT_EQ(call("PUT", QStringLiteral("/media/") + mediaId, ana.token, Json(object.toStdString())).status, 200);
+    const Json send{{"receiver_id", ben.id}, {"client_message_id", "c-2"}, {"ciphertext", "sealed-manifest"},
+                    {"message_type", "image"}, {"media_id", mediaId}};
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/send"), ana.token, send).status, 200);
+
+    const Json messages = synced(ben);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["message_type"], "image");
+    EXPECT_EQ(messages[0]["media_id"], mediaId.toStdString());
+    QNetworkRequest download(QUrl(server.origin() + QStringLiteral("/media/") + mediaId));
+    download.setRawHeader("Authorization", "Bearer " + ben.token.toUtf8());
+    std::unique_ptr<QNetworkReply> reply(http.get(download));
+    ASSERT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->readAll(), object);
+}
+
+TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKey)
+{
+    ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/accept"), ben.token).status, 200);
+    const Json groups = call("GET", QStringLiteral("/groups"), ben.token).body["groups"];
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]["title"], "Trip");
+    bool listed = false;
+    for (const Json& member : groups[0]["members"])
+        if (member.value("id", "") == ben.id.toStdString()) {
+            listed = true;
+            EXPECT_EQ(member["public_key"], toBase64(crypto::x25519PublicKey(benKey)).toStdString());
+        }
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(DevServerMessenger, ACallSignalIsRelayedToItsReceiver)
+{
+    const Json offer{{"receiver_id", ben.id}, {"call_id", "call-1"}, {"signal_type", "offer"}, {"ciphertext", "sealed-offer"}};
+    ASSERT_EQ(call("POST", QStringLiteral("/calls/signal"), ana.token, offer).status, 200);
+    const Json relayed = call("GET", QStringLiteral("/calls/sync"), ben.token).body["signals"];
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0]["sender_id"], ana.id.toStdString());
+    EXPECT_EQ(relayed[0]["signal_type"], "offer");
+    EXPECT_EQ(call("GET", QStringLiteral("/calls/config"), ben.token).status, 200);
+}
+
+TEST_F(DevServerMessenger, APeerOfTheOperatorSendsATextSealedForEachSignedInUser)
+{
+    server.command(QStringLiteral("from cleo see you at noon"));
+    for (const auto& [user, key] : {std::pair{ana, anaKey}, std::pair{ben, benKey}}) {
+        const Json messages = synced(user);
+        ASSERT_EQ(messages.size(), 1u);
+        const QString peerKey = jsonString(messages[0]["sender_public_key"]).value_or(QString());
+        const QByteArray secret = crypto::x25519SharedSecret(key, fromBase64(peerKey));
+        const crypto::OpenedPeerEnvelope opened =
+            crypto::openPeerEnvelope(secret, crypto::parsePeerEnvelope(jsonString(messages[0]["ciphertext"]).value_or(QString())));
+        EXPECT_EQ(opened.plaintext, QStringLiteral("see you at noon"));
+        // The peer is everyone's contact with that key.
+        bool known = false;
+        const Json contacts = call("GET", QStringLiteral("/contacts"), user.token).body["contacts"];
+        for (const Json& contact : contacts)
+            known = known || (contact.value("id", "") == messages[0].value("sender_id", "") && contact.value("public_key", "") == peerKey.toStdString());
+        EXPECT_TRUE(known);
+    }
+}
+
+TEST_F(DevServerMessenger, APeersPictureIsServedUnderTheMediaIdItsManifestNames)
+{
+    QTemporaryDir folder;
+    // A path with a space is one file.
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("dune sea.png"));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(file));
+    server.command(QStringLiteral("photo cleo ") + file);
+    const Json messages = synced(ana);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["message_type"], "image");
+    const QByteArray secret = crypto::x25519SharedSecret(anaKey, fromBase64(jsonString(messages[0]["sender_public_key"]).value_or(QString())));
+    const QString manifestText =
+        crypto::openPeerEnvelope(secret, crypto::parsePeerEnvelope(jsonString(messages[0]["ciphertext"]).value_or(QString()))).plaintext;
+    const MediaAttachment manifest = MediaAttachment::fromJson(parseJson(manifestText.toUtf8()));
+    EXPECT_EQ(manifest.mediaId.toStdString(), messages[0].value("media_id", ""));
+    QNetworkRequest download(QUrl(server.origin() + QStringLiteral("/media/") + manifest.mediaId));
+    download.setRawHeader("Authorization", "Bearer " + ana.token.toUtf8());
+    std::unique_ptr<QNetworkReply> reply(http.get(download));
+    ASSERT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_GT(reply->readAll().size(), 0);
+}
+
+TEST_F(DevServerMessenger, ARouteItDoesNotServeIsToldToTheOperatorOnce)
+{
+    EXPECT_EQ(call("GET", QStringLiteral("/nowhere/yet"), ana.token).status, 404);
+    EXPECT_EQ(call("GET", QStringLiteral("/nowhere/yet"), ben.token).status, 404);
+    EXPECT_EQ(log.filter(QStringLiteral("not served")).size(), 1);
+}
+
+} // namespace
+} // namespace kavo::test
