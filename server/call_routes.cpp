@@ -10,7 +10,7 @@ namespace kavo::server {
 
 namespace {
 
-Reply refusal(int status, const char* detail)
+Reply callRefusal(int status, const char* detail)
 {
     return Reply::json(dumpJson(Json{{"detail", detail}}), status);
 }
@@ -46,10 +46,10 @@ QString CallRoutes::userOf(const Request& request) const
 Reply CallRoutes::signal(const Request& request)
 {
     const QString sender = userOf(request);
-    if (sender.isEmpty()) return refusal(401, "Invalid token");
+    if (sender.isEmpty()) return callRefusal(401, "Invalid token");
     const Json outer = parseJson(request.body);
     const QString receiver = jsonString(outer.value("receiver_id", Json())).value_or(QString());
-    if (!outer.is_object() || !sessions_.values().contains(receiver)) return refusal(404, "Unknown receiver");
+    if (!outer.is_object() || !sessions_.values().contains(receiver)) return callRefusal(404, "Unknown receiver");
     Signal posted{QStringLiteral("sig-%1").arg(++nextId_), sender, receiver, outer, serverNow()};
     queues_[receiver].append(posted.serverId);
     posted_.push_back(std::move(posted));
@@ -60,7 +60,7 @@ Reply CallRoutes::sync(const Request& request)
 {
     ++syncs_;
     const QString user = userOf(request);
-    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (user.isEmpty()) return callRefusal(401, "Invalid token");
     Json queued = Json::array();
     for (const QString& id : queues_.value(user)) {
         for (const Signal& signal : posted_) {
@@ -88,10 +88,10 @@ Reply CallRoutes::sync(const Request& request)
 Reply CallRoutes::ack(const Request& request)
 {
     const QString user = userOf(request);
-    if (user.isEmpty()) return refusal(401, "Invalid token");
+    if (user.isEmpty()) return callRefusal(401, "Invalid token");
     const Json body = parseJson(request.body);
     const Json* ids = jsonMember(body, "signal_ids");
-    if (!ids || !ids->is_array()) return refusal(422, "signal_ids required");
+    if (!ids || !ids->is_array()) return callRefusal(422, "signal_ids required");
     for (const Json& id : *ids) {
         const QString text = jsonString(id).value_or(QString());
         if (queues_[user].removeAll(text) > 0) acknowledged_.append(text);

@@ -10,7 +10,7 @@
 namespace kavo::server {
 namespace {
 
-Reply jsonReply(const Json& body, int status = 200) { return Reply::json(dumpJson(body), status); }
+Reply circleJsonReply(const Json& body, int status = 200) { return Reply::json(dumpJson(body), status); }
 
 QString queryValue(const Request& request, const char* key)
 {
@@ -37,7 +37,7 @@ CircleRoutes::CircleRoutes(RouteTable& server, const SocialRoutes* media) : serv
         answer["space"] = Json::object();
         answer["space"]["id"] = QString(QStringLiteral("circle-") + viewer(r)).toStdString();
         answer["space"]["kind"] = "circle";
-        return jsonReply(answer);
+        return circleJsonReply(answer);
     }, this);
     server_.routePrefix("POST", QStringLiteral("/social/spaces/"), [this](const Request& r) { return spacePost(r); }, this);
     server_.routePrefix("GET", QStringLiteral("/social/posts/"), [this](const Request& r) { return postGet(r); }, this);
@@ -205,7 +205,7 @@ Reply CircleRoutes::feed(const Request& request)
     Json answer = Json::object();
     answer["posts"] = page;
     answer["next"] = more ? Json(last.toStdString()) : Json();
-    return jsonReply(answer);
+    return circleJsonReply(answer);
 }
 
 Reply CircleRoutes::spacePost(const Request& request)
@@ -220,7 +220,7 @@ Reply CircleRoutes::spacePost(const Request& request)
     if (operations_.contains(operation)) {
         Json answer = Json::object();
         answer["post"] = *find(operations_.value(operation));
-        return jsonReply(answer);
+        return circleJsonReply(answer);
     }
     Json extra = Json::object();
     extra["space_id"] = segments[2].toStdString();
@@ -254,7 +254,7 @@ Reply CircleRoutes::spacePost(const Request& request)
     operations_.insert(operation, id);
     Json answer = Json::object();
     answer["post"] = created;
-    return jsonReply(answer);
+    return circleJsonReply(answer);
 }
 
 Reply CircleRoutes::postGet(const Request& request)
@@ -281,7 +281,7 @@ Reply CircleRoutes::postGet(const Request& request)
     answer["post"] = shown(who, *post);
     answer["replies"] = list;
     answer["next"] = start > 0 ? Json(mine[start].value("id", std::string())) : Json();
-    return jsonReply(answer);
+    return circleJsonReply(answer);
 }
 
 Reply CircleRoutes::postAction(const Request& request)
@@ -302,7 +302,7 @@ Reply CircleRoutes::postAction(const Request& request)
         (*item)["revision"] = item->value("revision", 1) + 1;
         (*item)["edited_at"] = nextTime().toStdString();
         answer["post"] = *item;
-        return jsonReply(answer);
+        return circleJsonReply(answer);
     }
     if (action == u"mark") {
         QStringList likers = idsOf(*item, "likers");
@@ -314,9 +314,9 @@ Reply CircleRoutes::postAction(const Request& request)
         for (const QString& liker : likers) list.push_back(liker.toStdString());
         (*item)["likers"] = list;
         answer["post"] = shown(who, *item);
-        return jsonReply(answer);
+        return circleJsonReply(answer);
     }
-    if (action == u"report") return jsonReply(Json::object());
+    if (action == u"report") return circleJsonReply(Json::object());
     return refusal(404, "Not Found");
 }
 
@@ -335,7 +335,7 @@ Reply CircleRoutes::postDelete(const Request& request)
     replies.erase(std::remove_if(replies.begin(), replies.end(), matches), replies.end());
     if (posts.size() + replies.size() == before) return refusal(404, "Not Found");
     ++deletes;
-    return jsonReply(Json::object());
+    return circleJsonReply(Json::object());
 }
 
 Reply CircleRoutes::visibility(const Request& request)
@@ -350,7 +350,7 @@ Reply CircleRoutes::visibility(const Request& request)
     (*post)["audience_ids"] = body.value("audience_ids", Json::array());
     Json answer = Json::object();
     answer["post"] = *post;
-    return jsonReply(answer);
+    return circleJsonReply(answer);
 }
 
 
@@ -412,7 +412,7 @@ Reply CircleRoutes::activityPage(const Request& request)
     answer["unread_by_kind"]["channel"] = unread;
     answer["unread_by_kind"]["community"] = 0;
     answer["next"] = Json();
-    return jsonReply(answer);
+    return circleJsonReply(answer);
 }
 
 Reply CircleRoutes::activityRead(const Request& request)
@@ -425,7 +425,7 @@ Reply CircleRoutes::activityRead(const Request& request)
         for (Json& event : found->second)
             if (event.value("id", std::string()) == segments[2].toStdString() && event.value("read_at", Json()).is_null())
                 event["read_at"] = "2025-03-09T00:00:00.000000Z";
-    return jsonReply(Json::object());
+    return circleJsonReply(Json::object());
 }
 
 } // namespace kavo::server

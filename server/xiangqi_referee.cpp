@@ -6,7 +6,7 @@
 namespace kavo::gameserver {
 namespace {
 
-const char* endReason(xiangqi::XiangqiEnd end)
+const char* xiangqiEndReason(xiangqi::XiangqiEnd end)
 {
     switch (end) {
     case xiangqi::XiangqiEnd::checkmate: return "checkmate";
@@ -40,7 +40,7 @@ std::variant<TwoSeatReferee::Played, QString> XiangqiReferee::play(const std::ve
     played.to = to;
     position.makeMove(*move);
     const xiangqi::XiangqiResult result = position.result();
-    if (const char* reason = endReason(result.end)) {
+    if (const char* reason = xiangqiEndReason(result.end)) {
         played.end = reason;
         played.result = !result.winner        ? Played::Result::draw
                         : *result.winner == mover ? Played::Result::moverWins

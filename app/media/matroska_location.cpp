@@ -33,8 +33,8 @@ constexpr std::array<std::uint32_t, 10> kTopLevel = {0x1F43B675, 0x1C53BB6B, kTa
                                                      0x114D9B74, 0x1549A966, 0x1654AE6B, kSegment,     kEbml};
 constexpr std::uint32_t kCluster = 0x1F43B675;
 constexpr qint64 kMaxElements = 33554432;
-constexpr qint64 kNameBytes = 256;
-constexpr int kMaxDepth = 8;
+constexpr qint64 kTagNameBytes = 256;
+constexpr int kMaxElementDepth = 8;
 
 struct FaultyStructure {};
 
@@ -148,7 +148,7 @@ private:
 
     void tags(const Element& parent, int depth)
     {
-        if (depth > kMaxDepth) return;
+        if (depth > kMaxElementDepth) return;
         children(parent, [&](const Element& child) {
             if (child.id == kTag || (child.id == kSimpleTag && !located(child))) tags(child, depth + 1);
             else if (child.id == kSimpleTag) voided(child);
@@ -159,7 +159,7 @@ private:
     {
         bool found = false;
         children(simpleTag, [&](const Element& child) {
-            if (child.id == kTagName && namesLocation(source_.read(child.data, std::min(kNameBytes, child.end - child.data))))
+            if (child.id == kTagName && namesLocation(source_.read(child.data, std::min(kTagNameBytes, child.end - child.data))))
                 found = true;
         });
         return found;

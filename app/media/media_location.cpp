@@ -21,7 +21,7 @@
 namespace kavo::media {
 namespace {
 
-constexpr qint64 kPieceBytes = 1 << 20;
+constexpr qint64 kPlanPieceBytes = 1 << 20;
 
 [[noreturn]] void fileFailure(const char* what, const QFileDevice& file)
 {
@@ -76,7 +76,7 @@ qint64 writePieces(QFile& source, const std::vector<crypto::MediaPiece>& pieces,
             continue;
         }
         for (qint64 done = 0; done < piece.length;) {
-            const QByteArray bytes = readAt(source, piece.from + done, std::min(kPieceBytes, piece.length - done));
+            const QByteArray bytes = readAt(source, piece.from + done, std::min(kPlanPieceBytes, piece.length - done));
             if (bytes.isEmpty()) throw StateError("Media source changed: " + source.fileName().toStdString());
             writeAt(target, written, bytes);
             written += bytes.size();
@@ -176,8 +176,8 @@ bool removeMediaLocationInPlace(const QString& path)
         const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));
         for (const crypto::MediaEdit& edit : plan->edits->edits()) {
             const qint64 end = std::min(edit.end(), limit);
-            for (qint64 at = edit.offset; at < end; at += kPieceBytes) {
-                QByteArray piece(std::min(kPieceBytes, end - at), '\0');
+            for (qint64 at = edit.offset; at < end; at += kPlanPieceBytes) {
+                QByteArray piece(std::min(kPlanPieceBytes, end - at), '\0');
                 edit.applyTo(piece, at);
                 writeAt(file, at, piece);
             }
@@ -211,7 +211,7 @@ bool writeMediaWithoutLocation(const QString& sourcePath, const QString& targetP
         const qint64 length = source.size();
         const qint64 limit = std::min(length, plan->edits->newLength().value_or(length));
         for (qint64 at = 0; at < limit; ) {
-            QByteArray chunk = readAt(source, at, std::min(kPieceBytes, limit - at));
+            QByteArray chunk = readAt(source, at, std::min(kPlanPieceBytes, limit - at));
             if (chunk.isEmpty()) throw StateError("Media source changed: " + sourcePath.toStdString());
             plan->edits->applyTo(chunk, at);
             if (target.write(chunk) != chunk.size()) fileFailure("Cannot write", target);

@@ -14,7 +14,7 @@
 namespace kavo::media {
 namespace {
 
-bool wants(const VideoPreviewCache::WantedTest& wanted)
+bool wantsPreview(const VideoPreviewCache::WantedTest& wanted)
 {
     return !wanted || wanted();
 }
@@ -81,14 +81,14 @@ QCoro::Task<std::optional<VideoPreview>> VideoPreviewCache::load(QString path, W
     const LifeGuard::Watch watch = life_.watch();
     for (;;) {
         const std::uint64_t epoch = epoch_;
-        if (!wants(wanted)) co_return std::nullopt;
+        if (!wantsPreview(wanted)) co_return std::nullopt;
         if (!ownerId.isEmpty()) {
             std::erase_if(ownerPaths_, [&](const auto& entry) { return entry.first == ownerId; });
             ownerPaths_.emplace_back(ownerId, path);
             while (ownerPaths_.size() > ownerLimit) ownerPaths_.pop_front();
         }
         const std::optional<MediaFileIdentity> file = mediaFileIdentity(path);
-        if (!file || epoch_ != epoch || !wants(wanted) || !ownerHolds(ownerId, path)) co_return std::nullopt;
+        if (!file || epoch_ != epoch || !wantsPreview(wanted) || !ownerHolds(ownerId, path)) co_return std::nullopt;
         const QString key = file->key();
         if (const auto found = std::find_if(previews_.begin(), previews_.end(),
                                             [&](const auto& entry) { return entry.first == key; });
@@ -111,7 +111,7 @@ QCoro::Task<std::optional<VideoPreview>> VideoPreviewCache::load(QString path, W
         }
         const SharedTask<Outcome> shared = running->second;
         const Outcome outcome = co_await shared.join();
-        if (!watch.alive() || epoch_ != epoch || !wants(wanted) || !ownerHolds(ownerId, path)) co_return std::nullopt;
+        if (!watch.alive() || epoch_ != epoch || !wantsPreview(wanted) || !ownerHolds(ownerId, path)) co_return std::nullopt;
         if (!outcome.retry) co_return outcome.preview;
     }
 }
@@ -137,7 +137,7 @@ QCoro::Task<VideoPreviewCache::Outcome> VideoPreviewCache::generate(QString key,
 {
     const LifeGuard::Watch watch = life_.watch();
     const auto current = [this, watch, key, token, epoch, ownerId, path, wanted] {
-        if (!watch.alive() || epoch_ != epoch || !wants(wanted) || !ownerHolds(ownerId, path)) return false;
+        if (!watch.alive() || epoch_ != epoch || !wantsPreview(wanted) || !ownerHolds(ownerId, path)) return false;
         const auto found = tokens_.find(key);
         return found != tokens_.end() && found->second == token;
     };

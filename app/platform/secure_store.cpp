@@ -25,7 +25,7 @@ using Json = nlohmann::ordered_json;
 const QByteArray fileHeader("KAVOSEC\x01", 8);
 constexpr qint64 largestStoreFile = 64LL * 1024 * 1024;
 
-std::string utf8(const QString& text)
+std::string storeUtf8(const QString& text)
 {
     return text.toStdString();
 }
@@ -44,11 +44,11 @@ QByteArray readStoreFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw StateError("Cannot read the secure store " + utf8(path) + ": " + utf8(file.errorString()));
-    if (file.size() > largestStoreFile) throw FormatError("The secure store " + utf8(path) + " is implausibly large");
+        throw StateError("Cannot read the secure store " + storeUtf8(path) + ": " + storeUtf8(file.errorString()));
+    if (file.size() > largestStoreFile) throw FormatError("The secure store " + storeUtf8(path) + " is implausibly large");
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw StateError("Cannot read the secure store " + utf8(path) + ": " + utf8(file.errorString()));
+        throw StateError("Cannot read the secure store " + storeUtf8(path) + ": " + storeUtf8(file.errorString()));
     return bytes;
 }
 
@@ -61,11 +61,11 @@ QMap<QString, QString> decodeEntries(QByteArray& plaintext, const QString& path)
     }
     cleanse(plaintext);
     if (!parsed.is_object())
-        throw FormatError("The secure store " + utf8(path) + " holds no object of entries");
+        throw FormatError("The secure store " + storeUtf8(path) + " holds no object of entries");
     QMap<QString, QString> entries;
     for (auto& item : parsed.items()) {
         if (!item.value().is_string())
-            throw FormatError("The secure store " + utf8(path) + " holds an entry that is not text");
+            throw FormatError("The secure store " + storeUtf8(path) + " holds an entry that is not text");
         std::string& value = item.value().get_ref<std::string&>();
         entries.insert(QString::fromStdString(item.key()), QString::fromStdString(value));
         cleanse(value);
@@ -76,7 +76,7 @@ QMap<QString, QString> decodeEntries(QByteArray& plaintext, const QString& path)
 QByteArray encodeEntries(const QMap<QString, QString>& entries)
 {
     Json object = Json::object();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) object[utf8(it.key())] = utf8(it.value());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) object[storeUtf8(it.key())] = storeUtf8(it.value());
     std::string text = object.dump(-1, ' ', false, Json::error_handler_t::replace);
     QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
     cleanse(text);
@@ -117,22 +117,22 @@ const SecureStore::Entries& SecureStore::entries() const
         return *entries_;
     }
     if (!key)
-        throw StateError("The secure store key file " + utf8(keyFile_.path()) + " is missing, so the secure store "
-                         + utf8(storeFilePath_) + " cannot be opened; it is kept as it is");
+        throw StateError("The secure store key file " + storeUtf8(keyFile_.path()) + " is missing, so the secure store "
+                         + storeUtf8(storeFilePath_) + " cannot be opened; it is kept as it is");
 
     const QByteArray bytes = readStoreFile(storeFilePath_);
     if (bytes.size() < fileHeader.size() + secure_store_cipher::nonceBytes + secure_store_cipher::tagBytes)
-        throw FormatError("The secure store " + utf8(storeFilePath_) + " is truncated");
+        throw FormatError("The secure store " + storeUtf8(storeFilePath_) + " is truncated");
     if (!bytes.startsWith(fileHeader.left(fileHeader.size() - 1)))
-        throw FormatError("The secure store " + utf8(storeFilePath_) + " does not start with the store header");
+        throw FormatError("The secure store " + storeUtf8(storeFilePath_) + " does not start with the store header");
     if (bytes.at(fileHeader.size() - 1) != fileHeader.back())
-        throw FormatError("The secure store " + utf8(storeFilePath_) + " has an unknown format version "
+        throw FormatError("The secure store " + storeUtf8(storeFilePath_) + " has an unknown format version "
                           + std::to_string(static_cast<unsigned char>(bytes.at(fileHeader.size() - 1))));
 
     std::optional<QByteArray> plaintext =
         secure_store_cipher::open(*key, fileHeader, bytes.mid(fileHeader.size()));
     if (!plaintext)
-        throw FormatError("The secure store " + utf8(storeFilePath_)
+        throw FormatError("The secure store " + storeUtf8(storeFilePath_)
                           + " failed authentication: it was altered or sealed under another key");
     Entries loaded = decodeEntries(*plaintext, storeFilePath_);
     key_ = key;
@@ -150,11 +150,11 @@ void SecureStore::save(const Entries& next)
 
     QSaveFile file(storeFilePath_);
     if (!file.open(QIODevice::WriteOnly))
-        throw StateError("Cannot write the secure store " + utf8(storeFilePath_) + ": " + utf8(file.errorString()));
+        throw StateError("Cannot write the secure store " + storeUtf8(storeFilePath_) + ": " + storeUtf8(file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const qint64 size = fileHeader.size() + sealed.size();
     if (file.write(fileHeader) + file.write(sealed) != size || !file.commit())
-        throw StateError("Cannot write the secure store " + utf8(storeFilePath_) + ": " + utf8(file.errorString()));
+        throw StateError("Cannot write the secure store " + storeUtf8(storeFilePath_) + ": " + storeUtf8(file.errorString()));
     entries_ = next;
 }
 
@@ -196,7 +196,7 @@ void SecureStore::removeAll()
 {
     // The store goes first: a key without a store is an empty store, a store without its key is an error.
     if (QFileInfo::exists(storeFilePath_) && !QFile::remove(storeFilePath_))
-        throw StateError("Cannot delete the secure store " + utf8(storeFilePath_));
+        throw StateError("Cannot delete the secure store " + storeUtf8(storeFilePath_));
     // Read again from disk next time, so a key file that could not be deleted is still seen.
     entries_.reset();
     forgetKey();

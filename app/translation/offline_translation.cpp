@@ -30,7 +30,7 @@ struct CacheEntry {
 } // namespace
 
 struct OfflineTranslations::State {
-    explicit State(std::shared_ptr<OnDeviceTranslator> platform) : engine(std::move(platform)) {}
+    explicit OfflineState(std::shared_ptr<OnDeviceTranslator> platform) : engine(std::move(platform)) {}
 
     MlKitTranslationEngine engine;
     // The least recently used first.
@@ -51,7 +51,7 @@ struct OfflineTranslations::State {
 
 namespace {
 
-using State = OfflineTranslations::State;
+using OfflineState = OfflineTranslations::State;
 
 QCoro::Task<Result> ready(Result value)
 {
@@ -68,13 +68,13 @@ QCoro::Task<void> done()
     co_return;
 }
 
-bool isPendingWith(const State& state, const TranslationKey& key, const Completion& completion)
+bool isPendingWith(const OfflineState& state, const TranslationKey& key, const Completion& completion)
 {
     const auto found = state.pending.find(key);
     return found != state.pending.end() && found->second == completion;
 }
 
-void dropPending(State& state, const TranslationKey& key)
+void dropPending(OfflineState& state, const TranslationKey& key)
 {
     state.pending.erase(key);
     state.users.erase(key);
@@ -85,14 +85,14 @@ qsizetype entryCost(const TranslationKey& key, const Result& value)
     return 2 * (key.sourceId.size() + key.text.size() + key.languageCode.size() + (value ? value->size() : 0)) + 64;
 }
 
-void evict(State& state, std::map<TranslationKey, std::list<CacheEntry>::iterator>::iterator indexed)
+void evict(OfflineState& state, std::map<TranslationKey, std::list<CacheEntry>::iterator>::iterator indexed)
 {
     state.cacheBytes -= indexed->second->cost;
     state.cache.erase(indexed->second);
     state.cacheIndex.erase(indexed);
 }
 
-void remember(State& state, const TranslationKey& key, const Result& value)
+void remember(OfflineState& state, const TranslationKey& key, const Result& value)
 {
     if (const auto existing = state.cacheIndex.find(key); existing != state.cacheIndex.end()) evict(state, existing);
     const qsizetype cost = entryCost(key, value);
@@ -111,7 +111,7 @@ void completeWithNone(std::vector<Completion> completions)
     for (const Completion& completion : completions) completion->complete(std::nullopt);
 }
 
-void clearAll(State& state)
+void clearAll(OfflineState& state)
 {
     state.users.clear();
     state.cache.clear();
@@ -122,7 +122,7 @@ void clearAll(State& state)
     completeWithNone(std::move(ending));
 }
 
-void forgetSources(State& state, const QStringList& sourceIds)
+void forgetSources(OfflineState& state, const QStringList& sourceIds)
 {
     const QSet<QString> sources(sourceIds.begin(), sourceIds.end());
     std::erase_if(state.users, [&](const auto& entry) { return sources.contains(entry.first.sourceId); });
@@ -143,7 +143,7 @@ void forgetSources(State& state, const QStringList& sourceIds)
     completeWithNone(std::move(ending));
 }
 
-void releaseUser(State& state, const TranslationKey& key, std::uint64_t token)
+void releaseUser(OfflineState& state, const TranslationKey& key, std::uint64_t token)
 {
     const auto users = state.users.find(key);
     if (users == state.users.end() || users->second.erase(token) == 0 || !users->second.empty()) return;
@@ -155,7 +155,7 @@ void releaseUser(State& state, const TranslationKey& key, std::uint64_t token)
     completion->complete(std::nullopt);
 }
 
-QCoro::Task<void> runDownload(std::shared_ptr<State> state, QStringList codes)
+QCoro::Task<void> runDownload(std::shared_ptr<OfflineState> state, QStringList codes)
 {
     for (const QString& code : codes) {
         if (state->closed) co_return;
@@ -179,9 +179,9 @@ QCoro::Task<void> runDownload(std::shared_ptr<State> state, QStringList codes)
     }
 }
 
-void enqueue(std::shared_ptr<State> state, TranslationKey key, Completion completion, bool downloadsAllowed);
+void enqueue(std::shared_ptr<OfflineState> state, TranslationKey key, Completion completion, bool downloadsAllowed);
 
-QCoro::Task<void> prepareAndRetry(std::shared_ptr<State> state, TranslationKey key, Completion completion, QStringList codes)
+QCoro::Task<void> prepareAndRetry(std::shared_ptr<OfflineState> state, TranslationKey key, Completion completion, QStringList codes)
 {
     std::exception_ptr failure;
     try {
@@ -199,7 +199,7 @@ QCoro::Task<void> prepareAndRetry(std::shared_ptr<State> state, TranslationKey k
     if (!state->closed) enqueue(state, std::move(key), std::move(completion), false);
 }
 
-QCoro::Task<void> runJob(std::shared_ptr<State> state, TranslationKey key, Completion completion, bool downloadsAllowed)
+QCoro::Task<void> runJob(std::shared_ptr<OfflineState> state, TranslationKey key, Completion completion, bool downloadsAllowed)
 {
     // Released, cleared or forgotten while it waited for its turn.
     if (!isPendingWith(*state, key, completion)) co_return;
@@ -228,7 +228,7 @@ QCoro::Task<void> runJob(std::shared_ptr<State> state, TranslationKey key, Compl
     if (completion->isCompleted() && isPendingWith(*state, key, completion)) dropPending(*state, key);
 }
 
-void enqueue(std::shared_ptr<State> state, TranslationKey key, Completion completion, bool downloadsAllowed)
+void enqueue(std::shared_ptr<OfflineState> state, TranslationKey key, Completion completion, bool downloadsAllowed)
 {
     const auto job = [state, key = std::move(key), completion = std::move(completion), downloadsAllowed] {
         return runJob(state, key, completion, downloadsAllowed);
@@ -237,7 +237,7 @@ void enqueue(std::shared_ptr<State> state, TranslationKey key, Completion comple
     fireAndForget(std::move(queued), "a translation job");
 }
 
-SharedTask<Result> translateKey(const std::shared_ptr<State>& state, const TranslationKey& key)
+SharedTask<Result> translateKey(const std::shared_ptr<OfflineState>& state, const TranslationKey& key)
 {
     if (const auto cached = state->cacheIndex.find(key); cached != state->cacheIndex.end()) {
         state->cache.splice(state->cache.end(), state->cache, cached->second);
@@ -253,14 +253,14 @@ SharedTask<Result> translateKey(const std::shared_ptr<State>& state, const Trans
     return future;
 }
 
-QCoro::Task<void> runRelease(std::shared_ptr<State> state)
+QCoro::Task<void> runRelease(std::shared_ptr<OfflineState> state)
 {
     const auto closeEngine = [state] { return state->engine.close(); };
     auto closing = state->chain.run(closeEngine);
     co_await std::move(closing);
 }
 
-QCoro::Task<void> runClose(std::shared_ptr<State> state)
+QCoro::Task<void> runClose(std::shared_ptr<OfflineState> state)
 {
     state->closed = true;
     clearAll(*state);
@@ -314,7 +314,7 @@ void TranslationRequest::cancel()
 }
 
 OfflineTranslations::OfflineTranslations(std::shared_ptr<OnDeviceTranslator> platform)
-    : state_(std::make_shared<State>(std::move(platform)))
+    : state_(std::make_shared<OfflineState>(std::move(platform)))
 {
 }
 
@@ -335,7 +335,7 @@ TranslationRequest OfflineTranslations::acquire(const QString& sourceId, const Q
     if (busy || cached) return TranslationRequest(translateKey(state_, key), busy, {});
     const std::uint64_t token = ++state_->lastToken;
     state_->users[key].insert(token);
-    const std::weak_ptr<State> weak = state_;
+    const std::weak_ptr<OfflineState> weak = state_;
     return TranslationRequest(translateKey(state_, key), false, [weak, key, token] {
         if (const auto state = weak.lock()) releaseUser(*state, key, token);
     });

@@ -21,7 +21,7 @@
 namespace kavo {
 namespace {
 
-constexpr int kPaddingX = 12; // with the editor's own document margin, 16 to the text
+constexpr int kAreaPaddingX = 12; // with the editor's own document margin, 16 to the text
 constexpr int kPaddingY = 8;
 
 void themeEditor(QPlainTextEdit* editor)
@@ -89,7 +89,7 @@ VeradTextArea::VeradTextArea(const QString& placeholder, int minLines, int maxLi
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPaddingX, kPaddingY, kPaddingX / 2, kPaddingY);
+    layout->setContentsMargins(kAreaPaddingX, kPaddingY, kAreaPaddingX / 2, kPaddingY);
     layout->addWidget(editor_);
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setTabChangesFocus(true);

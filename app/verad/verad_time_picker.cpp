@@ -16,9 +16,9 @@
 namespace kavo {
 namespace {
 
-constexpr double kRadius = 16;
+constexpr double kClockRadius = 16;
 constexpr double kDigits = 34;
-constexpr double kChevron = 14;
+constexpr double kClockChevron = 14;
 
 class ClockFieldAccessible final : public QAccessibleWidget {
 public:
@@ -42,7 +42,7 @@ QAccessibleInterface* clockAccessible(const QString& className, QObject* object)
     return nullptr;
 }
 
-void installFactory()
+void installClockFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(clockAccessible);
@@ -53,8 +53,8 @@ void installFactory()
 
 void paintChevron(QPainter& painter, QPointF centre, bool up, QRgb color)
 {
-    const double w = kChevron / 2.6;
-    const double h = (up ? -1 : 1) * kChevron / 5.2;
+    const double w = kClockChevron / 2.6;
+    const double h = (up ? -1 : 1) * kClockChevron / 5.2;
     QPainterPath chevron;
     chevron.moveTo(centre + QPointF(-w, -h));
     chevron.lineTo(centre + QPointF(0, h));
@@ -71,7 +71,7 @@ void paintChevron(QPainter& painter, QPointF centre, bool up, QRgb color)
 VeradClockField::VeradClockField(int maximum, int value, const QString& name, QWidget* parent)
     : QWidget(parent), maximum_(std::max(0, maximum)), value_(std::clamp(value, 0, maximum_))
 {
-    installFactory();
+    installClockFactory();
     setAccessibleName(name);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -173,12 +173,12 @@ void VeradClockField::paintEvent(QPaintEvent*)
     const bool focused = hasFocus();
     const QRectF box = QRectF(rect()).adjusted(kVeradFocusRingRoom, kVeradFocusRingRoom, -kVeradFocusRingRoom, -kVeradFocusRingRoom);
     QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
+    shape.addRoundedRect(box, kClockRadius, kClockRadius);
     painter.fillPath(shape, QColor::fromRgba(focused ? tokens.accentSoftOpaque() : theme.looks.fieldFill));
     if (!focused) {
         // On a dialog of the field's own colour (dark) the line keeps the field in view.
         QPainterPath line;
-        line.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+        line.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kClockRadius - 0.5, kClockRadius - 0.5);
         painter.setPen(QPen(QColor::fromRgba(tokens.line), 1));
         painter.drawPath(line);
     }
@@ -194,7 +194,7 @@ void VeradClockField::paintEvent(QPaintEvent*)
     if (veradShowsFocusRing(this)) {
         QPainterPath ring;
         const double out = kVeradFocusRingGap + kVeradFocusRingWidth / 2;
-        ring.addRoundedRect(box.adjusted(-out, -out, out, out), kRadius + out, kRadius + out);
+        ring.addRoundedRect(box.adjusted(-out, -out, out, out), kClockRadius + out, kClockRadius + out);
         veradPaintFocusRing(painter, ring, tokens);
     }
 }

@@ -45,7 +45,7 @@ QByteArray webm(const QByteArray& segmentData, bool live)
 
 const QByteArray kWhere = "+52.5163+013.3777/";
 
-QByteArray cleaned(const QByteArray& input)
+QByteArray matroskaCleaned(const QByteArray& input)
 {
     media::MemoryMediaSource source(input);
     const std::optional<crypto::MediaLocationEdits> edits = media::matroskaLocationEdits(source);
@@ -59,7 +59,7 @@ TEST(MatroskaLocation, TagsAfterClustersOfUnknownSizeAreFoundAndOnlyLocationTags
                                                                   + simpleTag("ARTIST", "Someone", simpleTag("GPS", kWhere))));
     for (const bool live : {true, false}) {
         const QByteArray input = webm(element(0x1549A966, element(0x2AD7B1, "\x0F\x42\x40")) + cluster + cluster + tags, live);
-        const QByteArray output = cleaned(input);
+        const QByteArray output = matroskaCleaned(input);
         EXPECT_EQ(output.size(), input.size()) << live;
         EXPECT_EQ(output.indexOf(kWhere), -1) << live;
         EXPECT_NE(output.indexOf("Kept"), -1) << live;
@@ -75,7 +75,7 @@ TEST(MatroskaLocation, SizeFieldsOfEveryWidthBecomeVoidElementsAndTheWidestHasIt
 {
     for (const int width : {1, 2, 4, 7, 8}) {
         const QByteArray input = webm(element(0x1254C367, element(0x7373, simpleTag("com.apple.location", kWhere, {}, width))), false);
-        const QByteArray output = cleaned(input);
+        const QByteArray output = matroskaCleaned(input);
         EXPECT_EQ(output.indexOf(kWhere), -1) << width;
         media::MemoryMediaSource again(output);
         EXPECT_FALSE(media::matroskaLocationEdits(again)) << width;
@@ -88,7 +88,7 @@ TEST(MatroskaLocation, AnAttachedPictureLosesItsOwnLocation)
     const QByteArray attachment = element(0x61A7, element(0x466E, "cover.jpg") + element(0x4660, "image/jpeg")
                                                       + element(0x465C, picture, 4));
     const QByteArray input = webm(element(0x1941A469, attachment), false);
-    const QByteArray output = cleaned(input);
+    const QByteArray output = matroskaCleaned(input);
     ASSERT_EQ(output.size(), input.size());
     const QByteArray attached = output.mid(input.indexOf(picture), picture.size());
     EXPECT_TRUE(nothingLeft(attached));
@@ -98,8 +98,8 @@ TEST(MatroskaLocation, AnAttachedPictureLosesItsOwnLocation)
 TEST(MatroskaLocation, BrokenStructuresKeepWhatWasFoundAndOthersAreNotWalked)
 {
     const QByteArray tags = element(0x1254C367, element(0x7373, simpleTag("LOCATION", kWhere)));
-    // A broken element after the tags ends the walk with the tags cleaned.
-    EXPECT_EQ(cleaned(webm(tags + QByteArray("\x00\x00\x00", 3), true)).indexOf(kWhere), -1);
+    // A broken element after the tags ends the walk with the tags matroskaCleaned.
+    EXPECT_EQ(matroskaCleaned(webm(tags + QByteArray("\x00\x00\x00", 3), true)).indexOf(kWhere), -1);
     // Without an EBML header nothing is walked.
     const QByteArray headless = element(0x18538067, tags);
     media::MemoryMediaSource source(headless);
