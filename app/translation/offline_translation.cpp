@@ -30,7 +30,7 @@ struct CacheEntry {
 } // namespace
 
 struct OfflineTranslations::State {
-    explicit OfflineState(std::shared_ptr<OnDeviceTranslator> platform) : engine(std::move(platform)) {}
+    explicit State(std::shared_ptr<OnDeviceTranslator> platform) : engine(std::move(platform)) {}
 
     MlKitTranslationEngine engine;
     // The least recently used first.
