@@ -1,5 +1,6 @@
 // The media routes.
 #include "server/media_routes.h"
+#include "server/route_replies.h"
 
 #include "base/json.h"
 
@@ -22,13 +23,6 @@ Reply refusal(const char* detail, int status)
     Json body = Json::object();
     body["detail"] = detail;
     return answer(body, status);
-}
-
-QString textOf(const Json& json, const char* key)
-{
-    const Json* member = jsonMember(json, key);
-    const std::optional<QString> text = member ? jsonString(*member) : std::nullopt;
-    return text.value_or(QString());
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
