@@ -16,7 +16,7 @@ WINDOWS_APP ?= ON
 # against `make devserver` and adds the pairing test under Wine.
 WINDOWS_API_BASE ?=
 
-.PHONY: deps configure build run test asan bench fuzz clean devserver run-dev windows windows-package
+.PHONY: deps configure build run test asan bench fuzz fuzz-build clean devserver run-dev windows windows-package
 
 deps:
 	@scripts/install-deps
@@ -71,21 +71,33 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
-# Every harness under libFuzzer with address and undefined-behaviour checks, FUZZ_TIME seconds each.
-fuzz:
+# The fuzz configuration (clang, libFuzzer, address and undefined-behaviour checks) built without running it:
+# .ci/run builds it after the tests, so code that only clang refuses is caught before `make fuzz` needs it.
+fuzz-build:
 	@scripts/install-deps --fuzz
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DKAVO_FUZZ=ON -DKAVO_BUILD_TESTS=OFF -DKAVO_CROSS_CHECK_WIN32=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kavo_fuzz_all
-	@for f in $(BUILD)-fuzz/fuzz/fuzz_*; do \
+
+# Every harness under libFuzzer, FUZZ_TIME seconds each. A finding does not stop the run: every harness
+# runs, each reports "clean" or its finding (the input is kept in $(BUILD)-fuzz/corpus/<name>/), and the
+# run fails at the end when any harness found something.
+fuzz: fuzz-build
+	@found=; for f in $(BUILD)-fuzz/fuzz/fuzz_*; do \
 		[ -f "$$f" ] && [ -x "$$f" ] || continue; \
 		name=$${f##*/fuzz_}; corpus=$(BUILD)-fuzz/corpus/$$name; mkdir -p $$corpus fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_TIME) s)"; \
 		maxlen=; [ -f "$$f.max_len" ] && maxlen=-max_len=$$(cat "$$f.max_len"); \
 		dict=; [ -f "fuzz/$$name.dict" ] && dict=-dict=fuzz/$$name.dict; \
-		KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$dict -artifact_prefix=$$corpus/ \
-			$$corpus fuzz/corpus/$$name || exit 1; \
-	done
+		if KAVO_FUZZ_CORPUS=$$corpus $$f -max_total_time=$(FUZZ_TIME) $$maxlen $$dict -artifact_prefix=$$corpus/ \
+			$$corpus fuzz/corpus/$$name >$$corpus.log 2>&1; then \
+			echo "== $$name: clean ($$(grep -o 'Done [0-9]* runs' $$corpus.log | tail -1))"; \
+		else \
+			echo "== $$name: FINDING (log $$corpus.log)"; grep -m 3 -E 'ERROR|fuzz finding|SUMMARY' $$corpus.log; \
+			found="$$found $$name"; \
+		fi; \
+	done; \
+	if [ -n "$$found" ]; then echo "fuzz: findings in$$found"; exit 1; fi; echo "fuzz: every harness ran clean"
 
 # Kavos for Windows, cross-compiled with MinGW-w64: the first run builds Qt and the other libraries from
 # Debian's sources into $(WINDOWS_BUILD)/prefix (scripts/build-windows-deps; long, see the README), later runs

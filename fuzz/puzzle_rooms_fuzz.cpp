@@ -3,6 +3,7 @@
 // byte chooses the reader, the rest is its input (JSON, or the stored text and pack bytes as they are). A
 // reader refuses with a house error or reads, and what it reads writes a form that reads back the same.
 #include "base/clock.h"
+#include "fuzz/refused_send.h"
 #include "fuzz/room_input.h"
 #include "games/jigsaw/jigsaw_online_model.h"
 #include "games/jigsaw/jigsaw_solo_record.h"
@@ -62,8 +63,7 @@ void readSoloRecord(const Json& value)
 void readOnlineRoom(const Json& position)
 {
     const auto refusals = [](const std::string&) {};
-    const auto send = [](Json) -> QCoro::Task<bool> { co_return false; };
-    jigsaw::JigsawOnlineModel model(0, refusals, send, systemClock());
+    jigsaw::JigsawOnlineModel model(0, refusals, fuzz::refusedSend, systemClock());
     fuzz::refusesCleanly([&] { model.apply(position, Json(1)); });
     fuzz::refusesCleanly([&] {
         (void)model.board();

@@ -437,6 +437,8 @@ void decryptMediaFileNow(const EncryptedFileFacts& facts, const QString& encrypt
         throw FormatError("Encrypted media hash mismatch");
     if (opened) std::rethrow_exception(opened);
     if (failure) std::rethrow_exception(failure);
+    // The writer refuses an empty source, so a file without a chunk is not one it made.
+    if (total == 0) throw FormatError("Media file is empty");
     if (total != facts.plaintextSize) throw FormatError("Decrypted media size mismatch");
     commit(target);
 }

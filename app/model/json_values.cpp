@@ -4,6 +4,8 @@
 #include "base/json.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace kavo {
 namespace {
@@ -19,6 +21,34 @@ bool identicalScalar(const Json& a, const Json& b)
     }
     if (a.is_structured()) return false;
     return a == b;
+}
+
+// Members of two objects of the same size, in any order. A member at the same place is compared at once;
+// the others are found by key, through an index of b once it is wide: b.find walks every member, and a
+// walk per member would make comparing two wide objects quadratic.
+bool sameMembers(const Json& a, const Json& b)
+{
+    if (a.size() != b.size()) return false;
+    const auto& left = a.get_ref<const Json::object_t&>();
+    const auto& right = b.get_ref<const Json::object_t&>();
+    std::unordered_map<std::string_view, const Json*> index;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const auto& [key, value] = left.data()[i];
+        const Json* other = nullptr;
+        if (right.data()[i].first == key) {
+            other = &right.data()[i].second;
+        } else if (right.size() < 16) {
+            const auto found = right.find(key);
+            if (found != right.end()) other = &found->second;
+        } else {
+            if (index.empty())
+                for (const auto& [name, member] : right) index.emplace(name, &member);
+            const auto found = index.find(key);
+            if (found != index.end()) other = found->second;
+        }
+        if (other == nullptr || !sameJsonValue(value, *other)) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -38,14 +68,7 @@ bool sameJsonValue(const Json& a, const Json& b)
             if (!sameJsonValue(a[i], b[i])) return false;
         return true;
     }
-    if (a.is_object() && b.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            const auto other = b.find(it.key());
-            if (other == b.end() || !sameJsonValue(it.value(), *other)) return false;
-        }
-        return true;
-    }
+    if (a.is_object() && b.is_object()) return sameMembers(a, b);
     if (a.is_structured() || b.is_structured()) return false;
     // Scalars of different kinds: numbers compare by value, everything else must match exactly.
     return a == b;

@@ -165,10 +165,10 @@ void SoundPreferencesPage::refresh()
     if (!category_) return;
     const bool disabled = busy_ || calling();
     const QString chosen = current();
-    for (const auto& [id, row] : options_) {
-        row->setChecked(chosen == id);
+    for (const auto& [key, row] : options_) {
+        row->setChecked(chosen == key);
         if (disabled) row->setOnTap({});
-        else row->setOnTap([this, id] { select(id); });
+        else row->setOnTap([this, id = key] { select(id); });
     }
     for (const auto& [id, button] : previews_) button->setEnabled(!disabled);
     refreshCustomRow(disabled);

@@ -44,6 +44,8 @@ public:
     explicit QtGameEventSocket(Clock& clock)
         : socket_(std::make_unique<QWebSocket>()), clock_(clock), listener_(std::make_shared<Listener>())
     {
+        socket_->setMaxAllowedIncomingFrameSize(gameEventLargestFrame);
+        socket_->setMaxAllowedIncomingMessageSize(gameEventLargestFrame);
         // Queued: the listener may close or drop this socket, which must not happen inside QWebSocket's code.
         const std::weak_ptr<Listener> listener = listener_;
         QObject::connect(socket_.get(), &QWebSocket::textMessageReceived, socket_.get(), [listener](const QString& text) {

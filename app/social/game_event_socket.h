@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
@@ -43,6 +44,11 @@ public:
 };
 
 inline constexpr std::chrono::seconds gameEventConnectLimit{8};
+
+// The largest message and frame the socket takes: the protocol's texts are at most 1,024 UTF-16 units, three
+// UTF-8 bytes each at most. A larger one closes the socket before its bytes are held (the watcher opens
+// another), where Qt's own limit would hold about 2 GiB.
+inline constexpr qint64 gameEventLargestFrame = 3 * 1024;
 
 // Opens the socket with "Authorization", "X-KAVO-Mahjong" and "X-KAVO-Games". TimeoutError "Game connection
 // timed out" after 8 s on the clock (the opening is aborted then), SocketError when the connection fails.

@@ -44,8 +44,9 @@ VeradOverlay::~VeradOverlay()
     // Whoever awaits it resumes after the destruction, never inside it: when the queued call has run, or
     // when it is dropped unrun because the application ends first (the waiting task must still end).
     struct Dismissal {
-        std::shared_ptr<VeradCompletion<Result>> completion;
+        explicit Dismissal(std::shared_ptr<VeradCompletion<Result>> pending) : completion(std::move(pending)) {}
         ~Dismissal() { completion->complete(std::nullopt); }
+        std::shared_ptr<VeradCompletion<Result>> completion;
     };
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [dismissal = std::make_shared<Dismissal>(completion_)] {},

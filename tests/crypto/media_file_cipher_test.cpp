@@ -233,6 +233,19 @@ TEST_F(MediaFileTest, RecordChecksWithAMatchingManifest)
     EXPECT_FALSE(QFile::exists(target()));
 }
 
+// The writer never makes a file without a chunk, so the reader takes none: the magic alone is refused,
+// whatever plaintext size the manifest claims.
+TEST_F(MediaFileTest, AFileOfTheMagicAloneIsRefusedAsEmpty)
+{
+    const EncryptedFileDraft draft = encrypt(pattern(10));
+    for (const qint64 claimed : {qint64(0), qint64(10)}) {
+        EncryptedFileFacts magicOnly = rewrite(draft, readFile(draft.encryptedPath).left(8));
+        magicOnly.plaintextSize = claimed;
+        EXPECT_EQ(decryptFailure(magicOnly), "FormatError: Media file is empty") << claimed;
+        EXPECT_FALSE(QFile::exists(target()));
+    }
+}
+
 // Files of many chunks are read, sealed, opened and written in blocks of several chunks at a time.
 TEST_F(MediaFileTest, ManyChunksRoundTripAcrossBlocks)
 {

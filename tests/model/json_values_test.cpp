@@ -6,12 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace kavo;
+
+// {"k0":0,...} with count members in ascending or descending order, the member at changed holding -1.
+Json wideMap(int count, bool descending, int changed = -1)
+{
+    Json map = Json::object();
+    for (int i = 0; i < count; ++i) {
+        const int k = descending ? count - 1 - i : i;
+        map["k" + std::to_string(k)] = k == changed ? -1 : k;
+    }
+    return map;
+}
 
 TEST(JsonValues, SameJsonValueFollowsNumberAndNestingRules)
 {
     const double nan = std::nan("");
+    Json renamed = wideMap(40, false);
+    renamed.erase("k7");
+    renamed["other"] = 7;
     struct Case {
         const char* what;
         Json a;
@@ -33,6 +48,9 @@ TEST(JsonValues, SameJsonValueFollowsNumberAndNestingRules)
         {"null and false", nullptr, false, false},
         {"same NaN", nan, nan, true},
         {"texts", "a", "a", true},
+        {"wide maps in another order", wideMap(40, false), wideMap(40, true), true},
+        {"wide maps with one value changed", wideMap(40, false), wideMap(40, true, 20), false},
+        {"wide maps with one key renamed", wideMap(40, true), renamed, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sameJsonValue(c.a, c.b), c.same) << c.what;

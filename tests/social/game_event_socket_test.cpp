@@ -63,6 +63,26 @@ TEST_F(GameEventSocket, ARefusedUpgradeIsASocketError)
     EXPECT_EQ(server.refusedUpgrades(), 1);
 }
 
+TEST_F(GameEventSocket, AFrameLargerThanTheProtocolsLongestTextClosesTheSocketUnread)
+{
+    server.socketRoute(eventsPath);
+    std::unique_ptr<kavo::GameEventSocket> socket = runSync(connectGameEvents(eventsUrl(), QStringLiteral("tok-u1"), clock));
+    ASSERT_TRUE(pumpUntil([&] { return server.sockets().size() == 1; }));
+    QList<qsizetype> frames;
+    bool ended = false;
+    socket->listen({[&frames](const GameEventFrame& frame) { frames << (frame.text ? frame.text->size() : -1); },
+                    [&ended] { ended = true; }, [&ended] { ended = true; }});
+    FakeSocket& accepted = *server.sockets().front();
+    // 1,024 characters of three UTF-8 bytes each: the longest text the protocol has.
+    accepted.send(QString(1024, QChar(0x20AC)));
+    ASSERT_TRUE(pumpUntil([&] { return frames.size() == 1; }));
+    EXPECT_EQ(frames.front(), 1024);
+    accepted.send(QString(128 * 1024, QLatin1Char('x')));
+    accepted.send(QStringLiteral(R"({"type":"hall_changed"})"));
+    ASSERT_TRUE(pumpUntil([&] { return ended; }));
+    EXPECT_EQ(frames, QList<qsizetype>{1024});
+}
+
 TEST_F(GameEventSocket, APushedFrameReachesTheWatchersOnChanged)
 {
     server.socketRoute(eventsPath, [](FakeSocket& socket) { socket.send(QStringLiteral(R"({"type":"ready"})")); });

@@ -170,7 +170,7 @@ TacitView TacitView::parse(const Json& state)
     view.status = textForm(at(state, "status"), "playing");
     view.phase = textForm(at(state, "phase"), "answering");
     if (const Json& reason = at(state, "reason"); reason.is_string()) view.reason = reason.get<std::string>();
-    view.count = number(at(state, "count")).value_or(0);
+    view.count = std::clamp<std::int64_t>(number(at(state, "count")).value_or(0), 0, tacitMostQuestions);
     view.qIndex = number(at(state, "q_index"));
     view.deadlineAt = number(at(state, "deadline_at"));
     view.serverNow = number(at(state, "server_now"));

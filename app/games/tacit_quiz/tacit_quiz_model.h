@@ -79,6 +79,10 @@ enum class TacitOutcome { allMatch, someMatch, noMatch, right, wrong, subjectAll
 [[nodiscard]] std::string_view toText(TacitMatch match) noexcept;
 [[nodiscard]] std::string_view toText(TacitOutcome outcome) noexcept;
 
+// The most questions a quiz has: the room options offer 5, 10 or 15, custom ones included. A larger
+// "count" reads as this many, a negative one as 0, so nothing that walks the questions runs away.
+inline constexpr std::int64_t tacitMostQuestions = 15;
+
 // One reading of the quiz state; every field falls back to its default on a missing or malformed value.
 struct TacitView {
     std::string mode = "match";

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "games/tacit_quiz/tacit_quiz_model.h"
@@ -46,6 +47,20 @@ TEST(TacitQuizModelTest, AnEmptyMapHasEveryDefault)
     EXPECT_FALSE(view.unavailable);
     EXPECT_TRUE(view.playing());
     EXPECT_EQ(view.toString(), "TacitView(match/live answering q=null)");
+}
+
+TEST(TacitQuizModelTest, CountStaysWithinTheLongestQuiz)
+{
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {R"({"count": 15})", 15},
+        {R"({"count": 16})", tacitMostQuestions},
+        {R"({"count": 9223372036854775807})", tacitMostQuestions},
+        {R"({"count": 1e18})", tacitMostQuestions},
+        {R"({"count": -1})", 0},
+        {R"({"count": -9223372036854775808})", 0},
+        {R"({"count": 0})", 0},
+    };
+    for (const auto& [state, count] : cases) EXPECT_EQ(parsed(state).count, count) << state;
 }
 
 TEST(TacitQuizModelTest, FieldsFallBackOnMalformedValues)

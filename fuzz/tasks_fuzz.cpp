@@ -1,0 +1,95 @@
+// Fuzzes the task readers of server and peer bytes: the first byte chooses the task card of a message, a
+// participant of the roster, a task row or an opened task envelope; the rest is its JSON (the envelope's
+// text). What reads writes a form that reads back the same.
+#include "base/json.h"
+#include "fuzz/fuzz_harness.h"
+#include "tasks/task_cards.h"
+#include "tasks/task_content.h"
+
+namespace {
+
+using namespace kavo;
+
+const QString taskId = QStringLiteral("task-0123456789abcdef");
+const QString creatorId = QStringLiteral("amy");
+const QString contextId = QStringLiteral("direct:amy:bo");
+
+void readCard(const Json& value)
+{
+    const std::optional<TaskCardReference> card = TaskCardReference::parse(value);
+    if (!card) return;
+    fuzz::check(isValidTaskId(card->taskId), "a card with a bad task id");
+    fuzz::check(TaskCardReference::parse(card->toJson()) == card, "a task card round trip");
+    (void)taskCardMessageId(card->taskId);
+    if (card->due) (void)taskDueText(*card->due);
+}
+
+void readParticipant(const Json& value)
+{
+    const TaskParticipant participant = TaskParticipant::parse(value);
+    fuzz::check(!participant.id.isEmpty(), "a participant without id");
+}
+
+void readRow(const Json& value)
+{
+    const TaskRow row = TaskRow::parse(value, contextId);
+    fuzz::check(row.contextId == contextId, "a row of another context");
+    fuzz::check(isTaskStatus(row.status), "a row with an unknown status");
+    (void)row.fingerprint();
+    (void)rowUtf8Member(value, "ciphertext");
+}
+
+void readContent(const QByteArray& bytes)
+{
+    const TaskContent content = TaskContent::decode(QString::fromUtf8(bytes), taskId, creatorId, contextId);
+    fuzz::check(content.title.size() <= maxTaskTitleLength && content.notes.size() <= maxTaskNotesLength,
+                "task content over its limits");
+    const TaskContent again =
+        TaskContent::decode(dumpJsonText(content.envelope(taskId, contextId, creatorId)), taskId, creatorId, contextId);
+    const TaskContent third =
+        TaskContent::decode(dumpJsonText(again.envelope(taskId, contextId, creatorId)), taskId, creatorId, contextId);
+    fuzz::check(again == third, "a task content round trip");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const QByteArray rest = fuzz::bytesOf(data + 1, size - 1);
+    fuzz::refusesCleanly([&] {
+        switch (data[0] % 4) {
+        case 0: readCard(parseJson(rest)); break;
+        case 1: readParticipant(parseJson(rest)); break;
+        case 2: readRow(parseJson(rest)); break;
+        default: readContent(rest); break;
+        }
+    });
+    return 0;
+}
+
+std::vector<QByteArray> kavoFuzzSeeds()
+{
+    TaskCardReference card;
+    card.taskId = taskId;
+    card.contextId = contextId;
+    card.creatorId = creatorId;
+    card.title = QStringLiteral("Buy rope");
+    card.assigneeName = QStringLiteral("Bo");
+    card.due = Timestamp::fromMicros(1'767'225'600'123'000);
+    TaskContent content;
+    content.title = QStringLiteral("Buy rope");
+    content.notes = QStringLiteral("Blue, 20 m");
+    content.due = card.due;
+    const QByteArray row = dumpJson(Json{{"id", taskId.toStdString()}, {"context_id", contextId.toStdString()},
+                                         {"creator_id", "amy"}, {"assignee_id", "bo"}, {"status", "doing"},
+                                         {"revision", 3}, {"ciphertext", "sealed"}, {"author_key", "ka"},
+                                         {"recipient_key", "kb"}});
+    return {
+        QByteArray(1, '\0') + dumpJson(card.toJson()),
+        QByteArray(1, '\1') + R"({"id":"bo","name":"Bo","public_key":"pk-b","supports_cards":true})",
+        QByteArray(1, '\2') + row,
+        QByteArray(1, '\3') + dumpJson(content.envelope(taskId, contextId, creatorId)),
+        QByteArray(1, '\3') + fuzz::deepJson(100'000),
+    };
+}
