@@ -71,8 +71,8 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The fuzz configuration (clang, libFuzzer, address and undefined-behaviour checks) built without running it:
-# .ci/run builds it after the tests, so code that only clang refuses is caught before `make fuzz` needs it.
+# The fuzz configuration (clang, libFuzzer, address and undefined-behaviour checks) built without running it,
+# so code that only clang refuses is caught before `make fuzz` needs it.
 fuzz-build:
 	@scripts/install-deps --fuzz
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
