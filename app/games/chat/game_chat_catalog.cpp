@@ -26,14 +26,14 @@ struct GameChatCatalog::State {
 
 namespace {
 
-using State = GameChatCatalog::State;
+using CatalogState = GameChatCatalog::State;
 
 bool showing(const QPointer<AppState>& app, SocialController& social)
 {
     return app && social.contentVisible() && app->lock().foreground;
 }
 
-QCoro::Task<GameChatCatalogSnapshot> fetchCatalog(std::shared_ptr<State> state)
+QCoro::Task<GameChatCatalogSnapshot> fetchCatalog(std::shared_ptr<CatalogState> state)
 {
     QPointer<AppState> app = state->app;
     if (!app)
@@ -67,7 +67,7 @@ QCoro::Task<GameChatCatalogSnapshot> fetchCatalog(std::shared_ptr<State> state)
     co_return snapshot;
 }
 
-QCoro::Task<GameChatCatalogSnapshot> settle(std::shared_ptr<State> state)
+QCoro::Task<GameChatCatalogSnapshot> settle(std::shared_ptr<CatalogState> state)
 {
     try {
         auto fetching = fetchCatalog(state);
@@ -80,7 +80,7 @@ QCoro::Task<GameChatCatalogSnapshot> settle(std::shared_ptr<State> state)
     }
 }
 
-SharedTask<GameChatCatalogSnapshot> startLoad(const std::shared_ptr<State>& state)
+SharedTask<GameChatCatalogSnapshot> startLoad(const std::shared_ptr<CatalogState>& state)
 {
     if (!state->running.isValid() || state->running.isDone()) {
         SharedTask<GameChatCatalogSnapshot> load(settle(state));
@@ -91,14 +91,14 @@ SharedTask<GameChatCatalogSnapshot> startLoad(const std::shared_ptr<State>& stat
     return state->running;
 }
 
-std::optional<GameChatCatalogSnapshot> cachedOf(const State& state)
+std::optional<GameChatCatalogSnapshot> cachedOf(const CatalogState& state)
 {
     if (!state.app || !state.snapshot || state.snapshotToken != state.app->session().token)
         return std::nullopt;
     return state.snapshot;
 }
 
-bool oldSnapshot(const State& state, const GameChatCatalogSnapshot& snapshot)
+bool oldSnapshot(const CatalogState& state, const GameChatCatalogSnapshot& snapshot)
 {
     return state.clock->now().microsSince(snapshot.fetchedAt)
         >= std::chrono::duration_cast<std::chrono::microseconds>(GameChatCatalog::freshFor).count();
@@ -135,7 +135,7 @@ bool GameChatCatalogSnapshot::groupGames() const
     });
 }
 
-GameChatCatalog::GameChatCatalog(AppState& app) : state_(std::make_shared<State>())
+GameChatCatalog::GameChatCatalog(AppState& app) : state_(std::make_shared<CatalogState>())
 {
     state_->app = &app;
     state_->clock = &app.clock();
@@ -149,7 +149,7 @@ std::optional<GameChatCatalogSnapshot> GameChatCatalog::cached() const { return 
 
 QCoro::Task<GameChatCatalogSnapshot> GameChatCatalog::load(bool force)
 {
-    std::shared_ptr<State> state = state_;
+    std::shared_ptr<CatalogState> state = state_;
     if (!force) {
         if (std::optional<GameChatCatalogSnapshot> kept = cachedOf(*state); kept && !oldSnapshot(*state, *kept))
             co_return *kept;
@@ -162,7 +162,7 @@ QCoro::Task<GameChatCatalogSnapshot> GameChatCatalog::load(bool force)
 QCoro::Task<bool> gameChatGroupEntryVisible(AppState& app)
 {
     gameChatAttach(app);
-    std::shared_ptr<State> state = GameChatCatalog::of(app).state_;
+    std::shared_ptr<CatalogState> state = GameChatCatalog::of(app).state_;
     if (std::optional<GameChatCatalogSnapshot> kept = cachedOf(*state)) {
         if (oldSnapshot(*state, *kept))
             fireAndForget([](SharedTask<GameChatCatalogSnapshot> load) -> QCoro::Task<void> {
