@@ -149,7 +149,7 @@ TEST_F(GroupMediaSend, RevisionAndCapabilityChecksFailBeforeAnyUpload)
 TEST_F(GroupMediaSend, ASendAcrossALockSealsNothingToAKeyTheServerSwappedInAndTheStoredPinsStay)
 {
     routes.addGroup(mediaGroup());
-    FakeGroupRoutes::Group other = mediaGroup();
+    server::GroupRoutes::Group other = mediaGroup();
     other.id = QStringLiteral("g2");
     other.members.pop_back();
     routes.addGroup(other);
@@ -195,7 +195,7 @@ TEST_F(GroupMediaSend, ASendAcrossALockSealsNothingToAKeyTheServerSwappedInAndTh
 TEST_F(GroupMediaSend, ASaveAfterALockLaysItsPinsOverTheStoredOnes)
 {
     routes.addGroup(mediaGroup());
-    FakeGroupRoutes::Group other = mediaGroup();
+    server::GroupRoutes::Group other = mediaGroup();
     other.id = QStringLiteral("g2");
     routes.addGroup(other);
     runSync(groups->refreshGroups(true));

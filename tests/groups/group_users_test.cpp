@@ -183,7 +183,7 @@ TEST_F(GroupSend, AMemberTrustedBeforeItHadAKeyIsPinnedWithTheFirstKeyItBrings)
     ASSERT_EQ(amy.slice().keyPins.at(QStringLiteral("g1:dan")), QString());
 
     // Dan joins with his key: Amy's next list pins it, her text reaches him and his reaches her.
-    FakeGroupRoutes::Member& dan = world.routes.group(QStringLiteral("g1")).members.back();
+    server::GroupRoutes::Member& dan = world.routes.group(QStringLiteral("g1")).members.back();
     dan.status = QStringLiteral("active");
     dan.publicKey = users["dan"].publicKey;
     clock.advance(std::chrono::seconds(5));
@@ -214,8 +214,8 @@ TEST_F(GroupSend, ADepartedMembersDeliveriesAskForTheListOncePerPass)
     ASSERT_EQ(world.routes.deliveriesFor(QStringLiteral("cat")).size(), 3u);
 
     // Bob leaves before Cat reads his texts, and Cat's list knows it: each pass asks for the list at most once.
-    std::vector<FakeGroupRoutes::Member>& members = world.routes.group(QStringLiteral("g1")).members;
-    std::erase_if(members, [](const FakeGroupRoutes::Member& member) { return member.id == QLatin1String("bob"); });
+    std::vector<server::GroupRoutes::Member>& members = world.routes.group(QStringLiteral("g1")).members;
+    std::erase_if(members, [](const server::GroupRoutes::Member& member) { return member.id == QLatin1String("bob"); });
     clock.advance(std::chrono::seconds(5));
     runSync(world.groups["cat"]->refreshGroups(true));
     const int before = world.routes.listRequests();

@@ -148,7 +148,7 @@ protected:
         group.ownerId = QStringLiteral("a");
         for (const auto& [id, key] : {std::pair{QStringLiteral("a"), ownKey}, std::pair{QStringLiteral("b"), bKey},
                                       std::pair{QStringLiteral("c"), cKey}}) {
-            FakeGroupRoutes::Member member;
+            server::GroupRoutes::Member member;
             member.id = id;
             member.publicKey = key;
             group.members.push_back(member);

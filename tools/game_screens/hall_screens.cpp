@@ -16,7 +16,7 @@
 #include "session/app_state.h"
 #include "social/social_controller.h"
 #include "tests/support/fake_server.h"
-#include "tests/support/game_rooms_model.h"
+#include "server/game_rooms_model.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
