@@ -1,4 +1,4 @@
-// Whether the selected candidate pair of the statistics runs through an owned relay.
+// Whether the selected candidate pair of the statistics runs through an ownedRelays relay.
 #include "calls/call_relay_probe.h"
 
 #include "base/json.h"
@@ -8,7 +8,7 @@
 namespace kavo {
 namespace {
 
-const QStringList owned{QStringLiteral("turn:turn.kavos.test:3478"), QStringLiteral("turns:turn.kavos.test:5349")};
+const QStringList ownedRelays{QStringLiteral("turn:turn.kavos.test:3478"), QStringLiteral("turns:turn.kavos.test:5349")};
 
 Json localCandidate(const char* type, Json url = "turn:turn.kavos.test:3478")
 {
@@ -44,7 +44,7 @@ TEST(CallRelayProbe, TheSelectedPairsLocalCandidateDecides)
         CallRelayUse use;
     };
     const Case cases[] = {
-        {"transport's pair through an owned relay", statsOf({transport, candidatePair("CP1"), localCandidate("relay")}), CallRelayUse::yes},
+        {"transport's pair through an ownedRelays relay", statsOf({transport, candidatePair("CP1"), localCandidate("relay")}), CallRelayUse::yes},
         {"url in other letter case", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "TURN:Turn.KAVOS.test:3478")}), CallRelayUse::yes},
         {"udp transport suffix", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "turn:turn.kavos.test:3478?transport=udp")}), CallRelayUse::yes},
         {"tcp transport suffix", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "turns:turn.kavos.test:5349?transport=tcp")}), CallRelayUse::yes},
@@ -69,7 +69,7 @@ TEST(CallRelayProbe, TheSelectedPairsLocalCandidateDecides)
         {"a list of reports", Json::array({transport, candidatePair("CP1"), localCandidate("relay")}), CallRelayUse::yes},
         {"not reports", Json("statistics"), CallRelayUse::unknown},
     };
-    for (const Case& c : cases) EXPECT_EQ(selectedPairUsesRelay(c.statistics, owned), c.use) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(selectedPairUsesRelay(c.statistics, ownedRelays), c.use) << c.name;
 }
 
 } // namespace

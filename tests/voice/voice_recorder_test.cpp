@@ -20,7 +20,7 @@ namespace kavo::test {
 namespace {
 
 // A bar drawn in one colour whatever the theme.
-std::function<QRgb(const VeradTokens&)> fixedColor(QRgb color)
+std::function<QRgb(const VeradTokens&)> fixedRecorderColor(QRgb color)
 {
     return [color](const VeradTokens&) { return color; };
 }
@@ -203,7 +203,7 @@ TEST_F(VoiceRecorder, StartingARecordingPausesAPlayingBar)
     ChatMessage message(QStringLiteral("m1"), QStringLiteral("peer"), false, QString(), clock.now(), QStringLiteral("sent"), false);
     message.kind = MessageKind::file;
     message.mediaPreviewPath = mediaPath;
-    VoiceMessageBar bar(*state, message, fixedColor(qRgb(0, 0, 0)));
+    VoiceMessageBar bar(*state, message, fixedRecorderColor(qRgb(0, 0, 0)));
     bar.show();
     bar.toggle();
     settle();
