@@ -1,4 +1,4 @@
-// Whether the selected candidate pair of the statistics runs through an ownedRelays relay.
+// Whether the selected candidate pair of the statistics runs through an owned relay.
 #include "calls/call_relay_probe.h"
 
 #include "base/json.h"
