@@ -44,7 +44,7 @@ TEST(CallRelayProbe, TheSelectedPairsLocalCandidateDecides)
         CallRelayUse use;
     };
     const Case cases[] = {
-        {"transport's pair through an ownedRelays relay", statsOf({transport, candidatePair("CP1"), localCandidate("relay")}), CallRelayUse::yes},
+        {"transport's pair through an owned relay", statsOf({transport, candidatePair("CP1"), localCandidate("relay")}), CallRelayUse::yes},
         {"url in other letter case", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "TURN:Turn.KAVOS.test:3478")}), CallRelayUse::yes},
         {"udp transport suffix", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "turn:turn.kavos.test:3478?transport=udp")}), CallRelayUse::yes},
         {"tcp transport suffix", statsOf({transport, candidatePair("CP1"), localCandidate("relay", "turns:turn.kavos.test:5349?transport=tcp")}), CallRelayUse::yes},
