@@ -1,4 +1,4 @@
-// The go playout policy: answer the last move tactically, else with a 3 x 3 shape, else policyAt random;
+// The go playout policy: answer the last move tactically, else with a 3 x 3 shape, else at random;
 // never fill an own eye and mostly refuse self-atari.
 #include "games/go/go_search.h"
 

@@ -90,7 +90,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. The base, recorded once per key and rasterised withAlphaOf the screen's density.
+    // 1. The base, recorded once per key and rasterised at the screen's density.
     const QString key = xiangqiBaseKey(paint);
     const QPicture& base = xiangqiBaseCache().picture(key, [&](QPainter& canvas) {
         paintXiangqiBoardBase(canvas, paint.geometry, theme, paint.font, paint.chineseNumerals, paint.orientation);

@@ -112,7 +112,7 @@ private:
         int y = 0;
         std::size_t first = 0;
         while (first < items_.size()) {
-            // As many as fit, sheetColourAt least one.
+            // As many as fit, at least one.
             std::size_t last = first;
             int rowWidth = items_[first]->sizeHint().width();
             int rowHeight = items_[first]->sizeHint().height();
