@@ -14,8 +14,8 @@ QString fillGameText(QStringView languageCode, const QString& text, const GameTe
         const std::int64_t count = arg.value.toLongLong(&whole);
         if (whole) return fillGameText(pluralForm(languageCode, text, count), args);
     }
-    // No count to choose by: the last form, the one for most counts.
-    return fillGameText(text.section(u'|', -1), args);
+    // Without a count the text is not a plural one: "|" also separates the entries of listed names.
+    return fillGameText(text, args);
 }
 
 } // namespace kavo

@@ -8,7 +8,7 @@
 namespace kavo {
 
 // fillGameText after choosing the text's plural form in the language (its code) by the whole number under
-// "n" or "count"; without one, its last form (the one for most counts).
+// "n" or "count"; without one the text is filled as it is ("|" also separates listed names).
 [[nodiscard]] QString fillGameText(QStringView languageCode, const QString& text, const GameTextArgs& args);
 
 } // namespace kavo
