@@ -23,6 +23,12 @@ int category(QStringView code, std::int64_t count)
 
 } // namespace
 
+int pluralFormCount(QStringView languageCode)
+{
+    if (languageCode == u"ja" || languageCode == u"zh" || languageCode == u"ko") return 1;
+    return languageCode == u"ru" ? 3 : 2;
+}
+
 QString pluralForm(QStringView languageCode, const QString& text, std::int64_t count)
 {
     if (!text.contains(u'|')) return text;

@@ -16,6 +16,8 @@ namespace kavo {
 // only form, and a text with fewer forms than the language has categories gives its last form for the
 // missing ones. Unknown codes take the English rule.
 [[nodiscard]] QString pluralForm(QStringView languageCode, const QString& text, std::int64_t count);
+// How many forms a text of the language holds when it depends on a count.
+[[nodiscard]] int pluralFormCount(QStringView languageCode);
 [[nodiscard]] QString pluralForm(AppLanguage language, const QString& text, std::int64_t count);
 
 } // namespace kavo

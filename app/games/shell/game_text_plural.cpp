@@ -14,7 +14,9 @@ QString fillGameText(QStringView languageCode, const QString& text, const GameTe
         const std::int64_t count = arg.value.toLongLong(&whole);
         if (whole) return fillGameText(pluralForm(languageCode, text, count), args);
     }
-    // Without a count the text is not a plural one: "|" also separates the entries of listed names.
+    // Without a count, a text of the language's plural forms reads in the form for most counts; "|" also
+    // separates listed names, which keep every entry.
+    if (text.count(u'|') + 1 == pluralFormCount(languageCode)) return fillGameText(text.section(u'|', -1), args);
     return fillGameText(text, args);
 }
 
