@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <vector>
 
 // Defined by each harness: one input, and the seeds made by the project's own writers.
@@ -34,6 +35,16 @@ void refusesCleanly(Parse parse)
         parse();
     } catch (const KavoError&) {
     }
+}
+
+// The first byte picks one of the readers, in the order given; the rest of the input is what it reads.
+template <typename... Read>
+void readWithOneOf(const std::uint8_t* data, std::size_t size, Read... reads)
+{
+    if (size == 0) return;
+    const QByteArray rest = bytesOf(data + 1, size - 1);
+    const std::function<void(const QByteArray&)> readers[] = {reads...};
+    refusesCleanly([&] { readers[data[0] % sizeof...(Read)](rest); });
 }
 
 // A broken round trip or invariant is a finding: stop here, so the fuzzer keeps the input.

@@ -42,15 +42,9 @@ void readList(const Json& list)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    const QByteArray rest = fuzz::bytesOf(data + 1, size - 1);
-    fuzz::refusesCleanly([&] {
-        const Json json = parseJson(rest);
-        if (data[0] % 2 == 0)
-            readList(json);
-        else
-            readGroup(ChatGroup::fromJson(json));
-    });
+    fuzz::readWithOneOf(
+        data, size, [](const QByteArray& bytes) { readList(parseJson(bytes)); },
+        [](const QByteArray& bytes) { readGroup(ChatGroup::fromJson(parseJson(bytes))); });
     return 0;
 }
 

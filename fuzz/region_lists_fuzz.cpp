@@ -26,14 +26,7 @@ void readCities(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    const QByteArray rest = fuzz::bytesOf(data + 1, size - 1);
-    fuzz::refusesCleanly([&] {
-        if (data[0] % 2 == 0)
-            readCountries(rest);
-        else
-            readCities(rest);
-    });
+    fuzz::readWithOneOf(data, size, readCountries, readCities);
     return 0;
 }
 

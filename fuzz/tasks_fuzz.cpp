@@ -55,16 +55,10 @@ void readContent(const QByteArray& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0) return 0;
-    const QByteArray rest = fuzz::bytesOf(data + 1, size - 1);
-    fuzz::refusesCleanly([&] {
-        switch (data[0] % 4) {
-        case 0: readCard(parseJson(rest)); break;
-        case 1: readParticipant(parseJson(rest)); break;
-        case 2: readRow(parseJson(rest)); break;
-        default: readContent(rest); break;
-        }
-    });
+    fuzz::readWithOneOf(
+        data, size, [](const QByteArray& bytes) { readCard(parseJson(bytes)); },
+        [](const QByteArray& bytes) { readParticipant(parseJson(bytes)); },
+        [](const QByteArray& bytes) { readRow(parseJson(bytes)); }, readContent);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // click outside as back, results as tasks.
 #include "verad/verad_color.h"
 #include "verad/verad_dialogs.h"
+#include "verad/verad_drop_down.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_theme_scope.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace kavo::test {
@@ -221,6 +223,26 @@ TEST_F(VeradOverlayTest, TheSheetGivesTheChosenIdOrNone)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(closed->done);
     EXPECT_FALSE(closed->value);
+}
+
+TEST_F(VeradOverlayTest, ADropDownGoneWhileItsSheetStandsTakesNoAnswer)
+{
+    auto* gender = new VeradDropDown(QStringLiteral("Gender"), page);
+    gender->setEntries({{QStringLiteral("male"), QStringLiteral("Male")}, {QStringLiteral("female"), QStringLiteral("Female")}});
+    QSignalSpy activated(gender, &VeradDropDown::activated);
+    gender->click();
+    finish();
+    ASSERT_NE(host->topModal(), nullptr);
+    delete gender;
+    finish();
+    if (VeradOverlay* sheet = host->topModal()) {
+        auto* female = sheet->findChild<QPushButton*>(QStringLiteral("female"));
+        ASSERT_NE(female, nullptr);
+        QTest::mouseClick(female, Qt::LeftButton);
+        finish();
+    }
+    EXPECT_EQ(host->topModal(), nullptr);
+    EXPECT_EQ(activated.count(), 0);
 }
 
 TEST_F(VeradOverlayTest, ASnackBarLeavesKeysAndClicksToThePageAndTimesOut)
