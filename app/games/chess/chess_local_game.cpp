@@ -5,7 +5,6 @@
 #include "games/chess/chess_game_memory.h"
 #include "games/chess/chess_notation.h"
 #include "games/shell/game_feedback.h"
-#include "games/shell/game_now.h"
 
 #include <algorithm>
 #include <array>
@@ -27,41 +26,31 @@ ChessMoveSource chessComputerMoves()
     };
 }
 
-QString ChessAiRecord::key(int level) { return QStringLiteral("games.chess.ai.%1").arg(level); }
+namespace {
 
-ChessAiRecord::Counts ChessAiRecord::get(const GameAiRecord::StoreOpener& store, int level)
+GameLocalMatch::Setup chessSetup(LocalChessGame::Options& options)
 {
-    return readGameAiResults(store, key(level));
+    GameLocalMatch::Setup setup;
+    setup.humanSide = options.humanSide == kBlack ? kBlack : kWhite;
+    setup.level = options.level;
+    setup.feedback = options.feedback;
+    setup.store = std::move(options.store);
+    setup.recordPrefix = QString::fromLatin1(ChessRecordPrefix::kRecordPrefix);
+    setup.clock = options.clock;
+    setup.floor = LocalChessGame::kMinimumReply;
+    return setup;
 }
 
-void ChessAiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& result)
-{
-    addGameAiResult(store, key(level), result);
-}
+} // namespace
 
 LocalChessGame::LocalChessGame(Options options, QObject* parent)
-    : QObject(parent), humanSide_(options.humanSide == kBlack ? kBlack : kWhite), level_(options.level),
-      feedback_(options.feedback), store_(std::move(options.store)),
-      source_(options.moves ? std::move(options.moves) : chessComputerMoves()),
-      turn_(options.clock != nullptr ? *options.clock : gameClock(), kMinimumReply),
+    : GameLocalMatch(chessSetup(options), parent), source_(options.moves ? std::move(options.moves) : chessComputerMoves()),
       start_(options.start.empty() ? std::string(kStartFen) : options.start), position_(start_),
       startTurn_(position_.turn()), startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
 {
 }
 
 LocalChessGame::~LocalChessGame() { life_.end(); }
-
-void LocalChessGame::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    if (end_ == ChessEnd::none && position_.turn() != humanSide_) (void)computerTurn();
-}
-
-bool LocalChessGame::humanToMove() const
-{
-    return !disposed_ && end_ == ChessEnd::none && !thinking_ && position_.turn() == humanSide_;
-}
 
 void LocalChessGame::playHuman(Move move)
 {
@@ -70,7 +59,7 @@ void LocalChessGame::playHuman(Move move)
     const MoveList legal = position_.legalMoves();
     if (std::find(legal.begin(), legal.end(), move) == legal.end()) return;
     apply(move);
-    if (end_ == ChessEnd::none) (void)computerTurn();
+    humanMoved();
 }
 
 std::vector<std::string> LocalChessGame::moveTexts() const
@@ -81,36 +70,27 @@ std::vector<std::string> LocalChessGame::moveTexts() const
     return texts;
 }
 
-QCoro::Task<void> LocalChessGame::computerTurn()
+LocalTurnRequest<std::string> LocalChessGame::computerRequest()
 {
-    thinking_ = true;
     LocalTurnRequest<std::string> request;
-    const std::vector<std::string> texts = moveTexts();
-    const int level = level_;
-    const ChessMoveSource source = source_;
-    const std::string start = start_;
-    request.ask = [source, start, texts, level] { return source(start, level, texts, std::nullopt); };
+    request.ask = [source = source_, start = start_, texts = moveTexts(), level = level()] {
+        return source(start, level, texts, std::nullopt);
+    };
     request.usable = [this](const std::string& reply) { return parseUci(position_, reply).has_value(); };
-    // A failed or unusable reply is asked once more before the first legal move is played.
-    request.retries = 1;
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<std::string> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale) co_return;
-    thinking_ = false;
-    if (end_ == ChessEnd::none) {
-        std::optional<Move> move;
-        if (result.reply) move = parseUci(position_, *result.reply);
-        if (!move) {
-            const MoveList legal = position_.legalMoves();
-            if (!legal.empty()) move = legal[0];
-        }
-        if (move) {
-            apply(*move);
-            co_return;
-        }
+    return request;
+}
+
+bool LocalChessGame::playReply(const std::optional<std::string>& reply)
+{
+    std::optional<Move> move;
+    if (reply) move = parseUci(position_, *reply);
+    if (!move) {
+        const MoveList legal = position_.legalMoves();
+        if (!legal.empty()) move = legal[0];
     }
-    emit changed();
+    if (!move) return false;
+    apply(*move);
+    return true;
 }
 
 void LocalChessGame::apply(Move move)
@@ -127,12 +107,7 @@ void LocalChessGame::apply(Move move)
     else if ((moveFlags(move) & kFlagPromotion) != 0) cue = GameCue::promote;
     else if ((moveFlags(move) & kFlagCastle) != 0) cue = GameCue::castle;
     else if (isCapture(move)) cue = GameCue::capture;
-    if (feedback_ != nullptr) {
-        feedback_->play(cue);
-        if (cue == GameCue::check && isCapture(move)) feedback_->play(GameCue::capture, std::nullopt, 0.7);
-    }
-    if (end_ != ChessEnd::none) recordResult();
-    emit changed();
+    moved(cue, isCapture(move));
 }
 
 void LocalChessGame::updateEnd()
@@ -141,7 +116,7 @@ void LocalChessGame::updateEnd()
     case ChessOutcome::ongoing: end_ = ChessEnd::none; break;
     case ChessOutcome::checkmate:
         end_ = ChessEnd::checkmate;
-        winner_ = position_.turn() ^ 1;
+        setWinner(position_.turn() ^ 1);
         break;
     case ChessOutcome::stalemate: end_ = ChessEnd::stalemate; break;
     case ChessOutcome::insufficientMaterial: end_ = ChessEnd::insufficient; break;
@@ -150,53 +125,12 @@ void LocalChessGame::updateEnd()
     }
 }
 
-void LocalChessGame::recordResult()
+void LocalChessGame::takeBackOne()
 {
-    const QString letter = !winner_ ? QStringLiteral("d") : *winner_ == humanSide_ ? QStringLiteral("w") : QStringLiteral("l");
-    ChessAiRecord::add(store_, level_, letter);
-}
-
-bool LocalChessGame::canUndo() const
-{
-    if (disposed_ || end_ == ChessEnd::resign) return false;
-    // The computer's opening move, when it moves first, is never taken back.
-    return int(moves_.size()) > (startTurn_ != humanSide_ ? 1 : 0);
-}
-
-void LocalChessGame::undo()
-{
-    if (!canUndo()) return;
-    generation_.advance();
-    do {
-        position_.unmakeMove();
-        moves_.pop_back();
-        sans_.removeLast();
-    } while (!moves_.empty() && position_.turn() != humanSide_);
+    position_.unmakeMove();
+    moves_.pop_back();
+    sans_.removeLast();
     lastMove_ = moves_.empty() ? std::nullopt : std::optional<Move>(moves_.back());
-    end_ = ChessEnd::none;
-    winner_.reset();
-    thinking_ = false;
-    if (feedback_ != nullptr) feedback_->play(GameCue::move, std::nullopt, 0.6);
-    emit changed();
-}
-
-void LocalChessGame::resign()
-{
-    if (disposed_ || end_ != ChessEnd::none) return;
-    generation_.advance();
-    thinking_ = false;
-    end_ = ChessEnd::resign;
-    winner_ = humanSide_ ^ 1;
-    recordResult();
-    emit changed();
-}
-
-void LocalChessGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    disconnect(this, &LocalChessGame::changed, nullptr, nullptr);
 }
 
 int LocalChessGame::materialFor(int side) const

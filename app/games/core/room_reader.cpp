@@ -223,6 +223,13 @@ std::array<int, 2> seatStonesFor(std::optional<std::int64_t> whiteSeat, int firs
     return {first, other};
 }
 
+int roomFirstSeatByStones(const Json& state)
+{
+    if (const std::optional<std::array<int, 2>> listed = listedSeatStones(state); listed && (*listed)[0] != (*listed)[1])
+        return (*listed)[1] == 1 ? 1 : 0;
+    return roomFirstSeat(state);
+}
+
 std::array<int, 2> roomSeatStones(const Json& state)
 {
     if (const std::optional<std::array<int, 2>> listed = listedSeatStones(state)) return *listed;

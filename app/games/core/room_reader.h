@@ -97,6 +97,9 @@ template <class Cells>
 // The seat that moves first in a two-seat room: "white_seat" when it holds 1, else 0 (absent, another
 // number or another kind of value), so the other seat is always 1 - that seat.
 [[nodiscard]] int roomFirstSeat(const Json& state);
+// The same seat read as the stone games read it: the seat holding the first colour (1) in "seat_stones"
+// when that lists two set stones (a swap shows there), else roomFirstSeat.
+[[nodiscard]] int roomFirstSeatByStones(const Json& state);
 // A seat number as an index of a two-seat list: below 0 reads seat 0, above 1 seat 1 (spectators read 0).
 [[nodiscard]] constexpr int seatIndex(std::int64_t seat) noexcept { return seat <= 0 ? 0 : 1; }
 

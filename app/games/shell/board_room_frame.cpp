@@ -51,6 +51,13 @@ int moveCount(const Json& state)
 
 bool versionPresent(const Json& state) { return !memberOrNull(state, "v").is_null(); }
 
+// A look without a seat function reads "white_seat".
+BoardRoomLook withSeatFunction(BoardRoomLook look)
+{
+    if (!look.firstSeat) look.firstSeat = games::roomFirstSeat;
+    return look;
+}
+
 // A replaced strip or bar may be the sender of the click that replaced it: it goes once the click is over.
 void retire(QWidget* widget)
 {
@@ -83,14 +90,14 @@ protected:
 } // namespace
 
 BoardRoomFrame::BoardRoomFrame(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
-    : GameOnlineView(parent), contract_(contract), look_(std::move(look)), services_(std::move(services)),
+    : GameOnlineView(parent), contract_(contract), look_(withSeatFunction(std::move(look))), services_(std::move(services)),
       feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
-      resultTimer_(std::make_unique<ClockTimer>(gameClock())), receivedAt_(gameNow())
+      gate_([this] { refresh(); }), result_(gameClock(), look_.resultDelay, [this] { showResult(); }), receivedAt_(gameNow())
 {
     setObjectName(look_.prefix + QStringLiteral("-online"));
     veradWatchScopes(this, [this] { update(); });
     // A view opened on a finished game shows no result sheet.
-    resultShown_ = !playing();
+    if (!playing()) result_.markShown();
     (void)feedback_->load();
 }
 
@@ -131,7 +138,8 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
         return;
     }
     receivedAt_ = gameNow();
-    if (!sameJsonValue(memberOrNull(old, "white_seat"), memberOrNull(now, "white_seat"))) orientation_ = viewColor();
+    if (!sameJsonValue(memberOrNull(old, "white_seat"), memberOrNull(now, "white_seat")) || look_.firstSeat(old) != firstSeat())
+        orientation_ = viewColor();
     BoardRoomArrival arrival{moveCount(old), moveCount(now),
                              games::textOrDump(memberOrNull(old, "board")) != games::textOrDump(memberOrNull(now, "board")),
                              pendingToken_.has_value()};
@@ -143,15 +151,7 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
             (look_.turnCueAtStart || arrival.newCount > 0))
             feedback_->play(GameCue::turn, std::nullopt, 0.5);
     }
-    const bool wasPlaying = games::roomTextIs(old, "status", "playing");
-    if ((wasPlaying && !playing()) || playing()) resultShown_ = false;
-    if (!playing() && !resultShown_) {
-        resultShown_ = true;
-        const QPointer<BoardRoomFrame> self(this);
-        resultTimer_->start(look_.resultDelay, [self] {
-            if (self) self->showResult();
-        });
-    }
+    result_.observe(!playing());
     if (!spectator()) {
         const std::optional<int> offer = seatUnder(now, "draw_offer");
         if (offer && *offer != contract_.mySeat && offer != seatUnder(old, "draw_offer")) feedback_->play(GameCue::turn);
@@ -159,7 +159,7 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
     refresh();
 }
 
-int BoardRoomFrame::firstSeat() const { return games::roomFirstSeat(state()); }
+int BoardRoomFrame::firstSeat() const { return look_.firstSeat(state()); }
 
 int BoardRoomFrame::seatOf(int colour) const { return colour == 0 ? firstSeat() : 1 - firstSeat(); }
 
@@ -190,7 +190,7 @@ GameResultKind BoardRoomFrame::resultKind() const
 
 GameClockView* BoardRoomFrame::clock(int colour) const { return clocks_[colour & 1]; }
 
-bool BoardRoomFrame::mayMove() const { return !spectator() && playing() && !busy_ && !pendingToken_; }
+bool BoardRoomFrame::mayMove() const { return !spectator() && playing() && !busy() && !pendingToken_; }
 
 int BoardRoomFrame::orientation() const
 {
@@ -241,27 +241,7 @@ void BoardRoomFrame::flip()
     refresh();
 }
 
-QCoro::Task<bool> BoardRoomFrame::act(Json action)
-{
-    if (busy_ || !contract_.onAction) co_return false;
-    busy_ = true;
-    refresh();
-    const QPointer<BoardRoomFrame> self(this);
-    // A copy: the room page may hand over a new contract while the action runs.
-    const std::function<QCoro::Task<bool>(Json)> onAction = contract_.onAction;
-    bool accepted = false;
-    try {
-        accepted = co_await onAction(std::move(action));
-    } catch (...) {
-        // The room page reports failures itself; here a failed action is only a refused one.
-        accepted = false;
-    }
-    if (self) {
-        self->busy_ = false;
-        self->refresh();
-    }
-    co_return accepted;
-}
+QCoro::Task<bool> BoardRoomFrame::act(Json action) { return gate_.act(contract_.onAction, std::move(action)); }
 
 QCoro::Task<void> BoardRoomFrame::sendMove(Json action)
 {
@@ -390,7 +370,7 @@ void BoardRoomFrame::refreshBanner()
             }
         }
     }
-    QString key = message + QChar(u'|') + QString::number(busy_);
+    QString key = message + QChar(u'|') + QString::number(busy());
     for (const Button& button : buttons) key += QChar(u'|') + button.key;
     if (key == bannerKey_) return;
     bannerKey_ = key;
@@ -404,7 +384,7 @@ void BoardRoomFrame::refreshBanner()
             QPushButton* made = shown->addButton(button.label, button.key, button.filled, [self, action] {
                 if (self) self->send(action);
             });
-            made->setEnabled(!busy_);
+            made->setEnabled(!busy());
         }
     }
     retire(std::exchange(banner_, shown));
@@ -419,7 +399,7 @@ void BoardRoomFrame::refreshActions()
     const bool ownOffer = offer && *offer == contract_.mySeat;
     const bool versioned = versionPresent(state());
     // Rebuilt only when something on it changes, so a focused button keeps the focus.
-    const QString key = QStringLiteral("%1%2%3%4%5").arg(watching).arg(over).arg(busy_).arg(ownOffer).arg(versioned);
+    const QString key = QStringLiteral("%1%2%3%4%5").arg(watching).arg(over).arg(busy()).arg(ownOffer).arg(versioned);
     if (actions_ != nullptr && key == actionsKey_) return;
     actionsKey_ = key;
     const QPointer<BoardRoomFrame> self(this);
@@ -435,15 +415,15 @@ void BoardRoomFrame::refreshActions()
         actions.push_back({VeradGlyph::refresh, sharedWord("flip"), flipIt, false, look_.prefix + QStringLiteral("-flip")});
         if (!over) {
             std::function<void()> offerDraw;
-            if (!busy_ && !ownOffer && versioned) offerDraw = [self] { if (self) self->send("draw_offer"); };
+            if (!busy() && !ownOffer && versioned) offerDraw = [self] { if (self) self->send("draw_offer"); };
             actions.push_back({VeradGlyph::people, sharedWord(ownOffer ? "draw_offered" : "offer_draw"), std::move(offerDraw),
                                false, look_.prefix + QStringLiteral("-draw")});
             std::function<void()> resignIt;
-            if (!busy_) resignIt = [self] { if (self) (void)self->resign(); };
+            if (!busy()) resignIt = [self] { if (self) (void)self->resign(); };
             actions.push_back({VeradGlyph::flag, sharedWord("resign"), std::move(resignIt), true, look_.prefix + QStringLiteral("-resign")});
         } else {
             std::function<void()> again;
-            if (!busy_ && versioned) again = [self] { if (self) self->send("rematch"); };
+            if (!busy() && versioned) again = [self] { if (self) self->send("rematch"); };
             actions.push_back({VeradGlyph::play, sharedWord("rematch"), std::move(again), false, look_.prefix + QStringLiteral("-rematch")});
         }
         made = new GameActionBar(std::move(actions));

@@ -1,13 +1,14 @@
 // The frame every two-seat board game's online view stands on: the server is the referee and the view its
 // mirror. The frame gates new snapshots (nothing happens unless the revision or the status changed), sends
-// one action at a time with a busy flag, keeps the user's own move pending until the next room state or
-// takes it back when the server refuses it, schedules the result sheet once per finished game, reads the
-// seats and colours, and shows the top bar, the two player bars with their clocks, the banner of notices,
+// one action at a time and schedules the result sheet once per finished game (both through the table's
+// action gate), keeps the user's own move pending until the next room state or takes it back when the
+// server refuses it, reads the seats and colours through the game reader's seat function, and shows the top bar, the two player bars with their clocks, the banner of notices,
 // the action or spectator bar and the result sheets in the wide and narrow board-page layouts. A game
 // brings its position reading, its board, move list and tip, its status and reason texts and its cues.
 #pragma once
 
 #include "base/json.h"
+#include "games/shell/game_action_gate.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_now.h"
 #include "games/shell/game_online_views.h"
@@ -49,6 +50,9 @@ struct BoardRoomLook {
     std::function<QString(const QWidget* context, const QString& key, const GameTextArgs& args)> text;
     QString firstSideKey;          // the side that moves first ("white_side", "red")
     QString secondSideKey;
+    // The game reader's seat function: the seat that moves first in a room state ("white_seat" by
+    // default; games::roomFirstSeatByStones for the stone games, whose "seat_stones" follow a swap).
+    std::function<int(const Json& state)> firstSeat;
 };
 
 // How the moves and the board of a new snapshot compare with the previous one.
@@ -77,7 +81,7 @@ public:
     [[nodiscard]] const GameOnlineContract& contract() const { return contract_; }
     [[nodiscard]] const Json& state() const { return contract_.position; }
 
-    // Seats and colours. The first-moving seat is "white_seat" when it is 1, else 0.
+    // Seats and colours. The first-moving seat comes from the look's seat function.
     [[nodiscard]] int firstSeat() const;
     [[nodiscard]] int seatOf(int colour) const;
     [[nodiscard]] int myColor() const;
@@ -88,12 +92,12 @@ public:
     [[nodiscard]] QString seatName(int seat) const;
     [[nodiscard]] GameResultKind resultKind() const;
 
-    [[nodiscard]] bool busy() const { return busy_; }
+    [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] bool hasPendingMove() const { return pendingToken_.has_value(); }
     // The user may move now: a player, playing, not busy and no move pending.
     [[nodiscard]] bool mayMove() const;
     [[nodiscard]] int orientation() const;
-    [[nodiscard]] bool resultScheduled() const { return resultShown_; }
+    [[nodiscard]] bool resultScheduled() const { return result_.scheduled(); }
 
     // The texts the screen shows.
     [[nodiscard]] QString statusLine() const;
@@ -173,13 +177,12 @@ private:
     QWidget* actions_ = nullptr;
     QString actionsKey_;
     bool actionsForSpectator_ = false;
-    std::unique_ptr<ClockTimer> resultTimer_;
+    GameActionGate gate_;
+    GameResultOnce result_;
     GameInstant receivedAt_;
     mutable std::optional<int> orientation_;
     std::optional<std::uint64_t> pendingToken_;
     std::uint64_t lastToken_ = 0;
-    bool busy_ = false;
-    bool resultShown_ = false;
 };
 
 // The notice strip above the board: a message and its buttons in a rounded box of the accent tint.

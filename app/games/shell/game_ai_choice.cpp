@@ -4,38 +4,44 @@
 #include "platform/preferences.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <random>
 
 namespace kavo {
 
-GameAiChoice readGameAiChoice(const GameAiRecord::StoreOpener& store, const char* levelKey, const char* sideKey,
-                              GameAiChoice defaults)
+GameAiChoice readGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescription& game)
 {
-    GameAiChoice choice = std::move(defaults);
+    GameAiChoice choice{game.defaultLevel, game.sides.empty() ? QString() : game.sides.front().value};
     if (!store) return choice;
     try {
         Preferences& preferences = store();
-        if (const std::optional<std::int64_t> level = preferences.getInt(QString::fromLatin1(levelKey)))
-            choice.level = int(std::clamp<std::int64_t>(*level, 1, 8));
-        if (const std::optional<QString> side = preferences.getString(QString::fromLatin1(sideKey))) choice.side = *side;
+        if (const std::optional<std::int64_t> level = preferences.getInt(QString::fromLatin1(game.levelKey)))
+            choice.level = game.levels.clamp(int(std::clamp<std::int64_t>(*level, INT_MIN, INT_MAX)));
+        if (const std::optional<QString> side = preferences.getString(QString::fromLatin1(game.sideKey))) choice.side = *side;
     } catch (const std::exception&) {
         // Whatever was read before the failure stands.
     }
     return choice;
 }
 
-void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const char* levelKey, const char* sideKey,
-                       const GameAiChoice& choice)
+void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescription& game, const GameAiChoice& choice)
 {
     if (!store) return;
     try {
         Preferences& preferences = store();
-        preferences.setInt(QString::fromLatin1(levelKey), choice.level);
-        preferences.setString(QString::fromLatin1(sideKey), choice.side);
+        preferences.setInt(QString::fromLatin1(game.levelKey), choice.level);
+        preferences.setString(QString::fromLatin1(game.sideKey), choice.side);
     } catch (const std::exception&) {
         // The match starts all the same.
     }
+}
+
+int gameAiHumanSide(const QString& side, const std::function<bool()>& coin)
+{
+    if (side == QLatin1String("black")) return 1;
+    if (side == QLatin1String("random")) return gameAiCoinFlip(coin) ? 0 : 1;
+    return 0;
 }
 
 bool gameAiCoinFlip(const std::function<bool()>& coin)

@@ -225,10 +225,10 @@ GameSideTile* GameSideTiles::tile(const QString& value) const
     return nullptr;
 }
 
-GameLevelChips* gameAiLevelChips(const QWidget* context, int chosen, QWidget* parent)
+GameLevelChips* gameAiLevelChips(const QWidget* context, GameAiLevelRange levels, int chosen, QWidget* parent)
 {
     const QPointer<const QWidget> labels(context);
-    return new GameLevelChips(1, 8, chosen, [labels](int n) -> QString {
+    return new GameLevelChips(levels.first, levels.last, levels.clamp(chosen), [labels](int n) -> QString {
         return QString::number(n) + QStringLiteral(" · ") + gameText(labels, QStringLiteral("level_%1").arg(n));
     }, parent);
 }

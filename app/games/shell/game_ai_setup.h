@@ -120,8 +120,8 @@ private:
     std::vector<GameSideTile*> tiles_;
 };
 
-// The chips of levels 1..8, each "n · level name" in the context's language.
-[[nodiscard]] GameLevelChips* gameAiLevelChips(const QWidget* context, int chosen, QWidget* parent);
+// The chips of the game's levels, each "n · level name" in the context's language.
+[[nodiscard]] GameLevelChips* gameAiLevelChips(const QWidget* context, GameAiLevelRange levels, int chosen, QWidget* parent);
 
 // "Record: 4 W · 2 L · 1 D" from the counts wins, losses, draws.
 [[nodiscard]] QString gameAiRecordLine(const QWidget* context, int wins, int losses, int draws);

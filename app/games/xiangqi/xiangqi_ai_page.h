@@ -1,29 +1,17 @@
-// The way into a xiangqi match against the computer and the page it is played on: the set-up sheet
-// (level, side, the record at that level), the stored choice, and the page with the first-move hint, the
-// board, the two player bars with their trays, the move list, the actions and, at the end, the result
-// sheet.
+// The way into a xiangqi match against the computer and the page it is played on, made from the
+// vs-computer template: xiangqi's description (levels 1 to 8, red, random or black, the record under
+// "games.xiangqi.ai.", the taller board), its board with the wait toast, the first-move hint, the move list
+// in both notations, the trays of captured pieces and the reason texts of its ends.
 #pragma once
 
-#include "games/shell/game_ai_record.h"
+#include "games/shell/game_ai_page.h"
 #include "games/xiangqi/xiangqi_local_game.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-namespace kavo {
-class ClockTimer;
-class GameActionBar;
-class GameBoardPageLayout;
-class GameFeedback;
-class GamePlayerBar;
-class GameTopBar;
-} // namespace kavo
 
 namespace kavo::xiangqi {
 
@@ -41,74 +29,56 @@ struct XiangqiAiServices {
     std::string start;                 // the position matches start from; empty: the standard one
 };
 
-struct XiangqiAiChoice {
-    int level = 3;
-    QString side = QStringLiteral("red");
-};
+using XiangqiAiChoice = GameAiChoice;
 
 inline constexpr const char* kXiangqiAiLevelKey = "games.xiangqi.ai_level";
 inline constexpr const char* kXiangqiAiSideKey = "games.xiangqi.ai_side";
 
+// Xiangqi's description for the vs-computer template.
+[[nodiscard]] GameAiDescription xiangqiAiDescription();
+
 // The stored choice; a missing or unreadable value keeps its default, a stored level is clamped to 1..8.
 [[nodiscard]] XiangqiAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store);
-
-// The set-up sheet; none when dismissed.
-QCoro::Task<std::optional<XiangqiAiChoice>> showXiangqiAiSetup(QWidget* context, XiangqiAiChoice initial,
-                                                               GameAiRecord::StoreOpener store);
 
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once
 // when the sheet is dismissed).
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services = {});
 
-class XiangqiAiPage final : public QWidget {
+class XiangqiAiPage final : public GameAiPage {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultDelay{500};
 
     XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent = nullptr);
-    ~XiangqiAiPage() override;
 
-    [[nodiscard]] LocalXiangqiGame* game() const { return game_; }
+    [[nodiscard]] LocalXiangqiGame* game() const { return static_cast<LocalXiangqiGame*>(match()); }
     [[nodiscard]] XiangqiBoardView* board() const { return board_; }
-    [[nodiscard]] GamePlayerBar* bar(Side side) const { return bars_[side & 1]; }
-    [[nodiscard]] GameActionBar* actions() const { return actions_; }
     [[nodiscard]] XiangqiMoveList* moveList() const { return moveList_; }
     [[nodiscard]] XiangqiFirstHint* hint() const { return hint_; }
-    [[nodiscard]] GameBoardPageLayout* pageLayout() const { return layout_; }
-    [[nodiscard]] int orientation() const { return orientation_; }
     // The board's message for a touch while the user may not move; none after the end.
     [[nodiscard]] std::optional<QString> waitText() const;
 
-    void flip();
-    void restart();
+    void restart() { rematch(); }
 
 private:
-    void newGame();
-    void changed();
-    void refresh();
-    void refreshBar(Side side);
-    void refreshActions();
-    void showResult();
-    QCoro::Task<void> resign();
+    [[nodiscard]] GameLocalMatch* makeMatch() override;
+    [[nodiscard]] QWidget* makeBoard() override;
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    [[nodiscard]] QWidget* avatarIcon(int side, bool human) const override;
+    [[nodiscard]] QString barSubtitle(int side, bool human) const override;
+    void refreshGame() override;
+    void orientBoard(int orientation) override;
+    [[nodiscard]] QWidget* barBelow(int side) const override;
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] QString resultDetail() const override;
+    void openRules() override;
     [[nodiscard]] bool userHasMoved() const;
 
-    int level_;
-    Side humanSide_;
-    XiangqiAiServices services_;
-    GameFeedback* feedback_;
-    Clock* clock_;
-    int orientation_;
-    bool resultShown_ = false;
-    LocalXiangqiGame* game_ = nullptr;
-    GameBoardPageLayout* layout_;
-    GameTopBar* topBar_;
-    XiangqiFirstHint* hint_;
-    XiangqiBoardView* board_;
-    GamePlayerBar* bars_[2] = {nullptr, nullptr};
-    XiangqiMoveList* moveList_;
-    GameActionBar* actions_;
-    QString actionsShown_;
-    std::unique_ptr<ClockTimer> resultTimer_;
+    XiangqiAiServices xiangqi_;
+    XiangqiBoardView* board_ = nullptr;
+    XiangqiMoveList* moveList_ = nullptr;
+    XiangqiFirstHint* hint_ = nullptr;
 };
 
 // Makes xiangqi known to the hall (play against the computer), to the rules registry and to the room page

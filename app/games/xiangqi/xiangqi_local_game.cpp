@@ -2,7 +2,6 @@
 #include "games/xiangqi/xiangqi_local_game.h"
 
 #include "games/shell/game_feedback.h"
-#include "games/shell/game_now.h"
 #include "games/xiangqi/xiangqi_notation.h"
 
 #include <algorithm>
@@ -16,45 +15,36 @@ QString xiangqiLocalEndName(XiangqiLocalEnd end)
     return QStringLiteral("XiangqiLocalEnd.") + QString::fromLatin1(kNames[std::size_t(end)]);
 }
 
-QString XiangqiAiRecord::key(int level) { return QStringLiteral("games.xiangqi.ai.%1").arg(level); }
+namespace {
 
-XiangqiAiRecord::Counts XiangqiAiRecord::get(const GameAiRecord::StoreOpener& store, int level)
+GameLocalMatch::Setup xiangqiSetup(LocalXiangqiGame::Options& options)
 {
-    return readGameAiResults(store, key(level));
+    GameLocalMatch::Setup setup;
+    setup.humanSide = options.humanSide == kBlack ? kBlack : kRed;
+    setup.level = options.level;
+    setup.feedback = options.feedback;
+    setup.store = std::move(options.store);
+    setup.recordPrefix = QString::fromLatin1(XiangqiRecordPrefix::kRecordPrefix);
+    setup.clock = options.clock;
+    setup.floor = LocalXiangqiGame::kMinimumReply;
+    return setup;
 }
 
-void XiangqiAiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& result)
-{
-    addGameAiResult(store, key(level), result);
-}
+} // namespace
 
 LocalXiangqiGame::LocalXiangqiGame(Options options, QObject* parent)
-    : QObject(parent), humanSide_(options.humanSide == kBlack ? kBlack : kRed), level_(options.level),
-      feedback_(options.feedback), store_(std::move(options.store)),
+    : GameLocalMatch(xiangqiSetup(options), parent),
       source_(options.moves ? std::move(options.moves) : XiangqiAiMoveFunction(
                                                              [](std::string fen, int level, std::vector<std::string> moves,
                                                                 std::optional<std::int64_t> seed) {
                                                                  return xiangqiAiMove(std::move(fen), level, std::move(moves), seed);
                                                              })),
-      turn_(options.clock != nullptr ? *options.clock : gameClock(), kMinimumReply),
       start_(options.start.empty() ? std::string(kXiangqiStartFen) : options.start), position_(positionFromFen(start_)),
       startSide_(position_.sideToMove())
 {
 }
 
 LocalXiangqiGame::~LocalXiangqiGame() { life_.end(); }
-
-void LocalXiangqiGame::start()
-{
-    if (disposed_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::start);
-    if (end_ == XiangqiLocalEnd::none && position_.sideToMove() != humanSide_) (void)computerTurn();
-}
-
-bool LocalXiangqiGame::humanToMove() const
-{
-    return !disposed_ && end_ == XiangqiLocalEnd::none && !thinking_ && position_.sideToMove() == humanSide_;
-}
 
 void LocalXiangqiGame::playHuman(Move move)
 {
@@ -63,7 +53,7 @@ void LocalXiangqiGame::playHuman(Move move)
     const MoveList legal = position_.legalMoves();
     if (std::find(legal.begin(), legal.end(), move) == legal.end()) return;
     apply(move);
-    if (end_ == XiangqiLocalEnd::none) (void)computerTurn();
+    humanMoved();
 }
 
 std::vector<std::string> LocalXiangqiGame::moveTexts() const
@@ -74,36 +64,27 @@ std::vector<std::string> LocalXiangqiGame::moveTexts() const
     return texts;
 }
 
-QCoro::Task<void> LocalXiangqiGame::computerTurn()
+LocalTurnRequest<std::string> LocalXiangqiGame::computerRequest()
 {
-    thinking_ = true;
     LocalTurnRequest<std::string> request;
-    const std::vector<std::string> texts = moveTexts();
-    const int level = level_;
-    const XiangqiAiMoveFunction source = source_;
-    const std::string start = start_;
-    request.ask = [source, start, texts, level] { return source(start, level, texts, std::nullopt); };
+    request.ask = [source = source_, start = start_, texts = moveTexts(), level = level()] {
+        return source(start, level, texts, std::nullopt);
+    };
     request.usable = [this](const std::string& reply) { return parseCoord(position_, reply).has_value(); };
-    // A failed or unusable reply is asked once more before the first legal move is played.
-    request.retries = 1;
-    auto taken = turn_.take(life_, generation_, std::move(request));
-    emit changed();
-    const LocalTurnResult<std::string> result = co_await std::move(taken);
-    if (result.outcome == LocalTurnOutcome::stale) co_return;
-    thinking_ = false;
-    if (end_ == XiangqiLocalEnd::none) {
-        std::optional<Move> move;
-        if (result.reply) move = parseCoord(position_, *result.reply);
-        if (!move) {
-            const MoveList legal = position_.legalMoves();
-            if (!legal.empty()) move = legal[0];
-        }
-        if (move) {
-            apply(*move);
-            co_return;
-        }
+    return request;
+}
+
+bool LocalXiangqiGame::playReply(const std::optional<std::string>& reply)
+{
+    std::optional<Move> move;
+    if (reply) move = parseCoord(position_, *reply);
+    if (!move) {
+        const MoveList legal = position_.legalMoves();
+        if (!legal.empty()) move = legal[0];
     }
-    emit changed();
+    if (!move) return false;
+    apply(*move);
+    return true;
 }
 
 void LocalXiangqiGame::apply(Move move)
@@ -117,24 +98,19 @@ void LocalXiangqiGame::apply(Move move)
     GameCue cue = GameCue::move;
     if (position_.inCheck()) cue = GameCue::check;
     else if (isCapture(move)) cue = GameCue::capture;
-    if (feedback_ != nullptr) {
-        feedback_->play(cue);
-        if (cue == GameCue::check && isCapture(move)) feedback_->play(GameCue::capture, std::nullopt, 0.7);
-    }
-    if (end_ != XiangqiLocalEnd::none) recordResult();
-    emit changed();
+    moved(cue, isCapture(move));
 }
 
 void LocalXiangqiGame::updateEnd()
 {
     const XiangqiResult result = position_.result();
-    winner_ = result.winner;
+    setWinner(result.winner);
     switch (result.end) {
     case XiangqiEnd::ongoing: end_ = XiangqiLocalEnd::none; break;
     case XiangqiEnd::checkmate:
         // No legal move loses, in check or not.
         end_ = position_.inCheck() ? XiangqiLocalEnd::checkmate : XiangqiLocalEnd::stalemate;
-        winner_ = position_.sideToMove() ^ 1;
+        setWinner(position_.sideToMove() ^ 1);
         break;
     case XiangqiEnd::perpetualCheck: end_ = XiangqiLocalEnd::perpetual; break;
     case XiangqiEnd::insufficientMaterial: end_ = XiangqiLocalEnd::insufficient; break;
@@ -143,54 +119,13 @@ void LocalXiangqiGame::updateEnd()
     }
 }
 
-void LocalXiangqiGame::recordResult()
+void LocalXiangqiGame::takeBackOne()
 {
-    const QString letter = !winner_ ? QStringLiteral("d") : *winner_ == humanSide_ ? QStringLiteral("w") : QStringLiteral("l");
-    XiangqiAiRecord::add(store_, level_, letter);
-}
-
-bool LocalXiangqiGame::canUndo() const
-{
-    if (disposed_ || end_ == XiangqiLocalEnd::resign) return false;
-    // The computer's opening move, when it moves first, is never taken back.
-    return int(moves_.size()) > (startSide_ != humanSide_ ? 1 : 0);
-}
-
-void LocalXiangqiGame::undo()
-{
-    if (!canUndo()) return;
-    generation_.advance();
-    do {
-        position_.unmakeMove();
-        moves_.pop_back();
-        chinese_.removeLast();
-        wxf_.removeLast();
-    } while (!moves_.empty() && position_.sideToMove() != humanSide_);
+    position_.unmakeMove();
+    moves_.pop_back();
+    chinese_.removeLast();
+    wxf_.removeLast();
     lastMove_ = moves_.empty() ? std::nullopt : std::optional<Move>(moves_.back());
-    end_ = XiangqiLocalEnd::none;
-    winner_.reset();
-    thinking_ = false;
-    if (feedback_ != nullptr) feedback_->play(GameCue::move, std::nullopt, 0.6);
-    emit changed();
-}
-
-void LocalXiangqiGame::resign()
-{
-    if (disposed_ || end_ != XiangqiLocalEnd::none) return;
-    generation_.advance();
-    thinking_ = false;
-    end_ = XiangqiLocalEnd::resign;
-    winner_ = humanSide_ ^ 1;
-    recordResult();
-    emit changed();
-}
-
-void LocalXiangqiGame::dispose()
-{
-    if (disposed_) return;
-    disposed_ = true;
-    generation_.advance();
-    disconnect(this, &LocalXiangqiGame::changed, nullptr, nullptr);
 }
 
 std::vector<Piece> LocalXiangqiGame::capturedBy(Side side) const

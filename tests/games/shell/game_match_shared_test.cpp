@@ -1,6 +1,7 @@
 // The pieces of pages played against the computer: the record, the computer's turn, the keyboard cursor,
 // the move strip and the page layout.
 #include "games/shell/board_key_cursor.h"
+#include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_move_strip.h"
@@ -41,6 +42,31 @@ TEST(GameAiRecordTest, ReadsZerosForAnythingButTheRightCountsAndAddsByReadingFir
     const GameAiRecord broken([]() -> Preferences& { throw std::runtime_error("no store"); }, QStringLiteral("k"), 3);
     EXPECT_EQ(broken.get(), (std::vector<int>{0, 0, 0}));
     broken.add(0);
+}
+
+TEST(GameAiChoiceTest, AStoredLevelIsClampedIntoTheGamesOwnRange)
+{
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("p.json")));
+    const GameAiRecord::StoreOpener store = [&]() -> Preferences& { return preferences; };
+    GameAiDescription game;
+    game.levelKey = "games.test.ai_level";
+    game.sideKey = "games.test.ai_side";
+    game.defaultLevel = 2;
+    game.sides = {{QStringLiteral("first"), {}, {}}, {QStringLiteral("random"), {}, {}}};
+    EXPECT_EQ(readGameAiChoice(store, game).level, 2);
+    EXPECT_EQ(readGameAiChoice(store, game).side, QStringLiteral("first"));
+    struct Case {
+        GameAiLevelRange levels;
+        int stored;
+        int read;
+    };
+    for (const Case& c : {Case{{1, 6}, 8, 6}, Case{{1, 6}, 7, 6}, Case{{1, 4}, 5, 4}, Case{{1, 4}, 0, 1}, Case{{1, 8}, 9, 8},
+                          Case{{1, 8}, -3, 1}, Case{{1, 6}, 5, 5}}) {
+        game.levels = c.levels;
+        preferences.setInt(QString::fromLatin1(game.levelKey), c.stored);
+        EXPECT_EQ(readGameAiChoice(store, game).level, c.read) << c.stored << " in 1.." << c.levels.last;
+    }
 }
 
 QCoro::Task<std::optional<int>> answer(std::optional<int> value, test::Gate* gate, bool fail)

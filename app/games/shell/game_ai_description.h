@@ -1,0 +1,55 @@
+// What sets one game's play against the computer apart from another's: the small description the
+// vs-computer template (the set-up sheet, the stored choice, the page) is made from. The game brings its
+// own match, board, bars' trays and texts through its page; everything else is read from here.
+#pragma once
+
+#include "games/shell/game_board_page_layout.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace kavo {
+
+// The levels a game offers, first..last.
+struct GameAiLevelRange {
+    int first = 1;
+    int last = 8;
+    [[nodiscard]] int clamp(int level) const { return std::clamp(level, first, std::max(first, last)); }
+};
+
+// One side the user may take: its stored value ("white", "random", ...), a fresh icon of the set-up
+// sheet's tile and the tile's label.
+struct GameAiSide {
+    QString value;
+    std::function<QWidget*()> icon;
+    std::function<QString(const QWidget* context)> label;
+};
+
+struct GameAiDescription {
+    // Object names: "<prefix>-ai-page", "<prefix>-ai-setup", "<prefix>-ai-record", "<prefix>-bar-you", ...;
+    // the page's route is "<prefix>-ai".
+    QString prefix;
+    // The game's name, for the sheet's and the page's titles.
+    std::function<QString(const QWidget* context)> title;
+    GameAiLevelRange levels;
+    // The stored choice: the preference keys and their defaults.
+    const char* levelKey = "";
+    const char* sideKey = "";
+    int defaultLevel = 3;
+    // The tiles in order; the first is the side that moves first and the default, a value "black" plays
+    // second and "random" flips a coin.
+    std::vector<GameAiSide> sides;
+    // The record of results at a level is kept under this prefix and the level ("games.chess.ai.").
+    const char* recordPrefix = "";
+    // How long after the end the result sheet opens.
+    std::chrono::milliseconds resultDelay{450};
+    GameBoardPageShape shape;
+};
+
+} // namespace kavo

@@ -1,0 +1,272 @@
+// The vs-computer template: the set-up sheet, the opening of a match and its page.
+#include "games/shell/game_ai_page.h"
+
+#include "games/shell/game_action_gate.h"
+#include "games/shell/game_ai_setup.h"
+#include "games/shell/game_bars.h"
+#include "games/shell/game_board_page_layout.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_match_actions.h"
+#include "games/shell/game_now.h"
+#include "games/shell/game_sheets.h"
+#include "games/shell/game_text_scale.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_color.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_tokens.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace kavo {
+
+QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameAiDescription game, GameAiChoice initial,
+                                                         GameAiRecord::StoreOpener store)
+{
+    const auto text = [context](const char* key) { return gameText(context, QString::fromLatin1(key)); };
+    auto* sheet = new GameAiSetupSheet(game.prefix + QStringLiteral("-ai-setup"));
+    sheet->addTitle(game.title(context) + QStringLiteral(" · ") + text("vs_ai"));
+    sheet->addLabel(text("difficulty"));
+    auto* chips = gameAiLevelChips(context, game.levels, initial.level, sheet->card);
+    sheet->column->addWidget(chips);
+    QLabel* record = gameSheetText(QString(), 13, 500, [](const VeradTokens& t) { return t.inkSecondary; },
+                                   Qt::AlignLeading | Qt::AlignVCenter, sheet->card);
+    record->setObjectName(game.prefix + QStringLiteral("-ai-record"));
+    sheet->column->addWidget(record);
+    const QString recordPrefix = QString::fromLatin1(game.recordPrefix);
+    const auto loadRecord = [record, store, recordPrefix](int level) {
+        const GameAiResults counts = readGameAiResults(store, recordPrefix + QString::number(level));
+        record->setText(gameAiRecordLine(record, counts.wins, counts.losses, counts.draws));
+    };
+    loadRecord(chips->chosen());
+    QObject::connect(chips, &GameLevelChips::chosenChanged, record, loadRecord);
+    sheet->addLabel(text("play_as"));
+    std::vector<GameSideTiles::Tile> tiles;
+    for (const GameAiSide& side : game.sides) tiles.push_back({side.value, side.icon(), side.label(context)});
+    auto* sides = new GameSideTiles(std::move(tiles), initial.side, sheet->card);
+    sheet->column->addWidget(sides);
+    QPushButton* start = sheet->addStartButton(text("start"));
+    QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chips, sides] {
+        sheet->dismiss(QVariant(QVariantList{chips->chosen(), sides->chosen()}));
+    });
+    auto opened = VeradOverlayHost::of(context)->open(sheet);
+    const VeradOverlay::Result result = co_await std::move(opened);
+    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
+    const QVariantList values = result->toList();
+    co_return GameAiChoice{values.value(0).toInt(), values.value(1).toString()};
+}
+
+QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiRecord::StoreOpener store,
+                             std::function<bool()> coin, GameAiPageMaker make)
+{
+    const QPointer<QWidget> caller(context);
+    const GameAiChoice stored = readGameAiChoice(store, game);
+    auto sheet = showGameAiSetup(context, game, stored, store);
+    const std::optional<GameAiChoice> chosen = co_await std::move(sheet);
+    if (!chosen || !caller) co_return;
+    storeGameAiChoice(store, game, *chosen);
+    const int human = gameAiHumanSide(chosen->side, coin);
+    VeradNavigator* navigator = VeradNavigator::of(caller);
+    if (navigator == nullptr) co_return;
+    auto pushed = navigator->pushPage(gameTextScale(make(chosen->level, human)), game.prefix + QStringLiteral("-ai"));
+    (void)co_await std::move(pushed);
+}
+
+GameAvatarTile::GameAvatarTile(QWidget* icon, bool human, QWidget* parent) : QWidget(parent), human_(human)
+{
+    setFixedSize(36, 36);
+    icon->setParent(this);
+    icon->move((width() - icon->width()) / 2, (height() - icon->height()) / 2);
+    veradWatchScopes(this);
+}
+
+void GameAvatarTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VeradTokens& t = gameTokens(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(human_ ? veradOver(t.accentSoft, t.surface) : t.surfaceRaised));
+    painter.drawEllipse(QRectF(rect()));
+}
+
+GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, Services services, QWidget* parent)
+    : QWidget(parent), game_(std::move(game)), level_(level), humanSide_(humanSide == 1 ? 1 : 0),
+      services_(std::move(services)),
+      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      clock_(services_.clock != nullptr ? services_.clock : &gameClock()), orientation_(humanSide_),
+      result_(std::make_unique<GameResultOnce>(*clock_, game_.resultDelay, [this] { showResult(); }))
+{
+    setObjectName(game_.prefix + QStringLiteral("-ai-page"));
+    veradWatchScopes(this, [this] { update(); });
+}
+
+GameAiPage::~GameAiPage()
+{
+    if (match_ != nullptr) match_->dispose();
+}
+
+void GameAiPage::start()
+{
+    layout_ = new GameBoardPageLayout(game_.shape, this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(layout_);
+    const QPointer<GameAiPage> self(this);
+    topBar_ = new GameTopBar(game_.title(this), word("vs_ai"), [self] { if (self) self->openRules(); },
+                             [self] { if (self) (void)showGameSettings(self, *self->feedback_); });
+    layout_->setTopBar(topBar_);
+    layout_->setTip(makeTip());
+    QWidget* board = makeBoard();
+    layout_->setBoard(board);
+    // The page's focus is the board, so the keys play at once.
+    setFocusProxy(board);
+    for (const int side : {0, 1}) {
+        const bool human = side == humanSide_;
+        bars_[side] = new GamePlayerBar(word(human ? "you" : "computer"), new GameAvatarTile(avatarIcon(side, human), human));
+        bars_[side]->setObjectName(game_.prefix + (human ? QStringLiteral("-bar-you") : QStringLiteral("-bar-computer")));
+        const QString subtitle = barSubtitle(side, human);
+        if (!subtitle.isEmpty()) bars_[side]->setSubtitle(subtitle);
+    }
+    placePlayers();
+    layout_->setStrip(makeStrip());
+    actions_ = new GameActionBar({});
+    layout_->setActions(actions_);
+    (void)feedback_->load();
+    newGame();
+}
+
+GameLocalMatch::Setup GameAiPage::matchSetup() const
+{
+    GameLocalMatch::Setup setup;
+    setup.humanSide = humanSide_;
+    setup.level = level_;
+    setup.feedback = feedback_;
+    setup.store = services_.store;
+    setup.recordPrefix = QString::fromLatin1(game_.recordPrefix);
+    setup.clock = clock_;
+    return setup;
+}
+
+QString GameAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
+
+QString GameAiPage::levelName() const
+{
+    return gameText(this, QStringLiteral("level_n"), {GameTextArg(QStringLiteral("n"), level_)}) + QStringLiteral(" · ") +
+           gameText(this, QStringLiteral("level_%1").arg(level_));
+}
+
+QString GameAiPage::barSubtitle(int, bool human) const { return human ? QString() : levelName(); }
+
+QString GameAiPage::boardLabel(const QString& lastMove) const
+{
+    return gameText(this, QStringLiteral("board_semantics"),
+                    {GameTextArg(QStringLiteral("turn"), word(match_->humanToMove() ? "your_move" : "their_move")),
+                     GameTextArg(QStringLiteral("last"), lastMove.isEmpty() ? word("none_yet") : lastMove)});
+}
+
+QString GameAiPage::resultDetail() const
+{
+    return gameText(this, QStringLiteral("moves_n"), {GameTextArg(QStringLiteral("n"), (match_->movesPlayed() + 1) / 2)});
+}
+
+void GameAiPage::newGame()
+{
+    match_ = makeMatch();
+    connect(match_, &GameLocalMatch::changed, this, &GameAiPage::changed);
+    result_->reset();
+    refresh();
+    // The computer moving first moves only once the page is on screen.
+    const QPointer<GameLocalMatch> started(match_);
+    VeradFrames::afterNextFrame(this, [started] {
+        if (started && !started->disposed()) started->start();
+    });
+}
+
+void GameAiPage::rematch()
+{
+    if (match_ != nullptr) {
+        match_->dispose();
+        match_->deleteLater();
+        match_ = nullptr;
+    }
+    newGame();
+}
+
+void GameAiPage::placePlayers() { layout_->setPlayers(bars_[orientation_ ^ 1], bars_[orientation_]); }
+
+void GameAiPage::flip()
+{
+    orientation_ ^= 1;
+    placePlayers();
+    orientBoard(orientation_);
+}
+
+void GameAiPage::changed()
+{
+    refresh();
+    result_->observe(match_->over());
+}
+
+void GameAiPage::refresh()
+{
+    refreshGame();
+    refreshBar(0);
+    refreshBar(1);
+    refreshActions();
+}
+
+void GameAiPage::refreshBar(int side)
+{
+    GamePlayerBar* bar = bars_[side];
+    bar->setActive(!match_->over() && match_->sideToMove() == side);
+    bar->setThinking(side != humanSide_ && match_->thinking());
+    bar->setBelow(barBelow(side));
+}
+
+void GameAiPage::refreshActions()
+{
+    const bool canUndo = match_->canUndo();
+    const bool over = match_->over();
+    // Rebuilt only when something on it changes, so a focused button keeps the focus.
+    const QString shown = QStringLiteral("%1%2").arg(canUndo).arg(over);
+    if (shown == actionsShown_) return;
+    actionsShown_ = shown;
+    const QPointer<GameAiPage> self(this);
+    GameMatchHandlers handlers;
+    if (canUndo) handlers.undo = [self] { if (self && self->match_) self->match_->undo(); };
+    handlers.flip = [self] { if (self) self->flip(); };
+    handlers.resign = [self] { if (self) (void)self->resign(); };
+    handlers.newGame = [self] { if (self) self->rematch(); };
+    actions_->setActions(gameMatchActions(this, game_.prefix, over, std::move(handlers)));
+}
+
+void GameAiPage::showResult()
+{
+    if (match_ == nullptr || !match_->over()) return;
+    GameResultKind kind = GameResultKind::lose;
+    if (!match_->winner()) kind = GameResultKind::draw;
+    else if (*match_->winner() == humanSide_) kind = GameResultKind::win;
+    feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
+    const QPointer<GameAiPage> self(this);
+    (void)showGameResult(
+        this, resultDetail(), kind, [self] { if (self) self->rematch(); }, [self] { leaveGamePage(self); },
+        word("rematch"), reasonText(), word("back"));
+}
+
+QCoro::Task<void> GameAiPage::resign()
+{
+    const QPointer<GameAiPage> self(this);
+    auto asked = confirmGameResign(this);
+    const bool confirmed = co_await std::move(asked);
+    if (!confirmed || !self || self->match_ == nullptr) co_return;
+    self->match_->resign();
+}
+
+} // namespace kavo

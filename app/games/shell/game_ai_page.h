@@ -1,0 +1,141 @@
+// The vs-computer template every game's play against the computer is made from: the set-up sheet (the
+// game's level chips, the record line at the chosen level, the side tiles, the start button), the stored
+// choice, the opening of the page, and the page itself with its top bar, tip, board, the two player bars
+// (you and the computer, active and thinking marks, the game's trays under them), the move strip, the
+// action bar (Undo, Flip, Resign or New game), the resign confirmation and, once per end, the result sheet.
+// The game brings its description, its local match, its board, strip and tip, and its texts.
+#pragma once
+
+#include "games/shell/game_ai_choice.h"
+#include "games/shell/game_ai_description.h"
+#include "games/shell/game_local_match.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavo {
+
+class Clock;
+class GameActionBar;
+class GameBoardPageLayout;
+class GameFeedback;
+class GamePlayerBar;
+class GameResultOnce;
+class GameTopBar;
+enum class GameResultKind;
+
+// The set-up sheet; none when dismissed.
+QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameAiDescription game, GameAiChoice initial,
+                                                         GameAiRecord::StoreOpener store);
+
+// Makes the page of a match at the level with the user on that side (0 moves first).
+using GameAiPageMaker = std::function<QWidget*(int level, int humanSide)>;
+
+// Shows the sheet, stores the choice and pushes the page (route "<prefix>-ai"); completes when the page is
+// closed (at once when the sheet is dismissed). coin decides "random" (true: the first side; empty: an
+// unseeded generator).
+QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiRecord::StoreOpener store,
+                             std::function<bool()> coin, GameAiPageMaker make);
+
+// The round tile of a player's avatar with the game's icon centred on it: the soft accent for the user,
+// the raised surface for the computer.
+class GameAvatarTile final : public QWidget {
+public:
+    GameAvatarTile(QWidget* icon, bool human, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool human_;
+};
+
+class GameAiPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        GameFeedback* feedback = nullptr;  // empty: the shared feedback
+        GameAiRecord::StoreOpener store;   // the preferences store; may throw
+        Clock* clock = nullptr;            // empty: the games' clock
+    };
+
+    ~GameAiPage() override;
+
+    [[nodiscard]] GameLocalMatch* match() const { return match_; }
+    [[nodiscard]] GamePlayerBar* bar(int side) const { return bars_[side & 1]; }
+    [[nodiscard]] GameActionBar* actions() const { return actions_; }
+    [[nodiscard]] GameBoardPageLayout* pageLayout() const { return layout_; }
+    [[nodiscard]] int orientation() const { return orientation_; }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] int humanSide() const { return humanSide_; }
+    [[nodiscard]] const GameAiDescription& description() const { return game_; }
+
+    void flip();
+    // A new match at the same level and side; the orientation stays.
+    void rematch();
+
+protected:
+    GameAiPage(GameAiDescription game, int level, int humanSide, Services services, QWidget* parent);
+
+    // Run once by the game's constructor after its own members exist: builds the screen, starts a match.
+    void start();
+
+    // The game's part.
+    [[nodiscard]] virtual GameLocalMatch* makeMatch() = 0;  // a match of the page's level and side
+    [[nodiscard]] virtual QWidget* makeBoard() = 0;          // hands the user's moves to the match
+    [[nodiscard]] virtual QWidget* makeStrip() = 0;
+    [[nodiscard]] virtual QWidget* makeTip() = 0;
+    [[nodiscard]] virtual QWidget* avatarIcon(int side, bool human) const = 0;
+    // None for the user, "Level n · name" for the computer unless the game says more.
+    [[nodiscard]] virtual QString barSubtitle(int side, bool human) const;
+    virtual void refreshGame() = 0;                          // board, strip and tip inputs
+    virtual void orientBoard(int orientation) = 0;
+    [[nodiscard]] virtual QWidget* barBelow(int side) const = 0;
+    [[nodiscard]] virtual QString reasonText() const = 0;
+    // "n moves" unless the game says more.
+    [[nodiscard]] virtual QString resultDetail() const;
+    virtual void openRules() = 0;
+
+    [[nodiscard]] const Services& services() const { return services_; }
+    [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
+    [[nodiscard]] Clock& clock() const { return *clock_; }
+    // What a match is made with: the page's side, level, feedback, store, clock and the game's record.
+    [[nodiscard]] GameLocalMatch::Setup matchSetup() const;
+    [[nodiscard]] QString word(const char* key) const;
+    [[nodiscard]] QString levelName() const;
+    // The board's description: whose move it is and the last move's text (or none yet).
+    [[nodiscard]] QString boardLabel(const QString& lastMove) const;
+
+private:
+    void newGame();
+    void changed();
+    void refresh();
+    void refreshBar(int side);
+    void refreshActions();
+    void placePlayers();
+    void showResult();
+    QCoro::Task<void> resign();
+
+    const GameAiDescription game_;
+    int level_;
+    int humanSide_;
+    Services services_;
+    GameFeedback* feedback_;
+    Clock* clock_;
+    int orientation_;
+    GameLocalMatch* match_ = nullptr;
+    GameBoardPageLayout* layout_ = nullptr;
+    GameTopBar* topBar_ = nullptr;
+    GamePlayerBar* bars_[2] = {nullptr, nullptr};
+    GameActionBar* actions_ = nullptr;
+    QString actionsShown_;
+    std::unique_ptr<GameResultOnce> result_;
+};
+
+} // namespace kavo

@@ -1,0 +1,103 @@
+// The part of a local match against the computer that every game plays alike.
+#include "games/shell/game_local_match.h"
+
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_now.h"
+
+namespace kavo {
+
+GameLocalMatch::GameLocalMatch(Setup setup, QObject* parent)
+    : QObject(parent), humanSide_(setup.humanSide == 1 ? 1 : 0), level_(setup.level), feedback_(setup.feedback),
+      store_(std::move(setup.store)), recordPrefix_(std::move(setup.recordPrefix)),
+      turn_(setup.clock != nullptr ? *setup.clock : gameClock(), setup.floor)
+{
+}
+
+GameLocalMatch::~GameLocalMatch() { life_.end(); }
+
+void GameLocalMatch::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    if (!over() && sideToMove() != humanSide_) (void)computerTurn();
+}
+
+bool GameLocalMatch::humanToMove() const { return !disposed_ && !over() && !thinking_ && sideToMove() == humanSide_; }
+
+void GameLocalMatch::humanMoved()
+{
+    if (!over()) (void)computerTurn();
+}
+
+QCoro::Task<void> GameLocalMatch::computerTurn()
+{
+    thinking_ = true;
+    LocalTurnRequest<std::string> request = computerRequest();
+    // A failed or unusable reply is asked once more before the first legal move is played.
+    request.retries = 1;
+    auto taken = turn_.take(life_, generation_, std::move(request));
+    emit changed();
+    const LocalTurnResult<std::string> result = co_await std::move(taken);
+    if (result.outcome == LocalTurnOutcome::stale) co_return;
+    thinking_ = false;
+    if (!over() && playReply(result.reply)) co_return;
+    emit changed();
+}
+
+void GameLocalMatch::moved(GameCue cue, bool capture)
+{
+    if (feedback_ != nullptr) {
+        feedback_->play(cue);
+        if (cue == GameCue::check && capture) feedback_->play(GameCue::capture, std::nullopt, 0.7);
+    }
+    if (over()) recordResult();
+    emit changed();
+}
+
+void GameLocalMatch::recordResult()
+{
+    const QString letter = !winner_ ? QStringLiteral("d") : *winner_ == humanSide_ ? QStringLiteral("w") : QStringLiteral("l");
+    addGameAiResult(store_, recordPrefix_ + QString::number(level_), letter);
+}
+
+bool GameLocalMatch::canUndo() const
+{
+    if (disposed_ || resigned()) return false;
+    // The computer's opening move, when it moves first, is never taken back.
+    return movesPlayed() > (startSide() != humanSide_ ? 1 : 0);
+}
+
+void GameLocalMatch::undo()
+{
+    if (!canUndo()) return;
+    generation_.advance();
+    do {
+        takeBackOne();
+    } while (movesPlayed() > 0 && sideToMove() != humanSide_);
+    reopen();
+    winner_.reset();
+    thinking_ = false;
+    if (feedback_ != nullptr) feedback_->play(GameCue::move, std::nullopt, 0.6);
+    emit changed();
+}
+
+void GameLocalMatch::resign()
+{
+    if (disposed_ || over()) return;
+    generation_.advance();
+    thinking_ = false;
+    endByResignation();
+    winner_ = humanSide_ ^ 1;
+    recordResult();
+    emit changed();
+}
+
+void GameLocalMatch::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    disconnect(this, &GameLocalMatch::changed, nullptr, nullptr);
+}
+
+} // namespace kavo
