@@ -47,33 +47,18 @@ ChessAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store) { return
 
 QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
 {
-    const GameAiRecord::StoreOpener store = services.store;
-    const std::function<bool()> coin = services.coin;
-    return openGameAi(context, chessAiDescription(), store, coin, [services](int level, int human) {
+    return openGameAi(context, chessAiDescription(), services, [services](int level, int human) {
         return new ChessAiPage(level, human, services);
     });
 }
 
 ChessAiPage::ChessAiPage(int level, int humanSide, ChessAiServices services, QWidget* parent)
-    : GameAiPage(chessAiDescription(), level, humanSide, {services.feedback, services.store, services.clock}, parent),
-      chess_(std::move(services))
+    : GameAiPage(chessAiDescription(), level, humanSide, std::move(services), parent)
 {
     start();
 }
 
-GameLocalMatch* ChessAiPage::makeMatch()
-{
-    const GameLocalMatch::Setup setup = matchSetup();
-    LocalChessGame::Options options;
-    options.humanSide = setup.humanSide;
-    options.level = setup.level;
-    options.feedback = setup.feedback;
-    options.store = setup.store;
-    options.moves = chess_.moves;
-    options.clock = setup.clock;
-    options.start = chess_.start;
-    return new LocalChessGame(std::move(options), this);
-}
+GameLocalMatch* ChessAiPage::makeMatch(GameLocalMatchOptions options) { return new LocalChessGame(std::move(options), this); }
 
 QWidget* ChessAiPage::makeBoard()
 {

@@ -21,15 +21,8 @@ namespace kavo::chess {
 
 class ChessBoardView;
 
-// What the chess pages are given by whoever opens them.
-struct ChessAiServices {
-    GameFeedback* feedback = nullptr;   // empty: the shared feedback
-    GameAiRecord::StoreOpener store;    // the preferences store; may throw
-    ChessMoveSource moves;              // empty: the real computer
-    Clock* clock = nullptr;             // empty: the games' clock
-    std::function<bool()> coin;         // "random": true gives white; empty: an unseeded generator
-    std::string start;                  // the position matches start from; empty: the standard one
-};
+// What the chess pages are given by whoever opens them ("random": true gives white).
+using ChessAiServices = GameAiServices;
 
 using ChessAiChoice = GameAiChoice;
 
@@ -58,7 +51,7 @@ public:
     [[nodiscard]] GameMoveStrip* strip() const { return strip_; }
 
 private:
-    [[nodiscard]] GameLocalMatch* makeMatch() override;
+    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override;
     [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
@@ -69,7 +62,6 @@ private:
     [[nodiscard]] QString reasonText() const override;
     void openRules() override;
 
-    ChessAiServices chess_;
     ChessBoardView* board_ = nullptr;
     GameMoveStrip* strip_ = nullptr;
 };

@@ -28,25 +28,16 @@ ChessMoveSource chessComputerMoves()
 
 namespace {
 
-GameLocalMatch::Setup chessSetup(LocalChessGame::Options& options)
+GameLocalMatchGame chessMatch()
 {
-    GameLocalMatch::Setup setup;
-    setup.humanSide = options.humanSide == kBlack ? kBlack : kWhite;
-    setup.level = options.level;
-    setup.feedback = options.feedback;
-    setup.store = std::move(options.store);
-    setup.recordPrefix = QString::fromLatin1(ChessRecordPrefix::kRecordPrefix);
-    setup.clock = options.clock;
-    setup.floor = LocalChessGame::kMinimumReply;
-    return setup;
+    return {ChessRecordPrefix::kRecordPrefix, LocalChessGame::kMinimumReply, kStartFen, chessComputerMoves};
 }
 
 } // namespace
 
 LocalChessGame::LocalChessGame(Options options, QObject* parent)
-    : GameLocalMatch(chessSetup(options), parent), source_(options.moves ? std::move(options.moves) : chessComputerMoves()),
-      start_(options.start.empty() ? std::string(kStartFen) : options.start), position_(start_),
-      startTurn_(position_.turn()), startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
+    : GameLocalMatch(std::move(options), chessMatch(), parent), position_(startFen()), startTurn_(position_.turn()),
+      startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
 {
 }
 
@@ -54,10 +45,7 @@ LocalChessGame::~LocalChessGame() { life_.end(); }
 
 void LocalChessGame::playHuman(Move move)
 {
-    if (!humanToMove()) return;
-    // A click that lands after the position changed may carry a move of another position.
-    const MoveList legal = position_.legalMoves();
-    if (std::find(legal.begin(), legal.end(), move) == legal.end()) return;
+    if (!humanToMove() || !gameMoveIsLegal(position_, move)) return;
     apply(move);
     humanMoved();
 }
@@ -70,27 +58,13 @@ std::vector<std::string> LocalChessGame::moveTexts() const
     return texts;
 }
 
-LocalTurnRequest<std::string> LocalChessGame::computerRequest()
-{
-    LocalTurnRequest<std::string> request;
-    request.ask = [source = source_, start = start_, texts = moveTexts(), level = level()] {
-        return source(start, level, texts, std::nullopt);
-    };
-    request.usable = [this](const std::string& reply) { return parseUci(position_, reply).has_value(); };
-    return request;
-}
+bool LocalChessGame::playable(const std::string& reply) { return parseUci(position_, reply).has_value(); }
 
 bool LocalChessGame::playReply(const std::optional<std::string>& reply)
 {
-    std::optional<Move> move;
-    if (reply) move = parseUci(position_, *reply);
-    if (!move) {
-        const MoveList legal = position_.legalMoves();
-        if (!legal.empty()) move = legal[0];
-    }
-    if (!move) return false;
-    apply(*move);
-    return true;
+    const std::optional<Move> move = gameReplyOrFirstLegal(position_, reply, parseUci);
+    if (move) apply(*move);
+    return move.has_value();
 }
 
 void LocalChessGame::apply(Move move)

@@ -26,8 +26,7 @@ namespace kavo::chess {
 // What computes the computer's move: chessAiMove's signature (start FEN, level, the moves played in
 // long algebraic form, an optional seed); the reply is a move text or none. The computer's source keeps
 // one game's search memory, so each game takes its own.
-using ChessMoveSource = std::function<QCoro::Task<std::optional<std::string>>(
-    std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed)>;
+using ChessMoveSource = GameEngineCall;
 
 [[nodiscard]] ChessMoveSource chessComputerMoves();
 
@@ -42,15 +41,7 @@ class LocalChessGame final : public GameLocalMatch {
 public:
     static constexpr std::chrono::milliseconds kMinimumReply{450};
 
-    struct Options {
-        int humanSide = kWhite;
-        int level = 3;
-        GameFeedback* feedback = nullptr;
-        GameAiRecord::StoreOpener store;
-        ChessMoveSource moves; // empty: the real computer
-        Clock* clock = nullptr; // empty: the games' clock
-        std::string start;      // empty: the standard start position
-    };
+    using Options = GameLocalMatchOptions;
 
     explicit LocalChessGame(Options options, QObject* parent = nullptr);
     ~LocalChessGame() override;
@@ -76,7 +67,8 @@ public:
     [[nodiscard]] int movesPlayed() const override { return int(moves_.size()); }
 
 private:
-    [[nodiscard]] LocalTurnRequest<std::string> computerRequest() override;
+    [[nodiscard]] std::vector<std::string> moveTexts() const override;
+    [[nodiscard]] bool playable(const std::string& reply) override;
     bool playReply(const std::optional<std::string>& reply) override;
     void takeBackOne() override;
     [[nodiscard]] bool resigned() const override { return end_ == ChessEnd::resign; }
@@ -84,10 +76,7 @@ private:
     void reopen() override { end_ = ChessEnd::none; }
     void apply(Move move);
     void updateEnd();
-    [[nodiscard]] std::vector<std::string> moveTexts() const;
 
-    ChessMoveSource source_;
-    std::string start_;
     ChessPosition position_;
     int startTurn_;
     int startMoveNumber_;

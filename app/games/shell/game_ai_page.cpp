@@ -62,16 +62,16 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
     co_return GameAiChoice{values.value(0).toInt(), values.value(1).toString()};
 }
 
-QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiRecord::StoreOpener store,
-                             std::function<bool()> coin, GameAiPageMaker make)
+QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiServices services, GameAiPageMaker make)
 {
+    const GameAiRecord::StoreOpener store = services.store;
     const QPointer<QWidget> caller(context);
     const GameAiChoice stored = readGameAiChoice(store, game);
     auto sheet = showGameAiSetup(context, game, stored, store);
     const std::optional<GameAiChoice> chosen = co_await std::move(sheet);
     if (!chosen || !caller) co_return;
     storeGameAiChoice(store, game, *chosen);
-    const int human = gameAiHumanSide(chosen->side, coin);
+    const int human = gameAiHumanSide(chosen->side, services.coin);
     VeradNavigator* navigator = VeradNavigator::of(caller);
     if (navigator == nullptr) co_return;
     auto pushed = navigator->pushPage(gameTextScale(make(chosen->level, human)), game.prefix + QStringLiteral("-ai"));
@@ -96,7 +96,7 @@ void GameAvatarTile::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()));
 }
 
-GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, Services services, QWidget* parent)
+GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, GameAiServices services, QWidget* parent)
     : QWidget(parent), game_(std::move(game)), level_(level), humanSide_(humanSide == 1 ? 1 : 0),
       services_(std::move(services)),
       feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
@@ -142,18 +142,6 @@ void GameAiPage::start()
     newGame();
 }
 
-GameLocalMatch::Setup GameAiPage::matchSetup() const
-{
-    GameLocalMatch::Setup setup;
-    setup.humanSide = humanSide_;
-    setup.level = level_;
-    setup.feedback = feedback_;
-    setup.store = services_.store;
-    setup.recordPrefix = QString::fromLatin1(game_.recordPrefix);
-    setup.clock = clock_;
-    return setup;
-}
-
 QString GameAiPage::word(const char* key) const { return gameText(this, QString::fromLatin1(key)); }
 
 QString GameAiPage::levelName() const
@@ -178,7 +166,15 @@ QString GameAiPage::resultDetail() const
 
 void GameAiPage::newGame()
 {
-    match_ = makeMatch();
+    GameLocalMatchOptions options;
+    options.humanSide = humanSide_;
+    options.level = level_;
+    options.feedback = feedback_;
+    options.store = services_.store;
+    options.moves = services_.moves;
+    options.clock = clock_;
+    options.start = services_.start;
+    match_ = makeMatch(std::move(options));
     connect(match_, &GameLocalMatch::changed, this, &GameAiPage::changed);
     result_->reset();
     refresh();

@@ -30,6 +30,16 @@ class GameResultOnce;
 class GameTopBar;
 enum class GameResultKind;
 
+// What a game's pages against the computer are given by whoever opens them.
+struct GameAiServices {
+    GameFeedback* feedback = nullptr;  // empty: the shared feedback
+    GameAiRecord::StoreOpener store;   // the preferences store; may throw
+    GameEngineCall moves;              // empty: the real computer
+    Clock* clock = nullptr;            // empty: the games' clock
+    std::function<bool()> coin;        // "random": true gives the first side; empty: an unseeded generator
+    std::string start;                 // the position matches start from; empty: the standard one
+};
+
 // The set-up sheet; none when dismissed.
 QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameAiDescription game, GameAiChoice initial,
                                                          GameAiRecord::StoreOpener store);
@@ -38,10 +48,8 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
 using GameAiPageMaker = std::function<QWidget*(int level, int humanSide)>;
 
 // Shows the sheet, stores the choice and pushes the page (route "<prefix>-ai"); completes when the page is
-// closed (at once when the sheet is dismissed). coin decides "random" (true: the first side; empty: an
-// unseeded generator).
-QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiRecord::StoreOpener store,
-                             std::function<bool()> coin, GameAiPageMaker make);
+// closed (at once when the sheet is dismissed).
+QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiServices services, GameAiPageMaker make);
 
 // The round tile of a player's avatar with the game's icon centred on it: the soft accent for the user,
 // the raised surface for the computer.
@@ -59,12 +67,6 @@ private:
 class GameAiPage : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        GameFeedback* feedback = nullptr;  // empty: the shared feedback
-        GameAiRecord::StoreOpener store;   // the preferences store; may throw
-        Clock* clock = nullptr;            // empty: the games' clock
-    };
-
     ~GameAiPage() override;
 
     [[nodiscard]] GameLocalMatch* match() const { return match_; }
@@ -81,13 +83,14 @@ public:
     void rematch();
 
 protected:
-    GameAiPage(GameAiDescription game, int level, int humanSide, Services services, QWidget* parent);
+    GameAiPage(GameAiDescription game, int level, int humanSide, GameAiServices services, QWidget* parent);
 
     // Run once by the game's constructor after its own members exist: builds the screen, starts a match.
     void start();
 
     // The game's part.
-    [[nodiscard]] virtual GameLocalMatch* makeMatch() = 0;  // a match of the page's level and side
+    // A match made with these options (the page's side, level, feedback, store, clock, engine and start).
+    [[nodiscard]] virtual GameLocalMatch* makeMatch(GameLocalMatchOptions options) = 0;
     [[nodiscard]] virtual QWidget* makeBoard() = 0;          // hands the user's moves to the match
     [[nodiscard]] virtual QWidget* makeStrip() = 0;
     [[nodiscard]] virtual QWidget* makeTip() = 0;
@@ -102,11 +105,9 @@ protected:
     [[nodiscard]] virtual QString resultDetail() const;
     virtual void openRules() = 0;
 
-    [[nodiscard]] const Services& services() const { return services_; }
+    [[nodiscard]] const GameAiServices& services() const { return services_; }
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     [[nodiscard]] Clock& clock() const { return *clock_; }
-    // What a match is made with: the page's side, level, feedback, store, clock and the game's record.
-    [[nodiscard]] GameLocalMatch::Setup matchSetup() const;
     [[nodiscard]] QString word(const char* key) const;
     [[nodiscard]] QString levelName() const;
     // The board's description: whose move it is and the last move's text (or none yet).
@@ -125,7 +126,7 @@ private:
     const GameAiDescription game_;
     int level_;
     int humanSide_;
-    Services services_;
+    GameAiServices services_;
     GameFeedback* feedback_;
     Clock* clock_;
     int orientation_;

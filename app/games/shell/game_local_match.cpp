@@ -6,10 +6,12 @@
 
 namespace kavo {
 
-GameLocalMatch::GameLocalMatch(Setup setup, QObject* parent)
-    : QObject(parent), humanSide_(setup.humanSide == 1 ? 1 : 0), level_(setup.level), feedback_(setup.feedback),
-      store_(std::move(setup.store)), recordPrefix_(std::move(setup.recordPrefix)),
-      turn_(setup.clock != nullptr ? *setup.clock : gameClock(), setup.floor)
+GameLocalMatch::GameLocalMatch(GameLocalMatchOptions options, const GameLocalMatchGame& game, QObject* parent)
+    : QObject(parent), humanSide_(options.humanSide == 1 ? 1 : 0), level_(options.level), feedback_(options.feedback),
+      store_(std::move(options.store)), recordPrefix_(QString::fromLatin1(game.recordPrefix)),
+      engine_(options.moves ? std::move(options.moves) : game.engine()),
+      start_(options.start.empty() ? std::string(game.standardStart) : std::move(options.start)),
+      turn_(options.clock != nullptr ? *options.clock : gameClock(), game.floor)
 {
 }
 
@@ -32,7 +34,11 @@ void GameLocalMatch::humanMoved()
 QCoro::Task<void> GameLocalMatch::computerTurn()
 {
     thinking_ = true;
-    LocalTurnRequest<std::string> request = computerRequest();
+    LocalTurnRequest<std::string> request;
+    request.ask = [engine = engine_, start = start_, texts = moveTexts(), level = level_] {
+        return engine(start, level, texts, std::nullopt);
+    };
+    request.usable = [this](const std::string& reply) { return playable(reply); };
     // A failed or unusable reply is asked once more before the first legal move is played.
     request.retries = 1;
     auto taken = turn_.take(life_, generation_, std::move(request));

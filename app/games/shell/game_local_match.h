@@ -14,9 +14,14 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavo {
 
@@ -34,18 +39,56 @@ struct GameAiLevelRecord final {
     static void add(const GameAiRecord::StoreOpener& store, int level, const QString& result) { addGameAiResult(store, key(level), result); }
 };
 
+// The engine's asynchronous call: the start FEN, the level, the moves played as texts and an optional
+// seed; the reply is a move text or none.
+using GameEngineCall = std::function<QCoro::Task<std::optional<std::string>>(
+    std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed)>;
+
+// What a local match is made with.
+struct GameLocalMatchOptions {
+    int humanSide = 0; // 0 moves first
+    int level = 3;
+    GameFeedback* feedback = nullptr;
+    GameAiRecord::StoreOpener store;
+    GameEngineCall moves;   // empty: the game's real computer
+    Clock* clock = nullptr; // empty: the games' clock
+    std::string start;      // the position the match starts from; empty: the standard one
+};
+
+// What a game's local match is: its record, its reply floor, its standard start and its real engine.
+struct GameLocalMatchGame {
+    const char* recordPrefix = ""; // the level is appended
+    std::chrono::milliseconds floor{450};
+    const char* standardStart = "";
+    std::function<GameEngineCall()> engine; // a fresh engine for one match
+};
+
+// The computer's answer as a move of the position, else the position's first legal move; none without one.
+template <typename Position, typename Parse>
+[[nodiscard]] auto gameReplyOrFirstLegal(Position& position, const std::optional<std::string>& reply, Parse parse)
+    -> decltype(parse(position, *reply))
+{
+    decltype(parse(position, *reply)) move;
+    if (reply) move = parse(position, *reply);
+    if (!move) {
+        const auto legal = position.legalMoves();
+        if (!legal.empty()) move = legal[0];
+    }
+    return move;
+}
+
+// Whether the move is one of the position's legal moves (a click that lands after the position changed
+// may carry a move of another position).
+template <typename Position, typename Move>
+[[nodiscard]] bool gameMoveIsLegal(Position& position, Move move)
+{
+    const auto legal = position.legalMoves();
+    return std::find(legal.begin(), legal.end(), move) != legal.end();
+}
+
 class GameLocalMatch : public QObject {
     Q_OBJECT
 public:
-    struct Setup {
-        int humanSide = 0;
-        int level = 3;
-        GameFeedback* feedback = nullptr;
-        GameAiRecord::StoreOpener store;
-        QString recordPrefix;  // the level is appended
-        Clock* clock = nullptr; // empty: the games' clock
-        std::chrono::milliseconds floor{450};
-    };
 
     ~GameLocalMatch() override;
 
@@ -76,7 +119,7 @@ signals:
     void changed();
 
 protected:
-    GameLocalMatch(Setup setup, QObject* parent);
+    GameLocalMatch(GameLocalMatchOptions options, const GameLocalMatchGame& game, QObject* parent);
 
     // After the user's move was applied: the computer's turn unless the move ended the game.
     void humanMoved();
@@ -86,9 +129,12 @@ protected:
     void setWinner(std::optional<int> winner) { winner_ = winner; }
     [[nodiscard]] GameFeedback* feedback() const { return feedback_; }
 
-    // The engine's call for the position as it stands (copies in; run on the games worker) and whether an
-    // answer can be played.
-    [[nodiscard]] virtual LocalTurnRequest<std::string> computerRequest() = 0;
+    // The position the match started from (the game's standard one unless the options named one).
+    [[nodiscard]] const std::string& startFen() const { return start_; }
+
+    // The moves played as the engine reads them, and whether an answer can be played now.
+    [[nodiscard]] virtual std::vector<std::string> moveTexts() const = 0;
+    [[nodiscard]] virtual bool playable(const std::string& reply) = 0;
     // Plays the answer, or the first legal move without a playable one; false when there is no move.
     virtual bool playReply(const std::optional<std::string>& reply) = 0;
     // Unmakes the last move with its texts and last-move mark.
@@ -109,6 +155,8 @@ private:
     GameFeedback* feedback_;
     GameAiRecord::StoreOpener store_;
     QString recordPrefix_;
+    GameEngineCall engine_;
+    std::string start_;
     LocalMatchTurn turn_;
     bool thinking_ = false;
     std::optional<int> winner_;

@@ -48,33 +48,18 @@ XiangqiAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store) { re
 
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services)
 {
-    const GameAiRecord::StoreOpener store = services.store;
-    const std::function<bool()> coin = services.coin;
-    return openGameAi(context, xiangqiAiDescription(), store, coin, [services](int level, int human) {
+    return openGameAi(context, xiangqiAiDescription(), services, [services](int level, int human) {
         return new XiangqiAiPage(level, human, services);
     });
 }
 
 XiangqiAiPage::XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent)
-    : GameAiPage(xiangqiAiDescription(), level, humanSide, {services.feedback, services.store, services.clock}, parent),
-      xiangqi_(std::move(services))
+    : GameAiPage(xiangqiAiDescription(), level, humanSide, std::move(services), parent)
 {
     start();
 }
 
-GameLocalMatch* XiangqiAiPage::makeMatch()
-{
-    const GameLocalMatch::Setup setup = matchSetup();
-    LocalXiangqiGame::Options options;
-    options.humanSide = setup.humanSide;
-    options.level = setup.level;
-    options.feedback = setup.feedback;
-    options.store = setup.store;
-    options.moves = xiangqi_.moves;
-    options.clock = setup.clock;
-    options.start = xiangqi_.start;
-    return new LocalXiangqiGame(std::move(options), this);
-}
+GameLocalMatch* XiangqiAiPage::makeMatch(GameLocalMatchOptions options) { return new LocalXiangqiGame(std::move(options), this); }
 
 QWidget* XiangqiAiPage::makeBoard()
 {

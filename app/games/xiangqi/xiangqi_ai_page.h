@@ -19,15 +19,8 @@ class XiangqiBoardView;
 class XiangqiFirstHint;
 class XiangqiMoveList;
 
-// What the xiangqi pages are given by whoever opens them.
-struct XiangqiAiServices {
-    GameFeedback* feedback = nullptr;  // empty: the shared feedback
-    GameAiRecord::StoreOpener store;   // the preferences store; may throw
-    XiangqiAiMoveFunction moves;       // empty: the real computer
-    Clock* clock = nullptr;            // empty: the games' clock
-    std::function<bool()> coin;        // "random": true gives red; empty: an unseeded generator
-    std::string start;                 // the position matches start from; empty: the standard one
-};
+// What the xiangqi pages are given by whoever opens them ("random": true gives red).
+using XiangqiAiServices = GameAiServices;
 
 using XiangqiAiChoice = GameAiChoice;
 
@@ -61,7 +54,7 @@ public:
     void restart() { rematch(); }
 
 private:
-    [[nodiscard]] GameLocalMatch* makeMatch() override;
+    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override;
     [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
@@ -75,7 +68,6 @@ private:
     void openRules() override;
     [[nodiscard]] bool userHasMoved() const;
 
-    XiangqiAiServices xiangqi_;
     XiangqiBoardView* board_ = nullptr;
     XiangqiMoveList* moveList_ = nullptr;
     XiangqiFirstHint* hint_ = nullptr;

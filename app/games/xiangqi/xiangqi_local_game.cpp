@@ -17,29 +17,22 @@ QString xiangqiLocalEndName(XiangqiLocalEnd end)
 
 namespace {
 
-GameLocalMatch::Setup xiangqiSetup(LocalXiangqiGame::Options& options)
+GameEngineCall xiangqiComputer()
 {
-    GameLocalMatch::Setup setup;
-    setup.humanSide = options.humanSide == kBlack ? kBlack : kRed;
-    setup.level = options.level;
-    setup.feedback = options.feedback;
-    setup.store = std::move(options.store);
-    setup.recordPrefix = QString::fromLatin1(XiangqiRecordPrefix::kRecordPrefix);
-    setup.clock = options.clock;
-    setup.floor = LocalXiangqiGame::kMinimumReply;
-    return setup;
+    return [](std::string fen, int level, std::vector<std::string> moves, std::optional<std::int64_t> seed) {
+        return xiangqiAiMove(std::move(fen), level, std::move(moves), seed);
+    };
+}
+
+GameLocalMatchGame xiangqiMatch()
+{
+    return {XiangqiRecordPrefix::kRecordPrefix, LocalXiangqiGame::kMinimumReply, kXiangqiStartFen.data(), xiangqiComputer};
 }
 
 } // namespace
 
 LocalXiangqiGame::LocalXiangqiGame(Options options, QObject* parent)
-    : GameLocalMatch(xiangqiSetup(options), parent),
-      source_(options.moves ? std::move(options.moves) : XiangqiAiMoveFunction(
-                                                             [](std::string fen, int level, std::vector<std::string> moves,
-                                                                std::optional<std::int64_t> seed) {
-                                                                 return xiangqiAiMove(std::move(fen), level, std::move(moves), seed);
-                                                             })),
-      start_(options.start.empty() ? std::string(kXiangqiStartFen) : options.start), position_(positionFromFen(start_)),
+    : GameLocalMatch(std::move(options), xiangqiMatch(), parent), position_(positionFromFen(startFen())),
       startSide_(position_.sideToMove())
 {
 }
@@ -48,10 +41,7 @@ LocalXiangqiGame::~LocalXiangqiGame() { life_.end(); }
 
 void LocalXiangqiGame::playHuman(Move move)
 {
-    if (!humanToMove()) return;
-    // A click that lands after the position changed may carry a move of another position.
-    const MoveList legal = position_.legalMoves();
-    if (std::find(legal.begin(), legal.end(), move) == legal.end()) return;
+    if (!humanToMove() || !gameMoveIsLegal(position_, move)) return;
     apply(move);
     humanMoved();
 }
@@ -64,27 +54,13 @@ std::vector<std::string> LocalXiangqiGame::moveTexts() const
     return texts;
 }
 
-LocalTurnRequest<std::string> LocalXiangqiGame::computerRequest()
-{
-    LocalTurnRequest<std::string> request;
-    request.ask = [source = source_, start = start_, texts = moveTexts(), level = level()] {
-        return source(start, level, texts, std::nullopt);
-    };
-    request.usable = [this](const std::string& reply) { return parseCoord(position_, reply).has_value(); };
-    return request;
-}
+bool LocalXiangqiGame::playable(const std::string& reply) { return parseCoord(position_, reply).has_value(); }
 
 bool LocalXiangqiGame::playReply(const std::optional<std::string>& reply)
 {
-    std::optional<Move> move;
-    if (reply) move = parseCoord(position_, *reply);
-    if (!move) {
-        const MoveList legal = position_.legalMoves();
-        if (!legal.empty()) move = legal[0];
-    }
-    if (!move) return false;
-    apply(*move);
-    return true;
+    const std::optional<Move> move = gameReplyOrFirstLegal(position_, reply, parseCoord);
+    if (move) apply(*move);
+    return move.has_value();
 }
 
 void LocalXiangqiGame::apply(Move move)

@@ -39,15 +39,7 @@ class LocalXiangqiGame final : public GameLocalMatch {
 public:
     static constexpr std::chrono::milliseconds kMinimumReply{450};
 
-    struct Options {
-        Side humanSide = kRed;
-        int level = 3;
-        GameFeedback* feedback = nullptr;
-        GameAiRecord::StoreOpener store;
-        XiangqiAiMoveFunction moves; // empty: the real computer
-        Clock* clock = nullptr;      // empty: the games' clock
-        std::string start;           // the position the match starts from; empty: the standard one
-    };
+    using Options = GameLocalMatchOptions;
 
     explicit LocalXiangqiGame(Options options, QObject* parent = nullptr);
     ~LocalXiangqiGame() override;
@@ -71,7 +63,8 @@ public:
     [[nodiscard]] int movesPlayed() const override { return int(moves_.size()); }
 
 private:
-    [[nodiscard]] LocalTurnRequest<std::string> computerRequest() override;
+    [[nodiscard]] std::vector<std::string> moveTexts() const override;
+    [[nodiscard]] bool playable(const std::string& reply) override;
     bool playReply(const std::optional<std::string>& reply) override;
     void takeBackOne() override;
     [[nodiscard]] bool resigned() const override { return end_ == XiangqiLocalEnd::resign; }
@@ -79,10 +72,7 @@ private:
     void reopen() override { end_ = XiangqiLocalEnd::none; }
     void apply(Move move);
     void updateEnd();
-    [[nodiscard]] std::vector<std::string> moveTexts() const;
 
-    XiangqiAiMoveFunction source_;
-    std::string start_;
     XiangqiPosition position_;
     Side startSide_;
     std::vector<Move> moves_;
