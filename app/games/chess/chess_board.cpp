@@ -35,16 +35,10 @@ constexpr double kShadowRoom = 6;
 } // namespace
 
 ChessBoardView::ChessBoardView(GameFeedback* feedback, QWidget* parent)
-    : QWidget(parent), feedback_(feedback), fen_(fen(position_)), anim_(new VeradAnimation(this, 1)),
-      cursor_(8, 8, QPoint(4, 6)),
-      pointer_({[this](QPointF p) { tap(p); }, [this](QPointF p) { panStart(p); }, [this](QPointF p) { panUpdate(p); },
-                [this] { panEnd(); }})
+    : GameBoardView(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("chess-board"));
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
     setMinimumSize(120, 120);
-    veradWatchScopes(this);
     announceCursor();
 }
 
@@ -70,38 +64,27 @@ void ChessBoardView::setPosition(const ChessPosition& position, std::optional<Mo
     update();
 }
 
-void ChessBoardView::setOrientation(int orientation)
-{
-    const int next = orientation == kWhite ? kWhite : kBlack;
-    if (next == orientation_) return;
-    // The cursor stays on its square.
-    const Square kept = cursorSquare();
-    orientation_ = next;
-    const QRectF r = chessSquareRect(kept, 8, orientation_);
-    cursor_.setCell(QPoint(int(r.x()), int(r.y())));
-    update();
-}
-
 void ChessBoardView::setMovable(std::optional<int> color)
 {
     movable_ = color;
     update();
 }
 
-void ChessBoardView::setSemanticLabel(const QString& label) { setAccessibleDescription(label); }
-
 std::optional<Move> ChessBoardView::animatedMove() const
 {
     return anim_->isRunning() ? animated_ : std::nullopt;
 }
 
-Square ChessBoardView::cursorSquare() const
+int ChessBoardView::squareOfCell(QPoint cell) const
 {
-    const QPoint cell = cursor_.cell();
     return *chessSquareAt(QPointF(cell.x() + 0.5, cell.y() + 0.5), 8, orientation_);
 }
 
-bool ChessBoardView::showsCursor() const { return hasFocus() && keyboardFocus_; }
+QPoint ChessBoardView::cellOfSquare(int square) const
+{
+    const QRectF r = chessSquareRect(square, 8, orientation_);
+    return QPoint(int(r.x()), int(r.y()));
+}
 
 QRectF ChessBoardView::boardRect() const
 {
@@ -139,32 +122,19 @@ QRectF ChessBoardView::promotionRect(int type) const
 
 bool ChessBoardView::canMove() const { return movable_.has_value() && *movable_ == position_.turn(); }
 
-bool ChessBoardView::isOwn(Square square) const
+bool ChessBoardView::isOwn(int square) const
 {
     const Piece piece = position_.pieceAt(square);
     return piece != 0 && movable_.has_value() && pieceColor(piece) == *movable_;
 }
 
-void ChessBoardView::select(Square square)
+void ChessBoardView::pickTargets(int square)
 {
     const MoveList moves = position_.legalMovesFrom(square);
-    selected_ = square;
     targets_.assign(moves.begin(), moves.end());
-    if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    update();
 }
 
-void ChessBoardView::clearSelection()
-{
-    selected_.reset();
-    dragOrigin_.reset();
-    dragPoint_.reset();
-    hover_.reset();
-    targets_.clear();
-    update();
-}
-
-bool ChessBoardView::tryMove(Square destination)
+bool ChessBoardView::tryMove(int destination)
 {
     std::vector<Move> candidates;
     for (const Move m : targets_)
@@ -194,7 +164,7 @@ void ChessBoardView::closePicker()
     update();
 }
 
-std::optional<Square> ChessBoardView::squareAt(QPointF point) const
+std::optional<int> ChessBoardView::squareAt(QPointF point) const
 {
     const QRectF board = boardRect();
     return chessSquareAt(point - board.topLeft(), board.width(), orientation_);
@@ -206,26 +176,7 @@ void ChessBoardView::tap(QPointF point)
         tapPicker(point);
         return;
     }
-    const std::optional<Square> square = squareAt(point);
-    if (!square) return;
-    tapSquare(*square);
-}
-
-void ChessBoardView::tapSquare(Square square)
-{
-    if (!promotion_.empty() || !canMove()) return;
-    if (selected_ && square != *selected_ && tryMove(square)) return;
-    if (isOwn(square)) {
-        if (selected_ != square) {
-            select(square);
-        } else {
-            clearSelection();
-        }
-        return;
-    }
-    if (!selected_) return;
-    if (feedback_ != nullptr) feedback_->play(GameCue::illegal);
-    clearSelection();
+    GameBoardView::tap(point);
 }
 
 void ChessBoardView::tapPicker(QPointF point)
@@ -243,62 +194,12 @@ void ChessBoardView::tapPicker(QPointF point)
     clearSelection();
 }
 
-void ChessBoardView::panStart(QPointF point)
+bool ChessBoardView::keyTaken(QKeyEvent& event)
 {
-    if (!canMove() || !promotion_.empty()) return;
-    const std::optional<Square> square = squareAt(point);
-    if (!square || !isOwn(*square)) return;
-    if (selected_ != square) select(*square);
-    dragOrigin_ = square;
-    hover_ = square;
-    dragPoint_ = point - boardRect().topLeft();
-    update();
-}
-
-void ChessBoardView::panUpdate(QPointF point)
-{
-    if (!dragOrigin_) return;
-    dragPoint_ = point - boardRect().topLeft();
-    hover_ = squareAt(point);
-    update();
-}
-
-void ChessBoardView::panEnd()
-{
-    if (!dragOrigin_) return;
-    const std::optional<Square> noted = hover_;
-    const Square origin = *dragOrigin_;
-    dragOrigin_.reset();
-    dragPoint_.reset();
-    hover_.reset();
-    update();
-    if (!noted || *noted == origin) return;
-    if (!tryMove(*noted)) {
-        if (feedback_ != nullptr) feedback_->play(GameCue::illegal);
-        clearSelection();
-    }
-}
-
-void ChessBoardView::mousePressEvent(QMouseEvent* event)
-{
-    keyboardFocus_ = false;
-    pointer_.press(*event);
-}
-
-void ChessBoardView::mouseMoveEvent(QMouseEvent* event) { pointer_.move(*event); }
-void ChessBoardView::mouseReleaseEvent(QMouseEvent* event) { pointer_.release(*event); }
-
-void ChessBoardView::keyPressEvent(QKeyEvent* event)
-{
-    if (!BoardKeyCursor::takes(*event)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    keyboardFocus_ = true;
     if (!promotion_.empty()) {
         // The choices run from the destination towards the centre.
         const bool down = pickerTopRow() == 0;
-        switch (event->key()) {
+        switch (event.key()) {
         case Qt::Key_Up:
         case Qt::Key_Left: promotionIndex_ = std::clamp(promotionIndex_ + (down ? -1 : 1), 0, 3); break;
         case Qt::Key_Down:
@@ -314,56 +215,19 @@ void ChessBoardView::keyPressEvent(QKeyEvent* event)
                     break;
                 }
         }
-        update();
-        event->accept();
-        return;
+        return true;
     }
-    switch (cursor_.handle(*event)) {
-    case BoardKeyCursor::Key::moved:
-        announceCursor();
-        update();
-        break;
-    case BoardKeyCursor::Key::activate: tapSquare(cursorSquare()); break;
-    case BoardKeyCursor::Key::cancel:
-        if (!selected_) {
-            // Nothing to clear: Escape is the page's back.
-            event->ignore();
-            return;
-        }
-        clearSelection();
-        break;
-    case BoardKeyCursor::Key::none: update(); break;
-    }
-    event->accept();
+    return false;
 }
 
-void ChessBoardView::focusInEvent(QFocusEvent* event)
+QString ChessBoardView::squareDescription(int square) const
 {
-    if (veradIsKeyboardFocusReason(event->reason())) keyboardFocus_ = true;
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void ChessBoardView::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-void ChessBoardView::announceCursor()
-{
-    const Square square = cursorSquare();
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.pieceAt(square); piece != 0) {
         const QString color = chessText(this, pieceColor(piece) == kWhite ? QStringLiteral("white_side") : QStringLiteral("black_side"));
         name += QStringLiteral(", ") + color + QLatin1Char(' ') + chessPieceName(this, pieceType(piece));
     }
-    if (name == accessibleName()) return;
-    setAccessibleName(name);
-    if (hasFocus()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    return name;
 }
 
 void ChessBoardView::paintEvent(QPaintEvent*)

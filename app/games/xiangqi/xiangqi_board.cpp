@@ -51,18 +51,12 @@ QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
 }
 
 XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
-    : QWidget(parent), feedback_(feedback), position_(positionFromFen()), raster_(new BoardRaster(gameClock(), this)),
-      move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)), toast_(new VeradAnimation(this, 1)),
-      cursor_(9, 10, QPoint(4, 6)),
-      pointer_({[this](QPointF p) {
-                    if (const std::optional<Square> square = squareAt(p)) tapSquare(*square);
-                },
-                [this](QPointF p) { panStart(p); }, [this](QPointF p) { panUpdate(p); }, [this] { panEnd(); }})
+    : GameBoardView(feedback, 9, 10, QPoint(4, 6), parent), position_(positionFromFen()),
+      raster_(new BoardRaster(gameClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
+      toast_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("xiangqi-board"));
-    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(120, 140);
-    veradWatchScopes(this);
     connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     shownPly_ = position_.undoCount();
     announceCursor();
@@ -95,17 +89,6 @@ void XiangqiBoardView::setPosition(const XiangqiPosition& position, std::optiona
     update();
 }
 
-void XiangqiBoardView::setOrientation(int orientation)
-{
-    const int next = orientation == kBlack ? kBlack : kRed;
-    if (next == orientation_) return;
-    // The cursor stays on its point.
-    const Square kept = cursorSquare();
-    orientation_ = next;
-    cursor_.setCell(QPoint(xiangqiColumn(kept, orientation_), xiangqiRow(kept, orientation_)));
-    update();
-}
-
 void XiangqiBoardView::setSide(std::optional<Side> side)
 {
     side_ = side;
@@ -113,8 +96,6 @@ void XiangqiBoardView::setSide(std::optional<Side> side)
 }
 
 void XiangqiBoardView::setWaitText(std::optional<QString> text) { waitText_ = std::move(text); }
-
-void XiangqiBoardView::setSemanticLabel(const QString& label) { setAccessibleDescription(label); }
 
 std::optional<Move> XiangqiBoardView::animatedMove() const { return move_->isRunning() ? moving_ : std::nullopt; }
 bool XiangqiBoardView::stampShown() const { return stamp_->isRunning(); }
@@ -130,13 +111,12 @@ double XiangqiBoardView::toastOpacity() const
     return 1;
 }
 
-Square XiangqiBoardView::cursorSquare() const
-{
-    const QPoint cell = cursor_.cell();
-    return xiangqiSquareOf(cell.x(), cell.y(), orientation_);
-}
+int XiangqiBoardView::squareOfCell(QPoint cell) const { return xiangqiSquareOf(cell.x(), cell.y(), orientation_); }
 
-bool XiangqiBoardView::showsCursor() const { return hasFocus() && keyboardFocus_; }
+QPoint XiangqiBoardView::cellOfSquare(int square) const
+{
+    return QPoint(xiangqiColumn(square, orientation_), xiangqiRow(square, orientation_));
+}
 
 XiangqiGeometry XiangqiBoardView::geometry() const
 {
@@ -154,39 +134,26 @@ QPointF XiangqiBoardView::pointOf(Square square) const
     return boardRect().topLeft() + geometry().point(xiangqiColumn(square, orientation_), xiangqiRow(square, orientation_));
 }
 
-std::optional<Square> XiangqiBoardView::squareAt(QPointF point) const
+std::optional<int> XiangqiBoardView::squareAt(QPointF point) const
 {
     return xiangqiSquareAt(point - boardRect().topLeft(), geometry(), orientation_);
 }
 
 bool XiangqiBoardView::canMove() const { return side_.has_value() && *side_ == position_.sideToMove(); }
 
-bool XiangqiBoardView::isOwn(Square square) const
+bool XiangqiBoardView::isOwn(int square) const
 {
     const Piece piece = position_.at(square);
     return piece != 0 && side_.has_value() && pieceSide(piece) == *side_;
 }
 
-void XiangqiBoardView::select(Square square)
+void XiangqiBoardView::pickTargets(int square)
 {
     const MoveList moves = position_.legalMovesFrom(square);
-    selected_ = square;
     targets_.assign(moves.begin(), moves.end());
-    if (feedback_ != nullptr) feedback_->play(GameCue::select);
-    update();
 }
 
-void XiangqiBoardView::clearSelection()
-{
-    selected_.reset();
-    dragOrigin_.reset();
-    dragPoint_.reset();
-    hover_.reset();
-    targets_.clear();
-    update();
-}
-
-bool XiangqiBoardView::tryMove(Square destination)
+bool XiangqiBoardView::tryMove(int destination)
 {
     const auto found = std::find_if(targets_.begin(), targets_.end(), [destination](Move m) { return moveTo(m) == destination; });
     if (found == targets_.end()) return false;
@@ -196,9 +163,9 @@ bool XiangqiBoardView::tryMove(Square destination)
     return true;
 }
 
-void XiangqiBoardView::explain(Square from, Square to)
+void XiangqiBoardView::refuse(int from, int to)
 {
-    if (feedback_ != nullptr) feedback_->play(GameCue::illegal);
+    play(true);
     const QString key = xiangqiIllegalKey(explainIllegal(position_, from, to));
     if (!key.isEmpty()) showToast(xqText(this, key));
 }
@@ -211,124 +178,20 @@ void XiangqiBoardView::showToast(const QString& text)
     update();
 }
 
-void XiangqiBoardView::tapSquare(Square square)
+bool XiangqiBoardView::tapTaken(int square)
 {
-    if (!canMove()) {
-        if (waitText_ && position_.at(square) != 0) showToast(*waitText_);
-        return;
-    }
-    if (selected_ && square != *selected_ && tryMove(square)) return;
-    if (!isOwn(square)) {
-        if (!selected_) return;
-        explain(*selected_, square);
-        clearSelection();
-        return;
-    }
-    if (square != selected_) {
-        select(square);
-        return;
-    }
-    clearSelection();
+    if (canMove()) return false;
+    if (waitText_ && position_.at(square) != 0) showToast(*waitText_);
+    return true;
 }
 
-void XiangqiBoardView::panStart(QPointF point)
+QString XiangqiBoardView::squareDescription(int square) const
 {
-    if (!canMove()) return;
-    const std::optional<Square> square = squareAt(point);
-    if (!square || !isOwn(*square)) return;
-    if (selected_ != square) select(*square);
-    dragOrigin_ = square;
-    dragPoint_ = point - boardRect().topLeft();
-    hover_ = square;
-    update();
-}
-
-void XiangqiBoardView::panUpdate(QPointF point)
-{
-    if (!dragOrigin_) return;
-    dragPoint_ = point - boardRect().topLeft();
-    hover_ = squareAt(point);
-    update();
-}
-
-void XiangqiBoardView::panEnd()
-{
-    if (!dragOrigin_) return;
-    const std::optional<Square> hovered = hover_;
-    const Square origin = *dragOrigin_;
-    dragOrigin_.reset();
-    dragPoint_.reset();
-    hover_.reset();
-    update();
-    // Dropped off the board or back on its point: the piece stays selected.
-    if (!hovered || *hovered == origin) return;
-    if (!tryMove(*hovered)) {
-        explain(origin, *hovered);
-        clearSelection();
-    }
-}
-
-void XiangqiBoardView::mousePressEvent(QMouseEvent* event)
-{
-    keyboardFocus_ = false;
-    pointer_.press(*event);
-}
-
-void XiangqiBoardView::mouseMoveEvent(QMouseEvent* event) { pointer_.move(*event); }
-void XiangqiBoardView::mouseReleaseEvent(QMouseEvent* event) { pointer_.release(*event); }
-
-void XiangqiBoardView::keyPressEvent(QKeyEvent* event)
-{
-    if (!BoardKeyCursor::takes(*event)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    keyboardFocus_ = true;
-    switch (cursor_.handle(*event)) {
-    case BoardKeyCursor::Key::moved:
-        announceCursor();
-        update();
-        break;
-    case BoardKeyCursor::Key::activate: tapSquare(cursorSquare()); break;
-    case BoardKeyCursor::Key::cancel:
-        if (!selected_) {
-            // Nothing to clear: Escape is the page's back.
-            event->ignore();
-            return;
-        }
-        clearSelection();
-        break;
-    case BoardKeyCursor::Key::none: update(); break;
-    }
-    event->accept();
-}
-
-void XiangqiBoardView::focusInEvent(QFocusEvent* event)
-{
-    if (veradIsKeyboardFocusReason(event->reason())) keyboardFocus_ = true;
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void XiangqiBoardView::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-void XiangqiBoardView::announceCursor()
-{
-    const Square square = cursorSquare();
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.at(square); piece != 0)
         name += QStringLiteral(", ") + xqText(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
                 QLatin1Char(' ') + xiangqiPieceName(this, pieceType(piece));
-    if (name == accessibleName()) return;
-    setAccessibleName(name);
-    if (hasFocus()) {
-        QAccessibleEvent changed(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    return name;
 }
 
 QRectF XiangqiBoardView::toastRect() const

@@ -5,8 +5,7 @@
 // new position at once. It keeps its own copy of the position and compares the ply count and last move.
 #pragma once
 
-#include "games/shell/board_key_cursor.h"
-#include "games/shell/board_pointer.h"
+#include "games/shell/game_board_view.h"
 #include "games/xiangqi/xiangqi_board_painter.h"
 #include "games/xiangqi/xiangqi_position.h"
 
@@ -30,7 +29,7 @@ enum class XiangqiIllegal;
 // The text key of a refusal reason, or empty when the refusal shows no toast.
 [[nodiscard]] QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason);
 
-class XiangqiBoardView final : public QWidget {
+class XiangqiBoardView final : public GameBoardView {
     Q_OBJECT
 public:
     static constexpr int kMoveMillis = 170;
@@ -42,19 +41,12 @@ public:
 
     // The owner's new inputs: one new ply with a new last move animates.
     void setPosition(const XiangqiPosition& position, std::optional<Move> lastMove);
-    void setOrientation(int orientation);
     // The side the user may move now; none while the user may not move.
     void setSide(std::optional<Side> side);
     // Shown when the user touches a piece while not allowed to move; none shows nothing.
     void setWaitText(std::optional<QString> text);
-    // What the board announces (its accessible description).
-    void setSemanticLabel(const QString& label);
     void setOnMove(std::function<void(Move)> onMove) { onMove_ = std::move(onMove); }
-    // What a tap on the square does.
-    void tapSquare(Square square);
 
-    [[nodiscard]] int orientation() const { return orientation_; }
-    [[nodiscard]] std::optional<Square> selected() const { return selected_; }
     [[nodiscard]] const std::vector<Move>& targets() const { return targets_; }
     [[nodiscard]] std::optional<Move> animatedMove() const;
     [[nodiscard]] const XiangqiPosition& position() const { return position_; }
@@ -63,12 +55,10 @@ public:
     [[nodiscard]] bool toastShown() const;
     [[nodiscard]] const QString& toastText() const { return toastText_; }
     [[nodiscard]] double toastOpacity() const;
-    [[nodiscard]] Square cursorSquare() const;
-    [[nodiscard]] bool showsCursor() const;
     [[nodiscard]] BoardRaster& raster() const { return *raster_; }
 
     // The board within the widget, and a square's point in widget coordinates.
-    [[nodiscard]] QRectF boardRect() const;
+    [[nodiscard]] QRectF boardRect() const override;
     [[nodiscard]] XiangqiGeometry geometry() const;
     [[nodiscard]] QPointF pointOf(Square square) const;
     // The toast's pill in widget coordinates (empty while none shows).
@@ -76,51 +66,37 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    [[nodiscard]] bool canMove() const;
-    [[nodiscard]] bool isOwn(Square square) const;
-    void select(Square square);
-    void clearSelection();
-    bool tryMove(Square destination);
-    void explain(Square from, Square to);
+    [[nodiscard]] std::optional<int> squareAt(QPointF point) const override;
+    [[nodiscard]] int squareOfCell(QPoint cell) const override;
+    [[nodiscard]] QPoint cellOfSquare(int square) const override;
+    [[nodiscard]] bool canMove() const override;
+    [[nodiscard]] bool isOwn(int square) const override;
+    void pickTargets(int square) override;
+    void dropTargets() override { targets_.clear(); }
+    bool tryMove(int destination) override;
+    // Plays the illegal cue and tells why in the toast.
+    void refuse(int from, int to) override;
+    [[nodiscard]] QString squareDescription(int square) const override;
+    [[nodiscard]] bool tapTaken(int square) override;
     void showToast(const QString& text);
-    void panStart(QPointF point);
-    void panUpdate(QPointF point);
-    void panEnd();
-    void announceCursor();
     void paintStamp(QPainter& painter, const QRectF& board, double cell);
     void paintToast(QPainter& painter, const QRectF& board, double cell);
-    [[nodiscard]] std::optional<Square> squareAt(QPointF point) const;
 
-    GameFeedback* feedback_;
     std::function<void(Move)> onMove_;
     XiangqiPosition position_;
-    int orientation_ = kRed;
     std::optional<Side> side_;
     std::optional<QString> waitText_;
     std::optional<Move> lastMove_;
     int shownPly_ = 0;
-    std::optional<Square> selected_;
     std::vector<Move> targets_;
-    std::optional<Square> dragOrigin_;
-    std::optional<QPointF> dragPoint_; // in board coordinates
-    std::optional<Square> hover_;
     std::optional<Move> moving_;
     QString toastText_;
     BoardRaster* raster_;
     VeradAnimation* move_;
     VeradAnimation* stamp_;
     VeradAnimation* toast_;
-    BoardKeyCursor cursor_;
-    bool keyboardFocus_ = false;
-    BoardPointer pointer_;
 };
 
 } // namespace kavo::xiangqi
