@@ -33,48 +33,25 @@ GameLocalMatchGame chessMatch()
     return {ChessRecordPrefix::kRecordPrefix, LocalChessGame::kMinimumReply, kStartFen, chessComputerMoves};
 }
 
+ChessPosition loadChess(const std::string& fen) { return ChessPosition(fen); }
+
 } // namespace
 
 LocalChessGame::LocalChessGame(Options options, QObject* parent)
-    : GameLocalMatch(std::move(options), chessMatch(), parent), position_(startFen()), startTurn_(position_.turn()),
+    : GameLocalMatchOf(std::move(options), chessMatch(), loadChess, parent), startTurn_(position_.turn()),
       startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
 {
 }
 
 LocalChessGame::~LocalChessGame() { life_.end(); }
 
-void LocalChessGame::playHuman(Move move)
-{
-    if (!humanToMove() || !gameMoveIsLegal(position_, move)) return;
-    apply(move);
-    humanMoved();
-}
-
-std::vector<std::string> LocalChessGame::moveTexts() const
-{
-    std::vector<std::string> texts;
-    texts.reserve(moves_.size());
-    for (const Move m : moves_) texts.push_back(moveUci(m));
-    return texts;
-}
-
-bool LocalChessGame::playable(const std::string& reply) { return parseUci(position_, reply).has_value(); }
-
-bool LocalChessGame::playReply(const std::optional<std::string>& reply)
-{
-    const std::optional<Move> move = gameReplyOrFirstLegal(position_, reply, parseUci);
-    if (move) apply(*move);
-    return move.has_value();
-}
-
 void LocalChessGame::apply(Move move)
 {
     const MoveList legal = position_.legalMoves();
     const std::string text = san(position_, move, legal);
     position_.makeMove(move);
-    moves_.push_back(move);
+    played(move);
     sans_.append(QString::fromStdString(text));
-    lastMove_ = move;
     updateEnd();
     GameCue cue = GameCue::move;
     if (end_ == ChessEnd::checkmate || position_.inCheck()) cue = GameCue::check;
@@ -99,14 +76,6 @@ void LocalChessGame::updateEnd()
     }
 }
 
-void LocalChessGame::takeBackOne()
-{
-    position_.unmakeMove();
-    moves_.pop_back();
-    sans_.removeLast();
-    lastMove_ = moves_.empty() ? std::nullopt : std::optional<Move>(moves_.back());
-}
-
 int LocalChessGame::materialFor(int side) const
 {
     int total = 0;
@@ -123,7 +92,7 @@ int LocalChessGame::materialFor(int side) const
 std::vector<Piece> LocalChessGame::capturedBy(int side) const
 {
     std::vector<Piece> captured;
-    for (const Move m : moves_) {
+    for (const Move m : moves()) {
         const Piece piece = moveCaptured(m);
         if (piece != 0 && pieceColor(piece) != side) captured.push_back(piece);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "games/chess/chess_notation.h"
 #include "games/chess/chess_position.h"
 #include "games/shell/game_local_match.h"
 
@@ -36,7 +37,7 @@ struct ChessRecordPrefix {
 // The record of wins, losses and draws at a level, under "games.chess.ai." and the level.
 using ChessAiRecord = GameAiLevelRecord<ChessRecordPrefix>;
 
-class LocalChessGame final : public GameLocalMatch {
+class LocalChessGame final : public GameLocalMatchOf<ChessPosition, Move, ChessEnd> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kMinimumReply{450};
@@ -46,44 +47,27 @@ public:
     explicit LocalChessGame(Options options, QObject* parent = nullptr);
     ~LocalChessGame() override;
 
-    // A move of the current position that the user chose; any other move is refused.
-    void playHuman(Move move);
-
     [[nodiscard]] int materialFor(int side) const;
     [[nodiscard]] std::vector<Piece> capturedBy(int side) const;
 
-    [[nodiscard]] const ChessPosition& position() const { return position_; }
-    [[nodiscard]] const std::vector<Move>& moves() const { return moves_; }
     // The side to move and the full-move number of the position the match started from.
     [[nodiscard]] int startTurn() const { return startTurn_; }
     [[nodiscard]] int startMoveNumber() const { return startMoveNumber_; }
     [[nodiscard]] const QStringList& sanList() const { return sans_; }
-    [[nodiscard]] std::optional<Move> lastMove() const { return lastMove_; }
-    [[nodiscard]] ChessEnd end() const { return end_; }
 
-    [[nodiscard]] bool over() const override { return end_ != ChessEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.turn(); }
     [[nodiscard]] int startSide() const override { return startTurn_; }
-    [[nodiscard]] int movesPlayed() const override { return int(moves_.size()); }
 
 private:
-    [[nodiscard]] std::vector<std::string> moveTexts() const override;
-    [[nodiscard]] bool playable(const std::string& reply) override;
-    bool playReply(const std::optional<std::string>& reply) override;
-    void takeBackOne() override;
-    [[nodiscard]] bool resigned() const override { return end_ == ChessEnd::resign; }
-    void endByResignation() override { end_ = ChessEnd::resign; }
-    void reopen() override { end_ = ChessEnd::none; }
-    void apply(Move move);
+    void apply(Move move) override;
+    [[nodiscard]] std::optional<Move> parseReply(const std::string& reply) override { return parseUci(position_, reply); }
+    [[nodiscard]] std::string engineText(Move move) const override { return moveUci(move); }
+    void dropLastTexts() override { sans_.removeLast(); }
     void updateEnd();
 
-    ChessPosition position_;
     int startTurn_;
     int startMoveNumber_;
-    std::vector<Move> moves_;
     QStringList sans_;
-    std::optional<Move> lastMove_;
-    ChessEnd end_ = ChessEnd::none;
 };
 
 } // namespace kavo::chess

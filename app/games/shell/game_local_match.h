@@ -63,29 +63,6 @@ struct GameLocalMatchGame {
     std::function<GameEngineCall()> engine; // a fresh engine for one match
 };
 
-// The computer's answer as a move of the position, else the position's first legal move; none without one.
-template <typename Position, typename Parse>
-[[nodiscard]] auto gameReplyOrFirstLegal(Position& position, const std::optional<std::string>& reply, Parse parse)
-    -> decltype(parse(position, *reply))
-{
-    decltype(parse(position, *reply)) move;
-    if (reply) move = parse(position, *reply);
-    if (!move) {
-        const auto legal = position.legalMoves();
-        if (!legal.empty()) move = legal[0];
-    }
-    return move;
-}
-
-// Whether the move is one of the position's legal moves (a click that lands after the position changed
-// may carry a move of another position).
-template <typename Position, typename Move>
-[[nodiscard]] bool gameMoveIsLegal(Position& position, Move move)
-{
-    const auto legal = position.legalMoves();
-    return std::find(legal.begin(), legal.end(), move) != legal.end();
-}
-
 class GameLocalMatch : public QObject {
     Q_OBJECT
 public:
@@ -162,6 +139,87 @@ private:
     std::optional<int> winner_;
     Generation generation_;
     bool disposed_ = false;
+};
+
+// The same over a game's position, moves and ends: the position is changed in place by every move and
+// take-back; End has the values none (in play) and resign. The game brings how a move is made (its texts,
+// its cue), how the engine writes and answers moves, and its side to move.
+template <typename Position, typename Move, typename End>
+class GameLocalMatchOf : public GameLocalMatch {
+public:
+    // A move of the current position that the user chose; any other move is refused (a click that lands
+    // after the position changed may carry a move of another position).
+    void playHuman(Move move)
+    {
+        if (!humanToMove()) return;
+        const auto legal = position_.legalMoves();
+        if (std::find(legal.begin(), legal.end(), move) == legal.end()) return;
+        apply(move);
+        humanMoved();
+    }
+
+    [[nodiscard]] const Position& position() const { return position_; }
+    [[nodiscard]] const std::vector<Move>& moves() const { return moves_; }
+    [[nodiscard]] std::optional<Move> lastMove() const { return lastMove_; }
+    [[nodiscard]] End end() const { return end_; }
+    [[nodiscard]] bool over() const override { return end_ != End::none; }
+    [[nodiscard]] int movesPlayed() const override { return int(moves_.size()); }
+
+protected:
+    GameLocalMatchOf(GameLocalMatchOptions options, const GameLocalMatchGame& game, Position (*load)(const std::string& fen),
+                     QObject* parent)
+        : GameLocalMatch(std::move(options), game, parent), position_(load(startFen()))
+    {
+    }
+
+    // Makes the move on the position with its texts (played() keeps it), then tells moved().
+    virtual void apply(Move move) = 0;
+    [[nodiscard]] virtual std::optional<Move> parseReply(const std::string& reply) = 0;
+    [[nodiscard]] virtual std::string engineText(Move move) const = 0;
+    virtual void dropLastTexts() = 0;
+
+    void played(Move move)
+    {
+        moves_.push_back(move);
+        lastMove_ = move;
+    }
+
+    Position position_;
+    End end_ = End::none;
+
+private:
+    [[nodiscard]] std::vector<std::string> moveTexts() const override
+    {
+        std::vector<std::string> texts;
+        texts.reserve(moves_.size());
+        for (const Move m : moves_) texts.push_back(engineText(m));
+        return texts;
+    }
+    [[nodiscard]] bool playable(const std::string& reply) override { return parseReply(reply).has_value(); }
+    bool playReply(const std::optional<std::string>& reply) override
+    {
+        std::optional<Move> move;
+        if (reply) move = parseReply(*reply);
+        if (!move) {
+            const auto legal = position_.legalMoves();
+            if (!legal.empty()) move = legal[0];
+        }
+        if (move) apply(*move);
+        return move.has_value();
+    }
+    void takeBackOne() override
+    {
+        position_.unmakeMove();
+        moves_.pop_back();
+        dropLastTexts();
+        lastMove_ = moves_.empty() ? std::nullopt : std::optional<Move>(moves_.back());
+    }
+    [[nodiscard]] bool resigned() const override { return end_ == End::resign; }
+    void endByResignation() override { end_ = End::resign; }
+    void reopen() override { end_ = End::none; }
+
+    std::vector<Move> moves_;
+    std::optional<Move> lastMove_;
 };
 
 } // namespace kavo

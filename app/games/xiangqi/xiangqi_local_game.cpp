@@ -29,47 +29,23 @@ GameLocalMatchGame xiangqiMatch()
     return {XiangqiRecordPrefix::kRecordPrefix, LocalXiangqiGame::kMinimumReply, kXiangqiStartFen.data(), xiangqiComputer};
 }
 
+XiangqiPosition loadXiangqi(const std::string& fen) { return positionFromFen(fen); }
+
 } // namespace
 
 LocalXiangqiGame::LocalXiangqiGame(Options options, QObject* parent)
-    : GameLocalMatch(std::move(options), xiangqiMatch(), parent), position_(positionFromFen(startFen())),
-      startSide_(position_.sideToMove())
+    : GameLocalMatchOf(std::move(options), xiangqiMatch(), loadXiangqi, parent), startSide_(position_.sideToMove())
 {
 }
 
 LocalXiangqiGame::~LocalXiangqiGame() { life_.end(); }
-
-void LocalXiangqiGame::playHuman(Move move)
-{
-    if (!humanToMove() || !gameMoveIsLegal(position_, move)) return;
-    apply(move);
-    humanMoved();
-}
-
-std::vector<std::string> LocalXiangqiGame::moveTexts() const
-{
-    std::vector<std::string> texts;
-    texts.reserve(moves_.size());
-    for (const Move m : moves_) texts.push_back(squareName(moveFrom(m)) + squareName(moveTo(m)));
-    return texts;
-}
-
-bool LocalXiangqiGame::playable(const std::string& reply) { return parseCoord(position_, reply).has_value(); }
-
-bool LocalXiangqiGame::playReply(const std::optional<std::string>& reply)
-{
-    const std::optional<Move> move = gameReplyOrFirstLegal(position_, reply, parseCoord);
-    if (move) apply(*move);
-    return move.has_value();
-}
 
 void LocalXiangqiGame::apply(Move move)
 {
     chinese_.append(QString::fromStdString(zh(position_, move)));
     wxf_.append(QString::fromStdString(wxf(position_, move)));
     position_.makeMove(move);
-    moves_.push_back(move);
-    lastMove_ = move;
+    played(move);
     updateEnd();
     GameCue cue = GameCue::move;
     if (position_.inCheck()) cue = GameCue::check;
@@ -95,21 +71,12 @@ void LocalXiangqiGame::updateEnd()
     }
 }
 
-void LocalXiangqiGame::takeBackOne()
-{
-    position_.unmakeMove();
-    moves_.pop_back();
-    chinese_.removeLast();
-    wxf_.removeLast();
-    lastMove_ = moves_.empty() ? std::nullopt : std::optional<Move>(moves_.back());
-}
-
 std::vector<Piece> LocalXiangqiGame::capturedBy(Side side) const
 {
     // Rook, horse, cannon, advisor, elephant, pawn, king.
     static constexpr std::array kRank{0, 6, 3, 4, 1, 0, 2, 5};
     std::vector<Piece> captured;
-    for (const Move m : moves_) {
+    for (const Move m : moves()) {
         const Piece piece = moveCaptured(m);
         if (piece != 0 && pieceSide(piece) != side) captured.push_back(piece);
     }

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "games/shell/game_local_match.h"
 #include "games/xiangqi/xiangqi_ai_async.h"
+#include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_position.h"
 
 #include <QCoro/QCoroTask>
@@ -34,7 +35,7 @@ struct XiangqiRecordPrefix {
 // The record of wins, losses and draws at a level, under "games.xiangqi.ai." and the level.
 using XiangqiAiRecord = GameAiLevelRecord<XiangqiRecordPrefix>;
 
-class LocalXiangqiGame final : public GameLocalMatch {
+class LocalXiangqiGame final : public GameLocalMatchOf<XiangqiPosition, Move, XiangqiLocalEnd> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kMinimumReply{450};
@@ -44,42 +45,28 @@ public:
     explicit LocalXiangqiGame(Options options, QObject* parent = nullptr);
     ~LocalXiangqiGame() override;
 
-    // A move of the current position that the user chose; any other move is refused.
-    void playHuman(Move move);
-
     // The pieces of the other side this side took: rooks, horses, cannons, advisors, elephants, pawns.
     [[nodiscard]] std::vector<Piece> capturedBy(Side side) const;
 
-    [[nodiscard]] const XiangqiPosition& position() const { return position_; }
-    [[nodiscard]] const std::vector<Move>& moves() const { return moves_; }
     [[nodiscard]] Side startSide() const override { return startSide_; }
     [[nodiscard]] const QStringList& chineseTexts() const { return chinese_; }
     [[nodiscard]] const QStringList& wxfTexts() const { return wxf_; }
-    [[nodiscard]] std::optional<Move> lastMove() const { return lastMove_; }
-    [[nodiscard]] XiangqiLocalEnd end() const { return end_; }
-
-    [[nodiscard]] bool over() const override { return end_ != XiangqiLocalEnd::none; }
     [[nodiscard]] int sideToMove() const override { return position_.sideToMove(); }
-    [[nodiscard]] int movesPlayed() const override { return int(moves_.size()); }
 
 private:
-    [[nodiscard]] std::vector<std::string> moveTexts() const override;
-    [[nodiscard]] bool playable(const std::string& reply) override;
-    bool playReply(const std::optional<std::string>& reply) override;
-    void takeBackOne() override;
-    [[nodiscard]] bool resigned() const override { return end_ == XiangqiLocalEnd::resign; }
-    void endByResignation() override { end_ = XiangqiLocalEnd::resign; }
-    void reopen() override { end_ = XiangqiLocalEnd::none; }
-    void apply(Move move);
+    void apply(Move move) override;
+    [[nodiscard]] std::optional<Move> parseReply(const std::string& reply) override { return parseCoord(position_, reply); }
+    [[nodiscard]] std::string engineText(Move move) const override { return squareName(moveFrom(move)) + squareName(moveTo(move)); }
+    void dropLastTexts() override
+    {
+        chinese_.removeLast();
+        wxf_.removeLast();
+    }
     void updateEnd();
 
-    XiangqiPosition position_;
     Side startSide_;
-    std::vector<Move> moves_;
     QStringList chinese_;
     QStringList wxf_;
-    std::optional<Move> lastMove_;
-    XiangqiLocalEnd end_ = XiangqiLocalEnd::none;
 };
 
 } // namespace kavo::xiangqi
