@@ -32,13 +32,10 @@ GameAiDescription chessAiDescription()
     game.prefix = QStringLiteral("chess");
     game.title = chessWord("chess");
     game.levels = {1, 8};
-    game.levelKey = kChessAiLevelKey;
-    game.sideKey = kChessAiSideKey;
     game.sides = {{QStringLiteral("white"), [] { return new ChessPieceIcon(6, 30); }, chessWord("white")},
                   {QStringLiteral("random"), [] { return new GameGlyph(VeradGlyph::help, 26, [](const VeradTokens& t) { return t.inkSecondary; }); },
                    chessWord("random")},
                   {QStringLiteral("black"), [] { return new ChessPieceIcon(14, 30); }, chessWord("black")}};
-    game.recordPrefix = ChessRecordPrefix::kRecordPrefix;
     game.resultDelay = ChessAiPage::kResultDelay;
     return game;
 }
@@ -47,27 +44,13 @@ ChessAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store) { return
 
 QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
 {
-    return openGameAi(context, chessAiDescription(), services, [services](int level, int human) {
-        return new ChessAiPage(level, human, services);
-    });
+    return openGameAi(context, chessAiDescription(), services, gameAiPageMaker<ChessAiPage>(services));
 }
 
 ChessAiPage::ChessAiPage(int level, int humanSide, ChessAiServices services, QWidget* parent)
-    : GameAiPage(chessAiDescription(), level, humanSide, std::move(services), parent)
+    : GameAiPageOf(chessAiDescription(), level, humanSide, std::move(services), parent)
 {
     start();
-}
-
-GameLocalMatch* ChessAiPage::makeMatch(GameLocalMatchOptions options) { return new LocalChessGame(std::move(options), this); }
-
-QWidget* ChessAiPage::makeBoard()
-{
-    board_ = new ChessBoardView(&feedback());
-    const QPointer<ChessAiPage> self(this);
-    board_->setOnMove([self](Move move) {
-        if (self && self->game() != nullptr) self->game()->playHuman(move);
-    });
-    return board_;
 }
 
 QWidget* ChessAiPage::makeStrip()
@@ -93,8 +76,6 @@ void ChessAiPage::refreshGame()
     board_->setSemanticLabel(boardLabel(game.sanList().isEmpty() ? QString() : game.sanList().back()));
     strip_->setMoves(game.sanList(), GameMoveNumbering{game.startMoveNumber(), game.startTurn() == kBlack});
 }
-
-void ChessAiPage::orientBoard(int orientation) { board_->setOrientation(orientation); }
 
 QWidget* ChessAiPage::barBelow(int side) const
 {

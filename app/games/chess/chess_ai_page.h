@@ -4,6 +4,7 @@
 // player bars, and the reason texts of its ends.
 #pragma once
 
+#include "games/chess/chess_board.h"
 #include "games/chess/chess_local_game.h"
 #include "games/shell/game_ai_page.h"
 
@@ -18,8 +19,6 @@ class GameMoveStrip;
 } // namespace kavo
 
 namespace kavo::chess {
-
-class ChessBoardView;
 
 // What the chess pages are given by whoever opens them ("random": true gives white).
 using ChessAiServices = GameAiServices;
@@ -39,30 +38,24 @@ inline constexpr const char* kChessAiSideKey = "games.chess.ai_side";
 // when the sheet is dismissed).
 QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services = {});
 
-class ChessAiPage final : public GameAiPage {
+class ChessAiPage final : public GameAiPageOf<LocalChessGame, ChessBoardView> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultDelay{450};
 
     ChessAiPage(int level, int humanSide, ChessAiServices services, QWidget* parent = nullptr);
 
-    [[nodiscard]] LocalChessGame* game() const { return static_cast<LocalChessGame*>(match()); }
-    [[nodiscard]] ChessBoardView* board() const { return board_; }
     [[nodiscard]] GameMoveStrip* strip() const { return strip_; }
 
 private:
-    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     [[nodiscard]] QWidget* avatarIcon(int side, bool human) const override;
     void refreshGame() override;
-    void orientBoard(int orientation) override;
     [[nodiscard]] QWidget* barBelow(int side) const override;
     [[nodiscard]] QString reasonText() const override;
     void openRules() override;
 
-    ChessBoardView* board_ = nullptr;
     GameMoveStrip* strip_ = nullptr;
 };
 

@@ -16,9 +16,9 @@ GameAiChoice readGameAiChoice(const GameAiRecord::StoreOpener& store, const Game
     if (!store) return choice;
     try {
         Preferences& preferences = store();
-        if (const std::optional<std::int64_t> level = preferences.getInt(QString::fromLatin1(game.levelKey)))
+        if (const std::optional<std::int64_t> level = preferences.getInt(game.levelKey()))
             choice.level = game.levels.clamp(int(std::clamp<std::int64_t>(*level, INT_MIN, INT_MAX)));
-        if (const std::optional<QString> side = preferences.getString(QString::fromLatin1(game.sideKey))) choice.side = *side;
+        if (const std::optional<QString> side = preferences.getString(game.sideKey())) choice.side = *side;
     } catch (const std::exception&) {
         // Whatever was read before the failure stands.
     }
@@ -30,8 +30,8 @@ void storeGameAiChoice(const GameAiRecord::StoreOpener& store, const GameAiDescr
     if (!store) return;
     try {
         Preferences& preferences = store();
-        preferences.setInt(QString::fromLatin1(game.levelKey), choice.level);
-        preferences.setString(QString::fromLatin1(game.sideKey), choice.side);
+        preferences.setInt(game.levelKey(), choice.level);
+        preferences.setString(game.sideKey(), choice.side);
     } catch (const std::exception&) {
         // The match starts all the same.
     }

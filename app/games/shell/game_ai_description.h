@@ -33,23 +33,26 @@ struct GameAiSide {
 
 struct GameAiDescription {
     // Object names: "<prefix>-ai-page", "<prefix>-ai-setup", "<prefix>-ai-record", "<prefix>-bar-you", ...;
-    // the page's route is "<prefix>-ai".
+    // the page's route is "<prefix>-ai"; the stored choice is kept under "games.<prefix>.ai_level" and
+    // "games.<prefix>.ai_side", the record of results at a level under "games.<prefix>.ai." and the level.
     QString prefix;
     // The game's name, for the sheet's and the page's titles.
     std::function<QString(const QWidget* context)> title;
     GameAiLevelRange levels;
-    // The stored choice: the preference keys and their defaults.
-    const char* levelKey = "";
-    const char* sideKey = "";
     int defaultLevel = 3;
     // The tiles in order; the first is the side that moves first and the default, a value "black" plays
     // second and "random" flips a coin.
     std::vector<GameAiSide> sides;
-    // The record of results at a level is kept under this prefix and the level ("games.chess.ai.").
-    const char* recordPrefix = "";
     // How long after the end the result sheet opens.
     std::chrono::milliseconds resultDelay{450};
     GameBoardPageShape shape;
+
+    [[nodiscard]] QString levelKey() const { return QStringLiteral("games.") + prefix + QStringLiteral(".ai_level"); }
+    [[nodiscard]] QString sideKey() const { return QStringLiteral("games.") + prefix + QStringLiteral(".ai_side"); }
+    [[nodiscard]] QString recordKey(int level) const
+    {
+        return QStringLiteral("games.") + prefix + QStringLiteral(".ai.") + QString::number(level);
+    }
 };
 
 } // namespace kavo

@@ -39,9 +39,8 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
                                    Qt::AlignLeading | Qt::AlignVCenter, sheet->card);
     record->setObjectName(game.prefix + QStringLiteral("-ai-record"));
     sheet->column->addWidget(record);
-    const QString recordPrefix = QString::fromLatin1(game.recordPrefix);
-    const auto loadRecord = [record, store, recordPrefix](int level) {
-        const GameAiResults counts = readGameAiResults(store, recordPrefix + QString::number(level));
+    const auto loadRecord = [record, store, game](int level) {
+        const GameAiResults counts = readGameAiResults(store, game.recordKey(level));
         record->setText(gameAiRecordLine(record, counts.wins, counts.losses, counts.draws));
     };
     loadRecord(chips->chosen());

@@ -47,6 +47,13 @@ QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameA
 // Makes the page of a match at the level with the user on that side (0 moves first).
 using GameAiPageMaker = std::function<QWidget*(int level, int humanSide)>;
 
+// The maker of a game's page type, constructed (level, side, services).
+template <typename Page>
+[[nodiscard]] GameAiPageMaker gameAiPageMaker(GameAiServices services)
+{
+    return [services](int level, int humanSide) { return new Page(level, humanSide, services); };
+}
+
 // Shows the sheet, stores the choice and pushes the page (route "<prefix>-ai"); completes when the page is
 // closed (at once when the sheet is dismissed).
 QCoro::Task<void> openGameAi(QWidget* context, GameAiDescription game, GameAiServices services, GameAiPageMaker make);
@@ -137,6 +144,33 @@ private:
     GameActionBar* actions_ = nullptr;
     QString actionsShown_;
     std::unique_ptr<GameResultOnce> result_;
+};
+
+// The page over the game's local match and board: the match is made of the page's options, the board
+// (constructed with the feedback) hands the user's moves to it and turns with the page.
+template <typename Game, typename Board>
+class GameAiPageOf : public GameAiPage {
+public:
+    [[nodiscard]] Game* game() const { return static_cast<Game*>(match()); }
+    [[nodiscard]] Board* board() const { return board_; }
+
+protected:
+    using GameAiPage::GameAiPage;
+
+    Board* board_ = nullptr;
+
+private:
+    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override { return new Game(std::move(options), this); }
+    [[nodiscard]] QWidget* makeBoard() override
+    {
+        board_ = new Board(&feedback());
+        const QPointer<GameAiPage> self(this);
+        board_->setOnMove([self, this](auto move) {
+            if (self && game() != nullptr) game()->playHuman(move);
+        });
+        return board_;
+    }
+    void orientBoard(int orientation) override { board_->setOrientation(orientation); }
 };
 
 } // namespace kavo

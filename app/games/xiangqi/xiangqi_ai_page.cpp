@@ -28,13 +28,10 @@ GameAiDescription xiangqiAiDescription()
     game.prefix = QStringLiteral("xiangqi");
     game.title = xqWord("title");
     game.levels = {1, 8};
-    game.levelKey = kXiangqiAiLevelKey;
-    game.sideKey = kXiangqiAiSideKey;
     game.sides = {{QStringLiteral("red"), [] { return new XiangqiPieceIcon(makePiece(kRed, kKing), 32); }, xqWord("red")},
                   {QStringLiteral("random"), [] { return new GameGlyph(VeradGlyph::help, 26, [](const VeradTokens& t) { return t.inkSecondary; }); },
                    [](const QWidget* context) { return gameText(context, QStringLiteral("random")); }},
                   {QStringLiteral("black"), [] { return new XiangqiPieceIcon(makePiece(kBlack, kKing), 32); }, xqWord("black")}};
-    game.recordPrefix = XiangqiRecordPrefix::kRecordPrefix;
     game.resultDelay = XiangqiAiPage::kResultDelay;
     game.shape.sideFraction = 0.40;
     game.shape.widthSlack = 12;
@@ -48,27 +45,13 @@ XiangqiAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store) { re
 
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services)
 {
-    return openGameAi(context, xiangqiAiDescription(), services, [services](int level, int human) {
-        return new XiangqiAiPage(level, human, services);
-    });
+    return openGameAi(context, xiangqiAiDescription(), services, gameAiPageMaker<XiangqiAiPage>(services));
 }
 
 XiangqiAiPage::XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent)
-    : GameAiPage(xiangqiAiDescription(), level, humanSide, std::move(services), parent)
+    : GameAiPageOf(xiangqiAiDescription(), level, humanSide, std::move(services), parent)
 {
     start();
-}
-
-GameLocalMatch* XiangqiAiPage::makeMatch(GameLocalMatchOptions options) { return new LocalXiangqiGame(std::move(options), this); }
-
-QWidget* XiangqiAiPage::makeBoard()
-{
-    board_ = new XiangqiBoardView(&feedback());
-    const QPointer<XiangqiAiPage> self(this);
-    board_->setOnMove([self](Move move) {
-        if (self && self->game() != nullptr) self->game()->playHuman(move);
-    });
-    return board_;
 }
 
 QWidget* XiangqiAiPage::makeStrip()
@@ -117,8 +100,6 @@ void XiangqiAiPage::refreshGame()
     if (userHasMoved()) hint_->setDone(true);
     moveList_->setTexts(game.chineseTexts(), game.wxfTexts());
 }
-
-void XiangqiAiPage::orientBoard(int orientation) { board_->setOrientation(orientation); }
 
 QWidget* XiangqiAiPage::barBelow(int side) const
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/shell/game_ai_page.h"
+#include "games/xiangqi/xiangqi_board.h"
 #include "games/xiangqi/xiangqi_local_game.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +16,6 @@
 
 namespace kavo::xiangqi {
 
-class XiangqiBoardView;
 class XiangqiFirstHint;
 class XiangqiMoveList;
 
@@ -37,15 +37,13 @@ inline constexpr const char* kXiangqiAiSideKey = "games.xiangqi.ai_side";
 // when the sheet is dismissed).
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services = {});
 
-class XiangqiAiPage final : public GameAiPage {
+class XiangqiAiPage final : public GameAiPageOf<LocalXiangqiGame, XiangqiBoardView> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kResultDelay{500};
 
     XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent = nullptr);
 
-    [[nodiscard]] LocalXiangqiGame* game() const { return static_cast<LocalXiangqiGame*>(match()); }
-    [[nodiscard]] XiangqiBoardView* board() const { return board_; }
     [[nodiscard]] XiangqiMoveList* moveList() const { return moveList_; }
     [[nodiscard]] XiangqiFirstHint* hint() const { return hint_; }
     // The board's message for a touch while the user may not move; none after the end.
@@ -54,21 +52,17 @@ public:
     void restart() { rematch(); }
 
 private:
-    [[nodiscard]] GameLocalMatch* makeMatch(GameLocalMatchOptions options) override;
-    [[nodiscard]] QWidget* makeBoard() override;
     [[nodiscard]] QWidget* makeStrip() override;
     [[nodiscard]] QWidget* makeTip() override;
     [[nodiscard]] QWidget* avatarIcon(int side, bool human) const override;
     [[nodiscard]] QString barSubtitle(int side, bool human) const override;
     void refreshGame() override;
-    void orientBoard(int orientation) override;
     [[nodiscard]] QWidget* barBelow(int side) const override;
     [[nodiscard]] QString reasonText() const override;
     [[nodiscard]] QString resultDetail() const override;
     void openRules() override;
     [[nodiscard]] bool userHasMoved() const;
 
-    XiangqiBoardView* board_ = nullptr;
     XiangqiMoveList* moveList_ = nullptr;
     XiangqiFirstHint* hint_ = nullptr;
 };

@@ -50,8 +50,7 @@ TEST(GameAiChoiceTest, AStoredLevelIsClampedIntoTheGamesOwnRange)
     Preferences preferences(folder.filePath(QStringLiteral("p.json")));
     const GameAiRecord::StoreOpener store = [&]() -> Preferences& { return preferences; };
     GameAiDescription game;
-    game.levelKey = "games.test.ai_level";
-    game.sideKey = "games.test.ai_side";
+    game.prefix = QStringLiteral("test");
     game.defaultLevel = 2;
     game.sides = {{QStringLiteral("first"), {}, {}}, {QStringLiteral("random"), {}, {}}};
     EXPECT_EQ(readGameAiChoice(store, game).level, 2);
@@ -64,7 +63,7 @@ TEST(GameAiChoiceTest, AStoredLevelIsClampedIntoTheGamesOwnRange)
     for (const Case& c : {Case{{1, 6}, 8, 6}, Case{{1, 6}, 7, 6}, Case{{1, 4}, 5, 4}, Case{{1, 4}, 0, 1}, Case{{1, 8}, 9, 8},
                           Case{{1, 8}, -3, 1}, Case{{1, 6}, 5, 5}}) {
         game.levels = c.levels;
-        preferences.setInt(QString::fromLatin1(game.levelKey), c.stored);
+        preferences.setInt(QStringLiteral("games.test.ai_level"), c.stored);
         EXPECT_EQ(readGameAiChoice(store, game).level, c.read) << c.stored << " in 1.." << c.levels.last;
     }
 }
