@@ -53,7 +53,7 @@ std::string shownPlacementOf(const ChessPosition& position)
 } // namespace
 
 ChessOnlineView::ChessOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, chessLook(), std::move(services), parent)
+    : BoardRoomFrameOf(contract, chessLook(), std::move(services), parent)
 {
     start();
 }
@@ -77,14 +77,6 @@ bool ChessOnlineView::adoptRoom(const BoardRoomArrival& arrival)
     return echo;
 }
 
-void ChessOnlineView::dropPending()
-{
-    pending_.reset();
-    pendingMove_.reset();
-}
-
-int ChessOnlineView::shownSideToMove() const { return shownPosition().turn(); }
-
 QString ChessOnlineView::reasonText() const
 {
     const std::string word = games::textOrDump(games::memberOrNull(state(), "reason"));
@@ -107,17 +99,6 @@ QString ChessOnlineView::reasonText() const
     return {};
 }
 
-QWidget* ChessOnlineView::makeBoard()
-{
-    board_ = new ChessBoardView(&feedback());
-    board_->setObjectName(QStringLiteral("chess-online-board"));
-    const QPointer<ChessOnlineView> self(this);
-    board_->setOnMove([self](Move chosen) {
-        if (self) self->move(chosen);
-    });
-    return board_;
-}
-
 QWidget* ChessOnlineView::makeStrip()
 {
     strip_ = new GameMoveStrip;
@@ -137,8 +118,7 @@ QString ChessOnlineView::boardLabel() const
 
 void ChessOnlineView::refreshGame()
 {
-    board_->setPosition(shownPosition(), pendingMove_ ? pendingMove_ : lastMove_);
-    board_->setOrientation(orientation());
+    showOnBoard();
     board_->setMovable(mayMove() ? std::optional<int>(myColor()) : std::nullopt);
     board_->setSemanticLabel(boardLabel());
     strip_->setMoves(sans_);
@@ -188,8 +168,7 @@ void ChessOnlineView::move(Move chosen)
     const std::string text = san(position_, chosen, position_.legalMoves());
     ChessPosition next = position_.copy();
     next.makeMove(chosen);
-    pending_ = std::move(next);
-    pendingMove_ = chosen;
+    holdPending(std::move(next), chosen);
     cueForSan(QString::fromStdString(text));
     Json action{{"type", "move"}, {"from", squareName(moveFrom(chosen))}, {"to", squareName(moveTo(chosen))}};
     if (movePromotion(chosen) != 0) action["promotion"] = std::string(1, "nbrq"[movePromotion(chosen) - 2]);

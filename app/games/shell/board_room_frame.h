@@ -141,6 +141,7 @@ protected:
 
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     [[nodiscard]] const Services& services() const { return services_; }
+    [[nodiscard]] const QString& prefix() const { return look_.prefix; }
     [[nodiscard]] QString gameWord(const char* key, const GameTextArgs& args = {}) const;
     [[nodiscard]] QString sharedWord(const char* key, const GameTextArgs& args = {}) const;
 
@@ -183,6 +184,64 @@ private:
     mutable std::optional<int> orientation_;
     std::optional<std::uint64_t> pendingToken_;
     std::uint64_t lastToken_ = 0;
+};
+
+// The frame over the game's position, moves and board: the server's position, the user's pending move
+// shown at once while it is sent, the last move, and the board (constructed with the feedback, named
+// "<prefix>-online-board") whose moves go to the game's move().
+template <typename Position, typename Move, typename Board>
+class BoardRoomFrameOf : public BoardRoomFrame {
+public:
+    [[nodiscard]] Board* board() const { return board_; }
+    [[nodiscard]] const Position& position() const { return position_; }
+    // The pending position while a move is on its way, else the server's.
+    [[nodiscard]] const Position& shownPosition() const { return pending_ ? *pending_ : position_; }
+    [[nodiscard]] std::optional<Move> lastMove() const { return lastMove_; }
+    [[nodiscard]] std::optional<Move> pendingMove() const { return pendingMove_; }
+
+protected:
+    using BoardRoomFrame::BoardRoomFrame;
+
+    // A move the user chose on the board.
+    virtual void move(Move chosen) = 0;
+    // What the game keeps of a pending move beyond the position and the move (its texts).
+    virtual void dropPendingTexts() {}
+
+    void holdPending(Position next, Move chosen)
+    {
+        pending_ = std::move(next);
+        pendingMove_ = chosen;
+    }
+    // The board shows the shown position with the pending or last move, turned to the orientation.
+    void showOnBoard()
+    {
+        board_->setPosition(shownPosition(), pendingMove_ ? pendingMove_ : lastMove_);
+        board_->setOrientation(orientation());
+    }
+
+    Position position_;
+    std::optional<Position> pending_;
+    std::optional<Move> pendingMove_;
+    std::optional<Move> lastMove_;
+    Board* board_ = nullptr;
+
+private:
+    void dropPending() override
+    {
+        pending_.reset();
+        pendingMove_.reset();
+        dropPendingTexts();
+    }
+    [[nodiscard]] QWidget* makeBoard() override
+    {
+        board_ = new Board(&feedback());
+        board_->setObjectName(prefix() + QStringLiteral("-online-board"));
+        const QPointer<BoardRoomFrame> self(this);
+        board_->setOnMove([self, this](auto chosen) {
+            if (self) move(chosen);
+        });
+        return board_;
+    }
 };
 
 // The notice strip above the board: a message and its buttons in a rounded box of the accent tint.

@@ -46,7 +46,7 @@ QStringList texts(const std::vector<std::string>& list)
 } // namespace
 
 XiangqiOnlineView::XiangqiOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
-    : BoardRoomFrame(contract, xiangqiLook(), std::move(services), parent)
+    : BoardRoomFrameOf(contract, xiangqiLook(), std::move(services), parent)
 {
     start();
 }
@@ -69,10 +69,8 @@ bool XiangqiOnlineView::adoptRoom(const BoardRoomArrival& arrival)
     return echo;
 }
 
-void XiangqiOnlineView::dropPending()
+void XiangqiOnlineView::dropPendingTexts()
 {
-    pending_.reset();
-    pendingMove_.reset();
     pendingZh_.clear();
     pendingWxf_.clear();
 }
@@ -89,17 +87,6 @@ QString XiangqiOnlineView::reasonText() const
     return xiangqiReasonText(this, word, games::roomTextIs(state(), "status", "draw"), position_.inCheck());
 }
 
-QWidget* XiangqiOnlineView::makeBoard()
-{
-    board_ = new XiangqiBoardView(&feedback());
-    board_->setObjectName(QStringLiteral("xiangqi-online-board"));
-    const QPointer<XiangqiOnlineView> self(this);
-    board_->setOnMove([self](Move chosen) {
-        if (self) self->move(chosen);
-    });
-    return board_;
-}
-
 QWidget* XiangqiOnlineView::makeStrip()
 {
     moveList_ = new XiangqiMoveList;
@@ -114,8 +101,7 @@ QWidget* XiangqiOnlineView::makeTip()
 
 void XiangqiOnlineView::refreshGame()
 {
-    board_->setPosition(shownPosition(), pendingMove_ ? pendingMove_ : lastMove_);
-    board_->setOrientation(orientation());
+    showOnBoard();
     board_->setSide(mayMove() ? std::optional<Side>(myColor()) : std::nullopt);
     std::optional<QString> wait;
     if (spectator()) wait = gameWord("watch_only");
@@ -157,8 +143,7 @@ void XiangqiOnlineView::move(Move chosen)
     next.makeMove(chosen);
     pendingZh_ = QString::fromStdString(zh(position_, chosen));
     pendingWxf_ = QString::fromStdString(wxf(position_, chosen));
-    pending_ = std::move(next);
-    pendingMove_ = chosen;
+    holdPending(std::move(next), chosen);
     cue(*pending_, chosen);
     (void)sendMove(Json{{"type", "move"}, {"from", squareName(moveFrom(chosen))}, {"to", squareName(moveTo(chosen))}});
 }
