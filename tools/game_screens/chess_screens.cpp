@@ -95,7 +95,7 @@ void addChessScreens()
     GameScreens::add(QStringLiteral("chess-ai-setup"), {phone, [](QWidget& host, GameScreenFixture&) {
         screenPreferences().clear();
         screenPreferences().setStringList(ChessAiRecord::key(3), {QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")});
-        (void)showChessAiSetup(&host, ChessAiChoice{}, screenStore());
+        (void)showGameAiSetup(&host, chessAiDescription(), GameAiChoice{3, QStringLiteral("white")}, screenStore());
     }, {}});
     GameScreens::add(QStringLiteral("chess-ai-start"), pageScreen(phone, {}));
     GameScreens::add(QStringLiteral("chess-ai-selected"),

@@ -109,7 +109,7 @@ void addXiangqiScreens()
     GameScreens::add(QStringLiteral("xiangqi-ai-setup"), {phone, [](QWidget& host, GameScreenFixture&) {
         screenPreferences().clear();
         screenPreferences().setStringList(XiangqiAiRecord::key(3), {QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("0")});
-        (void)showXiangqiAiSetup(&host, XiangqiAiChoice{}, screenStore());
+        (void)showGameAiSetup(&host, xiangqiAiDescription(), GameAiChoice{3, QStringLiteral("red")}, screenStore());
     }, {}});
     GameScreens::add(QStringLiteral("xiangqi-ai-start"), xiangqiPageScreen(phone, {}));
     GameScreens::add(QStringLiteral("xiangqi-ai-selected"),

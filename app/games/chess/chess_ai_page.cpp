@@ -17,30 +17,20 @@
 #include <algorithm>
 
 namespace kavo::chess {
-namespace {
-
-std::function<QString(const QWidget*)> chessWord(const char* key)
-{
-    return [key](const QWidget* context) { return gameText(context, QString::fromLatin1(key)); };
-}
-
-} // namespace
 
 GameAiDescription chessAiDescription()
 {
     GameAiDescription game;
     game.prefix = QStringLiteral("chess");
-    game.title = chessWord("chess");
+    game.title = gameWordOf("chess");
     game.levels = {1, 8};
-    game.sides = {{QStringLiteral("white"), [] { return new ChessPieceIcon(6, 30); }, chessWord("white")},
-                  {QStringLiteral("random"), [] { return new GameGlyph(VeradGlyph::help, 26, [](const VeradTokens& t) { return t.inkSecondary; }); },
-                   chessWord("random")},
-                  {QStringLiteral("black"), [] { return new ChessPieceIcon(14, 30); }, chessWord("black")}};
-    game.resultDelay = ChessAiPage::kResultDelay;
+    game.sides = {{QStringLiteral("white"), [] { return new ChessPieceIcon(6, 30); }, gameWordOf("white")},
+                  gameAiRandomSide(),
+                  {QStringLiteral("black"), [] { return new ChessPieceIcon(14, 30); }, gameWordOf("black")}};
     return game;
 }
 
-ChessAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, chessAiDescription()); }
+GameAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, chessAiDescription()); }
 
 QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
 {

@@ -23,8 +23,6 @@ namespace kavo::chess {
 // What the chess pages are given by whoever opens them ("random": true gives white).
 using ChessAiServices = GameAiServices;
 
-using ChessAiChoice = GameAiChoice;
-
 inline constexpr const char* kChessAiLevelKey = "games.chess.ai_level";
 inline constexpr const char* kChessAiSideKey = "games.chess.ai_side";
 
@@ -32,7 +30,7 @@ inline constexpr const char* kChessAiSideKey = "games.chess.ai_side";
 [[nodiscard]] GameAiDescription chessAiDescription();
 
 // The stored choice; a missing or unreadable value keeps its default, a stored level is clamped to 1..8.
-[[nodiscard]] ChessAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store);
+[[nodiscard]] GameAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store);
 
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once
 // when the sheet is dismissed).
@@ -41,8 +39,6 @@ QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services = {});
 class ChessAiPage final : public GameAiPageOf<LocalChessGame, ChessBoardView> {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kResultDelay{450};
-
     ChessAiPage(int level, int humanSide, ChessAiServices services, QWidget* parent = nullptr);
 
     [[nodiscard]] GameMoveStrip* strip() const { return strip_; }

@@ -35,7 +35,7 @@ constexpr double kShadowRoom = 6;
 } // namespace
 
 ChessBoardView::ChessBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardView(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1))
+    : GameBoardViewOf(feedback, 8, 8, QPoint(4, 6), parent), fen_(fen(position_)), anim_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("chess-board"));
     setMinimumSize(120, 120);
@@ -128,12 +128,6 @@ bool ChessBoardView::isOwn(int square) const
     return piece != 0 && movable_.has_value() && pieceColor(piece) == *movable_;
 }
 
-void ChessBoardView::pickTargets(int square)
-{
-    const MoveList moves = position_.legalMovesFrom(square);
-    targets_.assign(moves.begin(), moves.end());
-}
-
 bool ChessBoardView::tryMove(int destination)
 {
     std::vector<Move> candidates;
@@ -154,7 +148,7 @@ void ChessBoardView::commit(Move move)
 {
     clearSelection();
     closePicker();
-    if (onMove_) onMove_(move);
+    hand(move);
 }
 
 void ChessBoardView::closePicker()
@@ -245,20 +239,9 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     painter.translate(board.topLeft());
     ChessBoardPaint paint;
     paint.fontFamily = font().family();
-    paint.position = &position_;
-    paint.orientation = orientation_;
-    paint.lastMove = lastMove_;
-    paint.selected = selected_;
-    paint.dragOrigin = dragOrigin_;
-    paint.hover = hover_;
+    fillPaint(paint, gameTokens(this).accent);
     paint.animated = animatedMove();
-    paint.targets = targets_;
-    paint.dragPoint = dragPoint_;
     paint.progress = anim_->value();
-    if (showsCursor()) {
-        paint.cursor = cursorSquare();
-        paint.cursorColor = gameTokens(this).accent;
-    }
     paintChessBoard(painter, board.width(), paint);
     if (!promotion_.empty()) {
         painter.fillRect(QRectF(0, 0, board.width(), board.height()), QColor::fromRgba(0x66000000));

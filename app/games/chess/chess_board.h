@@ -22,7 +22,7 @@ class VeradAnimation;
 
 namespace kavo::chess {
 
-class ChessBoardView final : public GameBoardView {
+class ChessBoardView final : public GameBoardViewOf<ChessPosition, Move> {
     Q_OBJECT
 public:
     static constexpr int kMoveMillis = 140;
@@ -33,12 +33,8 @@ public:
     void setPosition(const ChessPosition& position, std::optional<Move> lastMove);
     // The colour whose pieces the user may move now; none for a board that only shows.
     void setMovable(std::optional<int> color);
-    void setOnMove(std::function<void(Move)> onMove) { onMove_ = std::move(onMove); }
-
-    [[nodiscard]] const std::vector<Move>& targets() const { return targets_; }
     [[nodiscard]] const std::vector<Move>& promotionChoices() const { return promotion_; }
     [[nodiscard]] std::optional<Move> animatedMove() const;
-    [[nodiscard]] const ChessPosition& position() const { return position_; }
 
     // The board square within the widget and a square's rectangle in widget coordinates.
     [[nodiscard]] QRectF boardRect() const override;
@@ -55,8 +51,6 @@ private:
     [[nodiscard]] QPoint cellOfSquare(int square) const override;
     [[nodiscard]] bool canMove() const override;
     [[nodiscard]] bool isOwn(int square) const override;
-    void pickTargets(int square) override;
-    void dropTargets() override { targets_.clear(); }
     bool tryMove(int destination) override;
     void refuse(int, int) override { play(true); }
     [[nodiscard]] QString squareDescription(int square) const override;
@@ -69,12 +63,8 @@ private:
     void closePicker();
     [[nodiscard]] int pickerTopRow() const;
 
-    std::function<void(Move)> onMove_;
-    ChessPosition position_;
     std::string fen_;
     std::optional<int> movable_;
-    std::optional<Move> lastMove_;
-    std::vector<Move> targets_;
     std::optional<Move> animated_;
     std::vector<Move> promotion_;
     int promotionIndex_ = 0;

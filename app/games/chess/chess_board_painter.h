@@ -5,6 +5,7 @@
 
 #include "games/chess/chess_look.h"
 #include "games/chess/chess_position.h"
+#include "games/shell/board_interaction_paint.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -17,22 +18,12 @@ class QPainter;
 
 namespace kavo::chess {
 
-struct ChessBoardPaint {
+struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
     QString fontFamily;
-    const ChessPosition* position = nullptr;
     const ChessPieceSet* pieces = &defaultChessPieces();
     const ChessBoardTheme* theme = &chessBoardTheme();
-    int orientation = kWhite; // the colour at the bottom
-    std::optional<Move> lastMove;
-    std::optional<Square> selected;
-    std::optional<Square> dragOrigin;
-    std::optional<Square> hover;
     std::optional<Move> animated;
-    std::vector<Move> targets;
-    std::optional<QPointF> dragPoint;
     double progress = 1; // eased, 0..1
-    std::optional<Square> cursor; // the keyboard cursor, drawn as a focus ring
-    QRgb cursorColor = 0;
 };
 
 // The square's rectangle on a board of that side for the orientation.

@@ -30,7 +30,7 @@ namespace {
 
 GameLocalMatchGame chessMatch()
 {
-    return {ChessRecordPrefix::kRecordPrefix, LocalChessGame::kMinimumReply, kStartFen, chessComputerMoves};
+    return {ChessRecordPrefix::kRecordPrefix, std::chrono::milliseconds(450), kStartFen, chessComputerMoves};
 }
 
 ChessPosition loadChess(const std::string& fen) { return ChessPosition(fen); }
@@ -42,8 +42,6 @@ LocalChessGame::LocalChessGame(Options options, QObject* parent)
       startMoveNumber_(int(std::max<std::int64_t>(1, position_.fullmoveNumber())))
 {
 }
-
-LocalChessGame::~LocalChessGame() { life_.end(); }
 
 void LocalChessGame::apply(Move move)
 {

@@ -40,12 +40,9 @@ using ChessAiRecord = GameAiLevelRecord<ChessRecordPrefix>;
 class LocalChessGame final : public GameLocalMatchOf<ChessPosition, Move, ChessEnd> {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kMinimumReply{450};
-
     using Options = GameLocalMatchOptions;
 
     explicit LocalChessGame(Options options, QObject* parent = nullptr);
-    ~LocalChessGame() override;
 
     [[nodiscard]] int materialFor(int side) const;
     [[nodiscard]] std::vector<Piece> capturedBy(int side) const;

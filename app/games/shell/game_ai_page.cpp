@@ -6,6 +6,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_match_actions.h"
 #include "games/shell/game_now.h"
 #include "games/shell/game_sheets.h"
@@ -25,6 +26,18 @@
 #include <QVariant>
 
 namespace kavo {
+
+std::function<QString(const QWidget*)> gameWordOf(const char* key)
+{
+    return [key](const QWidget* context) { return gameText(context, QString::fromLatin1(key)); };
+}
+
+GameAiSide gameAiRandomSide()
+{
+    return {QStringLiteral("random"),
+            [] { return new GameGlyph(VeradGlyph::help, 26, [](const VeradTokens& t) { return t.inkSecondary; }); },
+            gameWordOf("random")};
+}
 
 QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameAiDescription game, GameAiChoice initial,
                                                          GameAiRecord::StoreOpener store)

@@ -40,6 +40,11 @@ struct GameAiServices {
     std::string start;                 // the position matches start from; empty: the standard one
 };
 
+// The shared game text of the key as a label of the description.
+[[nodiscard]] std::function<QString(const QWidget* context)> gameWordOf(const char* key);
+// The tile between the two sides: "random", a question mark over the shared word.
+[[nodiscard]] GameAiSide gameAiRandomSide();
+
 // The set-up sheet; none when dismissed.
 QCoro::Task<std::optional<GameAiChoice>> showGameAiSetup(QWidget* context, GameAiDescription game, GameAiChoice initial,
                                                          GameAiRecord::StoreOpener store);

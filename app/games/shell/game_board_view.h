@@ -5,13 +5,17 @@
 // cursor to assistive technology. The game's board brings its geometry, its moves and its painting.
 #pragma once
 
+#include "games/shell/board_interaction_paint.h"
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_pointer.h"
 
+#include <QRgb>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace kavo {
 
@@ -88,6 +92,55 @@ private:
     GameFeedback* feedback_;
     bool keyboardFocus_ = false;
     BoardPointer pointer_;
+};
+
+// The same over a game's position and moves: the board keeps its own copy of the position it is given, the
+// last move, the chosen piece's legal targets and the owner's move callback.
+template <typename Position, typename Move>
+class GameBoardViewOf : public GameBoardView {
+public:
+    void setOnMove(std::function<void(Move)> onMove) { onMove_ = std::move(onMove); }
+    [[nodiscard]] const std::vector<Move>& targets() const { return targets_; }
+    [[nodiscard]] const Position& position() const { return position_; }
+
+protected:
+    using GameBoardView::GameBoardView;
+
+    // Hands the chosen move to the owner.
+    void hand(Move move)
+    {
+        if (onMove_) onMove_(move);
+    }
+    // The interaction's part of the painter's inputs; the cursor only while it shows.
+    void fillPaint(BoardInteractionPaint<Position, Move>& paint, QRgb cursorColor) const
+    {
+        paint.position = &position_;
+        paint.orientation = orientation_;
+        paint.lastMove = lastMove_;
+        paint.selected = selected_;
+        paint.dragOrigin = dragOrigin_;
+        paint.hover = hover_;
+        paint.targets = targets_;
+        paint.dragPoint = dragPoint_;
+        if (showsCursor()) {
+            paint.cursor = cursorSquare();
+            paint.cursorColor = cursorColor;
+        }
+    }
+
+    Position position_;
+    std::optional<Move> lastMove_;
+    std::vector<Move> targets_;
+
+private:
+    void pickTargets(int square) override
+    {
+        const auto moves = position_.legalMovesFrom(square);
+        targets_.assign(moves.begin(), moves.end());
+    }
+    void dropTargets() override { targets_.clear(); }
+
+    std::function<void(Move)> onMove_;
 };
 
 } // namespace kavo

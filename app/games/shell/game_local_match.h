@@ -55,7 +55,8 @@ struct GameLocalMatchOptions {
     std::string start;      // the position the match starts from; empty: the standard one
 };
 
-// What a game's local match is: its record, its reply floor, its standard start and its real engine.
+// What a game's local match is: its record, its reply floor (a reply never lands sooner after the
+// computer's turn began), its standard start and its real engine.
 struct GameLocalMatchGame {
     const char* recordPrefix = ""; // the level is appended
     std::chrono::milliseconds floor{450};

@@ -29,10 +29,9 @@ GameAiDescription xiangqiAiDescription()
     game.title = xqWord("title");
     game.levels = {1, 8};
     game.sides = {{QStringLiteral("red"), [] { return new XiangqiPieceIcon(makePiece(kRed, kKing), 32); }, xqWord("red")},
-                  {QStringLiteral("random"), [] { return new GameGlyph(VeradGlyph::help, 26, [](const VeradTokens& t) { return t.inkSecondary; }); },
-                   [](const QWidget* context) { return gameText(context, QStringLiteral("random")); }},
+                  gameAiRandomSide(),
                   {QStringLiteral("black"), [] { return new XiangqiPieceIcon(makePiece(kBlack, kKing), 32); }, xqWord("black")}};
-    game.resultDelay = XiangqiAiPage::kResultDelay;
+    game.resultDelay = std::chrono::milliseconds(500);
     game.shape.sideFraction = 0.40;
     game.shape.widthSlack = 12;
     game.shape.minSide = 220;
@@ -41,7 +40,7 @@ GameAiDescription xiangqiAiDescription()
     return game;
 }
 
-XiangqiAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, xiangqiAiDescription()); }
+GameAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, xiangqiAiDescription()); }
 
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services)
 {

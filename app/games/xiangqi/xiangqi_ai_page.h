@@ -22,8 +22,6 @@ class XiangqiMoveList;
 // What the xiangqi pages are given by whoever opens them ("random": true gives red).
 using XiangqiAiServices = GameAiServices;
 
-using XiangqiAiChoice = GameAiChoice;
-
 inline constexpr const char* kXiangqiAiLevelKey = "games.xiangqi.ai_level";
 inline constexpr const char* kXiangqiAiSideKey = "games.xiangqi.ai_side";
 
@@ -31,7 +29,7 @@ inline constexpr const char* kXiangqiAiSideKey = "games.xiangqi.ai_side";
 [[nodiscard]] GameAiDescription xiangqiAiDescription();
 
 // The stored choice; a missing or unreadable value keeps its default, a stored level is clamped to 1..8.
-[[nodiscard]] XiangqiAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store);
+[[nodiscard]] GameAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store);
 
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once
 // when the sheet is dismissed).
@@ -40,8 +38,6 @@ QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services = {
 class XiangqiAiPage final : public GameAiPageOf<LocalXiangqiGame, XiangqiBoardView> {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kResultDelay{500};
-
     XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent = nullptr);
 
     [[nodiscard]] XiangqiMoveList* moveList() const { return moveList_; }

@@ -51,12 +51,12 @@ QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
 }
 
 XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardView(feedback, 9, 10, QPoint(4, 6), parent), position_(positionFromFen()),
-      raster_(new BoardRaster(gameClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
+    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(gameClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
       toast_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("xiangqi-board"));
     setMinimumSize(120, 140);
+    position_ = positionFromFen();
     connect(raster_, &BoardRaster::changed, this, qOverload<>(&QWidget::update));
     shownPly_ = position_.undoCount();
     announceCursor();
@@ -147,19 +147,13 @@ bool XiangqiBoardView::isOwn(int square) const
     return piece != 0 && side_.has_value() && pieceSide(piece) == *side_;
 }
 
-void XiangqiBoardView::pickTargets(int square)
-{
-    const MoveList moves = position_.legalMovesFrom(square);
-    targets_.assign(moves.begin(), moves.end());
-}
-
 bool XiangqiBoardView::tryMove(int destination)
 {
     const auto found = std::find_if(targets_.begin(), targets_.end(), [destination](Move m) { return moveTo(m) == destination; });
     if (found == targets_.end()) return false;
     const Move move = *found;
     clearSelection();
-    if (onMove_) onMove_(move);
+    hand(move);
     return true;
 }
 
@@ -270,21 +264,10 @@ void XiangqiBoardView::paintEvent(QPaintEvent*)
     paint.geometry = geometry;
     paint.theme = &XiangqiBoardTheme::of(this);
     paint.font = XiangqiPieceFont::of(this);
-    paint.position = &position_;
-    paint.orientation = orientation_;
-    paint.lastMove = lastMove_;
-    paint.selected = selected_;
-    paint.dragOrigin = dragOrigin_;
-    paint.hover = hover_;
+    fillPaint(paint, gameTokens(this).accent);
     paint.moving = animatedMove();
-    paint.targets = targets_;
-    paint.dragPoint = dragPoint_;
     paint.progress = move_->value();
     paint.pulse = stampValue();
-    if (showsCursor()) {
-        paint.cursor = cursorSquare();
-        paint.cursorColor = gameTokens(this).accent;
-    }
     paintXiangqiBoard(painter, board.size(), paint);
     painter.restore();
     paintStamp(painter, board, geometry.cell);

@@ -29,7 +29,7 @@ enum class XiangqiIllegal;
 // The text key of a refusal reason, or empty when the refusal shows no toast.
 [[nodiscard]] QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason);
 
-class XiangqiBoardView final : public GameBoardView {
+class XiangqiBoardView final : public GameBoardViewOf<XiangqiPosition, Move> {
     Q_OBJECT
 public:
     static constexpr int kMoveMillis = 170;
@@ -45,11 +45,7 @@ public:
     void setSide(std::optional<Side> side);
     // Shown when the user touches a piece while not allowed to move; none shows nothing.
     void setWaitText(std::optional<QString> text);
-    void setOnMove(std::function<void(Move)> onMove) { onMove_ = std::move(onMove); }
-
-    [[nodiscard]] const std::vector<Move>& targets() const { return targets_; }
     [[nodiscard]] std::optional<Move> animatedMove() const;
-    [[nodiscard]] const XiangqiPosition& position() const { return position_; }
     [[nodiscard]] bool stampShown() const;
     [[nodiscard]] double stampValue() const;
     [[nodiscard]] bool toastShown() const;
@@ -73,8 +69,6 @@ private:
     [[nodiscard]] QPoint cellOfSquare(int square) const override;
     [[nodiscard]] bool canMove() const override;
     [[nodiscard]] bool isOwn(int square) const override;
-    void pickTargets(int square) override;
-    void dropTargets() override { targets_.clear(); }
     bool tryMove(int destination) override;
     // Plays the illegal cue and tells why in the toast.
     void refuse(int from, int to) override;
@@ -84,13 +78,9 @@ private:
     void paintStamp(QPainter& painter, const QRectF& board, double cell);
     void paintToast(QPainter& painter, const QRectF& board, double cell);
 
-    std::function<void(Move)> onMove_;
-    XiangqiPosition position_;
     std::optional<Side> side_;
     std::optional<QString> waitText_;
-    std::optional<Move> lastMove_;
     int shownPly_ = 0;
-    std::vector<Move> targets_;
     std::optional<Move> moving_;
     QString toastText_;
     BoardRaster* raster_;

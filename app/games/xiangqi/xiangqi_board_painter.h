@@ -5,6 +5,7 @@
 // keyboard focus.
 #pragma once
 
+#include "games/shell/board_interaction_paint.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_position.h"
@@ -24,26 +25,16 @@ class BoardRaster;
 
 namespace kavo::xiangqi {
 
-struct XiangqiBoardPaint {
+struct XiangqiBoardPaint : BoardInteractionPaint<XiangqiPosition, Move> {
     BoardRaster* raster = nullptr;
     double pixelRatio = 0; // 0: unknown, the base is drawn directly
     bool chineseNumerals = false;
     XiangqiGeometry geometry;
     const XiangqiBoardTheme* theme = &XiangqiBoardTheme::maple();
     XiangqiPieceFont font;
-    const XiangqiPosition* position = nullptr;
-    int orientation = kRed; // the side at the bottom
-    std::optional<Move> lastMove;
-    std::optional<Square> selected;
-    std::optional<Square> dragOrigin;
-    std::optional<Square> hover;
     std::optional<Move> moving;
-    std::vector<Move> targets;
-    std::optional<QPointF> dragPoint; // in board coordinates
-    double progress = 1;              // eased, 0..1
-    double pulse = 1;                 // the check pulse, 1 at rest
-    std::optional<Square> cursor;     // the keyboard cursor, drawn as a focus ring
-    QRgb cursorColor = 0;
+    double progress = 1; // eased, 0..1
+    double pulse = 1;    // the check pulse, 1 at rest
 };
 
 // The display column and row of a square for the orientation.

@@ -26,7 +26,7 @@ GameEngineCall xiangqiComputer()
 
 GameLocalMatchGame xiangqiMatch()
 {
-    return {XiangqiRecordPrefix::kRecordPrefix, LocalXiangqiGame::kMinimumReply, kXiangqiStartFen.data(), xiangqiComputer};
+    return {XiangqiRecordPrefix::kRecordPrefix, std::chrono::milliseconds(450), kXiangqiStartFen.data(), xiangqiComputer};
 }
 
 XiangqiPosition loadXiangqi(const std::string& fen) { return positionFromFen(fen); }
@@ -37,8 +37,6 @@ LocalXiangqiGame::LocalXiangqiGame(Options options, QObject* parent)
     : GameLocalMatchOf(std::move(options), xiangqiMatch(), loadXiangqi, parent), startSide_(position_.sideToMove())
 {
 }
-
-LocalXiangqiGame::~LocalXiangqiGame() { life_.end(); }
 
 void LocalXiangqiGame::apply(Move move)
 {

@@ -38,12 +38,9 @@ using XiangqiAiRecord = GameAiLevelRecord<XiangqiRecordPrefix>;
 class LocalXiangqiGame final : public GameLocalMatchOf<XiangqiPosition, Move, XiangqiLocalEnd> {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kMinimumReply{450};
-
     using Options = GameLocalMatchOptions;
 
     explicit LocalXiangqiGame(Options options, QObject* parent = nullptr);
-    ~LocalXiangqiGame() override;
 
     // The pieces of the other side this side took: rooks, horses, cannons, advisors, elephants, pawns.
     [[nodiscard]] std::vector<Piece> capturedBy(Side side) const;
