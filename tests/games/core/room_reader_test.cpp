@@ -189,6 +189,30 @@ TEST(RoomReaderTest, SeatStonesFromTheListOrTheSeatThatMovesFirst)
     EXPECT_EQ(seatIndex(5), 1);
 }
 
+TEST(RoomReaderTest, TheSeatThatMovesFirstFollowsTheStonesBeforeWhiteSeat)
+{
+    struct FirstCase {
+        const char* json;
+        int byWhiteSeat;
+        int byStones;
+    };
+    const FirstCase cases[] = {
+        {"{}", 0, 0},
+        {R"({"white_seat": 1})", 1, 1},
+        // A swap: the stones changed hands, "white_seat" still names the seat that opened.
+        {R"({"seat_stones": ["white", "black"], "white_seat": 0})", 0, 1},
+        {R"({"seat_stones": ["b", "w"], "white_seat": 1})", 1, 0},
+        // Stones that are not two set and different ones fall back to "white_seat".
+        {R"({"seat_stones": ["b", "b"], "white_seat": 1})", 1, 1},
+        {R"({"seat_stones": ["w"], "white_seat": 1})", 1, 1},
+        {R"({"seat_stones": ["w", "b"], "white_seat": "x"})", 0, 1},
+    };
+    for (const FirstCase& c : cases) {
+        EXPECT_EQ(roomFirstSeat(parsed(c.json)), c.byWhiteSeat) << c.json;
+        EXPECT_EQ(roomFirstSeatByStones(parsed(c.json)), c.byStones) << c.json;
+    }
+}
+
 TEST(RoomReaderTest, CommonGettersReadOnDemandAndRefuseWrongKinds)
 {
     const Json empty = parsed("{}");

@@ -1,6 +1,7 @@
 // The pieces of pages played against the computer: the record, the computer's turn, the keyboard cursor,
 // the move strip and the page layout.
 #include "games/shell/board_key_cursor.h"
+#include "games/shell/game_action_gate.h"
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_board_page_layout.h"
@@ -151,6 +152,97 @@ TEST_F(LocalMatchTurnTest, AnUnusableOrFailedAnswerIsRetriedAsAllowedThenFallsBa
     life.end();
     clock.advance(450ms);
     EXPECT_EQ(gone->value.outcome, LocalTurnOutcome::stale);
+}
+
+QCoro::Task<bool> gatedAnswer(test::Gate* gate, bool accepted, bool fail)
+{
+    co_await gate->wait();
+    if (fail) throw std::runtime_error("refused");
+    co_return accepted;
+}
+
+QCoro::Task<void> holdAct(QCoro::Task<bool> task, std::shared_ptr<Held<bool>> out)
+{
+    out->value = co_await std::move(task);
+    out->done = true;
+}
+
+TEST(GameActionGateTest, OneActionAtATimeAThrownOneIsRefusedAndAGoneOwnerIsNotTouched)
+{
+    int changes = 0;
+    test::Gate gate;
+    auto owner = std::make_unique<GameActionGate>([&changes] { ++changes; });
+    const GameActionGate::Send send = [&gate](Json) { return gatedAnswer(&gate, true, false); };
+    auto first = std::make_shared<Held<bool>>();
+    holdAct(owner->act(send, Json{{"type", "bid"}}), first);
+    EXPECT_TRUE(owner->busy());
+    EXPECT_EQ(changes, 1);
+    // A second seat's action while the first is in flight is not sent.
+    auto second = std::make_shared<Held<bool>>();
+    holdAct(owner->act(send, Json{{"type", "pass"}}), second);
+    ASSERT_TRUE(second->done);
+    EXPECT_FALSE(second->value);
+    gate.open();
+    ASSERT_TRUE(first->done);
+    EXPECT_TRUE(first->value);
+    EXPECT_FALSE(owner->busy());
+    EXPECT_EQ(changes, 2);
+
+    test::Gate failing;
+    auto thrown = std::make_shared<Held<bool>>();
+    holdAct(owner->act([&failing](Json) { return gatedAnswer(&failing, true, true); }, Json{{"type", "play"}}), thrown);
+    failing.open();
+    ASSERT_TRUE(thrown->done);
+    EXPECT_FALSE(thrown->value);
+    EXPECT_FALSE(owner->busy());
+
+    auto none = std::make_shared<Held<bool>>();
+    holdAct(owner->act({}, Json{{"type", "play"}}), none);
+    EXPECT_TRUE(none->done);
+    EXPECT_FALSE(none->value);
+
+    test::Gate late;
+    auto orphan = std::make_shared<Held<bool>>();
+    holdAct(owner->act([&late](Json) { return gatedAnswer(&late, true, false); }, Json{{"type", "bid"}}), orphan);
+    const int before = changes;
+    owner.reset();
+    late.open();
+    ASSERT_TRUE(orphan->done);
+    EXPECT_TRUE(orphan->value);
+    EXPECT_EQ(changes, before);
+}
+
+TEST(GameResultOnceTest, TheSheetIsScheduledOncePerEndAndAgainAfterAGameInPlay)
+{
+    test::VirtualClock clock;
+    int shown = 0;
+    GameResultOnce result(clock, 450ms, [&shown] { ++shown; });
+    result.observe(false);
+    result.observe(true);
+    EXPECT_TRUE(result.scheduled());
+    clock.advance(449ms);
+    EXPECT_EQ(shown, 0);
+    clock.advance(1ms);
+    EXPECT_EQ(shown, 1);
+    // Later snapshots of the same end schedule nothing.
+    result.observe(true);
+    clock.advance(1s);
+    EXPECT_EQ(shown, 1);
+    // A rematch in play, then its end.
+    result.observe(false);
+    EXPECT_FALSE(result.scheduled());
+    result.observe(true);
+    clock.advance(450ms);
+    EXPECT_EQ(shown, 2);
+    // A table opened on a finished game stays quiet; a new game drops a pending sheet.
+    GameResultOnce opened(clock, 450ms, [&shown] { ++shown; });
+    opened.markShown();
+    opened.observe(true);
+    opened.reset();
+    opened.observe(true);
+    opened.reset();
+    clock.advance(1s);
+    EXPECT_EQ(shown, 2);
 }
 
 TEST(BoardKeyCursorTest, ArrowsMoveWithinTheGridAndTheOtherKeysAct)
