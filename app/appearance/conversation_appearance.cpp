@@ -68,20 +68,18 @@ QString conversationStyleKey(const QString& peerId, bool outgoing)
     return peerId + (outgoing ? QStringLiteral(":out") : QStringLiteral(":in"));
 }
 
-ConversationStyles::ConversationStyles(AppState& state) : QObject(&state), state_(state)
-{
-    setObjectName(QStringLiteral("conversation-styles"));
-}
+ConversationStyles::ConversationStyles(AppState& state) : state_(state) {}
 
 ConversationStyles& ConversationStyles::of(AppState& state)
 {
-    if (const ConversationStyles* found = find(state)) return *const_cast<ConversationStyles*>(found);
-    return *new ConversationStyles(state);
+    std::shared_ptr<ConversationStyles>& held = state.tables().conversationStyles;
+    if (!held) held.reset(new ConversationStyles(state));
+    return *held;
 }
 
 const ConversationStyles* ConversationStyles::find(const AppState& state)
 {
-    return state.findChild<ConversationStyles*>(QStringLiteral("conversation-styles"), Qt::FindDirectChildrenOnly);
+    return state.tables().conversationStyles.get();
 }
 
 const ConversationStyle* ConversationStyles::record(const QString& key) const

@@ -48,7 +48,7 @@ struct ConversationFont {
 // line height 1.4 times the size, and the colour when one is given (else 0, for the caller to set).
 [[nodiscard]] VeradTextStyle chatAppearanceTextStyle(const QString& key, double scale, std::optional<QRgb> color = std::nullopt);
 
-// The map of every conversation's records, owned by the state it is attached to and made empty with it; a
+// The map of every conversation's records, owned by the state's tables and made empty with it; a
 // record is replaced, never changed. It outlives sign-out and account changes: its keys name peers.
 class ConversationStyles final : public QObject, public ConversationStylesPort {
     Q_OBJECT

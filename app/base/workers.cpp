@@ -18,6 +18,7 @@ struct Registry {
 
 Registry& registry()
 {
+    // Process-wide: the worker threads are the process's, shared by every program in it.
     static Registry instance;
     return instance;
 }

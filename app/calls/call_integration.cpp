@@ -55,6 +55,7 @@ CallIntegration::CallIntegration(AppState& state, Clock& clock, CallIntegrationS
     : QObject(&state), state_(state), clock_(clock), services_(std::move(services)), signalTimer_(clock)
 {
     setObjectName(integrationName);
+    state.tables().calls = this;
     seenLockGeneration_ = state.lockGeneration().current();
     wasUnlocked_ = !state.locked();
     seenOrigin_ = state.config().origin();
@@ -70,7 +71,7 @@ CallIntegration::~CallIntegration()
 
 CallIntegration* CallIntegration::of(const AppState& state)
 {
-    return state.findChild<CallIntegration*>(integrationName, Qt::FindDirectChildrenOnly);
+    return state.tables().calls.data();
 }
 
 KavoCallController* CallIntegration::calls()

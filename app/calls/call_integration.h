@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 
@@ -116,6 +117,8 @@ public:
     // Whether the running call shows in the minimised window; a change is told with callChanged.
     [[nodiscard]] bool callFloating() const { return callFloating_; }
     void setCallFloating(bool floating);
+    // Where the minimised window was last dropped in this program; none: its first place.
+    [[nodiscard]] std::optional<QPointF>& minimizedWindowPosition() { return minimizedWindowPosition_; }
 
 signals:
     // The engine or the floating flag changed (also once when the engine is made).
@@ -141,6 +144,7 @@ private:
     std::uint64_t seenLockGeneration_ = 0;
     bool wasUnlocked_ = false;
     QString seenOrigin_;
+    std::optional<QPointF> minimizedWindowPosition_;
     LifeGuard life_;
 };
 

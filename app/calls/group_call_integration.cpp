@@ -68,6 +68,7 @@ GroupVideoIntegration::GroupVideoIntegration(AppState& state, Clock& clock, Grou
       rooms_(services_.rooms ? std::move(services_.rooms) : unavailableRoomClient())
 {
     setObjectName(groupIntegrationName);
+    state.tables().groupVideo = this;
     const QPointer<GroupVideoIntegration> self(this);
     state.addLifecycleListener([self](AppLifecycleState lifecycle) {
         if (self) self->syncGroupVideoBoundary(lifecycle);
@@ -86,7 +87,7 @@ GroupVideoIntegration::~GroupVideoIntegration()
 
 GroupVideoIntegration* GroupVideoIntegration::of(const AppState& state)
 {
-    return state.findChild<GroupVideoIntegration*>(groupIntegrationName, Qt::FindDirectChildrenOnly);
+    return state.tables().groupVideo.data();
 }
 
 GroupCallController* GroupVideoIntegration::groupVideo()

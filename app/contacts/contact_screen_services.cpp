@@ -11,8 +11,6 @@
 namespace kavo {
 namespace {
 
-const char* const kName = "contact-screen-services";
-
 ContactBook& bookOf(const AppState& state)
 {
     ContactScreenServices* services = ContactScreenServices::of(state);
@@ -44,12 +42,12 @@ ContactScreenServices::ContactScreenServices(AppState& state, ContactScreenPorts
     : QObject(&state), state_(state), ports_(std::move(ports))
 {
     if (ContactScreenServices* earlier = of(state)) delete earlier;
-    setObjectName(QLatin1String(kName));
+    state.tables().contactScreens = this;
 }
 
 ContactScreenServices* ContactScreenServices::of(const AppState& state)
 {
-    return state.findChild<ContactScreenServices*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    return state.tables().contactScreens.data();
 }
 
 QCoro::Task<Json> ContactScreenServices::get(QString path)

@@ -181,7 +181,7 @@ void ChatScreen::buildPage()
     installSelectionKeys();
 
     textLimit_ = std::make_unique<ChatTextLimitFormatter>(false, [this] { textLimitReached(); });
-    auto* safeArea = new ChatViewportSafeArea(body_);
+    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
     column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
     rebuildHeader();
     refreshNotices();

@@ -191,7 +191,7 @@ QCoro::Task<QList<ChatMediaDraft>> ChatScreen::mediaRound(MediaPickerAction acti
     } else if (action == MediaPickerAction::chooseImage || action == MediaPickerAction::chooseVideo) {
         ChatGalleryRequest request;
         request.videoOnly = action == MediaPickerAction::chooseVideo;
-        QCoro::Task<QList<ChatMediaDraft>> picking = platformChatGalleryPicker()->pick(this, request);
+        QCoro::Task<QList<ChatMediaDraft>> picking = chatGalleryPicker(state)->pick(this, request);
         const QList<ChatMediaDraft> picked = co_await std::move(picking);
         if (picked.isEmpty()) co_return {};
         libraryDrafts = picked;

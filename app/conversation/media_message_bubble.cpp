@@ -40,12 +40,6 @@
 namespace kavo {
 namespace {
 
-std::shared_ptr<const MediaBubbleServices>& registered()
-{
-    static std::shared_ptr<const MediaBubbleServices> services;
-    return services;
-}
-
 constexpr double kFileCardWidth = 280;
 constexpr double kFileTile = 44;
 constexpr QRgb kVideoGreen = 0xFF0F3D2E;
@@ -62,14 +56,14 @@ QString failureText(const AppState& state, const std::exception& failure)
 
 } // namespace
 
-std::shared_ptr<const MediaBubbleServices> mediaBubbleServices()
+std::shared_ptr<const MediaBubbleServices> mediaBubbleServices(const AppState& state)
 {
-    return registered();
+    return state.tables().mediaBubbles;
 }
 
-void registerMediaBubbleServices(std::shared_ptr<const MediaBubbleServices> services)
+void registerMediaBubbleServices(AppState& state, std::shared_ptr<const MediaBubbleServices> services)
 {
-    registered() = std::move(services);
+    state.tables().mediaBubbles = std::move(services);
 }
 
 double mediaBubbleAspect(const ChatMessage& message, std::optional<double> known)

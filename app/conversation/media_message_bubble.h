@@ -31,7 +31,7 @@ class AppearanceSettings;
 class ChatTranscriptView;
 
 // What the bubbles reach of the account's media: the decrypted copies, the withdrawn media, the read
-// countdown of shown media and the viewers. The root registers them once the messaging exists.
+// countdown of shown media and the viewers. The root registers its state's once the messaging exists.
 struct MediaBubbleServices {
     using VisibilityTest = std::function<bool()>;
     std::function<QCoro::Task<QString>(ChatMessage)> ensureMediaAvailable;
@@ -40,9 +40,9 @@ struct MediaBubbleServices {
     std::shared_ptr<MediaViewers> viewers;
 };
 
-[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServices();
+[[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServices(const AppState& state);
 // Replaces the registered services (none: media messages show as text).
-void registerMediaBubbleServices(std::shared_ptr<const MediaBubbleServices> services);
+void registerMediaBubbleServices(AppState& state, std::shared_ptr<const MediaBubbleServices> services);
 
 struct MediaBubbleInputs {
     explicit MediaBubbleInputs(ChatMessage m) : message(std::move(m)) {}

@@ -469,7 +469,7 @@ MessageBubble::Content MessageBubble::contentOf(const ChatMessage& m) const
     const ConversationNeighbours& n = conversationNeighbours();
     if (m.isRecalled()) return Content::nothing;
     if (m.kind == MessageKind::call) return CallRecord::decode(m.body()) ? Content::call : Content::nothing;
-    if (m.isMedia() && !isVoiceMessage(m) && mediaBubbleServices()) return Content::media;
+    if (m.isMedia() && !isVoiceMessage(m) && mediaBubbleServices(state_)) return Content::media;
     if (isGameCard(state_, m) && n.gameCardBubble) return Content::gameCard;
     if (isVoiceMessage(m) && n.voiceBar) return Content::voice;
     if (n.taskCardBubble && n.taskCardTitle && n.taskCardTitle(state_, m)) return Content::taskCard;
@@ -500,7 +500,7 @@ void MessageBubble::build()
         QPointer<MessageBubble> self(this);
         QWidget* content = nullptr;
         if (presentation_ == Presentation::media) {
-            auto* bubble = new MediaMessageBubble(state_, mediaInputs(), mediaBubbleServices(), this);
+            auto* bubble = new MediaMessageBubble(state_, mediaInputs(), mediaBubbleServices(state_), this);
             if (availableWidth_ > 0) bubble->setAvailableWidth(availableWidth_);
             content = bubble;
         } else {

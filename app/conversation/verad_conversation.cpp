@@ -3,6 +3,7 @@
 #include "conversation/verad_conversation.h"
 
 #include "conversation/conversation_text_table.h"
+#include "session/app_state.h"
 #include "verad/verad_adaptive_layout.h"
 #include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
@@ -51,10 +52,11 @@ private:
 
 } // namespace
 
-ChatWindowMetrics& ChatWindowMetrics::instance()
+ChatWindowMetrics& ChatWindowMetrics::of(AppState& state)
 {
-    static ChatWindowMetrics metrics;
-    return metrics;
+    std::shared_ptr<ChatWindowMetrics>& held = state.tables().windowMetrics;
+    if (!held) held = std::make_shared<ChatWindowMetrics>();
+    return *held;
 }
 
 void ChatWindowMetrics::setPadding(QMargins padding)
@@ -71,18 +73,19 @@ void ChatWindowMetrics::setBottomViewInset(int inset)
     emit changed();
 }
 
-ChatViewportSafeArea::ChatViewportSafeArea(QWidget* content, QWidget* parent) : QWidget(parent), content_(content)
+ChatViewportSafeArea::ChatViewportSafeArea(ChatWindowMetrics& metrics, QWidget* content, QWidget* parent)
+    : QWidget(parent), metrics_(metrics), content_(content)
 {
     content_->setParent(this);
-    keyboardOpen_ = ChatWindowMetrics::instance().bottomViewInset() > 0;
-    connect(&ChatWindowMetrics::instance(), &ChatWindowMetrics::changed, this, &ChatViewportSafeArea::metricsChanged);
+    keyboardOpen_ = metrics_.bottomViewInset() > 0;
+    connect(&metrics_, &ChatWindowMetrics::changed, this, &ChatViewportSafeArea::metricsChanged);
     veradWatchScopes(this);
     relayout();
 }
 
 void ChatViewportSafeArea::metricsChanged()
 {
-    const bool open = ChatWindowMetrics::instance().bottomViewInset() > 0;
+    const bool open = metrics_.bottomViewInset() > 0;
     if (open == keyboardOpen_) {
         relayout(); // the padding may have changed
         return;
@@ -94,7 +97,7 @@ void ChatViewportSafeArea::metricsChanged()
 
 void ChatViewportSafeArea::relayout()
 {
-    QMargins padding = ChatWindowMetrics::instance().padding();
+    QMargins padding = metrics_.padding();
     if (keyboardOpen_) padding.setBottom(0);
     content_->setGeometry(rect().marginsRemoved(padding));
 }

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace kavo {
 
+class AppState;
 class VeradAnimation;
 
 // The window's metrics as a page sees them: the safe-area padding and the bottom view inset an on-screen
@@ -27,7 +28,9 @@ class VeradAnimation;
 class ChatWindowMetrics final : public QObject {
     Q_OBJECT
 public:
-    [[nodiscard]] static ChatWindowMetrics& instance();
+    ChatWindowMetrics() = default;
+    // The state's metrics, made on first use.
+    [[nodiscard]] static ChatWindowMetrics& of(AppState& state);
 
     [[nodiscard]] QMargins padding() const { return padding_; }
     [[nodiscard]] int bottomViewInset() const { return bottomViewInset_; }
@@ -38,7 +41,6 @@ signals:
     void changed();
 
 private:
-    ChatWindowMetrics() = default;
     QMargins padding_;
     int bottomViewInset_ = 0;
 };
@@ -48,7 +50,7 @@ private:
 class ChatViewportSafeArea final : public QWidget {
     Q_OBJECT
 public:
-    explicit ChatViewportSafeArea(QWidget* content, QWidget* parent = nullptr);
+    ChatViewportSafeArea(ChatWindowMetrics& metrics, QWidget* content, QWidget* parent = nullptr);
     [[nodiscard]] bool keyboardOpen() const { return keyboardOpen_; }
     [[nodiscard]] QWidget* content() const { return content_; }
 
@@ -63,6 +65,7 @@ private:
     void metricsChanged();
     void relayout();
 
+    ChatWindowMetrics& metrics_;
     QWidget* content_;
     bool keyboardOpen_ = false;
 };

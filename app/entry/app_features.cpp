@@ -111,7 +111,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     const auto viewers = std::make_shared<MediaViewersLink>();
     linkGalleryViewer(*viewers, kernel_.state,
                       chatGalleryServices(kernel_.state, kernel_.store, messaging_->mediaAvailability()));
-    registerMediaBubbleServices(mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
+    registerMediaBubbleServices(kernel_.state, mediaBubbleServicesOf(kernel_.state, messaging_->mediaAvailability(), viewers));
     linkVoice(kernel_.state, messaging_->mediaAvailability());
     linkMediaSaving(kernel_.state, messaging_->mediaAvailability());
     *presentHints_ = kernel_.state.features().messageHints;
@@ -121,7 +121,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     showcase.setNotifications(messaging_->notificationsChannel());
     modules_.add(installTasksModule(
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
-    linkConversationTasks();
+    linkConversationTasks(kernel_.state);
     HomePorts::shared().groups = homeGroups_;
     linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     ContactKeyPins* pins = &contacts_->keyPins();
@@ -159,7 +159,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     callsLink_->join(&calls_->integration());
     callsLink_->joinGroupVideo(&calls_->groupVideo());
     linkGameCalls(kernel_.state);
-    linkGroupCallAction();
+    linkGroupCallAction(kernel_.state);
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
 
     kernel_.state.whenChanged(StateSlice::startup | StateSlice::session | StateSlice::lock, this, [this] { stateChanged(); });
@@ -177,7 +177,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
 AppFeatures::~AppFeatures()
 {
     *presentHints_ = nullptr;
-    registerMediaBubbleServices(nullptr);
+    registerMediaBubbleServices(kernel_.state, nullptr);
     delete SettingsActions::of(kernel_.state);
     if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
     unlinkHomeDeepOpens();

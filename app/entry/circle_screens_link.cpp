@@ -20,7 +20,7 @@ void linkCircleScreens(AppState& state, SessionClient& session, QObject* owner)
     registerCircleScreens();
     const QPointer<QObject> alive(owner);
     SessionClient* client = &session;
-    CircleViewers& viewers = CircleViewers::shared();
+    CircleViewers& viewers = CircleViewers::of(state);
     viewers.video = [alive, client](AppState& shown, const QString& serverPath, std::function<void()> close) -> QWidget* {
         if (!alive) return nullptr;
         VideoPlaybackInputs inputs;
@@ -29,7 +29,7 @@ void linkCircleScreens(AppState& state, SessionClient& session, QObject* owner)
         inputs.playLabel = texts.call(QStringLiteral("play"));
         inputs.pauseLabel = texts.call(QStringLiteral("pause"));
         inputs.mutedLabel = gameVideoText(shown, QStringLiteral("videoMuted"));
-        inputs.calls = shown.findChild<CallActivity*>(QStringLiteral("voice-calls"), Qt::FindDirectChildrenOnly);
+        inputs.calls = shown.tables().voiceCalls.data();
         // The player gets a private copy through the session's client, never the bearer token.
         inputs.networkPath = serverPath;
         inputs.client = client->sessionApi(shown.session().token);
@@ -40,7 +40,6 @@ void linkCircleScreens(AppState& state, SessionClient& session, QObject* owner)
     viewers.document = [](AppState& shown, const QString& name, const QString& path) -> QWidget* {
         return new DocumentPreview(shown, std::nullopt, name, path, DocumentPreviewServices{});
     };
-    (void)state;
 }
 
 } // namespace kavo

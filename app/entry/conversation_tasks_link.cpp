@@ -29,7 +29,7 @@ TaskScope directScope(const AppState& state, const Contact& contact)
 
 } // namespace
 
-void linkConversationTasks()
+void linkConversationTasks(AppState& state)
 {
     amendConversationNeighbours([](ConversationNeighbours& neighbours) {
         neighbours.taskCardReferenceTitle = [](const Json& value) -> std::optional<QString> {
@@ -64,7 +64,7 @@ void linkConversationTasks()
         };
     });
     // The group page's strip and tasks page: the same pin and page over the group's task scope.
-    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
         neighbours.taskPin = [](AppState& state, const QString& groupId, const QString& title) -> QWidget* {
             Tasks* tasks = Tasks::of(state);
             if (!tasks) return nullptr;

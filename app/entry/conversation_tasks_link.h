@@ -5,7 +5,9 @@
 
 namespace kavo {
 
+class AppState;
+
 // Registers the task card readers and views with the conversation's neighbours and the home's views.
-void linkConversationTasks();
+void linkConversationTasks(AppState& state);
 
 } // namespace kavo

@@ -22,8 +22,9 @@ void registerRoutes(VeradNavigator& navigator, const ScreenContext& context, std
         return new AppEntryGate(context, linkedDesktopPairing(context.state), lock);
     });
     // The settings pages show the brand mark of the entry screens.
-    VeradSettingsPages::shared().brandMark = [](double size, bool shadow) -> QWidget* { return new BrandMark(size, shadow); };
-    VeradSettingsPages::shared().localPasswordPage = [lock](const ScreenContext& inside) -> QWidget* {
+    VeradSettingsPages& pages = VeradSettingsPages::of(context.state);
+    pages.brandMark = [](double size, bool shadow) -> QWidget* { return new BrandMark(size, shadow); };
+    pages.localPasswordPage = [lock](const ScreenContext& inside) -> QWidget* {
         return new LocalPasswordPage(inside, lock);
     };
 }

@@ -32,7 +32,7 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
     registerGameChatNeighbours();
     // The group page's games tile: offered when the hall has group games; the picker plays in the group as
     // the home lists it, and its card goes out through the page.
-    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
         neighbours.groupGamesOffered = [](AppState& app) { return gameChatGroupEntryVisible(app); };
         neighbours.startGroupGame = [](QWidget* context, AppState& app, QString groupId,
                                        std::function<QCoro::Task<void>(QString)> sendCard) -> QCoro::Task<void> {

@@ -6,9 +6,9 @@
 
 namespace kavo {
 
-void linkGroupCallAction()
+void linkGroupCallAction(AppState& state)
 {
-    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
         neighbours.groupCallAction = [](AppState& state, const QString& groupId, QWidget* parent) -> QWidget* {
             return makeGroupCallAction(state, groupId, parent);
         };

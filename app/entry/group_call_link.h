@@ -3,8 +3,10 @@
 
 namespace kavo {
 
+class AppState;
+
 // Registers the control with the group page; the action itself stays hidden where group video is not
 // offered (it has no integration, or the room client cannot encrypt frames).
-void linkGroupCallAction();
+void linkGroupCallAction(AppState& state);
 
 } // namespace kavo

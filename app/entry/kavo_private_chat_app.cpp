@@ -177,9 +177,9 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     // The media hand-off around outside pickers asks the same native side.
     mediaHandoffSlots(*state_).channel = notifications;
     // Pictures and videos are picked through the in-app gallery page, with the preview sheet.
-    galleryPicker_ = std::make_shared<SystemGalleryPickerPort>(*state_, VideoDurationSource{notifications, qtVideoPlayerFactory(), &clock_},
-                                                               ChatMediaPreviewServices{qtVideoPlayerFactory()});
-    previousGalleryPicker_ = setPlatformChatGalleryPicker(galleryPicker_);
+    (void)setChatGalleryPicker(*state_, std::make_shared<SystemGalleryPickerPort>(
+                                            *state_, VideoDurationSource{notifications, qtVideoPlayerFactory(), &clock_},
+                                            ChatMediaPreviewServices{qtVideoPlayerFactory()}));
     AppLock* lock = appLock_.get();
     privacyGate_ = new AppPrivacyGate(*state_, clock_, new GlobalNoticeFrame(*state_, navigatorSlot_),
                                       new AppLockCover(*state_, appLockPortOf(*appLock_)),
@@ -223,7 +223,6 @@ KavoPrivateChatApp::~KavoPrivateChatApp()
     disconnect(state_.get(), nullptr, this, nullptr);
     delete callAlerts_;
     delete callOverlays_;
-    if (platformChatGalleryPicker() == galleryPicker_) setPlatformChatGalleryPicker(previousGalleryPicker_);
     // The screens read the state: they go before it.
     delete themes_;
     chatServices_.reset();
@@ -304,7 +303,7 @@ void KavoPrivateChatApp::rebuildNavigator()
     registerGameHallTab();
     conversation::registerRoutes(chatServices_);
     groups::registerGroupPages(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
-    groups::registerGroupMembersPage(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
+    groups::registerGroupMembersPage(*state_, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     groups::registerGroupsSheet(features_ ? features_->groups() : std::weak_ptr<GroupState>());
     BackgroundPickers pickers;
     if (chatServices_ && chatServices_->mediaSend.camera)

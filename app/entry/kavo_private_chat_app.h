@@ -30,7 +30,6 @@ class AppState;
 class AppThemeController;
 class CallAlertsLink;
 class CallOverlaysLink;
-class ChatGalleryPicker;
 struct ChatScreenServices;
 class Clock;
 class NotificationsChannel;
@@ -133,8 +132,6 @@ private:
     std::unique_ptr<AppFeatures> features_;
     // What the conversation pages work through; goes before the features it points into.
     std::shared_ptr<const ChatScreenServices> chatServices_;
-    std::shared_ptr<ChatGalleryPicker> galleryPicker_;
-    std::shared_ptr<ChatGalleryPicker> previousGalleryPicker_;
     std::shared_ptr<SessionAccountRestore> accountRestore_;
     DeviceResourceMonitor* resourceMonitor_ = nullptr;
     Clock& clock_;

@@ -16,7 +16,7 @@ namespace kavo {
 void linkShowcase(AppState& state, const QObject* context)
 {
     registerShowcaseCaches(state, context);
-    VeradSettingsPages::shared().builders[std::size_t(VeradSettingsDestination::showcase)] =
+    VeradSettingsPages::of(state).builders[std::size_t(VeradSettingsDestination::showcase)] =
         [](const ScreenContext& screen, bool embedded) -> QWidget* {
         const std::optional<UserAccount>& user = screen.state.session().user;
         return new ProfileShowcasePage(screen, user ? user->id : QString(), embedded);

@@ -35,6 +35,7 @@ public:
     {
         setParent(&state);
         setObjectName(QStringLiteral("voice-calls"));
+        state.tables().voiceCalls = this;
         state.whenChanged(allStateSlices, this, [this] { follow(); });
         follow();
     }
@@ -132,7 +133,7 @@ void unlinkVoice(AppState& state)
         feature->transcripts().clear();
         delete feature;
     }
-    if (auto* calls = state.findChild<CallActivity*>(QStringLiteral("voice-calls"), Qt::FindDirectChildrenOnly)) delete calls;
+    delete state.tables().voiceCalls.data();
 }
 
 } // namespace kavo

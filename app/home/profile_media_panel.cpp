@@ -552,7 +552,7 @@ QCoro::Task<void> PersonalizedEmojiPanel::addImages()
     const QString owner = owner_;
     QList<ChatMediaDraft> drafts;
     try {
-        const std::shared_ptr<ChatGalleryPicker> picker = platformChatGalleryPicker();
+        const std::shared_ptr<ChatGalleryPicker> picker = chatGalleryPicker(context_.state);
         auto picking = picker->pick(this, ChatGalleryRequest{true, false, text(QStringLiteral("addSticker"))});
         drafts = co_await std::move(picking);
         if (self && accessible()) {

@@ -2,6 +2,7 @@
 #include "media/chat_gallery_picker.h"
 
 #include "platform/file_dialog_pick.h"
+#include "session/app_state.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,15 +10,10 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 
+#include <utility>
 
 namespace kavo {
 namespace {
-
-std::shared_ptr<ChatGalleryPicker>& installed()
-{
-    static std::shared_ptr<ChatGalleryPicker> picker;
-    return picker;
-}
 
 QString filterFor(const ChatGalleryRequest& request)
 {
@@ -63,18 +59,16 @@ QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool 
     co_return co_await std::move(picking);
 }
 
-std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker()
+std::shared_ptr<ChatGalleryPicker> chatGalleryPicker(AppState& state)
 {
-    std::shared_ptr<ChatGalleryPicker>& picker = installed();
+    std::shared_ptr<ChatGalleryPicker>& picker = state.tables().galleryPicker;
     if (!picker) picker = std::make_shared<FileDialogGalleryPicker>();
     return picker;
 }
 
-std::shared_ptr<ChatGalleryPicker> setPlatformChatGalleryPicker(std::shared_ptr<ChatGalleryPicker> picker)
+std::shared_ptr<ChatGalleryPicker> setChatGalleryPicker(AppState& state, std::shared_ptr<ChatGalleryPicker> picker)
 {
-    std::shared_ptr<ChatGalleryPicker> previous = std::move(installed());
-    installed() = std::move(picker);
-    return previous;
+    return std::exchange(state.tables().galleryPicker, std::move(picker));
 }
 
 } // namespace kavo

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace kavo {
 
+class AppState;
+
 struct ChatGalleryRequest {
     bool imageOnly = false;
     bool videoOnly = false;
@@ -53,9 +55,9 @@ private:
 // Several pictures and videos (or only one kind) through the platform's image picker, unchanged.
 QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool imageOnly = false, bool videoOnly = false);
 
-// The picker the features use: the file dialog unless another was installed.
-[[nodiscard]] std::shared_ptr<ChatGalleryPicker> platformChatGalleryPicker();
-// Installs a picker (none: back to the file dialog) and returns the one it replaces.
-std::shared_ptr<ChatGalleryPicker> setPlatformChatGalleryPicker(std::shared_ptr<ChatGalleryPicker> picker);
+// The picker the state's features use: the file dialog unless another was installed.
+[[nodiscard]] std::shared_ptr<ChatGalleryPicker> chatGalleryPicker(AppState& state);
+// Installs the state's picker (none: back to the file dialog) and returns the one it replaces.
+std::shared_ptr<ChatGalleryPicker> setChatGalleryPicker(AppState& state, std::shared_ptr<ChatGalleryPicker> picker);
 
 } // namespace kavo

@@ -10,11 +10,15 @@ namespace kavo::media {
 
 ChatGallerySources& ChatGallerySources::of(AppState& state)
 {
-    if (auto* existing = state.findChild<ChatGallerySources*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
-    return *new ChatGallerySources(state);
+    std::shared_ptr<ChatGallerySources>& held = state.tables().gallerySources;
+    if (!held) held.reset(new ChatGallerySources(state));
+    return *held;
 }
 
-ChatGallerySources::ChatGallerySources(AppState& state) : QObject(&state) {}
+ChatGallerySources::ChatGallerySources(AppState& state)
+{
+    (void)state;
+}
 
 bool ChatGallerySources::gallerySourceHeld(const QString& file) const
 {

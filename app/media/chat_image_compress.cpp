@@ -207,6 +207,7 @@ ChatImageWork chatImageWork(const ChatImageHeader& header, bool original)
 
 QString chatImageStem()
 {
+    // Process-wide: the stems name files in folders every program of the process may share.
     static std::uint64_t counter = 0;
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();

@@ -14,12 +14,13 @@ const QString kVideosName = QStringLiteral("video previews");
 
 MediaCaches& MediaCaches::of(AppState& state)
 {
-    if (auto* existing = state.findChild<MediaCaches*>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
-    return *new MediaCaches(state);
+    std::shared_ptr<MediaCaches>& held = state.tables().mediaCaches;
+    if (!held) held.reset(new MediaCaches(state));
+    return *held;
 }
 
 MediaCaches::MediaCaches(AppState& state)
-    : QObject(&state), state_(state), videos_(nullptr, state.clock()), lockSeen_(state.lockGeneration().current())
+    : state_(state), videos_(nullptr, state.clock()), lockSeen_(state.lockGeneration().current())
 {
     // The state's registry outlives its children's destruction only until its own members go: the entries
     // check that the caches are still there instead of being removed.

@@ -16,6 +16,7 @@ namespace {
 
 void limitAllocations()
 {
+    // Process-wide: the picture reader's limit is Qt's own, set once.
     static std::once_flag once;
     std::call_once(once, [] { QImageReader::setAllocationLimit(kPictureAllocationLimitMiB); });
 }

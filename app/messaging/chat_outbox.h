@@ -54,10 +54,6 @@ struct OutboxServices {
     std::function<QString()> temporaryFolder;
 };
 
-// Deletes the image staging folder with its contents once per program run, before the first preparation,
-// so leftovers of earlier runs go and a preparation of this run is never disturbed. Errors are ignored.
-void sweepStaging(const QString& folder);
-
 // A caller's way to give up a delivery wait.
 class DeliveryCancel final {
 public:

@@ -16,17 +16,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <atomic>
 
 namespace kavo {
-
-void sweepStaging(const QString& folder)
-{
-    static std::atomic_bool swept{false};
-    if (swept.exchange(true)) return;
-    QDir staging(folder);
-    if (staging.exists()) staging.removeRecursively();
-}
 
 void ChatOutbox::resolveFolders()
 {

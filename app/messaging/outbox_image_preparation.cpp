@@ -120,7 +120,7 @@ QCoro::Task<bool> OutboxImagePreparation::prepareImage(std::shared_ptr<OutboxEnt
     const QString folder = preparationFolder();
     std::optional<ChatImageResult> result;
     try {
-        sweepStaging(folder);
+        staging_.sweepOnce(folder);
         if (!QDir().mkpath(folder)) throw StateError("Cannot create the image staging folder");
         QCoro::Task<std::optional<ChatImageResult>> preparing =
             processing_->prepareChatImageFile(media->source, folder, media->original);

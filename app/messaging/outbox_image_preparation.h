@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/life_guard.h"
+#include "messaging/staging_sweep.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<ImageMetadataPort> imageMetadata_;
     std::function<QString()> temporaryFolder_;
     std::weak_ptr<ChatOutbox> outbox_;
+    StagingSweep staging_;
     LifeGuard life_;
 };
 

@@ -55,6 +55,7 @@ struct ClaimsCache {
 
 ClaimsCache& claimsCache()
 {
+    // Process-wide: a memo of what a token's text says, the same for every program.
     static ClaimsCache cache;
     return cache;
 }

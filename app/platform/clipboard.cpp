@@ -8,6 +8,7 @@ namespace {
 
 std::shared_ptr<Clipboard>& installedClipboard()
 {
+    // Process-wide: the system has one clipboard; tests put a fake in its place.
     static std::shared_ptr<Clipboard> clipboard;
     return clipboard;
 }

@@ -8,6 +8,7 @@ namespace {
 
 HapticRecorder& recorder()
 {
+    // Process-wide: the device has one haptic engine; tests record it.
     static HapticRecorder current;
     return current;
 }

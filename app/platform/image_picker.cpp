@@ -16,6 +16,7 @@ namespace {
 
 std::shared_ptr<ImagePicker>& installed()
 {
+    // Process-wide: the platform's one image picker; tests put a fake in its place.
     static std::shared_ptr<ImagePicker> picker;
     return picker;
 }

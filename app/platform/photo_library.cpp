@@ -12,6 +12,7 @@ namespace {
 
 std::shared_ptr<PhotoLibrarySaver>& installedSaver()
 {
+    // Process-wide: the system's one photo library; tests put a fake in its place.
     static std::shared_ptr<PhotoLibrarySaver> saver;
     return saver;
 }

@@ -16,6 +16,7 @@ namespace {
 
 std::shared_ptr<ShareSheet>& installedShareSheet()
 {
+    // Process-wide: the platform's one share sheet; tests put a fake in its place.
     static std::shared_ptr<ShareSheet> sheet;
     return sheet;
 }

@@ -18,6 +18,7 @@ public:
 
 std::shared_ptr<SoundsChannel>& installedSoundsChannel()
 {
+    // Process-wide: the platform's one sound output; tests put a fake in its place.
     static std::shared_ptr<SoundsChannel> channel;
     return channel;
 }

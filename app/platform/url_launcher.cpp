@@ -9,6 +9,7 @@ namespace {
 
 std::shared_ptr<UrlLauncher>& installedLauncher()
 {
+    // Process-wide: the system's one URL handler; tests put a fake in its place.
     static std::shared_ptr<UrlLauncher> launcher;
     return launcher;
 }

@@ -16,6 +16,7 @@ namespace {
 // By the byte array's identity; an entry whose bytes are gone is dropped at the next insertion.
 std::map<const QByteArray*, std::pair<std::weak_ptr<const QByteArray>, QString>>& digestMemo()
 {
+    // Process-wide: a memo of digests of constant preset bytes.
     static std::map<const QByteArray*, std::pair<std::weak_ptr<const QByteArray>, QString>> memo;
     return memo;
 }

@@ -42,6 +42,7 @@ void ProfileImageByteCache::clear()
 
 ProfileImageByteCache& profileImageBytes()
 {
+    // Process-wide: a memo of decoded avatar texts, keyed by the text itself.
     static ProfileImageByteCache cache;
     return cache;
 }

@@ -19,6 +19,7 @@ struct CatalogState {
 
 CatalogState& catalog()
 {
+    // Process-wide: the catalogue read from constant assets, loaded once.
     static CatalogState state;
     return state;
 }

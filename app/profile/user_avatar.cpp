@@ -56,6 +56,7 @@ private:
 
 AvatarPictures& avatarPictures()
 {
+    // Process-wide: a memo of decoded pictures, keyed by their bytes.
     static AvatarPictures pictures;
     return pictures;
 }

@@ -9,6 +9,7 @@
 #include "session/app_state_ports.h"
 #include "session/app_state_slices.h"
 #include "session/clearable_caches.h"
+#include "session/state_tables.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -70,6 +71,9 @@ public:
     // Ends a feature's service in dispose; disposers run in the order they were added.
     void addDisposer(std::function<void()> disposer);
     [[nodiscard]] ClearableCaches& clearableCaches() { return clearableCaches_; }
+    // The higher folders' tables and caches of this program.
+    [[nodiscard]] StateTables& tables() { return tables_; }
+    [[nodiscard]] const StateTables& tables() const { return tables_; }
     [[nodiscard]] AppResourcePolicy& resourcePolicy() { return *resourcePolicy_; }
     [[nodiscard]] const AppStateServices& services() const { return services_; }
     [[nodiscard]] Clock& clock() const { return clock_; }
@@ -193,6 +197,8 @@ private:
     SharedTask<void> localSessionPreparation_;
     std::map<QString, SharedTask<QString>> mediaLoads_;
     SharedTask<void> mediaCacheClear_;
+    // Last: the tables go first, while the rest of the state they read still stands.
+    StateTables tables_;
 };
 
 } // namespace kavo

@@ -14,18 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 namespace kavo {
 
 namespace {
-
-// The intake of each state, for the screens that drop what waits (the banner of the conversation list).
-QHash<const AppState*, ExternalShareIntake*>& intakes()
-{
-    static QHash<const AppState*, ExternalShareIntake*> registered;
-    return registered;
-}
 
 const QString kShareChannel = QStringLiteral("com.kavo.privatechat/external_share");
 constexpr qsizetype kMaxShareText = 4096;
@@ -101,18 +93,18 @@ ExternalShareIntake::ExternalShareIntake(AppState& state, engine::BinaryMessenge
                                          ExternalSharePorts ports)
     : state_(state), messenger_(messenger), shareFolder_(std::move(shareFolder)), ports_(std::move(ports))
 {
-    intakes().insert(&state_, this);
+    state_.tables().externalShare = this;
 }
 
 ExternalShareIntake::~ExternalShareIntake()
 {
-    if (intakes().value(&state_) == this) intakes().remove(&state_);
+    if (state_.tables().externalShare == this) state_.tables().externalShare = nullptr;
     if (configured_) engine::MethodChannel(messenger_, kShareChannel).clearMethodCallHandler();
 }
 
 ExternalShareIntake* ExternalShareIntake::of(const AppState& state)
 {
-    return intakes().value(&state);
+    return state.tables().externalShare;
 }
 
 void ExternalShareIntake::configure()

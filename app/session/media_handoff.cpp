@@ -1,22 +1,11 @@
-// The slots live in a child object of the state, so that they go with it.
+// The slots live in the state's tables, so that they go with it.
 #include "session/media_handoff.h"
 
 #include "session/app_state.h"
 
-#include <QObject>
-
 #include <utility>
 
 namespace kavo {
-namespace {
-
-class MediaHandoffHolder final : public QObject {
-public:
-    explicit MediaHandoffHolder(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("media-handoff-slots")); }
-    MediaHandoffSlots handoffs;
-};
-
-} // namespace
 
 void MediaHandoff::complete()
 {
@@ -28,10 +17,9 @@ void MediaHandoff::complete()
 
 MediaHandoffSlots& mediaHandoffSlots(AppState& state)
 {
-    auto* holder = dynamic_cast<MediaHandoffHolder*>(
-        state.findChild<QObject*>(QStringLiteral("media-handoff-slots"), Qt::FindDirectChildrenOnly));
-    if (!holder) holder = new MediaHandoffHolder(&state);
-    return holder->handoffs;
+    std::shared_ptr<MediaHandoffSlots>& held = state.tables().mediaHandoffs;
+    if (!held) held = std::make_shared<MediaHandoffSlots>();
+    return *held;
 }
 
 void setActiveMediaHandoff(AppState& state, std::shared_ptr<MediaHandoff> handoff)

@@ -296,9 +296,9 @@ std::vector<QWidget*> BlockedContactsPage::items()
     return items;
 }
 
-void registerBlockedContactsPages()
+void registerBlockedContactsPages(AppState& state)
 {
-    auto& builders = VeradSettingsPages::shared().builders;
+    auto& builders = VeradSettingsPages::of(state).builders;
     builders[std::size_t(VeradSettingsDestination::blocked)] = [](const ScreenContext& context, bool) -> QWidget* {
         return new BlockedContactsPage(context, false);
     };

@@ -68,6 +68,6 @@ private:
 };
 
 // Fills the settings tab's table for the "blocked" and "safety" destinations.
-void registerBlockedContactsPages();
+void registerBlockedContactsPages(AppState& state);
 
 } // namespace kavo

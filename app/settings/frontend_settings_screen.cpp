@@ -64,12 +64,6 @@ QString languageOwnTitle(AppLanguage language)
 
 QString supportEmailAddress() { return QString::fromUtf8(KAVO_SUPPORT_EMAIL).trimmed(); }
 
-V2SettingsSectionBodies& V2SettingsSectionBodies::shared()
-{
-    static V2SettingsSectionBodies bodies;
-    return bodies;
-}
-
 namespace {
 
 VeradSettingsIcon* icon(VeradGlyph glyph, VeradSettingsTone tone = VeradSettingsTone::accent)
@@ -160,7 +154,7 @@ private:
     }
     void openPasswordPage()
     {
-        const auto& build = VeradSettingsPages::shared().localPasswordPage;
+        const auto build = VeradSettingsPages::of(context_.state).localPasswordPage;
         if (!build) return;
         VeradNavigator& navigator = settingsNavigatorOf(this, context_);
         fireAndForget(navigator.pushPage(build(settingsContextOn(navigator, context_)), QStringLiteral("local-password")), "the app password page");
@@ -351,7 +345,8 @@ public:
         auto* column = new QVBoxLayout(head);
         column->setContentsMargins(0, 8, 0, 0);
         column->setSpacing(16);
-        if (const auto& mark = VeradSettingsPages::shared().brandMark) column->addWidget(mark(72, false), 0, Qt::AlignHCenter);
+        if (const auto mark = VeradSettingsPages::of(context_.state).brandMark)
+            column->addWidget(mark(72, false), 0, Qt::AlignHCenter);
         auto* name = new VeradSettingsParagraph(t().call(QStringLiteral("appName")), 0, [](const QObject* c) {
             VeradTextStyle style = VeradThemeScope::of(c).textTheme[VeradTextRole::headlineSmall];
             style.color = VeradThemeScope::tokensOf(c).ink;
@@ -381,12 +376,10 @@ private:
 
 QWidget* sectionBody(const ScreenContext& context, V2SettingsSection section)
 {
-    const V2SettingsSectionBodies& bodies = V2SettingsSectionBodies::shared();
     switch (section) {
-    case V2SettingsSection::profile: return bodies.profile ? bodies.profile(context) : new ProfileSettingsForm(context);
+    case V2SettingsSection::profile: return new ProfileSettingsForm(context);
     case V2SettingsSection::appearance: return new V2Appearance(context);
-    case V2SettingsSection::notifications:
-        return bodies.notifications ? bodies.notifications(context) : new VeradNotificationSettings(context);
+    case V2SettingsSection::notifications: return new VeradNotificationSettings(context);
     case V2SettingsSection::privacy: return new PrivacySettings(context);
     case V2SettingsSection::timer: return new ReadOnceSettings(context);
     case V2SettingsSection::language: return new LanguageSettings(context);
@@ -467,9 +460,9 @@ AppHelpPage::AppHelpPage(const ScreenContext& context, QWidget* parent) : QWidge
     layout->addWidget(new VeradSettingsScaffold(veradSettingsText(state, QStringLiteral("helpSupport")), list));
 }
 
-void registerSettingsPages()
+void registerSettingsPages(AppState& state)
 {
-    auto& builders = VeradSettingsPages::shared().builders;
+    auto& builders = VeradSettingsPages::of(state).builders;
     const auto section = [](V2SettingsSection s) {
         return [s](const ScreenContext& context, bool) -> QWidget* { return new FrontendSettingsScreen(context, s); };
     };

@@ -26,14 +26,6 @@ enum class V2SettingsSection { profile, appearance, privacy, timer, notification
 // The support address of the build.
 [[nodiscard]] QString supportEmailAddress();
 
-// Builds the body of the profile or notifications section in place of the settings' own one; empty:
-// the settings' own.
-struct V2SettingsSectionBodies {
-    std::function<QWidget*(const ScreenContext&)> profile;
-    std::function<QWidget*(const ScreenContext&)> notifications;
-    [[nodiscard]] static V2SettingsSectionBodies& shared();
-};
-
 class FrontendSettingsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +58,6 @@ private:
 };
 
 // Fills the settings tab's table for the destinations whose pages these are.
-void registerSettingsPages();
+void registerSettingsPages(AppState& state);
 
 } // namespace kavo

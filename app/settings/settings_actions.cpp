@@ -5,11 +5,15 @@
 
 namespace kavo {
 
-SettingsActions::SettingsActions(AppState& state) : QObject(&state) { setObjectName(QStringLiteral("settings-actions")); }
+SettingsActions::SettingsActions(AppState& state) : QObject(&state)
+{
+    setObjectName(QStringLiteral("settings-actions"));
+    state.tables().settingsActions = this;
+}
 
 SettingsActions* SettingsActions::of(const AppState& state)
 {
-    return state.findChild<SettingsActions*>(QStringLiteral("settings-actions"), Qt::FindDirectChildrenOnly);
+    return state.tables().settingsActions.data();
 }
 
 } // namespace kavo

@@ -12,11 +12,11 @@
 
 namespace kavo::settings {
 
-void registerRoutes(VeradNavigator&, const ScreenContext&)
+void registerRoutes(VeradNavigator&, const ScreenContext& context)
 {
     registerSettingsTexts();
-    registerSettingsPages();
-    registerBlockedContactsPages();
+    registerSettingsPages(context.state);
+    registerBlockedContactsPages(context.state);
     HomeViews::shared().settingsTab = [](const ScreenContext& context) -> QWidget* {
         if (LinkedDeviceClaims::of(context.state.session().token)) return new LinkedDeviceSettingsTab(context);
         return new VeradSettingsTab(context);

@@ -58,15 +58,16 @@ QString veradSettingsRootRouteName(VeradSettingsDestination destination)
     return QStringLiteral("kavos-settings-root:") + veradSettingsDestinationName(destination);
 }
 
-VeradSettingsPages& VeradSettingsPages::shared()
+VeradSettingsPages& VeradSettingsPages::of(AppState& state)
 {
-    static VeradSettingsPages pages;
-    return pages;
+    std::shared_ptr<VeradSettingsPages>& held = state.tables().settingsPages;
+    if (!held) held = std::make_shared<VeradSettingsPages>();
+    return *held;
 }
 
 QWidget* veradSettingsDestinationPage(const ScreenContext& context, VeradSettingsDestination destination, bool embedded)
 {
-    if (const VeradSettingsPageBuilder& builder = VeradSettingsPages::shared().builders[std::size_t(destination)])
+    if (const VeradSettingsPageBuilder builder = VeradSettingsPages::of(context.state).builders[std::size_t(destination)])
         return builder(context, embedded);
     // Until the page's feature fills the table: the state page titled by the row, with an empty body. The
     // state page takes its title from the interface texts; rows titled from other tables get the kit's frame.

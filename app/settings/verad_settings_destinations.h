@@ -37,8 +37,8 @@ struct VeradSettingsPages {
     // not) and the app password page. Empty: the pages leave them out.
     std::function<QWidget*(double size, bool shadow)> brandMark;
     std::function<QWidget*(const ScreenContext&)> localPasswordPage;
-    // The table the settings read, filled by the pages' features at start-up.
-    [[nodiscard]] static VeradSettingsPages& shared();
+    // The state's table the settings read, filled by the pages' features at start-up.
+    [[nodiscard]] static VeradSettingsPages& of(AppState& state);
 };
 
 [[nodiscard]] QWidget* veradSettingsDestinationPage(const ScreenContext& context, VeradSettingsDestination destination,

@@ -418,9 +418,8 @@ void VeradSettingsTab::switchFinished()
 void VeradSettingsTab::push(const std::shared_ptr<Detail>& detail, bool instant)
 {
     auto* page = new DetailPage(context_, detail, QPointer<VeradSettingsTab>(this));
-    static int tickets = 0;
     detail->route = page;
-    detail->ticket = ++tickets;
+    detail->ticket = ++tickets_;
     VeradNavigator* navigator = &context_.navigator;
     const QPointer<QWidget> route(page);
     detail->closeRoute = [navigator, route] {

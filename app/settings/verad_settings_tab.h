@@ -93,6 +93,8 @@ private:
     VeradAnimation* switch_;
     std::shared_ptr<Detail> current_;
     std::shared_ptr<Detail> outgoing_;
+    // Numbers the pushed details, so a closed route is told from a later one.
+    int tickets_ = 0;
     bool wide_ = false;
     bool tabVisible_ = true;
     bool tabRouteCurrent_ = true;

@@ -1,5 +1,5 @@
 // What the circle's attachments open in, from the viewers beside the circle: the video page of a network
-// video and the in-app reader of a document. The root fills them at start-up; until it does, a video or
+// video and the in-app reader of a document. The root fills its state's at start-up; until it does, a video or
 // document shows nothing to play or read.
 #pragma once
 
@@ -20,7 +20,8 @@ struct CircleViewers {
     // Reads a downloaded document (no message: nothing expires).
     std::function<QWidget*(AppState& state, const QString& name, const QString& path)> document;
 
-    [[nodiscard]] static CircleViewers& shared();
+    // The state's viewers, made empty on first use.
+    [[nodiscard]] static CircleViewers& of(AppState& state);
 };
 
 } // namespace kavo

@@ -113,17 +113,21 @@ QStringList ShowcaseOriginalCache::ids() const
     return ids;
 }
 
-ShowcaseOriginalCache& showcaseOriginals()
+ShowcaseOriginalCache& showcaseOriginals(AppState& state)
 {
-    static ShowcaseOriginalCache cache;
-    return cache;
+    std::shared_ptr<ShowcaseOriginalCache>& held = state.tables().showcaseOriginals;
+    if (!held) held = std::make_shared<ShowcaseOriginalCache>();
+    return *held;
 }
 
 void registerShowcaseCaches(AppState& state, const QObject* context)
 {
-    state.clearableCaches().add(QStringLiteral("showcase originals"), [] { showcaseOriginals().clear(); });
-    state.whenChanged(StateSlice::lock | StateSlice::session, context, [&state] {
-        if (state.locked() || !state.signedIn()) showcaseOriginals().clear();
+    // The cache is the state's: the entry keeps it, whichever of the two goes first.
+    (void)showcaseOriginals(state);
+    const std::shared_ptr<ShowcaseOriginalCache> cache = state.tables().showcaseOriginals;
+    state.clearableCaches().add(QStringLiteral("showcase originals"), [cache] { cache->clear(); });
+    state.whenChanged(StateSlice::lock | StateSlice::session, context, [&state, cache] {
+        if (state.locked() || !state.signedIn()) cache->clear();
     });
 }
 
@@ -140,7 +144,7 @@ ShowcaseFeedImage::ShowcaseFeedImage(AppState& state, std::optional<ShowcasePhot
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     if (photo_ && !appLocked(state)) {
-        if (const std::optional<ShowcaseOriginal> hit = showcaseOriginals().lookup(state.session().token, photo_->id);
+        if (const std::optional<ShowcaseOriginal> hit = showcaseOriginals(state).lookup(state.session().token, photo_->id);
             hit && hit->encodedLength <= kTileTextLimit) {
             loaded_ = hit->bytes;
         } else {
@@ -182,7 +186,7 @@ QCoro::Task<void> ShowcaseFeedImage::fetch(QPointer<ShowcaseFeedImage> self, QSt
         auto decoding = decodeBase64OffMain(text);
         const QByteArray bytes = co_await std::move(decoding);
         if (!current()) co_return;
-        showcaseOriginals().remember(self->session_, id, bytes, text.size());
+        showcaseOriginals(self->state_).remember(self->session_, id, bytes, text.size());
         self->loaded_ = bytes;
         self->decode();
         self->update();
@@ -268,7 +272,7 @@ ShowcaseViewer::ShowcaseViewer(AppState& state, std::optional<ShowcasePhoto> pho
     if (draftPicture) {
         show(*draftPicture);
     } else if (photo_) {
-        if (const std::optional<ShowcaseOriginal> hit = showcaseOriginals().lookup(session_, photo_->id))
+        if (const std::optional<ShowcaseOriginal> hit = showcaseOriginals(state_).lookup(session_, photo_->id))
             show(hit->bytes);
         else
             load();
@@ -310,7 +314,7 @@ QCoro::Task<void> ShowcaseViewer::fetch(QPointer<ShowcaseViewer> self, QString i
         auto decoding = decodeBase64OffMain(text);
         const QByteArray bytes = co_await std::move(decoding);
         if (!current()) co_return;
-        showcaseOriginals().remember(self->session_, id, bytes, text.size());
+        showcaseOriginals(self->state_).remember(self->session_, id, bytes, text.size());
         self->show(bytes);
         if (self->picture_.isNull()) failed = true;
         else self->failed_ = false;

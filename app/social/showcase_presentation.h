@@ -62,8 +62,8 @@ private:
 // are no picture.
 [[nodiscard]] QImage decodeShowcasePicture(const QByteArray& bytes, int maxWidth);
 
-// The program's one cache, made on first use.
-[[nodiscard]] ShowcaseOriginalCache& showcaseOriginals();
+// The state's cache, made on first use.
+[[nodiscard]] ShowcaseOriginalCache& showcaseOriginals(AppState& state);
 // Empties the cache with the state's unlocked caches (memory pressure included) and whenever the state
 // locks or signs out, while the context lives.
 void registerShowcaseCaches(AppState& state, const QObject* context);

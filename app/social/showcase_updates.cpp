@@ -26,6 +26,7 @@ public:
     ShowcaseAnchor(AppState& state, ShowcaseUpdates& updates) : QObject(&state), updates_(updates)
     {
         setObjectName(kAnchorName);
+        state.tables().showcaseAnchor = this;
     }
     [[nodiscard]] ShowcaseUpdates& updates() const { return updates_; }
 
@@ -262,10 +263,8 @@ ShowcaseUpdates::~ShowcaseUpdates()
 
 ShowcaseUpdates* ShowcaseUpdates::of(const AppState& state)
 {
-    const QList<QObject*> anchors = state.findChildren<QObject*>(kAnchorName, Qt::FindDirectChildrenOnly);
-    for (auto it = anchors.rbegin(); it != anchors.rend(); ++it)
-        if (auto* anchor = dynamic_cast<ShowcaseAnchor*>(*it)) return &anchor->updates();
-    return nullptr;
+    auto* anchor = dynamic_cast<ShowcaseAnchor*>(state.tables().showcaseAnchor.data());
+    return anchor ? &anchor->updates() : nullptr;
 }
 
 const ShowcaseSlice& ShowcaseUpdates::slice() const

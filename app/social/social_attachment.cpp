@@ -35,10 +35,11 @@
 
 namespace kavo {
 
-CircleViewers& CircleViewers::shared()
+CircleViewers& CircleViewers::of(AppState& state)
 {
-    static CircleViewers viewers;
-    return viewers;
+    std::shared_ptr<CircleViewers>& held = state.tables().circleViewers;
+    if (!held) held = std::make_shared<CircleViewers>();
+    return *held;
 }
 
 namespace {
@@ -237,7 +238,7 @@ QCoro::Task<void> openFile(QPointer<SocialAttachment> tile, SocialController& so
             const QString path = lease->file();
             switch (socialFileRoad(path)) {
             case SocialFileRoad::reader: {
-                const auto& reader = CircleViewers::shared().document;
+                const auto reader = CircleViewers::of(state).document;
                 QWidget* page = viewerPage(social, QStringLiteral("circle-document-page"), name, false,
                                            [&state, reader, name, path](QWidget*) -> QWidget* {
                                                return reader ? reader(state, name, path) : nullptr;
@@ -403,7 +404,7 @@ QCoro::Task<void> SocialAttachment::open()
             QPointer<VeradNavigator> navigator = VeradNavigator::of(this);
             QWidget* page = viewerPage(social, QStringLiteral("circle-video-page"), QString(), true,
                                        [&state, path, navigator](QWidget*) -> QWidget* {
-                                           const auto& video = CircleViewers::shared().video;
+                                           const auto video = CircleViewers::of(state).video;
                                            if (!video) return nullptr;
                                            return video(state, path, [navigator] {
                                                if (navigator) navigator->pop();

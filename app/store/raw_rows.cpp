@@ -44,6 +44,7 @@ private:
 
 SpareBuffers& spareBuffers()
 {
+    // Process-wide: empty buffers the database workers reuse; they keep no rows between reads.
     static SpareBuffers buffers;
     return buffers;
 }

@@ -13,7 +13,11 @@ const QString kAnchorName = QStringLiteral("kavo-conversation-tasks");
 
 class TasksAnchor final : public QObject {
 public:
-    TasksAnchor(AppState& state, Tasks& tasks) : QObject(&state), tasks_(tasks) { setObjectName(kAnchorName); }
+    TasksAnchor(AppState& state, Tasks& tasks) : QObject(&state), tasks_(tasks)
+    {
+        setObjectName(kAnchorName);
+        state.tables().tasksAnchor = this;
+    }
     [[nodiscard]] Tasks& tasks() const { return tasks_; }
 
 private:
@@ -36,10 +40,8 @@ Tasks::~Tasks()
 Tasks* Tasks::of(const AppState& state)
 {
     // The latest made wins when a state has had several.
-    const QList<QObject*> anchors = state.findChildren<QObject*>(kAnchorName, Qt::FindDirectChildrenOnly);
-    for (auto it = anchors.rbegin(); it != anchors.rend(); ++it)
-        if (auto* anchor = dynamic_cast<TasksAnchor*>(*it)) return &anchor->tasks();
-    return nullptr;
+    auto* anchor = dynamic_cast<TasksAnchor*>(state.tables().tasksAnchor.data());
+    return anchor ? &anchor->tasks() : nullptr;
 }
 
 ApiClient Tasks::sessionApi(const QString& token) const

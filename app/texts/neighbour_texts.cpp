@@ -15,6 +15,7 @@ struct Registry {
 
 Registry& registry()
 {
+    // Process-wide: constant text tables, the same for every program.
     static Registry instance;
     return instance;
 }

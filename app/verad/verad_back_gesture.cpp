@@ -38,6 +38,7 @@ struct Swipe {
 
 Swipe& swipe()
 {
+    // Process-wide: the one pointer makes one swipe at a time.
     static Swipe current;
     return current;
 }

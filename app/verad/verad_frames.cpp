@@ -93,6 +93,7 @@ private:
 
 QHash<QWidget*, QPointer<FrameWatcher>>& watchers()
 {
+    // Process-wide: one watcher per top-level window, whichever program shows it.
     static QHash<QWidget*, QPointer<FrameWatcher>> table;
     return table;
 }

@@ -53,12 +53,14 @@ double veradGlyphWeight(VeradGlyph glyph) { return veradGlyphDrawing(glyph).weig
 
 const QPainterPath& veradGlyphOutline(VeradGlyph glyph)
 {
+    // Process-wide: shapes of constant glyphs, a pure memo.
     static ShapeCache cache;
     return cachedShape(cache, glyph, false);
 }
 
 const QPainterPath& veradGlyphBody(VeradGlyph glyph)
 {
+    // Process-wide: shapes of constant glyphs, a pure memo.
     static ShapeCache cache;
     return cachedShape(cache, glyph, true);
 }

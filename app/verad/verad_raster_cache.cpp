@@ -24,6 +24,8 @@ VeradRasterCache::~VeradRasterCache() = default;
 
 VeradRasterCache& VeradRasterCache::shared()
 {
+    // Process-wide by design: it holds only pixels painted from constant art keyed by its look, which two
+    // programs may share; each program's memory-pressure clear empties it.
     static VeradRasterCache cache(systemClock());
     return cache;
 }

@@ -150,6 +150,7 @@ public:
     static constexpr std::size_t kEntries = 64;
     static constexpr std::int64_t kBytes = 8'388'608;
 
+    // Process-wide: painted shadows keyed by their box and look, a pure memo emptied with the painted art.
     static WholeShadows& shared()
     {
         static WholeShadows cache;

@@ -55,6 +55,7 @@ void VeradStyle::applyTo(QWidget* widget)
 {
     if (qobject_cast<const VeradStyle*>(QApplication::style()) != nullptr)
         return;
+    // Process-wide: the application has one style.
     static QPointer<VeradStyle> shared;
     if (!shared)
         shared = new VeradStyle; // a QStyle belongs to no widget; it lives as long as the program

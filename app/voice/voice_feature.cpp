@@ -16,6 +16,7 @@ VoiceFeature::VoiceFeature(AppState& state, VoiceServices services, std::shared_
       store_(new VoiceTranscriptStore(recognition_, this))
 {
     setObjectName(kName);
+    state.tables().voice = this;
     lockGeneration_ = state.lockGeneration().current();
     // Transcripts never outlive the lock, the front or the state.
     const QPointer<VoiceTranscriptStore> store(store_);
@@ -43,7 +44,7 @@ VoiceFeature::~VoiceFeature() = default;
 
 VoiceFeature* VoiceFeature::of(const AppState& state)
 {
-    return state.findChild<VoiceFeature*>(kName, Qt::FindDirectChildrenOnly);
+    return state.tables().voice.data();
 }
 
 bool VoiceFeature::callActive() const

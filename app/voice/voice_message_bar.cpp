@@ -50,10 +50,11 @@ QString durationText(std::int64_t milliseconds)
 
 } // namespace
 
-PlayingVoice& PlayingVoice::shared()
+std::shared_ptr<PlayingVoice> PlayingVoice::of(AppState& state)
 {
-    static PlayingVoice* value = new PlayingVoice; // lives for the whole run
-    return *value;
+    std::shared_ptr<PlayingVoice>& held = state.tables().playingVoice;
+    if (!held) held = std::make_shared<PlayingVoice>();
+    return held;
 }
 
 void PlayingVoice::set(std::optional<QString> id)
@@ -65,7 +66,8 @@ void PlayingVoice::set(std::optional<QString> id)
 
 VoiceMessageBar::VoiceMessageBar(AppState& state, ChatMessage message, std::function<QRgb(const VeradTokens&)> color,
                                  std::function<void()> onOpened, QWidget* parent)
-    : QWidget(parent), state_(&state), message_(std::move(message)), colorOf_(std::move(color)),
+    : QWidget(parent), state_(&state), playingVoice_(PlayingVoice::of(state)), message_(std::move(message)),
+      colorOf_(std::move(color)),
       color_(colorOf_(VeradThemeScope::tokensOf(this))), onOpened_(std::move(onOpened))
 {
     setObjectName(QStringLiteral("voice-bar-") + message_.id);
@@ -105,7 +107,7 @@ VoiceMessageBar::VoiceMessageBar(AppState& state, ChatMessage message, std::func
     veradWatchScopes(this, [this] { restyle(); });
 
     state.whenChanged(allStateSlices, this, [this] { visibility(); });
-    connect(&PlayingVoice::shared(), &PlayingVoice::changed, this, [this] { visibility(); });
+    connect(playingVoice_.get(), &PlayingVoice::changed, this, [this] { visibility(); });
     if (VoiceFeature* feature = VoiceFeature::of(state))
         connect(feature, &VoiceFeature::callChanged, this, [this] { visibility(); });
 }
@@ -152,7 +154,7 @@ void VoiceMessageBar::visibility()
     const bool may = mayPlay();
     if (!may && state_)
         if (VoiceFeature* feature = VoiceFeature::of(*state_)) feature->transcripts().cancelPending(message_.id);
-    if (may && PlayingVoice::shared().id() == message_.id) return;
+    if (may && playingVoice_->id() == message_.id) return;
     ++generation_;
     if (player_) player_->pause();
 }
@@ -213,11 +215,11 @@ QCoro::Task<void> VoiceMessageBar::play(QPointer<VoiceMessageBar> self)
     self->busy_ = true;
     self->refreshLook();
     const QString id = self->message_.id;
-    PlayingVoice::shared().set(id);
+    self->playingVoice_->set(id);
     const std::uint64_t generation = self->generation_;
     const auto current = [self, generation, id] {
         return self && self->mayPlay() && self->generation_ == generation && self->message_.id == id &&
-               PlayingVoice::shared().id() == id;
+               self->playingVoice_->id() == id;
     };
     VoiceFeature* feature = self->state_ ? VoiceFeature::of(*self->state_) : nullptr;
     const ChatMessage message = self->message_;

@@ -28,11 +28,12 @@ class VeradNavigator;
 class VoiceIconButton;
 class VoiceTranscriptText;
 
-// The one value of the run naming the voice message that may play; whoever sets it last plays.
+// The one value of a program naming the voice message that may play; whoever sets it last plays.
 class PlayingVoice final : public QObject {
     Q_OBJECT
 public:
-    [[nodiscard]] static PlayingVoice& shared();
+    // The state's value, made on first use.
+    [[nodiscard]] static std::shared_ptr<PlayingVoice> of(AppState& state);
     [[nodiscard]] const std::optional<QString>& id() const { return id_; }
     void set(std::optional<QString> id);
 
@@ -76,6 +77,7 @@ private:
     void showFailure(const std::exception_ptr& failure);
 
     QPointer<AppState> state_;
+    std::shared_ptr<PlayingVoice> playingVoice_;
     ChatMessage message_;
     std::function<QRgb(const VeradTokens&)> colorOf_;
     QRgb color_;

@@ -225,7 +225,7 @@ QCoro::Task<void> VoiceRecorderSheet::runStart(QPointer<VoiceRecorderSheet> self
             if (!self) co_return;
             self->file_ = file;
             if (self->allowed() && self->sameTake(captured)) {
-                PlayingVoice::shared().set(std::nullopt);
+                PlayingVoice::of(*self->state_)->set(std::nullopt);
                 auto starting = recorder->start(AudioRecordingSettings{}, file);
                 co_await std::move(starting);
                 if (!self) co_return;

@@ -1,11 +1,9 @@
 // Entry of Kavos on Linux: one instance per user session, the main window and the engine with app.so.
 #include "base/errors.h"
 #include "engine/engine_project.h"
-#ifdef KAVO_WITH_WEBRTC
-#include "platform/webrtc/webrtc_stack_service.h"
-#endif
 #include "runner/portable/host_window.h"
 #include "runner/portable/kavos_icon.h"
+#include "runner/portable/plugin_registrant.h"
 #include "runner/portable/qt_tray_icon.h"
 #include "runner/portable/single_instance.h"
 #include "runner/common/window_placement.h"
@@ -51,15 +49,9 @@ int main(int argc, char** argv)
 
     kavo::runner::QtTrayIcon tray;
     if (!tray.isAvailable()) qInfo("Kavos: no notification area; closing to the tray minimises instead");
-    // The calls' media stack cannot go into app.so (see app/platform/webrtc): Kavos links it and offers it.
-    // A build without it offers none, and the program's calls stay unavailable.
-    kavo::runner::HostWindow window(project, tray, [](kavo::engine::PluginRegistrar& registrar) {
-#ifdef KAVO_WITH_WEBRTC
-        kavo::offerWebRtcCallMediaStack(registrar);
-#else
-        (void)registrar;
-#endif
-    });
+    // The linked plug-ins (the calls' media stack, which cannot go into app.so) are offered through the
+    // registrar; a build without the stack offers none, and the program's calls stay unavailable.
+    kavo::runner::HostWindow window(project, tray, &kavo::runner::registerPlugins);
     QObject::connect(&instance, &kavo::runner::SingleInstance::bringForwardRequested, &window,
                      &kavo::runner::HostWindow::bringForward);
     QObject::connect(&window, &kavo::runner::HostWindow::closed, &application, &QCoreApplication::quit);

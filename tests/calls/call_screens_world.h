@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         CallIntegrationWorld::SetUp();
-        kavo::MinimizedCallWindow::forgetDroppedPosition();
         window = std::make_unique<QWidget>();
         window->resize(420, 760);
         auto* layout = new QVBoxLayout(window.get());

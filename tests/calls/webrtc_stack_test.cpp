@@ -9,7 +9,9 @@
 #include "base/json.h"
 #include "engine/engine.h"
 #include "engine/method_channel.h"
+#include "engine/plugin_registry.h"
 #include "engine/view_controller.h"
+#include "platform/call_media_stack_service.h"
 #include "tests/calls/call_stack_program.h"
 #include "tests/support/coturn_server.h"
 #include "tests/support/run_sync.h"
@@ -421,6 +423,17 @@ TEST(WebRtcStackHost, TheProgramConnectsThroughTheStackTheHostOffers)
     EXPECT_FALSE(host.reports().contains(QStringLiteral("failed"))) << host.reports().value(QStringLiteral("failed")).toStdString();
     EXPECT_EQ(host.reports().value(QStringLiteral("connected")), QStringLiteral("host"));
     EXPECT_TRUE(host.reports().contains(QStringLiteral("closed")));
+}
+
+// A host names only the plug-in's plain C entry; it offers the stack under the service's name.
+TEST(WebRtcStackHost, ThePluginsEntryOffersTheStackThroughTheRegistrar)
+{
+    engine::PluginRegistry registry;
+    kavoWebRtcPluginRegister(&registry);
+    const CallMediaStackFactory make = offeredCallMediaStack(registry);
+    ASSERT_TRUE(make);
+    EXPECT_NE(dynamic_cast<WebRtcCallMediaStack*>(make().get()), nullptr);
+    kavoWebRtcPluginRegister(nullptr);
 }
 
 TEST(WebRtcStackHost, AHostThatOffersNoStackLeavesTheProgramWithout)

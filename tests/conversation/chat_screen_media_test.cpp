@@ -57,7 +57,7 @@ protected:
         outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
         services_->outbox = outbox.get();
         previousImages = setPlatformImagePicker(images);
-        previousGallery = setPlatformChatGalleryPicker(gallery);
+        (void)setChatGalleryPicker(*state, gallery);
         privateFolder = folder.filePath(QStringLiteral("private"));
         QDir().mkpath(privateFolder);
         ChatMediaPorts& ports = services_->mediaSend;
@@ -92,7 +92,6 @@ protected:
     {
         window.reset();
         setPlatformImagePicker(previousImages);
-        setPlatformChatGalleryPicker(previousGallery);
         registerConversationNeighbours({});
     }
 
@@ -158,7 +157,6 @@ protected:
     std::shared_ptr<FixtureImagePicker> images = std::make_shared<FixtureImagePicker>();
     std::shared_ptr<FixtureGalleryPicker> gallery = std::make_shared<FixtureGalleryPicker>();
     std::shared_ptr<ImagePicker> previousImages;
-    std::shared_ptr<ChatGalleryPicker> previousGallery;
     std::vector<ChatAttachmentOffer> offers;
     std::optional<QString> chosenTile;
     std::vector<QList<ChatMediaDraft>> previewed;

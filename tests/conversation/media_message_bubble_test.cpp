@@ -356,8 +356,7 @@ namespace {
 // Media rows where the app shows them: in the transcript and, as the screens lay them out, in a column.
 class MediaRowsTest : public MediaBubbleTest {
 protected:
-    MediaRowsTest() { registerMediaBubbleServices(media.services()); }
-    ~MediaRowsTest() override { registerMediaBubbleServices(nullptr); }
+    MediaRowsTest() { registerMediaBubbleServices(*state, media.services()); }
 
     // A picture of one colour, so what shows of it can be told from the box around it.
     QString pictureOf(const QString& name, QSize size)

@@ -321,10 +321,10 @@ TEST_F(FrameTest, InALowWindowTheContentKeepsTwoHundredFortyAndShowsItsBottom)
 
 TEST_F(FrameTest, TheSafeAreaDropsItsBottomPaddingWhileTheKeyboardIsOpen)
 {
-    ChatWindowMetrics& metrics = ChatWindowMetrics::instance();
+    ChatWindowMetrics metrics;
     metrics.setPadding(QMargins(0, 10, 0, 20));
     auto* content = new QWidget;
-    ChatViewportSafeArea area(content);
+    ChatViewportSafeArea area(metrics, content);
     area.resize(360, 600);
     showExposed(area);
     QSignalSpy flips(&area, &ChatViewportSafeArea::keyboardOpenChanged);
@@ -337,7 +337,6 @@ TEST_F(FrameTest, TheSafeAreaDropsItsBottomPaddingWhileTheKeyboardIsOpen)
     metrics.setBottomViewInset(0);
     EXPECT_EQ(flips.count(), 2);
     EXPECT_EQ(content->geometry(), QRect(0, 10, 360, 570));
-    metrics.setPadding(QMargins());
 }
 
 } // namespace

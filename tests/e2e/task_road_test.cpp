@@ -30,7 +30,8 @@ protected:
     {
         TaskScreensTest::SetUp();
         saved_ = conversationNeighbours();
-        linkConversationTasks();
+        for (const QString& id : {QStringLiteral("amy"), QStringLiteral("bob"), QStringLiteral("cat")})
+            linkConversationTasks(stateOf(id));
         inbox.extra["task_cards_available"] = true;
     }
     void TearDown() override

@@ -50,8 +50,7 @@ protected:
             previewed.push_back(drafts);
             co_return previewAnswer ? std::optional<QList<ChatMediaDraft>>(drafts) : std::nullopt;
         };
-        registerGroupPageNeighbours({});
-        amendGroupPageNeighbours([this](GroupPageNeighbours& neighbours) {
+        amendGroupPageNeighbours(*state_, [this](GroupPageNeighbours& neighbours) {
             neighbours.groupGamesOffered = [this](AppState&) -> QCoro::Task<bool> {
                 ++gameChecks;
                 if (holdGames) co_await holdGames->wait();
@@ -67,7 +66,7 @@ protected:
                 taskPages << groupId + u'/' + title;
             };
         });
-        previousGallery = setPlatformChatGalleryPicker(gallery);
+        (void)setChatGalleryPicker(*state_, gallery);
         previousPicker = setPlatformImagePicker(picker);
         QObject::connect(outbox.get(), &ChatOutbox::changed, outbox.get(), [this] {
             for (const std::shared_ptr<OutboxEntry>& entry : outbox->entriesFor(QStringLiteral("group:g1")))
@@ -78,9 +77,7 @@ protected:
 
     void TearDown() override
     {
-        setPlatformChatGalleryPicker(previousGallery);
         setPlatformImagePicker(previousPicker);
-        registerGroupPageNeighbours({});
         GroupPageTest::TearDown();
     }
 
@@ -129,7 +126,6 @@ protected:
 
     std::shared_ptr<FixtureGalleryPicker> gallery = std::make_shared<FixtureGalleryPicker>();
     std::shared_ptr<FixtureImagePicker> picker = std::make_shared<FixtureImagePicker>();
-    std::shared_ptr<ChatGalleryPicker> previousGallery;
     std::shared_ptr<ImagePicker> previousPicker;
     std::vector<VeradAttachmentItem> items;
     std::vector<std::optional<QString>> choices;

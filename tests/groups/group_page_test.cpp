@@ -151,8 +151,7 @@ TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)
 
 TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
 {
-    registerGroupPageNeighbours({});
-    amendGroupPageNeighbours([](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(*state_, [](GroupPageNeighbours& neighbours) {
         neighbours.groupCallAction = [](AppState&, const QString& groupId, QWidget* parent) -> QWidget* {
             auto* control = new QWidget(parent);
             control->setObjectName(QStringLiteral("call-for-") + groupId);
@@ -179,7 +178,7 @@ TEST_F(GroupChatPage, TheCallControlComesFromItsSlotButNeverForOrderGroups)
         EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("call-for-") + id) != nullptr, id == QLatin1String("g1"));
         window.reset();
     }
-    registerGroupPageNeighbours({});
+    registerGroupPageNeighbours(*state_, {});
     // Without a registered control the header shows none.
     listGroup(threeMembers());
     EXPECT_EQ(open({480, 720}, true).header()->options().trailing.size(), 0u);

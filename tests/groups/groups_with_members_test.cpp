@@ -222,7 +222,7 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
     auto gallery = std::make_shared<FixtureGalleryPicker>();
     gallery->queue({ChatMediaDraft{view, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("summit-view.png"),
                                    std::nullopt, QFileInfo(view).size(), false}});
-    const std::shared_ptr<ChatGalleryPicker> previousGallery = setPlatformChatGalleryPicker(gallery);
+    (void)setChatGalleryPicker(*users[amy].state, gallery);
     windows[amy].services->mediaSend.attachmentPanel = [](QWidget*, ChatAttachmentOffer) -> QCoro::Task<std::optional<QString>> {
         co_return QStringLiteral("photos");
     };
@@ -239,7 +239,6 @@ TEST_F(GroupsWithMembers, AGroupMadeInTheSheetIsJoinedRenamedAndLeftThroughTheSc
         settle();
         return amysOutbox.entriesFor(QStringLiteral("group:") + groupId).empty() && !amysPage->attachmentBusy();
     });
-    setPlatformChatGalleryPicker(previousGallery);
     EXPECT_TRUE(QFile::exists(view));
     windows[amy].navigator->pop();
     windows[amy].navigator->finishTransition();

@@ -47,7 +47,6 @@ protected:
         registerSettingsTexts();
         registerConversationTexts();
         picker_ = std::make_shared<FixtureGalleryPicker>();
-        previous_ = setPlatformChatGalleryPicker(picker_);
         savedGrid_ = HomeViews::shared().personal.emojiGrid;
     }
     void TearDown() override
@@ -56,13 +55,15 @@ protected:
         window_.reset();
         QCoreApplication::processEvents();
         HomeViews::shared().personal.emojiGrid = savedGrid_;
-        setPlatformChatGalleryPicker(previous_);
         AppStateTest::TearDown();
     }
 
     AppState& signedInAs(const QString& id)
     {
-        if (!current_) current_ = &initialisedState();
+        if (!current_) {
+            current_ = &initialisedState();
+            (void)setChatGalleryPicker(*current_, picker_);
+        }
         AppState& state = *current_;
         state.session().token = QStringLiteral("token-") + id;
         state.session().user = user(id);
@@ -170,7 +171,6 @@ protected:
 
 private:
     AppState* current_ = nullptr;
-    std::shared_ptr<ChatGalleryPicker> previous_;
     std::function<QWidget*(const ScreenContext&, std::function<void(const QString&)>)> savedGrid_;
     std::shared_ptr<QSemaphore> hold_ = std::make_shared<QSemaphore>(0);
     int held_ = 0;

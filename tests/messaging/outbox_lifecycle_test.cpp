@@ -2,6 +2,7 @@
 // unreadable rows, locking and going offline, the end of a session and the wipe.
 #include "base/json.h"
 #include "messaging/outbox_storage.h"
+#include "messaging/staging_sweep.h"
 #include "tests/messaging/messaging_fixture.h"
 
 #include <QDir>
@@ -246,11 +247,16 @@ TEST_F(OutboxLifecycleTest, TheStagingFolderIsSweptOncePerRun)
 {
     const QString staging = file(QStringLiteral("chat_image_prepare"));
     writeFile(QDir(staging).filePath(QStringLiteral("left-over.jpg")));
-    sweepStaging(staging);
+    StagingSweep run;
+    run.sweepOnce(staging);
     EXPECT_FALSE(QDir(staging).exists());
     writeFile(QDir(staging).filePath(QStringLiteral("in-use.jpg")));
-    sweepStaging(staging);
+    run.sweepOnce(staging);
     EXPECT_TRUE(QFile::exists(QDir(staging).filePath(QStringLiteral("in-use.jpg"))));
+    // The next run in the same process sweeps again.
+    StagingSweep nextRun;
+    nextRun.sweepOnce(staging);
+    EXPECT_FALSE(QDir(staging).exists());
 }
 
 } // namespace

@@ -54,17 +54,13 @@ protected:
         AppStateTest::SetUp();
         driver_ = std::make_unique<VeradClockAnimationDriver>(clock, milliseconds(1));
         savedViews_ = HomeViews::shared();
-        savedPages_ = VeradSettingsPages::shared();
         HomeViews::shared().settingsTab = [](const ScreenContext& c) -> QWidget* { return new VeradSettingsTab(c); };
-        for (auto& builder : VeradSettingsPages::shared().builders)
-            builder = [](const ScreenContext&, bool embedded) -> QWidget* { return new TypingPage(embedded); };
     }
     void TearDown() override
     {
         window_.reset();
         QCoreApplication::processEvents();
         HomeViews::shared() = savedViews_;
-        VeradSettingsPages::shared() = savedPages_;
         driver_.reset();
         AppStateTest::TearDown();
     }
@@ -72,6 +68,8 @@ protected:
     AppState& signedIn()
     {
         AppState& state = signInMei(initialisedState());
+        for (auto& builder : VeradSettingsPages::of(state).builders)
+            builder = [](const ScreenContext&, bool embedded) -> QWidget* { return new TypingPage(embedded); };
         return state;
     }
 
@@ -140,7 +138,6 @@ protected:
     HomeScreen* home_ = nullptr;
     std::unique_ptr<VeradClockAnimationDriver> driver_;
     HomeViews savedViews_;
-    VeradSettingsPages savedPages_;
 };
 
 const QSize kWide{1100, 720};

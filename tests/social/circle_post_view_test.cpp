@@ -27,11 +27,9 @@ protected:
     {
         CirclePageFixture::SetUp();
         startedHub();
-        savedViewers_ = CircleViewers::shared();
     }
     void TearDown() override
     {
-        CircleViewers::shared() = savedViewers_;
         setPlatformShareSheet(nullptr);
         CirclePageFixture::TearDown();
     }
@@ -51,7 +49,6 @@ protected:
     {
         return in<QPushButton>(view, QStringLiteral("circle-like-") + QString::fromStdString(view.shownPost()["id"]))->text();
     }
-    CircleViewers savedViewers_;
 };
 
 TEST_F(CirclePostView, APostWithoutMarksLikesAtOnceAndSendsEnabled)
@@ -159,7 +156,7 @@ TEST_F(CirclePostView, NotesTxtOpensInTheReader)
 {
     social.serve(QStringLiteral("/social/media/m1"), "first line\nsecond line");
     QStringList opened;
-    CircleViewers::shared().document = [&](AppState&, const QString& name, const QString& path) -> QWidget* {
+    CircleViewers::of(*state).document = [&](AppState&, const QString& name, const QString& path) -> QWidget* {
         opened << name << path;
         return new QWidget;
     };
@@ -197,7 +194,7 @@ TEST_F(CirclePostView, AProgramIsOnlyOfferedAsACopyToSaveUnderItsName)
 TEST_F(CirclePostView, TheVideoPageGetsTheServerPathAndNoToken)
 {
     QStringList played;
-    CircleViewers::shared().video = [&](AppState&, const QString& path, std::function<void()>) -> QWidget* {
+    CircleViewers::of(*state).video = [&](AppState&, const QString& path, std::function<void()>) -> QWidget* {
         played << path;
         return new QWidget;
     };

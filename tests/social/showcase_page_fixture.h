@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         ShowcaseFixture::SetUp();
-        showcaseOriginals().clear();
         driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1));
         addContact(QStringLiteral("a"), QStringLiteral("Anna"));
         window = std::make_unique<QWidget>();
@@ -42,7 +41,6 @@ protected:
     {
         window.reset();
         driver.reset();
-        showcaseOriginals().clear();
         ShowcaseFixture::TearDown();
     }
 

@@ -44,7 +44,7 @@ TEST_F(ShowcaseViewer, ATileFetchesItsPictureOnceAndTheViewerTakesItFromTheCache
     showcase.images[QStringLiteral("p1")] = QString::fromLatin1(picture(0xFFAA0000, QSize(64, 48)).toBase64());
     openPage(QStringLiteral("a"));
     ASSERT_TRUE(pumpUntil([&] { return tile(QStringLiteral("p1")) && tile(QStringLiteral("p1"))->showsFullSize(); }));
-    EXPECT_EQ(showcaseOriginals().ids(), QStringList{"p1"});
+    EXPECT_EQ(showcaseOriginals(*state).ids(), QStringList{"p1"});
 
     kavo::ShowcaseViewer* viewer = openViewerFrom(QStringLiteral("p1"));
     ASSERT_TRUE(viewer);
@@ -65,12 +65,12 @@ TEST_F(ShowcaseViewer, APictureOverTheTileLimitStaysAThumbnailButOpensInTheViewe
     ASSERT_TRUE(pumpUntil([&] { return showcase.photoGets(QStringLiteral("p1")) == 1; }));
     settle();
     EXPECT_FALSE(tile(QStringLiteral("p1"))->showsFullSize());
-    EXPECT_EQ(showcaseOriginals().size(), 0);
+    EXPECT_EQ(showcaseOriginals(*state).size(), 0);
 
     kavo::ShowcaseViewer* viewer = openViewerFrom(QStringLiteral("p1"));
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(pumpUntil([&] { return viewer->hasPicture(); }));
-    EXPECT_EQ(showcaseOriginals().lookup(state->session().token, QStringLiteral("p1"))->encodedLength, text.size());
+    EXPECT_EQ(showcaseOriginals(*state).lookup(state->session().token, QStringLiteral("p1"))->encodedLength, text.size());
     navigator->pop();
     settle();
 
@@ -122,9 +122,9 @@ TEST_F(ShowcaseViewer, ALockEmptiesTheCacheAndTheTilesFetchAgain)
 {
     showcase.images[QStringLiteral("p1")] = QString::fromLatin1(picture(0xFFAA0000, QSize(64, 48)).toBase64());
     openPage(QStringLiteral("a"));
-    ASSERT_TRUE(pumpUntil([&] { return showcaseOriginals().size() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return showcaseOriginals(*state).size() == 1; }));
     setLocked(true);
-    EXPECT_EQ(showcaseOriginals().size(), 0);
+    EXPECT_EQ(showcaseOriginals(*state).size(), 0);
     setLocked(false);
     ASSERT_TRUE(pumpUntil([&] { return showcase.photoGets(QStringLiteral("p1")) == 2; }));
     EXPECT_TRUE(pumpUntil([&] { return tile(QStringLiteral("p1")) && tile(QStringLiteral("p1"))->showsFullSize(); }));

@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         bars.clear();
-        PlayingVoice::shared().set(std::nullopt);
         VoiceTest::TearDown();
     }
 

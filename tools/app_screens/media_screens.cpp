@@ -74,7 +74,7 @@ void registerScreenMedia(AppState& state, std::map<QString, QString> ready)
     };
     services->mediaInvalidated = [](const QString&) { return false; };
     services->startCountdown = [](ChatMessage, MediaBubbleServices::VisibilityTest, int) -> QCoro::Task<void> { co_return; };
-    registerMediaBubbleServices(services);
+    registerMediaBubbleServices(state, services);
 }
 
 ChatMessage mediaOf(const AppState& state, const QString& id, bool fromMe, MessageKind kind, const QString& name,

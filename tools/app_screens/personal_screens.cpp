@@ -198,10 +198,9 @@ void addPersonalScreens(std::map<QString, Fixture>& fixtures)
         const QString extra = QDir(StandardFolders::temporary()).filePath(QStringLiteral("extra.png"));
         stickerPicture(3).save(extra, "PNG");
         picker->queue({ChatMediaDraft{extra, MessageKind::image, QStringLiteral("image/png"), QStringLiteral("extra.png"), std::nullopt, QFileInfo(extra).size(), false, false}});
-        const std::shared_ptr<ChatGalleryPicker> previous = setPlatformChatGalleryPicker(picker);
+        (void)setChatGalleryPicker(r.state(), picker);
         fireAndForget(panel->addImages(), "the refused addition");
         waitUntil([panel] { return !panel->busy(); });
-        setPlatformChatGalleryPicker(previous);
         settle();
     }};
 }

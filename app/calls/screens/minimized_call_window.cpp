@@ -33,13 +33,6 @@ constexpr double edgeGap = 8;
 constexpr double topGap = 64;
 constexpr double bottomGap = 96;
 
-// Where the last window was dropped, for the whole run.
-std::optional<QPointF>& droppedPosition()
-{
-    static std::optional<QPointF> position;
-    return position;
-}
-
 // The body's tap target: the card paints it; Enter and Space press it like a click.
 class CallBody final : public QAbstractButton {
 public:
@@ -86,7 +79,7 @@ MinimizedCallBounds minimizedCallBounds(QSizeF area, QMargins safe, double windo
 }
 
 MinimizedCallWindow::MinimizedCallWindow(CallIntegration& calls, std::function<void()> expand, QWidget* parent)
-    : QWidget(parent), calls_(&calls), expand_(std::move(expand)), offset_(droppedPosition()), closeTimer_(calls.clock())
+    : QWidget(parent), calls_(&calls), expand_(std::move(expand)), offset_(calls.minimizedWindowPosition()), closeTimer_(calls.clock())
 {
     setObjectName(QStringLiteral("minimized-call-window"));
     // Only the card takes the pointer; the rest of the area lets it through.
@@ -155,11 +148,6 @@ MinimizedCallWindow::~MinimizedCallWindow()
     if (!handedOver) fireAndForget(awake_->dispose(), "the minimised call's keep-awake");
 }
 
-void MinimizedCallWindow::forgetDroppedPosition()
-{
-    droppedPosition().reset();
-}
-
 KavoCallController* MinimizedCallWindow::controller() const
 {
     return calls_ ? calls_->existingCalls() : nullptr;
@@ -220,7 +208,7 @@ void MinimizedCallWindow::dragEnd()
     const double middle = (b.left + b.right) / 2;
     const QPointF snapped(from.x() < middle ? b.left : b.right, from.y());
     offset_ = snapped;
-    droppedPosition() = snapped;
+    if (calls_) calls_->minimizedWindowPosition() = snapped;
     moveTo(snapped, true);
 }
 

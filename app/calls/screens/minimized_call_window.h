@@ -54,8 +54,6 @@ public:
     [[nodiscard]] QPointF targetPosition() const;
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] bool closeTimerRunning() const { return closeTimer_.isActive(); }
-    // The position the last window was dropped at, for the whole run.
-    static void forgetDroppedPosition();
 
     // The drag as the pointer reports it (public for tests that drive it without a mouse).
     void dragStart();

@@ -68,7 +68,7 @@ QCoro::Task<void> GroupChatPage::showAttachments()
     if (!chat->mediaSend.attachmentPanel) co_return;
     const QPointer<GroupChatPage> self(this);
     AppState& state = context_.state;
-    const GroupPageNeighbours neighbours = groupPageNeighbours();
+    const GroupPageNeighbours neighbours = groupPageNeighbours(state);
 
     bool games = false;
     if (neighbours.groupGamesOffered && neighbours.startGroupGame) {
@@ -161,7 +161,7 @@ QCoro::Task<QList<ChatMediaDraft>> GroupChatPage::collectDrafts(QString choice, 
             if (draft.deleteSourceWhenDone && !privateFiles.contains(draft.file)) privateFiles << draft.file;
     };
     if (choice == QLatin1String("photos")) {
-        const std::shared_ptr<ChatGalleryPicker> gallery = platformChatGalleryPicker();
+        const std::shared_ptr<ChatGalleryPicker> gallery = chatGalleryPicker(context_.state);
         QCoro::Task<QList<ChatMediaDraft>> picking = gallery->pick(this, ChatGalleryRequest{});
         drafts = co_await std::move(picking);
         own(drafts);

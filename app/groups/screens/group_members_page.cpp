@@ -494,9 +494,10 @@ QCoro::Task<GroupDetailsOutcome> openGroupMembersPage(QWidget* from, ScreenConte
 
 namespace kavo::groups {
 
-void registerGroupMembersPage(std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups)
+void registerGroupMembersPage(AppState& state, std::weak_ptr<const ChatScreenServices> chat,
+                              std::weak_ptr<GroupState> groups)
 {
-    amendGroupPageNeighbours([chat, groups](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [chat, groups](GroupPageNeighbours& neighbours) {
         neighbours.groupDetails = [chat, groups](QWidget* context, AppState& state,
                                                  QString groupId) -> QCoro::Task<GroupDetailsOutcome> {
             VeradNavigator* navigator = context ? VeradNavigator::of(context) : nullptr;

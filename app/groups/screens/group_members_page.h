@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace kavo {
 
+class AppState;
 class GroupState;
 class VeradPageHeader;
 struct ChatScreenServices;
@@ -100,6 +101,7 @@ QCoro::Task<GroupDetailsOutcome> openGroupMembersPage(QWidget* from, ScreenConte
 namespace kavo::groups {
 
 // Registers the members page as the group conversation page's details, over these services while they live.
-void registerGroupMembersPage(std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups);
+void registerGroupMembersPage(AppState& state, std::weak_ptr<const ChatScreenServices> chat,
+                              std::weak_ptr<GroupState> groups);
 
 } // namespace kavo::groups

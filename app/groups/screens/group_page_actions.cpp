@@ -256,7 +256,7 @@ QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
 
 QCoro::Task<void> GroupChatPage::openDetails()
 {
-    const auto& details = groupPageNeighbours().groupDetails;
+    const auto details = groupPageNeighbours(context_.state).groupDetails;
     if (!details || context_.state.locked()) co_return;
     const QPointer<GroupChatPage> self(this);
     if (composer_) composer_->field()->clearFocus();

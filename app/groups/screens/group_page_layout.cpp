@@ -148,7 +148,7 @@ void GroupChatPage::buildPage()
     readOnly_->hide();
     bodyColumn->addWidget(readOnly_);
 
-    auto* safeArea = new ChatViewportSafeArea(body_);
+    auto* safeArea = new ChatViewportSafeArea(ChatWindowMetrics::of(context_.state), body_);
     column_->addWidget(new ConstrainedChatViewport(safeArea), 1);
     rebuildHeader();
 }
@@ -190,7 +190,7 @@ void GroupChatPage::rebuildHeader()
     const QString title = unlocked ? current.title : v67Text(state, QStringLiteral("groups"));
     const QString subtitle = count > 0 ? pluralForm(state.config().language(), veradChatText(state, QStringLiteral("groupMembers")), count).replace(QStringLiteral("{count}"), QString::number(count))
                                        : QString();
-    const auto& makeCall = groupPageNeighbours().groupCallAction;
+    const auto& makeCall = groupPageNeighbours(state).groupCallAction;
     const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && joined() && unlocked
                       && state.lock().foreground;
     const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
@@ -327,7 +327,7 @@ void GroupChatPage::refreshBottom()
 
     // The task strip of a member's group.
     auto* pinHolder = body_->findChild<QWidget*>(QStringLiteral("group-task-pin"));
-    const auto& neighbours = groupPageNeighbours();
+    const auto& neighbours = groupPageNeighbours(state);
     const bool strip = member && state.signedIn() && state.session().token && neighbours.taskPin;
     if (strip && !taskPin_) {
         taskPin_ = neighbours.taskPin(state, group_.id, group().title);

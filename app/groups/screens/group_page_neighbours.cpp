@@ -1,30 +1,33 @@
-// The one registry of the group page's neighbours.
+// The group page's neighbours of each state, kept in the state's tables.
 #include "groups/screens/group_page_neighbours.h"
+
+#include "session/app_state.h"
 
 namespace kavo {
 namespace {
 
-GroupPageNeighbours& registered()
+GroupPageNeighbours& registered(AppState& state)
 {
-    static GroupPageNeighbours neighbours;
-    return neighbours;
+    std::shared_ptr<GroupPageNeighbours>& held = state.tables().groupPage;
+    if (!held) held = std::make_shared<GroupPageNeighbours>();
+    return *held;
 }
 
 } // namespace
 
-const GroupPageNeighbours& groupPageNeighbours()
+const GroupPageNeighbours& groupPageNeighbours(AppState& state)
 {
-    return registered();
+    return registered(state);
 }
 
-void registerGroupPageNeighbours(GroupPageNeighbours neighbours)
+void registerGroupPageNeighbours(AppState& state, GroupPageNeighbours neighbours)
 {
-    registered() = std::move(neighbours);
+    registered(state) = std::move(neighbours);
 }
 
-void amendGroupPageNeighbours(const std::function<void(GroupPageNeighbours&)>& amend)
+void amendGroupPageNeighbours(AppState& state, const std::function<void(GroupPageNeighbours&)>& amend)
 {
-    amend(registered());
+    amend(registered(state));
 }
 
 } // namespace kavo

@@ -47,10 +47,11 @@ struct GroupPageNeighbours {
     std::function<void(QWidget* pin, const std::vector<std::shared_ptr<const ChatMessage>>& messages)> taskPinMessages;
 };
 
-[[nodiscard]] const GroupPageNeighbours& groupPageNeighbours();
+// The state's neighbours, none registered before the first registration.
+[[nodiscard]] const GroupPageNeighbours& groupPageNeighbours(AppState& state);
 // Replaces the registered neighbours (an empty set: none registered).
-void registerGroupPageNeighbours(GroupPageNeighbours neighbours);
+void registerGroupPageNeighbours(AppState& state, GroupPageNeighbours neighbours);
 // Sets one feature's members and leaves the others' as they are.
-void amendGroupPageNeighbours(const std::function<void(GroupPageNeighbours&)>& amend);
+void amendGroupPageNeighbours(AppState& state, const std::function<void(GroupPageNeighbours&)>& amend);
 
 } // namespace kavo

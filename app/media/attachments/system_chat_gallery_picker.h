@@ -79,7 +79,7 @@ private:
 QCoro::Task<std::optional<QList<ChatMediaDraft>>> showSystemChatGalleryPicker(QWidget* context, AppState& state,
                                                                              SystemChatGalleryPicker::Setup setup);
 
-// The gallery port over the page, which the root installs with setPlatformChatGalleryPicker.
+// The gallery port over the page, which the root installs with setChatGalleryPicker.
 class SystemGalleryPickerPort final : public ChatGalleryPicker {
 public:
     SystemGalleryPickerPort(AppState& state, VideoDurationSource durations, ChatMediaPreviewServices previews);

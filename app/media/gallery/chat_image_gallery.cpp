@@ -39,6 +39,7 @@ constexpr int kWheelStep = 120;
 
 std::uint64_t nextGallerySerial()
 {
+    // Process-wide: a serial is unique among every gallery of the process.
     static std::uint64_t serial = 0;
     return ++serial;
 }

@@ -53,21 +53,13 @@ QString composerText(const AppState& state, const QString& key)
     return nineLanguageText(table, state.config().language(), key);
 }
 
-// Lives with the state, as its child.
-class MediaSaveSet final : public QObject {
-public:
-    explicit MediaSaveSet(QObject* state) : QObject(state) { setObjectName(QStringLiteral("kavo-media-saves")); }
-    QSet<QString> ids;
-};
-
 } // namespace
 
 QSet<QString>& chatMediaSaves(AppState& state)
 {
-    auto* set = static_cast<MediaSaveSet*>(
-        state.findChild<QObject*>(QStringLiteral("kavo-media-saves"), Qt::FindDirectChildrenOnly));
-    if (!set) set = new MediaSaveSet(&state);
-    return set->ids;
+    std::shared_ptr<QSet<QString>>& held = state.tables().mediaSaves;
+    if (!held) held = std::make_shared<QSet<QString>>();
+    return *held;
 }
 
 bool mediaStillAvailable(const MediaSaveServices& services, const ChatMessage& message, Timestamp now)

@@ -25,3 +25,8 @@ void offerWebRtcCallMediaStack(engine::PluginRegistrar& registrar, WebRtcCallSta
 }
 
 } // namespace kavo
+
+extern "C" void kavoWebRtcPluginRegister(kavo::engine::PluginRegistrar* registrar)
+{
+    if (registrar) kavo::offerWebRtcCallMediaStack(*registrar);
+}

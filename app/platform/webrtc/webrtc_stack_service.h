@@ -13,3 +13,7 @@ class PluginRegistrar;
 void offerWebRtcCallMediaStack(engine::PluginRegistrar& registrar, WebRtcCallStackOptions options = {});
 
 } // namespace kavo
+
+// The plug-in's entry for a host that links it: offers the stack with the default options. Plain C, so a
+// host names it without seeing this library's headers.
+extern "C" void kavoWebRtcPluginRegister(kavo::engine::PluginRegistrar* registrar);
