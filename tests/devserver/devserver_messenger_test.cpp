@@ -102,6 +102,7 @@ TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersThe
     const Json devices = call("GET", QStringLiteral("/devices"), ana.token).body["devices"];
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0]["device_name"], "ana desk");
+    EXPECT_EQ(devices[0]["platform"], "windows");
     EXPECT_EQ(devices[0]["status"], "approved");
     const QString id = jsonString(devices[0]["id"]).value_or(QString());
     EXPECT_EQ(call("POST", QStringLiteral("/devices/") + id + QStringLiteral("/revoke"), ben.token).status, 404);

@@ -86,6 +86,7 @@ DevReply DevPrimary::login(const Json& body)
     pairing.name = name;
     pairing.publicKey = textOf(body, "public_key");
     pairing.deviceName = textOf(body, "device_name");
+    pairing.platform = textOf(body, "platform");
     pairing.expiresAt = now_() + kPairingSeconds;
     // A code shown twice would approve two sign-ins at once: the older one with it gives way.
     std::erase_if(pairings_, [&pairing](const Pairing& p) { return p.code == pairing.code && p.status == u"pending"; });
@@ -130,7 +131,7 @@ void DevPrimary::approve(Pairing& pairing)
     }
     pairing.token = user.tokens.first();
     messenger_.addUser(pairing.token.toUtf8(), user.id, user.name, user.publicKey);
-    messenger_.devices().signedIn(user.id, pairing.requestId, pairing.deviceName);
+    messenger_.devices().signedIn(user.id, pairing.requestId, pairing.deviceName, pairing.platform);
     pairing.status = QStringLiteral("approved");
     log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(user.name, user.id, pairing.deviceName));
 }
