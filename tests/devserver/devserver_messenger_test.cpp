@@ -54,7 +54,7 @@ TEST_F(DevServerMessenger, ATextReachesTheReceiversSyncOnceUntilConsumed)
     EXPECT_TRUE(synced(ben).empty());
 }
 
-TEST_F(DevServerMessenger, AnEditReachesThePeersSyncAndARecallWithdrawsTheTextOrLeavesARecalledItem)
+TEST_F(DevServerMessenger, AnEditReachesThePeersSyncAndARecallLeavesARecalledItemInItsPlace)
 {
     const auto send = [&](const char* clientId) {
         const Json text{{"receiver_id", ben.id}, {"client_message_id", clientId}, {"ciphertext", "sealed"}, {"message_type", "text"}};
