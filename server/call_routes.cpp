@@ -22,10 +22,7 @@ CallRoutes::CallRoutes(RouteTable& server, const Clock& clock) : clock_(clock)
     server.route("POST", QStringLiteral("/calls/signal"), [this](const Request& r) { return signal(r); });
     server.route("GET", QStringLiteral("/calls/sync"), [this](const Request& r) { return sync(r); });
     server.route("POST", QStringLiteral("/calls/ack"), [this](const Request& r) { return ack(r); });
-    server.route("GET", QStringLiteral("/calls/config"), [this](const Request&) {
-        ++configGets_;
-        return config();
-    });
+    server.route("GET", QStringLiteral("/calls/config"), [this](const Request&) { return config(); });
 }
 
 void CallRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
@@ -58,7 +55,6 @@ Reply CallRoutes::signal(const Request& request)
 
 Reply CallRoutes::sync(const Request& request)
 {
-    ++syncs_;
     const QString user = userOf(request);
     if (user.isEmpty()) return callRefusal(401, "Invalid token");
     Json queued = Json::array();

@@ -26,7 +26,7 @@ class Clock;
 
 namespace kavo::server {
 
-class CallRoutes final {
+class CallRoutes {
 public:
     CallRoutes(RouteTable& server, const Clock& clock);
 
@@ -49,7 +49,6 @@ public:
     // Signals delivered to the receiver but not yet acknowledged.
     [[nodiscard]] int pending(const QString& receiver) const;
     [[nodiscard]] const QStringList& acknowledged() const { return acknowledged_; }
-    [[nodiscard]] int syncs() const { return syncs_; }
     // Queues a posted signal for its receiver once more, as a server that lost the acknowledgement would.
     void deliverAgain(const QString& serverId);
     // The server id of the first signal of the type from the sender.
@@ -67,7 +66,6 @@ public:
     // "/calls/config": scripted replies first, then the default answer.
     std::deque<Reply> configReplies;
     Json configAnswer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:stun.kavos.test:3478"}}})}, {"ttl_seconds", 600}};
-    [[nodiscard]] int configGets() const { return configGets_; }
     // The terms of the leases the routes issue: the TURN server's REST secret and url, the lifetime and
     // the seconds after issue at which the lease is to be refreshed.
     struct LeaseTerms {
@@ -83,7 +81,6 @@ public:
     // When set, every "/calls/config" without a scripted reply answers a fresh lease of these terms
     // ("lease-0001", "lease-0002", ...).
     std::optional<LeaseTerms> leases;
-    [[nodiscard]] int leasesIssued() const { return leasesIssued_; }
 
     [[nodiscard]] Timestamp serverNow() const;
 
@@ -103,8 +100,6 @@ private:
     QStringList acknowledged_;
     int nextId_ = 0;
     int leasesIssued_ = 0;
-    int syncs_ = 0;
-    int configGets_ = 0;
 };
 
 } // namespace kavo::server

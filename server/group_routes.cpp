@@ -9,10 +9,6 @@
 #include <algorithm>
 
 namespace kavo::server {
-namespace {
-
-} // namespace
-
 GroupRoutes::GroupRoutes(RouteTable& server, InboxRoutes* inbox) : inbox_(inbox)
 {
     server.route("GET", QStringLiteral("/groups"), [this](const Request& r) { return list(r); });
@@ -80,7 +76,6 @@ Json GroupRoutes::view(const Group& group, const QString& userId) const
 
 Reply GroupRoutes::list(const Request& request)
 {
-    ++listRequests_;
     const QString user = userOf(request);
     if (user.isEmpty()) return refusal(401, "Invalid token");
     Json groups = Json::array();
@@ -96,11 +91,6 @@ Reply GroupRoutes::create(const Request& request)
 {
     const QString user = userOf(request);
     if (user.isEmpty()) return refusal(401, "Invalid token");
-    if (!refusals_.empty()) {
-        const auto [status, detail] = refusals_.front();
-        refusals_.pop_front();
-        return refusal(status, detail);
-    }
     const Json body = parseJson(request.body);
     created_.push_back(body);
     Group group;
@@ -123,11 +113,6 @@ Reply GroupRoutes::groupRoute(const Request& request)
     const QString id = QUrl::fromPercentEncoding(parts[2].toUtf8());
     const QString action = parts[3];
     actions_ << action + u' ' + id;
-    if (!refusals_.empty()) {
-        const auto [status, detail] = refusals_.front();
-        refusals_.pop_front();
-        return refusal(status, detail);
-    }
     if (!groups_.contains(id)) return refusal(404, "Group not found");
     Group& group = groups_.at(id);
     const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
@@ -165,8 +150,6 @@ Reply GroupRoutes::groupRoute(const Request& request)
 
 Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
 {
-    ++sendRequests_;
-    sendBodies_.push_back(body);
     const QString messageId = textOf(body, "message_id");
     if (const auto seen = sent_.find(messageId); seen != sent_.end()) return Reply::json(dumpJson(seen->second));
     const std::optional<std::int64_t> revision = jsonInt64(body.value("revision", Json()));

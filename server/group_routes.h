@@ -11,7 +11,6 @@
 #include <QMap>
 #include <QString>
 
-#include <deque>
 #include <optional>
 #include <map>
 #include <vector>
@@ -20,7 +19,7 @@ namespace kavo::server {
 
 class InboxRoutes;
 
-class GroupRoutes final {
+class GroupRoutes {
 public:
     struct Member {
         QString id;
@@ -57,14 +56,9 @@ public:
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
     // A member's new key (a reinstall); the revision stays.
     void rotateKey(const QString& groupId, const QString& memberId, const QString& key);
-    // The next group requests (actions, creation and sends) are refused with this status and detail.
-    void refuseNext(int status, const QByteArray& detail) { refusals_.emplace_back(status, detail); }
     // The next accepted sends answer "recalled": true.
     bool answerRecalled = false;
 
-    [[nodiscard]] int listRequests() const { return listRequests_; }
-    [[nodiscard]] int sendRequests() const { return sendRequests_; }
-    [[nodiscard]] const std::vector<Json>& sendBodies() const { return sendBodies_; }
     [[nodiscard]] const std::vector<Json>& created() const { return created_; }
     [[nodiscard]] const QStringList& actions() const { return actions_; }
     // The group message ids recalled, in order.
@@ -85,15 +79,11 @@ private:
     QMap<QByteArray, QString> users_;
     QMap<QString, QString> keys_; // by user id
     std::map<QString, Group> groups_;
-    std::deque<std::pair<int, QByteArray>> refusals_;
     std::map<QString, Json> sent_; // answers by message id
     std::vector<Delivery> deliveries_;
-    std::vector<Json> sendBodies_;
     std::vector<Json> created_;
     QStringList actions_;
     QStringList recalled_;
-    int listRequests_ = 0;
-    int sendRequests_ = 0;
     int sequence_ = 0;
 };
 

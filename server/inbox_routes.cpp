@@ -7,20 +7,11 @@
 #include <algorithm>
 
 namespace kavo::server {
-namespace {
-
-} // namespace
-
 InboxRoutes::InboxRoutes(RouteTable& server)
 {
     server.route("GET", QStringLiteral("/messages/sync"), [this](const Request& r) { return sync(r); });
     server.route("POST", QStringLiteral("/messages/consume"), [this](const Request& r) { return consume(r); });
     server.route("POST", QStringLiteral("/messages/edits/ack"), [this](const Request& r) { return acknowledge(r); });
-}
-
-void InboxRoutes::refuseNext(int status, const QByteArray& detail, int times)
-{
-    for (int i = 0; i < times; ++i) refusals_.emplace_back(status, detail);
 }
 
 void InboxRoutes::setToken(const QByteArray& token)
@@ -32,9 +23,11 @@ void InboxRoutes::setToken(const QByteArray& token)
     queues_[token_] = std::move(queue);
 }
 
-void InboxRoutes::remove(const QString& id)
+bool InboxRoutes::removeFor(const QByteArray& token, const QString& id)
 {
-    std::erase_if(own().items, [&](const Json& item) { return textOf(item, "id") == id; });
+    const auto found = queues_.find(token);
+    if (found == queues_.end()) return false;
+    return std::erase_if(found->second.items, [&](const Json& item) { return textOf(item, "id") == id; }) > 0;
 }
 
 InboxRoutes::Queue* InboxRoutes::queueOf(const Request& request)
@@ -53,15 +46,10 @@ std::optional<Reply> InboxRoutes::tokenRefusal(const Request& request)
 
 Reply InboxRoutes::sync(const Request& request)
 {
-    ++syncRequests_;
     if (auto refused = tokenRefusal(request)) return *refused;
-    if (!refusals_.empty()) {
-        const auto [status, detail] = refusals_.front();
-        refusals_.pop_front();
-        return server::refusal(status, detail);
-    }
     const Queue& queue = *queueOf(request);
     Json body = extra;
+    for (const auto& member : members_) member(request.bearer(), body);
     body["messages"] = Json(queue.items);
     body["edits"] = Json(queue.edits);
     return Reply::json(dumpJson(body));

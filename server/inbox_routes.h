@@ -1,5 +1,5 @@
 // The inbox routes of the server: one queue of deliveries and text edits per primary session's token,
-// kept until the device reports them consumed or acknowledged, with scripted refusals.
+// kept until the device reports them consumed or acknowledged.
 #pragma once
 
 #include "base/json.h"
@@ -9,14 +9,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace kavo::server {
 
-class InboxRoutes final {
+class InboxRoutes {
 public:
     explicit InboxRoutes(RouteTable& server);
 
@@ -30,12 +30,15 @@ public:
     void queue(Json item) { queueFor(token_, std::move(item)); }
     void queueFor(const QByteArray& token, Json item) { queues_[token].items.push_back(std::move(item)); }
     void queueEdit(Json edit) { own().edits.push_back(std::move(edit)); }
-    // The server drops a delivery (its sender withdrew it, or it expired).
-    void remove(const QString& id);
+    void queueEditFor(const QByteArray& token, Json edit) { queues_[token].edits.push_back(std::move(edit)); }
+    // The server drops a delivery (its sender withdrew it, or it expired); removeFor answers whether the
+    // token's queue held it.
+    void remove(const QString& id) { removeFor(token_, id); }
+    bool removeFor(const QByteArray& token, const QString& id);
     // Extra members of the next sync replies ("shared_pins", "task_cards_available").
     Json extra = Json::object();
-    // The next syncs are refused with this status and detail.
-    void refuseNext(int status, const QByteArray& detail, int times = 1);
+    // A member the sync reply of each token carries (another route's state of that session).
+    void addSyncMember(std::function<void(const QByteArray& token, Json& body)> member) { members_.push_back(std::move(member)); }
     // Consumptions are answered by this handler (the unread badge's revision); the ids leave the queue
     // only when it answers 200. Without one every consumption is taken and answered "{}".
     void answerConsumeWith(RouteTable::Handler reply) { consumeReply_ = std::move(reply); }
@@ -47,8 +50,6 @@ public:
     [[nodiscard]] const QStringList& consumed() const { return own().consumed; }
     [[nodiscard]] const QStringList& consumedBy(const QByteArray& token) const { return queues_.at(token).consumed; }
     [[nodiscard]] const QStringList& acknowledged() const { return own().acknowledged; }
-    // Syncs of every token.
-    [[nodiscard]] int syncRequests() const { return syncRequests_; }
 
 private:
     struct Queue {
@@ -70,8 +71,7 @@ private:
     QByteArray token_;
     std::map<QByteArray, Queue> queues_{{QByteArray(), Queue{}}};
     RouteTable::Handler consumeReply_;
-    std::deque<std::pair<int, QByteArray>> refusals_;
-    int syncRequests_ = 0;
+    std::vector<std::function<void(const QByteArray& token, Json& body)>> members_;
 };
 
 } // namespace kavo::server

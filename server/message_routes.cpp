@@ -9,10 +9,6 @@
 #include "server/route_replies.h"
 
 namespace kavo::server {
-namespace {
-
-} // namespace
-
 MessageRoutes::MessageRoutes(RouteTable& server, InboxRoutes* inbox) : server_(server), inbox_(inbox)
 {
     server_.route("POST", QStringLiteral("/messages/send"), [this](const Request& r) { return send(r, false); });
@@ -30,11 +26,6 @@ void MessageRoutes::setPublicKey(const QString& userId, const QString& key)
     server_.route("GET", QStringLiteral("/keys/") + userId, [this](const Request& r) { return keys(r); });
 }
 
-void MessageRoutes::refuseNext(int status, const QByteArray& detail, int times)
-{
-    for (int i = 0; i < times; ++i) refusals_.emplace_back(status, detail);
-}
-
 Reply MessageRoutes::keys(const Request& request)
 {
     const QString userId = request.path.mid(QStringLiteral("/keys/").size());
@@ -47,16 +38,9 @@ Reply MessageRoutes::keys(const Request& request)
 
 Reply MessageRoutes::send(const Request& request, bool relayed)
 {
-    ++sendRequests_;
-    bodies_.push_back(request.body);
     QByteArray token = request.header("Authorization");
     if (token.startsWith("Bearer ")) token = token.mid(7);
     if (!sessions_.contains(token)) return refusal(401, "Invalid token");
-    if (!refusals_.empty()) {
-        const auto [status, detail] = refusals_.front();
-        refusals_.pop_front();
-        return refusal(status, detail);
-    }
     const Json body = parseJson(request.body);
     Stored message;
     message.sender = sessions_.value(token);

@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QString>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,7 +21,7 @@ namespace kavo::server {
 
 class InboxRoutes;
 
-class MessageRoutes final {
+class MessageRoutes {
 public:
     struct Stored {
         QString sender;
@@ -45,8 +44,6 @@ public:
     void addSession(const QByteArray& token, const QString& userId);
     // GET /keys/<id> answers this key; without one it answers 404 "User key is unavailable".
     void setPublicKey(const QString& userId, const QString& key);
-    // The next sends are refused with this status and detail, before anything is stored.
-    void refuseNext(int status, const QByteArray& detail, int times = 1);
     // The server's time of a new message, when set.
     const Clock* clock = nullptr;
     // Replaces the reply of an accepted send (the message is stored all the same).
@@ -54,9 +51,6 @@ public:
 
     // Every message the server accepted, once each, in the order it first arrived.
     [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }
-    // Send requests that arrived, duplicates included.
-    [[nodiscard]] int sendRequests() const { return sendRequests_; }
-    [[nodiscard]] std::vector<QByteArray> sendBodies() const { return bodies_; }
 
 private:
     Reply send(const Request& request, bool relayed);
@@ -66,10 +60,7 @@ private:
     InboxRoutes* inbox_;
     QMap<QByteArray, QString> sessions_;
     QMap<QString, QString> keys_;
-    std::deque<std::pair<int, QByteArray>> refusals_;
     std::vector<Stored> messages_;
-    std::vector<QByteArray> bodies_;
-    int sendRequests_ = 0;
 };
 
 } // namespace kavo::server

@@ -2,10 +2,14 @@
 
 #include "server/call_routes.h"
 #include "server/circle_routes.h"
+#include "server/contact_routes.h"
+#include "server/device_routes.h"
+#include "server/edit_routes.h"
 #include "server/group_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
 #include "server/message_routes.h"
+#include "server/pin_routes.h"
 #include "server/social_routes.h"
 #include "server/task_routes.h"
 
@@ -14,6 +18,10 @@ namespace kavo::server {
 Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& mediaFolder)
     : inbox_(std::make_unique<InboxRoutes>(routes)),
       messages_(std::make_unique<MessageRoutes>(routes, inbox_.get())),
+      edits_(std::make_unique<EditRoutes>(routes, inbox_.get(), &clock)),
+      contacts_(std::make_unique<ContactRoutes>(routes)),
+      devices_(std::make_unique<DeviceRoutes>(routes, clock)),
+      pins_(std::make_unique<PinRoutes>(routes, inbox_.get())),
       media_(std::make_unique<MediaRoutes>(routes, mediaFolder)),
       groups_(std::make_unique<GroupRoutes>(routes, inbox_.get())),
       calls_(std::make_unique<CallRoutes>(routes, clock)),
@@ -33,12 +41,18 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     inbox_->addToken(token);
     messages_->addSession(token, userId);
     if (!publicKey.isEmpty()) messages_->setPublicKey(userId, publicKey);
+    edits_->addSession(token, userId, publicKey);
+    contacts_->addUser(token, userId, name, publicKey);
+    devices_->addSession(token, userId);
+    pins_->addSession(token, userId);
     groups_->addUser(token, userId, publicKey);
     calls_->addUser(token, userId, publicKey);
     tasks_->addUser(token, TaskRoutes::User{userId, name, publicKey, true});
     circle_->users[QString::fromUtf8(token)] = userId;
     circle_->names[userId] = name;
     if (users_.contains(userId)) return;
+    for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
+    contactsOfAll_ << userId;
     for (const QString& other : std::as_const(users_)) {
         TaskRoutes::Context context;
         context.kind = QStringLiteral("direct");
@@ -48,6 +62,14 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
         tasks_->addContext(std::move(context));
     }
     users_ << userId;
+}
+
+void Messenger::addContact(const QString& userId, const QString& name, const QString& publicKey)
+{
+    if (contactsOfAll_.contains(userId)) return;
+    contacts_->addAccount(userId, name, publicKey);
+    for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
+    contactsOfAll_ << userId;
 }
 
 } // namespace kavo::server

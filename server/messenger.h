@@ -1,7 +1,8 @@
 // The messenger's routes for every primary account on one route table: direct messages into each
-// receiver's sync queue, media parts stored in a folder and served, groups with their members' keys and
-// one sealed copy per member, call signals relayed between users, tasks between every two users, and the
-// circle with its media. Accounts join with addUser.
+// receiver's sync queue with their edits and recalls, shared pins, each user's contacts and signed-in
+// computers, media parts stored in a folder and served, groups with their members' keys and one sealed
+// copy per member, call signals relayed between users, tasks between every two users, and the circle
+// with its media. Accounts join with addUser, and everyone is everyone's contact.
 #pragma once
 
 #include "server/route_table.h"
@@ -20,6 +21,10 @@ namespace kavo::server {
 
 class CallRoutes;
 class CircleRoutes;
+class ContactRoutes;
+class DeviceRoutes;
+class PinRoutes;
+class EditRoutes;
 class GroupRoutes;
 class InboxRoutes;
 class MediaRoutes;
@@ -38,9 +43,15 @@ public:
     // A session of the user; the first one makes the user known to every route (and a task partner of
     // every user before it). A user's later sessions share its queues.
     void addUser(const QByteArray& token, const QString& userId, const QString& name, const QString& publicKey);
+    // A person without a session here (a peer the operator speaks for): everyone's contact from now on.
+    void addContact(const QString& userId, const QString& name, const QString& publicKey);
 
     [[nodiscard]] InboxRoutes& inbox() { return *inbox_; }
     [[nodiscard]] MessageRoutes& messages() { return *messages_; }
+    [[nodiscard]] EditRoutes& edits() { return *edits_; }
+    [[nodiscard]] ContactRoutes& contacts() { return *contacts_; }
+    [[nodiscard]] DeviceRoutes& devices() { return *devices_; }
+    [[nodiscard]] PinRoutes& pins() { return *pins_; }
     [[nodiscard]] MediaRoutes& media() { return *media_; }
     [[nodiscard]] GroupRoutes& groups() { return *groups_; }
     [[nodiscard]] CallRoutes& calls() { return *calls_; }
@@ -50,6 +61,10 @@ public:
 private:
     std::unique_ptr<InboxRoutes> inbox_;
     std::unique_ptr<MessageRoutes> messages_;
+    std::unique_ptr<EditRoutes> edits_;
+    std::unique_ptr<ContactRoutes> contacts_;
+    std::unique_ptr<DeviceRoutes> devices_;
+    std::unique_ptr<PinRoutes> pins_;
     std::unique_ptr<MediaRoutes> media_;
     std::unique_ptr<GroupRoutes> groups_;
     std::unique_ptr<CallRoutes> calls_;
@@ -57,6 +72,7 @@ private:
     std::unique_ptr<SocialRoutes> social_;
     std::unique_ptr<CircleRoutes> circle_;
     QStringList users_;
+    QStringList contactsOfAll_;
 };
 
 } // namespace kavo::server

@@ -134,7 +134,6 @@ Reply TaskRoutes::handleGet(const Request& request)
 
 Reply TaskRoutes::list(Context& context, const QString& userId, const Request& request)
 {
-    ++listRequests_;
     listQueries_ << request.query;
     const QUrlQuery query(request.query);
     const bool openOnly = query.queryItemValue(QStringLiteral("status")) == QLatin1String("open");
@@ -314,7 +313,6 @@ Reply TaskRoutes::cards(const QString& path, const QString& userId, const Reques
         return Reply::json(R"({"registered":true})");
     }
     if (path == QLatin1String("echoes") && request.method == "GET") {
-        ++echoRequests_;
         if (!echoReplies.empty()) {
             Reply reply = echoReplies.front();
             echoReplies.pop_front();
@@ -346,7 +344,6 @@ Reply TaskRoutes::cards(const QString& path, const QString& userId, const Reques
         return Reply::json("{}");
     }
     if (path == QLatin1String("reminders") && request.method == "GET") {
-        ++reminderRequests_;
         Json rows = Json::array();
         if (reminderRows) {
             rows = reminderRows(userId);

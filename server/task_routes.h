@@ -23,7 +23,7 @@ namespace kavo::server {
 
 class InboxRoutes;
 
-class TaskRoutes final {
+class TaskRoutes {
 public:
     struct User {
         QString id;
@@ -83,12 +83,9 @@ public:
 
     // Every write that arrived, in order, with its body as sent.
     [[nodiscard]] const std::vector<Request>& writes() const { return writes_; }
-    [[nodiscard]] int listRequests() const { return listRequests_; }
     // The queries of the list requests, in order.
     [[nodiscard]] const QStringList& listQueries() const { return listQueries_; }
     [[nodiscard]] int registrations() const { return registrations_; }
-    [[nodiscard]] int echoRequests() const { return echoRequests_; }
-    [[nodiscard]] int reminderRequests() const { return reminderRequests_; }
     // Task ids acknowledged by each user, in order.
     [[nodiscard]] QStringList acknowledged(const QString& userId) const { return acknowledged_.value(userId); }
     // The echoes the server holds for the user, and every echo it ever made for them.
@@ -120,10 +117,7 @@ private:
     std::map<QString, std::vector<Json>> echoes_;
     std::map<QString, std::vector<Json>> sentEchoes_;
     QMap<QString, QStringList> acknowledged_;
-    int listRequests_ = 0;
     int registrations_ = 0;
-    int echoRequests_ = 0;
-    int reminderRequests_ = 0;
     int sequence_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "server/call_routes.h"
 #include "server/inbox_routes.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_folder.h"
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        routes = std::make_unique<server::CallRoutes>(server, clock);
+        routes = std::make_unique<ScriptedCallRoutes>(server, clock);
         users = std::make_unique<TestUsers>(server, inbox, clock, folder());
         amy = std::make_unique<IntegratedSide>(users->add(QStringLiteral("amy")));
         bob = std::make_unique<IntegratedSide>(users->add(QStringLiteral("bob")));
@@ -143,7 +144,7 @@ protected:
     VirtualClock clock;
     FakeServer server;
     server::InboxRoutes inbox{server};
-    std::unique_ptr<server::CallRoutes> routes;
+    std::unique_ptr<ScriptedCallRoutes> routes;
     std::unique_ptr<TestUsers> users;
     std::unique_ptr<IntegratedSide> amy;
     std::unique_ptr<IntegratedSide> bob;

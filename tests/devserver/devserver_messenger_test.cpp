@@ -54,6 +54,84 @@ TEST_F(DevServerMessenger, ATextReachesTheReceiversSyncOnceUntilConsumed)
     EXPECT_TRUE(synced(ben).empty());
 }
 
+TEST_F(DevServerMessenger, AnEditReachesThePeersSyncAndARecallLeavesARecalledItemInItsPlace)
+{
+    const auto send = [&](const char* clientId) {
+        const Json text{{"receiver_id", ben.id}, {"client_message_id", clientId}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+        return jsonString(call("POST", QStringLiteral("/messages/send"), ana.token, text).body["message_id"]).value_or(QString());
+    };
+    const QString first = send("c-1");
+    const Answer edited = call("POST", QStringLiteral("/messages/edit"), ana.token,
+                               Json{{"message_id", first}, {"peer_id", ben.id}, {"ciphertext", "sealed-again"}});
+    ASSERT_EQ(edited.status, 200);
+    EXPECT_EQ(edited.body["version"], 1);
+    const Json edits = call("GET", QStringLiteral("/messages/sync"), ben.token).body["edits"];
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0]["message_id"], first.toStdString());
+    EXPECT_EQ(edits[0]["sender_id"], ana.id.toStdString());
+    EXPECT_EQ(edits[0]["ciphertext"], "sealed-again");
+    EXPECT_EQ(edits[0]["sender_public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
+    EXPECT_EQ(edits[0]["edited_at"], edited.body["edited_at"]);
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/edits/ack"), ben.token,
+                   Json{{"edits", Json::array({Json{{"message_id", first}, {"version", 1}}})}}).status, 200);
+    EXPECT_TRUE(call("GET", QStringLiteral("/messages/sync"), ben.token).body["edits"].empty());
+
+    // Consumed, or synced and not yet consumed, then recalled: the peer's next sync says so in its place.
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/consume"), ben.token, Json{{"message_ids", {first}}}).status, 200);
+    const QString second = send("c-2");
+    ASSERT_EQ(synced(ben).size(), 1u);
+    for (const QString& id : {first, second})
+        ASSERT_EQ(call("POST", QStringLiteral("/messages/recall"), ana.token, Json{{"message_id", id}, {"peer_id", ben.id}}).status, 200);
+    const Json messages = synced(ben);
+    ASSERT_EQ(messages.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(messages[i]["id"], (i == 0 ? first : second).toStdString());
+        EXPECT_TRUE(messages[i].contains("recalled_at"));
+        EXPECT_FALSE(messages[i].contains("ciphertext"));
+    }
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/delete-peer"), ana.token, Json{{"peer_id", ben.id}}).status, 200);
+}
+
+TEST_F(DevServerMessenger, EveryoneIsEveryonesContactAndEachListsTheComputersTheySignedInOn)
+{
+    const Json contacts = call("GET", QStringLiteral("/contacts"), ana.token).body["contacts"];
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0]["id"], ben.id.toStdString());
+    EXPECT_EQ(contacts[0]["public_key"], toBase64(crypto::x25519PublicKey(benKey)).toStdString());
+
+    const Json devices = call("GET", QStringLiteral("/devices"), ana.token).body["devices"];
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]["device_name"], "ana desk");
+    EXPECT_EQ(devices[0]["platform"], "windows");
+    EXPECT_EQ(devices[0]["status"], "approved");
+    const QString id = jsonString(devices[0]["id"]).value_or(QString());
+    EXPECT_EQ(call("POST", QStringLiteral("/devices/") + id + QStringLiteral("/revoke"), ben.token).status, 404);
+    ASSERT_EQ(call("POST", QStringLiteral("/devices/") + id + QStringLiteral("/revoke"), ana.token).status, 200);
+    EXPECT_TRUE(call("GET", QStringLiteral("/devices"), ana.token).body["devices"].empty());
+    EXPECT_EQ(call("GET", QStringLiteral("/devices"), ben.token).body["devices"].size(), 1u);
+}
+
+TEST_F(DevServerMessenger, APinOfOneSideIsTheConversationsPinOnBothAndRidesInTheirSync)
+{
+    const QString anaPins = QStringLiteral("/messages/pins/") + ben.id;
+    ASSERT_EQ(call("POST", anaPins, ana.token, Json{{"message_id", "srv-1"}, {"revision", 0}, {"operation_id", "op-1"}}).status, 200);
+    // A change on a revision read before it is stale.
+    EXPECT_EQ(call("POST", anaPins, ana.token, Json{{"message_id", "srv-2"}, {"revision", 0}, {"operation_id", "op-2"}}).status, 409);
+    const Json pin = call("GET", QStringLiteral("/messages/pins/") + ana.id, ben.token).body["pin"];
+    EXPECT_EQ(pin["peer_id"], ana.id.toStdString());
+    EXPECT_EQ(pin["message_id"], "srv-1");
+    EXPECT_EQ(pin["revision"], 1);
+    const Json snapshot = call("GET", QStringLiteral("/messages/sync"), ben.token).body["shared_pins"];
+    ASSERT_EQ(snapshot["pins"].size(), 1u);
+    EXPECT_EQ(snapshot["pins"][0], pin);
+    EXPECT_TRUE(snapshot["next"].is_null());
+
+    // The clean-up of a message gone from the conversation clears the pin for both.
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/pins/") + ana.id, ben.token,
+                   Json{{"message_id", nullptr}, {"expected_message_id", "srv-1"}, {"operation_id", "op-3"}}).status, 200);
+    EXPECT_TRUE(call("GET", anaPins, ana.token).body["pin"]["message_id"].is_null());
+}
+
 TEST_F(DevServerMessenger, APicturesBytesGoUpAndTheReceiverFindsThemByItsMediaId)
 {
     const QByteArray object(70'000, '\x5a');

@@ -34,7 +34,8 @@ protected:
     QString pair(const QString& name, const QString& key)
     {
         const Answer login = call("POST", QStringLiteral("/auth/devices/login"), {},
-                                  Json{{"username", name}, {"password", "secret"}, {"public_key", key}, {"device_name", QString(name + QStringLiteral(" desk"))}});
+                                  Json{{"username", name}, {"password", "secret"}, {"public_key", key}, {"device_name", QString(name + QStringLiteral(" desk"))},
+                                       {"platform", "windows"}});
         EXPECT_EQ(login.status, 200);
         return jsonString(login.body["pending_token"]).value_or(QString());
     }

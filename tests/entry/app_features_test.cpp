@@ -44,6 +44,7 @@
 #include "texts/local_text.h"
 #include "tests/entry/production_root_fixture.h"
 #include "tests/messaging/received_media.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_call_media_stack.h"
 #include "tests/support/fake_contact_routes.h"
 #include "server/group_routes.h"
@@ -233,7 +234,7 @@ protected:
     }
 
     FakePushRoutes pushRoutes{server};
-    server::InboxRoutes inboxRoutes{server};
+    ScriptedInboxRoutes inboxRoutes{server};
     server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher cipher;
 };
@@ -296,7 +297,7 @@ TEST_F(ProductionRootTest, WithoutAnOfferedStackTheCallsHaveNoMedia)
 
 TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroupsPortUntilTheRootGoes)
 {
-    server::GroupRoutes groupRoutes(server);
+    ScriptedGroupRoutes groupRoutes(server);
     groupRoutes.addUser("primary-token", QStringLiteral("me"));
     server::GroupRoutes::Group trip;
     trip.id = QStringLiteral("g1");

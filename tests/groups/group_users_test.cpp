@@ -16,6 +16,7 @@
 #include "server/group_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -63,7 +64,7 @@ public:
 
     FakeServer server;
     server::InboxRoutes inbox{server};
-    server::GroupRoutes routes{server, &inbox};
+    ScriptedGroupRoutes routes{server, &inbox};
     server::MediaRoutes mediaRoutes;
     TestUsers users;
     std::map<QString, std::shared_ptr<GroupState>> groups;

@@ -23,6 +23,7 @@
 #include "tests/session/app_state_fakes.h"
 #include "server/group_routes.h"
 #include "server/media_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -187,7 +188,7 @@ protected:
     }
 
     FakeServer server;
-    server::GroupRoutes routes{server};
+    ScriptedGroupRoutes routes{server};
     server::MediaRoutes mediaRoutes{server, file(QStringLiteral("server-media"))};
     crypto::MediaFileCipher mediaCipher;
     std::shared_ptr<ContactMediaSend> mediaSend;

@@ -21,6 +21,7 @@
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
 #include "server/inbox_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_push_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/gate.h"
@@ -341,7 +342,7 @@ protected:
     FakeServer server;
     FakePushRoutes push{server};
     // Made after the push routes: its "/messages/consume" takes the items off the queue.
-    server::InboxRoutes routes{server};
+    ScriptedInboxRoutes routes{server};
     // The next consumptions are refused with 503.
     int refusedConsumes = 0;
     QNetworkAccessManager http;

@@ -17,6 +17,7 @@
 #include "tests/messaging/messaging_fakes.h"
 #include "tests/session/app_state_fakes.h"
 #include "server/message_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
@@ -252,7 +253,7 @@ protected:
     }
 
     FakeServer server;
-    server::MessageRoutes routes{server};
+    ScriptedMessageRoutes routes{server};
     QNetworkAccessManager http;
     MemorySecretStore ownSecrets;
     MemorySecretStore peerSecrets;

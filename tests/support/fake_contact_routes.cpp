@@ -1,4 +1,4 @@
-// The fake contact routes over the loopback server.
+// The tests' scripting over the server's contact routes.
 #include "tests/support/fake_contact_routes.h"
 
 #include <QUrl>
@@ -11,80 +11,27 @@ FakeReply answer(const Json& json, int status = 200)
     return FakeReply::json(dumpJson(json), status);
 }
 
-QString textOf(const Json& value)
-{
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
-
 } // namespace
 
-FakeContactRoutes::FakeContactRoutes(FakeServer& server) : server_(server)
+FakeContactRoutes::FakeContactRoutes(FakeServer& server)
+    : ContactRoutes(server), contacts(book({}).contacts), requests(book({}).requests),
+      showcaseUpdates(book({}).showcaseUpdates), blocked(book({}).blocked), publicCard(book({}).publicCard),
+      server_(server)
 {
-    server.route("GET", QStringLiteral("/contacts"), [this](const FakeRequest&) {
-        Json reply = Json::object();
-        reply["contacts"] = contacts;
-        reply["showcase_updates"] = showcaseUpdates;
-        return answer(reply);
-    });
-    server.route("GET", QStringLiteral("/contacts/requests"), [this](const FakeRequest&) {
-        Json reply = Json::object();
-        reply["requests"] = requests;
-        return answer(reply);
-    });
-    server.route("GET", QStringLiteral("/blocks"), [this](const FakeRequest&) {
-        Json reply = Json::object();
-        reply["blocked"] = blocked;
-        return answer(reply);
-    });
-    server.route("POST", QStringLiteral("/contacts/request"), answer(Json::object()));
-    server.route("POST", QStringLiteral("/contacts/preview"), [this](const FakeRequest&) { return answer(previewAnswer); });
-    server.route("POST", QStringLiteral("/reports"), answer(Json::object()));
-    const auto publicCardAnswer = [this] {
-        Json reply = Json::object();
-        reply["enabled"] = publicCard;
-        return answer(reply);
-    };
-    server.route("GET", QStringLiteral("/showcase/public-card"), [publicCardAnswer](const FakeRequest&) { return publicCardAnswer(); });
-    server.route("POST", QStringLiteral("/showcase/public-card"), [this, publicCardAnswer](const FakeRequest& request) {
-        const Json body = parseJson(request.body);
-        const Json* enabled = jsonMember(body, "enabled");
-        publicCard = enabled && enabled->is_boolean() && enabled->get<bool>();
-        return publicCardAnswer();
-    });
-    const auto answerRequest = [this](bool accept) {
-        return [this, accept](const FakeRequest& request) {
-            const QString id = textOf(parseJson(request.body).value("request_id", Json()));
-            Json kept = Json::array();
-            for (const Json& invite : requests) {
-                if (textOf(invite["id"]) != id) {
-                    kept.push_back(invite);
-                } else if (accept) {
-                    contacts.push_back(contact(id, {}, textOf(invite["username"])));
-                }
-            }
-            requests = kept;
-            return answer(Json::object());
-        };
-    };
-    server.route("POST", QStringLiteral("/contacts/accept"), answerRequest(true));
-    server.route("POST", QStringLiteral("/contacts/reject"), answerRequest(false));
+    server.intercept([this](const FakeRequest& request) { return scripted(request); });
 }
 
-Json FakeContactRoutes::contact(const QString& id, const QString& publicKey, const QString& username)
+std::optional<FakeReply> FakeContactRoutes::scripted(const FakeRequest& request) const
 {
-    Json json = Json::object();
-    json["id"] = id.toStdString();
-    json["username"] = (username.isEmpty() ? id : username).toStdString();
-    if (!publicKey.isEmpty()) json["public_key"] = publicKey.toStdString();
-    return json;
-}
-
-Json FakeContactRoutes::request(const QString& id, const QString& username)
-{
-    Json json = Json::object();
-    json["id"] = id.toStdString();
-    json["username"] = username.toStdString();
-    return json;
+    // A refused route answers its refusal.
+    if (request.method != "POST" || refused_.contains(request.path)) return std::nullopt;
+    if (request.path == u"/contacts/preview") return answer(previewAnswer);
+    if (request.path.startsWith(u"/blocks/")) {
+        const QStringList parts = request.path.mid(QStringLiteral("/blocks/").size()).split(u'/');
+        if (!restoreOutcomes_.contains(parts.value(0))) return answer(Json{{"detail", "Not Found"}}, 404);
+        if (parts.size() == 2) return answer(Json{{"outcome", restoreOutcomes_.value(parts[0]).toStdString()}});
+    }
+    return std::nullopt;
 }
 
 QString FakeContactRoutes::encoded(const QString& segment)
@@ -110,18 +57,13 @@ void FakeContactRoutes::setShowcase(const QString& userId, const Json& showcase)
 
 void FakeContactRoutes::allowBlock(const QString& userId, const QString& restoreOutcome)
 {
-    const QString path = QStringLiteral("/blocks/") + encoded(userId);
-    server_.route("POST", path, answer(Json::object()));
-    Json outcome = Json::object();
-    outcome["outcome"] = restoreOutcome.toStdString();
-    server_.route("POST", path + QStringLiteral("/restore"), answer(outcome));
+    restoreOutcomes_.insert(encoded(userId), restoreOutcome);
 }
 
 void FakeContactRoutes::refuse(const QByteArray& method, const QString& path, int status, const QString& detail)
 {
-    Json refusal = Json::object();
-    refusal["detail"] = detail.toStdString();
-    server_.route(method, path, answer(refusal, status));
+    server_.route(method, path, answer(Json{{"detail", detail.toStdString()}}, status));
+    if (method == "POST") refused_.insert(path);
 }
 
 int FakeContactRoutes::keyRequests(const QString& userId) const

@@ -1,42 +1,38 @@
-// The fake server's contact routes: the contact list, requests, blocks, reports, previews and the key
-// directory, answered from a small model the test scripts.
+// The tests' scripting over the server's contact routes: one book that every request reads (the tests'
+// sessions are not named to it), a scripted preview answer, the key directory, blocks allowed per user
+// with the outcome of their restore, refusals of a route from then on, and what arrived.
 #pragma once
 
 #include "base/json.h"
+#include "server/contact_routes.h"
 #include "tests/support/fake_server.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
 
 namespace kavo::test {
 
-class FakeContactRoutes final {
+class FakeContactRoutes final : public server::ContactRoutes {
 public:
-    // Registers the fixed routes: GET "/contacts", "/contacts/requests", "/blocks"; POST "/contacts/request",
-    // "/contacts/accept", "/contacts/reject", "/contacts/preview" and "/reports"; GET and POST
-    // "/showcase/public-card" over publicCard.
     explicit FakeContactRoutes(FakeServer& server);
 
-    // A contact object as the server lists it.
-    [[nodiscard]] static Json contact(const QString& id, const QString& publicKey = {}, const QString& username = {});
-    // A request object; accepting it adds the contact of the same id and username.
-    [[nodiscard]] static Json request(const QString& id, const QString& username);
-
-    Json contacts = Json::array();
-    Json requests = Json::array();
-    Json showcaseUpdates = Json::object();
-    Json blocked = Json::array();
+    // The book every request reads and changes.
+    Json& contacts;
+    Json& requests;
+    Json& showcaseUpdates;
+    Json& blocked;
+    bool& publicCard;
+    // The answer of every preview.
     Json previewAnswer = Json::object();
-    // The signed-in user's public card; a POST sets it from its "enabled".
-    bool publicCard = false;
 
     // The directory's key for the user (none: the reply has no "public_key"); the route takes the encoded id.
     void setKey(const QString& userId, const std::optional<QString>& key);
-    // POST "/blocks/" + the encoded id answers {}; with an outcome, POST ".../restore" answers it too.
+    // POST "/blocks/" + the encoded id is taken (the others answer 404), and ".../restore" answers the outcome.
     void allowBlock(const QString& userId, const QString& restoreOutcome = QStringLiteral("restored"));
-    // The route answers a refusal with this status and "detail" from now on.
+    // The route answers a refusal with this status and "detail" from now on (it replaces the route).
     void refuse(const QByteArray& method, const QString& path, int status, const QString& detail);
 
     // GET "/showcase/users/" + the encoded id answers this (the preview's shape).
@@ -49,8 +45,12 @@ public:
     [[nodiscard]] static QString encoded(const QString& segment);
 
 private:
+    std::optional<FakeReply> scripted(const FakeRequest& request) const;
+
     FakeServer& server_;
     QMap<QString, std::optional<QString>> keys_;
+    QMap<QString, QString> restoreOutcomes_; // by the encoded id of an allowed block
+    QSet<QString> refused_;                   // POST paths refused from now on
 };
 
 } // namespace kavo::test

@@ -1,6 +1,8 @@
 // The linked-computer road of the fake server.
 #include "tests/support/fake_linked_routes.h"
 
+#include "base/clock.h"
+
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -24,7 +26,8 @@ FakeReply reply(const Json& json, int status = 200)
 
 } // namespace
 
-FakeLinkedRoutes::FakeLinkedRoutes(FakeServer& server) : server_(server)
+FakeLinkedRoutes::FakeLinkedRoutes(FakeServer& server)
+    : devices_(server, systemClock()), deviceList(devices_.devices({})), server_(server)
 {
     server.route("POST", QStringLiteral("/auth/devices/login"), [this](const FakeRequest& request) {
         loginBody = bodyOf(request);
@@ -46,7 +49,6 @@ FakeLinkedRoutes::FakeLinkedRoutes(FakeServer& server) : server_(server)
         return reply(Json{{"token", renewedToken->toStdString()}});
     });
     server.route("GET", QStringLiteral("/users/me"), [this](const FakeRequest&) { return reply(Json{{"user", me}}); });
-    server.route("GET", QStringLiteral("/devices"), [this](const FakeRequest&) { return reply(Json{{"devices", deviceList}}); });
     server.route("GET", QStringLiteral("/devices/directory"), [this](const FakeRequest&) {
         if (directoryFailures > 0) {
             --directoryFailures;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "server/device_routes.h"
 #include "tests/support/fake_server.h"
 
 #include <QByteArray>
@@ -17,6 +18,9 @@
 namespace kavo::test {
 
 class FakeLinkedRoutes final {
+    // The server's signed-in computers, first so that deviceList can name its list.
+    server::DeviceRoutes devices_;
+
 public:
     explicit FakeLinkedRoutes(FakeServer& server);
 
@@ -65,9 +69,11 @@ public:
 
     // Encrypted media bytes served under "/devices/media/<id>".
     void addMedia(const QString& mediaId, const QByteArray& bytes);
-    // Routes POST "/devices/<id>/approve", "/reject" and "/revoke" for one id.
+    // Scripted answers of POST "/devices/<id>/approve", "/reject" and "/revoke" for one id, in place of the
+    // server's device list routes.
     void routeDevice(const QString& id);
-    Json deviceList = Json::array();
+    // The computers the server's "/devices" lists.
+    Json& deviceList;
     QStringList revoked;
 
 private:

@@ -1,9 +1,10 @@
-// The fake server's shared pins: the snapshot pages after a cursor, and per conversation the pin with its
-// revision, read with GET and changed by a compare-and-set POST (a clean-up names the message it expects
-// gone). Refusals (403, 404, 500, ...), another protocol and a pin of another conversation can be scripted.
+// The tests' scripting over the server's shared pins: one set of pins that every request reads (the
+// tests' sessions are not named to it), scripted snapshot pages after a cursor, refusals of the next
+// changes, another protocol or a pin of another conversation in the answers, and what arrived.
 #pragma once
 
 #include "base/json.h"
+#include "server/pin_routes.h"
 #include "tests/support/fake_server.h"
 
 #include <QString>
@@ -15,23 +16,15 @@
 
 namespace kavo::test {
 
-class FakePinRoutes final {
+class FakePinRoutes final : public server::PinRoutes {
 public:
-    struct Pin {
-        std::optional<QString> messageId;
-        std::int64_t revision = 0;
-        bool pendingDelivery = false;
-    };
-
     explicit FakePinRoutes(FakeServer& server);
 
-    // The pin object of the conversation as the server states it.
-    [[nodiscard]] Json pinJson(const QString& peerId) const;
-    // The first snapshot page of every conversation's pin (for the synchronisation's "shared_pins").
-    [[nodiscard]] Json snapshot() const;
+    [[nodiscard]] Json pinJson(const QString& peerId) const { return PinRoutes::pinJson({}, peerId); }
+    [[nodiscard]] Json snapshot() const { return PinRoutes::snapshot({}); }
 
-    std::map<QString, Pin> pins;
-    // GET "/messages/pins" answers pages[after].
+    std::map<QString, Pin>& pins;
+    // When not empty, GET "/messages/pins" answers pages[after] (404 for another cursor).
     std::map<QString, Json> pages;
     // The protocol of the per-conversation answers.
     int protocol = 1;
@@ -46,9 +39,7 @@ public:
     std::vector<QString> postPeers;
 
 private:
-    FakeReply conversation(const FakeRequest& request);
-
-    FakeServer& server_;
+    std::optional<FakeReply> scripted(const FakeRequest& request);
 };
 
 } // namespace kavo::test

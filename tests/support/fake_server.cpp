@@ -12,6 +12,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kavo::test {
 
@@ -309,6 +310,20 @@ int FakeServer::count(const QByteArray& method, const QString& path) const
     }));
 }
 
+std::optional<FakeReply> FakeServer::intercepted(const FakeRequest& request) const
+{
+    for (const Interceptor& interceptor : interceptors_)
+        if (std::optional<FakeReply> scripted = interceptor(request)) return scripted;
+    return std::nullopt;
+}
+
+std::vector<FakeRequest> FakeServer::requestsWhere(const std::function<bool(const FakeRequest&)>& takes) const
+{
+    std::vector<FakeRequest> taken;
+    std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(taken), takes);
+    return taken;
+}
+
 bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     FakeRequest received;
@@ -320,13 +335,17 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     requests_.push_back(received);
     Q_EMIT requestReceived();
 
-    const Route* route = findRoute(received.method, received.path);
     auto responder = Server::makeResponder(request, socket);
+    const Route* route = findRoute(received.method, received.path);
     if (!route) {
         send(responder, FakeReply::json(R"({"detail":"Not Found"})", 404));
         return true;
     }
     if (route->later) {
+        if (std::optional<FakeReply> scripted = intercepted(received)) {
+            send(responder, *scripted);
+            return true;
+        }
         auto waiting = std::unique_ptr<Held>(new Held{received, {}, std::move(responder), socket});
         Held* key = waiting.get();
         held_.push_back(std::move(waiting));
@@ -342,13 +361,18 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
         });
         return true;
     }
+    // The scripting answers when the route would: a held request is refused as it is released.
+    const Handler handler = [this, routed = route->handler](const FakeRequest& r) {
+        if (std::optional<FakeReply> scripted = intercepted(r)) return *scripted;
+        return routed(r);
+    };
     if (isHeld(*route)) {
-        held_.push_back(std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder), socket}));
+        held_.push_back(std::unique_ptr<Held>(new Held{received, handler, std::move(responder), socket}));
         return true;
     }
-    const FakeReply reply = route->handler(received);
+    const FakeReply reply = handler(received);
     if (reply.sendOnly && !reply.closeAfterPartial) {
-        auto kept = std::unique_ptr<Held>(new Held{received, route->handler, std::move(responder), socket});
+        auto kept = std::unique_ptr<Held>(new Held{received, handler, std::move(responder), socket});
         kept->answered = true;
         send(kept->responder, reply);
         held_.push_back(std::move(kept));

@@ -86,6 +86,14 @@ public:
 
     [[nodiscard]] const std::vector<FakeRequest>& requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
+    // The requests the test's predicate takes, in the order they arrived.
+    [[nodiscard]] std::vector<FakeRequest> requestsWhere(const std::function<bool(const FakeRequest&)>& takes) const;
+
+    // Scripting over the routes: a request to a route first passes the interceptors (when the route
+    // would answer it: a held one as it is released), in the order they were added; the first that
+    // answers replaces the route's own answer (a refusal, a scripted reply).
+    using Interceptor = std::function<std::optional<FakeReply>(const FakeRequest&)>;
+    void intercept(Interceptor interceptor) { interceptors_.push_back(std::move(interceptor)); }
 
     // WebSocket upgrades on the routes' own port, matched by exact path (no query); opened runs for each
     // accepted socket. An upgrade to a path without a socket route is refused with 404.
@@ -112,6 +120,7 @@ private:
 
     bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
     [[nodiscard]] bool isHeld(const Route& route) const;
+    [[nodiscard]] std::optional<FakeReply> intercepted(const FakeRequest& request) const;
     // A complete upgrade head arrived on the socket: refuse, hold or hand it to the WebSocket server.
     void upgrade(QTcpSocket* socket, const QString& path, const QList<QPair<QByteArray, QByteArray>>& headers);
     void accept(std::unique_ptr<QWebSocket> socket);
@@ -121,6 +130,7 @@ private:
     // The held routes, by method and route path.
     QList<QPair<QByteArray, QString>> heldRoutes_;
     std::vector<FakeRequest> requests_;
+    std::vector<Interceptor> interceptors_;
     std::vector<std::unique_ptr<Held>> held_;
 
     struct SocketRoute {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calls/call_controller.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_call_media_stack.h"
 #include "server/call_routes.h"
 #include "server/inbox_routes.h"
@@ -64,7 +65,7 @@ public:
 
     FakeServer server;
     server::InboxRoutes inbox{server};
-    server::CallRoutes routes;
+    ScriptedCallRoutes routes;
     TestUsers users;
     std::unique_ptr<CallSide> amy;
     std::unique_ptr<CallSide> bob;

@@ -19,6 +19,7 @@
 #include "tests/session/app_state_fakes.h"
 #include "server/group_routes.h"
 #include "server/inbox_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "tests/support/fake_server.h"
 #include "server/task_routes.h"
 #include "tests/support/pump_until.h"
@@ -147,7 +148,7 @@ protected:
     FakeServer server;
     server::InboxRoutes inbox{server};
     server::GroupRoutes groupRoutes{server, &inbox};
-    server::TaskRoutes routes{server, &inbox};
+    ScriptedTaskRoutes routes{server, &inbox};
     SendDiagnostics diagnostics{clock};
     std::unique_ptr<TestUsers> users;
     std::map<QString, std::shared_ptr<GroupState>> groups;

@@ -9,6 +9,7 @@
 #include "crypto/peer_envelope.h"
 #include "crypto/random_source.h"
 #include "dev_media.h"
+#include "server/device_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
 #include "server/game_rooms_model.h"
@@ -85,6 +86,7 @@ DevReply DevPrimary::login(const Json& body)
     pairing.name = name;
     pairing.publicKey = textOf(body, "public_key");
     pairing.deviceName = textOf(body, "device_name");
+    pairing.platform = textOf(body, "platform");
     pairing.expiresAt = now_() + kPairingSeconds;
     // A code shown twice would approve two sign-ins at once: the older one with it gives way.
     std::erase_if(pairings_, [&pairing](const Pairing& p) { return p.code == pairing.code && p.status == u"pending"; });
@@ -129,6 +131,7 @@ void DevPrimary::approve(Pairing& pairing)
     }
     pairing.token = user.tokens.first();
     messenger_.addUser(pairing.token.toUtf8(), user.id, user.name, user.publicKey);
+    messenger_.devices().signedIn(user.id, pairing.requestId, pairing.deviceName, pairing.platform);
     pairing.status = QStringLiteral("approved");
     log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(user.name, user.id, pairing.deviceName));
 }
@@ -187,6 +190,7 @@ DevPrimary::User* DevPrimary::housePeer(const QString& name)
         peer.name = name;
         peer.privateKey = crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32));
         peer.publicKey = toBase64(crypto::x25519PublicKey(peer.privateKey));
+        messenger_.addContact(peer.id, peer.name, peer.publicKey);
         log_(QStringLiteral("%1 (%2) is a peer of this server, everyone's contact from their next contacts load").arg(name, id));
     }
     return peer.privateKey.isEmpty() ? nullptr : &peer;
@@ -223,19 +227,9 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     const QString& path = request.path;
     if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
     if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
-    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout"
-                             || path == u"/social/notification-cancellations"))
+    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout"))
         return reply(Json{{"ok", true}});
     if (method == "GET" && path == u"/push/local-unread") return reply(Json{{"revision", 0}, {"count", 0}});
-    if (method == "GET" && path == u"/contacts") {
-        // Everyone who signed in here is everyone's contact, so invitations reach them.
-        Json listed = Json::array();
-        for (const User& other : users_)
-            if (other.id != user.id) listed.push_back(userJson(other));
-        return reply(Json{{"contacts", listed}, {"showcase_updates", Json::object()}});
-    }
-    if (method == "GET" && path == u"/contacts/requests") return reply(Json{{"requests", Json::array()}});
-    if (method == "GET" && path == u"/blocks") return reply(Json{{"blocked", Json::array()}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
         const auto found = users_.find(id);

@@ -46,6 +46,7 @@ private:
         QString name;
         QString publicKey;
         QString deviceName;
+        QString platform;
         std::int64_t expiresAt = 0;
         QString status = QStringLiteral("pending");
         QString token; // once approved
