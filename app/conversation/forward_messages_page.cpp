@@ -336,9 +336,9 @@ QCoro::Task<void> ForwardMessagesPage::send()
             if (!self) co_return;
             forwarded_.insert(message.id);
         }
-    } catch (const std::exception& failure) {
+    } catch (...) {
         if (!self) co_return;
-        error_ = state.t().error(failure);
+        error_ = state.t().error(std::current_exception(), v69Text(state, QStringLiteral("forwardFailed")));
         KavoFeedback::error();
     }
     if (!self) co_return;

@@ -101,7 +101,7 @@ QCoro::Task<void> LinkedComputersPage::load()
         error_.reset();
     } catch (...) {
         if (!self) co_return;
-        error_ = context_.state.t().error(std::current_exception());
+        error_ = context_.state.t().error(std::current_exception(), text(QStringLiteral("computersLoadFailed")));
     }
     rebuild();
 }
@@ -129,7 +129,7 @@ QCoro::Task<void> LinkedComputersPage::remove(LinkedDeviceRecord record)
         auto reloading = load();
         co_await std::move(reloading);
     } catch (...) {
-        if (self) error_ = context_.state.t().error(std::current_exception());
+        if (self) error_ = context_.state.t().error(std::current_exception(), text(QStringLiteral("computerRemoveFailed")));
     }
     if (!self) co_return;
     busy_ = false;

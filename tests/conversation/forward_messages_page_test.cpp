@@ -137,7 +137,7 @@ TEST_F(ForwardTest, ARetrySendsOnlyWhatFailedWithTheSameIdsToTheSameTarget)
     failNext = {QStringLiteral("second")};
     send();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(forwarding.error().has_value());
+    EXPECT_EQ(forwarding.error(), std::optional<QString>(QStringLiteral("Forwarding failed. Try again.")));
     EXPECT_EQ(forwarding.sendButton()->text(), QStringLiteral("Retry"));
     EXPECT_EQ(forwarding.forwarded(), QSet<QString>{QStringLiteral("a")});
     // The target stays once an operation exists.
