@@ -378,6 +378,8 @@ bool ChatHistorySearchPage::anyFilter() const
 
 QString ChatHistorySearchPage::countText() const
 {
+    // Before the first match of a running search there is nothing to count yet.
+    if (results_.empty() && !reachedStart_ && searching()) return context_.state.t().call(QStringLiteral("historySearching"));
     QString count = QString::number(results_.size());
     if (!reachedStart_) count += QLatin1Char('+');
     return context_.state.t().call(QStringLiteral("historyResults")).replace(QLatin1String("{count}"), count);

@@ -114,7 +114,8 @@ QCoro::Task<void> LinkedComputersPage::remove(LinkedDeviceRecord record)
                                          text(QStringLiteral("computerRemoveConfirm")).replace(QStringLiteral("{name}"), name),
                                          context_.state.t().call(QStringLiteral("cancel")),
                                          text(QStringLiteral("computerRemove")),
-                                         VeradConfirmOptions{.key = QStringLiteral("linked-computer-remove-dialog"),
+                                         VeradConfirmOptions{.destructive = true,
+                                                             .key = QStringLiteral("linked-computer-remove-dialog"),
                                                              .confirmKey = QStringLiteral("linked-computer-remove-confirm")});
     const bool confirmed = co_await std::move(asking);
     LinkedDeviceController* controller = context_.state.features().linkedDevices;

@@ -328,6 +328,8 @@ TEST_F(HistorySearchPageTest, TypingWaitsOneHundredEightyMillisecondsAndANoMatch
     run();
     EXPECT_TRUE(search.results().empty()); // emptied at once
     EXPECT_TRUE(search.searching());
+    // Nothing held yet is no count: never "0+ results" while the search runs.
+    EXPECT_EQ(search.countText(), QStringLiteral("Searching messages"));
     EXPECT_EQ(searchLoads, loadsBefore);
     advance(179);
     run();

@@ -49,6 +49,8 @@ const English kEnglish[] = {
     {Table::v67, "keyChanged", "A member’s encryption key changed. Verify their identity before trusting the new key."},
     {Table::v67, "trust", "Trust new keys"},
     {Table::v67, "groupUnavailable", "Group unavailable"},
+    {Table::v67, "groupsLoadFailed", "Couldn't load your groups. Try again."},
+    {Table::v67, "memberCount", "{count} member|{count} members"},
     {Table::v69, "accent", "Theme accent"},
     {Table::v69, "adaptive", "System"},
     {Table::v69, "jellyMint", "Mint jelly"},
@@ -156,7 +158,7 @@ TEST(SettingsTexts, EveryKeyHasNineTextsAndTheTablesHoldTheirKeysInOrder)
             for (const QString& text : texts) EXPECT_FALSE(text.trimmed().isEmpty()) << key.toStdString();
         }
     EXPECT_EQ(settingsTableKeys(Table::settings).size(), 10);
-    EXPECT_EQ(settingsTableKeys(Table::v67).size(), 19);
+    EXPECT_EQ(settingsTableKeys(Table::v67).size(), 21);
     EXPECT_EQ(settingsTableKeys(Table::v69).size(), 48);
     EXPECT_EQ(settingsTableKeys(Table::v71).size(), 24);
     EXPECT_EQ(settingsTableKeys(Table::v72).size(), 6);
