@@ -131,6 +131,8 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
         return;
     }
     receivedAt_ = gameNow();
+    // A new position answers what the refused move asked.
+    moveRefused_ = false;
     if (!sameJsonValue(memberOrNull(old, "white_seat"), memberOrNull(now, "white_seat"))) orientation_ = viewColor();
     BoardRoomArrival arrival{moveCount(old), moveCount(now),
                              games::textOrDump(memberOrNull(old, "board")) != games::textOrDump(memberOrNull(now, "board")),
@@ -267,6 +269,7 @@ QCoro::Task<void> BoardRoomFrame::sendMove(Json action)
 {
     const std::uint64_t token = ++lastToken_;
     pendingToken_ = token;
+    moveRefused_ = false;
     refresh();
     const QPointer<BoardRoomFrame> self(this);
     const bool accepted = co_await act(std::move(action));
@@ -275,6 +278,8 @@ QCoro::Task<void> BoardRoomFrame::sendMove(Json action)
     self->pendingToken_.reset();
     self->dropPending();
     self->feedback_->play(GameCue::illegal);
+    // Taken back with a word: the person sees why the piece went home.
+    self->moveRefused_ = true;
     self->refresh();
 }
 
@@ -372,6 +377,8 @@ void BoardRoomFrame::refreshBanner()
     const std::optional<int> offer = seatUnder(state(), "draw_offer");
     if (!contract_.live) {
         message = sharedWord("reconnecting");
+    } else if (moveRefused_ && playing()) {
+        message = sharedWord("move_refused");
     } else if (spectator()) {
         if (playing() && offer) message = gameWord("seat_offers_draw", {GameTextArg(QStringLiteral("name"), seatName(*offer))});
     } else if (playing() && offer && *offer != contract_.mySeat) {

@@ -173,6 +173,7 @@ private:
     QWidget* actions_ = nullptr;
     QString actionsKey_;
     bool actionsForSpectator_ = false;
+    bool moveRefused_ = false; // the last move sent was refused, until the next move or position
     std::unique_ptr<ClockTimer> resultTimer_;
     GameInstant receivedAt_;
     mutable std::optional<int> orientation_;
