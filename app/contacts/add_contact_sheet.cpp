@@ -97,7 +97,8 @@ AddContactSheet::AddContactSheet(AppState& state, std::optional<QString> targetI
     targetRow->setContentsMargins(0, 0, 0, 0);
     targetRow->setSpacing(12);
     QPushButton* close = button(t.call(QStringLiteral("cancel")), QStringLiteral("cancel-contact-target"), false, targetButtons_);
-    QPushButton* retry = button(t.call(QStringLiteral("retrySend")), QStringLiteral("retry-contact-preview"), true, targetButtons_);
+    // It looks the account up again; nothing was sent that "Retry sending" could mean.
+    QPushButton* retry = button(t.call(QStringLiteral("retry")), QStringLiteral("retry-contact-preview"), true, targetButtons_);
     targetRow->addWidget(close, 1);
     targetRow->addWidget(retry, 1);
     target->addWidget(targetButtons_);
@@ -180,7 +181,8 @@ QCoro::Task<void> AddContactSheet::runLookup(QPointer<AddContactSheet> self)
         failure = std::current_exception();
     }
     if (!self || self->generation_ != generation) co_return;
-    if (failure && state.session().token == token) self->error_ = state.t().error(failure);
+    if (failure && state.session().token == token)
+        self->error_ = state.t().error(failure, v71Text(state, QStringLiteral("previewFailed")));
     self->loading_ = false;
     self->refresh();
 }
@@ -239,7 +241,7 @@ QCoro::Task<void> AddContactSheet::runSend(QPointer<AddContactSheet> self)
         }
     } else if (state.session().token == token) {
         KavoFeedback::error();
-        self->error_ = state.t().error(failure);
+        self->error_ = state.t().error(failure, v71Text(state, QStringLiteral("requestFailed")));
     }
     self->sending_ = false;
     self->refresh();

@@ -5,10 +5,12 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "conversation/chat_history_window.h"
+#include "conversation/verad_chat_time.h"
 #include "model/chat_message.h"
 
 #include "base/loop_turn.h"
 #include <QDateTime>
+#include <QLocale>
 
 #include <chrono>
 
@@ -71,17 +73,11 @@ QString historyMessageText(const ChatMessage& message)
     return message.media ? message.media->originalName : QString();
 }
 
-QString historyDateTime(Timestamp time)
+QString historyDateTime(Timestamp time, AppLanguage language, bool use24HourClock)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(time.micros() / 1000).toLocalTime();
-    const QDate date = local.date();
-    const QTime clock = local.time();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(clock.hour(), 2, 10, QLatin1Char('0'))
-        .arg(clock.minute(), 2, 10, QLatin1Char('0'));
+    const QString date = QLocale(appLanguageName(language)).toString(local.date(), QLocale::ShortFormat);
+    return date + QLatin1Char(' ') + veradMessageClock(local.time(), language, use24HourClock);
 }
 
 QCoro::Task<std::optional<ChatHistorySearchBatch>>

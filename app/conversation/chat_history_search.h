@@ -7,6 +7,7 @@
 #include "store/history_query.h"
 #include "store/history_select.h"
 #include "store/message_window.h"
+#include "texts/app_language.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -38,8 +39,9 @@ struct ChatHistoryFilter {
 // The body of a text (the "body" of a group message object), else the attachment's original name.
 [[nodiscard]] QString historyMessageText(const ChatMessage& message);
 
-// "2026-01-05 09:04" in local time.
-[[nodiscard]] QString historyDateTime(Timestamp time);
+// The language's short date and its message clock in local time ("05.01.26 09:04" in German): the one
+// clock the transcript and the list show.
+[[nodiscard]] QString historyDateTime(Timestamp time, AppLanguage language, bool use24HourClock);
 
 struct ChatHistorySearchBatch {
     store::MessageList matches; // newest first

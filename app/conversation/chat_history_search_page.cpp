@@ -9,6 +9,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/history_search_button.h"
 #include "conversation/history_time_pickers.h"
+#include "conversation/verad_chat_time.h"
 #include "home/v2_state_page.h"
 #include "model/chat_message.h"
 #include "session/app_state.h"
@@ -378,6 +379,8 @@ bool ChatHistorySearchPage::anyFilter() const
 
 QString ChatHistorySearchPage::countText() const
 {
+    // Before the first match of a running search there is nothing to count yet.
+    if (results_.empty() && !reachedStart_ && searching()) return context_.state.t().call(QStringLiteral("historySearching"));
     QString count = QString::number(results_.size());
     if (!reachedStart_) count += QLatin1Char('+');
     return context_.state.t().call(QStringLiteral("historyResults")).replace(QLatin1String("{count}"), count);
@@ -742,7 +745,8 @@ void ChatHistorySearchPage::rebuild()
     clearQuery_->setVisible(!query_->text().isEmpty());
     const auto bound = [&](HistorySearchButton* button, HistorySearchButton* clear, const std::optional<Timestamp>& value,
                            const char* label) {
-        button->setLines(t.call(QLatin1String(label)), value ? historyDateTime(*value) : t.call(QStringLiteral("historyAnyTime")));
+        button->setLines(t.call(QLatin1String(label)), value ? historyDateTime(*value, t.language(), platformUses24HourClock())
+                                     : t.call(QStringLiteral("historyAnyTime")));
         clear->setVisible(value.has_value());
     };
     bound(fromButton_, clearFrom_, from_, "historyFrom");
@@ -784,7 +788,7 @@ void ChatHistorySearchPage::rebuildResults()
         options.leading = new HistoryResultTile(*message);
         options.title = resultTitle(context_.state, *message);
         options.detail = t.call(message->fromMe ? QStringLiteral("outgoingStyle") : QStringLiteral("incomingStyle")) +
-                         QLatin1Char('\n') + historyDateTime(message->createdAt);
+                         QLatin1Char('\n') + historyDateTime(message->createdAt, t.language(), platformUses24HourClock());
         options.detailMaxLines = 2;
         options.showChevron = true;
         const QPointer<ChatHistorySearchPage> self(this);

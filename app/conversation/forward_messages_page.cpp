@@ -217,12 +217,10 @@ void ForwardMessagesPage::rebuildRows()
         });
         rows_->addWidget(row);
     };
-    for (const Contact& contact : state.contacts().contacts) {
-        const QString note = contact.note.trimmed();
-        const QString name = note.isEmpty() ? displayUsername(state, contact.username) : note;
+    // Named as every other screen names a contact: the note, else the display name, else the username.
+    for (const Contact& contact : state.contacts().contacts)
         addRow(contact.id, new UserAvatar(contact.username, 40, kAvatarIconColor, contact.avatarPreset, contact.avatarImage),
-               name);
-    }
+               displayContactName(state, contact));
     shownGroups_ = offeredGroups();
     for (const ForwardGroup& group : shownGroups_) {
         auto* glyph = new VeradGlyphIcon(VeradGlyph::people, 40, VeradThemeScope::tokensOf(this).accent);
@@ -336,9 +334,9 @@ QCoro::Task<void> ForwardMessagesPage::send()
             if (!self) co_return;
             forwarded_.insert(message.id);
         }
-    } catch (const std::exception& failure) {
+    } catch (...) {
         if (!self) co_return;
-        error_ = state.t().error(failure);
+        error_ = state.t().error(std::current_exception(), v69Text(state, QStringLiteral("forwardFailed")));
         KavoFeedback::error();
     }
     if (!self) co_return;

@@ -65,14 +65,9 @@ QString veradChatTime(Timestamp time, AppLanguage language, Timestamp now, bool 
 {
     const QDateTime local = time.toDateTime().toLocalTime();
     const int distance = veradDayDistance(time, now);
-    if (distance <= 0) {
-        const QTime clock = local.time();
-        if (language == AppLanguage::en && !alwaysUse24HourFormat) {
-            const int hour = clock.hour() % 12 == 0 ? 12 : clock.hour() % 12;
-            return QStringLiteral("%1:%2 %3").arg(QString::number(hour), two(clock.minute()), clock.hour() >= 12 ? QStringLiteral("PM") : QStringLiteral("AM"));
-        }
-        return QStringLiteral("%1:%2").arg(two(clock.hour()), two(clock.minute()));
-    }
+    // Today's clock is the message clock, so the list and the transcript read one time alike; English
+    // alone keeps the day halves unless asked for the 24-hour clock.
+    if (distance <= 0) return veradMessageClock(local.time(), language, alwaysUse24HourFormat || language != AppLanguage::en);
     if (distance == 1) return veradChatText(language, QStringLiteral("yesterday"));
     if (distance <= 6) return QString::fromUtf16(kWeekdays[size_t(languageIndex(language))][size_t(local.date().dayOfWeek() - 1)]);
     return dateLabel(local.date(), language, local.date().year() == now.toDateTime().toLocalTime().date().year());

@@ -101,7 +101,7 @@ QCoro::Task<void> LinkedComputersPage::load()
         error_.reset();
     } catch (...) {
         if (!self) co_return;
-        error_ = context_.state.t().error(std::current_exception());
+        error_ = context_.state.t().error(std::current_exception(), text(QStringLiteral("computersLoadFailed")));
     }
     rebuild();
 }
@@ -114,7 +114,8 @@ QCoro::Task<void> LinkedComputersPage::remove(LinkedDeviceRecord record)
                                          text(QStringLiteral("computerRemoveConfirm")).replace(QStringLiteral("{name}"), name),
                                          context_.state.t().call(QStringLiteral("cancel")),
                                          text(QStringLiteral("computerRemove")),
-                                         VeradConfirmOptions{.key = QStringLiteral("linked-computer-remove-dialog"),
+                                         VeradConfirmOptions{.destructive = true,
+                                                             .key = QStringLiteral("linked-computer-remove-dialog"),
                                                              .confirmKey = QStringLiteral("linked-computer-remove-confirm")});
     const bool confirmed = co_await std::move(asking);
     LinkedDeviceController* controller = context_.state.features().linkedDevices;
@@ -129,7 +130,7 @@ QCoro::Task<void> LinkedComputersPage::remove(LinkedDeviceRecord record)
         auto reloading = load();
         co_await std::move(reloading);
     } catch (...) {
-        if (self) error_ = context_.state.t().error(std::current_exception());
+        if (self) error_ = context_.state.t().error(std::current_exception(), text(QStringLiteral("computerRemoveFailed")));
     }
     if (!self) co_return;
     busy_ = false;

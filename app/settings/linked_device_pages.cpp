@@ -300,7 +300,7 @@ QCoro::Task<void> LinkedDeviceSettingsTab::signOut()
     const LocalText t = context_.state.t();
     auto asking = showVeradConfirmDialog(this, text(QStringLiteral("desktopSignOut")), text(QStringLiteral("desktopSignOutConfirm")),
                                          t.call(QStringLiteral("cancel")), text(QStringLiteral("desktopSignOut")),
-                                         VeradConfirmOptions{.key = QStringLiteral("desktop-sign-out-dialog")});
+                                         VeradConfirmOptions{.destructive = true, .key = QStringLiteral("desktop-sign-out-dialog")});
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self) co_return;
     SettingsActions* actions = SettingsActions::of(self->context_.state);

@@ -265,12 +265,12 @@ QCoro::Task<void> SoundPreferencesPage::read(QPointer<SoundPreferencesPage> self
         self->soundPreferences_ = *answer;
         self->setErrorText(std::nullopt);
     } else {
-        self->setErrorText(self->context_.state.t().error(failure));
+        self->setErrorText(self->context_.state.t().error(failure, soundText(self->context_.state, QStringLiteral("readFailed"))));
     }
     self->refresh();
 }
 
-QCoro::Task<void> SoundPreferencesPage::perform(QPointer<SoundPreferencesPage> self, Action action)
+QCoro::Task<void> SoundPreferencesPage::perform(QPointer<SoundPreferencesPage> self, Action action, QString whatFailed)
 {
     if (!self || self->busy_ || !self->accessible()) co_return;
     self->busy_ = true;
@@ -286,7 +286,7 @@ QCoro::Task<void> SoundPreferencesPage::perform(QPointer<SoundPreferencesPage> s
         failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) self->setErrorText(self->context_.state.t().error(failure));
+    if (failure) self->setErrorText(self->context_.state.t().error(failure, soundText(self->context_.state, whatFailed)));
     self->busy_ = false;
     self->refresh();
 }
@@ -317,14 +317,16 @@ void SoundPreferencesPage::select(const QString& id)
                       if (!actions || !actions->refreshPushRegistration) co_return;
                       auto registering = actions->refreshPushRegistration();
                       co_await std::move(registering);
-                  }),
+                  },
+                          QStringLiteral("changeFailed")),
                   "the sound choice");
 }
 
 void SoundPreferencesPage::custom()
 {
     // Tapping the custom row stops a playing preview and changes nothing else.
-    fireAndForget(perform(QPointer<SoundPreferencesPage>(this), []() -> QCoro::Task<void> { co_return; }), "the custom sound");
+    fireAndForget(perform(QPointer<SoundPreferencesPage>(this), []() -> QCoro::Task<void> { co_return; }, QStringLiteral("changeFailed")),
+                  "the custom sound");
 }
 
 void SoundPreferencesPage::preview(const QString& id)
@@ -335,7 +337,8 @@ void SoundPreferencesPage::preview(const QString& id)
     fireAndForget(perform(QPointer<SoundPreferencesPage>(this), [channel, arguments]() -> QCoro::Task<void> {
                       auto previewing = channel->invoke(QStringLiteral("preview"), arguments);
                       (void)co_await std::move(previewing);
-                  }),
+                  },
+                          QStringLiteral("playFailed")),
                   "the sound preview");
 }
 

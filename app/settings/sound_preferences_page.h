@@ -57,7 +57,8 @@ private:
     void openCategory(const QString& category);
 
     static QCoro::Task<void> read(QPointer<SoundPreferencesPage> self);
-    static QCoro::Task<void> perform(QPointer<SoundPreferencesPage> self, Action action);
+    // `whatFailed`: the sound text key shown when the action fails without a reason of its own.
+    static QCoro::Task<void> perform(QPointer<SoundPreferencesPage> self, Action action, QString whatFailed);
     static QCoro::Task<void> stop(std::shared_ptr<SoundsChannel> channel);
     static QCoro::Task<void> openAndReread(QPointer<SoundPreferencesPage> self, QString category);
     void select(const QString& id);

@@ -49,7 +49,11 @@ void showFooter(VeradSettingsParagraph* footer, bool shown)
     if (QWidget* box = footer->parentWidget()) box->setVisible(shown);
 }
 
-bool pushEnabled(const AppState& state) { return state.onboarding().pushNotificationsEnabled; }
+// Pushed only while switched on and allowed by the system; the settings list reads its summary alike.
+bool pushEnabled(const AppState& state)
+{
+    return state.onboarding().pushNotificationsEnabled && state.onboarding().notificationPermissionGranted;
+}
 
 NotificationPreferences currentRecord(const AppState& state)
 {
@@ -149,7 +153,8 @@ void NotificationPreferenceTiles::refresh()
         VeradSettingsSwitchRow* row = option.row;
         const auto choice = option.choice;
         const bool value = record.*choice;
-        row->setValue(value);
+        // A choice that nothing is pushed for is drawn off; the record keeps it for when push is on.
+        row->setValue(push && value);
         row->setSubtitle(t.call(push && value ? QStringLiteral("onState") : QStringLiteral("offState")));
         if (!enabled) {
             row->setOnChanged({});

@@ -433,7 +433,7 @@ QCoro::Task<void> ConversationTaskController::runLoad(bool more, std::uint64_t g
         }
     } catch (...) {
         if (!watch.alive()) co_return;
-        if (visible() && generation_.is(generation)) failed(std::current_exception(), std::nullopt);
+        if (visible() && generation_.is(generation)) failed(std::current_exception(), std::nullopt, QStringLiteral("loadFailed"));
     }
     if (!watch.alive()) co_return;
     if (!disposed_ && generation_.is(generation)) {
@@ -643,7 +643,7 @@ QCoro::Task<bool> ConversationTaskController::runSave(TaskContent content, QStri
     } catch (...) {
         if (!watch.alive()) co_return false;
         if (visible() && generation_.is(generation))
-            failed(std::current_exception(), task ? std::optional<QString>(task->id) : std::nullopt);
+            failed(std::current_exception(), task ? std::optional<QString>(task->id) : std::nullopt, QStringLiteral("saveFailed"));
         if (!disposed_ && generation_.is(generation)) {
             saving_ = false;
             emit changed();
@@ -692,7 +692,7 @@ QCoro::Task<void> ConversationTaskController::setStatus(ConversationTask task, Q
         syncDelivery();
     } catch (...) {
         if (!watch.alive()) co_return;
-        if (visible() && generation_.is(generation)) failed(std::current_exception(), task.id);
+        if (visible() && generation_.is(generation)) failed(std::current_exception(), task.id, QStringLiteral("statusFailed"));
     }
     if (!watch.alive()) co_return;
     if (!disposed_ && generation_.is(generation)) {
@@ -740,7 +740,8 @@ void ConversationTaskController::syncDelivery()
         "the task cards' delivery");
 }
 
-void ConversationTaskController::failed(const std::exception_ptr& error, const std::optional<QString>& taskId)
+void ConversationTaskController::failed(const std::exception_ptr& error, const std::optional<QString>& taskId,
+                                        const QString& whatFailed)
 {
     std::optional<int> status;
     bool api = false;
@@ -774,10 +775,10 @@ void ConversationTaskController::failed(const std::exception_ptr& error, const s
         keptSave_.reset();
         keptStatus_.reset();
     }
-    errorText_ = missing ? taskText(state_, QStringLiteral("missing")) : errorFor(error);
+    errorText_ = missing ? taskText(state_, QStringLiteral("missing")) : errorFor(error, whatFailed);
 }
 
-QString ConversationTaskController::errorFor(const std::exception_ptr& error) const
+QString ConversationTaskController::errorFor(const std::exception_ptr& error, const QString& whatFailed) const
 {
     try {
         std::rethrow_exception(error);
@@ -801,7 +802,7 @@ QString ConversationTaskController::errorFor(const std::exception_ptr& error) co
     case TaskFailureKind::service: return taskText(state_, QStringLiteral("serviceError"));
     case TaskFailureKind::other: break;
     }
-    return state_.t().error(error);
+    return state_.t().error(error, taskText(state_, whatFailed));
 }
 
 void ConversationTaskController::dispose()

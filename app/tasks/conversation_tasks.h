@@ -103,8 +103,9 @@ private:
     void accepted(const Json& answer, const QString& taskId, std::int64_t expectedRevision);
     QCoro::Task<void> refreshCommitted(std::uint64_t generation, std::uint64_t sessionGeneration);
     void syncDelivery();
-    void failed(const std::exception_ptr& error, const std::optional<QString>& taskId);
-    [[nodiscard]] QString errorFor(const std::exception_ptr& error) const;
+    // `whatFailed` is the task text key of what was tried, shown when the failure has no reason of its own.
+    void failed(const std::exception_ptr& error, const std::optional<QString>& taskId, const QString& whatFailed);
+    [[nodiscard]] QString errorFor(const std::exception_ptr& error, const QString& whatFailed) const;
     void reset();
 
     Tasks& owner_;

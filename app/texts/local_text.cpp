@@ -72,6 +72,12 @@ QString LocalText::error(const std::exception_ptr& failure) const
     }
 }
 
+QString LocalText::error(const std::exception_ptr& failure, const QString& whatFailed) const
+{
+    const QString text = error(failure);
+    return text == call(QStringLiteral("genericError")) ? whatFailed : text;
+}
+
 QString LocalText::detailText(const QString& detail) const
 {
     if (detail == u"Receiver must update to support documents")

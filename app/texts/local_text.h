@@ -21,6 +21,9 @@ public:
     // The sentence a user sees for any failure that reaches the interface. Never fails.
     [[nodiscard]] QString error(const std::exception& failure) const;
     [[nodiscard]] QString error(const std::exception_ptr& failure) const;
+    // As error(), but a failure without a reason of its own reads as `whatFailed` (the screen knows what
+    // it tried) instead of the generic "Something went wrong". Never fails.
+    [[nodiscard]] QString error(const std::exception_ptr& failure, const QString& whatFailed) const;
 
 private:
     [[nodiscard]] QString detailText(const QString& detail) const;

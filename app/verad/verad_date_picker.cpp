@@ -252,7 +252,7 @@ void VeradDatePicker::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VeradDatePicker::focusInEvent(QFocusEvent* event)
 {
-    if (veradIsKeyboardFocusReason(event->reason())) veradNoteKeyboardUse(this);
+    // The window is marked by a real Tab or shortcut, not by a focus handed on from a control that went.
     update();
     QWidget::focusInEvent(event);
 }

@@ -138,7 +138,8 @@ void VeradPaintedButton::paintEvent(QPaintEvent*)
 
 void VeradPaintedButton::focusInEvent(QFocusEvent* event)
 {
-    if (veradIsKeyboardFocusReason(event->reason())) veradNoteKeyboardUse(this);
+    // A real Tab or shortcut has marked the window already; a Tab-named move of a focus whose control
+    // went (a page closing) is no keyboard use and must not light the ring.
     QAbstractButton::focusInEvent(event);
 }
 

@@ -150,7 +150,7 @@ void VeradClockField::wheelEvent(QWheelEvent* event)
 
 void VeradClockField::focusInEvent(QFocusEvent* event)
 {
-    if (veradIsKeyboardFocusReason(event->reason())) veradNoteKeyboardUse(this);
+    // The window is marked by a real Tab or shortcut, not by a focus handed on from a control that went.
     typed_ = -1;
     update();
     QWidget::focusInEvent(event);

@@ -117,7 +117,7 @@ TEST_F(AddContactSheet, ThumbnailsAndTheCoverShowAndABadThumbnailFailsTheLookup)
     click(QStringLiteral("preview-contact"));
     ASSERT_TRUE(settleUntil([&] { return !sheet()->loading(); }));
     EXPECT_FALSE(sheet()->preview().has_value());
-    EXPECT_EQ(labelText(QStringLiteral("add-contact-error")), QStringLiteral("Something went wrong. Please try again."));
+    EXPECT_EQ(labelText(QStringLiteral("add-contact-error")), QStringLiteral("Couldn't load this profile. Try again."));
 }
 
 TEST_F(AddContactSheet, TypingDuringAHeldLookupHidesTheIndicatorAndTheLateAnswerChangesNothing)
@@ -141,14 +141,15 @@ TEST_F(AddContactSheet, TypingDuringAHeldLookupHidesTheIndicatorAndTheLateAnswer
     EXPECT_EQ(sheet()->view(), ::kavo::AddContactSheet::View::search);
 }
 
-TEST_F(AddContactSheet, AnotherAccountsAnswerForATargetShowsTheGenericErrorWithCancelAndRetry)
+TEST_F(AddContactSheet, AnotherAccountsAnswerForATargetSaysTheProfileDidNotLoadWithCancelAndRetry)
 {
     routes.previewAnswer = previewOf(QStringLiteral("u9"), QStringLiteral("bo"));
     auto closed = open(QStringLiteral("u7"));
     ASSERT_TRUE(settleUntil([&] { return requests("POST", kPreview) == 1 && !sheet()->loading(); }));
     EXPECT_EQ(routes.lastBody("POST", kPreview), parseJson(QByteArrayLiteral(R"({"target_id":"u7"})")));
     EXPECT_EQ(sheet()->view(), ::kavo::AddContactSheet::View::target);
-    EXPECT_EQ(labelText(QStringLiteral("add-contact-target-error")), QStringLiteral("Something went wrong. Please try again."));
+    EXPECT_EQ(labelText(QStringLiteral("add-contact-target-error")), QStringLiteral("Couldn't load this profile. Try again."));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("retry-contact-preview"))->text(), QStringLiteral("Retry"));
     routes.previewAnswer = previewOf(QStringLiteral("u7"), QStringLiteral("ana"));
     click(QStringLiteral("retry-contact-preview"));
     ASSERT_TRUE(settleUntil([&] { return sheet()->preview().has_value(); }));

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "conversation/chat_history_search.h"
 #include "conversation/chat_history_search_page.h"
+#include "conversation/verad_chat_time.h"
 #include "tests/conversation/chat_screen_fixture.h"
 #include "tests/conversation/conversation_messages.h"
 #include "verad/verad_filter_bar.h"
@@ -108,7 +109,10 @@ TEST(ChatHistoryTextTest, TheSearchedTextAndTheTimeLabel)
     EXPECT_EQ(historyMessageText(*named(QStringLiteral("v"), 0, MessageKind::video, QStringLiteral("x"))), QString());
 
     const QDateTime local(QDate(2026, 1, 5), QTime(9, 4, 59));
-    EXPECT_EQ(historyDateTime(Timestamp::fromMillis(local.toMSecsSinceEpoch())), QStringLiteral("2026-01-05 09:04"));
+    // The language's date and the message clock, never a raw "2026-01-05 09:04".
+    const Timestamp at = Timestamp::fromMillis(local.toMSecsSinceEpoch());
+    EXPECT_EQ(historyDateTime(at, AppLanguage::de, true), QStringLiteral("05.01.26 09:04"));
+    EXPECT_EQ(historyDateTime(at, AppLanguage::en, true), QStringLiteral("1/5/26 ") + veradMessageClock(QTime(9, 4), AppLanguage::en, true));
 }
 
 // A history of n messages of "peer" a second apart, read the way the store reads it.
@@ -328,6 +332,8 @@ TEST_F(HistorySearchPageTest, TypingWaitsOneHundredEightyMillisecondsAndANoMatch
     run();
     EXPECT_TRUE(search.results().empty()); // emptied at once
     EXPECT_TRUE(search.searching());
+    // Nothing held yet is no count: never "0+ results" while the search runs.
+    EXPECT_EQ(search.countText(), QStringLiteral("Searching messages"));
     EXPECT_EQ(searchLoads, loadsBefore);
     advance(179);
     run();

@@ -21,6 +21,7 @@ protected:
     {
         other.id = QStringLiteral("other");
         other.username = QStringLiteral("sami");
+        other.displayName = QStringLiteral("Sami Okafor");
         state->contacts().contacts = {peer, other};
         services = std::make_shared<ForwardServices>();
         services->loadMessage = [this](QString id) -> QCoro::Task<store::MessageRecord> {
@@ -137,7 +138,7 @@ TEST_F(ForwardTest, ARetrySendsOnlyWhatFailedWithTheSameIdsToTheSameTarget)
     failNext = {QStringLiteral("second")};
     send();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(forwarding.error().has_value());
+    EXPECT_EQ(forwarding.error(), std::optional<QString>(QStringLiteral("Forwarding failed. Try again.")));
     EXPECT_EQ(forwarding.sendButton()->text(), QStringLiteral("Retry"));
     EXPECT_EQ(forwarding.forwarded(), QSet<QString>{QStringLiteral("a")});
     // The target stays once an operation exists.
@@ -221,6 +222,9 @@ TEST_F(ForwardTest, GroupsFollowTheContactsAndACopyGoesToTheChosenGroup)
         return names;
     };
     EXPECT_EQ(rowNames(), (QStringList{QStringLiteral("peer"), QStringLiteral("other"), QStringLiteral("group:g1")}));
+    // A contact reads by its display name, as in the conversation list.
+    EXPECT_EQ(forwarding.findChild<QAbstractButton*>(QStringLiteral("forward-target-other"))->accessibleName(),
+              QStringLiteral("Sami Okafor"));
 
     // A group that becomes active later is offered once the groups announce their change.
     groups.push_back({QStringLiteral("g2"), QStringLiteral("Book circle")});

@@ -113,6 +113,10 @@ TEST_F(BerlinTime, TheListLabelReadsTheClockTheWeekdayOrTheDate)
     EXPECT_EQ(veradChatTime(late, AppLanguage::en, now), "11:05 PM");
     EXPECT_EQ(veradChatTime(late, AppLanguage::de, now), "23:05");
     EXPECT_EQ(veradChatTime(late, AppLanguage::en, now, true), "23:05");
+    // The list's clock is the transcript's: one formatter, so never "09:30" beside "9:30".
+    const Timestamp morning = local(2026, 11, 20, 9, 30);
+    EXPECT_EQ(veradChatTime(morning, AppLanguage::en, now, true), veradMessageClock(QTime(9, 30), AppLanguage::en, true));
+    EXPECT_EQ(veradChatTime(morning, AppLanguage::de, now), veradMessageClock(QTime(9, 30), AppLanguage::de, true));
     EXPECT_EQ(veradChatTime(local(2026, 11, 20, 0, 7), AppLanguage::en, now), "12:07 AM");
     EXPECT_EQ(veradChatTime(local(2026, 11, 19, 8, 0), AppLanguage::en, now), "Yesterday");
     EXPECT_EQ(veradChatTime(local(2026, 11, 14, 8, 0), AppLanguage::en, now), "Sat") << "six days back";

@@ -114,8 +114,8 @@ TEST_F(GroupsPage, InvitationsComeFirstInListOrderAndOnlyActiveGroupsOpen)
     }
     EXPECT_TRUE(opened.isEmpty());
     // a, b and the others are active: 3, 5 and 2 members.
-    EXPECT_EQ(row(QStringLiteral("group-selector-g1"))->options().detail, std::optional<QString>(QStringLiteral("3 Members")));
-    EXPECT_EQ(row(QStringLiteral("group-selector-g3"))->options().detail, std::optional<QString>(QStringLiteral("5 Members")));
+    EXPECT_EQ(row(QStringLiteral("group-selector-g1"))->options().detail, std::optional<QString>(QStringLiteral("3 members")));
+    EXPECT_EQ(row(QStringLiteral("group-selector-g3"))->options().detail, std::optional<QString>(QStringLiteral("5 members")));
     row(QStringLiteral("group-selector-g3"))->tap();
     EXPECT_EQ(opened, QStringList{QStringLiteral("g3")});
     EXPECT_EQ(button(QStringLiteral("close-group-selector"))->toolTip(), QStringLiteral("Cancel"));
@@ -130,7 +130,7 @@ TEST_F(GroupsPage, AGroupWhoseMembersAreAllInvitedCountsNoMembers)
         {"id":"c","status":"invited"}]}]})"));
     openPage();
     waitFor([&] { return row(QStringLiteral("group-selector-g9")) != nullptr; });
-    EXPECT_EQ(row(QStringLiteral("group-selector-g9"))->options().detail, std::optional<QString>(QStringLiteral("0 Members")));
+    EXPECT_EQ(row(QStringLiteral("group-selector-g9"))->options().detail, std::optional<QString>(QStringLiteral("0 members")));
     // A title from other people stays text.
     EXPECT_EQ(row(QStringLiteral("group-selector-g9"))->options().title, QStringLiteral("<i>Quiet</i>"));
 }
@@ -189,7 +189,7 @@ TEST_F(GroupsPage, ANewGroupTakesATrimmedNameOfAtMostEightyCharacters)
     });
 }
 
-TEST_F(GroupsPage, AFailedRefreshShowsGroupUnavailableAndRetriesOnTheButtonAndF5)
+TEST_F(GroupsPage, AFailedRefreshSaysTheGroupsDidNotLoadWithoutAnEmptyListAndRetriesOnTheButtonAndF5)
 {
     int asked = 0;
     bool down = true;
@@ -199,7 +199,8 @@ TEST_F(GroupsPage, AFailedRefreshShowsGroupUnavailableAndRetriesOnTheButtonAndF5
     });
     openPage();
     waitFor([&] { return row(QStringLiteral("group-selector-error")) != nullptr; });
-    EXPECT_EQ(row(QStringLiteral("group-selector-error"))->options().title, QStringLiteral("Group unavailable"));
+    EXPECT_EQ(row(QStringLiteral("group-selector-error"))->options().title, QStringLiteral("Couldn't load your groups. Try again."));
+    EXPECT_EQ(find(QStringLiteral("group-selector-empty")), nullptr);
     ASSERT_NE(button(QStringLiteral("group-selector-retry")), nullptr);
     EXPECT_EQ(button(QStringLiteral("group-selector-retry"))->toolTip(), QStringLiteral("Retry"));
 

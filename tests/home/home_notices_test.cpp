@@ -147,6 +147,14 @@ TEST_F(HomeNoticesTest, TheMismatchStripComesFirstAndCannotBeClosed)
     EXPECT_LT(mismatch->geometry().top(), changed->geometry().top());
     EXPECT_EQ(mismatch->closeButton(), nullptr);
     EXPECT_EQ(mismatch->label()->text(), state.t().call(QStringLiteral("safetyOwnKeyMismatch")));
+    // Safety notices are banners: the mismatch in the error colours, a key change in the warning colours,
+    // each with its mark before the text.
+    EXPECT_EQ(mismatch->fill(), noticeErrorColors(light()).fill);
+    EXPECT_EQ(mismatch->ink(), noticeErrorColors(light()).ink);
+    EXPECT_EQ(changed->fill(), light().tokens.warningFill);
+    EXPECT_EQ(changed->ink(), light().tokens.onWarning);
+    EXPECT_NE(mismatch->findChild<QWidget*>(QStringLiteral("own-key-mismatch-notice-mark")), nullptr);
+    EXPECT_NE(changed->findChild<QWidget*>(QStringLiteral("contact-key-changed-notice-mark")), nullptr);
     // In the global notices the close label is the control's name, not a tooltip.
     ASSERT_NE(changed->closeButton(), nullptr);
     EXPECT_EQ(changed->closeButton()->accessibleName(), QStringLiteral("Close"));

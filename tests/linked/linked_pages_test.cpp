@@ -272,7 +272,7 @@ TEST_F(LinkedComputers, AnEmptyListShowsItsPanelAndAFailedOneItsErrorKeepingWhat
     navigator->pop();
     settle();
     openList();
-    EXPECT_TRUE(page->error().has_value());
+    EXPECT_EQ(page->error(), std::optional<QString>(QStringLiteral("Couldn't load your linked computers. Try again.")));
     EXPECT_FALSE(page->devices().has_value());
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("linked-computers-error")), nullptr);
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("linked-computers-loading")), nullptr);

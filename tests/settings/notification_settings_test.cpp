@@ -43,12 +43,14 @@ protected:
         state.session().user->notificationPreferences = NotificationPreferences::fromJson(
             parseJson(gameInvitesKnown ? QByteArray(R"({"game_invites":true})") : QByteArray("{}")));
         state.onboarding().pushNotificationsEnabled = push;
+        state.onboarding().notificationPermissionGranted = push; // switched on, so the system was asked
         profile = std::make_unique<ProfileSettings>(state, *lifecycle, nullptr);
         state.features().profileSettings = profile.get();
         withActions(state);
         actions_->setPushNotificationsEnabled = [this, &state](bool on) -> QCoro::Task<void> {
             calls << (on ? QStringLiteral("push on") : QStringLiteral("push off"));
             state.onboarding().pushNotificationsEnabled = on;
+            if (on) state.onboarding().notificationPermissionGranted = true;
             state.notifyFeatureChange(StateSlice::onboarding);
             co_return;
         };
@@ -77,36 +79,39 @@ protected:
     std::unique_ptr<ProfileSettings> profile;
 };
 
-TEST_F(NotificationSettingsTest, OptionRowsAreOffAndDisabledWhilePushIsOffOrASaveRuns)
+TEST_F(NotificationSettingsTest, OptionRowsAreOffAndDisabledWhilePushIsOffOrNotAllowedOrASaveRuns)
 {
     struct Case {
         const char* name;
         bool push;
+        bool permission;
         bool saving;
+        bool pushing; // what the push switch and the choices that are on show
         bool enabled;
-        const char* onText; // the subtitle of a choice that is on
     };
     const Case cases[] = {
-        {"push on", true, false, true, "On"},
-        {"push off: choices still on", false, false, false, "Off"},
-        {"a save runs", true, true, false, "On"},
+        {"push on", true, true, false, true, true},
+        {"push off: choices kept, shown off", false, false, false, false, false},
+        {"not allowed by the system: off as the footer says", true, false, false, false, false},
+        {"a save runs", true, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppState& state = signedInOnServer(c.push);
+        state.onboarding().notificationPermissionGranted = c.permission;
         state.session().user->notificationPreferences.videoCalls = false;
         state.profile().notificationPrefsBusy = c.saving;
         showSection(state);
 
-        EXPECT_EQ(find<PushNotificationTile>({})->row()->value(), c.push);
+        EXPECT_EQ(find<PushNotificationTile>({})->row()->value(), c.pushing);
         for (const char* key : optionKeys) {
             SCOPED_TRACE(key);
             VeradSettingsSwitchRow* row = option(QString::fromLatin1(key));
             ASSERT_NE(row, nullptr);
             const bool on = std::string(key) != "videoCallNotifications";
-            // The switch shows the choice whatever push is; the subtitle says whether it is pushed.
-            EXPECT_EQ(row->value(), on);
-            EXPECT_EQ(row->accessibleDetail(), on ? QString::fromLatin1(c.onText) : QStringLiteral("Off"));
+            // The switch and its subtitle say alike whether the choice is pushed.
+            EXPECT_EQ(row->value(), on && c.pushing);
+            EXPECT_EQ(row->accessibleDetail(), on && c.pushing ? QStringLiteral("On") : QStringLiteral("Off"));
             EXPECT_EQ(row->enabled(), c.enabled);
         }
         window_.reset();

@@ -49,6 +49,8 @@ const English kEnglish[] = {
     {Table::v67, "keyChanged", "A member’s encryption key changed. Verify their identity before trusting the new key."},
     {Table::v67, "trust", "Trust new keys"},
     {Table::v67, "groupUnavailable", "Group unavailable"},
+    {Table::v67, "groupsLoadFailed", "Couldn't load your groups. Try again."},
+    {Table::v67, "memberCount", "{count} member|{count} members"},
     {Table::v69, "accent", "Theme accent"},
     {Table::v69, "adaptive", "System"},
     {Table::v69, "jellyMint", "Mint jelly"},
@@ -97,6 +99,7 @@ const English kEnglish[] = {
     {Table::v69, "selectedCount", "{count} selected"},
     {Table::v69, "gameDelisted", "This game has been retired"},
     {Table::v69, "gameDelistedBody", "This room can no longer be played. Pick another game in the game hall."},
+    {Table::v69, "forwardFailed", "Forwarding failed. Try again."},
     {Table::v71, "searchContact", "Search"},
     {Table::v71, "showcaseCover", "Showcase background"},
     {Table::v71, "chooseCoverPhoto", "Choose background photo"},
@@ -120,6 +123,8 @@ const English kEnglish[] = {
     {Table::v71, "remove", "Delete this published item?"},
     {Table::v71, "report", "Report photo"},
     {Table::v71, "reportPrompt", "Report this photo for review?"},
+    {Table::v71, "previewFailed", "Couldn't load this profile. Try again."},
+    {Table::v71, "requestFailed", "Couldn't send the contact request. Try again."},
     {Table::v72, "newShowcase", "New showcase"},
     {Table::v72, "showcaseUpdateNotifications", "New showcase notifications"},
     {Table::v72, "gameInviteNotifications", "Game invitations"},
@@ -153,9 +158,9 @@ TEST(SettingsTexts, EveryKeyHasNineTextsAndTheTablesHoldTheirKeysInOrder)
             for (const QString& text : texts) EXPECT_FALSE(text.trimmed().isEmpty()) << key.toStdString();
         }
     EXPECT_EQ(settingsTableKeys(Table::settings).size(), 10);
-    EXPECT_EQ(settingsTableKeys(Table::v67).size(), 19);
-    EXPECT_EQ(settingsTableKeys(Table::v69).size(), 47);
-    EXPECT_EQ(settingsTableKeys(Table::v71).size(), 22);
+    EXPECT_EQ(settingsTableKeys(Table::v67).size(), 21);
+    EXPECT_EQ(settingsTableKeys(Table::v69).size(), 48);
+    EXPECT_EQ(settingsTableKeys(Table::v71).size(), 24);
     EXPECT_EQ(settingsTableKeys(Table::v72).size(), 6);
     EXPECT_EQ(settingsTableKeys(Table::personal).size(), 13);
     // Each table holds exactly the keys listed above, in that order.

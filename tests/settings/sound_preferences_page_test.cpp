@@ -62,15 +62,14 @@ protected:
     std::shared_ptr<FakeSoundsChannel> channel = std::make_shared<FakeSoundsChannel>();
 };
 
-TEST_F(SoundPreferencesPageTest, WithoutANativeSideTheErrorLineShowsAndEveryCategoryIsTheSystemDefault)
+TEST_F(SoundPreferencesPageTest, WithoutANativeSideTheErrorLineSaysWhatFailedAndEveryCategoryIsTheSystemDefault)
 {
     AppState& state = signedIn();
-    const QString generic = state.t().call(QStringLiteral("genericError"));
-    ASSERT_EQ(generic, QStringLiteral("Something went wrong. Please try again."));
+    const QString reading = QStringLiteral("Couldn't read the sound settings of this computer.");
     SoundPreferencesPage* overview = showPage(state, std::nullopt);
 
-    EXPECT_EQ(overview->errorText(), generic);
-    EXPECT_EQ(find<VeradSettingsParagraph>(QStringLiteral("sound-error"))->text(), generic);
+    EXPECT_EQ(overview->errorText(), reading);
+    EXPECT_EQ(find<VeradSettingsParagraph>(QStringLiteral("sound-error"))->text(), reading);
     for (const char* category : {"message", "audio", "video"})
         EXPECT_EQ(find(QStringLiteral("sound-category-") + QLatin1String(category))->options().detail,
                   QStringLiteral("System default"));
@@ -78,15 +77,15 @@ TEST_F(SoundPreferencesPageTest, WithoutANativeSideTheErrorLineShowsAndEveryCate
     window_.reset();
     SoundPreferencesPage* page = showPage(state, QStringLiteral("message"));
     EXPECT_TRUE(find(QStringLiteral("sound-option-default"))->options().checked.value_or(false));
-    // Choosing and previewing fail alike and show the line again; the page stays usable.
+    // Choosing and previewing fail and say which of them failed; the page stays usable.
     find(QStringLiteral("sound-option-chime"))->tap();
     settle();
-    EXPECT_EQ(page->errorText(), generic);
+    EXPECT_EQ(page->errorText(), QStringLiteral("Couldn't change the sound. Try again."));
     EXPECT_FALSE(page->busy());
     EXPECT_TRUE(calls.isEmpty());
     previewButton(QStringLiteral("ripple"))->click();
     settle();
-    EXPECT_EQ(page->errorText(), generic);
+    EXPECT_EQ(page->errorText(), QStringLiteral("Couldn't play the sound."));
     EXPECT_TRUE(find(QStringLiteral("sound-option-default"))->options().checked.value_or(false));
 }
 
@@ -125,7 +124,7 @@ TEST_F(SoundPreferencesPageTest, AFailedChoiceKeepsTheChoicesAndLeavesThePushReg
     find(QStringLiteral("sound-option-chime"))->tap();
     settle();
 
-    EXPECT_EQ(page->errorText(), state.t().call(QStringLiteral("genericError")));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Couldn't change the sound. Try again."));
     EXPECT_EQ(channel->calls, (QStringList{QStringLiteral("get"), QStringLiteral("stop"), QStringLiteral("set")}));
     EXPECT_TRUE(find(QStringLiteral("sound-option-pulse"))->options().checked.value_or(false));
     EXPECT_TRUE(calls.isEmpty());
@@ -314,7 +313,7 @@ TEST_F(SoundPreferencesPageTest, TheTextTableHasNineLanguagesForEveryKey)
     QFile file(QStringLiteral(":/texts/sound_text.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const Json table = parseJson(file.readAll());
-    EXPECT_EQ(table.size(), 14u);
+    EXPECT_EQ(table.size(), 17u);
     for (auto it = table.begin(); it != table.end(); ++it) {
         SCOPED_TRACE(it.key());
         ASSERT_EQ(it.value().size(), 9u);

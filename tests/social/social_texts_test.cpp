@@ -25,8 +25,8 @@ TEST_F(SocialTexts, EveryRowHasItsThreeTexts)
     QFile file(QStringLiteral(":/texts/social_text.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const Json table = parseJson(file.readAll());
-    EXPECT_EQ(table.size(), 112u);
-    EXPECT_EQ(socialTextCount(), 112);
+    EXPECT_EQ(table.size(), 113u);
+    EXPECT_EQ(socialTextCount(), 113);
     for (auto it = table.begin(); it != table.end(); ++it) {
         SCOPED_TRACE(it.key());
         ASSERT_TRUE(it.value().is_array());
@@ -46,6 +46,8 @@ TEST_F(SocialTexts, TheLanguageChoosesTheColumnAndAnUnknownKeyAnswersItself)
     EXPECT_EQ(socialText(AppLanguage::zh, key), QStringLiteral("服务不可用"));
     EXPECT_EQ(socialText(AppLanguage::ja, key), QStringLiteral("サービスを利用できません"));
     EXPECT_EQ(socialText(AppLanguage::zh, QStringLiteral("no_such_key")), QStringLiteral("no_such_key"));
+    // The circle sheets' confirm button reads as a word, never as its key.
+    EXPECT_EQ(socialText(AppLanguage::en, QStringLiteral("confirm")), QStringLiteral("Confirm"));
     EXPECT_EQ(socialText(AppLanguage::en, QStringLiteral("privacy")),
               QStringLiteral("Channel and community posts and files are stored on the service, not end-to-end encrypted."));
 }

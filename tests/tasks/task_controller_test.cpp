@@ -112,7 +112,8 @@ TEST_F(TaskController, UnchangedAnswersKeepTheListOnlyWithAKeptVersion)
         answer = Json::object({{"unchanged", true}, {"protocol", 1}, {"context_id", "direct:amy:bob"}, {"version", "v1"}});
     };
     ConversationTaskController& fresh = controller(QStringLiteral("amy"), directScope(QStringLiteral("bob")));
-    EXPECT_EQ(errorOf(fresh), stateOf(QStringLiteral("amy")).t().error(FormatError("Invalid task version")));
+    // A failure without a reason of its own says what failed.
+    EXPECT_EQ(errorOf(fresh), text(QStringLiteral("loadFailed")));
     EXPECT_TRUE(fresh.tasks().isEmpty());
 }
 
@@ -123,7 +124,7 @@ TEST_F(TaskController, PagesMustAgreeOnTheirRosterAndCursors)
     ConversationTaskController& tasksOf = controller(QStringLiteral("amy"), directScope(QStringLiteral("bob")));
     runSync(tasksOf.load(false, true));
     ASSERT_EQ(tasksOf.pagesLoaded(), 2);
-    const QString invalidCursor = stateOf(QStringLiteral("amy")).t().error(FormatError("Invalid task cursor"));
+    const QString invalidCursor = text(QStringLiteral("loadFailed"));
     struct Case {
         const char* name;
         std::function<void(int, const QString&, Json&)> edit;
@@ -166,7 +167,7 @@ TEST_F(TaskController, ThePinPagesUpToTwentyPages)
     EXPECT_EQ(routes.listQueries().front(), QStringLiteral("status=open"));
     seed(direct, 1);
     runSync(pin.load());
-    EXPECT_EQ(errorOf(pin), stateOf(QStringLiteral("amy")).t().error(FormatError("Too many task pages for a compact pin")));
+    EXPECT_EQ(errorOf(pin), QStringLiteral("Couldn't load the tasks. Try again."));
 }
 
 TEST_F(TaskController, AFocusedTaskIsFetchedOrReportedMissing)

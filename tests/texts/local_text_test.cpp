@@ -131,6 +131,17 @@ TEST_F(LocalTextErrors, MapsEachFailureKind)
     for (const auto& c : cases) EXPECT_EQ(english.error(c.failure), c.text) << c.what;
 }
 
+TEST_F(LocalTextErrors, AFailureWithoutAReasonReadsAsWhatTheScreenTried)
+{
+    const QString what = QStringLiteral("Couldn't load the list.");
+    EXPECT_EQ(english.error(std::make_exception_ptr(ApiException("teapot", 418)), what), what);
+    EXPECT_EQ(english.error(std::make_exception_ptr(42), what), what);
+    EXPECT_EQ(english.error(std::exception_ptr(), what), what);
+    // A failure with its own reason keeps it.
+    EXPECT_EQ(english.error(std::make_exception_ptr(TimeoutError("GET /x")), what), "Connection failed. Please try again.");
+    EXPECT_EQ(english.error(std::make_exception_ptr(ApiException("Contact limit reached")), what), "Contact limit reached.");
+}
+
 TEST_F(LocalTextErrors, OurOwnErrorsOfEveryKindAreReadByTheirMessage)
 {
     const std::vector<std::function<std::exception_ptr(std::string)>> kinds = {

@@ -287,6 +287,15 @@ TEST_F(VeradFormControlsTest, FocusRingsWaitForTheKeyboard)
     // A click does not show it either.
     QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(veradShowsFocusRing(close));
+    // Nor a focus handed on because the focused control went (a page closing): Qt names it a Tab move.
+    auto* next = new VeradCircleButton(VeradGlyph::help, QStringLiteral("Help"), VeradCircleButton::Kind::quiet, &window);
+    next->setGeometry(200, 40, 56, 56);
+    next->show();
+    close->setFocus(Qt::MouseFocusReason);
+    close->hide();
+    ASSERT_EQ(QApplication::focusWidget(), next);
+    EXPECT_FALSE(veradShowsFocusRing(next));
+    close->show();
 
     // After Tab it shows, on this control and the next ones.
     start->setFocus();

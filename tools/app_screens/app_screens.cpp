@@ -1,6 +1,7 @@
 // Renders named screens of the real root, built offscreen over the production stores in a temporary folder
 // at a fixed wall time, and writes <name>-<light|dark>@<1|2>x.png for each.
 // Usage: app_screens [out folder] [--list] [--only a,b]
+#include "runner/common/desktop_channel.h"
 #include "appearance/emoji_font.h"
 #include "base/clock.h"
 #include "entry/app_features.h"
@@ -348,6 +349,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The installed program's version, as its package carries it where no runner answers.
+    QApplication::setApplicationVersion(QString::fromLatin1(kavo::runner::kVersionName));
     registerEmojiFallback();
     QString out = QStringLiteral(".");
     QStringList only;

@@ -20,6 +20,7 @@
 #include "verad/verad_text_field.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 
 using namespace kavo;
@@ -104,7 +105,12 @@ void addHistorySearchScreens(std::map<QString, Fixture>& fixtures)
                          if (!search) return;
                          search->queryField()->insert(QStringLiteral("station")); // as typed
                          search->setRange(todayAt(r, 2, 0), std::nullopt);
-                         for (int round = 0; round < 10; ++round) settle();
+                         // The typing pause runs on the real clock: wait for the scan it starts.
+                         QElapsedTimer waited;
+                         waited.start();
+                         do settle();
+                         while (searchOf(r) == search && search->searching() && waited.elapsed() < 3000);
+                         for (int round = 0; round < 4; ++round) settle();
                      }});
     fixtures.emplace(QStringLiteral("history-search-range-error"), Fixture{{900, 760}, [](KavoPrivateChatApp& r) {
                          openSearch(r);

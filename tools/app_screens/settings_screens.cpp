@@ -5,6 +5,7 @@
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"
 #include "model/send_diagnostics.h"
+#include "platform/package_info.h"
 #include "session/app_state.h"
 #include "session/read_once_preferences.h"
 #include "settings/frontend_chat_details.h"
@@ -226,7 +227,14 @@ void addSettingsScreens(std::map<QString, Fixture>& fixtures)
     fixtures[QStringLiteral("settings-privacy")] = {{1100, 720}, destination(VeradSettingsDestination::privacy)};
     fixtures[QStringLiteral("settings-language")] = {{1100, 720}, destination(VeradSettingsDestination::language)};
     fixtures[QStringLiteral("settings-account")] = {{1100, 720}, destination(VeradSettingsDestination::account)};
-    fixtures[QStringLiteral("settings-about")] = {{1100, 720}, destination(VeradSettingsDestination::about)};
+    fixtures[QStringLiteral("settings-about")] = {{1100, 720}, [destination](KavoPrivateChatApp& r) {
+        // This root has no runner to ask, so the version comes from the package, as the program's fallback reads it.
+        const PackageInfo package = applicationPackageInfo();
+        r.state().installedVersion().version = package.version;
+        r.state().installedVersion().build = package.buildNumber;
+        r.state().notifyFeatureChange(StateSlice::installedVersion);
+        destination(VeradSettingsDestination::about)(r);
+    }};
     fixtures[QStringLiteral("help")] = {{1100, 720}, destination(VeradSettingsDestination::help)};
     const auto readOnce = [](bool on) {
         return [on](KavoPrivateChatApp& r) {

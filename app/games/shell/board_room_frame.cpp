@@ -138,6 +138,8 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
         return;
     }
     receivedAt_ = gameNow();
+    // A new position answers what the refused move asked.
+    moveRefused_ = false;
     if (!sameJsonValue(memberOrNull(old, "white_seat"), memberOrNull(now, "white_seat")) || look_.firstSeat(old) != firstSeat())
         orientation_ = viewColor();
     BoardRoomArrival arrival{moveCount(old), moveCount(now),
@@ -247,6 +249,7 @@ QCoro::Task<void> BoardRoomFrame::sendMove(Json action)
 {
     const std::uint64_t token = ++lastToken_;
     pendingToken_ = token;
+    moveRefused_ = false;
     refresh();
     const QPointer<BoardRoomFrame> self(this);
     const bool accepted = co_await act(std::move(action));
@@ -255,6 +258,8 @@ QCoro::Task<void> BoardRoomFrame::sendMove(Json action)
     self->pendingToken_.reset();
     self->dropPending();
     self->feedback_->play(GameCue::illegal);
+    // Taken back with a word: the person sees why the piece went home.
+    self->moveRefused_ = true;
     self->refresh();
 }
 
@@ -352,6 +357,8 @@ void BoardRoomFrame::refreshBanner()
     const std::optional<int> offer = seatUnder(state(), "draw_offer");
     if (!contract_.live) {
         message = sharedWord("reconnecting");
+    } else if (moveRefused_ && playing()) {
+        message = sharedWord("move_refused");
     } else if (spectator()) {
         if (playing() && offer) message = gameWord("seat_offers_draw", {GameTextArg(QStringLiteral("name"), seatName(*offer))});
     } else if (playing() && offer && *offer != contract_.mySeat) {

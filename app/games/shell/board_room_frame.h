@@ -180,6 +180,7 @@ private:
     bool actionsForSpectator_ = false;
     GameActionGate gate_;
     GameResultOnce result_;
+    bool moveRefused_ = false; // the last move sent was refused, until the next move or position
     GameInstant receivedAt_;
     mutable std::optional<int> orientation_;
     std::optional<std::uint64_t> pendingToken_;

@@ -12,6 +12,7 @@
 #include "settings/verad_settings_row.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
+#include "texts/plural_text.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_dialogs.h"
 #include "verad/verad_glyph_icon.h"
@@ -173,7 +174,7 @@ QCoro::Task<void> GroupsPage::refresh()
         co_await std::move(refreshing);
     } catch (const std::exception&) {
         // The page shows the one text of an unavailable list; the cause is the refresh's to log.
-        failed = QStringLiteral("groupUnavailable");
+        failed = QStringLiteral("groupsLoadFailed");
     }
     if (!self) co_return;
     --self->refreshing_;
@@ -301,7 +302,8 @@ void GroupsPage::rebuild()
     }
 
     const QList<ChatGroup> shown = shownGroups();
-    if (shown.isEmpty()) {
+    // A list that failed to load is not known to be empty.
+    if (shown.isEmpty() && !error_) {
         auto* empty = new ScopedText(v67Text(state, QStringLiteral("emptyGroups")), VeradTextStyle{}, true);
         empty->setObjectName(QStringLiteral("group-selector-empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -334,7 +336,9 @@ void GroupsPage::rebuild()
             stops_.emplace_back(decline);
             options.trailing = groupRowButtons({decline, join});
         } else {
-            options.detail = QStringLiteral("%1 %2").arg(activeMembers(group)).arg(v67Text(state, QStringLiteral("members")));
+            const int members = activeMembers(group);
+            options.detail = pluralForm(state.config().language(), v67Text(state, QStringLiteral("memberCount")), members)
+                                 .replace(QLatin1String("{count}"), QString::number(members));
             options.showChevron = true;
             options.onTap = [self, group] {
                 if (self && self->open_) self->open_(group);

@@ -71,9 +71,9 @@ TEST(GameTexts, EveryRowOfEveryTableIsFullAndKeepsTheEnglishPlaceholders)
     }
 }
 
-TEST(GameTexts, TheTableHoldsItsSeventyNineKeysWithTheGivenEnglishTexts)
+TEST(GameTexts, TheTableHoldsItsEightyKeysWithTheGivenEnglishTexts)
 {
-    EXPECT_EQ(gameTextTable().keys().size(), 79);
+    EXPECT_EQ(gameTextTable().keys().size(), 80);
     EXPECT_EQ(gameTextTable().keys().front(), QStringLiteral("chess"));
     EXPECT_EQ(gameTextTable().keys().back(), QStringLiteral("reconnecting"));
     struct Case {
@@ -83,7 +83,8 @@ TEST(GameTexts, TheTableHoldsItsSeventyNineKeysWithTheGivenEnglishTexts)
     for (const Case& c : {Case{"thinking", u"Thinking\u2026"}, Case{"reconnecting", u"Reconnecting\u2026"},
                           Case{"game_unavailable", u"This game can\u2019t be shown right now."},
                           Case{"record_line", u"{w} W \u00B7 {l} L \u00B7 {d} D"}, Case{"rematch", u"Play again"},
-                          Case{"rules", u"How to play"}, Case{"level_4", u"Intermediate"}, Case{"reason_fifty", u"50-move rule"}})
+                          Case{"rules", u"How to play"},
+                          Case{"move_refused", u"The server did not take that move; the board shows the game as it stands."}, Case{"level_4", u"Intermediate"}, Case{"reason_fifty", u"50-move rule"}})
         EXPECT_EQ(gameTextFor(u"en", QString::fromLatin1(c.key)), QString::fromUtf16(c.english)) << c.key;
 }
 

@@ -8,6 +8,7 @@
 #include "games/xiangqi/xiangqi_views.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_line_text.h"
+#include "games/shell/game_texts.h"
 #include "tests/games/support/online_contract_fixture.h"
 #include "verad/verad_navigator.h"
 
@@ -136,7 +137,7 @@ TEST_F(XiangqiOnlineViewTest, TheRoomStatesGiveTheirPositionsAndLists)
     }
 }
 
-TEST_F(XiangqiOnlineViewTest, ARefusedMoveTakesTheBoardBackWithTheIllegalCue)
+TEST_F(XiangqiOnlineViewTest, ARefusedMoveTakesTheBoardBackWithTheIllegalCueAndSaysWhy)
 {
     open(playingRoom());
     f.answers = {Answer::refuse};
@@ -145,6 +146,11 @@ TEST_F(XiangqiOnlineViewTest, ARefusedMoveTakesTheBoardBackWithTheIllegalCue)
     EXPECT_EQ(view->board()->position().hash(), positionFromFen().hash());
     EXPECT_EQ(f.cueNames(), (std::vector<GameCue>{GameCue::move, GameCue::illegal}));
     EXPECT_TRUE(view->shownWxf().isEmpty());
+    // Not silently: the banner says the server did not take the move.
+    auto* banner = view->findChild<BoardRoomBanner*>(QStringLiteral("xiangqi-banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->message(), gameText(view, QStringLiteral("move_refused")));
+    EXPECT_EQ(banner->message(), QStringLiteral("The server did not take that move; the board shows the game as it stands."));
 }
 
 TEST_F(XiangqiOnlineViewTest, ACheckingCaptureCuesCheckThenCaptureAndAGameStartPlaysNoTurnCue)
