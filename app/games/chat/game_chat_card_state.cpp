@@ -175,12 +175,6 @@ bool GameChatVerdicts::isPlain(const QString& messageId) { return plainSet().ids
 
 void GameChatVerdicts::resetForTests() { plainSet() = PlainSet{}; }
 
-GameChatResultIndex& GameChatResultIndex::instance()
-{
-    static GameChatResultIndex* index = new GameChatResultIndex;
-    return *index;
-}
-
 void GameChatResultIndex::offer(const QString& key, Timestamp time, const QString& messageId, QWidget* context)
 {
     auto found = std::find_if(latest_.begin(), latest_.end(), [&](const auto& entry) { return entry.first == key; });
@@ -194,10 +188,11 @@ void GameChatResultIndex::offer(const QString& key, Timestamp time, const QStrin
     }
     if (notifyQueued_) return;
     notifyQueued_ = true;
-    const auto notify = [] {
-        GameChatResultIndex& index = instance();
-        index.notifyQueued_ = false;
-        emit index.changed();
+    // The index may go with its installation before the frame comes.
+    const auto notify = [index = QPointer<GameChatResultIndex>(this)] {
+        if (!index) return;
+        index->notifyQueued_ = false;
+        emit index->changed();
     };
     if (context != nullptr) VeradFrames::afterNextFrame(context, notify);
     else QMetaObject::invokeMethod(this, notify, Qt::QueuedConnection);

@@ -76,7 +76,7 @@ class GameChatResultIndex final : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxKeys = 256;
-    [[nodiscard]] static GameChatResultIndex& instance();
+    GameChatResultIndex() = default;
 
     // The notification waits for the frame after the context's next paint (no context: the event loop).
     void offer(const QString& key, Timestamp time, const QString& messageId, QWidget* context = nullptr);
@@ -88,7 +88,6 @@ signals:
     void changed();
 
 private:
-    GameChatResultIndex() = default;
     std::vector<std::pair<QString, std::pair<Timestamp, QString>>> latest_;
     bool notifyQueued_ = false;
 };

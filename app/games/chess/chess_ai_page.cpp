@@ -14,7 +14,7 @@
 #include "games/shell/game_match_actions.h"
 #include "games/shell/game_move_strip.h"
 #include "games/shell/game_now.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
@@ -137,7 +137,7 @@ QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
 
 ChessAiPage::ChessAiPage(int level, int humanSide, ChessAiServices services, QWidget* parent)
     : QWidget(parent), level_(level), humanSide_(humanSide == kBlack ? kBlack : kWhite), services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       clock_(services_.clock != nullptr ? services_.clock : &gameClock()), orientation_(humanSide_),
       resultTimer_(std::make_unique<ClockTimer>(*clock_))
 {
@@ -327,13 +327,14 @@ QCoro::Task<void> ChessAiPage::resign()
     self->game_->resign();
 }
 
-void registerChessGame(ChessAiServices services)
+void registerChessGame(GameServices& games, ChessAiServices services)
 {
+    if (services.feedback == nullptr) services.feedback = &games.feedback;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openChessAi(context, services); };
-    GameHallEntries::instance().add(QStringLiteral("chess"), std::move(entry));
-    GameRulesSheets::instance().add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
-    registerChessOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
+    games.hallEntries.add(QStringLiteral("chess"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
+    registerChessOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::chess

@@ -20,6 +20,7 @@ class GameActionBar;
 class GameBoardPageLayout;
 class GameCoachTip;
 class GameFeedback;
+class GameServices;
 class GameMoveStrip;
 class GamePlayerBar;
 class GameTopBar;
@@ -108,6 +109,6 @@ private:
 
 // Makes chess known to the hall (play against the computer), to the rules registry and to the room page
 // (its online view).
-void registerChessGame(ChessAiServices services);
+void registerChessGame(GameServices& games, ChessAiServices services);
 
 } // namespace kavo::chess

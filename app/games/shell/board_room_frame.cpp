@@ -84,7 +84,7 @@ protected:
 
 BoardRoomFrame::BoardRoomFrame(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
     : GameOnlineView(parent), contract_(contract), look_(std::move(look)), services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       resultTimer_(std::make_unique<ClockTimer>(gameClock())), receivedAt_(gameNow())
 {
     setObjectName(look_.prefix + QStringLiteral("-online"));

@@ -10,7 +10,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_match_actions.h"
 #include "games/shell/game_now.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
@@ -140,7 +140,7 @@ QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services)
 
 XiangqiAiPage::XiangqiAiPage(int level, Side humanSide, XiangqiAiServices services, QWidget* parent)
     : QWidget(parent), level_(level), humanSide_(humanSide == kBlack ? kBlack : kRed), services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       clock_(services_.clock != nullptr ? services_.clock : &gameClock()), orientation_(humanSide_),
       resultTimer_(std::make_unique<ClockTimer>(*clock_))
 {
@@ -339,13 +339,14 @@ QCoro::Task<void> XiangqiAiPage::resign()
     self->game_->resign();
 }
 
-void registerXiangqiGame(XiangqiAiServices services)
+void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {
+    if (services.feedback == nullptr) services.feedback = &games.feedback;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openXiangqiAi(context, services); };
-    GameHallEntries::instance().add(QStringLiteral("xiangqi"), std::move(entry));
-    GameRulesSheets::instance().add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
-    registerXiangqiOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
+    games.hallEntries.add(QStringLiteral("xiangqi"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
+    registerXiangqiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::xiangqi

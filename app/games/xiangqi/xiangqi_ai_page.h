@@ -21,6 +21,7 @@ class ClockTimer;
 class GameActionBar;
 class GameBoardPageLayout;
 class GameFeedback;
+class GameServices;
 class GamePlayerBar;
 class GameTopBar;
 } // namespace kavo
@@ -113,6 +114,6 @@ private:
 
 // Makes xiangqi known to the hall (play against the computer), to the rules registry and to the room page
 // (its online view).
-void registerXiangqiGame(XiangqiAiServices services);
+void registerXiangqiGame(GameServices& games, XiangqiAiServices services);
 
 } // namespace kavo::xiangqi

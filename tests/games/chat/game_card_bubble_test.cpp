@@ -56,8 +56,8 @@ protected:
     {
         GameChatFixture::SetUp();
         GameChatVerdicts::resetForTests();
-        GameChatResultIndex::instance().resetForTests();
         alice = &client(QStringLiteral("alice"));
+        attachGames(*alice);
         state().contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
         model.addUser(QStringLiteral("tok-bob"), QStringLiteral("bob"), QStringLiteral("bob"));
         model.addUser(QStringLiteral("tok-carol"), QStringLiteral("carol"), QStringLiteral("carol"));
@@ -199,7 +199,7 @@ TEST_F(GameCardBubble, ARoomOfAnotherConversationTurnsThePlainTextForGood)
 
 TEST_F(GameCardBubble, OlderResultCardsFold)
 {
-    GameChatResultIndex& index = GameChatResultIndex::instance();
+    GameChatResultIndex& index = chat.results;
     const QString key = QStringLiteral("bob|r1");
     const struct {
         const char* name;
