@@ -50,7 +50,7 @@ class ChatServer final : public QObject {
 public:
     ChatServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
-        GameChatVerdicts::resetForTests();
+        fixture.chat.verdicts = GameChatVerdicts{};
         fixture.chat.results.resetForTests();
         GameChatResults::resetForTests();
         registerGameChatCardBodies(fixture.chat.cardBodies);

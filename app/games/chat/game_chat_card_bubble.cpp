@@ -346,7 +346,7 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
         if (state_.session().user) viewer.me = state_.session().user->id;
         viewer.sender = message.fromMe ? viewer.me.value_or(QString()) : viewer.groupId() ? message.senderId.value_or(QString()) : message.peerId;
         if (!gameChatRoomBelongs(*answer.room, viewer)) {
-            GameChatVerdicts::markPlain(messageId_);
+            if (GameChatRegistries* registries = gameChatRegistriesOf(state_)) registries->verdicts.markPlain(messageId_);
             showPlain_ = true;
             host_.showCardAsText();
             co_return;

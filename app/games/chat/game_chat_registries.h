@@ -1,5 +1,6 @@
 // What games in conversations keep for one installation: the card bodies by game id, the index of the
-// newest result card of each room and the setup sheets of the games launched from a conversation. The games module owns it; the bubbles reach it through their state.
+// newest result card of each room, the cards shown as plain messages and the setup sheets of the games
+// launched from a conversation. The games module owns it; the bubbles reach it through their state.
 #pragma once
 
 #include "games/chat/game_chat_card_bodies.h"
@@ -18,6 +19,8 @@ public:
 
     GameChatCardBodies cardBodies;
     GameChatResultIndex results;
+    // The cards found not to belong to their room, shown as plain messages.
+    GameChatVerdicts verdicts;
     // The setup sheets the games give a launch from a conversation.
     GameChatSetups setups;
 };

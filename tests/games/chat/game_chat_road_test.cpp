@@ -34,7 +34,6 @@ protected:
     {
         GameChatFixture::SetUp();
         gameChatCreationsResetForTests();
-        GameChatVerdicts::resetForTests();
         alice = &client(QStringLiteral("alice"));
         bob = &client(QStringLiteral("bob"));
         attachGames(*alice);
