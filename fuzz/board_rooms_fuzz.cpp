@@ -3,7 +3,7 @@
 // checkers, the viewer's seat; the rest is the room state as JSON. A reader either refuses the state with a
 // house error or reads it, and every question the online view asks of the reading then answers or refuses.
 #include "fuzz/room_input.h"
-#include "games/chinese_checkers/cc_server_view.h"
+#include "games/chinese_checkers/chinese_checkers_server_view.h"
 #include "games/connect4/connect4_server_view.h"
 #include "games/draughts/draughts_server_view.h"
 #include "games/go/go_server_view.h"

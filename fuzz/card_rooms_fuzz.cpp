@@ -3,14 +3,14 @@
 // seat, as given and again as that seat's turn without the server's hints, the hints, the hint table, the
 // selection check and the smart swipe of the own hand answer or refuse cleanly.
 #include "fuzz/room_input.h"
-#include "games/doudizhu/ddz_model.h"
-#include "games/doudizhu/ddz_selection.h"
-#include "games/guandan/gd_model.h"
-#include "games/guandan/gd_selection.h"
-#include "games/guandan/gd_tribute.h"
-#include "games/paodekuai/pdk_model.h"
-#include "games/paodekuai/pdk_selection.h"
-#include "games/paodekuai/pdk_settle.h"
+#include "games/doudizhu/doudizhu_model.h"
+#include "games/doudizhu/doudizhu_selection.h"
+#include "games/guandan/guandan_model.h"
+#include "games/guandan/guandan_selection.h"
+#include "games/guandan/guandan_tribute.h"
+#include "games/paodekuai/paodekuai_model.h"
+#include "games/paodekuai/paodekuai_selection.h"
+#include "games/paodekuai/paodekuai_settle.h"
 
 #include <nlohmann/json.hpp>
 

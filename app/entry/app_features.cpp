@@ -21,6 +21,7 @@
 #include "entry/media_viewers_link.h"
 #include "entry/media_viewers_link_gallery.h"
 #include "entry/voice_link.h"
+#include "games/module/games_module.h"
 #include "groups/groups_module.h"
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
@@ -124,6 +125,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     linkConversationTasks(kernel_.state);
     HomePorts::shared().groups = homeGroups_;
     linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
+    modules_.add(installGames(kernel_));
     ContactKeyPins* pins = &contacts_->keyPins();
     // The styles' map belongs to the state; init reads it through the port.
     setConversationStylesPort(kernel_.state, &ConversationStyles::of(kernel_.state));

@@ -22,9 +22,6 @@
 #include "entry/global_notice_frame.h"
 #include "entry/home_social_link.h"
 #include "entry/window_lifecycle_observer.h"
-#include "games/chess/chess_ai_page.h"
-#include "games/classic/classic_games.h"
-#include "games/xiangqi/xiangqi_ai_page.h"
 #include "home/home_ports.h"
 #include "media/attachments/system_chat_gallery_picker.h"
 #include "media/image_cache_budget.h"
@@ -130,22 +127,6 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     // A primary session's home gets its social controller from here.
     HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
     linkCircleScreens(*state_, *session_, this);
-    // The games the hall opens keep their choices and records in this installation's preferences.
-    const GameAiRecord::StoreOpener gamePreferences = [self = QPointer<KavoPrivateChatApp>(this)]() -> Preferences& {
-        if (!self) throw StateError("The program's root is gone");
-        return self->state().requirePreferences();
-    };
-    chess::ChessAiServices chessServices;
-    chessServices.store = gamePreferences;
-    chess::registerChessGame(std::move(chessServices));
-    xiangqi::XiangqiAiServices xiangqiServices;
-    xiangqiServices.store = gamePreferences;
-    xiangqi::registerXiangqiGame(std::move(xiangqiServices));
-    // The classic rooms' stages and the game-turn push row read through the session's own client.
-    registerClassicGames(*state_, [self = QPointer<KavoPrivateChatApp>(this)](std::optional<QString> token) -> ApiClient {
-        if (!self || !self->session_) throw StateError("The program's root is gone");
-        return self->session_->sessionApi(std::move(token));
-    });
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
         AppKernel kernel{*state_, *session_, *session_, clock_, *stores.store, *stores.crypto,

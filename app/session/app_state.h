@@ -68,6 +68,7 @@ public:
     [[nodiscard]] InstalledVersionSlice& installedVersion() { return installedVersion_; }
 
     [[nodiscard]] FeatureServices& features() { return features_; }
+    [[nodiscard]] const FeatureServices& features() const { return features_; }
     // Ends a feature's service in dispose; disposers run in the order they were added.
     void addDisposer(std::function<void()> disposer);
     [[nodiscard]] ClearableCaches& clearableCaches() { return clearableCaches_; }

@@ -73,6 +73,8 @@ class NotificationOpening;
 class ProfileSettings;
 class ChatBackgroundFiles;
 class OfflineTranslations;
+class GameServices;
+class GameChatRegistries;
 
 struct FeatureServices {
     ChatOutbox* outbox = nullptr;
@@ -96,6 +98,9 @@ struct FeatureServices {
     ChatBackgroundFiles* chatBackgroundFiles = nullptr;
     // The on-device translation of message texts.
     OfflineTranslations* translations = nullptr;
+    // The games' registries and feedback, and the registries of games in conversations (the games module's).
+    GameServices* games = nullptr;
+    GameChatRegistries* gameChat = nullptr;
 };
 
 // Everything AppState works through; production fills it from the real stores (session/app_services.h),

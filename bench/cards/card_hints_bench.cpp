@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "games/doudizhu/ddz_hints.h"
-#include "games/paodekuai/pdk_hints.h"
+#include "games/doudizhu/doudizhu_hints.h"
+#include "games/paodekuai/paodekuai_hints.h"
 
 namespace {
 

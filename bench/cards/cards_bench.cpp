@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "games/doudizhu/ddz_hints.h"
-#include "games/paodekuai/pdk_hints.h"
-#include "games/paodekuai/pdk_pick.h"
+#include "games/doudizhu/doudizhu_hints.h"
+#include "games/paodekuai/paodekuai_hints.h"
+#include "games/paodekuai/paodekuai_pick.h"
 
 namespace {
 

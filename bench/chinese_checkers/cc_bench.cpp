@@ -1,7 +1,7 @@
 // Speed of the Chinese checkers opponent on fixed positions and seeds: time per move (median and maximum,
 // beside the level's limit) and nodes searched, per level with 2, 3, 4 and 6 seats.
-#include "games/chinese_checkers/cc_ai.h"
-#include "games/chinese_checkers/cc_game.h"
+#include "games/chinese_checkers/chinese_checkers_ai.h"
+#include "games/chinese_checkers/chinese_checkers_game.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "games/guandan/gd_cards.h"
-#include "games/guandan/gd_hints.h"
-#include "games/guandan/gd_pick.h"
-#include "games/guandan/gd_plays.h"
-#include "games/guandan/gd_tribute.h"
+#include "games/guandan/guandan_cards.h"
+#include "games/guandan/guandan_hints.h"
+#include "games/guandan/guandan_pick.h"
+#include "games/guandan/guandan_plays.h"
+#include "games/guandan/guandan_tribute.h"
 
 namespace {
 

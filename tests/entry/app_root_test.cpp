@@ -6,7 +6,6 @@
 #include "entry/entry_gate.h"
 #include "entry/global_notice_frame.h"
 #include "entry/local_password_page.h"
-#include "games/shell/game_registries.h"
 #include "home/global_notice_area.h"
 #include "home/home_screen.h"
 #include "verad/verad_navigation.h"
@@ -47,18 +46,6 @@ TEST_F(RootTest, AFreshStartShowsTheSignInScreenUnderTheGate)
     EXPECT_EQ(root.overlayHost(), VeradOverlayHost::find(root.gate()));
     EXPECT_EQ(root.visibleCover(), nullptr);
     EXPECT_EQ(root.lifecycle(), AppLifecycleState::resumed);
-}
-
-TEST_F(RootTest, TheHallKnowsChessAndXiangqiFromStartUp)
-{
-    GameHallEntries::instance().clear();
-    GameRulesSheets::instance().clear();
-    (void)makeRoot();
-    for (const QString& game : {QStringLiteral("chess"), QStringLiteral("xiangqi")}) {
-        ASSERT_TRUE(GameHallEntries::instance().contains(game)) << game.toStdString();
-        EXPECT_TRUE(GameHallEntries::instance().find(game)->computerPage);
-        EXPECT_TRUE(GameRulesSheets::instance().contains(game));
-    }
 }
 
 TEST_F(RootTest, AFailedInitShowsTheErrorWithARetryThatStartsAgain)

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "games/chat/game_card.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_busy.h"
 #include "games/chat/game_chat_card_bodies.h"
 #include "games/chat/game_chat_card_bubble.h"
@@ -49,10 +50,10 @@ class ChatServer final : public QObject {
 public:
     ChatServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
-        GameChatVerdicts::resetForTests();
-        GameChatResultIndex::instance().resetForTests();
+        fixture.chat.verdicts = GameChatVerdicts{};
+        fixture.chat.results.resetForTests();
         GameChatResults::resetForTests();
-        registerGameChatCardBodies();
+        registerGameChatCardBodies(fixture.chat.cardBodies);
         model.addUser(QStringLiteral("primary-token"), QStringLiteral("me"), QStringLiteral("mei.lin"));
         model.addUser(QStringLiteral("tok-c0"), QStringLiteral("c0"), QStringLiteral("noor"));
         const QString origin = server.origin().toString(QUrl::StripTrailingSlash);

@@ -4,7 +4,9 @@
 
 #include "appearance/emoji_font.h"
 #include "base/workers.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_now.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
@@ -97,13 +99,16 @@ bool picked(const QString& name, const QStringList& only)
 
 struct Fixture {
     explicit Fixture(Clock& clock)
-        : feedback(clock, std::make_shared<MethodChannelGameSoundPlayer>())
+        : games(clock)
     {
         AppStateServices services;
         services.secureStorage = std::make_shared<MemorySecretStore>();
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
         state = std::make_unique<AppState>(std::move(services), clock);
+        // The screens find the registries and the feedback as the games module gives them.
+        state->features().games = &games;
+        state->features().gameChat = &chat;
         state->lock().known = true;
         state->lock().unlocked = true;
         state->session().token = QStringLiteral("primary-token");
@@ -121,7 +126,8 @@ struct Fixture {
         state->contacts().contactsKnown = true;
     }
     QTemporaryDir folder;
-    GameFeedback feedback;
+    GameServices games;
+    GameChatRegistries chat;
     std::unique_ptr<AppState> state;
 };
 
@@ -160,7 +166,7 @@ int openWindow(const QString& name, VeradAppThemes& themes)
     new VeradThemeScope(&window, themes.light());
     new VeradOverlayHost(&window);
     window.resize(it->second.size);
-    GameScreenFixture screen{*fixture.state, fixture.feedback, systemClock(), *themes.light()};
+    GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light()};
     it->second.build(window, screen);
     window.show();
     return QApplication::exec();
@@ -217,7 +223,7 @@ int main(int argc, char** argv)
                 new VeradOverlayHost(&host);
                 host.resize(screen.size);
                 host.show();
-                GameScreenFixture shown{*fixture.state, fixture.feedback, clock, *theme};
+                GameScreenFixture shown{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, clock, *theme};
                 screen.build(host, shown);
                 QCoreApplication::processEvents();
                 VeradFrames::pump();

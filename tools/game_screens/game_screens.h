@@ -18,7 +18,9 @@ class QWidget;
 
 namespace kavo {
 class AppState;
+class GameChatRegistries;
 class GameFeedback;
+class GameServices;
 struct VeradAppTheme;
 } // namespace kavo
 
@@ -44,6 +46,9 @@ private:
 struct GameScreenFixture {
     AppState& state;
     GameFeedback& feedback;
+    // The registries the games module would hold, on the state.
+    GameServices& games;
+    GameChatRegistries& chat;
     Clock& clock;
     const VeradAppTheme& theme;
 };

@@ -8,7 +8,7 @@
 #include "games/chess/chess_ai_page.h"
 #include "games/hall/community_game_hall_page.h"
 #include "games/hall/game_records_page.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "base/async.h"
 #include "base/errors.h"
@@ -54,6 +54,7 @@ public:
     {
         social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
         registerGames(fixture);
+        games = &fixture.games;
         capabilities(true);
         serve(Json{{"games", catalogue()}, {"rooms", rooms()}, {"records", true}, {"realtime", false}});
     }
@@ -61,15 +62,15 @@ public:
     {
         delete navigator;
         social.reset();
-        for (const char* id : {"go_9", "chess", "xiangqi"}) GameHallEntries::instance().remove(QLatin1String(id));
+        for (const char* id : {"go_9", "chess", "xiangqi"}) games->hallEntries.remove(QLatin1String(id));
     }
 
     // The games the program registers at its start, over this screen's preferences.
     static void registerGames(GameScreenFixture& fixture)
     {
         const GameAiRecord::StoreOpener store = [&state = fixture.state]() -> Preferences& { return state.requirePreferences(); };
-        chess::registerChessGame(chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
-        xiangqi::registerXiangqiGame(xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
+        chess::registerChessGame(fixture.games, chess::ChessAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
+        xiangqi::registerXiangqiGame(fixture.games, xiangqi::XiangqiAiServices{.feedback = &fixture.feedback, .store = store, .clock = &fixture.clock});
     }
 
     void capabilities(bool hall)
@@ -84,6 +85,7 @@ public:
     std::unique_ptr<SocialController> social;
     VeradNavigator* navigator = nullptr;
     CommunityGameHallPage* hall = nullptr;
+    GameServices* games = nullptr;
 };
 
 HallServer& openHall(QWidget& host, GameScreenFixture& fixture, const std::function<void(HallServer&)>& prepare, bool settle = true)
@@ -113,7 +115,7 @@ GameScreen hallScreen(QSize size, std::function<void(HallServer&)> prepare = [](
 }
 
 // The go invitation's variants and extras as a game gives them to the hall.
-void registerGoEntry()
+void registerGoEntry(GameServices& games)
 {
     GameHallEntry go;
     go.timeControl = true;
@@ -142,7 +144,7 @@ void registerGoEntry()
                                                    {"random", QStringLiteral("Random")}};
     };
     go.extras = {handicap, side};
-    GameHallEntries::instance().add(QStringLiteral("go_9"), go);
+    games.hallEntries.add(QStringLiteral("go_9"), go);
 }
 
 Json catalogueGame(const char* id)
@@ -208,7 +210,7 @@ void addHallScreens()
                          s.hall->dispatch(catalogueGame("doudizhu"));
                          waitFor([] { return false; });
                      }));
-    GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer&) { registerGoEntry(); },
+    GameScreens::add(QStringLiteral("hall-time-control-go"), hallScreen(QSize(420, 1000), [](HallServer& s) { registerGoEntry(*s.games); },
                                                                         [](HallServer& s) {
                                                                             s.hall->dispatch(catalogueGame("go_9"));
                                                                             waitFor([] { return false; });

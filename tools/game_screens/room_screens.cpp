@@ -11,6 +11,7 @@
 #include "games/chess/chess_online_view.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_bars.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_online_views.h"
 #include "net/api_client.h"
 #include "session/app_state.h"
@@ -47,7 +48,7 @@ using test::FakeServer;
 // The server, its transport and the social hub of one screen; goes with the host.
 class RoomServer final : public QObject {
 public:
-    RoomServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
+    RoomServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), games(fixture.games), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
         social = screenSocial(fixture, server.origin().toString(QUrl::StripTrailingSlash), http);
     }
@@ -70,6 +71,7 @@ public:
                                          : FakeReply::json(R"({"detail":"The server is busy"})", actionStatus));
     }
 
+    GameServices& games;
     FakeServer server;
     gameserver::GameRoomsModel model;
     test::FakeGameRoutes routes;
@@ -172,8 +174,8 @@ void registerBoardViews(GameScreenFixture& fixture)
     screenPreferences().setBool(QStringLiteral("games.tip.chess"), true);
     screenPreferences().setBool(QString::fromLatin1(xiangqi::XiangqiFirstHint::kPreference), true);
     const BoardRoomFrame::Services services{&fixture.feedback, screenStore()};
-    chess::registerChessOnlineView(services);
-    xiangqi::registerXiangqiOnlineView(services);
+    chess::registerChessOnlineView(fixture.games.onlineViews, services);
+    xiangqi::registerXiangqiOnlineView(fixture.games.onlineViews, services);
 }
 
 struct BoardRoom {
@@ -319,8 +321,8 @@ void addRoomScreens()
     GameScreens::add(QStringLiteral("room-video-picker"), roomScreen(
                                                               phone, QStringLiteral("vid"),
                                                               [](RoomServer& s) {
-                                                                  GameOnlineViews::instance().add(
-                                                                      QStringLiteral("ReversiOnlineView"),
+                                                                  s.games.onlineViews.add(
+                                                                      QStringLiteral("reversi"),
                                                                       [](const GameOnlineContract& contract, QWidget* parent) {
                                                                           return new DemoOnlineView(contract, parent);
                                                                       });
@@ -332,7 +334,7 @@ void addRoomScreens()
                                                               },
                                                               [](RoomServer& s) {
                                                                   press(s.page, QStringLiteral("game-video"));
-                                                                  GameOnlineViews::instance().remove(QStringLiteral("ReversiOnlineView"));
+                                                                  s.games.onlineViews.remove(QStringLiteral("reversi"));
                                                               }));
 }
 

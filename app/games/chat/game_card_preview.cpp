@@ -60,8 +60,6 @@ void registerGameChatNeighbours()
             fireAndForget(startChatGame(screen, state, std::move(*conversation)), "game picker");
         };
     });
-    registerGameChatCardBodies();
-    registerGameChatRoomObserver();
 }
 
 } // namespace kavo

@@ -17,7 +17,7 @@ class AppState;
 [[nodiscard]] std::optional<QString> gameCardPreview(const AppState& state, const QString& text);
 [[nodiscard]] std::optional<QString> gameCardPreviewFor(AppLanguage language, const QString& text);
 
-// Registers the card reader and preview with the conversation, and the result poster with the room page.
+// Registers the card reader and preview with the conversation.
 void registerGameChatNeighbours();
 
 } // namespace kavo

@@ -8,12 +8,6 @@
 
 namespace kavo {
 
-GameChatCardBodies& GameChatCardBodies::instance()
-{
-    static GameChatCardBodies registry;
-    return registry;
-}
-
 std::optional<Json> gameChatBodySettings(const GameChatCardData& data, const char* family,
                                          GameChatBodyTest livePosition, GameChatBodyTest roomOptions)
 {
@@ -31,12 +25,12 @@ bool gameChatBodyDrawable(const GameChatCardData& data, const std::optional<Json
     return shown && settings.has_value();
 }
 
-void registerGameChatCardBodies()
+void registerGameChatCardBodies(GameChatCardBodies& bodies)
 {
-    GameChatCardBodies::instance().add(QStringLiteral("jigsaw"), [](const GameChatCardData& data, QWidget* parent) -> QWidget* {
+    bodies.add(QStringLiteral("jigsaw"), [](const GameChatCardData& data, QWidget* parent) -> QWidget* {
         return GameChatJigsawBody::canDraw(data) ? new GameChatJigsawBody(data, parent) : nullptr;
     });
-    GameChatCardBodies::instance().add(QStringLiteral("tacit_quiz"), [](const GameChatCardData& data, QWidget* parent) -> QWidget* {
+    bodies.add(QStringLiteral("tacit_quiz"), [](const GameChatCardData& data, QWidget* parent) -> QWidget* {
         return GameChatTacitBody::canDraw(data) ? new GameChatTacitBody(data, parent) : nullptr;
     });
 }

@@ -17,10 +17,7 @@ struct GameChatCardData;
 // The body for the card, or nullptr when this body cannot be drawn for it.
 using GameChatCardBody = std::function<QWidget*(const GameChatCardData& data, QWidget* parent)>;
 
-class GameChatCardBodies final : public GameRegistry<GameChatCardBody> {
-public:
-    [[nodiscard]] static GameChatCardBodies& instance();
-};
+class GameChatCardBodies final : public GameRegistry<GameChatCardBody> {};
 
 // Whether a body can show these settings; none accepts any.
 using GameChatBodyTest = bool (*)(const Json& settings);
@@ -33,6 +30,6 @@ using GameChatBodyTest = bool (*)(const Json& settings);
 [[nodiscard]] bool gameChatBodyDrawable(const GameChatCardData& data, const std::optional<Json>& settings);
 
 // Registers the jigsaw and tacit quiz bodies.
-void registerGameChatCardBodies();
+void registerGameChatCardBodies(GameChatCardBodies& bodies);
 
 } // namespace kavo

@@ -11,11 +11,13 @@
 #include "games/chat/game_chat_conversation.h"
 #include "games/chat/game_chat_errors.h"
 #include "games/chat/game_chat_ledger.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/chat/game_chat_social.h"
 #include "games/chat/game_chat_texts.h"
 #include "games/shell/game_catalog.h"
 #include "games/shell/game_cover_art.h"
+#include "games/shell/game_services.h"
 #include "home/home_ports.h"
 #include "model/chat_message.h"
 #include "profile/user_avatar.h"
@@ -266,9 +268,10 @@ GameChatCardBubble::GameChatCardBubble(AppState& state, GameCardHost& host, Game
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
     veradWatchScopes(this, [this] { rebuild(); });
-    connect(&GameChatResultIndex::instance(), &GameChatResultIndex::changed, this, [this] {
-        if (folded() != lastFolded_) rebuild();
-    });
+    if (GameChatRegistries* registries = gameChatRegistriesOf(state_))
+        connect(&registries->results, &GameChatResultIndex::changed, this, [this] {
+            if (folded() != lastFolded_) rebuild();
+        });
     start();
     rebuild();
 }
@@ -290,7 +293,8 @@ std::optional<QString> GameChatCardBubble::groupId() const { return GameChatCard
 bool GameChatCardBubble::folded() const
 {
     if (!link_.isResult()) return false;
-    return !GameChatResultIndex::instance().isLatest(conversation() + QLatin1Char('|') + link_.roomId, messageId_);
+    const GameChatRegistries* registries = gameChatRegistriesOf(state_);
+    return registries != nullptr && !registries->results.isLatest(conversation() + QLatin1Char('|') + link_.roomId, messageId_);
 }
 
 GameChatAction GameChatCardBubble::action() const { return gameChatCardAction(status(), room(), joining_); }
@@ -315,8 +319,9 @@ void GameChatCardBubble::hostChanged()
 void GameChatCardBubble::start()
 {
     resultNoted_ = false;
-    if (link_.isResult())
-        GameChatResultIndex::instance().offer(conversation() + QLatin1Char('|') + link_.roomId, host_.cardMessage().createdAt, messageId_, this);
+    GameChatRegistries* registries = gameChatRegistriesOf(state_);
+    if (link_.isResult() && registries != nullptr)
+        registries->results.offer(conversation() + QLatin1Char('|') + link_.roomId, host_.cardMessage().createdAt, messageId_, this);
     fireAndForget(load(false), "game card load");
 }
 
@@ -341,7 +346,7 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
         if (state_.session().user) viewer.me = state_.session().user->id;
         viewer.sender = message.fromMe ? viewer.me.value_or(QString()) : viewer.groupId() ? message.senderId.value_or(QString()) : message.peerId;
         if (!gameChatRoomBelongs(*answer.room, viewer)) {
-            GameChatVerdicts::markPlain(messageId_);
+            if (GameChatRegistries* registries = gameChatRegistriesOf(state_)) registries->verdicts.markPlain(messageId_);
             showPlain_ = true;
             host_.showCardAsText();
             co_return;
@@ -582,7 +587,7 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     column->setSpacing(0);
 
     const VeradCornerRadii radii = veradBubbleRadius(host_.cardOutgoing(), host_.cardRunPosition());
-    auto* header = new CardHeader(veradGameArtFor(this, artGame(), greyWhen(ended), 104.0, 0, nullptr), radii, card);
+    auto* header = new CardHeader(veradGameArtFor(gameCoverArtsOf(state_), this, artGame(), greyWhen(ended), 104.0, 0, nullptr), radii, card);
     header->setObjectName(QStringLiteral("game-card-header"));
     // White on black at 46 %.
     auto* tag = new GameChatPill(gameChatText(state_, QStringLiteral("tag_") + link_.kind), [](const VeradTokens&) { return qRgba(0, 0, 0, 117); },
@@ -650,7 +655,9 @@ QWidget* GameChatCardBubble::fullCard(QWidget* parent)
     data.seatName = [self](int seat) { return self ? self->seatName(seat) : QString(); };
     data.seatAvatar = [self](int seat, double size, QWidget* into) { return self ? self->seatAvatar(seat, size, into) : new QWidget(into); };
     QWidget* part = nullptr;
-    if (const GameChatCardBody* builder = GameChatCardBodies::instance().find(link_.gameId); builder && *builder) part = (*builder)(data, body);
+    const GameChatRegistries* registries = gameChatRegistriesOf(state_);
+    if (const GameChatCardBody* builder = registries != nullptr ? registries->cardBodies.find(link_.gameId) : nullptr; builder && *builder)
+        part = (*builder)(data, body);
     if (part == nullptr) part = genericBody(body);
     inner->addWidget(part);
     if (action() != GameChatAction::none || joining_) {
@@ -684,7 +691,7 @@ QWidget* GameChatCardBubble::foldedCard(QWidget* parent)
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 12, 10);
     row->setSpacing(10);
-    QWidget* art = veradGameArtFor(this, artGame(), nullptr, 40.0, 10, card);
+    QWidget* art = veradGameArtFor(gameCoverArtsOf(state_), this, artGame(), nullptr, 40.0, 10, card);
     art->setFixedSize(40, 40);
     row->addWidget(art, 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;

@@ -2,6 +2,7 @@
 // card's action.
 #include "games/chat/game_chat_card_state.h"
 
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_rooms.h"
 #include "games/chat/game_chat_social.h"
 #include "model/chat_message.h"
@@ -25,17 +26,6 @@ namespace {
 
 const QString groupPrefix = QStringLiteral("group:");
 
-struct PlainSet {
-    std::deque<QString> order;
-    QSet<QString> ids;
-};
-
-PlainSet& plainSet()
-{
-    static PlainSet set;
-    return set;
-}
-
 std::optional<QString> text(const Json& object, const char* key)
 {
     const Json* value = jsonMember(object, key);
@@ -43,6 +33,12 @@ std::optional<QString> text(const Json& object, const char* key)
 }
 
 // A finite number truncatedNumber to an int, or none.
+bool plainVerdict(const AppState& state, const QString& messageId)
+{
+    const GameChatRegistries* registries = gameChatRegistriesOf(state);
+    return registries != nullptr && registries->verdicts.isPlain(messageId);
+}
+
 std::optional<int> truncatedNumber(const Json* value)
 {
     if (value == nullptr) return std::nullopt;
@@ -59,7 +55,7 @@ bool gameChatLinkedSession(const AppState& state) { return LinkedDeviceClaims::o
 std::optional<GameCardLink> gameChatCardReading(const AppState& state, const ChatMessage& message)
 {
     if (message.kind != MessageKind::text || message.status == QLatin1String("recalled") || isTaskCardMessageId(message.id)
-        || GameChatVerdicts::isPlain(message.id) || gameChatLinkedSession(state))
+        || plainVerdict(state, message.id) || gameChatLinkedSession(state))
         return std::nullopt;
     return parseGameCard(message.body());
 }
@@ -161,24 +157,13 @@ Json gameChatSeats(const std::optional<Json>& room)
 
 void GameChatVerdicts::markPlain(const QString& messageId)
 {
-    PlainSet& set = plainSet();
-    if (set.ids.contains(messageId)) return;
-    set.ids.insert(messageId);
-    set.order.push_back(messageId);
-    while (int(set.order.size()) > maxIds) {
-        set.ids.remove(set.order.front());
-        set.order.pop_front();
+    if (ids_.contains(messageId)) return;
+    ids_.insert(messageId);
+    order_.push_back(messageId);
+    while (int(order_.size()) > maxIds) {
+        ids_.remove(order_.front());
+        order_.pop_front();
     }
-}
-
-bool GameChatVerdicts::isPlain(const QString& messageId) { return plainSet().ids.contains(messageId); }
-
-void GameChatVerdicts::resetForTests() { plainSet() = PlainSet{}; }
-
-GameChatResultIndex& GameChatResultIndex::instance()
-{
-    static GameChatResultIndex* index = new GameChatResultIndex;
-    return *index;
 }
 
 void GameChatResultIndex::offer(const QString& key, Timestamp time, const QString& messageId, QWidget* context)
@@ -194,10 +179,11 @@ void GameChatResultIndex::offer(const QString& key, Timestamp time, const QStrin
     }
     if (notifyQueued_) return;
     notifyQueued_ = true;
-    const auto notify = [] {
-        GameChatResultIndex& index = instance();
-        index.notifyQueued_ = false;
-        emit index.changed();
+    // The index may go with its installation before the frame comes.
+    const auto notify = [index = QPointer<GameChatResultIndex>(this)] {
+        if (!index) return;
+        index->notifyQueued_ = false;
+        emit index->changed();
     };
     if (context != nullptr) VeradFrames::afterNextFrame(context, notify);
     else QMetaObject::invokeMethod(this, notify, Qt::QueuedConnection);

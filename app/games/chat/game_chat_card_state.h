@@ -8,8 +8,10 @@
 #include "games/chat/game_card.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,14 +62,17 @@ struct GameChatCardViewer {
 // The room's "seats" when a list, else an empty list.
 [[nodiscard]] Json gameChatSeats(const std::optional<Json>& room);
 
-// Message ids whose cards show as plain messages, for the whole run; the oldest of more than 512 goes.
+// Message ids whose cards show as plain messages, for the installation's run; the oldest of more than 512
+// goes.
 class GameChatVerdicts final {
 public:
-    GameChatVerdicts() = delete;
     static constexpr int maxIds = 512;
-    static void markPlain(const QString& messageId);
-    [[nodiscard]] static bool isPlain(const QString& messageId);
-    static void resetForTests();
+    void markPlain(const QString& messageId);
+    [[nodiscard]] bool isPlain(const QString& messageId) const { return ids_.contains(messageId); }
+
+private:
+    std::deque<QString> order_;
+    QSet<QString> ids_;
 };
 
 // The newest result card of each result key (the conversation, "|" and the room id), at most 256 keys.
@@ -76,7 +81,7 @@ class GameChatResultIndex final : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxKeys = 256;
-    [[nodiscard]] static GameChatResultIndex& instance();
+    GameChatResultIndex() = default;
 
     // The notification waits for the frame after the context's next paint (no context: the event loop).
     void offer(const QString& key, Timestamp time, const QString& messageId, QWidget* context = nullptr);
@@ -88,7 +93,6 @@ signals:
     void changed();
 
 private:
-    GameChatResultIndex() = default;
     std::vector<std::pair<QString, std::pair<Timestamp, QString>>> latest_;
     bool notifyQueued_ = false;
 };

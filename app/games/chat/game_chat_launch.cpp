@@ -68,7 +68,7 @@ QString languageCode(const AppState& state) { return appLanguageName(state.confi
 // The jigsaw's mode, from its own sheet when registered, else from a sheet of the two choices.
 QCoro::Task<std::optional<QString>> jigsawMode(QWidget* context, const AppState& state)
 {
-    if (const auto& ask = gameChatSetups().jigsawMode) {
+    if (const auto ask = gameChatSetupsOf(state).jigsawMode) {
         auto asking = ask(context);
         co_return co_await std::move(asking);
     }
@@ -247,7 +247,8 @@ QCoro::Task<void> gameChatStartWithSetup(QWidget* contextWidget, AppState& appSt
 {
     const QPointer<QWidget> context(contextWidget);
     const QPointer<AppState> state(&appState);
-    const GameChatSetups& setups = gameChatSetups();
+    // A copy: the installation's registries may go while a sheet is open.
+    const GameChatSetups setups = gameChatSetupsOf(appState);
     if (offer.id() == QLatin1String("jigsaw")) {
         auto asking = jigsawMode(contextWidget, appState);
         const std::optional<QString> mode = co_await std::move(asking);

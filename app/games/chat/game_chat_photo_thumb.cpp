@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "games/chat/game_chat_photos.h"
 #include "games/shell/game_cover_art.h"
+#include "games/shell/game_services.h"
 #include "media/image_decode_width.h"
 
 #include <QBuffer>
@@ -32,7 +33,7 @@ GameChatPhotoThumb::GameChatPhotoThumb(AppState& state, Json source, QWidget* pa
 {
     setObjectName(QStringLiteral("game-card-jigsaw-photo"));
     setFixedSize(side, side);
-    cover_ = veradGameArtFor(this, Json{{"id", "jigsaw"}, {"family", "jigsaw"}}, nullptr, double(side), radius, this);
+    cover_ = veradGameArtFor(gameCoverArtsOf(state), this, Json{{"id", "jigsaw"}, {"family", "jigsaw"}}, nullptr, double(side), radius, this);
     if (cover_ != nullptr)
         cover_->setGeometry(0, 0, side, side);
     const Json* type = jsonMember(source, "type");

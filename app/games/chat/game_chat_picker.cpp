@@ -1,7 +1,9 @@
 // The game picker and the flow around it.
 #include "games/chat/game_chat_picker.h"
-#include "verad/verad_style.h"
+
+#include "games/shell/game_services.h"
 #include "verad/verad_focus_ring.h"
+#include "verad/verad_style.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
@@ -63,7 +65,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        art_ = veradGameArtFor(parent, gameChatCoverGame(offer.game, offer.id()), nullptr, std::nullopt, 16, this);
+        art_ = veradGameArtFor(gameCoverArtsOf(state), parent, gameChatCoverGame(offer.game, offer.id()), nullptr, std::nullopt, 16, this);
         art_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(art_);
         auto* title = new GameChatText(name, 13, QFont::Bold, gameChatInk, 1, this);

@@ -268,9 +268,9 @@ void gameChatObserveRoom(AppState& state, const Json& room)
     }(GameChatResults::observe(state, room)), "game chat result");
 }
 
-void registerGameChatRoomObserver()
+void registerGameChatRoomObserver(GameRoomObservers& observers)
 {
-    GameRoomObservers::instance().add(QStringLiteral("gameChat"), [](AppState& state, const Json& room) {
+    observers.add(QStringLiteral("gameChat"), [](AppState& state, const Json& room) {
         gameChatObserveRoom(state, room);
     });
 }

@@ -18,6 +18,7 @@ class QWidget;
 namespace kavo {
 
 class AppState;
+class GameRoomObservers;
 
 // Whose eyes a name is for: the user's own screen shows the contact's note; a text sent to the whole
 // conversation names people by their account name (behind the hidden-identity rule), never by the note.
@@ -58,7 +59,7 @@ public:
 // Makes the state current and, for a finished room, starts observe without waiting; failures are swallowed.
 void gameChatObserveRoom(AppState& state, const Json& room);
 // Registers gameChatObserveRoom with the room page's observers.
-void registerGameChatRoomObserver();
+void registerGameChatRoomObserver(GameRoomObservers& observers);
 
 // How a room page is pushed for a room (the screens fill it); completes when the page closed.
 using GameChatRoomOpener = std::function<QCoro::Task<void>(QWidget* context, AppState& state, QString roomId,

@@ -1,16 +1,9 @@
 // The setup screens a launch reaches through.
 #include "games/chat/game_chat_setups.h"
 
+#include "games/chat/game_chat_registries.h"
+
 namespace kavo {
-namespace {
-
-GameChatSetups& setups()
-{
-    static GameChatSetups held;
-    return held;
-}
-
-} // namespace
 
 Json GameChatJigsawSetup::roomOptions(const std::optional<Json>& chat) const
 {
@@ -24,8 +17,10 @@ Json GameChatJigsawSetup::roomOptions(const std::optional<Json>& chat) const
     return options;
 }
 
-void setGameChatSetups(GameChatSetups held) { setups() = std::move(held); }
-
-const GameChatSetups& gameChatSetups() { return setups(); }
+GameChatSetups gameChatSetupsOf(const AppState& state)
+{
+    const GameChatRegistries* registries = gameChatRegistriesOf(state);
+    return registries != nullptr ? registries->setups : GameChatSetups{};
+}
 
 } // namespace kavo

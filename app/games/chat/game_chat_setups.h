@@ -17,6 +17,8 @@ class QWidget;
 
 namespace kavo {
 
+class AppState;
+
 // What the jigsaw setup page chose.
 struct GameChatJigsawSetup {
     QString mode; // "coop" or "race"
@@ -41,7 +43,7 @@ struct GameChatSetups {
     std::function<QString(const QString& language, const QString& key)> tacitText;
 };
 
-void setGameChatSetups(GameChatSetups setups);
-[[nodiscard]] const GameChatSetups& gameChatSetups();
+// The setups the games registered for the state's installation; all empty without the games module.
+[[nodiscard]] GameChatSetups gameChatSetupsOf(const AppState& state);
 
 } // namespace kavo

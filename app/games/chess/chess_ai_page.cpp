@@ -8,7 +8,7 @@
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_move_strip.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
@@ -97,13 +97,14 @@ QString ChessAiPage::reasonText() const
 
 void ChessAiPage::openRules() { (void)showChessRules(this); }
 
-void registerChessGame(ChessAiServices services)
+void registerChessGame(GameServices& games, ChessAiServices services)
 {
+    if (services.feedback == nullptr) services.feedback = &games.feedback;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openChessAi(context, services); };
-    GameHallEntries::instance().add(QStringLiteral("chess"), std::move(entry));
-    GameRulesSheets::instance().add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
-    registerChessOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
+    games.hallEntries.add(QStringLiteral("chess"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
+    registerChessOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::chess

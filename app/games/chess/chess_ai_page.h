@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace kavo {
+class GameServices;
 class GameMoveStrip;
 } // namespace kavo
 
@@ -57,6 +58,6 @@ private:
 
 // Makes chess known to the hall (play against the computer), to the rules registry and to the room page
 // (its online view).
-void registerChessGame(ChessAiServices services);
+void registerChessGame(GameServices& games, ChessAiServices services);
 
 } // namespace kavo::chess

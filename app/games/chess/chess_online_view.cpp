@@ -175,9 +175,9 @@ void ChessOnlineView::move(Move chosen)
     (void)sendMove(std::move(action));
 }
 
-void registerChessOnlineView(BoardRoomFrame::Services services)
+void registerChessOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)
 {
-    GameOnlineViews::instance().add(QStringLiteral("ChessOnlineView"), [services](const GameOnlineContract& contract, QWidget* parent) {
+    views.add(QStringLiteral("chess"), [services](const GameOnlineContract& contract, QWidget* parent) {
         return new ChessOnlineView(contract, services, parent);
     });
 }

@@ -45,6 +45,6 @@ private:
 };
 
 // Registers the chess online view under the name the room page's dispatch gives it.
-void registerChessOnlineView(BoardRoomFrame::Services services);
+void registerChessOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services);
 
 } // namespace kavo::chess

@@ -3,7 +3,7 @@
 #include "games/classic/classic_position.h"
 #include "games/classic/match_stage.h"
 #include "games/classic/puzzle_stage.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "home/home_views.h"
 #include "session/screen_context.h"
 
@@ -64,12 +64,12 @@ KavoPuzzleConfig puzzleConfigFor(const GameClassicStageInputs& inputs)
     return config;
 }
 
-void registerClassicGames(AppState& state, GameTurnPushTile::SessionApi sessionApi)
+void registerClassicGames(GameServices& games, AppState& state, GameTurnPushTile::SessionApi sessionApi)
 {
-    GameClassicStages::instance().add(QStringLiteral("match"), [&state](const GameClassicStageInputs& inputs, QWidget* parent) -> QWidget* {
+    games.classicStages.add(QStringLiteral("match"), [&state](const GameClassicStageInputs& inputs, QWidget* parent) -> QWidget* {
         return new MatchView(inputs.state != nullptr ? *inputs.state : state, inputs, parent);
     });
-    GameClassicStages::instance().add(QStringLiteral("puzzle"), [&state](const GameClassicStageInputs& inputs, QWidget* parent) -> QWidget* {
+    games.classicStages.add(QStringLiteral("puzzle"), [&state](const GameClassicStageInputs& inputs, QWidget* parent) -> QWidget* {
         return new PuzzleView(inputs.state != nullptr ? *inputs.state : state, inputs, parent);
     });
     HomeViews::shared().gameTurnPushTile = [sessionApi](const ScreenContext& context) -> QWidget* {

@@ -1,6 +1,6 @@
 // The two classic room games in the room page's registry ("match" and "puzzle"), and the hall's
-// game-turn push row among the notification settings. The root calls it once with the state and the
-// session's API clients.
+// game-turn push row among the notification settings. The games module calls it once with the state and
+// the session's API clients.
 #pragma once
 
 #include "games/classic/game_turn_push_tile.h"
@@ -8,6 +8,7 @@
 namespace kavo {
 
 class AppState;
+class GameServices;
 struct GameClassicStageInputs;
 struct KavoMatchConfig;
 struct KavoPuzzleConfig;
@@ -16,6 +17,6 @@ struct KavoPuzzleConfig;
 [[nodiscard]] KavoMatchConfig matchConfigFor(const GameClassicStageInputs& inputs);
 [[nodiscard]] KavoPuzzleConfig puzzleConfigFor(const GameClassicStageInputs& inputs);
 
-void registerClassicGames(AppState& state, GameTurnPushTile::SessionApi sessionApi);
+void registerClassicGames(GameServices& games, AppState& state, GameTurnPushTile::SessionApi sessionApi);
 
 } // namespace kavo

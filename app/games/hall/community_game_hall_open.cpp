@@ -10,7 +10,7 @@
 #include "games/hall/hall_lists.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_catalog.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "social/social_controller.h"
 #include "social/social_failures.h"
 #include "verad/verad_navigator.h"
@@ -98,8 +98,10 @@ void CommunityGameHallPage::dispatch(const Json& game)
 {
     const QString id = hallIdOf(game);
     const std::optional<HallRow> row = rowOf(id);
-    const GameHallEntry* entry = GameHallEntries::instance().find(id);
-    const GameRulesSheet* rules = GameRulesSheets::instance().find(id);
+    const GameServices* games = gameServicesOf(state());
+    const GamePieces pieces = games != nullptr ? games->piecesOf(id) : GamePieces{gameFamilyMember(id)};
+    const GameHallEntry* entry = pieces.hallEntry;
+    const GameRulesSheet* rules = pieces.rulesSheet;
     QPointer<CommunityGameHallPage> self(this);
     if (!row) {
         startCreate(game, std::nullopt);
@@ -108,11 +110,9 @@ void CommunityGameHallPage::dispatch(const Json& game)
     std::function<void()> onRules;
     if (rules) {
         const GameRulesSheet sheet = *rules;
-        onRules = [self, sheet, id] {
+        onRules = [self, sheet, member = pieces.game] {
             if (!self) return;
-            GameRulesRequest request;
-            if (id.startsWith(u"draughts") || id == u"checkers") request.variant = id;
-            fireAndForget(sheet(self, request), "a rules sheet");
+            fireAndForget(sheet(self, GameRulesRequest{member, std::nullopt}), "a rules sheet");
         };
     }
     const auto ownSheet = [self, entry, game] {

@@ -12,6 +12,7 @@
 #include "games/shell/game_catalog.h"
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_seat_scope.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "games/shell/hall_texts.h"
@@ -678,7 +679,7 @@ std::vector<QWidget*> CommunityGameHallPage::quickCards(double width, QWidget* p
         parts << communityActivityText(state(), memberTextOf(room, "phase")) + QStringLiteral(" · ") + veradRoomSeats(room);
         if (active.size() >= 2)
             parts << veradGameText(state(), QStringLiteral("moreActive"), VeradGameCounts{.n = std::int64_t(active.size() - 1)});
-        QWidget* thumbnail = game && width >= 300 ? veradGameArtFor(this, *game, nullptr, 72, 20) : nullptr;
+        QWidget* thumbnail = game && width >= 300 ? veradGameArtFor(gameCoverArtsOf(state()), this, *game, nullptr, 72, 20) : nullptr;
         auto* card = new VeradQuickCard(veradGameText(state(), QStringLiteral("continue")), parts.join(QStringLiteral(" · ")),
                                         VeradGlyph::play, [this, id] { startOpen(id, QStringLiteral("continue-") + id); }, true,
                                         veradGameText(state(), QStringLiteral("continueCta")), thumbnail, std::nullopt,

@@ -1,11 +1,13 @@
 // The hall's cards, painted in the theme above them.
 #include "games/hall/hall_cards.h"
+
 #include "verad/verad_focus_ring.h"
 
 #include "games/hall/game_hall_layout.h"
 #include "games/shell/game_catalog.h"
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_seat_scope.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/hall_texts.h"
 #include "verad/verad_color.h"
@@ -117,7 +119,7 @@ VeradGameCard::VeradGameCard(const AppState& state, const Json& game, double art
     const QString id = cardTextOf(game, "id");
     const QString name = communityGameName(state, game);
     setObjectName(QStringLiteral("game-") + id);
-    art_ = veradGameArtFor(this, game, nullptr, artHeight, 0, this);
+    art_ = veradGameArtFor(gameCoverArtsOf(state), this, game, nullptr, artHeight, 0, this);
     art_->setAttribute(Qt::WA_TransparentForMouseEvents);
     name_ = gameSheetText(name, gameCardNameStyle(this).size, 600, gameInk, Qt::AlignLeading | Qt::AlignTop, this);
     name_->setObjectName(QStringLiteral("game-title-") + id);
@@ -308,7 +310,7 @@ VeradGameRoomTile::VeradGameRoomTile(const AppState& state, const Json& room, co
     line_ = (phase.isEmpty() ? QString() : communityActivityText(state, phase)) + QStringLiteral(" · ") + veradRoomSeats(room);
     invitedText_ = communityActivityText(state, QStringLiteral("invited"));
     if (game) {
-        picture_ = veradGameArtFor(this, *game, nullptr, 48, 14, this);
+        picture_ = veradGameArtFor(gameCoverArtsOf(state), this, *game, nullptr, 48, 14, this);
         picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     setAccessibleName(name_ + QStringLiteral(", ") + line_ + (invited_ ? QStringLiteral(", ") + invitedText_ : QString()));

@@ -4,6 +4,7 @@
 #include "games/room/game_call_state.h"
 #include "games/room/room_numbers.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/haptics.h"
 #include "session/app_state.h"
 
@@ -18,36 +19,42 @@ GameFeedbackPorts& ports()
     return current;
 }
 
-GameFeedback& feedback() { return ports().feedback ? *ports().feedback : GameFeedback::instance(); }
-
-GameSoundPlayer& soundOnly()
+// The ports' feedback, else the installation's; none without the games module.
+GameFeedback* feedback(const AppState& state)
 {
-    if (ports().soundOnly) return *ports().soundOnly;
-    // Made on first use and kept for the program's life, like the shared player.
-    static MethodChannelGameSoundPlayer* const player = new MethodChannelGameSoundPlayer();
-    return *player;
+    if (ports().feedback) return ports().feedback;
+    GameServices* games = gameServicesOf(state);
+    return games != nullptr ? &games->feedback : nullptr;
+}
+
+GameSoundPlayer* soundOnly(const AppState& state)
+{
+    if (ports().soundOnly) return ports().soundOnly;
+    GameServices* games = gameServicesOf(state);
+    return games != nullptr ? &games->soundOnly : nullptr;
 }
 
 bool mayPlay(const AppState& state)
 {
     const std::shared_ptr<const GameCallState> calls = ports().calls ? ports().calls : noGameCalls();
-    return state.session().signedIn() && !state.locked() && state.lock().foreground && !calls->callActive()
+    return feedback(state) != nullptr && state.session().signedIn() && !state.locked() && state.lock().foreground && !calls->callActive()
            && !calls->incomingCallPending();
 }
 
 void gameCue(AppState& state, GameCue cue, bool haptics)
 {
     if (haptics && !state.resources().conserveEnergy) {
-        feedback().play(cue);
+        feedback(state)->play(cue);
         return;
     }
-    if (!feedback().sound()) return;
+    GameSoundPlayer* player = soundOnly(state);
+    if (!feedback(state)->sound() || player == nullptr) return;
     const QStringList& variants = gameCueVariants(cue);
     if (variants.isEmpty()) return;
     const std::int64_t micros = state.clock().now().micros() % 1'000'000;
     const qsizetype index = qsizetype((micros < 0 ? micros + 1'000'000 : micros) % variants.size());
     try {
-        soundOnly().play(variants.at(index), 1.0);
+        player->play(variants.at(index), 1.0);
     } catch (...) {
         // A sound is a nicety; the room goes on without it.
     }
@@ -114,7 +121,7 @@ void kavoGameFeedback(AppState& state, GameFeedbackFlags flags)
         gameCue(state, flags.success ? GameCue::promote : GameCue::move, flags.haptics);
         return;
     }
-    if (flags.haptics && !state.resources().conserveEnergy && feedback().haptics()) platformHaptic(HapticKind::selectionClick);
+    if (flags.haptics && !state.resources().conserveEnergy && feedback(state)->haptics()) platformHaptic(HapticKind::selectionClick);
 }
 
 } // namespace kavo

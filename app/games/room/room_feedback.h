@@ -14,11 +14,11 @@ class GameCallState;
 class GameFeedback;
 class GameSoundPlayer;
 
-// What the feedback plays through; an empty member takes the program's own.
+// What the feedback plays through; an empty member takes the installation's own (the games module's).
 struct GameFeedbackPorts {
     std::shared_ptr<const GameCallState> calls; // none: no call ever
-    GameFeedback* feedback = nullptr;           // none: GameFeedback::instance()
-    GameSoundPlayer* soundOnly = nullptr;       // none: the program's second, sound-only player
+    GameFeedback* feedback = nullptr;           // none: the installation's shared feedback
+    GameSoundPlayer* soundOnly = nullptr;       // none: the installation's second, sound-only player
 };
 
 // Replaces the ports of the process and gives back the ones it replaced.

@@ -9,6 +9,7 @@
 #include "games/room/room_poll.h"
 #include "games/shell/classic_texts.h"
 #include "games/shell/game_room_observers.h"
+#include "games/shell/game_services.h"
 #include "games/shell/hall_texts.h"
 #include "session/app_state.h"
 #include "social/game_event_watch.h"
@@ -261,7 +262,7 @@ void RoomSession::acknowledgeInvitation(const Json& room)
 void RoomSession::observe(const Json& room)
 {
     try {
-        GameRoomObservers::instance().notify(state(), room);
+        if (const GameServices* games = gameServicesOf(state())) games->roomObservers.notify(state(), room);
     } catch (...) {
         // An observer's failure is its own; the room goes on.
     }

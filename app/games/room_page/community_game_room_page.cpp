@@ -10,6 +10,7 @@
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_seat_scope.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
@@ -232,7 +233,8 @@ void CommunityGameRoomPage::repaint()
     const std::optional<Json>& room = session_->room();
     const Json* seats = room ? jsonMember(*room, "seats") : nullptr;
     video_->setSeats(seats != nullptr && seats->is_array() ? *seats : Json::array());
-    const RoomPageKind kind = roomPageKind(room, social_.contentVisible());
+    const GameServices* games = gameServicesOf(state());
+    const RoomPageKind kind = roomPageKind(games != nullptr ? &games->onlineViews : nullptr, room, social_.contentVisible());
     shown_ = kind;
     if (kind == RoomPageKind::onlineView) {
         showOnlineView(*roomDispatchRow(*room));
@@ -270,9 +272,10 @@ GameOnlineContract CommunityGameRoomPage::contract() const
     const std::optional<RoomDispatchRow> row = roomDispatchRow(*room);
     if (!row)
         return contract;
-    contract.boardSize = row->boardSize;
-    contract.rule = row->rule;
-    contract.variant = row->variant;
+    contract.gameId = row->game.gameId;
+    contract.boardSize = row->game.boardSize;
+    contract.rule = row->game.rule;
+    contract.variant = row->game.variant;
     switch (row->extra) {
     case RoomViewExtra::jigsaw:
         if (contract.mySeat < 0)
@@ -304,13 +307,14 @@ void CommunityGameRoomPage::showOnlineView(const RoomDispatchRow& row)
 {
     const GameOnlineContract made = contract();
     // One view across snapshots: the same row hands the new contract to the view made for it.
-    if (view_ != nullptr && viewRow_ && viewRow_->view == row.view && viewRow_->boardSize == row.boardSize &&
-        viewRow_->rule == row.rule && viewRow_->variant == row.variant) {
+    if (view_ != nullptr && viewRow_ && viewRow_->game == row.game) {
         view_->setContract(made);
         return;
     }
+    const GameServices* games = gameServicesOf(state());
+    const GameOnlineViewFactory* factory = games != nullptr ? games->onlineViews.find(row.game.piece) : nullptr;
+    if (factory == nullptr || !*factory) return;
     clearContent();
-    const GameOnlineViewFactory* factory = GameOnlineViews::instance().find(row.view);
     auto* page = new Canvas(content_);
     page->setObjectName(QStringLiteral("game-online-page"));
     auto* layout = new QVBoxLayout(page);
@@ -429,7 +433,7 @@ void CommunityGameRoomPage::showHeaderPage()
     bar.language = state().config().language();
     if (room) {
         const Json* game = jsonMember(*room, "game");
-        bar.leading = new HeaderPicture(veradGameArtFor(page, game != nullptr ? *game : Json::object(), nullptr, 40, 14, nullptr));
+        bar.leading = new HeaderPicture(veradGameArtFor(gameCoverArtsOf(state()), page, game != nullptr ? *game : Json::object(), nullptr, 40, 14, nullptr));
     } else {
         bar.leading = new GamesPicture(nullptr);
     }

@@ -1,7 +1,5 @@
 #include "games/room_page/room_dispatch.h"
 
-#include "games/draughts/draughts_rules.h"
-#include "games/gomoku/gomoku_rules.h"
 #include "games/shell/game_online_views.h"
 #include "social/game_event_watch.h"
 
@@ -36,51 +34,22 @@ QString roomGameId(const Json& room)
 std::optional<RoomDispatchRow> roomDispatchRow(const Json& room)
 {
     const QString id = roomGameId(room);
-    const std::string key = id.toStdString();
-    const auto row = [](const char* view) { return RoomDispatchRow{QString::fromLatin1(view)}; };
-    if (id == u"go_9" || id == u"go_13" || id == u"go_19") {
-        RoomDispatchRow go = row("GoOnlineView");
-        go.boardSize = id == u"go_13" ? 13 : id == u"go_19" ? 19 : 9;
-        return go;
-    }
-    if (id == u"reversi") return row("ReversiOnlineView");
-    if (id == u"connect_four") return row("Connect4OnlineView");
-    if (id == u"hex") return row("HexOnlineView");
-    if (id == u"checkers" || id == u"draughts_10" || id == u"draughts_russian" || id == u"draughts_brazilian") {
-        RoomDispatchRow draughts = row("DraughtsOnlineView");
-        draughts.variant = QString::fromStdString(
-            std::string(draughts::draughtsVariantName(draughts::draughtsVariantForGameId(key))));
-        return draughts;
-    }
-    if (id == u"ludo") return row("LudoOnlineView");
-    if (id == u"chinese_checkers") return row("CcOnlineView");
-    if (id == u"doudizhu") return row("DdzOnlineView");
-    if (id == u"jigsaw") {
-        RoomDispatchRow jigsaw = row("JigsawOnlineView");
-        jigsaw.extra = RoomViewExtra::jigsaw;
-        return jigsaw;
-    }
-    if (id == u"match3") {
-        RoomDispatchRow match = row("Match3OnlineView");
-        match.extra = RoomViewExtra::match3;
-        return match;
-    }
-    if (id == u"tacit_quiz") {
-        RoomDispatchRow tacit = row("TacitQuizOnlineView");
-        tacit.extra = RoomViewExtra::tacitQuiz;
-        return tacit;
-    }
-    if (id == u"mahjong_riichi") return row("RiichiOnlineView");
-    if (id == u"guandan") return row("GuandanOnlineView");
-    if (id == u"paodekuai") return row("PdkOnlineView");
-    if (id == u"gomoku" || id == u"renju") {
-        RoomDispatchRow gomoku = row("GomokuOnlineView");
-        gomoku.rule = QString::fromStdString(std::string(gomoku::gomokuRuleName(gomoku::gomokuRuleForGameId(key))));
-        return gomoku;
-    }
+    // The games whose view opens by game id, each with the extra its view takes.
+    const std::array<std::pair<const char16_t*, RoomViewExtra>, 21> byId{{
+        {u"go_9", RoomViewExtra::none}, {u"go_13", RoomViewExtra::none}, {u"go_19", RoomViewExtra::none},
+        {u"reversi", RoomViewExtra::none}, {u"connect_four", RoomViewExtra::none}, {u"hex", RoomViewExtra::none},
+        {u"checkers", RoomViewExtra::none}, {u"draughts_10", RoomViewExtra::none},
+        {u"draughts_russian", RoomViewExtra::none}, {u"draughts_brazilian", RoomViewExtra::none},
+        {u"ludo", RoomViewExtra::none}, {u"chinese_checkers", RoomViewExtra::none}, {u"doudizhu", RoomViewExtra::none},
+        {u"jigsaw", RoomViewExtra::jigsaw}, {u"match3", RoomViewExtra::match3}, {u"tacit_quiz", RoomViewExtra::tacitQuiz},
+        {u"mahjong_riichi", RoomViewExtra::none}, {u"guandan", RoomViewExtra::none}, {u"paodekuai", RoomViewExtra::none},
+        {u"gomoku", RoomViewExtra::none}, {u"renju", RoomViewExtra::none},
+    }};
+    for (const auto& [name, extra] : byId)
+        if (id == name) return RoomDispatchRow{gameFamilyMember(id), extra};
+    // Chess and xiangqi are known by the position's family, not by the id.
     const QString kind = family(room);
-    if (kind == u"xiangqi") return row("XiangqiOnlineView");
-    if (kind == u"chess") return row("ChessOnlineView");
+    if (kind == u"xiangqi" || kind == u"chess") return RoomDispatchRow{gameFamilyMember(kind), RoomViewExtra::none};
     return std::nullopt;
 }
 
@@ -92,7 +61,7 @@ bool delistedGameRoom(const Json& room)
     return std::any_of(retired.begin(), retired.end(), [&](const char16_t* name) { return id == name; });
 }
 
-RoomPageKind roomPageKind(const std::optional<Json>& room, bool contentVisible)
+RoomPageKind roomPageKind(const GameOnlineViews* views, const std::optional<Json>& room, bool contentVisible)
 {
     if (!room || !contentVisible)
         return RoomPageKind::header;
@@ -105,7 +74,7 @@ RoomPageKind roomPageKind(const std::optional<Json>& room, bool contentVisible)
         return RoomPageKind::unavailable;
     const std::optional<RoomDispatchRow> row = roomDispatchRow(*room);
     // A view nobody registered counts as no row at all.
-    if (row && GameOnlineViews::instance().contains(row->view))
+    if (row && views != nullptr && views->contains(row->game.piece))
         return RoomPageKind::onlineView;
     return RoomPageKind::header;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "games/shell/game_family.h"
 
 #include <QString>
 
@@ -11,15 +12,15 @@
 namespace kavo {
 
 class GameEventWatch;
+class GameOnlineViews;
 
 // The extras that only some views take; the callbacks are the page's own.
 enum class RoomViewExtra { none, jigsaw, match3, tacitQuiz };
 
+// The game as the family table reads its id: the id its view is registered under, and the board size,
+// gomoku rule or draughts variant the id sets.
 struct RoomDispatchRow {
-    QString view;                  // the name the view is registered under
-    std::optional<int> boardSize;  // go
-    std::optional<QString> rule;   // gomoku: "renju" or "freestyle"
-    std::optional<QString> variant; // draughts: "english", "international", ...
+    GameFamilyMember game;
     RoomViewExtra extra = RoomViewExtra::none;
 
     friend bool operator==(const RoomDispatchRow&, const RoomDispatchRow&) = default;
@@ -35,7 +36,7 @@ enum class RoomPageKind { delisted, unavailable, onlineView, header };
 
 // The page for the snapshot, in this order: retired game, unavailable position, a registered online view
 // for a position, else the header page. Without visible content (signed out, locked) always the header.
-[[nodiscard]] RoomPageKind roomPageKind(const std::optional<Json>& room, bool contentVisible);
+[[nodiscard]] RoomPageKind roomPageKind(const GameOnlineViews* views, const std::optional<Json>& room, bool contentVisible);
 
 // The live flag of the views: false only for a room on the event socket whose watcher lost its connection.
 [[nodiscard]] bool roomLive(bool realtime, const GameEventWatch* events);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "games/shell/game_registries.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,17 +15,13 @@ class QWidget;
 namespace kavo {
 
 class AppState;
-struct GameRulesRequest;
 
-// The registry key of the game's sheet and what it is opened with; none when "game_id" is not a text.
-struct RoomRulesChoice {
-    QString sheet; // the key the game registered its sheet under
-    std::optional<QString> rule;
-    std::optional<QString> variant;
-};
-[[nodiscard]] std::optional<RoomRulesChoice> roomRulesChoice(const Json& room);
+// What the room's sheet is opened with: the room's "game_id" through the family table (its sheet is
+// registered under request.game.piece) and the ludo rule; none when "game_id" is not a text.
+[[nodiscard]] std::optional<GameRulesRequest> roomRulesChoice(const Json& room);
 
-// Opens the sheet; nothing happens for a room without a text "game_id".
+// Opens the sheet the game registered, else the plain one; nothing happens for a room without a text
+// "game_id".
 QCoro::Task<void> showRoomRules(QWidget* context, const AppState& state, Json room);
 
 } // namespace kavo

@@ -8,6 +8,7 @@
 #include "games/shell/game_cover_art.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/hall_texts.h"
 #include "profile/user_avatar.h"
@@ -323,7 +324,7 @@ QWidget* WaitingRoomBody::waitingArt(QWidget* parent, bool bounded)
     const double available = bounded ? std::max(0.0, width() - waitingRoomSideWidth(width()) - 32) : std::max(0.0, width() - 32.0);
     const double artWidth = std::min({480.0, available, extent * aspect});
     const Json* game = jsonMember(inputs_.room, "game");
-    QWidget* art = veradGameArtFor(parent, game != nullptr ? *game : Json::object(), nullptr, artWidth / aspect, 24, parent);
+    QWidget* art = veradGameArtFor(gameCoverArtsOf(state_), parent, game != nullptr ? *game : Json::object(), nullptr, artWidth / aspect, 24, parent);
     art->setObjectName(QStringLiteral("game-room-art"));
     art->setFixedSize(int(std::round(artWidth)), int(std::round(artWidth / aspect)));
     return art;
@@ -332,7 +333,8 @@ QWidget* WaitingRoomBody::waitingArt(QWidget* parent, bool bounded)
 QWidget* WaitingRoomBody::position(const Json& shown, QWidget* parent)
 {
     const QString family = text(shown, "family");
-    const GameClassicStage* stage = GameClassicStages::instance().find(family);
+    const GameServices* games = gameServicesOf(state_);
+    const GameClassicStage* stage = games != nullptr ? games->classicStages.find(family) : nullptr;
     if (stage != nullptr && (family == u"match" || family == u"puzzle")) {
         GameClassicStageInputs in;
         in.state = &state_;
@@ -522,7 +524,8 @@ void WaitingRoomBody::addSideItems(QVBoxLayout* column, QWidget* parent)
                             : game == u"chinese_checkers" ? optionsObject && options->contains("players")
                             : game == u"mahjong_riichi" || game == u"guandan" ? optionsObject
                                                                              : true;
-        const GamePreStartPanel* panel = wanted ? GamePreStartPanels::instance().find(game) : nullptr;
+        const GameServices* games = gameServicesOf(state_);
+        const GamePreStartPanel* panel = wanted && games != nullptr ? games->piecesOf(game).preStartPanel : nullptr;
         if (panel != nullptr) {
             GamePreStartInputs in;
             in.room = inputs_.room;

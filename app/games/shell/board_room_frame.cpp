@@ -91,7 +91,7 @@ protected:
 
 BoardRoomFrame::BoardRoomFrame(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
     : GameOnlineView(parent), contract_(contract), look_(withSeatFunction(std::move(look))), services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       gate_([this] { refresh(); }), result_(gameClock(), look_.resultDelay, [this] { showResult(); }), receivedAt_(gameNow())
 {
     setObjectName(look_.prefix + QStringLiteral("-online"));

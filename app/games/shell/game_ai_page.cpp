@@ -111,7 +111,7 @@ void GameAvatarTile::paintEvent(QPaintEvent*)
 GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, GameAiServices services, QWidget* parent)
     : QWidget(parent), game_(std::move(game)), level_(level), humanSide_(humanSide == 1 ? 1 : 0),
       services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : &GameFeedback::instance()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
       clock_(services_.clock != nullptr ? services_.clock : &gameClock()), orientation_(humanSide_),
       result_(std::make_unique<GameResultOnce>(*clock_, game_.resultDelay, [this] { showResult(); }))
 {

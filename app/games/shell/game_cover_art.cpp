@@ -218,19 +218,13 @@ void VeradGameArt::paintEvent(QPaintEvent*)
         VeradGameArtPainter(kind_, colors_, dark_, ratio_).paint(p, QSizeF(size()));
 }
 
-GameCoverArts& GameCoverArts::instance()
-{
-    static GameCoverArts registry;
-    return registry;
-}
-
-QWidget* veradGameArtFor(QWidget* context, const Json& game, const GameArtFilter* filter, std::optional<double> height,
+QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter, std::optional<double> height,
                          double radius, QWidget* parent)
 {
     const VeradTokens& tokens = gameTokens(context);
     const VeradGameTone tone = veradGameToneOf(game);
     const VeradGameColors colors = tokens.gameColors(tone);
-    if (const GameCoverArt* own = GameCoverArts::instance().find(textOf(game, "id")); own != nullptr && *own) {
+    if (const GameCoverArt* own = covers != nullptr ? covers->find(textOf(game, "id")) : nullptr; own != nullptr && *own) {
         GameCoverArtInputs inputs;
         inputs.colors = colors;
         inputs.dark = tokens.isDark();

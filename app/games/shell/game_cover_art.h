@@ -110,13 +110,11 @@ using GameCoverArt = std::function<QWidget*(const GameCoverArtInputs& inputs, QW
 
 // By game id: the games that draw their own covers (match-3, jigsaw, tacit quiz, paodekuai). A game
 // nobody registered gets the vector cover of its kind.
-class GameCoverArts final : public GameRegistry<GameCoverArt> {
-public:
-    [[nodiscard]] static GameCoverArts& instance();
-};
+class GameCoverArts final : public GameRegistry<GameCoverArt> {};
 
-// The one entry for a game's cover, plain or greyed, in the theme above the context.
-[[nodiscard]] QWidget* veradGameArtFor(QWidget* context, const Json& game, const GameArtFilter* filter = nullptr,
+// The one entry for a game's cover, plain or greyed, in the theme above the context; a game with its own
+// cover among the covers (none: no game has one) gets that one.
+[[nodiscard]] QWidget* veradGameArtFor(const GameCoverArts* covers, QWidget* context, const Json& game, const GameArtFilter* filter = nullptr,
                                        std::optional<double> height = std::nullopt, double radius = 0,
                                        QWidget* parent = nullptr);
 

@@ -158,13 +158,6 @@ GameFeedback::GameFeedback(Clock& clock, std::shared_ptr<GameSoundPlayer> player
 {
 }
 
-GameFeedback& GameFeedback::instance()
-{
-    // Lives for the whole process, past the application object: nothing of it runs at exit.
-    static GameFeedback* const shared = new GameFeedback(systemClock(), std::make_shared<MethodChannelGameSoundPlayer>());
-    return *shared;
-}
-
 QCoro::Task<void> GameFeedback::load()
 {
     if (!pending_.isValid()) {

@@ -79,9 +79,6 @@ public:
 
     GameFeedback(Clock& clock, std::shared_ptr<GameSoundPlayer> player, QObject* parent = nullptr);
 
-    // The one object of the process: on the system clock with the silent sound player; never destroyed.
-    [[nodiscard]] static GameFeedback& instance();
-
     // The application root attaches its preferences store; without one, loading keeps both switches on.
     void attachStore(StoreOpener opener) { opener_ = std::move(opener); }
 

@@ -1,9 +1,10 @@
 // The online-view contract: what the room page hands every game's online view (the position, the revision
 // as received, the user's seat, one seat record per seat, the action, title, live flag, leave and reload,
-// and the extras a few games take), and the registry of the views by name, which each game fills.
+// and the extras a few games take), and the registry of the views by game id, which each game fills.
 #pragma once
 
 #include "base/json.h"
+#include "games/shell/game_family.h"
 #include "games/shell/game_registry.h"
 
 #include <QCoro/QCoroTask>
@@ -34,10 +35,11 @@ struct GameOnlineContract {
     std::function<void()> onLeave;
     std::function<void()> onReload;
 
-    // Extras only some views take.
-    std::optional<int> boardSize;          // go: 9, 13 or 19
-    std::optional<QString> rule;           // gomoku: the rule's game id
-    std::optional<QString> variant;        // draughts: the variant's game id
+    // The room's game id, and the extras the family table gives it (only some views take them).
+    QString gameId;
+    std::optional<int> boardSize;                     // go: 9, 13 or 19
+    std::optional<gomoku::GomokuRule> rule;           // gomoku and renju
+    std::optional<draughts::DraughtsVariant> variant; // the draughts ids
     std::function<void()> onJoin;          // jigsaw, only while the user watches
     std::function<void()> onPlayAgain;     // match-3 and the tacit quiz
 };
@@ -51,11 +53,9 @@ public:
 
 using GameOnlineViewFactory = std::function<GameOnlineView*(const GameOnlineContract& contract, QWidget* parent)>;
 
-// The views by the names the room page's dispatch gives them ("GoOnlineView", "ChessOnlineView", ...). A
-// name nobody registered makes the room page treat the game like one without a row in its dispatch.
-class GameOnlineViews final : public GameRegistry<GameOnlineViewFactory> {
-public:
-    [[nodiscard]] static GameOnlineViews& instance();
-};
+// The views by game id; a view shared by a family is registered under the family's first id (see the
+// family table). An id nobody registered makes the room page treat the game like one without a row in its
+// dispatch.
+class GameOnlineViews final : public GameRegistry<GameOnlineViewFactory> {};
 
 } // namespace kavo

@@ -1,4 +1,4 @@
-// The registries of the process, and the one that passes room snapshots along.
+// The registry that passes room snapshots along.
 #include "games/shell/game_registries.h"
 
 #include "games/shell/game_room_observers.h"
@@ -8,42 +8,6 @@
 #include <exception>
 
 namespace kavo {
-
-GameHallEntries& GameHallEntries::instance()
-{
-    static GameHallEntries registry;
-    return registry;
-}
-
-GameRulesSheets& GameRulesSheets::instance()
-{
-    static GameRulesSheets registry;
-    return registry;
-}
-
-GameOnlineViews& GameOnlineViews::instance()
-{
-    static GameOnlineViews registry;
-    return registry;
-}
-
-GamePreStartPanels& GamePreStartPanels::instance()
-{
-    static GamePreStartPanels registry;
-    return registry;
-}
-
-GameClassicStages& GameClassicStages::instance()
-{
-    static GameClassicStages registry;
-    return registry;
-}
-
-GameRoomObservers& GameRoomObservers::instance()
-{
-    static GameRoomObservers registry;
-    return registry;
-}
 
 void GameRoomObservers::notify(AppState& state, const Json& room) const
 {

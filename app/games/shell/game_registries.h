@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "games/shell/game_family.h"
 #include "games/shell/game_online_views.h"
 #include "games/shell/game_registry.h"
 
@@ -66,23 +67,19 @@ struct GameHallEntry {
     Opener soloPage;    // a solo page or level map
 };
 
-class GameHallEntries final : public GameRegistry<GameHallEntry> {
-public:
-    [[nodiscard]] static GameHallEntries& instance();
-};
+class GameHallEntries final : public GameRegistry<GameHallEntry> {};
 
-// What a rules sheet is opened with, where the caller has it: the ludo rule, the draughts variant.
+// What a rules sheet is opened with: the game id asked for, read by the family table (the go size, the
+// gomoku rule, the draughts variant), and the room's rule set where the caller has one (ludo).
 struct GameRulesRequest {
+    GameFamilyMember game;
     std::optional<QString> rule;
-    std::optional<QString> variant;
 };
 using GameRulesSheet = std::function<QCoro::Task<void>(QWidget* context, GameRulesRequest request)>;
 
-// By game id. A game nobody registered gets the plain rules sheet of the classic texts.
-class GameRulesSheets final : public GameRegistry<GameRulesSheet> {
-public:
-    [[nodiscard]] static GameRulesSheets& instance();
-};
+// By game id (a family's sheet under its first id). A game nobody registered gets the plain rules sheet
+// of the classic texts.
+class GameRulesSheets final : public GameRegistry<GameRulesSheet> {};
 
 // What the waiting room gives a game's pre-start panel; the panel reads its own further inputs (the
 // rule, the options, the ready flags) from the room.
@@ -97,10 +94,7 @@ struct GamePreStartInputs {
 using GamePreStartPanel = std::function<QWidget*(const GamePreStartInputs& inputs, QWidget* parent)>;
 
 // By game id. A game nobody registered shows no panel.
-class GamePreStartPanels final : public GameRegistry<GamePreStartPanel> {
-public:
-    [[nodiscard]] static GamePreStartPanels& instance();
-};
+class GamePreStartPanels final : public GameRegistry<GamePreStartPanel> {};
 
 // What the room body gives the stage of a classic room.
 struct GameClassicStageInputs {
@@ -130,9 +124,6 @@ public:
 
 // By position family ("match", "puzzle"). A family nobody registered gets the notice that the app needs
 // an update.
-class GameClassicStages final : public GameRegistry<GameClassicStage> {
-public:
-    [[nodiscard]] static GameClassicStages& instance();
-};
+class GameClassicStages final : public GameRegistry<GameClassicStage> {};
 
 } // namespace kavo

@@ -17,9 +17,6 @@ using GameRoomObserver = std::function<void(AppState& state, const Json& room)>;
 
 class GameRoomObservers final {
 public:
-    // The registry of the process.
-    [[nodiscard]] static GameRoomObservers& instance();
-
     // Registers the observer under a name, replacing one already there.
     void add(const QString& name, GameRoomObserver observer) { observers_.add(name, std::move(observer)); }
     void remove(const QString& name) { observers_.remove(name); }

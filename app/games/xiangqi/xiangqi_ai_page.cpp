@@ -2,7 +2,7 @@
 #include "games/xiangqi/xiangqi_ai_page.h"
 
 #include "games/shell/game_line_text.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_board.h"
 #include "games/xiangqi/xiangqi_look.h"
@@ -125,13 +125,14 @@ QString XiangqiAiPage::resultDetail() const { return GameAiPage::resultDetail() 
 
 void XiangqiAiPage::openRules() { (void)showXiangqiRules(this); }
 
-void registerXiangqiGame(XiangqiAiServices services)
+void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {
+    if (services.feedback == nullptr) services.feedback = &games.feedback;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openXiangqiAi(context, services); };
-    GameHallEntries::instance().add(QStringLiteral("xiangqi"), std::move(entry));
-    GameRulesSheets::instance().add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
-    registerXiangqiOnlineView(BoardRoomFrame::Services{services.feedback, services.store});
+    games.hallEntries.add(QStringLiteral("xiangqi"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
+    registerXiangqiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
 }
 
 } // namespace kavo::xiangqi

@@ -14,6 +14,10 @@
 #include <functional>
 #include <optional>
 
+namespace kavo {
+class GameServices;
+}
+
 namespace kavo::xiangqi {
 
 class XiangqiFirstHint;
@@ -65,6 +69,6 @@ private:
 
 // Makes xiangqi known to the hall (play against the computer), to the rules registry and to the room page
 // (its online view).
-void registerXiangqiGame(XiangqiAiServices services);
+void registerXiangqiGame(GameServices& games, XiangqiAiServices services);
 
 } // namespace kavo::xiangqi

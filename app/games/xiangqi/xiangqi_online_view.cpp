@@ -148,9 +148,9 @@ void XiangqiOnlineView::move(Move chosen)
     (void)sendMove(Json{{"type", "move"}, {"from", squareName(moveFrom(chosen))}, {"to", squareName(moveTo(chosen))}});
 }
 
-void registerXiangqiOnlineView(BoardRoomFrame::Services services)
+void registerXiangqiOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)
 {
-    GameOnlineViews::instance().add(QStringLiteral("XiangqiOnlineView"), [services](const GameOnlineContract& contract, QWidget* parent) {
+    views.add(QStringLiteral("xiangqi"), [services](const GameOnlineContract& contract, QWidget* parent) {
         return new XiangqiOnlineView(contract, services, parent);
     });
 }

@@ -53,6 +53,6 @@ private:
 };
 
 // Registers the xiangqi online view under the name the room page's dispatch gives it.
-void registerXiangqiOnlineView(BoardRoomFrame::Services services);
+void registerXiangqiOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services);
 
 } // namespace kavo::xiangqi

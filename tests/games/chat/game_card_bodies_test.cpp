@@ -24,7 +24,8 @@ protected:
     {
         GameChatFixture::SetUp();
         alice = &client(QStringLiteral("alice"));
-        registerGameChatCardBodies();
+        attachGames(*alice);
+        registerGameChatCardBodies(chat.cardBodies);
     }
     GameChatCardData data(GameChatRoomStatus status, Json room, int mySeat = -1)
     {
@@ -167,10 +168,10 @@ TEST_F(GameCardBodies, JigsawRaceCoopAndSummary)
     // Without a picture source in the options or a jigsaw position, the card keeps its generic body.
     const Json bare{{"phase", "waiting"}, {"seats", {"alice"}}, {"options", Json{{"mode", "coop"}}}, {"position", Json{{"family", "board"}}}};
     EXPECT_FALSE(GameChatJigsawBody::canDraw(data(GameChatRoomStatus::waiting, bare)));
-    const GameChatCardBody* builder = GameChatCardBodies::instance().find(QStringLiteral("jigsaw"));
+    const GameChatCardBody* builder = chat.cardBodies.find(QStringLiteral("jigsaw"));
     ASSERT_TRUE(builder);
     EXPECT_EQ((*builder)(data(GameChatRoomStatus::waiting, bare), nullptr), nullptr);
-    EXPECT_FALSE(GameChatCardBodies::instance().find(QStringLiteral("chess")));
+    EXPECT_FALSE(chat.cardBodies.find(QStringLiteral("chess")));
 }
 
 TEST_F(GameCardBodies, PhotoThumbShowsTheCoverUntilThePictureDecodes)

@@ -55,9 +55,8 @@ protected:
     void SetUp() override
     {
         GameChatFixture::SetUp();
-        GameChatVerdicts::resetForTests();
-        GameChatResultIndex::instance().resetForTests();
         alice = &client(QStringLiteral("alice"));
+        attachGames(*alice);
         state().contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
         model.addUser(QStringLiteral("tok-bob"), QStringLiteral("bob"), QStringLiteral("bob"));
         model.addUser(QStringLiteral("tok-carol"), QStringLiteral("carol"), QStringLiteral("carol"));
@@ -118,7 +117,7 @@ using GameCardBubble = CardFixture;
 TEST_F(GameCardBubble, RecognisesOnlyLiveCards)
 {
     const ChatMessage plainCard = card(QStringLiteral("m-plain"), QStringLiteral("r1"));
-    GameChatVerdicts::markPlain(plainCard.id);
+    chat.verdicts.markPlain(plainCard.id);
     ChatMessage recalled = card(QStringLiteral("m-recalled"), QStringLiteral("r1"));
     recalled.status = QStringLiteral("recalled");
     ChatMessage image = card(QStringLiteral("m-image"), QStringLiteral("r1"));
@@ -192,14 +191,14 @@ TEST_F(GameCardBubble, ARoomOfAnotherConversationTurnsThePlainTextForGood)
     EXPECT_FALSE(gameChatCardFor(state(), row.message));
     EXPECT_EQ(roomReads(QStringLiteral("r1")), 1);
 
-    for (int i = 0; i < GameChatVerdicts::maxIds; ++i) GameChatVerdicts::markPlain(QStringLiteral("x%1").arg(i));
-    EXPECT_FALSE(GameChatVerdicts::isPlain(QStringLiteral("m1")));
-    EXPECT_TRUE(GameChatVerdicts::isPlain(QStringLiteral("x0")));
+    for (int i = 0; i < GameChatVerdicts::maxIds; ++i) chat.verdicts.markPlain(QStringLiteral("x%1").arg(i));
+    EXPECT_FALSE(chat.verdicts.isPlain(QStringLiteral("m1")));
+    EXPECT_TRUE(chat.verdicts.isPlain(QStringLiteral("x0")));
 }
 
 TEST_F(GameCardBubble, OlderResultCardsFold)
 {
-    GameChatResultIndex& index = GameChatResultIndex::instance();
+    GameChatResultIndex& index = chat.results;
     const QString key = QStringLiteral("bob|r1");
     const struct {
         const char* name;

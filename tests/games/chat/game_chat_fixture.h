@@ -4,8 +4,10 @@
 #pragma once
 
 #include "games/chat/game_chat_conversation.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/chat/game_chat_social.h"
+#include "games/shell/game_services.h"
 #include "home/home_ports.h"
 #include "tests/games/room/room_fixture.h"
 
@@ -35,6 +37,9 @@ struct SentCard {
 
 class GameChatFixture : public RoomFixture {
 protected:
+    GameServices games{clock};
+    GameChatRegistries chat;
+
     void SetUp() override
     {
         RoomFixture::SetUp();
@@ -67,6 +72,13 @@ protected:
         setGameChatSocialPorts({});
         HomePorts::shared().groups.reset();
         GameChatResults::resetForTests();
+    }
+
+    // The games module's registries on the client's state (one set for every client of the test).
+    void attachGames(RoomClient& c)
+    {
+        c.state->features().games = &games;
+        c.state->features().gameChat = &chat;
     }
 
     // A contact of the client.

@@ -45,6 +45,7 @@ protected:
         GameChatFixture::SetUp();
         gameChatCreationsResetForTests();
         alice = &client(QStringLiteral("alice"));
+        attachGames(*alice);
         model.addUser(QStringLiteral("tok-bob"), QStringLiteral("bob"), QStringLiteral("bob"));
         state().contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
         screen = std::make_unique<QWidget>();
@@ -60,7 +61,6 @@ protected:
     {
         screen.reset();
         setGameChatRoomOpener({});
-        setGameChatSetups({});
         GameChatFixture::TearDown();
     }
     AppState& state() { return *alice->state; }
@@ -290,7 +290,7 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
         ++asked;
         co_return std::nullopt;
     };
-    setGameChatSetups(none);
+    chat.setups = none;
     GameChatOffer jigsaw{Json{{"id", "jigsaw"}}, Json::object(), QStringLiteral("invite")};
     GameChatOffer tacit{Json{{"id", "tacit_quiz"}}, Json::object(), QStringLiteral("invite")};
     runSync(gameChatStartWithSetup(screen.get(), state(), direct(), jigsaw));
@@ -313,7 +313,7 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
         co_return Json{{"mode", "guess"}, {"chat", chat}};
     };
     chosen.tacitText = [](const QString&, const QString& key) { return key == QLatin1String("custom_rejected") ? QStringLiteral("Not those.") : key; };
-    setGameChatSetups(chosen);
+    chat.setups = chosen;
     runSync(gameChatStartWithSetup(screen.get(), state(), direct(), jigsaw));
     std::vector<Json> created = bodies(QStringLiteral("/social/games"));
     ASSERT_EQ(created.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(GameChatLaunch, MakeAJigsawChecksTheConversationAndTheCatalogue)
         ++modes;
         co_return std::nullopt;
     };
-    setGameChatSetups(setups);
+    chat.setups = setups;
     groups->list = {HomeGroup{QStringLiteral("g1"), QStringLiteral("Old"), QStringLiteral("left"), Json::array()}};
     EXPECT_FALSE(gameChatOffersJigsaw(state(), photo(QStringLiteral("group:g1"))));
     runSync(gameChatJigsawFromPhoto(screen.get(), state(), photo(QStringLiteral("group:g1"))));

@@ -238,12 +238,11 @@ TEST_F(GameChatResults, NothingIsPostedWithoutReason)
 
 TEST_F(GameChatResults, TheRoomObserverPostsFromTheRoomPage)
 {
-    registerGameChatRoomObserver();
+    registerGameChatRoomObserver(games.roomObservers);
     runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));
-    GameRoomObservers::instance().notify(state(), finishedChess());
+    games.roomObservers.notify(state(), finishedChess());
     ASSERT_TRUE(pumpUntil([&] { return !sent.empty(); }));
     EXPECT_EQ(gameChatCurrentState(), &state());
-    GameRoomObservers::instance().remove(QStringLiteral("gameChat"));
 }
 
 } // namespace results_tests

@@ -34,10 +34,10 @@ protected:
     {
         GameChatFixture::SetUp();
         gameChatCreationsResetForTests();
-        GameChatVerdicts::resetForTests();
-        GameChatResultIndex::instance().resetForTests();
         alice = &client(QStringLiteral("alice"));
         bob = &client(QStringLiteral("bob"));
+        attachGames(*alice);
+        attachGames(*bob);
         alice->state->contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
         bob->state->contacts().contacts = {contact(QStringLiteral("alice"), QStringLiteral("Alice"))};
         screen = std::make_unique<QWidget>();
@@ -48,11 +48,10 @@ protected:
             cardsWhenOpened = int(sent.size());
             co_return;
         });
-        registerGameChatRoomObserver();
+        registerGameChatRoomObserver(games.roomObservers);
     }
     void TearDown() override
     {
-        GameRoomObservers::instance().remove(QStringLiteral("gameChat"));
         bubbles.clear();
         rows.clear();
         screen.reset();
@@ -160,8 +159,8 @@ TEST_F(GameChatRoad, ChessFromThePickerIsJoinedFromTheCardAndEndsInOneResultCard
     EXPECT_EQ(serverAct(QStringLiteral("bob"), roomId, Json{{"type", "leave"}}).status, 200);
     const Json finished = *model.room(roomId, QStringLiteral("alice"));
     ASSERT_EQ(finished["phase"], "finished");
-    GameRoomObservers::instance().notify(*alice->state, finished);
-    GameRoomObservers::instance().notify(*alice->state, finished);
+    games.roomObservers.notify(*alice->state, finished);
+    games.roomObservers.notify(*alice->state, finished);
     ASSERT_TRUE(pumpUntil([&] { return sent.size() == 2; }));
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
     ASSERT_EQ(sent.size(), 2u);

@@ -10,7 +10,7 @@
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_move_strip.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_navigator.h"
@@ -209,15 +209,15 @@ TEST_F(ChessAiPageTest, FlipSwapsTheBarsAndTurnsTheBoard)
 
 TEST_F(ChessAiPageTest, TheGameRegistersItsHallEntryAndRulesSheet)
 {
-    registerChessGame(services());
-    ASSERT_TRUE(GameHallEntries::instance().contains(QStringLiteral("chess")));
-    EXPECT_TRUE(GameHallEntries::instance().find(QStringLiteral("chess"))->computerPage);
-    EXPECT_TRUE(GameRulesSheets::instance().contains(QStringLiteral("chess")));
-    GameHallEntries::instance().find(QStringLiteral("chess"))->computerPage(driver.home(), Json::object());
+    GameServices games(driver.clock);
+    registerChessGame(games, services());
+    ASSERT_TRUE(games.hallEntries.contains(QStringLiteral("chess")));
+    EXPECT_TRUE(games.hallEntries.find(QStringLiteral("chess"))->computerPage);
+    EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("chess")));
+    games.hallEntries.find(QStringLiteral("chess"))->computerPage(driver.home(), Json::object());
     driver.settle();
+    EXPECT_TRUE(games.onlineViews.contains(QStringLiteral("chess")));
     EXPECT_NE(driver.find(QStringLiteral("chess-ai-setup")), nullptr);
-    GameHallEntries::instance().remove(QStringLiteral("chess"));
-    GameRulesSheets::instance().remove(QStringLiteral("chess"));
 }
 
 // Presses keys on the board until the move is played: the cursor to the origin, Enter, to the

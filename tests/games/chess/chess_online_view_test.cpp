@@ -55,12 +55,11 @@ std::string placement(const ChessPosition& position)
 
 class ChessOnlineViewTest : public ::testing::Test {
 protected:
-    ChessOnlineViewTest() { registerChessOnlineView({&f.driver.feedback, f.driver.store()}); }
-    ~ChessOnlineViewTest() override { GameOnlineViews::instance().remove(QStringLiteral("ChessOnlineView")); }
+    ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
 
     ChessOnlineView* open(Json room, int seat = 0)
     {
-        view = f.open<ChessOnlineView>(QStringLiteral("ChessOnlineView"), f.contract(std::move(room), 1, seat));
+        view = f.open<ChessOnlineView>(QStringLiteral("chess"), f.contract(std::move(room), 1, seat));
         return view;
     }
     void next(Json room) { f.next(std::move(room)); }

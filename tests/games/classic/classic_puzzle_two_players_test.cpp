@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ClassicStageTest::SetUp();
-        registerClassicGames(state(), {});
+        registerClassicGames(**games, state(), {});
         guestWindow.resize(420, 720);
         new VeradThemeScope(&guestWindow, std::make_shared<VeradAppTheme>(veradThemeData(VeradTokens::dark(), KavoThemeAccents{})));
         guestNavigator = new VeradNavigator(&guestWindow);
@@ -41,8 +41,6 @@ protected:
         // it would on screen, instead of waiting on this clock for good.
         clock.advance(gameEventConnectLimit);
         QCoreApplication::processEvents();
-        GameClassicStages::instance().remove(QStringLiteral("match"));
-        GameClassicStages::instance().remove(QStringLiteral("puzzle"));
         HomeViews::shared().gameTurnPushTile = {};
         ClassicStageTest::TearDown();
     }
@@ -175,6 +173,8 @@ protected:
 TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
+    TestGames guestGames(*guest.state);
+    registerClassicGames(*guestGames, *guest.state, {});
     addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
     const auto call = [this](const QString& user, const QString& path, const Json& body) {
         return *model.handle({"POST", path, {}, "Bearer tok-" + user.toUtf8(), dumpJson(body)});
@@ -210,6 +210,8 @@ TEST_F(ClassicPuzzleTwoPlayers, HostAndGuestSolveThePuzzleTogether)
 TEST_F(ClassicPuzzleTwoPlayers, TheHostCreatesTheRoomInTheHallAndTheGuestAcceptsTheInvitationItShowsHer)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
+    TestGames guestGames(*guest.state);
+    registerClassicGames(*guestGames, *guest.state, {});
     addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
     CommunityGameHallPage* hostHall = hallIn(home, *me->social);
     CommunityGameHallPage* guestHall = hallIn(guestHome, *guest.social);
@@ -282,6 +284,8 @@ TEST_F(ClassicPuzzleTwoPlayers, TheRoomPageTheHallOpensLoadsItsRoomOnTheWindowsO
 TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationWhenItsSocketTellsOfIt)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
+    TestGames guestGames(*guest.state);
+    registerClassicGames(*guestGames, *guest.state, {});
     CommunityGameHallPage* hall = guestHallWithInvitation(guest);
     // The notice's debounce and one load: within the 2 s the clock moves here, far from the 60 s refresh.
     ASSERT_TRUE(onScreenUntil([hall] { return showsInvitation(hall); }));
@@ -291,6 +295,8 @@ TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationWhenItsSocketTell
 TEST_F(ClassicPuzzleTwoPlayers, TheGuestsHallShowsTheInvitationAtItsNextRefreshWhenTheSocketStaysSilent)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
+    TestGames guestGames(*guest.state);
+    registerClassicGames(*guestGames, *guest.state, {});
     routes.setSocketFault(GameSocketFault::silence);
     CommunityGameHallPage* hall = guestHallWithInvitation(guest);
     ASSERT_EQ(hall->refreshDelay(), std::chrono::seconds(60));
@@ -312,6 +318,8 @@ namespace {
 TEST_F(ClassicPuzzleTwoPlayers, AGuestWhoseWindowIsOutOfFrontSeesTheInvitationTheMomentItIsInFrontAgain)
 {
     RoomClient& guest = client(QStringLiteral("ana"));
+    TestGames guestGames(*guest.state);
+    registerClassicGames(*guestGames, *guest.state, {});
     CommunityGameHallPage* hall = hallIn(guestHome, *guest.social);
     ASSERT_TRUE(onScreenUntil([hall] { return hall->events() != nullptr && hall->events()->connected() && !hall->loading(); }));
     guest.state->updateLifecycleState(AppLifecycleState::inactive);

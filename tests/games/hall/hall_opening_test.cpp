@@ -14,11 +14,6 @@ namespace {
 // The tests may register entries of their own.
 class HallOpening : public HallTest {
 protected:
-    void TearDown() override
-    {
-        GameHallEntries::instance().clear();
-        HallTest::TearDown();
-    }
 };
 
 TEST_F(HallOpening, ASecondTapWhileCreatingDoesNothingAndTheCardShowsItsBusyState)
@@ -144,7 +139,7 @@ TEST_F(HallOpening, DoudizhuBotsCreateTwoComputerSeatsWhileChessOpensItsComputer
     int computerPages = 0;
     GameHallEntry chess;
     chess.computerPage = [&computerPages](QWidget*, const Json&) { ++computerPages; };
-    GameHallEntries::instance().add(QStringLiteral("chess"), chess);
+    (*games)->hallEntries.add(QStringLiteral("chess"), chess);
     makeHall();
     auto* host = VeradOverlayHost::of(hall);
     hall->dispatch(hall->games()[1]);

@@ -4,9 +4,9 @@
 #include "games/room/room_numbers.h"
 #include "games/room/room_paths.h"
 #include "games/room/room_poll.h"
-#include "games/shell/game_room_observers.h"
 #include "social/game_event_watch.h"
 #include "tests/games/room/room_fixture.h"
+#include "tests/games/support/test_games.h"
 #include "texts/local_text.h"
 
 #include <gtest/gtest.h>
@@ -577,8 +577,9 @@ TEST_F(RoomSession, TheRouteAndTheTokenStopAndRestartTheRoom)
 TEST_F(RoomSession, EverySnapshotGoesToTheObserversAndAFailingOneIsPassedOver)
 {
     int seen = 0;
-    GameRoomObservers::instance().add(QStringLiteral("failing"), [](AppState&, const Json&) { throw StateError("observer broke"); });
-    GameRoomObservers::instance().add(QStringLiteral("counting"), [&seen](AppState&, const Json& room) {
+    TestGames games(*ana->state);
+    games->roomObservers.add(QStringLiteral("failing"), [](AppState&, const Json&) { throw StateError("observer broke"); });
+    games->roomObservers.add(QStringLiteral("counting"), [&seen](AppState&, const Json& room) {
         if (room.contains("position")) ++seen;
     });
     const QString id = playingPuzzle(QStringLiteral("ana"), QStringLiteral("ben"));
@@ -588,7 +589,6 @@ TEST_F(RoomSession, EverySnapshotGoesToTheObserversAndAFailingOneIsPassedOver)
     EXPECT_EQ(seen, 2);
     ASSERT_TRUE(settled(*ana, 2));
     EXPECT_EQ(seen, 3);
-    GameRoomObservers::instance().clear();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/games/room/room_fixture.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_animation_driver.h"
+#include "tests/games/support/test_games.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -50,9 +51,11 @@ protected:
         window.show();
         QCoreApplication::processEvents();
         me = &client(QStringLiteral("me"));
+        games = std::make_unique<TestGames>(*me->state);
     }
     void TearDown() override
     {
+        games.reset();
         delete navigator;
         navigator = nullptr;
         window.hide();
@@ -149,6 +152,8 @@ protected:
     QWidget window;
     VeradThemeScope* themeScope = nullptr;
     VeradNavigator* navigator = nullptr;
+    // The games module's registries on the user's state.
+    std::unique_ptr<TestGames> games;
     VeradOverlayHost* host = nullptr;
     QWidget* home = nullptr;
     RoomClient* me = nullptr;

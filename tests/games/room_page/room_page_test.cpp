@@ -41,17 +41,12 @@ protected:
         RoomPageTest::SetUp();
         CountingView::made = 0;
         CountingView::contracts.clear();
-        for (const char* name : {"ReversiOnlineView", "JigsawOnlineView", "Match3OnlineView", "TacitQuizOnlineView"})
-            GameOnlineViews::instance().add(QString::fromLatin1(name), [](const GameOnlineContract& contract, QWidget* parent) {
+        for (const char* name : {"reversi", "jigsaw", "match3", "tacit_quiz"})
+            (*games)->onlineViews.add(QString::fromLatin1(name), [](const GameOnlineContract& contract, QWidget* parent) {
                 auto* view = new CountingView(parent);
                 view->setContract(contract);
                 return view;
             });
-    }
-    void TearDown() override
-    {
-        GameOnlineViews::instance().clear();
-        RoomPageTest::TearDown();
     }
 };
 
@@ -60,25 +55,27 @@ TEST_F(RoomPage, EachGameFindsItsViewAndExtras)
     struct Case {
         const char* game;
         Json position;
-        std::optional<QString> view;
+        std::optional<QString> piece;
         std::optional<int> boardSize;
-        std::optional<QString> rule;
-        std::optional<QString> variant;
+        std::optional<gomoku::GomokuRule> rule;
+        std::optional<draughts::DraughtsVariant> variant;
     };
+    using draughts::DraughtsVariant;
+    using gomoku::GomokuRule;
     const Json plain = Json::object();
     const std::vector<Case> cases{
-        {"go_9", plain, "GoOnlineView", 9, {}, {}},
-        {"go_13", plain, "GoOnlineView", 13, {}, {}},
-        {"go_19", plain, "GoOnlineView", 19, {}, {}},
-        {"renju", plain, "GomokuOnlineView", {}, "renju", {}},
-        {"gomoku", plain, "GomokuOnlineView", {}, "freestyle", {}},
-        {"checkers", plain, "DraughtsOnlineView", {}, {}, "english"},
-        {"draughts_10", plain, "DraughtsOnlineView", {}, {}, "international"},
-        {"reversi", plain, "ReversiOnlineView", {}, {}, {}},
-        {"ludo", plain, "LudoOnlineView", {}, {}, {}},
-        {"tacit_quiz", plain, "TacitQuizOnlineView", {}, {}, {}},
-        {"whatever", Json{{"family", "chess"}}, "ChessOnlineView", {}, {}, {}},
-        {"xiangqi", Json{{"family", "xiangqi"}}, "XiangqiOnlineView", {}, {}, {}},
+        {"go_9", plain, "go_9", 9, {}, {}},
+        {"go_13", plain, "go_9", 13, {}, {}},
+        {"go_19", plain, "go_9", 19, {}, {}},
+        {"renju", plain, "gomoku", {}, GomokuRule::renju, {}},
+        {"gomoku", plain, "gomoku", {}, GomokuRule::freestyle, {}},
+        {"checkers", plain, "draughts_10", {}, {}, DraughtsVariant::english},
+        {"draughts_10", plain, "draughts_10", {}, {}, DraughtsVariant::international},
+        {"reversi", plain, "reversi", {}, {}, {}},
+        {"ludo", plain, "ludo", {}, {}, {}},
+        {"tacit_quiz", plain, "tacit_quiz", {}, {}, {}},
+        {"whatever", Json{{"family", "chess"}}, "chess", {}, {}, {}},
+        {"xiangqi", Json{{"family", "xiangqi"}}, "xiangqi", {}, {}, {}},
         // Chess is known by the position's family, not by the id.
         {"chess", plain, std::nullopt, {}, {}, {}},
         {"match_coop", Json{{"family", "match"}}, std::nullopt, {}, {}, {}},
@@ -86,27 +83,27 @@ TEST_F(RoomPage, EachGameFindsItsViewAndExtras)
     for (const Case& c : cases) {
         const std::optional<RoomDispatchRow> row = roomDispatchRow(roomOf(c.game, c.position));
         SCOPED_TRACE(c.game);
-        ASSERT_EQ(row.has_value(), c.view.has_value());
+        ASSERT_EQ(row.has_value(), c.piece.has_value());
         if (!row) continue;
-        EXPECT_EQ(row->view, *c.view);
-        EXPECT_EQ(row->boardSize, c.boardSize);
-        EXPECT_EQ(row->rule, c.rule);
-        EXPECT_EQ(row->variant, c.variant);
+        EXPECT_EQ(row->game.piece, *c.piece);
+        EXPECT_EQ(row->game.boardSize, c.boardSize);
+        EXPECT_EQ(row->game.rule, c.rule);
+        EXPECT_EQ(row->game.variant, c.variant);
     }
 }
 
 TEST_F(RoomPage, PagesInTheirOrder)
 {
     const Json unavailable{{"error", "unavailable"}};
-    EXPECT_EQ(roomPageKind(std::nullopt, true), RoomPageKind::header);
-    EXPECT_EQ(roomPageKind(roomOf("halma", unavailable), true), RoomPageKind::delisted);
-    EXPECT_EQ(roomPageKind(roomOf("reversi", unavailable), true), RoomPageKind::unavailable);
-    EXPECT_EQ(roomPageKind(roomOf("reversi", Json::object()), true), RoomPageKind::onlineView);
-    EXPECT_EQ(roomPageKind(roomOf("reversi"), true), RoomPageKind::header) << "no position yet";
-    EXPECT_EQ(roomPageKind(roomOf("reversi", Json::object()), false), RoomPageKind::header) << "signed out";
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, std::nullopt, true), RoomPageKind::header);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("halma", unavailable), true), RoomPageKind::delisted);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("reversi", unavailable), true), RoomPageKind::unavailable);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("reversi", Json::object()), true), RoomPageKind::onlineView);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("reversi"), true), RoomPageKind::header) << "no position yet";
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("reversi", Json::object()), false), RoomPageKind::header) << "signed out";
     // A view nobody registered: the header page with the update notice.
-    EXPECT_EQ(roomPageKind(roomOf("hex", Json::object()), true), RoomPageKind::header);
-    EXPECT_EQ(roomPageKind(roomOf("chess", Json::object()), true), RoomPageKind::header);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("hex", Json::object()), true), RoomPageKind::header);
+    EXPECT_EQ(roomPageKind(&(*games)->onlineViews, roomOf("chess", Json::object()), true), RoomPageKind::header);
 }
 
 TEST_F(RoomPage, OneViewTakesTwoSnapshots)
@@ -121,6 +118,7 @@ TEST_F(RoomPage, OneViewTakesTwoSnapshots)
     ASSERT_GE(CountingView::contracts.size(), 2u);
     const GameOnlineContract& last = CountingView::contracts.back();
     EXPECT_EQ(last.revision, Json(4)) << "the next revision, as served";
+    EXPECT_EQ(last.gameId, QStringLiteral("reversi"));
     EXPECT_EQ(last.position, (Json{{"board", 2}}));
     EXPECT_EQ(last.seats.size(), 3u) << "one seat record per seat, open and computer seats included";
     EXPECT_EQ(last.seats[1].label, QStringLiteral("Player 2"));

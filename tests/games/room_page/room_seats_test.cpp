@@ -116,28 +116,29 @@ TEST_F(RoomSeats, EachGameOpensItsRulesSheet)
         Json room;
         std::optional<QString> sheet;
         std::optional<QString> rule;
-        std::optional<QString> variant;
+        std::optional<draughts::DraughtsVariant> variant;
     };
+    using draughts::DraughtsVariant;
     const std::vector<Case> cases{
         {Json{{"game_id", "ludo"}}, "ludo", "flight", {}},
         {Json{{"game_id", "ludo"}, {"options", {{"rule", "classic"}}}}, "ludo", "classic", {}},
         {Json{{"game_id", "ludo"}, {"options", {{"rule", 3}}}}, "ludo", "flight", {}},
-        {Json{{"game_id", "checkers"}}, "draughts", {}, "english"},
-        {Json{{"game_id", "draughts_russian"}}, "draughts", {}, "russian"},
+        {Json{{"game_id", "checkers"}}, "draughts_10", {}, DraughtsVariant::english},
+        {Json{{"game_id", "draughts_russian"}}, "draughts_10", {}, DraughtsVariant::russian},
         {Json{{"game_id", "renju"}}, "gomoku", {}, {}},
-        {Json{{"game_id", "go_13"}}, "go", {}, {}},
+        {Json{{"game_id", "go_13"}}, "go_9", {}, {}},
         {Json{{"game_id", "match_coop"}}, "match_coop", {}, {}},
         {Json{{"game_id", 4}}, std::nullopt, {}, {}},
         {Json::object(), std::nullopt, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(dumpJson(c.room).toStdString());
-        const std::optional<RoomRulesChoice> choice = roomRulesChoice(c.room);
+        const std::optional<GameRulesRequest> choice = roomRulesChoice(c.room);
         ASSERT_EQ(choice.has_value(), c.sheet.has_value());
         if (!choice) continue;
-        EXPECT_EQ(choice->sheet, *c.sheet);
+        EXPECT_EQ(choice->game.piece, *c.sheet);
         EXPECT_EQ(choice->rule, c.rule);
-        EXPECT_EQ(choice->variant, c.variant);
+        EXPECT_EQ(choice->game.variant, c.variant);
     }
 }
 

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         RoomPageTest::SetUp();
-        GameClassicStages::instance().add(QStringLiteral("puzzle"), [this](const GameClassicStageInputs& inputs, QWidget* parent) {
+        (*games)->classicStages.add(QStringLiteral("puzzle"), [this](const GameClassicStageInputs& inputs, QWidget* parent) {
             stage = inputs;
             ++stages;
             return new QWidget(parent);
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        GameClassicStages::instance().remove(QStringLiteral("puzzle"));
+        (*games)->classicStages.remove(QStringLiteral("puzzle"));
         RoomPageTest::TearDown();
     }
     GameClassicStageInputs stage;
@@ -195,13 +195,13 @@ TEST_F(WaitingRoom, AComputerSeatReadsPlayerAndItsNumber)
 TEST_F(WaitingRoom, APreStartPanelGetsTheSeatRecords)
 {
     GamePreStartInputs seen;
-    GamePreStartPanels::instance().add(QStringLiteral("doudizhu"), [&seen](const GamePreStartInputs& inputs, QWidget* parent) {
+    (*games)->preStartPanels.add(QStringLiteral("doudizhu"), [&seen](const GamePreStartInputs& inputs, QWidget* parent) {
         seen = inputs;
         return new QWidget(parent);
     });
     script(QStringLiteral("d"), waiting(Json{{"game", {{"id", "doudizhu"}}}, {"seats", {"me", "bot:1", nullptr}}}));
     openPage(QStringLiteral("d"));
-    GamePreStartPanels::instance().remove(QStringLiteral("doudizhu"));
+    (*games)->preStartPanels.remove(QStringLiteral("doudizhu"));
     ASSERT_TRUE(bool(seen.seatInfo));
     EXPECT_TRUE(seen.isHost);
     EXPECT_EQ(seen.seats.size(), 3u);
@@ -387,7 +387,7 @@ TEST_F(WaitingRoom, TheKeyboardMeetsSeatsButtonsAndInvitationsInOrder)
 
 TEST_F(WaitingRoom, TheSideColumnComesBeforeTheStageInTheSplitLayout)
 {
-    GameClassicStages::instance().add(QStringLiteral("match"), [](const GameClassicStageInputs&, QWidget* parent) {
+    (*games)->classicStages.add(QStringLiteral("match"), [](const GameClassicStageInputs&, QWidget* parent) {
         auto* board = new QPushButton(QStringLiteral("board"), parent);
         board->setObjectName(QStringLiteral("match-board"));
         return board;
@@ -396,7 +396,7 @@ TEST_F(WaitingRoom, TheSideColumnComesBeforeTheStageInTheSplitLayout)
     navigator->resize(window.size());
     script(QStringLiteral("m"), waiting(Json{{"phase", "playing"}, {"position", {{"family", "match"}}}}));
     openPage(QStringLiteral("m"));
-    GameClassicStages::instance().remove(QStringLiteral("match"));
+    (*games)->classicStages.remove(QStringLiteral("match"));
     ASSERT_TRUE(page->body()->split());
     const QStringList order = tabOrder(find(QStringLiteral("game-seat-0")), 8);
     ASSERT_TRUE(order.contains(QStringLiteral("match-board"))) << order.join(u',').toStdString();

@@ -13,7 +13,7 @@ namespace {
 
 class GameArt : public GameShellTest {
 protected:
-    ~GameArt() override { GameCoverArts::instance().clear(); }
+    GameCoverArts covers;
     VeradRasterCache cache{clock};
     const VeradGameColors board = VeradTokens::light().gameColors(VeradGameTone::board);
 };
@@ -156,13 +156,13 @@ TEST_F(GameArt, KindAndToneOverridesAndFallbacks)
 TEST_F(GameArt, AGameWithItsOwnCoverGetsItWithTheFilterAndTheCoopPair)
 {
     std::optional<GameCoverArtInputs> seen;
-    GameCoverArts::instance().add(QStringLiteral("jigsaw"), [&seen](const GameCoverArtInputs& inputs, QWidget* parent) {
+    covers.add(QStringLiteral("jigsaw"), [&seen](const GameCoverArtInputs& inputs, QWidget* parent) {
         seen = inputs;
         auto* own = new QWidget(parent);
         own->setObjectName(QStringLiteral("jigsaw-cover"));
         return own;
     });
-    QWidget* cover = veradGameArtFor(&window, game(R"({"id": "jigsaw", "family": "jigsaw", "mode": "cooperative"})"),
+    QWidget* cover = veradGameArtFor(&covers, &window, game(R"({"id": "jigsaw", "family": "jigsaw", "mode": "cooperative"})"),
                                      &GameArtFilter::grey(), 90.0, 14, &window);
     EXPECT_EQ(cover->objectName(), QStringLiteral("jigsaw-cover"));
     ASSERT_TRUE(seen.has_value());
@@ -173,7 +173,7 @@ TEST_F(GameArt, AGameWithItsOwnCoverGetsItWithTheFilterAndTheCoopPair)
     EXPECT_EQ(seen->radius, 14);
 
     // A game that registered nothing gets the vector art of its kind.
-    auto* match = dynamic_cast<VeradGameArt*>(veradGameArtFor(&window, game(R"({"id": "match3", "family": "match3"})"),
+    auto* match = dynamic_cast<VeradGameArt*>(veradGameArtFor(&covers, &window, game(R"({"id": "match3", "family": "match3"})"),
                                                               nullptr, std::nullopt, 0, &window));
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->kind(), VeradGameArtKind::gems);
@@ -183,7 +183,7 @@ TEST_F(GameArt, AGameWithItsOwnCoverGetsItWithTheFilterAndTheCoopPair)
 
 TEST_F(GameArt, TheViewFollowsTheThemeAndRepaintsOnlyOnAChange)
 {
-    auto* art = dynamic_cast<VeradGameArt*>(veradGameArtFor(&window, game(R"({"id": "chess", "family": "chess"})"),
+    auto* art = dynamic_cast<VeradGameArt*>(veradGameArtFor(&covers, &window, game(R"({"id": "chess", "family": "chess"})"),
                                                             nullptr, 90.0, 12, &window));
     ASSERT_NE(art, nullptr);
     art->resize(160, 90);

@@ -222,7 +222,6 @@ TEST_F(GameFeedback, TheCueTableHasSixtySevenCuesWithTheirHaptics)
     EXPECT_EQ(gameCueHaptic(GameCue::bomb), HapticKind::heavyImpact);
     EXPECT_EQ(gameCueHaptic(GameCue::hop), HapticKind::selectionClick);
     EXPECT_EQ(gameCueHaptic(GameCue::lose), HapticKind::lightImpact);
-    EXPECT_EQ(&kavo::GameFeedback::instance(), &kavo::GameFeedback::instance());
 }
 
 } // namespace

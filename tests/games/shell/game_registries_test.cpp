@@ -1,8 +1,6 @@
 // The registries through which games make themselves known: registration, replacement, and a missing
 // entry read as none; the room observers see every snapshot in order, whatever one of them does.
-#include "games/shell/game_cover_art.h"
-#include "games/shell/game_registries.h"
-#include "games/shell/game_room_observers.h"
+#include "games/shell/game_services.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -19,27 +17,19 @@ namespace {
 
 class GameRegistries : public ::testing::Test {
 protected:
-    ~GameRegistries() override
-    {
-        GameHallEntries::instance().clear();
-        GameRulesSheets::instance().clear();
-        GameOnlineViews::instance().clear();
-        GamePreStartPanels::instance().clear();
-        GameClassicStages::instance().clear();
-        GameRoomObservers::instance().clear();
-        GameCoverArts::instance().clear();
-    }
+    VirtualClock clock;
+    GameServices games{clock};
 };
 
 TEST_F(GameRegistries, AMissingEntryReadsAsNone)
 {
-    EXPECT_EQ(GameHallEntries::instance().find(QStringLiteral("chess")), nullptr);
-    EXPECT_EQ(GameRulesSheets::instance().find(QStringLiteral("chess")), nullptr);
-    EXPECT_EQ(GameOnlineViews::instance().find(QStringLiteral("ChessOnlineView")), nullptr);
-    EXPECT_EQ(GamePreStartPanels::instance().find(QStringLiteral("ludo")), nullptr);
-    EXPECT_EQ(GameClassicStages::instance().find(QStringLiteral("match")), nullptr);
-    EXPECT_EQ(GameCoverArts::instance().find(QStringLiteral("match3")), nullptr);
-    EXPECT_TRUE(GameRoomObservers::instance().names().isEmpty());
+    EXPECT_EQ(games.hallEntries.find(QStringLiteral("chess")), nullptr);
+    EXPECT_EQ(games.rulesSheets.find(QStringLiteral("chess")), nullptr);
+    EXPECT_EQ(games.onlineViews.find(QStringLiteral("chess")), nullptr);
+    EXPECT_EQ(games.preStartPanels.find(QStringLiteral("ludo")), nullptr);
+    EXPECT_EQ(games.classicStages.find(QStringLiteral("match")), nullptr);
+    EXPECT_EQ(games.coverArts.find(QStringLiteral("match3")), nullptr);
+    EXPECT_TRUE(games.roomObservers.names().isEmpty());
 }
 
 TEST_F(GameRegistries, ARegistrationIsFoundAndASecondReplacesIt)
@@ -47,24 +37,24 @@ TEST_F(GameRegistries, ARegistrationIsFoundAndASecondReplacesIt)
     QStringList opened;
     GameHallEntry entry;
     entry.computerPage = [&opened](QWidget*, const Json&) { opened << QStringLiteral("first"); };
-    GameHallEntries::instance().add(QStringLiteral("chess"), entry);
+    games.hallEntries.add(QStringLiteral("chess"), entry);
     entry.computerPage = [&opened](QWidget*, const Json&) { opened << QStringLiteral("second"); };
     entry.timeControl = true;
-    GameHallEntries::instance().add(QStringLiteral("chess"), entry);
-    GameHallEntries::instance().add(QStringLiteral("xiangqi"), GameHallEntry{});
-    EXPECT_EQ(GameHallEntries::instance().keys(), (QStringList{QStringLiteral("chess"), QStringLiteral("xiangqi")}));
-    const GameHallEntry* found = GameHallEntries::instance().find(QStringLiteral("chess"));
+    games.hallEntries.add(QStringLiteral("chess"), entry);
+    games.hallEntries.add(QStringLiteral("xiangqi"), GameHallEntry{});
+    EXPECT_EQ(games.hallEntries.keys(), (QStringList{QStringLiteral("chess"), QStringLiteral("xiangqi")}));
+    const GameHallEntry* found = games.hallEntries.find(QStringLiteral("chess"));
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->timeControl);
     found->computerPage(nullptr, Json::object());
     EXPECT_EQ(opened, QStringList{QStringLiteral("second")});
     // Ways in a game does not offer stay empty.
-    EXPECT_FALSE(GameHallEntries::instance().find(QStringLiteral("xiangqi"))->ownSheet);
+    EXPECT_FALSE(games.hallEntries.find(QStringLiteral("xiangqi"))->ownSheet);
 
-    GameRulesSheets::instance().add(QStringLiteral("ludo"), [](QWidget*, GameRulesRequest) -> QCoro::Task<void> { co_return; });
-    EXPECT_TRUE(GameRulesSheets::instance().contains(QStringLiteral("ludo")));
-    GameRulesSheets::instance().remove(QStringLiteral("ludo"));
-    EXPECT_FALSE(GameRulesSheets::instance().contains(QStringLiteral("ludo")));
+    games.rulesSheets.add(QStringLiteral("ludo"), [](QWidget*, GameRulesRequest) -> QCoro::Task<void> { co_return; });
+    EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("ludo")));
+    games.rulesSheets.remove(QStringLiteral("ludo"));
+    EXPECT_FALSE(games.rulesSheets.contains(QStringLiteral("ludo")));
 }
 
 class RecordingView final : public GameOnlineView {
@@ -75,7 +65,7 @@ public:
 
 TEST_F(GameRegistries, AnOnlineViewTakesEveryLaterSnapshotThroughItsContract)
 {
-    GameOnlineViews::instance().add(QStringLiteral("GoOnlineView"), [](const GameOnlineContract& contract, QWidget* parent) {
+    games.onlineViews.add(QStringLiteral("go_9"), [](const GameOnlineContract& contract, QWidget* parent) {
         auto* view = new RecordingView;
         view->setParent(parent);
         view->setContract(contract);
@@ -85,7 +75,7 @@ TEST_F(GameRegistries, AnOnlineViewTakesEveryLaterSnapshotThroughItsContract)
     contract.revision = 3;
     contract.boardSize = 13;
     contract.seats = {{QStringLiteral("Noor"), {}}, {QStringLiteral("Open seat"), {}}};
-    const GameOnlineViewFactory* make = GameOnlineViews::instance().find(QStringLiteral("GoOnlineView"));
+    const GameOnlineViewFactory* make = games.onlineViews.find(QStringLiteral("go_9"));
     ASSERT_NE(make, nullptr);
     std::unique_ptr<GameOnlineView> view((*make)(contract, nullptr));
     contract.revision = 4;
@@ -98,14 +88,13 @@ TEST_F(GameRegistries, AnOnlineViewTakesEveryLaterSnapshotThroughItsContract)
 TEST_F(GameRegistries, RoomObserversSeeEverySnapshotInOrderWhateverOneDoes)
 {
     QTemporaryDir folder;
-    VirtualClock clock;
     AppStateServices services;
     services.secureStorage = std::make_shared<MemorySecretStore>();
     const QString file = folder.filePath(QStringLiteral("p.json"));
     services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
     AppState state(std::move(services), clock);
     QStringList seen;
-    GameRoomObservers& observers = GameRoomObservers::instance();
+    GameRoomObservers& observers = games.roomObservers;
     observers.add(QStringLiteral("ledger"), [&seen](AppState&, const Json& room) {
         seen << QStringLiteral("ledger:") + QString::fromStdString(room.value("id", std::string()));
     });

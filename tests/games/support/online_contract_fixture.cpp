@@ -57,7 +57,7 @@ GameOnlineContract OnlineContractFixture::contract(Json position, Json revision,
 
 GameOnlineView* OnlineContractFixture::openView(const QString& name, GameOnlineContract made)
 {
-    const GameOnlineViewFactory* factory = GameOnlineViews::instance().find(name);
+    const GameOnlineViewFactory* factory = views.find(name);
     if (factory == nullptr) return nullptr;
     current_ = std::move(made);
     if (const std::optional<std::int64_t> number = jsonInt64(current_.revision)) revision_ = *number;

@@ -36,6 +36,8 @@ public:
     std::vector<Json> actions;
     int leaves = 0;
     int reloads = 0;
+    // The views the test registers, by game id.
+    GameOnlineViews views;
 
     // Answers wait until released (a fresh hold starts a fresh wait).
     void hold();

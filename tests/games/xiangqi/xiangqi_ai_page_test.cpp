@@ -10,7 +10,7 @@
 #include "games/shell/game_board_page_layout.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_move_strip.h"
-#include "games/shell/game_registries.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_ai.h"
 #include "games/xiangqi/xiangqi_board.h"
@@ -220,14 +220,14 @@ TEST_F(XiangqiAiPageTest, FlipSwapsTheBarsAndTheNarrowBoardIsNinetyThreeWideToOn
 
 TEST_F(XiangqiAiPageTest, TheGameRegistersItsHallEntryAndRulesSheet)
 {
-    registerXiangqiGame(services());
-    ASSERT_TRUE(GameHallEntries::instance().contains(QStringLiteral("xiangqi")));
-    EXPECT_TRUE(GameRulesSheets::instance().contains(QStringLiteral("xiangqi")));
-    GameHallEntries::instance().find(QStringLiteral("xiangqi"))->computerPage(driver.home(), Json::object());
+    GameServices games(driver.clock);
+    registerXiangqiGame(games, services());
+    ASSERT_TRUE(games.hallEntries.contains(QStringLiteral("xiangqi")));
+    EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("xiangqi")));
+    games.hallEntries.find(QStringLiteral("xiangqi"))->computerPage(driver.home(), Json::object());
     driver.settle();
+    EXPECT_TRUE(games.onlineViews.contains(QStringLiteral("xiangqi")));
     EXPECT_NE(driver.find(QStringLiteral("xiangqi-ai-setup")), nullptr);
-    GameHallEntries::instance().remove(QStringLiteral("xiangqi"));
-    GameRulesSheets::instance().remove(QStringLiteral("xiangqi"));
 }
 
 // The cursor to the origin, Enter, to the destination, Enter.

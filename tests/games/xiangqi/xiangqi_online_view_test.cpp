@@ -47,12 +47,11 @@ Json playingRoom(Json extra = Json::object())
 
 class XiangqiOnlineViewTest : public ::testing::Test {
 protected:
-    XiangqiOnlineViewTest() { registerXiangqiOnlineView({&f.driver.feedback, f.driver.store()}); }
-    ~XiangqiOnlineViewTest() override { GameOnlineViews::instance().remove(QStringLiteral("XiangqiOnlineView")); }
+    XiangqiOnlineViewTest() { registerXiangqiOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
 
     XiangqiOnlineView* open(Json room, int seat = 0)
     {
-        view = f.open<XiangqiOnlineView>(QStringLiteral("XiangqiOnlineView"), f.contract(std::move(room), 1, seat));
+        view = f.open<XiangqiOnlineView>(QStringLiteral("xiangqi"), f.contract(std::move(room), 1, seat));
         return view;
     }
     void next(Json room) { f.next(std::move(room)); }

@@ -1,0 +1,62 @@
+#include "games/module/games_module.h"
+
+#include "base/errors.h"
+#include "games/chat/game_chat_card_bodies.h"
+#include "games/chat/game_chat_registries.h"
+#include "games/chat/game_chat_results.h"
+#include "games/chess/chess_ai_page.h"
+#include "games/classic/classic_games.h"
+#include "games/shell/game_services.h"
+#include "games/xiangqi/xiangqi_ai_page.h"
+#include "net/api_client.h"
+#include "platform/preferences.h"
+#include "session/app_kernel.h"
+#include "session/app_state.h"
+#include "session/session_client.h"
+
+#include <QPointer>
+
+namespace kavo {
+
+GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
+    : state_(kernel.state), games_(std::make_unique<GameServices>(kernel.clock, std::move(neighbours.sounds))),
+      chat_(std::make_unique<GameChatRegistries>())
+{
+    AppState* state = &kernel.state;
+    // The switches and the games' choices and records are kept in this installation's preferences.
+    const QPointer<AppState> live(state);
+    const auto preferences = [live]() -> Preferences& {
+        if (!live) throw StateError("The installation is gone");
+        return live->requirePreferences();
+    };
+    games_->feedback.attachStore(preferences);
+
+    chess::ChessAiServices chessServices;
+    chessServices.store = preferences;
+    chess::registerChessGame(*games_, std::move(chessServices));
+    xiangqi::XiangqiAiServices xiangqiServices;
+    xiangqiServices.store = preferences;
+    xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
+    // The classic rooms' stages and the game-turn push row read through the session's own client.
+    SessionClient* session = &kernel.session;
+    registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
+    registerGameChatCardBodies(chat_->cardBodies);
+    registerGameChatRoomObserver(games_->roomObservers);
+
+    state->features().games = games_.get();
+    state->features().gameChat = chat_.get();
+}
+
+GamesModule::~GamesModule()
+{
+    FeatureServices& features = state_.features();
+    if (features.games == games_.get()) features.games = nullptr;
+    if (features.gameChat == chat_.get()) features.gameChat = nullptr;
+}
+
+std::unique_ptr<GamesModule> installGames(const AppKernel& kernel, GamesNeighbours neighbours)
+{
+    return std::make_unique<GamesModule>(kernel, std::move(neighbours));
+}
+
+} // namespace kavo

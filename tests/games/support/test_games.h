@@ -1,0 +1,28 @@
+// The games of one test installation: the registries and the shared feedback, put on the state for the
+// screens to find and taken off again when the fixture ends.
+#pragma once
+
+#include "games/shell/game_services.h"
+#include "session/app_state.h"
+
+namespace kavo::test {
+
+class TestGames final {
+public:
+    explicit TestGames(AppState& state) : state_(state), games_(state.clock()) { state_.features().games = &games_; }
+    ~TestGames()
+    {
+        if (state_.features().games == &games_) state_.features().games = nullptr;
+    }
+    TestGames(const TestGames&) = delete;
+    TestGames& operator=(const TestGames&) = delete;
+
+    GameServices* operator->() { return &games_; }
+    GameServices& operator*() { return games_; }
+
+private:
+    AppState& state_;
+    GameServices games_;
+};
+
+} // namespace kavo::test
