@@ -1,6 +1,6 @@
 // Fuzzes the document reader's text files: UTF-8 or a clean refusal, split into lines at LF, CR or CRLF,
 // no line holding a line break, and the lines joined by LF giving the text with its breaks made LF and a
-// final break dropped (a leading byte order mark aside).
+// final break dropped and a leading byte order mark skipped, as the decoder skips one.
 #include "base/bytes.h"
 #include "fuzz/fuzz_harness.h"
 #include "media/document_reader.h"
@@ -16,10 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QString text = utf8Text(bytes);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-        QString joined = lines.join(QLatin1Char('\n'));
-        for (QString* side : {&text, &joined})
-            if (side->startsWith(QChar(0xFEFF))) side->remove(0, 1);
-        fuzz::check(joined == text, "lines that do not join to the text");
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        fuzz::check(lines.join(QLatin1Char('\n')) == text, "lines that do not join to the text");
     });
     return 0;
 }
