@@ -79,15 +79,11 @@ void readOnlineRoom(const Json& position)
     model.dispose();
 }
 
+// The reader's house errors are caught here as well as the parse's: built by clang 14, one that passed
+// through this frame reached no catch clause above it, not even a catch-all.
 void readJson(const QByteArray& bytes, void (*reader)(const Json&))
 {
-    Json json;
-    try {
-        json = parseJson(bytes);
-    } catch (const KavoError&) {
-        return;
-    }
-    reader(json);
+    fuzz::refusesCleanly([&] { reader(parseJson(bytes)); });
 }
 
 } // namespace

@@ -13,19 +13,24 @@
 namespace nlohmann {
 template <>
 struct adl_serializer<QString> {
-    static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
-    static void from_json(const ordered_json& j, QString& s) { s = QString::fromStdString(j.get<std::string>()); }
+    template <class BasicJson>
+    static void to_json(BasicJson& j, const QString& s)
+    {
+        j = s.toStdString();
+    }
+    template <class BasicJson>
+    static void from_json(const BasicJson& j, QString& s)
+    {
+        s = QString::fromStdString(j.template get<std::string>());
+    }
 };
 } // namespace nlohmann
 
 namespace kavo {
 
-// The deepest nesting of arrays and objects parseJson accepts: far above any format read here, far below
-// what copying, dumping and comparing a value (all recursive) can survive on a thread's stack.
-inline constexpr int maxJsonDepth = 64;
-
-// Parses UTF-8 JSON text; malformed text, and text nested deeper than maxJsonDepth, is a FormatError
-// naming the position. Every value read from outside goes through here.
+// Parses UTF-8 JSON text; malformed text, and text nested deeper than maxJsonDepth or an object of more
+// than maxJsonMembers members, is a FormatError naming the position. Every value read from outside goes
+// through here (or parseJsonText, its plain C++ form).
 [[nodiscard]] Json parseJson(const QByteArray& utf8);
 [[nodiscard]] Json parseJson(const QString& text);
 

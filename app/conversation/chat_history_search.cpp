@@ -32,7 +32,12 @@ std::optional<MessageKind> kindOf(store::ChatHistoryType type)
 
 QString groupBody(const QString& stored)
 {
-    const Json object = Json::parse(stored.toStdString(), nullptr, false);
+    Json object;
+    try {
+        object = parseJson(stored);
+    } catch (const FormatError&) {
+        return {};
+    }
     if (!object.is_object()) return {};
     const auto body = object.find("body");
     if (body == object.end() || !body->is_string()) return {};

@@ -4,8 +4,6 @@
 #include "base/json.h"
 
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 namespace kavo {
 namespace {
@@ -23,30 +21,14 @@ bool identicalScalar(const Json& a, const Json& b)
     return a == b;
 }
 
-// Members of two objects of the same size, in any order. A member at the same place is compared at once;
-// the others are found by key, through an index of b once it is wide: b.find walks every member, and a
-// walk per member would make comparing two wide objects quadratic.
+// Members of two objects of the same size, in any order, found by key in b.
 bool sameMembers(const Json& a, const Json& b)
 {
     if (a.size() != b.size()) return false;
-    const auto& left = a.get_ref<const Json::object_t&>();
     const auto& right = b.get_ref<const Json::object_t&>();
-    std::unordered_map<std::string_view, const Json*> index;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        const auto& [key, value] = left.data()[i];
-        const Json* other = nullptr;
-        if (right.data()[i].first == key) {
-            other = &right.data()[i].second;
-        } else if (right.size() < 16) {
-            const auto found = right.find(key);
-            if (found != right.end()) other = &found->second;
-        } else {
-            if (index.empty())
-                for (const auto& [name, member] : right) index.emplace(name, &member);
-            const auto found = index.find(key);
-            if (found != index.end()) other = found->second;
-        }
-        if (other == nullptr || !sameJsonValue(value, *other)) return false;
+    for (const auto& [key, value] : a.get_ref<const Json::object_t&>()) {
+        const auto found = right.find(key);
+        if (found == right.end() || !sameJsonValue(value, found->second)) return false;
     }
     return true;
 }

@@ -16,8 +16,6 @@
 
 namespace kavo {
 
-using Json = nlohmann::ordered_json;
-
 struct Preferences::Values {
     Json object = Json::object();
 };

@@ -19,8 +19,6 @@
 namespace kavo {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // "KAVOSEC" and format version 1.
 const QByteArray fileHeader("KAVOSEC\x01", 8);
 constexpr qint64 largestStoreFile = 64LL * 1024 * 1024;

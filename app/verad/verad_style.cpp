@@ -103,7 +103,7 @@ void VeradStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     if (element == PE_FrameLineEdit)
         return; // the panel draws the line
     if (element == PE_IndicatorItemViewItemCheck || element == PE_IndicatorCheckBox) {
-        const double side = std::min<double>({kVeradCheckBoxSize, option->rect.width(), option->rect.height()});
+        const double side = std::min({kVeradCheckBoxSize, double(option->rect.width()), double(option->rect.height())});
         QRectF box(0, 0, side, side);
         box.moveCenter(QRectF(option->rect).center());
         painter->save();

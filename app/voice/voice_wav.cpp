@@ -80,7 +80,8 @@ VoiceSamples readVoiceWav(const QString& path, int maxSeconds)
             const int frameBytes = channels * bits / 8;
             const qint64 available = std::min<qint64>(qint64(size), file.size() - file.pos());
             const qint64 frames = available / frameBytes;
-            if (rate > 0 && frames > qint64(rate) * maxSeconds) throw FormatError("Invalid voice duration");
+            // A rate of 0 gives no duration to bound the samples by: refused before they are read.
+            if (rate <= 0 || frames > qint64(rate) * maxSeconds) throw FormatError("Invalid voice duration");
             const QByteArray data = file.read(frames * frameBytes);
             VoiceSamples out;
             out.sampleRate = rate;

@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -87,6 +88,44 @@ TEST(JsonObject, LooksUpAddsAndErasesMembersOfWideObjects)
     EXPECT_EQ(object.size(), 1u);
     EXPECT_EQ(copy.at("k3"), 3);
     EXPECT_EQ(copy.size(), 990u);
+}
+
+TEST(JsonObject, ObjectsBuiltInCodeKeepInsertionOrderAndFindEveryMember)
+{
+    // Narrow and wide: members added by every road of the value go to the end, a key given again keeps
+    // its first place, and look-ups by each kind of key find the member where it now is.
+    for (const int count : {5, 16, 300}) {
+        Json object = Json::object();
+        for (int i = count - 1; i >= 0; --i) object["k" + std::to_string(i)] = i;
+        object.emplace("k0", "ignored");
+        object.update(Json{{"k1", "updated"}, {"new", 1}});
+        const Json more{{"tail", 2}, {"k2", "ignored"}};
+        object.insert(more.begin(), more.end());
+        ASSERT_EQ(object.size(), static_cast<std::size_t>(count + 2)) << count;
+        EXPECT_EQ(object.begin().key(), "k" + std::to_string(count - 1)) << count;
+        EXPECT_EQ(std::prev(object.end(), 2).key(), "new") << count;
+        EXPECT_EQ(object.at("k0"), 0) << count;
+        EXPECT_EQ(object.at(std::string_view("k1")), "updated") << count;
+        EXPECT_EQ(object.at(std::string("k2")), 2) << count;
+        EXPECT_EQ(object.find("tail").value(), 2) << count;
+
+        // Erasing one member by its place and adding it again moves it to the end.
+        object.erase(object.find("k" + std::to_string(count - 1)));
+        object["k" + std::to_string(count - 1)] = "again";
+        EXPECT_EQ(std::prev(object.end()).key(), "k" + std::to_string(count - 1)) << count;
+        for (int i = 2; i < count - 1; ++i) ASSERT_EQ(object.at("k" + std::to_string(i)), i) << count << ' ' << i;
+
+        // A moved value keeps finding its members; equal members in another order are another value.
+        const Json moved = std::move(object);
+        EXPECT_EQ(moved.at("new"), 1) << count;
+        Json reordered = Json::object();
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) reordered[it.key()] = it.value();
+        EXPECT_NE(reordered, moved) << count;
+        EXPECT_EQ(kavo::dumpJson(kavo::parseJson(kavo::dumpJson(moved))), kavo::dumpJson(moved)) << count;
+    }
+    // A key written twice in a literal keeps its first value, as the ordered type did.
+    const Json literal{{"a", 1}, {"b", 2}, {"a", 3}};
+    EXPECT_EQ(kavo::dumpJson(literal), R"({"a":1,"b":2})");
 }
 
 TEST(JsonObject, ParsingRefusesAnObjectOfMoreMembersThanTheBound)

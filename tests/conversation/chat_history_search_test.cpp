@@ -103,6 +103,9 @@ TEST(ChatHistoryTextTest, TheSearchedTextAndTheTimeLabel)
     EXPECT_EQ(historyMessageText(*group(QStringLiteral(R"({"body":"Group hello","x":1})"))), QStringLiteral("Group hello"));
     EXPECT_EQ(historyMessageText(*group(QStringLiteral(R"({"other":"x"})"))), QString());
     EXPECT_EQ(historyMessageText(*group(QStringLiteral("not json"))), QString());
+    // Read with the bounds of every JSON from outside: nesting past them is refused, not walked.
+    const QString deep = QString(65, QLatin1Char('[')) + QString(65, QLatin1Char(']'));
+    EXPECT_EQ(historyMessageText(*group(QStringLiteral(R"({"body":"deep","x":)") + deep + QLatin1Char('}'))), QString());
     EXPECT_EQ(historyMessageText(*named(QStringLiteral("t"), 0, MessageKind::text, QStringLiteral("plain"))), QStringLiteral("plain"));
     EXPECT_EQ(historyMessageText(*named(QStringLiteral("f"), 0, MessageKind::file, QStringLiteral("x"), QStringLiteral("a.pdf"))),
               QStringLiteral("a.pdf"));

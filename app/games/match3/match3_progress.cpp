@@ -2,6 +2,7 @@
 #include "games/match3/match3_progress.h"
 
 #include "base/errors.h"
+#include "base/json_text.h"
 #include "games/match3/match3_json.h"
 
 #include <nlohmann/json.hpp>
@@ -59,7 +60,7 @@ Match3Progress Match3Progress::fromStored(std::string_view text)
 {
     Match3Progress progress;
     try {
-        const Json stored = Json::parse(text.begin(), text.end());
+        const Json stored = parseJsonText(text);
         if (!stored.is_object()) return progress;
         progress.cleared_ = detail::optionalNumber(stored, "cleared").value_or(0);
         progress.tutorialDone_ = detail::trueFlag(stored, "tutorial");

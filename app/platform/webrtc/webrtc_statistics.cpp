@@ -1,7 +1,9 @@
 // Reading the stack's statistics into JSON.
 #include "platform/webrtc/webrtc_statistics.h"
 
+#include "base/errors.h"
 #include "base/json.h"
+#include "base/json_text.h"
 
 #include <api/stats/rtc_stats.h>
 #include <api/stats/rtc_stats_report.h>
@@ -32,8 +34,12 @@ Json memberJson(const webrtc::RTCStatsMemberInterface& member)
     case Type::kString:
         return *member.cast_to<webrtc::RTCStatsMember<std::string>>();
     default:
-        // Sequences and maps: the stack's own JSON form.
-        return Json::parse(member.ValueToJson(), nullptr, false);
+        // Sequences and maps: the stack's own JSON form, read with the same bounds as any other.
+        try {
+            return parseJsonText(member.ValueToJson());
+        } catch (const FormatError&) {
+            return nullptr;
+        }
     }
 }
 

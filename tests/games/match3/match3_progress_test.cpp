@@ -39,6 +39,9 @@ TEST(Match3ProgressTest, ReadingStopsAtTheFirstBadMember)
         {R"({"cleared":null,"other":1,"stars":{"12":3,"40":2}})", 0, false, {}, {{12, 3}, {40, 2}}},
         {R"(not json)", 0, false, {}, {}},
         {R"([1,2,3])", 0, false, {}, {}},
+        // Nesting past the bounds of every JSON read from outside is refused whole.
+        {R"({"cleared":3,"x":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+         0, false, {}, {}},
     };
     for (const Case& c : cases) {
         const Match3Progress progress = Match3Progress::fromStored(c.stored);
