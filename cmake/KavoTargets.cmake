@@ -58,6 +58,20 @@ function(kavo_use_pch target)
   endif()
 endfunction()
 
+# The test programs' own precompiled header (tests/support/test_pch.h: gtest, QtTest and the common Qt
+# widgets), made once by kavo_test_pch and taken by every kavo_test(); it parses in some 20 s once and
+# then saves about 5 s in each of the 170 test units. gcc takes a precompiled header only where the
+# definitions it was made with are the same, so the test programs drop Qt's per-folder QT_TESTCASE_BUILDDIR
+# and QT_TESTCASE_SOURCEDIR (used by QFINDTESTDATA only; the tests name their files by definitions of their
+# own). Without it (the asan preset) each test file must compile with its own includes.
+option(KAVO_TEST_PCH "Compile the test programs with one shared precompiled header" ON)
+# ccache caches a compile that takes a precompiled header only with this sloppiness; it keeps its checks of
+# headers edited during a compile.
+set(KAVO_TEST_PCH_LAUNCHER "")
+if(CCACHE_PROGRAM AND KAVO_TEST_PCH AND NOT KAVO_PCH)
+  set(KAVO_TEST_PCH_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+endif()
+
 # Plain standard C++ code (game rules and computer opponents) includes nothing of Qt.
 add_library(kavo_std INTERFACE)
 target_link_libraries(kavo_std INTERFACE kavo_warnings)
@@ -189,7 +203,14 @@ function(kavo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;HEADERS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE kavo_test_support ${ARG_DEPS})
-  kavo_use_pch(test_${name})
+  if(KAVO_PCH)
+    kavo_use_pch(test_${name})
+  elseif(TARGET kavo_test_pch)
+    target_precompile_headers(test_${name} REUSE_FROM kavo_test_pch)
+    if(KAVO_TEST_PCH_LAUNCHER)
+      set_target_properties(test_${name} PROPERTIES CXX_COMPILER_LAUNCHER "${KAVO_TEST_PCH_LAUNCHER}")
+    endif()
+  endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(labels "")
   if(ARG_LABELS)

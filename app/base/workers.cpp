@@ -47,4 +47,14 @@ void drainWorkerPools()
     for (auto& [name, pool] : reg.pools) pool->waitForDone();
 }
 
+bool workerPoolsIdle()
+{
+    auto& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    // A queued job waits only while every thread of its pool is busy, so no active thread means none queued.
+    for (const auto& [name, pool] : reg.pools)
+        if (pool->activeThreadCount() > 0) return false;
+    return true;
+}
+
 } // namespace kavo

@@ -24,6 +24,9 @@ namespace kavo {
 // Waits until every pool is idle (for orderly shut-down and tests).
 void drainWorkerPools();
 
+// Whether no pool runs a job now (tests tell a quiet program from one still at work).
+[[nodiscard]] bool workerPoolsIdle();
+
 namespace detail {
 template <typename R>
 struct WorkerResult {

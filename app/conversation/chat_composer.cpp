@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kavo {
 namespace {
@@ -91,10 +92,12 @@ void ChatComposerField::formatted(const std::function<void()>& edit)
 
 double ChatComposerField::contentHeight(int width) const
 {
-    QTextDocument* doc = document();
-    doc->setTextWidth(width);
+    // Measured on a copy: a new width relays out the shown document and repaints the field, so the bar,
+    // which measures while it paints, would never stop painting.
+    const std::unique_ptr<QTextDocument> measured(document()->clone());
+    measured->setTextWidth(width);
     const double lineHeight = QFontMetricsF(font()).lineSpacing();
-    return std::max(lineHeight, doc->size().height());
+    return std::max(lineHeight, measured->size().height());
 }
 
 void ChatComposerField::keyPressEvent(QKeyEvent* event)

@@ -160,6 +160,37 @@ TEST_F(ComposerTest, TheTextAreaGrowsToItsMaximumAndThenScrolls)
     EXPECT_DOUBLE_EQ(composer->maxAreaHeight(), 140);
 }
 
+// Counts the paints of the widgets it watches.
+class ComposerPaintCount final : public QObject {
+public:
+    explicit ComposerPaintCount(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* widget : widgets) widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(ComposerTest, AComposerAtRestPaintsNoMore)
+{
+    // The bar measures the text while it paints; the measure must not repaint the field.
+    for (const QString& text : {QString(), QStringLiteral("hi there"), QStringLiteral("one\ntwo\nthree")}) {
+        SCOPED_TRACE(text.toStdString());
+        make();
+        field()->setProgramText(text);
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        ComposerPaintCount count{composer.get(), field(), field()->viewport()};
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints, 0);
+    }
+}
+
 TEST_F(ComposerTest, TabOrderKeysAndNames)
 {
     make();

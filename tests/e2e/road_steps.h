@@ -1,5 +1,6 @@
 // The two waits every road takes: the event loop and the frames run until a condition holds, and the
-// virtual clock moved a second at a time (the receive loop's and the outbox's pauses) until it does.
+// virtual clock moved a second at a time (the receive loop's and the outbox's pauses) until it does, each
+// second as soon as the program has fallen quiet without it.
 #pragma once
 
 #include "tests/support/pump_until.h"
@@ -21,8 +22,12 @@ namespace kavo::test {
 
 [[nodiscard]] inline bool advanceUntil(VirtualClock& clock, const std::function<bool()>& condition, int seconds = 60)
 {
+    const auto framed = [&] {
+        VeradFrames::pump();
+        return condition();
+    };
     for (int step = 0; step < seconds; ++step) {
-        if (settleUntil(condition)) return true;
+        if (pumpUntilQuiet(framed)) return true;
         clock.advance(std::chrono::seconds(1));
     }
     return condition();
