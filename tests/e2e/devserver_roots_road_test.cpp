@@ -2,9 +2,12 @@
 // kavos_devserver --primary starts on a free port, ana's and ben's roots pair with it under their own keys
 // and the operator approves both codes on its input; each root lists the other as a contact from the
 // server; ana opens ben's conversation and sends a text typed into the composer; ben's root receives and
-// opens it and replies the same way; ana's conversation shows the reply.
+// opens it and replies the same way; ana's conversation shows the reply; ana attaches a picture through
+// the attachment panel's photos and the file dialog, the server stores its upload, and ben's bubble shows it.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/media_message_bubble.h"
 #include "conversation/verad_chat_list.h"
 #include "crypto/crypto_service.h"
 #include "engine/linked_messengers.h"
@@ -20,10 +23,16 @@
 #include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
 #include "tests/support/run_sync.h"
+#include "verad/verad_buttons.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -173,6 +182,44 @@ protected:
         return false;
     }
 
+    // The picture at the path attached in the person's open conversation and sent from the preview sheet.
+    void sendPicture(const Person& person, ChatScreen* chat, const QString& path)
+    {
+        ASSERT_TRUE(later([&] { return chat->composer()->attachButton()->isEnabled(); }));
+        QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
+        ASSERT_TRUE(later([&] { return person.shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
+        QTest::mouseClick(person.shown(QStringLiteral("chat-attachment-chooseImage")), Qt::LeftButton);
+        const auto openDialog = []() -> QFileDialog* {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+            return nullptr;
+        };
+        ASSERT_TRUE(later([&] { return openDialog() != nullptr; }, 5));
+        auto* fileName = openDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        // Pasted, not typed: typing would open the field's completion list.
+        fileName->setText(path);
+        QTest::keyClick(fileName, Qt::Key_Return);
+        QAbstractButton* send = nullptr;
+        ASSERT_TRUE(later([&] {
+            send = person.shown<QAbstractButton>(QStringLiteral("media-preview-send"));
+            return send && send->isEnabled();
+        }));
+        QTest::mouseClick(send, Qt::LeftButton);
+    }
+    // A picture message of the conversation whose bubble shows the picture.
+    [[nodiscard]] static bool showsPicture(ChatScreen* chat)
+    {
+        if (!chat) return false;
+        for (const store::MessageRecord& message : chat->visibleMessages()) {
+            if (message->kind != MessageKind::image || message->id.startsWith(QStringLiteral("pending-"))) continue;
+            QWidget* row = chat->transcript()->rowWidget(chat->messageUiId(*message));
+            auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
+            if (bubble && bubble->showsPicture()) return true;
+        }
+        return false;
+    }
+
     QProcess program;
     QString printed;
     qsizetype seen = 0;
@@ -182,7 +229,7 @@ protected:
     Person ben{QStringLiteral("ben")};
 };
 
-TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherAndTradeTexts)
+TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
 {
     ASSERT_NO_FATAL_FAILURE(install(ana));
     ASSERT_NO_FATAL_FAILURE(install(ben));
@@ -199,7 +246,14 @@ TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherAndTradeTexts)
     benChat = openConversation(ben, ana);
     ASSERT_TRUE(later([&] { return holds(benChat, QStringLiteral("hello ben")); })) << printed.toStdString();
     ASSERT_NO_FATAL_FAILURE(type(ben, QStringLiteral("hi ana")));
-    EXPECT_TRUE(later([&] { return holds(anaChat, QStringLiteral("hi ana")); })) << printed.toStdString();
+    ASSERT_TRUE(later([&] { return holds(anaChat, QStringLiteral("hi ana")); })) << printed.toStdString();
+
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(240, 160, 100));
+    const QString picture = QDir(folder()).filePath(QStringLiteral("sunset.jpg"));
+    ASSERT_TRUE(photo.save(picture, "JPEG"));
+    ASSERT_NO_FATAL_FAILURE(sendPicture(ana, anaChat, picture));
+    EXPECT_TRUE(later([&] { return showsPicture(benChat); })) << printed.toStdString();
 }
 
 } // namespace
