@@ -315,9 +315,7 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     const QString& path = request.path;
     if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
     if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
-    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout"))
-        return reply(Json{{"ok", true}});
-    if (method == "GET" && path == u"/push/local-unread") return reply(Json{{"revision", 0}, {"count", 0}});
+    if (method == "POST" && path == u"/auth/logout") return reply(Json{{"ok", true}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
         const auto found = users_.find(id);
