@@ -34,10 +34,10 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The development server with primary accounts and game rooms on 127.0.0.1:8787 (PASSWORD=... fixes the
-# password every account signs in with).
+# password every account signs in with; DATA=DIR keeps its state in DIR across restarts).
 devserver: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target kavos_devserver
-	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD))
+	@$(BUILD)/bin/kavos_devserver --primary --port 8787 $(if $(PASSWORD),--password $(PASSWORD)) $(if $(DATA),--data $(DATA))
 
 # Kavos built against the development server; INSTANCE=b starts another one beside it with every folder of
 # its own under $(DEV_BUILD)/instances/b: a home (its documents folder holds the account databases),

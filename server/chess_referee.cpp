@@ -58,4 +58,22 @@ std::variant<TwoSeatReferee::Played, QString> ChessReferee::play(const std::vect
     return QStringLiteral("Illegal move");
 }
 
+std::vector<Json> ChessReferee::legalActions(const std::vector<std::string>& moves) const
+{
+    chess::ChessPosition position;
+    for (const std::string& entry : moves) {
+        const std::optional<chess::Move> earlier = chess::parseSan(position, entry);
+        if (!earlier) return {};
+        position.makeMove(*earlier);
+    }
+    static const char* const promotions[] = {"", "", "n", "b", "r", "q"};
+    std::vector<Json> actions;
+    for (const chess::Move move : position.legalMoves()) {
+        Json action{{"type", "move"}, {"from", chess::squareName(chess::moveFrom(move))}, {"to", chess::squareName(chess::moveTo(move))}};
+        if (const int promotion = chess::movePromotion(move); promotion >= 2 && promotion <= 5) action["promotion"] = promotions[promotion];
+        actions.push_back(std::move(action));
+    }
+    return actions;
+}
+
 } // namespace kavo::gameserver

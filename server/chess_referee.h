@@ -11,6 +11,7 @@ inline constexpr const char* chessGameId = "chess";
 class ChessReferee final : public TwoSeatReferee {
 protected:
     [[nodiscard]] std::variant<Played, QString> play(const std::vector<std::string>& moves, const Json& action) const override;
+    [[nodiscard]] std::vector<Json> legalActions(const std::vector<std::string>& moves) const override;
 };
 
 } // namespace kavo::gameserver

@@ -25,6 +25,15 @@ public:
     };
     // A position whose "status" is no longer "playing" ends the game.
     [[nodiscard]] virtual Outcome apply(const Json& position, int seat, const Json& action) const = 0;
+    // The action a computer seat takes now, drawn with the random source; none when it has nothing to do
+    // (not its turn, the game over) or the game has no computer player.
+    [[nodiscard]] virtual std::optional<Json> botAction(const Json& position, int seat, std::mt19937_64& random) const
+    {
+        static_cast<void>(position);
+        static_cast<void>(seat);
+        static_cast<void>(random);
+        return std::nullopt;
+    }
 };
 
 } // namespace kavo::gameserver

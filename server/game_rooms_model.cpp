@@ -113,6 +113,10 @@ struct GameRoomsModel::Room {
     Json position = nullptr;
     QString previousRoomId;
     QStringList left;
+    // The time a player has for each move ("time_control" "moveN": N seconds), none when 0, and when
+    // the running move's time ends.
+    std::int64_t moveMillis = 0;
+    Timestamp deadline;
 
     [[nodiscard]] QString hallPath() const
     {
@@ -234,6 +238,7 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
     if (!social) return std::nullopt;
     const std::optional<QString> user = userOf(request.authorization);
     if (!user) return refusal(QStringLiteral("Invalid token"), 401);
+    settleClocks();
 
     Json body = Json::object();
     if (request.method == "POST" && !request.body.isEmpty()) {
@@ -382,16 +387,91 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
                                      QStringLiteral("leave")};
     if (waiting.contains(type)) return waitingAction(room, user, type, action);
 
-    if (room.phase != u"playing") return refusal(QStringLiteral("The game is not running"), 409);
     const int seat = room.seatOf(user);
+    if (type == u"rematch") {
+        if (seat < 0) return refusal(QStringLiteral("Only a player can ask for a rematch"), 403);
+        if (room.phase != u"finished") return refusal(QStringLiteral("The game is still running"), 409);
+        return rematch(room, seat);
+    }
+    if (room.phase != u"playing") return refusal(QStringLiteral("The game is not running"), 409);
     if (seat < 0) return refusal(QStringLiteral("Only a player can play"), 403);
     const auto referee = referees_.find(room.gameId);
     if (referee == referees_.end() || !referee->second) return refusal(QStringLiteral("Game is not available"), 400);
     GameReferee::Outcome outcome = referee->second->apply(room.position, seat, action);
     if (!outcome.position) return refusal(outcome.refusal, 400);
+    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
     room.position = std::move(*outcome.position);
-    if (textOf(room.position, "status") != u"playing") finish(room);
+    if (textOf(room.position, "status") != u"playing") {
+        finish(room);
+        return std::nullopt;
+    }
+    restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+    playBots(room);
     return std::nullopt;
+}
+
+std::optional<GameRoomsReply> GameRoomsModel::rematch(Room& room, int seat)
+{
+    Json& wishes = room.position["rematch"];
+    if (!wishes.is_array() || wishes.size() != room.seats.size()) wishes = Json::array();
+    while (wishes.size() < room.seats.size()) wishes.push_back(false);
+    wishes[std::size_t(seat)] = true;
+    // A computer seat always plays again.
+    for (std::size_t index = 0; index < room.seats.size(); ++index)
+        if (room.seats[index] && room.seats[index]->startsWith(u"bot:")) wishes[index] = true;
+    for (std::size_t index = 0; index < room.seats.size(); ++index)
+        if (room.seats[index] && !wishes[index].get<bool>()) return std::nullopt;
+    startGame(room);
+    return std::nullopt;
+}
+
+void GameRoomsModel::playBots(Room& room)
+{
+    const auto referee = referees_.find(room.gameId);
+    if (referee == referees_.end() || !referee->second) return;
+    // Bounded: a referee that keeps a bot busy forever must not hang the server.
+    for (int step = 0; step < 1000 && room.phase == u"playing"; ++step) {
+        bool acted = false;
+        for (std::size_t index = 0; index < room.seats.size() && !acted; ++index) {
+            if (!room.seats[index] || !room.seats[index]->startsWith(u"bot:")) continue;
+            const std::optional<Json> action = referee->second->botAction(room.position, int(index), random_);
+            if (!action) continue;
+            GameReferee::Outcome outcome = referee->second->apply(room.position, int(index), *action);
+            if (!outcome.position) continue;
+            const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+            room.position = std::move(*outcome.position);
+            acted = true;
+            if (textOf(room.position, "status") != u"playing") finish(room);
+            else restartClock(room, turn ? std::optional<int>(int(*turn)) : std::nullopt);
+        }
+        if (!acted) return;
+    }
+}
+
+void GameRoomsModel::restartClock(Room& room, std::optional<int> previousTurn)
+{
+    if (room.moveMillis <= 0) return;
+    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+    if (!previousTurn || !turn || *turn != *previousTurn) room.deadline = Timestamp::fromMicros(clock_.now().micros() + room.moveMillis * 1000);
+}
+
+void GameRoomsModel::settleClocks()
+{
+    const Timestamp at = clock_.now();
+    for (const auto& held : rooms_) {
+        Room& room = *held;
+        if (room.phase != u"playing" || room.moveMillis <= 0 || at < room.deadline || !room.position.is_object()) continue;
+        const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+        if (!turn || room.seats.size() != 2) continue;
+        room.position["status"] = "finished";
+        room.position["reason"] = "timeout";
+        room.position["winner"] = 1 - *turn;
+        room.position["draw_offer"] = Json();
+        finish(room);
+        ++room.revision;
+        room.updatedAt = now();
+        changed(room);
+    }
 }
 
 std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QString& user, const QString& type,
@@ -491,6 +571,12 @@ void GameRoomsModel::startGame(Room& room)
     room.position = referee->second->start(int(room.seats.size()), room.options, random_);
     // The client picks a game's view by the position's family.
     if (room.position.is_object() && !room.position.contains("family")) room.position["family"] = textOf(room.game, "family");
+    const QString control = textOf(room.options, "time_control");
+    bool counted = false;
+    const std::int64_t seconds = control.startsWith(u"move") ? control.mid(4).toLongLong(&counted) : 0;
+    room.moveMillis = counted && seconds > 0 ? seconds * 1000 : 0;
+    restartClock(room, std::nullopt);
+    playBots(room);
 }
 
 void GameRoomsModel::finish(Room& room)
@@ -529,6 +615,20 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
               {"phase", room.phase},     {"host_id", room.hostId},     {"seats", seats},
               {"ready", ready},          {"revision", room.revision},  {"updated_at", room.updatedAt},
               {"options", room.options}, {"pending_invites", invitationsJson(room.pendingInvites, room.inviters)}, {"position", room.position}};
+    const std::optional<std::int64_t> turn = intOf(room.position, "turn");
+    if (room.moveMillis > 0 && turn && room.position.is_object()) {
+        // The running seat's time as of this answer; the other seat has a whole move's time.
+        const bool playing = room.phase == u"playing";
+        const std::int64_t nowMillis = clock_.now().millis();
+        Json left = Json::array();
+        for (std::size_t index = 0; index < room.seats.size(); ++index)
+            left.push_back(playing && std::int64_t(index) == *turn ? std::max<std::int64_t>(0, room.deadline.millis() - nowMillis)
+                                                                  : room.moveMillis);
+        Json& position = json["position"];
+        position["clock"] = Json{{"left", left}, {"running", playing ? Json(*turn) : Json()}};
+        position["server_now"] = nowMillis;
+        if (playing) position["deadline_at"] = room.deadline.millis();
+    }
     if (room.spaceId) json["space_id"] = *room.spaceId;
     if (!room.previousRoomId.isEmpty()) json["previous_room_id"] = room.previousRoomId;
     if (!viewer) return json;

@@ -101,6 +101,14 @@ private:
     std::optional<GameRoomsReply> waitingAction(Room& room, const QString& user, const QString& type, const Json& action);
     void invite(Room& room, const QString& from, const QString& invitee);
     void startGame(Room& room);
+    // The computer seats take their turns until a person is to act or the game is over.
+    void playBots(Room& room);
+    // A rematch wish of the seat; when every seat wishes one, the next game starts in the room.
+    std::optional<GameRoomsReply> rematch(Room& room, int seat);
+    // The seat's move clock starts afresh whenever the turn passes.
+    void restartClock(Room& room, std::optional<int> previousTurn);
+    // Ends every game whose player to move ran out of time: the other seat wins.
+    void settleClocks();
     void finish(Room& room);
     void changed(Room& room);
     [[nodiscard]] Json roomJson(const Room& room, const std::optional<QString>& viewer) const;

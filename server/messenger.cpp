@@ -10,6 +10,7 @@
 #include "server/media_routes.h"
 #include "server/message_routes.h"
 #include "server/pin_routes.h"
+#include "server/push_routes.h"
 #include "server/social_routes.h"
 #include "server/task_routes.h"
 
@@ -22,6 +23,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
       contacts_(std::make_unique<ContactRoutes>(routes)),
       devices_(std::make_unique<DeviceRoutes>(routes, clock)),
       pins_(std::make_unique<PinRoutes>(routes, inbox_.get())),
+      push_(std::make_unique<PushRoutes>(routes)),
       media_(std::make_unique<MediaRoutes>(routes, mediaFolder)),
       groups_(std::make_unique<GroupRoutes>(routes, inbox_.get())),
       calls_(std::make_unique<CallRoutes>(routes, clock)),
@@ -30,6 +32,8 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
       circle_(std::make_unique<CircleRoutes>(routes, social_.get()))
 {
     messages_->clock = &clock;
+    // A consumption carries the session's unread badge.
+    inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }

@@ -2,7 +2,7 @@
 // receiver's sync queue with their edits and recalls, shared pins, each user's contacts and signed-in
 // computers, media parts stored in a folder and served, groups with their members' keys and one sealed
 // copy per member, call signals relayed between users, tasks between every two users, and the circle
-// with its media. Accounts join with addUser, and everyone is everyone's contact.
+// with its media, and each session's unread badge. Accounts join with addUser, and everyone is everyone's contact.
 #pragma once
 
 #include "server/route_table.h"
@@ -24,6 +24,7 @@ class CircleRoutes;
 class ContactRoutes;
 class DeviceRoutes;
 class PinRoutes;
+class PushRoutes;
 class EditRoutes;
 class GroupRoutes;
 class InboxRoutes;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<ContactRoutes> contacts_;
     std::unique_ptr<DeviceRoutes> devices_;
     std::unique_ptr<PinRoutes> pins_;
+    std::unique_ptr<PushRoutes> push_;
     std::unique_ptr<MediaRoutes> media_;
     std::unique_ptr<GroupRoutes> groups_;
     std::unique_ptr<CallRoutes> calls_;

@@ -9,6 +9,15 @@ QString typeOf(const Json& action)
     return found != action.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
+std::vector<std::string> movesOf(const Json& position)
+{
+    std::vector<std::string> moves;
+    if (const auto list = position.find("moves"); list != position.end() && list->is_array())
+        for (const Json& entry : *list)
+            if (entry.is_string()) moves.push_back(entry.get<std::string>());
+    return moves;
+}
+
 std::optional<int> seatAt(const Json& position, const char* key)
 {
     const auto found = position.find(key);
@@ -36,7 +45,8 @@ Json TwoSeatReferee::start(int, const Json&, std::mt19937_64& random) const
 {
     const int first = int(random() % 2);
     return Json{{"v", 1}, {"status", "playing"}, {"moves", Json::array()}, {"white_seat", first}, {"turn", first},
-                {"last", Json()}, {"draw_offer", Json()}, {"winner", Json()}, {"reason", Json()}};
+                {"last", Json()}, {"draw_offer", Json()}, {"winner", Json()}, {"reason", Json()},
+                {"rematch", Json::array({false, false})}};
 }
 
 GameReferee::Outcome TwoSeatReferee::apply(const Json& position, int seat, const Json& action) const
@@ -63,11 +73,7 @@ GameReferee::Outcome TwoSeatReferee::apply(const Json& position, int seat, const
     }
     if (type != u"move") return {std::nullopt, QStringLiteral("Unknown action")};
     if (seatAt(position, "turn") != seat) return {std::nullopt, QStringLiteral("Not your turn")};
-    std::vector<std::string> moves;
-    if (const auto list = position.find("moves"); list != position.end() && list->is_array())
-        for (const Json& entry : *list)
-            if (entry.is_string()) moves.push_back(entry.get<std::string>());
-    const std::variant<Played, QString> played = play(moves, action);
+    const std::variant<Played, QString> played = play(movesOf(position), action);
     if (const QString* refused = std::get_if<QString>(&played)) return {std::nullopt, *refused};
     const Played& move = std::get<Played>(played);
     next["moves"].push_back(move.entry);
@@ -83,6 +89,17 @@ GameReferee::Outcome TwoSeatReferee::apply(const Json& position, int seat, const
         finish(next, move.end->c_str(), winner);
     }
     return {next, {}};
+}
+
+std::optional<Json> TwoSeatReferee::botAction(const Json& position, int seat, std::mt19937_64& random) const
+{
+    if (!position.is_object() || position.value("status", "") != "playing" || seatAt(position, "turn") != seat) return std::nullopt;
+    // An offered draw is declined first; the move comes with the next turn of the loop.
+    if (const std::optional<int> offer = seatAt(position, "draw_offer"); offer && *offer != seat)
+        return Json{{"type", "draw_decline"}};
+    const std::vector<Json> legal = legalActions(movesOf(position));
+    if (legal.empty()) return std::nullopt;
+    return legal[std::size_t(random() % legal.size())];
 }
 
 } // namespace kavo::gameserver

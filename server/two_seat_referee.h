@@ -17,6 +17,8 @@ class TwoSeatReferee : public GameReferee {
 public:
     [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
+    // One of the legal moves, chosen at random: the computer seat plays any move the rules allow.
+    [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, std::mt19937_64& random) const override;
 
 protected:
     struct Played {
@@ -31,6 +33,8 @@ protected:
     [[nodiscard]] static std::string textAt(const Json& action, const char* key);
     // The action's move after the moves played so far, or why it is refused.
     [[nodiscard]] virtual std::variant<Played, QString> play(const std::vector<std::string>& moves, const Json& action) const = 0;
+    // Every legal move after the moves played so far, as "move" actions.
+    [[nodiscard]] virtual std::vector<Json> legalActions(const std::vector<std::string>& moves) const = 0;
 };
 
 } // namespace kavo::gameserver

@@ -49,4 +49,19 @@ std::variant<TwoSeatReferee::Played, QString> XiangqiReferee::play(const std::ve
     return played;
 }
 
+std::vector<Json> XiangqiReferee::legalActions(const std::vector<std::string>& moves) const
+{
+    xiangqi::XiangqiPosition position = xiangqi::positionFromFen();
+    for (const std::string& entry : moves) {
+        const std::optional<xiangqi::Move> earlier = xiangqi::parseCoord(position, entry);
+        if (!earlier) return {};
+        position.makeMove(*earlier);
+    }
+    std::vector<Json> actions;
+    for (const xiangqi::Move move : position.legalMoves())
+        actions.push_back(Json{{"type", "move"}, {"from", xiangqi::squareName(xiangqi::moveFrom(move))},
+                               {"to", xiangqi::squareName(xiangqi::moveTo(move))}});
+    return actions;
+}
+
 } // namespace kavo::gameserver

@@ -157,6 +157,27 @@ TEST_F(DevServerMessenger, APicturesBytesGoUpAndTheReceiverFindsThemByItsMediaId
     EXPECT_EQ(reply->readAll(), object);
 }
 
+TEST_F(DevServerMessenger, EachSessionKeepsItsUnreadBadgeUnderARevisionThatItsConsumptionsCarry)
+{
+    const QString badge = QStringLiteral("/push/local-unread");
+    EXPECT_EQ(call("GET", badge, ben.token).body, (Json{{"revision", 0}, {"count", 0}}));
+    ASSERT_EQ(call("POST", badge, ben.token, Json{{"revision", 1}, {"count", 2}}).status, 200);
+    // A publication on a stale revision is refused; the other session's badge is its own.
+    EXPECT_EQ(call("POST", badge, ben.token, Json{{"revision", 1}, {"count", 5}}).status, 409);
+    EXPECT_EQ(call("GET", badge, ana.token).body, (Json{{"revision", 0}, {"count", 0}}));
+
+    const Json text{{"receiver_id", ben.id}, {"client_message_id", "c-1"}, {"ciphertext", "sealed"}, {"message_type", "text"}};
+    const std::string id = call("POST", QStringLiteral("/messages/send"), ana.token, text).body.value("message_id", "");
+    EXPECT_EQ(call("POST", QStringLiteral("/messages/consume"), ben.token,
+                   Json{{"message_ids", {id}}, {"local_unread_revision", 1}, {"local_unread_count", 0}}).status, 409);
+    EXPECT_EQ(synced(ben).size(), 1u);
+    ASSERT_EQ(call("POST", QStringLiteral("/messages/consume"), ben.token,
+                   Json{{"message_ids", {id}}, {"local_unread_revision", 2}, {"local_unread_count", 1}}).status, 200);
+    EXPECT_TRUE(synced(ben).empty());
+    EXPECT_EQ(call("GET", badge, ben.token).body, (Json{{"revision", 2}, {"count", 1}}));
+    EXPECT_EQ(call("POST", QStringLiteral("/push/register-token"), ben.token, Json{{"token", "t"}, {"platform", "windows"}}).status, 200);
+}
+
 TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKey)
 {
     ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);

@@ -25,13 +25,19 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
     EXPECT_EQ(parseDevOptions({QStringLiteral("--port"), QStringLiteral("65535")}).port, 65535);
     EXPECT_FALSE(none.primary);
     EXPECT_TRUE(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0")}).primary);
+    EXPECT_FALSE(none.dataFolder);
+    EXPECT_EQ(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--data"), QStringLiteral("state")}).dataFolder,
+              QStringLiteral("state"));
 
     const QStringList refused[] = {
         {QStringLiteral("--port"), QStringLiteral("abc")}, {QStringLiteral("--port"), QStringLiteral("65536")},
         {QStringLiteral("--port"), QStringLiteral("-1")},  {QStringLiteral("--port"), QStringLiteral("+80")},
         {QStringLiteral("--port"), QStringLiteral(" 80")}, {QStringLiteral("--port"), QString()},
         {QStringLiteral("--port")},                        {QStringLiteral("--password"), QString()},
-        {QStringLiteral("--verbose")},
+        {QStringLiteral("--verbose")},                     {QStringLiteral("--primary"), QStringLiteral("--data"), QString()},
+        {QStringLiteral("--primary"), QStringLiteral("--data")},
+        // The linked road keeps nothing of its own to restore.
+        {QStringLiteral("--data"), QStringLiteral("state")},
     };
     for (const QStringList& args : refused)
         EXPECT_THROW((void)parseDevOptions(args), ArgumentError) << args.join(u' ').toStdString();

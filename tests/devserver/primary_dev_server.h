@@ -48,7 +48,7 @@ protected:
     {
         const QString code = codes.value(0, QStringLiteral("000000"));
         const QString pending = pair(name, key);
-        server.command(QStringLiteral("approve ") + code);
+        running().command(QStringLiteral("approve ") + code);
         const Answer approved = call("GET", QStringLiteral("/auth/devices/status"), pending);
         EXPECT_EQ(approved.body.value("status", ""), "approved");
         return {jsonString(approved.body["token"]).value_or(QString()), jsonString(approved.body["user"]["id"]).value_or(QString())};
@@ -64,11 +64,14 @@ protected:
                     Json{{"revision", current["revision"]}, {"operation_id", QStringLiteral("op-%1").arg(++ops)}, {"action", action}});
     }
 
+    // The server the requests go to.
+    virtual devserver::DevServer& running() { return server; }
+
     QStringList log;
     QStringList codes{QStringLiteral("111111"), QStringLiteral("222222")};
     devserver::DevServer server{[this](const QString& line) { log << line; }, [] { return std::int64_t(1'800'000'000); },
                                 QStringLiteral("secret"), devserver::DevRoad::primary};
-    DevHttp client{[this] { return server.origin(); }};
+    DevHttp client{[this] { return running().origin(); }};
     QNetworkAccessManager& http = client.http;
     int ops = 0;
 };

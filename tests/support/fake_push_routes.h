@@ -1,7 +1,9 @@
-// The push and unread-badge routes of the fake server: the session's unread count under a revision
-// (read, published, consumed), and the push token registration.
+// The tests' scripting over the server's push and unread-badge routes: one badge that every request
+// reads (the tests' sessions are not named to it), replies given instead of the next publications, the
+// registration's reply, and what arrived.
 #pragma once
 
+#include "server/push_routes.h"
 #include "tests/support/fake_server.h"
 
 #include <QByteArray>
@@ -14,16 +16,15 @@
 
 namespace kavo::test {
 
-class FakePushRoutes final {
+class FakePushRoutes final : public server::PushRoutes {
 public:
     explicit FakePushRoutes(FakeServer& server);
 
-    // The server's unread state. A publication must carry the next revision (else 409); one that repeats
-    // the last accepted body is acknowledged again without being applied twice.
-    std::int64_t revision = 0;
-    std::int64_t count = 0;
+    // The server's unread state.
+    std::int64_t& revision;
+    std::int64_t& count;
     // Every message id the server took as consumed, once each.
-    QStringList consumed;
+    QStringList& consumed;
     // Replies given instead of the next publications or consumptions, which are then not applied.
     std::deque<FakeReply> scriptedPublishReplies;
     // The reply of "/push/register-token".
@@ -34,11 +35,11 @@ public:
     // The answer to a publication or consumption, for a route that shares "/messages/consume".
     FakeReply publish(const FakeRequest& request);
 
-private:
-    FakeReply snapshot() const;
+protected:
+    [[nodiscard]] QByteArray badgeKey(const FakeRequest&) const override { return {}; }
 
+private:
     FakeServer& server_;
-    QByteArray lastAccepted_;
 };
 
 } // namespace kavo::test

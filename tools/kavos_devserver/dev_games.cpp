@@ -7,15 +7,13 @@
 #include "server/xiangqi_referee.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QWebSocket>
 
 #include <algorithm>
 
 namespace kavo::devserver {
 
-DevGames::DevGames(DevRelay::Log log)
-    : log_(std::move(log)), rooms_(systemClock(), QRandomGenerator::global()->generate64())
+DevGames::DevGames(DevRelay::Log log, Clock& clock, std::uint64_t seed) : log_(std::move(log)), rooms_(clock, seed)
 {
     rooms_.setReferee(QString::fromLatin1(gameserver::classicPuzzleGameId), std::make_shared<gameserver::ClassicPuzzleReferee>());
     rooms_.setReferee(QString::fromLatin1(gameserver::chessGameId), std::make_shared<gameserver::ChessReferee>());

@@ -9,16 +9,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class QWebSocket;
 
+namespace kavo {
+class Clock;
+}
+
 namespace kavo::devserver {
 
 class DevGames final {
 public:
-    explicit DevGames(DevRelay::Log log);
+    DevGames(DevRelay::Log log, Clock& clock, std::uint64_t seed);
     ~DevGames();
     DevGames(const DevGames&) = delete;
     DevGames& operator=(const DevGames&) = delete;

@@ -16,7 +16,7 @@ DevOptions parseDevOptions(const QStringList& args)
             options.primary = true;
             continue;
         }
-        if (flag != u"--port" && flag != u"--password") throw ArgumentError("unknown option \"" + flag.toStdString() + "\"");
+        if (flag != u"--port" && flag != u"--password" && flag != u"--data") throw ArgumentError("unknown option \"" + flag.toStdString() + "\"");
         if (i + 1 >= args.size()) throw ArgumentError(flag.toStdString() + " needs a value");
         const QString& value = args[++i];
         if (flag == u"--port") {
@@ -29,11 +29,15 @@ DevOptions parseDevOptions(const QStringList& args)
             if (!ok || !digits || port > 65535)
                 throw ArgumentError("--port needs a number from 0 to 65535, not \"" + value.toStdString() + "\"");
             options.port = static_cast<quint16>(port);
+        } else if (flag == u"--data") {
+            if (value.isEmpty()) throw ArgumentError("--data needs a folder");
+            options.dataFolder = value;
         } else {
             if (value.isEmpty()) throw ArgumentError("--password needs a non-empty value");
             options.password = value;
         }
     }
+    if (options.dataFolder && !options.primary) throw ArgumentError("--data keeps the state of --primary only");
     return options;
 }
 

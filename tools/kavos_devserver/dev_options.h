@@ -13,6 +13,8 @@ struct DevOptions {
     std::optional<QString> password;
     // A primary account per sign-in name, with the social and game routes, instead of the linked road.
     bool primary = false;
+    // The folder that keeps the primary road's state across restarts; none: memory only.
+    std::optional<QString> dataFolder;
 };
 
 // The options after the program name; anything unknown, missing or out of range is an ArgumentError
@@ -20,6 +22,7 @@ struct DevOptions {
 [[nodiscard]] DevOptions parseDevOptions(const QStringList& args);
 
 inline constexpr const char* devUsage =
-    "usage: kavos_devserver [--port N] [--password P] [--primary]   (port 0: any free port)";
+    "usage: kavos_devserver [--port N] [--password P] [--primary] [--data DIR]   (port 0: any free port; DIR keeps the\n"
+    "state of --primary across restarts)";
 
 } // namespace kavo::devserver

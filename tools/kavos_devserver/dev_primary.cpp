@@ -2,6 +2,8 @@
 #include "dev_primary.h"
 
 #include "dev_answers.h"
+#include "dev_journal.h"
+#include "replay_clock.h"
 
 #include "base/bytes.h"
 #include "base/clock.h"
@@ -33,13 +35,68 @@ QString userIdOf(const QString& name)
     return QStringLiteral("dev-") + (id.isEmpty() ? QStringLiteral("user") : id);
 }
 
+// A header's bytes as JSON text and back, byte for byte.
+Json bytesJson(const QByteArray& bytes) { return toBase64(bytes).toStdString(); }
+QByteArray jsonBytes(const Json& json) { return fromBase64(jsonString(json).value_or(QString())); }
+
 } // namespace
 
 DevPrimary::DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password,
-                       gameserver::GameRoomsModel& rooms)
-    : log_(std::move(log)), now_(std::move(nowSeconds)), password_(std::move(password)), rooms_(rooms),
-      messenger_(routes_, systemClock(), mediaFolder_.path())
+                       gameserver::GameRoomsModel& rooms, ReplayClock& clock, DevJournal* journal)
+    : log_(std::move(log)), clock_(clock), journal_(journal), now_(std::move(nowSeconds)), password_(std::move(password)),
+      rooms_(rooms), messenger_(routes_, clock, mediaFolder_.path())
 {
+}
+
+void DevPrimary::record(const QString& kind, const Json& body)
+{
+    if (journal_ && !replaying_) journal_->record(kind, clock_.now(), body);
+}
+
+void DevPrimary::replay()
+{
+    if (!journal_) return;
+    replaying_ = true;
+    int requests = 0;
+    for (const DevJournal::Entry& entry : journal_->entries()) {
+        const Json& body = entry.body;
+        if (entry.kind == u"account") {
+            admit(textOf(body, "name"), textOf(body, "public_key"), textOf(body, "token"), textOf(body, "device_id"),
+                  textOf(body, "device_name"), textOf(body, "platform"));
+        } else if (entry.kind == u"peer") {
+            User& peer = users_[textOf(body, "id")];
+            peer.id = textOf(body, "id");
+            peer.name = textOf(body, "name");
+            peer.privateKey = jsonBytes(body["private_key"]);
+            peer.publicKey = toBase64(crypto::x25519PublicKey(peer.privateKey));
+            messenger_.addContact(peer.id, peer.name, peer.publicKey);
+        } else if (entry.kind == u"object") {
+            messenger_.media().putObject(textOf(body, "id"), jsonBytes(body["bytes"]));
+        } else if (entry.kind == u"inbound") {
+            nextInbound_ = std::max(nextInbound_, int(body.value("serial", 0)));
+            queueInbound(textOf(body, "token").toUtf8(), body["item"]);
+        } else if (entry.kind == u"request") {
+            clock_.pin(entry.at);
+            replayRequest(body);
+            clock_.unpin();
+            ++requests;
+        }
+    }
+    replaying_ = false;
+    log_(QStringLiteral("restored %1 account(s) and %2 change(s) from the data folder").arg(users_.size()).arg(requests));
+}
+
+void DevPrimary::replayRequest(const Json& body)
+{
+    DevRequest request;
+    request.method = textOf(body, "method").toLatin1();
+    request.path = textOf(body, "path");
+    request.query = textOf(body, "query");
+    request.authorization = jsonBytes(body["authorization"]);
+    request.body = jsonBytes(body["body"]);
+    for (const Json& header : body.value("headers", Json::array()))
+        if (header.is_array() && header.size() == 2) request.headers.append({jsonBytes(header[0]), jsonBytes(header[1])});
+    static_cast<void>(handle(request));
 }
 
 QString DevPrimary::isoTime(std::int64_t seconds) const
@@ -68,10 +125,24 @@ DevReply DevPrimary::handle(const DevRequest& request)
     if (request.method == "GET" && request.path == u"/auth/devices/status") return pairingStatus(request);
     const QString userId = userOf(request.authorization);
     if (userId.isEmpty()) return refusal("Invalid token", 401);
+    DevReply answer;
     if (const std::optional<gameserver::GameRoomsReply> game =
             rooms_.handle({request.method, request.path, request.query, request.authorization, request.body}))
-        return reply(game->body, game->status);
-    return sessionRoute(request, users_[userId]);
+        answer = reply(game->body, game->status);
+    else
+        answer = sessionRoute(request, users_[userId]);
+    // Reads change nothing, and a refused request changed nothing either: only the rest is kept.
+    if (request.method != "GET" && request.method != "HEAD" && answer.status < 400) {
+        Json headers = Json::array();
+        for (const auto& [name, value] : request.headers) headers.push_back(Json::array({bytesJson(name), bytesJson(value)}));
+        record(QStringLiteral("request"), Json{{"method", QString::fromLatin1(request.method)},
+                                               {"path", request.path},
+                                               {"query", request.query},
+                                               {"authorization", bytesJson(request.authorization)},
+                                               {"headers", std::move(headers)},
+                                               {"body", bytesJson(request.body)}});
+    }
+    return answer;
 }
 
 DevReply DevPrimary::login(const Json& body)
@@ -120,20 +191,29 @@ DevReply DevPrimary::pairingStatus(const DevRequest& request)
 
 void DevPrimary::approve(Pairing& pairing)
 {
-    User& user = users_[userIdOf(pairing.name)];
-    user.id = userIdOf(pairing.name);
-    user.name = pairing.name;
-    if (!pairing.publicKey.isEmpty()) user.publicKey = pairing.publicKey;
+    pairing.token = admit(pairing.name, pairing.publicKey, {}, pairing.requestId, pairing.deviceName, pairing.platform);
+    pairing.status = QStringLiteral("approved");
+    log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(pairing.name, userIdOf(pairing.name), pairing.deviceName));
+}
+
+QString DevPrimary::admit(const QString& name, const QString& publicKey, QString token, const QString& deviceId,
+                          const QString& deviceName, const QString& platform)
+{
+    User& user = users_[userIdOf(name)];
+    user.id = userIdOf(name);
+    user.name = name;
+    if (!publicKey.isEmpty()) user.publicKey = publicKey;
     // A plain token: it carries no linked-device claims.
     if (user.tokens.isEmpty()) {
-        user.tokens << QStringLiteral("dev-primary-") + randomHex(24);
+        user.tokens << (token.isEmpty() ? QStringLiteral("dev-primary-") + randomHex(24) : token);
         rooms_.addUser(user.tokens.first(), user.id, user.name);
     }
-    pairing.token = user.tokens.first();
-    messenger_.addUser(pairing.token.toUtf8(), user.id, user.name, user.publicKey);
-    messenger_.devices().signedIn(user.id, pairing.requestId, pairing.deviceName, pairing.platform);
-    pairing.status = QStringLiteral("approved");
-    log_(QStringLiteral("approved %1 (%2) on \"%3\"").arg(user.name, user.id, pairing.deviceName));
+    token = user.tokens.first();
+    messenger_.addUser(token.toUtf8(), user.id, user.name, user.publicKey);
+    messenger_.devices().signedIn(user.id, deviceId, deviceName, platform);
+    record(QStringLiteral("account"), Json{{"name", name}, {"public_key", publicKey}, {"token", token}, {"device_id", deviceId},
+                                           {"device_name", deviceName}, {"platform", platform}});
+    return token;
 }
 
 bool DevPrimary::command(const QStringList& words)
@@ -169,6 +249,7 @@ bool DevPrimary::command(const QStringList& words)
             return true;
         }
         messenger_.media().putObject(mediaId, picture->bytes);
+        record(QStringLiteral("object"), Json{{"id", mediaId}, {"bytes", bytesJson(picture->bytes)}});
         sendFrom(words[1], QStringLiteral("image"), dumpJsonText(picture->manifest.toJson()), mediaId);
         return true;
     }
@@ -191,6 +272,7 @@ DevPrimary::User* DevPrimary::housePeer(const QString& name)
         peer.privateKey = crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32));
         peer.publicKey = toBase64(crypto::x25519PublicKey(peer.privateKey));
         messenger_.addContact(peer.id, peer.name, peer.publicKey);
+        record(QStringLiteral("peer"), Json{{"id", peer.id}, {"name", peer.name}, {"private_key", bytesJson(peer.privateKey)}});
         log_(QStringLiteral("%1 (%2) is a peer of this server, everyone's contact from their next contacts load").arg(name, id));
     }
     return peer.privateKey.isEmpty() ? nullptr : &peer;
@@ -215,10 +297,16 @@ void DevPrimary::sendFrom(const QString& name, const QString& type, const QStrin
                   {"burn_after_read", false},
                   {"sent_at", isoTime(now_()).toStdString()}};
         if (!mediaId.isEmpty()) item["media_id"] = mediaId.toStdString();
-        messenger_.inbox().queueFor(user.tokens.first().toUtf8(), std::move(item));
+        queueInbound(user.tokens.first().toUtf8(), std::move(item));
         ++reached;
     }
     log_(QStringLiteral("%1 from %2 queued for %3 user(s)").arg(type, peer->id).arg(reached));
+}
+
+void DevPrimary::queueInbound(const QByteArray& token, Json item)
+{
+    record(QStringLiteral("inbound"), Json{{"token", QString::fromUtf8(token)}, {"item", item}, {"serial", nextInbound_}});
+    messenger_.inbox().queueFor(token, std::move(item));
 }
 
 DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
@@ -227,9 +315,7 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
     const QString& path = request.path;
     if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
     if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
-    if (method == "POST" && (path.startsWith(u"/push/") || path == u"/auth/logout"))
-        return reply(Json{{"ok", true}});
-    if (method == "GET" && path == u"/push/local-unread") return reply(Json{{"revision", 0}, {"count", 0}});
+    if (method == "POST" && path == u"/auth/logout") return reply(Json{{"ok", true}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
         const auto found = users_.find(id);

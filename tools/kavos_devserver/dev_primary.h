@@ -26,9 +26,17 @@ class GameRoomsModel;
 
 namespace kavo::devserver {
 
+class DevJournal;
+class ReplayClock;
+
 class DevPrimary final {
 public:
-    DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, gameserver::GameRoomsModel& rooms);
+    // The routes read the clock; with a journal every accepted change is recorded in it.
+    DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, gameserver::GameRoomsModel& rooms,
+               ReplayClock& clock, DevJournal* journal = nullptr);
+
+    // Rebuilds the state the journal's entries recorded, the clock at each request's moment.
+    void replay();
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
     void setPairingCodes(std::function<QString()> next) { codes_ = std::move(next); }
@@ -68,12 +76,22 @@ private:
     [[nodiscard]] Json userJson(const User& user) const;
     [[nodiscard]] QString isoTime(std::int64_t seconds) const;
     void approve(Pairing& pairing);
+    // The account of the name with this session (a token of its own, or a new one when empty) and the
+    // computer it signed in on; the token.
+    QString admit(const QString& name, const QString& publicKey, QString token, const QString& deviceId,
+                  const QString& deviceName, const QString& platform);
+    void replayRequest(const Json& body);
+    void record(const QString& kind, const Json& body);
+    void queueInbound(const QByteArray& token, Json item);
     // The peer of that name this server holds, made on first use; none when a person signed in as it.
     User* housePeer(const QString& name);
     // A message of the type from the peer to everyone signed in, sealed for each receiver.
     void sendFrom(const QString& name, const QString& type, const QString& plaintext, const QString& mediaId = {});
 
     DevRelay::Log log_;
+    ReplayClock& clock_;
+    DevJournal* journal_;
+    bool replaying_ = false;
     std::function<std::int64_t()> now_;
     QString password_;
     gameserver::GameRoomsModel& rooms_;

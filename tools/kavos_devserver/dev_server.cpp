@@ -3,6 +3,7 @@
 #include "dev_server.h"
 
 #include "dev_games.h"
+#include "dev_journal.h"
 #include "dev_primary.h"
 
 #include <QAbstractHttpServer>
@@ -10,6 +11,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -144,12 +146,15 @@ private:
     QWebSocketServer sockets_;
 };
 
-DevServer::DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road)
+DevServer::DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road,
+                     DevJournal* journal)
     : log_(log), relay_(std::make_unique<DevRelay>(log, nowSeconds, password))
 {
     if (road == DevRoad::primary) {
-        games_ = std::make_unique<DevGames>(log);
-        primary_ = std::make_unique<DevPrimary>(log, std::move(nowSeconds), std::move(password), games_->rooms());
+        // The rooms draw from the journal's seed, so replayed starts deal the same positions.
+        games_ = std::make_unique<DevGames>(log, clock_, journal ? journal->seed() : QRandomGenerator::global()->generate64());
+        primary_ = std::make_unique<DevPrimary>(log, std::move(nowSeconds), std::move(password), games_->rooms(), clock_, journal);
+        primary_->replay();
     }
     http_ = std::make_unique<Http>(*relay_, primary_.get());
 }

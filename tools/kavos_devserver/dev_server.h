@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dev_relay.h"
+#include "replay_clock.h"
 
 #include <QString>
 
@@ -17,13 +18,17 @@ class GameRoomsModel;
 namespace kavo::devserver {
 
 class DevGames;
+class DevJournal;
 class DevPrimary;
 
 enum class DevRoad { linked, primary };
 
 class DevServer final {
 public:
-    DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road = DevRoad::linked);
+    // With a journal (the primary road only) the server first rebuilds the state it recorded, then records
+    // every change; without one its state lives in memory only.
+    DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds, QString password, DevRoad road = DevRoad::linked,
+              DevJournal* journal = nullptr);
     ~DevServer();
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
@@ -47,6 +52,7 @@ private:
     void runCommand(const QStringList& words);
 
     DevRelay::Log log_;
+    ReplayClock clock_{systemClock()};
     std::unique_ptr<DevRelay> relay_;
     std::unique_ptr<DevGames> games_;
     std::unique_ptr<DevPrimary> primary_;

@@ -1,14 +1,17 @@
-// kavos_devserver [--port N] [--password P] [--primary]: the linked-computer road of the server on loopback, for trying the
-// sign-in and the receive loop of Kavos by hand, or with --primary primary accounts that play online rooms with one
-// another. Commands arrive on the standard input, one a line.
+// kavos_devserver [--port N] [--password P] [--primary] [--data DIR]: the linked-computer road of the server on loopback,
+// for trying the sign-in and the receive loop of Kavos by hand, or with --primary primary accounts that play online rooms
+// with one another, their state kept in DIR when given. Commands arrive on the standard input, one a line.
+#include "dev_journal.h"
 #include "dev_options.h"
 #include "dev_server.h"
 
 #include "base/bytes.h"
+#include "base/async.h"
 #include "base/errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -39,8 +42,24 @@ int main(int argc, char** argv)
     }
     // Known to the person at the keyboard only: printed here, or the one they chose.
     const QString password = options.password.value_or(kavo::toHex(kavo::secureRandomBytes(6)));
+    std::unique_ptr<kavo::devserver::DevJournal> journal;
+    if (options.dataFolder) {
+        // Opened before the server starts: the state it finds comes first.
+        QEventLoop opening;
+        kavo::detail::Outcome<std::unique_ptr<kavo::devserver::DevJournal>> opened;
+        auto driver = kavo::detail::capture(kavo::devserver::DevJournal::open(*options.dataFolder), opened, &opening);
+        if (!opened.done) opening.exec();
+        try {
+            if (opened.error) std::rethrow_exception(opened.error);
+        } catch (const kavo::KavoError& error) {
+            std::cerr << "cannot keep the state in " << options.dataFolder->toStdString() << ": " << error.message() << std::endl;
+            return 1;
+        }
+        journal = std::move(*opened.value);
+    }
     kavo::devserver::DevServer server(say, [] { return QDateTime::currentSecsSinceEpoch(); }, password,
-                                      options.primary ? kavo::devserver::DevRoad::primary : kavo::devserver::DevRoad::linked);
+                                      options.primary ? kavo::devserver::DevRoad::primary : kavo::devserver::DevRoad::linked,
+                                      journal.get());
     const quint16 bound = server.listen(options.port);
     if (bound == 0) {
         say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port));
@@ -69,5 +88,13 @@ int main(int argc, char** argv)
             app.quit();
         }
     });
-    return app.exec();
+    const int status = app.exec();
+    // The journal's last writes land before the process goes.
+    if (journal) {
+        QEventLoop closing;
+        kavo::detail::Outcome<void> closed;
+        auto driver = kavo::detail::capture(journal->close(), closed, &closing);
+        if (!closed.done) closing.exec();
+    }
+    return status;
 }

@@ -1,0 +1,260 @@
+// The road two people walk in two production roots against the development server as a program:
+// kavos_devserver --primary starts on a free port, ana's and ben's roots pair with it under their own keys
+// and the operator approves both codes on its input; each root lists the other as a contact from the
+// server; ana opens ben's conversation and sends a text typed into the composer; ben's root receives and
+// opens it and replies the same way; ana's conversation shows the reply; ana attaches a picture through
+// the attachment panel's photos and the file dialog, the server stores its upload, and ben's bubble shows it.
+#include "conversation/chat_composer.h"
+#include "conversation/chat_screen.h"
+#include "conversation/chat_transcript_view.h"
+#include "conversation/media_message_bubble.h"
+#include "conversation/verad_chat_list.h"
+#include "crypto/crypto_service.h"
+#include "engine/linked_messengers.h"
+#include "entry/app_features.h"
+#include "entry/kavo_private_chat_app.h"
+#include "home/home_screen.h"
+#include "net/app_config.h"
+#include "platform/folders.h"
+#include "session/app_state.h"
+#include "store/local_store.h"
+#include "tests/devserver/dev_http.h"
+#include "tests/e2e/road_steps.h"
+#include "tests/e2e/root_sign_in.h"
+#include "tests/entry/root_fixture.h"
+#include "tests/support/run_sync.h"
+#include "verad/verad_buttons.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+#ifndef KAVOS_DEVSERVER_PATH
+#define KAVOS_DEVSERVER_PATH ""
+#endif
+
+namespace kavo::test {
+namespace {
+
+// One person's installation: its own folders, its own native side, its root and the session the server gave.
+struct Person {
+    explicit Person(QString name) : name(std::move(name)) {}
+    QString name;
+    engine::LinkedMessengers messengers;
+    std::unique_ptr<KavoPrivateChatApp> root;
+    QString publicKey;
+    QString token;
+    QString id;
+
+    template <typename T = QWidget> T* shown(const QString& key) const
+    {
+        for (T* each : root->findChildren<T*>(key))
+            if (each->isVisible()) return each;
+        return nullptr;
+    }
+};
+
+class DevServerRootsRoad : public RootTest {
+protected:
+    void SetUp() override
+    {
+        RootTest::SetUp();
+        program.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
+                      {QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("pw")});
+        ASSERT_TRUE(program.waitForStarted());
+        const QRegularExpressionMatch listening = awaitLine(QStringLiteral(R"(listening on (http://127\.0\.0\.1:\d+))"));
+        ASSERT_TRUE(listening.hasMatch()) << printed.toStdString();
+        origin = listening.captured(1);
+    }
+    void TearDown() override
+    {
+        for (Person* each : {&ben, &ana})
+            if (each->root) runSync(each->root->shutdown());
+        ben.root.reset();
+        ana.root.reset();
+        program.closeWriteChannel(); // the end of its input ends the server
+        EXPECT_TRUE(program.waitForFinished(10000));
+        RootTest::TearDown();
+    }
+
+    // The first line of the program's output so far, or to come, that matches.
+    QRegularExpressionMatch awaitLine(const QString& pattern)
+    {
+        const QRegularExpression expression(pattern);
+        QRegularExpressionMatch match;
+        pumpUntil([&] {
+            printed += QString::fromUtf8(program.readAllStandardOutput());
+            match = expression.match(printed, seen);
+            return match.hasMatch();
+        });
+        if (match.hasMatch()) seen = match.capturedEnd();
+        return match;
+    }
+
+    // The person's root over its own folders, past init, configured for the program; then its key paired
+    // with the program, the code approved on its input, and the stored session started.
+    void install(Person& person)
+    {
+        StandardFolders::overrideRoot(QDir(folder()).filePath(person.name));
+        KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+        setup.darkPreference = dark;
+        setup.messenger = &person.messengers.appSide();
+        setup.startInit = false;
+        person.root = std::make_unique<KavoPrivateChatApp>(std::move(setup));
+        person.root->setWindowTitle(person.name);
+        person.root->resize(480, 760);
+        person.root->show();
+        QCoreApplication::processEvents();
+        runSync(person.root->state().init());
+        person.root->state().saveConfig(AppConfig(origin, AppLanguage::en));
+        person.publicKey = runSync(person.root->features()->kernel().crypto.ensurePublicKey());
+
+        const DevHttp::Answer login = http.call("POST", QStringLiteral("/auth/devices/login"), {},
+                                                Json{{"username", person.name}, {"password", "pw"}, {"device_name", "desk"},
+                                                     {"platform", "windows"}, {"public_key", person.publicKey}});
+        ASSERT_EQ(login.status, 200);
+        const QString pending = jsonString(login.body["pending_token"]).value_or(QString());
+        const QRegularExpressionMatch code = awaitLine(QStringLiteral(R"(pairing code (\d{6}) for %1)").arg(person.name));
+        ASSERT_TRUE(code.hasMatch()) << printed.toStdString();
+        program.write(QStringLiteral("approve %1\n").arg(code.captured(1)).toUtf8());
+        ASSERT_TRUE(awaitLine(QStringLiteral("approved %1").arg(person.name)).hasMatch());
+        const DevHttp::Answer approved = http.call("GET", QStringLiteral("/auth/devices/status"), pending);
+        ASSERT_EQ(approved.body.value("status", ""), "approved");
+        person.token = jsonString(approved.body["token"]).value_or(QString());
+        person.id = jsonString(approved.body["user"]["id"]).value_or(QString());
+        UserAccount account = UserAccount::fromJson(approved.body["user"]);
+        ASSERT_NO_FATAL_FAILURE(signInStoredPrimary(*person.root, person.token.toUtf8(), account));
+    }
+
+    // Turns the event loop and moves the virtual clock a second at a time until the condition holds.
+    [[nodiscard]] bool later(const std::function<bool()>& condition, int seconds = 60)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, 40))
+                return true;
+            clock.advance(std::chrono::seconds(1));
+        }
+        return condition();
+    }
+
+    // The person's conversation with the peer opened from its row, loaded.
+    ChatScreen* openConversation(const Person& person, const Person& peer)
+    {
+        VeradConversationRow* row = nullptr;
+        EXPECT_TRUE(later([&] { return (row = person.shown<VeradConversationRow>(QStringLiteral("conversation-row-") + peer.id)) != nullptr; }))
+            << person.name.toStdString();
+        if (!row) return nullptr;
+        QTest::mouseClick(row, Qt::LeftButton);
+        ChatScreen* chat = nullptr;
+        EXPECT_TRUE(later([&] {
+            chat = person.shown<ChatScreen>(QStringLiteral("conversation-") + peer.id);
+            return chat && chat->loaded();
+        })) << person.name.toStdString();
+        return chat;
+    }
+    void type(const Person& person, const QString& text)
+    {
+        auto* input = person.shown<ChatComposerField>(QStringLiteral("chat-message-input"));
+        ASSERT_NE(input, nullptr) << person.name.toStdString();
+        input->setFocus();
+        QTest::keyClicks(input, text);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    [[nodiscard]] static bool holds(ChatScreen* chat, const QString& text)
+    {
+        if (!chat) return false;
+        for (const store::MessageRecord& message : chat->visibleMessages())
+            if (message->body() == text) return true;
+        return false;
+    }
+
+    // The picture at the path attached in the person's open conversation and sent from the preview sheet.
+    void sendPicture(const Person& person, ChatScreen* chat, const QString& path)
+    {
+        ASSERT_TRUE(later([&] { return chat->composer()->attachButton()->isEnabled(); }));
+        QTest::mouseClick(chat->composer()->attachButton(), Qt::LeftButton);
+        ASSERT_TRUE(later([&] { return person.shown(QStringLiteral("chat-attachment-chooseImage")) != nullptr; }, 5));
+        QTest::mouseClick(person.shown(QStringLiteral("chat-attachment-chooseImage")), Qt::LeftButton);
+        const auto openDialog = []() -> QFileDialog* {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+            return nullptr;
+        };
+        ASSERT_TRUE(later([&] { return openDialog() != nullptr; }, 5));
+        auto* fileName = openDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(fileName, nullptr);
+        // Pasted, not typed: typing would open the field's completion list.
+        fileName->setText(path);
+        QTest::keyClick(fileName, Qt::Key_Return);
+        QAbstractButton* send = nullptr;
+        ASSERT_TRUE(later([&] {
+            send = person.shown<QAbstractButton>(QStringLiteral("media-preview-send"));
+            return send && send->isEnabled();
+        }));
+        QTest::mouseClick(send, Qt::LeftButton);
+    }
+    // A picture message of the conversation whose bubble shows the picture.
+    [[nodiscard]] static bool showsPicture(ChatScreen* chat)
+    {
+        if (!chat) return false;
+        for (const store::MessageRecord& message : chat->visibleMessages()) {
+            if (message->kind != MessageKind::image || message->id.startsWith(QStringLiteral("pending-"))) continue;
+            QWidget* row = chat->transcript()->rowWidget(chat->messageUiId(*message));
+            auto* bubble = row ? row->findChild<MediaMessageBubble*>() : nullptr;
+            if (bubble && bubble->showsPicture()) return true;
+        }
+        return false;
+    }
+
+    QProcess program;
+    QString printed;
+    qsizetype seen = 0;
+    QString origin;
+    DevHttp http{[this] { return origin; }};
+    Person ana{QStringLiteral("ana")};
+    Person ben{QStringLiteral("ben")};
+};
+
+TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
+{
+    ASSERT_NO_FATAL_FAILURE(install(ana));
+    ASSERT_NO_FATAL_FAILURE(install(ben));
+    // Everyone who signed in is everyone's contact, with the key they paired with.
+    ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
+    ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; }));
+
+    ChatScreen* anaChat = openConversation(ana, ben);
+    ASSERT_NE(anaChat, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type(ana, QStringLiteral("hello ben")));
+
+    ChatScreen* benChat = nullptr;
+    ASSERT_TRUE(later([&] { return ben.shown<VeradConversationRow>(QStringLiteral("conversation-row-") + ana.id) != nullptr; }));
+    benChat = openConversation(ben, ana);
+    ASSERT_TRUE(later([&] { return holds(benChat, QStringLiteral("hello ben")); })) << printed.toStdString();
+    ASSERT_NO_FATAL_FAILURE(type(ben, QStringLiteral("hi ana")));
+    ASSERT_TRUE(later([&] { return holds(anaChat, QStringLiteral("hi ana")); })) << printed.toStdString();
+
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(240, 160, 100));
+    const QString picture = QDir(folder()).filePath(QStringLiteral("sunset.jpg"));
+    ASSERT_TRUE(photo.save(picture, "JPEG"));
+    ASSERT_NO_FATAL_FAILURE(sendPicture(ana, anaChat, picture));
+    EXPECT_TRUE(later([&] { return showsPicture(benChat); })) << printed.toStdString();
+}
+
+} // namespace
+} // namespace kavo::test
