@@ -124,8 +124,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
     linkConversationTasks(kernel_.state);
     HomePorts::shared().groups = homeGroups_;
-    linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     modules_.add(installGames(kernel_));
+    linkGameChat(kernel_.state, kernel_.session, kernel_.store, messaging_->mediaAvailability());
     ContactKeyPins* pins = &contacts_->keyPins();
     // The styles' map belongs to the state; init reads it through the port.
     setConversationStylesPort(kernel_.state, &ConversationStyles::of(kernel_.state));

@@ -5,7 +5,7 @@
 #include "calls/call_controller.h"
 #include "calls/call_integration.h"
 #include "games/room/game_call_port.h"
-#include "games/room/room_feedback.h"
+#include "games/shell/game_services.h"
 #include "session/app_state.h"
 
 #include <QPointer>
@@ -62,13 +62,16 @@ private:
         if (integration) connect(integration, &CallIntegration::callChanged, this, &GameCallPort::changed);
     }
 
+public:
     QPointer<AppState> state_;
+
+private:
     QPointer<CallIntegration> followed_;
 };
 
-std::shared_ptr<GameCallPort>& linked()
+std::shared_ptr<StateGameCalls>& linked()
 {
-    static std::shared_ptr<GameCallPort> port;
+    static std::shared_ptr<StateGameCalls> port;
     return port;
 }
 
@@ -79,19 +82,15 @@ void linkGameCalls(AppState& state)
     unlinkGameCalls();
     auto port = std::make_shared<StateGameCalls>(state);
     linked() = port;
-    (void)setGameCallPort(port);
-    GameFeedbackPorts feedback = setGameFeedbackPorts({});
-    feedback.calls = port;
-    (void)setGameFeedbackPorts(std::move(feedback));
+    // The games module is installed first; its rooms and cues read the calls through it.
+    if (GameServices* games = gameServicesOf(state)) games->calls = port;
 }
 
 void unlinkGameCalls()
 {
     if (!linked()) return;
-    if (&gameCallPort() == linked().get()) (void)setGameCallPort(nullptr);
-    GameFeedbackPorts feedback = setGameFeedbackPorts({});
-    if (feedback.calls == linked()) feedback.calls.reset();
-    (void)setGameFeedbackPorts(std::move(feedback));
+    GameServices* games = linked()->state_ ? gameServicesOf(*linked()->state_) : nullptr;
+    if (games != nullptr && games->calls == linked()) games->calls.reset();
     linked().reset();
 }
 

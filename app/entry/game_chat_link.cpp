@@ -8,6 +8,7 @@
 #include "games/chat/game_chat_conversation.h"
 #include "games/chat/game_chat_photos.h"
 #include "games/chat/game_chat_picker.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/room_page/community_game_room_page.h"
 #include "groups/screens/group_page_neighbours.h"
@@ -44,12 +45,15 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
             co_await std::move(playing);
         };
     });
+    // The games module's registries hold the ports: it is installed first.
+    GameChatRegistries* chat = gameChatRegistriesOf(state);
+    if (chat == nullptr) throw StateError("Games are not installed");
     SessionClient* client = &session;
-    setGameChatSocialPorts([client](AppState&) {
+    chat->socialPorts = [client](AppState&) {
         SocialPorts ports;
         ports.sessionApi = [client](std::optional<QString> token) { return client->sessionApi(std::move(token)); };
         return ports;
-    });
+    };
     const QPointer<AppState> live(&state);
     const QPointer<MediaAvailability> availability(&media);
     GameChatPhotoServices photos;
@@ -77,10 +81,10 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
         co_await std::move(deleting);
     };
     photos.temporaryFolder = [] { return StandardFolders::temporary(); };
-    setGameChatPhotoServices(std::move(photos));
+    chat->photoServices = std::move(photos);
     // Rooms opened from a card or a launch are pages of the conversation's navigator, over the
     // games-in-chats client.
-    setGameChatRoomOpener([](QWidget* context, AppState& app, QString roomId, std::optional<QString> spaceId) -> QCoro::Task<void> {
+    chat->posting.openRoom = [](QWidget* context, AppState& app, QString roomId, std::optional<QString> spaceId) -> QCoro::Task<void> {
         VeradNavigator* navigator = context ? VeradNavigator::of(context) : nullptr;
         if (!navigator) co_return;
         std::optional<Json> space;
@@ -88,7 +92,7 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
         auto* page = new CommunityGameRoomPage(gameChatController(app), std::move(space), std::move(roomId));
         auto pushing = navigator->pushPage(page, QStringLiteral("game-room"));
         (void)co_await std::move(pushing);
-    });
+    };
 }
 
 } // namespace kavo

@@ -31,7 +31,7 @@ public:
         // Transcripts go with the media they were made from.
         if (VoiceFeature* voice = state_ ? VoiceFeature::of(*state_) : nullptr) voice->transcripts().forget(messageIds);
         // So do the photos of jigsaw rooms.
-        gameChatForgetPhotos(messageIds);
+        if (state_) gameChatForgetPhotos(*state_, messageIds);
     }
 
     void remember(const QString& key, std::optional<double> aspectRatio) override

@@ -48,18 +48,21 @@ using test::StandInRow;
 // The server, its transport, the rows and the games-in-chats client of one screen; goes with the host.
 class ChatServer final : public QObject {
 public:
-    ChatServer(QWidget& host, GameScreenFixture& fixture) : QObject(&host), model(fixture.clock, 7), routes(server, model, fixture.clock)
+    ChatServer(QWidget& host, GameScreenFixture& fixture)
+        : QObject(&host), chat(fixture.chat), model(fixture.clock, 7), routes(server, model, fixture.clock)
     {
         fixture.chat.verdicts = GameChatVerdicts{};
         fixture.chat.results.resetForTests();
-        GameChatResults::resetForTests();
+        fixture.chat.posting.seen.clear();
+        fixture.chat.posting.sending.clear();
+        fixture.chat.photos = GameChatPhotoCache{};
         registerGameChatCardBodies(fixture.chat.cardBodies);
         model.addUser(QStringLiteral("primary-token"), QStringLiteral("me"), QStringLiteral("mei.lin"));
         model.addUser(QStringLiteral("tok-c0"), QStringLiteral("c0"), QStringLiteral("noor"));
         const QString origin = server.origin().toString(QUrl::StripTrailingSlash);
         QNetworkAccessManager* transport = &http;
         Clock* clock = &fixture.clock;
-        setGameChatSocialPorts([transport, clock, origin](AppState& state) {
+        fixture.chat.socialPorts = [transport, clock, origin](AppState& state) {
             SocialPorts ports;
             AppState* bound = &state;
             ports.sessionApi = [transport, clock, origin, bound](std::optional<QString> token) {
@@ -71,13 +74,13 @@ public:
                 return ApiClient(std::move(options));
             };
             return ports;
-        });
+        };
     }
     ~ChatServer() override
     {
         delete column;
-        setGameChatSocialPorts({});
-        setGameChatPhotoServices({});
+        chat.socialPorts = {};
+        chat.photoServices = {};
     }
 
     void serve(const QString& id, Json room, int status = 200)
@@ -92,6 +95,7 @@ public:
         return *rows.back();
     }
 
+    GameChatRegistries& chat;
     test::FakeServer server;
     gameserver::GameRoomsModel model;
     test::FakeGameRoutes routes;
@@ -354,7 +358,7 @@ void addGameChatScreens()
                              co_return m;
                          };
                          photos.ensureMediaAvailable = [path](ChatMessage) -> QCoro::Task<QString> { co_return path; };
-                         setGameChatPhotoServices(std::move(photos));
+                         s.chat.photoServices = std::move(photos);
                          const Json chat{{"type", "chat"}, {"media_id", "md-photo"}, {"message_id", "pm-1"}, {"aspect", {4, 3}}};
                          Json shown = room("jigsaw", "jigsaw", "Jigsaw", "waiting", Json{"c0", nullptr}, -1, Json{{"mode", "coop"}, {"pieces", 48}, {"source", chat}});
                          s.serve(QStringLiteral("r-jp"), shown);

@@ -356,7 +356,7 @@ QCoro::Task<void> GameChatCardBubble::load(bool force)
     // (another conversation's card, say) must not keep the room's own result from being posted.
     if (link_.isResult() && answer.room && !resultNoted_) {
         resultNoted_ = true;
-        GameChatResults::noteSeen(conversation(), link_.roomId);
+        GameChatResults::noteSeen(state_, conversation(), link_.roomId);
         fireAndForget(GameChatLedger::markResult(state_, link_.roomId, conversation()), "result card mark");
     }
     snapshot_ = answer;

@@ -62,7 +62,6 @@ std::optional<GameCardLink> gameChatCardReading(const AppState& state, const Cha
 
 std::optional<GameCardLink> gameChatCardFor(AppState& state, const ChatMessage& message)
 {
-    gameChatAttach(state);
     return gameChatCardReading(state, message);
 }
 

@@ -26,9 +26,9 @@ class ChatMessage;
 struct GameChatRoomResult;
 
 // The message's card, or none: a text message, not recalled, no task card, no plain verdict, and none on
-// a linked computer (which may not reach the game routes). Makes the state current for games in chats.
+// a linked computer (which may not reach the game routes).
 [[nodiscard]] std::optional<GameCardLink> gameChatCardFor(AppState& state, const ChatMessage& message);
-// The same test without touching the current state.
+// The same test on a state only read.
 [[nodiscard]] std::optional<GameCardLink> gameChatCardReading(const AppState& state, const ChatMessage& message);
 // Games in chats are out of reach on this session: a linked computer's token.
 [[nodiscard]] bool gameChatLinkedSession(const AppState& state);

@@ -161,7 +161,6 @@ QCoro::Task<GameChatCatalogSnapshot> GameChatCatalog::load(bool force)
 
 QCoro::Task<bool> gameChatGroupEntryVisible(AppState& app)
 {
-    gameChatAttach(app);
     std::shared_ptr<CatalogState> state = GameChatCatalog::of(app).state_;
     if (std::optional<GameChatCatalogSnapshot> kept = cachedOf(*state)) {
         if (oldSnapshot(*state, *kept))

@@ -2,6 +2,7 @@
 #include "games/chat/game_chat_conversation.h"
 
 #include "base/errors.h"
+#include "games/chat/game_chat_registries.h"
 #include "home/home_ports.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/outbox_entry.h"
@@ -40,10 +41,16 @@ void queueInOutbox(AppState& state, const GameChatConversation& conversation, co
     throw StateError("Contact unavailable");
 }
 
-GameChatCardQueue& cardQueue()
+// The installation's queue when the root or a test set one, else the outbox.
+void queueCard(AppState& state, const GameChatConversation& conversation, const QString& text)
 {
-    static GameChatCardQueue queue = queueInOutbox;
-    return queue;
+    const GameChatRegistries* chat = gameChatRegistriesOf(state);
+    if (chat != nullptr && chat->cardQueue) {
+        const GameChatCardQueue queue = chat->cardQueue;
+        queue(state, conversation, text);
+        return;
+    }
+    queueInOutbox(state, conversation, text);
 }
 
 // Completes as soon as the text is queued: delivery, retries and failures are the outbox's.
@@ -54,14 +61,12 @@ void attachSender(AppState& app, GameChatConversation& conversation)
     conversation.sendCard = [guard, bare](QString text) -> QCoro::Task<void> {
         if (guard.isNull())
             throw SendSessionGone();
-        cardQueue()(*guard, bare, text);
+        queueCard(*guard, bare, text);
         co_return;
     };
 }
 
 } // namespace
-
-void setGameChatCardQueue(GameChatCardQueue queue) { cardQueue() = queue ? std::move(queue) : GameChatCardQueue(queueInOutbox); }
 
 QString GameChatConversation::key() const
 {

@@ -34,9 +34,8 @@ struct GameChatConversation {
 };
 
 // How a background card reaches the outbox: queued for the conversation's peer with its contact or group.
-// The default uses the app state's ChatOutbox; fails when there is none.
+// The installation's registries hold it; left empty, the app state's ChatOutbox, failing when there is none.
 using GameChatCardQueue = std::function<void(AppState& state, const GameChatConversation& conversation, const QString& text)>;
-void setGameChatCardQueue(GameChatCardQueue queue);
 
 // The members of the group whose "status" is "active".
 [[nodiscard]] int gameChatGroupSize(const HomeGroup& group);

@@ -1,6 +1,8 @@
 // The launch of a game from a conversation, the setup flows before it and the photo jigsaw.
 #include "games/chat/game_chat_launch.h"
 
+#include "games/chat/game_chat_registries.h"
+
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "base/errors.h"
@@ -38,12 +40,6 @@ namespace kavo {
 namespace {
 
 enum class Stage { photo, create, invite, card };
-
-std::map<QString, QString>& pendingCreations()
-{
-    static std::map<QString, QString> ids;
-    return ids;
-}
 
 QString creationKey(const QString& conversationKey, const QString& gameId, const Json& options)
 {
@@ -123,12 +119,15 @@ std::optional<std::pair<double, double>> gameChatPictureAspect(const QByteArray&
 
 QString gameChatCreationId(AppState& state, const QString& conversationKey, const QString& gameId, const Json& options)
 {
-    QString& id = pendingCreations()[creationKey(conversationKey, gameId, options)];
+    GameChatRegistries* chat = gameChatRegistriesOf(state);
+    if (chat == nullptr) return gameChatController(state).socialOperation();
+    QString& id = chat->pendingCreations[creationKey(conversationKey, gameId, options)];
     if (id.isEmpty()) id = gameChatController(state).socialOperation();
     return id;
 }
 
-void gameChatCreationSettled(const QString& conversationKey, const QString& gameId, const Json& options, const std::exception_ptr& failure)
+void gameChatCreationSettled(AppState& state, const QString& conversationKey, const QString& gameId, const Json& options,
+                             const std::exception_ptr& failure)
 {
     if (failure) {
         try {
@@ -140,17 +139,14 @@ void gameChatCreationSettled(const QString& conversationKey, const QString& game
             return;
         }
     }
-    pendingCreations().erase(creationKey(conversationKey, gameId, options));
+    if (GameChatRegistries* chat = gameChatRegistriesOf(state)) chat->pendingCreations.erase(creationKey(conversationKey, gameId, options));
 }
-
-void gameChatCreationsResetForTests() { pendingCreations().clear(); }
 
 QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, GameChatConversation conversation, QString caption,
                                  QString gameId, Json options, std::optional<GameChatPhoto> photo, std::optional<QString> rejectedText)
 {
     const QPointer<QWidget> context(contextWidget);
     const QPointer<AppState> state(&appState);
-    gameChatAttach(appState);
     GameChatBusy busy = GameChatBusy::show(contextWidget, gameChatText(appState, photo ? QStringLiteral("sendingPhoto") : QStringLiteral("creating")));
     Stage stage = photo ? Stage::photo : Stage::create;
     Json roomOptions = options.is_object() ? options : Json::object();
@@ -190,7 +186,7 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
         creationOpen = true;
         auto creating = client.post(QStringLiteral("/social/games"), std::move(body));
         const Json answer = co_await std::move(creating);
-        gameChatCreationSettled(conversation.key(), gameId, roomOptions, nullptr);
+        if (state) gameChatCreationSettled(*state, conversation.key(), gameId, roomOptions, nullptr);
         creationOpen = false;
         const Json room = gameChatCreatedRoom(answer);
         roomId = *jsonString(room["id"]);
@@ -223,7 +219,7 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
         }
         co_return true;
     }
-    if (creationOpen) gameChatCreationSettled(conversation.key(), gameId, roomOptions, failure);
+    if (creationOpen && state) gameChatCreationSettled(*state, conversation.key(), gameId, roomOptions, failure);
     busy.close();
     if (!state) co_return false;
     if (roomId) fireAndForget(gameChatAbandon(*state, *roomId, revision), "abandon room");
@@ -325,7 +321,6 @@ QCoro::Task<void> gameChatJigsawFromPhoto(QWidget* contextWidget, AppState& appS
 {
     const QPointer<QWidget> context(contextWidget);
     const QPointer<AppState> state(&appState);
-    gameChatAttach(appState);
     const std::optional<GameChatConversation> conversation = GameChatConversation::background(appState, message.peerId);
     if (!conversation || !message.media || !gameChatPhotoUsable(message)) {
         gameChatSnack(contextWidget, appState, gameChatText(appState, QStringLiteral("errPhotoUnavailable")));

@@ -57,11 +57,10 @@ QCoro::Task<void> gameChatJigsawFromPhoto(QWidget* context, AppState& state, Cha
 [[nodiscard]] std::optional<std::pair<double, double>> gameChatPictureAspect(const QByteArray& bytes);
 
 // The operation id a creation of the conversation, game and options is sent with: the one of an earlier
-// creation whose outcome stayed unknown, else a new one (kept until settled).
+// creation whose outcome stayed unknown, else a new one (kept by the installation until settled).
 [[nodiscard]] QString gameChatCreationId(AppState& state, const QString& conversationKey, const QString& gameId, const Json& options);
 // Settles that creation: an answer or a refusal below 500 drops its id.
-void gameChatCreationSettled(const QString& conversationKey, const QString& gameId, const Json& options,
+void gameChatCreationSettled(AppState& state, const QString& conversationKey, const QString& gameId, const Json& options,
                              const std::exception_ptr& failure);
-void gameChatCreationsResetForTests();
 
 } // namespace kavo

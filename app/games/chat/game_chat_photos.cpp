@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/json.h"
 #include "games/chat/game_chat_conversation.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_social.h"
 #include "home/home_ports.h"
 #include "messaging/chat_outbox.h"
@@ -28,61 +29,17 @@
 namespace kavo {
 namespace {
 
-GameChatPhotoServices& services()
+// The installation's photo services (a copy: a coroutine keeps them across its waits), empty without one.
+GameChatPhotoServices photoServicesOf(const AppState& state)
 {
-    static GameChatPhotoServices registered;
-    return registered;
+    const GameChatRegistries* chat = gameChatRegistriesOf(state);
+    return chat != nullptr ? chat->photoServices : GameChatPhotoServices{};
 }
 
-// One read of photo bytes under "media id|message id", with the local ids of the messages it may come from.
-struct PhotoRead {
-    QString key;
-    SharedTask<std::optional<QByteArray>> read;
-    QStringList messageIds;
-};
-
-// Insertion-ordered reads of photo bytes, bound to one session token.
-struct PhotoCache {
-    std::optional<QString> token;
-    std::vector<PhotoRead> reads;
-
-    [[nodiscard]] const SharedTask<std::optional<QByteArray>>* find(const QString& key) const
-    {
-        for (const PhotoRead& held : reads) {
-            if (held.key == key)
-                return &held.read;
-        }
-        return nullptr;
-    }
-    void store(const std::optional<QString>& current, const QString& key, SharedTask<std::optional<QByteArray>> read,
-               QStringList messageIds)
-    {
-        if (current != token) {
-            reads.clear();
-            token = current;
-        }
-        std::erase_if(reads, [&](const PhotoRead& entry) { return entry.key == key; });
-        reads.push_back({key, std::move(read), std::move(messageIds)});
-        while (reads.size() > std::size_t(gameChatPhotoCacheSize))
-            reads.erase(reads.begin());
-    }
-    void dropIfStill(const QString& key, const SharedTask<std::optional<QByteArray>>& read)
-    {
-        std::erase_if(reads, [&](const PhotoRead& entry) { return entry.key == key && entry.read == read; });
-    }
-    void forget(const QStringList& messageIds)
-    {
-        std::erase_if(reads, [&](const PhotoRead& entry) {
-            return std::any_of(entry.messageIds.begin(), entry.messageIds.end(),
-                               [&](const QString& id) { return messageIds.contains(id); });
-        });
-    }
-};
-
-PhotoCache& cache()
+GameChatPhotoCache* photoCacheOf(const AppState& state)
 {
-    static PhotoCache photos;
-    return photos;
+    GameChatRegistries* chat = gameChatRegistriesOf(state);
+    return chat != nullptr ? &chat->photos : nullptr;
 }
 
 QString cacheKey(const QString& mediaId, const QString& messageId) { return mediaId + QLatin1Char('|') + messageId; }
@@ -101,15 +58,15 @@ QCoro::Task<std::optional<QByteArray>> readFile(QString path)
     co_return file.readAll();
 }
 
-QCoro::Task<std::optional<QByteArray>> messagePhoto(ChatMessage message)
+QCoro::Task<std::optional<QByteArray>> messagePhoto(GameChatPhotoServices services, ChatMessage message)
 {
     if (message.mediaPreviewPath && QFileInfo::exists(*message.mediaPreviewPath)) {
         auto reading = readFile(*message.mediaPreviewPath);
         co_return co_await std::move(reading);
     }
-    if (!services().ensureMediaAvailable)
+    if (!services.ensureMediaAvailable)
         throw StateError("Media is unavailable");
-    auto ensuring = services().ensureMediaAvailable(message);
+    auto ensuring = services.ensureMediaAvailable(message);
     const QString path = co_await std::move(ensuring);
     auto reading = readFile(path);
     co_return co_await std::move(reading);
@@ -117,15 +74,18 @@ QCoro::Task<std::optional<QByteArray>> messagePhoto(ChatMessage message)
 
 QCoro::Task<std::optional<QByteArray>> readPhoto(QPointer<AppState> app, QString mediaId, QString messageId)
 {
-    if (app.isNull() || !app->session().user || app->locked() || !services().loadMessageById)
+    if (app.isNull() || !app->session().user || app->locked())
+        co_return std::nullopt;
+    const GameChatPhotoServices services = photoServicesOf(*app);
+    if (!services.loadMessageById)
         co_return std::nullopt;
     for (const QString& id : localIdsOf(messageId, app->session().user->id)) {
-        auto loading = services().loadMessageById(id);
+        auto loading = services.loadMessageById(id);
         const std::optional<ChatMessage> message = co_await std::move(loading);
         if (!message || !gameChatPhotoUsable(*message) || message->media->mediaId != mediaId
             || gameChatProtocolMessageId(*message) != messageId)
             continue;
-        auto reading = messagePhoto(*message);
+        auto reading = messagePhoto(services, *message);
         co_return co_await std::move(reading);
     }
     co_return std::nullopt;
@@ -144,12 +104,13 @@ QCoro::Task<std::optional<QByteArray>> readQuietly(QPointer<AppState> app, QStri
 
 QCoro::Task<std::optional<QByteArray>> finished(QByteArray bytes) { co_return bytes; }
 
-QCoro::Task<void> forgetWhenEmpty(QString key, SharedTask<std::optional<QByteArray>> read)
+QCoro::Task<void> forgetWhenEmpty(QPointer<AppState> app, QString key, SharedTask<std::optional<QByteArray>> read)
 {
     auto joining = read.join();
     const std::optional<QByteArray> bytes = co_await std::move(joining);
-    if (!bytes)
-        cache().dropIfStill(key, read);
+    GameChatPhotoCache* cache = app ? photoCacheOf(*app) : nullptr;
+    if (!bytes && cache != nullptr)
+        cache->dropIfStill(key, read);
 }
 
 QCoro::Task<void> recallQuietly(QPointer<AppState> app, GameChatSentPhoto photo)
@@ -190,14 +151,17 @@ GameChatPhotoFile gameChatWritePhotoFile(const QString& folder, const QByteArray
     return {path, png ? QStringLiteral("image/png") : QStringLiteral("image/jpeg")};
 }
 
-void setGameChatPhotoServices(GameChatPhotoServices photoServices) { services() = std::move(photoServices); }
-
-int gameChatPhotoCacheCount() { return int(cache().reads.size()); }
-
-void gameChatForgetPhotos(const QStringList& messageIds)
+int gameChatPhotoCacheCount(const AppState& state)
 {
-    if (!messageIds.isEmpty())
-        cache().forget(messageIds);
+    const GameChatPhotoCache* cache = photoCacheOf(state);
+    return cache != nullptr ? int(cache->reads.size()) : 0;
+}
+
+void gameChatForgetPhotos(const AppState& state, const QStringList& messageIds)
+{
+    GameChatPhotoCache* cache = photoCacheOf(state);
+    if (cache != nullptr && !messageIds.isEmpty())
+        cache->forget(messageIds);
 }
 
 bool gameChatPhotoUsable(const ChatMessage& message)
@@ -221,33 +185,27 @@ QString gameChatProtocolMessageId(const ChatMessage& message)
 
 QCoro::Task<std::optional<QByteArray>> gameChatPhotoBytes(AppState& state, QString mediaId, QString messageId)
 {
+    GameChatPhotoCache* cache = photoCacheOf(state);
     if (state.locked()) {
-        cache().reads.clear();
+        if (cache != nullptr) cache->reads.clear();
         co_return std::nullopt;
     }
     const QString key = cacheKey(mediaId, messageId);
     const std::optional<QString> token = state.session().token;
-    if (cache().token == token) {
-        if (const SharedTask<std::optional<QByteArray>>* held = cache().find(key)) {
+    if (cache != nullptr && cache->token == token) {
+        if (const SharedTask<std::optional<QByteArray>>* held = cache->find(key)) {
             auto joining = held->join();
             co_return co_await std::move(joining);
         }
     }
     SharedTask<std::optional<QByteArray>> read(readQuietly(QPointer<AppState>(&state), mediaId, messageId));
     const QString ownId = state.session().user ? state.session().user->id : QString();
-    cache().store(token, key, read, localIdsOf(messageId, ownId));
-    fireAndForget(forgetWhenEmpty(key, read), "game chat photo read");
+    if (cache != nullptr) {
+        cache->store(token, key, read, localIdsOf(messageId, ownId));
+        fireAndForget(forgetWhenEmpty(QPointer<AppState>(&state), key, read), "game chat photo read");
+    }
     auto joining = read.join();
     co_return co_await std::move(joining);
-}
-
-QCoro::Task<std::optional<QByteArray>> gameChatJigsawImage(QString mediaId, QString messageId)
-{
-    AppState* state = gameChatCurrentState();
-    if (state == nullptr)
-        co_return std::nullopt;
-    auto reading = gameChatPhotoBytes(*state, mediaId, messageId);
-    co_return co_await std::move(reading);
 }
 
 QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString conversationKey, QByteArray bytes,
@@ -276,7 +234,8 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
     if (outbox == nullptr)
         throw SendSessionGone();
 
-    QString folder = services().temporaryFolder ? services().temporaryFolder() : QString();
+    const GameChatPhotoServices services = photoServicesOf(appState);
+    QString folder = services.temporaryFolder ? services.temporaryFolder() : QString();
     if (folder.isEmpty())
         folder = QDir::tempPath();
     const GameChatPhotoFile written = gameChatWritePhotoFile(folder, bytes, appState.clock().now().micros());
@@ -307,10 +266,10 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
         sent.mediaId = operation->preparedMediaId.value_or(QString());
     if (sent.mediaId.isEmpty())
         throw StateError("Photo not uploaded");
-    if (app) {
+    if (GameChatPhotoCache* cache = app ? photoCacheOf(*app) : nullptr) {
         QStringList localIds{message.id};
         if (app->session().user) localIds << localIdsOf(sent.messageId, app->session().user->id);
-        cache().store(app->session().token, cacheKey(sent.mediaId, sent.messageId),
+        cache->store(app->session().token, cacheKey(sent.mediaId, sent.messageId),
                       SharedTask<std::optional<QByteArray>>(finished(bytes)), std::move(localIds));
     }
     co_return sent;
@@ -319,6 +278,7 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
 QCoro::Task<void> gameChatRecallPhoto(AppState& appState, GameChatSentPhoto photo)
 {
     QPointer<AppState> app(&appState);
+    const GameChatPhotoServices services = photoServicesOf(appState);
     try {
         if (photo.message.peerId.startsWith(QLatin1String("group:"))) {
             const QString groupId = photo.message.peerId.mid(6);
@@ -333,12 +293,12 @@ QCoro::Task<void> gameChatRecallPhoto(AppState& appState, GameChatSentPhoto phot
             auto posting = api.post(path, std::move(body));
             (void)co_await std::move(posting);
             // Deleted here only after the server accepted the recall.
-            if (app && services().deleteLocalMessage) {
-                auto deleting = services().deleteLocalMessage(photo.message.id);
+            if (app && services.deleteLocalMessage) {
+                auto deleting = services.deleteLocalMessage(photo.message.id);
                 co_await std::move(deleting);
             }
-        } else if (services().recallMessage) {
-            auto recalling = services().recallMessage(photo.message);
+        } else if (services.recallMessage) {
+            auto recalling = services.recallMessage(photo.message);
             co_await std::move(recalling);
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 // and the small cache of the last four photos that the card, the room and its pieces share.
 #pragma once
 
+#include "base/async.h"
 #include "model/chat_message.h"
 
 #include <QByteArray>
@@ -10,11 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kavo {
 
@@ -34,7 +37,6 @@ struct GameChatPhotoServices {
     // The app's temporary folder; empty: the system's.
     std::function<QString()> temporaryFolder;
 };
-void setGameChatPhotoServices(GameChatPhotoServices services);
 
 // A photo sent for a room.
 struct GameChatSentPhoto {
@@ -53,8 +55,6 @@ struct GameChatSentPhoto {
 // The photo's bytes, read once and shared by concurrent readers; none while locked (which also empties
 // the cache), when the picture is not in the local conversation, or on any failure.
 QCoro::Task<std::optional<QByteArray>> gameChatPhotoBytes(AppState& state, QString mediaId, QString messageId);
-// The same for the current app state of games in chats; none without one.
-QCoro::Task<std::optional<QByteArray>> gameChatJigsawImage(QString mediaId, QString messageId);
 
 // Sends the picture (PNG or JPEG by its first bytes) into the conversation as a flow-bound media send and
 // waits for its delivery; a cancel that comes first fails with OutboxSendCancelled and recalls the photo if
@@ -77,8 +77,54 @@ struct GameChatPhotoFile {
 
 // The cache's size bound and its key form.
 inline constexpr int gameChatPhotoCacheSize = 4;
-[[nodiscard]] int gameChatPhotoCacheCount();
-// These local messages were deleted (recalled, cleared, expired): their photos leave the cache.
-void gameChatForgetPhotos(const QStringList& messageIds);
+[[nodiscard]] int gameChatPhotoCacheCount(const AppState& state);
+// These local messages were deleted (recalled, cleared, expired): their photos leave the state's cache.
+void gameChatForgetPhotos(const AppState& state, const QStringList& messageIds);
+
+// One read of photo bytes under "media id|message id", with the local ids of the messages it may come from.
+struct GameChatPhotoRead {
+    QString key;
+    SharedTask<std::optional<QByteArray>> read;
+    QStringList messageIds;
+};
+
+// Insertion-ordered reads of photo bytes, bound to one session token.
+struct GameChatPhotoCache {
+    std::optional<QString> token;
+    std::vector<GameChatPhotoRead> reads;
+
+    [[nodiscard]] const SharedTask<std::optional<QByteArray>>* find(const QString& key) const
+    {
+        for (const GameChatPhotoRead& held : reads) {
+            if (held.key == key)
+                return &held.read;
+        }
+        return nullptr;
+    }
+    void store(const std::optional<QString>& current, const QString& key, SharedTask<std::optional<QByteArray>> read,
+               QStringList messageIds)
+    {
+        if (current != token) {
+            reads.clear();
+            token = current;
+        }
+        std::erase_if(reads, [&](const GameChatPhotoRead& entry) { return entry.key == key; });
+        reads.push_back({key, std::move(read), std::move(messageIds)});
+        while (reads.size() > std::size_t(gameChatPhotoCacheSize))
+            reads.erase(reads.begin());
+    }
+    void dropIfStill(const QString& key, const SharedTask<std::optional<QByteArray>>& read)
+    {
+        std::erase_if(reads, [&](const GameChatPhotoRead& entry) { return entry.key == key && entry.read == read; });
+    }
+    void forget(const QStringList& messageIds)
+    {
+        std::erase_if(reads, [&](const GameChatPhotoRead& entry) {
+            return std::any_of(entry.messageIds.begin(), entry.messageIds.end(),
+                               [&](const QString& id) { return messageIds.contains(id); });
+        });
+    }
+};
+
 
 } // namespace kavo

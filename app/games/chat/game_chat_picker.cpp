@@ -552,7 +552,6 @@ QCoro::Task<void> startChatGame(QWidget* contextWidget, AppState& appState, Game
     const QPointer<QWidget> context(contextWidget);
     const QPointer<AppState> state(&appState);
     KavoFeedback::tap();
-    gameChatAttach(appState);
     VeradOverlayHost* host = contextWidget ? VeradOverlayHost::of(contextWidget) : nullptr;
     if (host == nullptr) co_return;
     auto result = std::make_shared<GameChatPickerResult>();

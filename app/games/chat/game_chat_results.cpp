@@ -9,6 +9,7 @@
 #include "games/chat/game_chat_conversation.h"
 #include "games/chat/game_chat_ledger.h"
 #include "games/chat/game_chat_outcome.h"
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_rooms.h"
 #include "games/chat/game_chat_social.h"
 #include "games/chat/game_chat_texts.h"
@@ -26,24 +27,11 @@
 namespace kavo {
 namespace {
 
-// Result keys of cards present in their conversation or sent from here during this run.
-BoundedIdSet& seenKeys()
+// The installation's result posting; none before the games module is installed.
+GameChatPosting* postingOf(const AppState& state)
 {
-    static BoundedIdSet keys(GameChatResults::maxSeen);
-    return keys;
-}
-
-// Rooms whose result is being handled now.
-QSet<QString>& sendingRooms()
-{
-    static QSet<QString> rooms;
-    return rooms;
-}
-
-GameChatRoomOpener& roomOpener()
-{
-    static GameChatRoomOpener opener;
-    return opener;
+    GameChatRegistries* chat = gameChatRegistriesOf(state);
+    return chat != nullptr ? &chat->posting : nullptr;
 }
 
 QString resultKey(const QString& conversationKey, const QString& roomId) { return conversationKey + QLatin1Char('|') + roomId; }
@@ -68,8 +56,12 @@ bool marked(const Json& entry)
 
 // Takes the room id out of the sending set however the observation ends.
 struct SendingClaim {
+    QPointer<AppState> app;
     QString roomId;
-    ~SendingClaim() { sendingRooms().remove(roomId); }
+    ~SendingClaim()
+    {
+        if (GameChatPosting* posting = app ? postingOf(*app) : nullptr) posting->sending.remove(roomId);
+    }
 };
 
 } // namespace
@@ -176,20 +168,15 @@ QString gameChatResultText(const AppState& state, const Json& room, const QStrin
     return gameCardText(caption, gameId, QStringLiteral("result"), textMember(room, "id").value_or(QString()), spaceId);
 }
 
-bool GameChatResults::seen(const QString& conversationKey, const QString& roomId)
+bool GameChatResults::seen(const AppState& state, const QString& conversationKey, const QString& roomId)
 {
-    return seenKeys().contains(resultKey(conversationKey, roomId));
+    const GameChatPosting* posting = postingOf(state);
+    return posting != nullptr && posting->seen.contains(resultKey(conversationKey, roomId));
 }
 
-void GameChatResults::noteSeen(const QString& conversationKey, const QString& roomId)
+void GameChatResults::noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId)
 {
-    seenKeys().add(resultKey(conversationKey, roomId));
-}
-
-void GameChatResults::resetForTests()
-{
-    seenKeys().clear();
-    sendingRooms().clear();
+    if (GameChatPosting* posting = postingOf(state)) posting->seen.add(resultKey(conversationKey, roomId));
 }
 
 QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
@@ -198,17 +185,18 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
     const std::optional<QString> roomId = textMember(room, "id");
     if (!roomId || !appState.session().user || !gameChatRoomFinished(room))
         co_return false;
-    if (sendingRooms().contains(*roomId))
+    GameChatPosting* posting = postingOf(appState);
+    if (posting == nullptr || posting->sending.contains(*roomId))
         co_return false;
-    sendingRooms().insert(*roomId);
-    const SendingClaim claim{*roomId};
+    posting->sending.insert(*roomId);
+    const SendingClaim claim{app, *roomId};
 
     auto reading = GameChatLedger::entry(appState, *roomId);
     const std::optional<Json> entry = co_await std::move(reading);
     if (!entry || marked(*entry) || app.isNull())
         co_return false;
     const QString conversationKey = textMember(*entry, "c").value_or(QString());
-    if (seen(conversationKey, *roomId)) {
+    if (seen(*app, conversationKey, *roomId)) {
         auto marking = GameChatLedger::markResult(*app, *roomId);
         co_await std::move(marking);
         co_return false;
@@ -250,13 +238,12 @@ QCoro::Task<bool> GameChatResults::observe(AppState& appState, Json room)
         }
         co_return false;
     }
-    noteSeen(conversationKey, *roomId);
+    if (app) noteSeen(*app, conversationKey, *roomId);
     co_return true;
 }
 
 void gameChatObserveRoom(AppState& state, const Json& room)
 {
-    gameChatAttach(state);
     if (!gameChatRoomFinished(room))
         return;
     fireAndForget([](QCoro::Task<bool> observing) -> QCoro::Task<void> {
@@ -275,14 +262,14 @@ void registerGameChatRoomObserver(GameRoomObservers& observers)
     });
 }
 
-void setGameChatRoomOpener(GameChatRoomOpener opener) { roomOpener() = std::move(opener); }
-
 QCoro::Task<void> gameChatOpenRoom(QWidget* context, AppState& appState, QString roomId, std::optional<QString> spaceId)
 {
     QPointer<AppState> app(&appState);
-    gameChatAttach(appState);
-    if (roomOpener()) {
-        auto opening = roomOpener()(context, appState, roomId, spaceId);
+    const GameChatPosting* posting = postingOf(appState);
+    if (posting != nullptr && posting->openRoom) {
+        // A copy: the opener may be replaced while the page is up.
+        const GameChatRoomOpener opener = posting->openRoom;
+        auto opening = opener(context, appState, roomId, spaceId);
         co_await std::move(opening);
     }
     if (app.isNull())

@@ -5,8 +5,10 @@
 
 #include "base/json_fwd.h"
 #include "base/timestamp.h"
+#include "social/bounded_id_set.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -34,12 +36,10 @@ public:
     // Posts the room's result card when this device is the one to post it; true only when a card was
     // handed to the conversation.
     static QCoro::Task<bool> observe(AppState& state, Json room);
-    // The result card of the room is known in that conversation.
-    [[nodiscard]] static bool seen(const QString& conversationKey, const QString& roomId);
+    // The result card of the room is known in that conversation of the state's installation.
+    [[nodiscard]] static bool seen(const AppState& state, const QString& conversationKey, const QString& roomId);
     // Adds a result key (the card bubbles do, for the cards they show); the oldest beyond 512 are dropped.
-    static void noteSeen(const QString& conversationKey, const QString& roomId);
-    // Empties the process-wide sets (for tests).
-    static void resetForTests();
+    static void noteSeen(const AppState& state, const QString& conversationKey, const QString& roomId);
 };
 
 [[nodiscard]] bool gameChatRoomFinished(const Json& room);
@@ -56,7 +56,7 @@ public:
 // The value is a text that does not begin with "bot:".
 [[nodiscard]] bool gameChatHuman(const Json& value);
 
-// Makes the state current and, for a finished room, starts observe without waiting; failures are swallowed.
+// For a finished room, starts observe without waiting; failures are swallowed.
 void gameChatObserveRoom(AppState& state, const Json& room);
 // Registers gameChatObserveRoom with the room page's observers.
 void registerGameChatRoomObserver(GameRoomObservers& observers);
@@ -64,7 +64,14 @@ void registerGameChatRoomObserver(GameRoomObservers& observers);
 // How a room page is pushed for a room (the screens fill it); completes when the page closed.
 using GameChatRoomOpener = std::function<QCoro::Task<void>(QWidget* context, AppState& state, QString roomId,
                                                            std::optional<QString> spaceId)>;
-void setGameChatRoomOpener(GameChatRoomOpener opener);
+
+// What one installation keeps of result cards: the keys seen or sent during this run, the rooms whose
+// result is being handled now, and the room opener the root fills.
+struct GameChatPosting {
+    BoundedIdSet seen{GameChatResults::maxSeen};
+    QSet<QString> sending;
+    GameChatRoomOpener openRoom;
+};
 // Opens the room page, then reads the room again (forced) and looks at its result.
 QCoro::Task<void> gameChatOpenRoom(QWidget* context, AppState& state, QString roomId,
                                    std::optional<QString> spaceId = std::nullopt);

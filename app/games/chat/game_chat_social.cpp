@@ -1,28 +1,11 @@
-// The games-in-chats social client and the current app state.
+// The games-in-chats social client.
 #include "games/chat/game_chat_social.h"
 
+#include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_services.h"
 #include "session/app_state.h"
 
-#include <QPointer>
-
 namespace kavo {
-namespace {
-
-std::function<SocialPorts(AppState&)>& portsMaker()
-{
-    static std::function<SocialPorts(AppState&)> maker;
-    return maker;
-}
-
-QPointer<AppState>& current()
-{
-    static QPointer<AppState> state;
-    return state;
-}
-
-} // namespace
-
 GameChatSocial::GameChatSocial(AppState& state, SocialPorts ports, QObject* parent)
     : SocialController(state, std::move(ports), parent)
 {
@@ -34,22 +17,12 @@ QCoro::Task<bool> GameChatSocial::start(bool)
     co_return co_await std::move(loading);
 }
 
-void setGameChatSocialPorts(std::function<SocialPorts(AppState&)> ports) { portsMaker() = std::move(ports); }
-
-SocialPorts gameChatSocialPorts(AppState& state) { return portsMaker() ? portsMaker()(state) : SocialPorts{}; }
-
-SocialController& gameChatController(AppState& state)
+SocialPorts gameChatSocialPorts(AppState& state)
 {
-    gameChatAttach(state);
-    return GameChatServices::of(state).social();
+    const GameChatRegistries* chat = gameChatRegistriesOf(state);
+    return chat != nullptr && chat->socialPorts ? chat->socialPorts(state) : SocialPorts{};
 }
 
-void gameChatAttach(AppState& state)
-{
-    if (current().data() != &state)
-        current() = &state;
-}
-
-AppState* gameChatCurrentState() { return current().data(); }
+SocialController& gameChatController(AppState& state) { return GameChatServices::of(state).social(); }
 
 } // namespace kavo

@@ -1,5 +1,4 @@
-// The social client of games in conversations, one per app state and apart from the hall's, and the app
-// state that games in chats last worked with.
+// The social client of games in conversations, one per app state and apart from the hall's.
 #pragma once
 
 #include "social/social_controller.h"
@@ -19,15 +18,11 @@ public:
     QCoro::Task<bool> start(bool force = false) override;
 };
 
-// The ports the clients are made with; the root sets them once (tests with their loopback client).
-void setGameChatSocialPorts(std::function<SocialPorts(AppState&)> ports);
+// The ports the clients are made with: the installation's maker, which the root fills (tests with their
+// loopback client); none before the games module is installed.
 [[nodiscard]] SocialPorts gameChatSocialPorts(AppState& state);
 
-// Makes the app state current and answers its games-in-chats client, made on first use.
+// The app state's games-in-chats client, made on first use.
 [[nodiscard]] SocialController& gameChatController(AppState& state);
-
-// The current app state of games in chats: one weak reference for the whole run.
-void gameChatAttach(AppState& state);
-[[nodiscard]] AppState* gameChatCurrentState();
 
 } // namespace kavo

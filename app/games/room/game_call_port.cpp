@@ -1,6 +1,7 @@
 #include "games/room/game_call_port.h"
 
 #include "base/errors.h"
+#include "games/shell/game_services.h"
 
 namespace kavo {
 namespace {
@@ -22,25 +23,13 @@ private:
     bool minimised_ = false;
 };
 
-std::shared_ptr<GameCallPort>& current()
-{
-    static std::shared_ptr<GameCallPort> port;
-    return port;
-}
-
 } // namespace
 
-GameCallPort& gameCallPort()
+std::shared_ptr<GameCallPort> gameCallPortOf(const AppState& state)
 {
-    if (current())
-        return *current();
-    static NoCalls none;
-    return none;
-}
-
-std::shared_ptr<GameCallPort> setGameCallPort(std::shared_ptr<GameCallPort> port)
-{
-    return std::exchange(current(), std::move(port));
+    const GameServices* games = gameServicesOf(state);
+    if (games != nullptr && games->calls) return games->calls;
+    return std::make_shared<NoCalls>();
 }
 
 } // namespace kavo

@@ -30,9 +30,9 @@ signals:
     void changed();
 };
 
-// The port the program uses: the one set last, else the side that reports no call.
-[[nodiscard]] GameCallPort& gameCallPort();
-// Replaces the port (tests script it); none puts the program's side back. Gives the previous one.
-std::shared_ptr<GameCallPort> setGameCallPort(std::shared_ptr<GameCallPort> port);
+class AppState;
+
+// The installation's port (the games module's), else a new side that reports no call.
+[[nodiscard]] std::shared_ptr<GameCallPort> gameCallPortOf(const AppState& state);
 
 } // namespace kavo

@@ -1,7 +1,7 @@
 // The room-update cues and the short feedback, and the cue step both play through.
 #include "games/room/room_feedback.h"
 
-#include "games/room/game_call_state.h"
+#include "games/room/game_call_port.h"
 #include "games/room/room_numbers.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_services.h"
@@ -13,30 +13,23 @@
 namespace kavo {
 namespace {
 
-GameFeedbackPorts& ports()
-{
-    static GameFeedbackPorts current;
-    return current;
-}
-
-// The ports' feedback, else the installation's; none without the games module.
+// The installation's feedback; none without the games module.
 GameFeedback* feedback(const AppState& state)
 {
-    if (ports().feedback) return ports().feedback;
     GameServices* games = gameServicesOf(state);
     return games != nullptr ? &games->feedback : nullptr;
 }
 
 GameSoundPlayer* soundOnly(const AppState& state)
 {
-    if (ports().soundOnly) return ports().soundOnly;
     GameServices* games = gameServicesOf(state);
     return games != nullptr ? &games->soundOnly : nullptr;
 }
 
 bool mayPlay(const AppState& state)
 {
-    const std::shared_ptr<const GameCallState> calls = ports().calls ? ports().calls : noGameCalls();
+    const GameServices* games = gameServicesOf(state);
+    const std::shared_ptr<const GameCallState> calls = games != nullptr && games->calls ? games->calls : noGameCalls();
     return feedback(state) != nullptr && state.session().signedIn() && !state.locked() && state.lock().foreground && !calls->callActive()
            && !calls->incomingCallPending();
 }
@@ -105,8 +98,6 @@ std::optional<GameCue> updateCue(const Json* before, const Json& after)
 }
 
 } // namespace
-
-GameFeedbackPorts setGameFeedbackPorts(GameFeedbackPorts replacement) { return std::exchange(ports(), std::move(replacement)); }
 
 void kavoGameUpdateFeedback(AppState& state, const Json* before, const Json& after)
 {

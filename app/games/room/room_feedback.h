@@ -15,15 +15,6 @@ class GameFeedback;
 class GameSoundPlayer;
 
 // What the feedback plays through; an empty member takes the installation's own (the games module's).
-struct GameFeedbackPorts {
-    std::shared_ptr<const GameCallState> calls; // none: no call ever
-    GameFeedback* feedback = nullptr;           // none: the installation's shared feedback
-    GameSoundPlayer* soundOnly = nullptr;       // none: the installation's second, sound-only player
-};
-
-// Replaces the ports of the process and gives back the ones it replaced.
-GameFeedbackPorts setGameFeedbackPorts(GameFeedbackPorts ports);
-
 // At most one cue for the change from before (none: the first snapshot) to after.
 void kavoGameUpdateFeedback(AppState& state, const Json* before, const Json& after);
 

@@ -74,9 +74,8 @@ QCoro::Task<std::optional<Contact>> pickContact(QWidget* context, AppState& stat
     co_return std::nullopt;
 }
 
-bool inCallWith(const GameVideoPlayers& players)
+bool inCallWith(const GameCallPort& calls, const GameVideoPlayers& players)
 {
-    GameCallPort& calls = gameCallPort();
     if (!calls.callActive())
         return false;
     const std::optional<QString> peer = calls.peerId();
@@ -84,12 +83,13 @@ bool inCallWith(const GameVideoPlayers& players)
                                [&](const Contact& c) { return c.id == *peer; });
 }
 
-QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, GameVideoPlayers players)
+QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, std::shared_ptr<GameCallPort> port, GameVideoPlayers players)
 {
+    GameCallPort& calls = *port;
     KavoFeedback::tap();
-    if (gameCallPort().callActive()) {
-        if (inCallWith(players))
-            gameCallPort().setCallMinimised(true);
+    if (calls.callActive()) {
+        if (inCallWith(calls, players))
+            calls.setCallMinimised(true);
         else
             showRoomNotice(button, state, gameVideoText(state, QStringLiteral("busy")));
         co_return;
@@ -105,9 +105,8 @@ QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, GameVide
         auto picked = pickContact(button, state, players);
         chosen = co_await std::move(picked);
     }
-    if (!chosen || !button || gameCallPort().callActive())
+    if (!chosen || !button || calls.callActive())
         co_return;
-    GameCallPort& calls = gameCallPort();
     calls.setCallMinimised(true);
     std::optional<QString> failure;
     try {
@@ -119,19 +118,19 @@ QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, GameVide
         failure = state.t().error(error);
     }
     if (failure) {
-        gameCallPort().setCallMinimised(false);
+        calls.setCallMinimised(false);
         KavoFeedback::error();
         if (button)
             showRoomNotice(button, state, *failure);
     }
-    if (!gameCallPort().callActive())
-        gameCallPort().setCallMinimised(false);
+    if (!calls.callActive())
+        calls.setCallMinimised(false);
 }
 
 class VideoButton final : public QWidget {
 public:
     VideoButton(AppState& state, GameVideoPlayers players, QWidget* parent)
-        : QWidget(parent), state_(state), players_(std::move(players))
+        : QWidget(parent), state_(state), calls_(gameCallPortOf(state)), players_(std::move(players))
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -139,25 +138,27 @@ public:
         button_ = new GameIconButton(
             VeradGlyph::video, gameVideoText(state, QStringLiteral("button")),
             [calling](const VeradTokens& t) { return *calling ? t.accent : t.inkSecondary; },
-            [this] { pressVideo(QPointer<QWidget>(this), state_, players_); }, this);
+            [this] { pressVideo(QPointer<QWidget>(this), state_, calls_, players_); }, this);
         button_->setObjectName(QStringLiteral("game-video"));
         row->addWidget(button_);
-        connect(&gameCallPort(), &GameCallPort::changed, this, [this] { follow(); });
+        connect(calls_.get(), &GameCallPort::changed, this, [this] { follow(); });
         follow();
     }
 
 private:
     void follow()
     {
-        if (!gameCallPort().callActive() && gameCallPort().callMinimised())
-            gameCallPort().setCallMinimised(false);
-        *calling_ = inCallWith(players_);
+        if (!calls_->callActive() && calls_->callMinimised())
+            calls_->setCallMinimised(false);
+        *calling_ = inCallWith(*calls_, players_);
         button_->setProperty("inCall", *calling_);
         const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
         button_->setLook({0, *calling_ ? gameAccent(tokens) : gameInkSecondary(tokens), 40, 22, {}, tokens.fillSubtle});
     }
 
     AppState& state_;
+    // The port the button was made with; kept alive while it shows.
+    std::shared_ptr<GameCallPort> calls_;
     GameVideoPlayers players_;
     std::shared_ptr<bool> calling_ = std::make_shared<bool>(false);
     GameIconButton* button_;

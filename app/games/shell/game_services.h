@@ -16,6 +16,7 @@ namespace kavo {
 
 class AppState;
 class Clock;
+class GameCallPort;
 
 // What one game id finds in the registries, asked the same way by the hall, the room page and the games
 // in conversations: a family's pieces under the family's first id, with what the id sets of them.
@@ -48,6 +49,9 @@ public:
     GameFeedback feedback;
     // The second player of the room cues that sound without a haptic.
     MethodChannelGameSoundPlayer soundOnly;
+    // The calls as the room's video button and its cues see them; the root links them (tests script
+    // them); none: no call ever.
+    std::shared_ptr<GameCallPort> calls;
 };
 
 // The games of the state's installation; none before the games module is installed and after it went.

@@ -63,16 +63,15 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(420, 600);
         host->show();
-        setGameChatRoomOpener([this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
+        chat.posting.openRoom = [this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
             opened << roomId;
             co_return;
-        });
+        };
     }
     void TearDown() override
     {
         host.reset();
         rows.clear();
-        setGameChatRoomOpener({});
         GameChatFixture::TearDown();
     }
     AppState& state() { return *alice->state; }
@@ -136,7 +135,6 @@ TEST_F(GameCardBubble, RecognisesOnlyLiveCards)
         {"no card text", words, false},
     };
     for (const auto& c : cases) EXPECT_EQ(gameChatCardFor(state(), c.message).has_value(), c.isCard) << c.name;
-    EXPECT_EQ(gameChatCurrentState(), &state());
 
     // A linked computer may not reach the game routes: the card is its text.
     state().session().token = linkedToken();
@@ -240,7 +238,7 @@ TEST_F(GameCardBubble, OlderResultCardsFold)
     EXPECT_TRUE(a.folded());
     EXPECT_FALSE(b.folded());
     EXPECT_TRUE(a.findChild<QWidget*>(QStringLiteral("game-card-folded")));
-    EXPECT_TRUE(GameChatResults::seen(QStringLiteral("bob"), QStringLiteral("r2")));
+    EXPECT_TRUE(GameChatResults::seen(state(), QStringLiteral("bob"), QStringLiteral("r2")));
 
     // A folded card ignores taps and Enter, and opens the menu on the menu key.
     QTest::keyClick(&a, Qt::Key_Return);

@@ -238,16 +238,12 @@ TEST_F(GameChatCaches, OneOwnerPerAppStateGoneWithIt)
 {
     SocialController& social = gameChatController(state());
     EXPECT_EQ(&social, &gameChatController(state()));
-    EXPECT_EQ(gameChatCurrentState(), &state());
     EXPECT_NE(dynamic_cast<GameChatSocial*>(&social), nullptr);
     RoomClient& bob = client(QStringLiteral("bob"));
     EXPECT_NE(&Rooms::of(*bob.state), &rooms());
-    EXPECT_EQ(gameChatCurrentState(), &state());
-    (void)gameChatController(*bob.state);
-    EXPECT_EQ(gameChatCurrentState(), bob.state.get());
+    EXPECT_NE(&gameChatController(*bob.state), &social);
     bob.social.reset();
     bob.state.reset();
-    EXPECT_EQ(gameChatCurrentState(), nullptr);
     // Its start loads the capabilities only.
     EXPECT_TRUE(runSync(social.start()));
     EXPECT_EQ(gets(QStringLiteral("/social/activity")), 0);

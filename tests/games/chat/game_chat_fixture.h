@@ -43,10 +43,9 @@ protected:
     void SetUp() override
     {
         RoomFixture::SetUp();
-        GameChatResults::resetForTests();
         groups = std::make_shared<FakeGroups>();
         HomePorts::shared().groups = groups;
-        setGameChatSocialPorts([this](AppState& state) {
+        chat.socialPorts = [this](AppState& state) {
             SocialPorts ports;
             AppState* bound = &state;
             ports.sessionApi = [this, bound](std::optional<QString> token) {
@@ -58,20 +57,26 @@ protected:
                 return ApiClient(std::move(options));
             };
             return ports;
-        });
-        setGameChatCardQueue([this](AppState&, const GameChatConversation& conversation, const QString& text) {
+        };
+        chat.cardQueue = [this](AppState&, const GameChatConversation& conversation, const QString& text) {
             if (refuseCards)
                 throw SendSessionGone();
             sent.push_back({conversation.key(), text});
-        });
+        };
     }
     void TearDown() override
     {
         RoomFixture::TearDown();
-        setGameChatCardQueue({});
-        setGameChatSocialPorts({});
         HomePorts::shared().groups.reset();
-        GameChatResults::resetForTests();
+    }
+
+    // A signed-in client whose games in chats keep their state in the test's registries (one set for every
+    // client of the test).
+    RoomClient& client(const QString& userId)
+    {
+        RoomClient& c = RoomFixture::client(userId);
+        c.state->features().gameChat = &chat;
+        return c;
     }
 
     // The games module's registries on the client's state (one set for every client of the test).

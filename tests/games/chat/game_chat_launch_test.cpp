@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         GameChatFixture::SetUp();
-        gameChatCreationsResetForTests();
         alice = &client(QStringLiteral("alice"));
         attachGames(*alice);
         model.addUser(QStringLiteral("tok-bob"), QStringLiteral("bob"), QStringLiteral("bob"));
@@ -51,16 +50,15 @@ protected:
         screen = std::make_unique<QWidget>();
         screen->resize(480, 800);
         screen->show();
-        setGameChatRoomOpener([this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
+        chat.posting.openRoom = [this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
             busyAtOpen = busyShown();
             opened << roomId;
             co_return;
-        });
+        };
     }
     void TearDown() override
     {
         screen.reset();
-        setGameChatRoomOpener({});
         GameChatFixture::TearDown();
     }
     AppState& state() { return *alice->state; }
@@ -443,7 +441,7 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
         recalled << message.id;
         co_return;
     };
-    setGameChatPhotoServices(photos);
+    chat.photoServices = photos;
 
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(90, 140, 200));
@@ -483,7 +481,6 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
     EXPECT_EQ(recalled, QStringList{QStringLiteral("m-photo")});
     EXPECT_TRUE(bodies(QStringLiteral("/social/games")).empty());
 
-    setGameChatPhotoServices({});
     state().features().outbox = nullptr;
     outbox->dispose();
 }

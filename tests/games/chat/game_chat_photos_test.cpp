@@ -53,14 +53,10 @@ protected:
             deleted << id;
             co_return;
         };
-        setGameChatPhotoServices(std::move(photos));
+        chat.photoServices = std::move(photos);
     }
     void TearDown() override
     {
-        // Empties the process-wide cache for the next test.
-        state().lock().appLockEnabled = true;
-        (void)runSync(gameChatPhotoBytes(state(), QString(), QString()));
-        setGameChatPhotoServices({});
         GameChatFixture::TearDown();
     }
     AppState& state() { return *alice->state; }
@@ -114,7 +110,7 @@ TEST_F(GameChatPhotos, AGroupPhotoIsFoundUnderTheOwnCopyAndShared)
     EXPECT_EQ(decrypted, QStringList{"p1:alice"});
     // Another media id is no match; a missing photo leaves the cache again.
     EXPECT_FALSE(runSync(gameChatPhotoBytes(state(), QStringLiteral("media2"), QStringLiteral("p1"))));
-    EXPECT_EQ(gameChatPhotoCacheCount(), 1);
+    EXPECT_EQ(gameChatPhotoCacheCount(state()), 1);
     // A local preview file is read before any decryption.
     ChatMessage mine = picture("m7", "bob", "media7");
     mine.mediaPreviewPath = file(QStringLiteral("preview.jpg"));
@@ -132,14 +128,14 @@ TEST_F(GameChatPhotos, TheCacheKeepsFourAndIsEmptiedWhenLocked)
         writeFile(id + QStringLiteral(".bin"), id.toUtf8());
         EXPECT_EQ(runSync(gameChatPhotoBytes(state(), QStringLiteral("media%1").arg(i), id)).value(), id.toUtf8());
     }
-    EXPECT_EQ(gameChatPhotoCacheCount(), gameChatPhotoCacheSize);
+    EXPECT_EQ(gameChatPhotoCacheCount(state()), gameChatPhotoCacheSize);
     const int before = int(loads.size());
     (void)runSync(gameChatPhotoBytes(state(), QStringLiteral("media4"), QStringLiteral("m4")));
     EXPECT_EQ(int(loads.size()), before);
     state().lock().appLockEnabled = true;
     state().lock().unlocked = false;
     EXPECT_FALSE(runSync(gameChatPhotoBytes(state(), QStringLiteral("media4"), QStringLiteral("m4"))));
-    EXPECT_EQ(gameChatPhotoCacheCount(), 0);
+    EXPECT_EQ(gameChatPhotoCacheCount(state()), 0);
 }
 
 TEST_F(GameChatPhotos, SentPicturesAreWrittenExclusively)
@@ -183,7 +179,7 @@ TEST_F(GameChatPhotos, AGroupPhotoIsDeletedOnlyAfterTheServerRecalledIt)
 
 TEST_F(GameChatPhotos, WithoutAnOutboxOrAnAppStateCardsAndPhotosFailAsAnEndedSendSession)
 {
-    setGameChatCardQueue({}); // the real queue: the app state's outbox, and there is none
+    chat.cardQueue = {}; // the real queue: the app state's outbox, and there is none
     state().contacts().contacts = {contact(QStringLiteral("bob"), QStringLiteral("Bob"))};
     const std::optional<GameChatConversation> bob = GameChatConversation::background(state(), QStringLiteral("bob"));
     ASSERT_TRUE(bob);

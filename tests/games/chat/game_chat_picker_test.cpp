@@ -29,15 +29,14 @@ protected:
         screen = std::make_unique<QWidget>();
         screen->resize(480, 800);
         screen->show();
-        setGameChatRoomOpener([this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
+        chat.posting.openRoom = [this](QWidget*, AppState&, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
             opened << roomId;
             co_return;
-        });
+        };
     }
     void TearDown() override
     {
         screen.reset();
-        setGameChatRoomOpener({});
         GameChatFixture::TearDown();
     }
     GameChatConversation direct()

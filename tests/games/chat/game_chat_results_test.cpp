@@ -189,7 +189,7 @@ TEST_F(GameChatResults, TwoObservationsGiveOneCard)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].conversationKey, QStringLiteral("bob"));
     EXPECT_TRUE(parseGameCard(sent[0].text)->isResult());
-    EXPECT_TRUE(Results::seen(QStringLiteral("bob"), QStringLiteral("r1")));
+    EXPECT_TRUE(Results::seen(state(), QStringLiteral("bob"), QStringLiteral("r1")));
     // Marked: a later observation posts nothing.
     EXPECT_FALSE(runSync(Results::observe(state(), finishedChess())));
     EXPECT_EQ(sent.size(), 1u);
@@ -212,7 +212,7 @@ TEST_F(GameChatResults, NothingIsPostedWithoutReason)
     EXPECT_FALSE(runSync(Results::observe(state(), finishedChess())));
     // A card already seen in the conversation marks the entry.
     runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));
-    Results::noteSeen(QStringLiteral("bob"), QStringLiteral("r1"));
+    Results::noteSeen(state(), QStringLiteral("bob"), QStringLiteral("r1"));
     EXPECT_FALSE(runSync(Results::observe(state(), finishedChess())));
     EXPECT_EQ(runSync(Ledger::entry(state(), QStringLiteral("r1")))->at("r"), true);
     // A conversation that cannot be found, and a room that is not finished.
@@ -242,7 +242,6 @@ TEST_F(GameChatResults, TheRoomObserverPostsFromTheRoomPage)
     runSync(Ledger::record(state(), QStringLiteral("bob"), QStringLiteral("chess"), QStringLiteral("r1")));
     games.roomObservers.notify(state(), finishedChess());
     ASSERT_TRUE(pumpUntil([&] { return !sent.empty(); }));
-    EXPECT_EQ(gameChatCurrentState(), &state());
 }
 
 } // namespace results_tests

@@ -33,7 +33,6 @@ protected:
     void SetUp() override
     {
         GameChatFixture::SetUp();
-        gameChatCreationsResetForTests();
         alice = &client(QStringLiteral("alice"));
         bob = &client(QStringLiteral("bob"));
         attachGames(*alice);
@@ -43,11 +42,11 @@ protected:
         screen = std::make_unique<QWidget>();
         screen->resize(480, 800);
         screen->show();
-        setGameChatRoomOpener([this](QWidget*, AppState& state, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
+        chat.posting.openRoom = [this](QWidget*, AppState& state, QString roomId, std::optional<QString>) -> QCoro::Task<void> {
             opened.push_back({&state == alice->state.get() ? QStringLiteral("alice") : QStringLiteral("bob"), roomId});
             cardsWhenOpened = int(sent.size());
             co_return;
-        });
+        };
         registerGameChatRoomObserver(games.roomObservers);
     }
     void TearDown() override
@@ -55,7 +54,6 @@ protected:
         bubbles.clear();
         rows.clear();
         screen.reset();
-        setGameChatRoomOpener({});
         GameChatFixture::TearDown();
     }
 

@@ -31,7 +31,8 @@ protected:
     {
         RoomPageTest::SetUp();
         player->setObserver({{}, [this](const QString& name, double) { sounds << name; }});
-        previous = setGameFeedbackPorts({nullptr, &feedback, &soundOnly});
+        // The installation's feedback plays through the test's player.
+        games = std::make_unique<TestGames>(state(), player);
         previousHaptics = setHapticRecorder([this](HapticKind) { ++haptics; });
         stageHost = new QWidget(&window);
         stageHost->setGeometry(window.rect());
@@ -40,7 +41,6 @@ protected:
     void TearDown() override
     {
         delete stageHost;
-        setGameFeedbackPorts(previous);
         setHapticRecorder(previousHaptics);
         RoomPageTest::TearDown();
     }
@@ -68,9 +68,6 @@ protected:
     }
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
-    GameFeedback feedback{clock, player};
-    MethodChannelGameSoundPlayer soundOnly;
-    GameFeedbackPorts previous;
     HapticRecorder previousHaptics;
     QStringList sounds;
     int haptics = 0;

@@ -1,8 +1,9 @@
 // The room-update cues and the short feedback: which cue a change plays, the common guard, and the
 // sound-only road while saving energy.
-#include "games/room/game_call_state.h"
+#include "games/room/game_call_port.h"
 #include "games/room/room_feedback.h"
 #include "games/shell/game_feedback.h"
+#include "games/shell/game_services.h"
 #include "platform/haptics.h"
 #include "tests/games/room/room_fixture.h"
 
@@ -13,8 +14,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScriptedCalls final : public GameCallState {
+class ScriptedCalls final : public GameCallPort {
 public:
+    [[nodiscard]] std::optional<QString> peerId() const override { return std::nullopt; }
+    [[nodiscard]] bool callMinimised() const override { return false; }
+    void setCallMinimised(bool) override {}
+    QCoro::Task<void> startCall(Contact, bool) override { co_return; }
     [[nodiscard]] bool callActive() const override { return active; }
     [[nodiscard]] bool incomingCallPending() const override { return ringing; }
     bool active = false;
@@ -28,16 +33,17 @@ protected:
         RoomFixture::SetUp();
         state = client(QStringLiteral("ana")).state.get();
         player->setObserver({{}, [this](const QString& name, double) { played << name; }});
-        soundOnly.setObserver({{}, [this](const QString& name, double volume) {
+        state->features().games = &games;
+        games.calls = calls;
+        games.soundOnly.setObserver({{}, [this](const QString& name, double volume) {
                                    quiet << name;
                                    EXPECT_EQ(volume, 1.0);
                                }});
-        previous = setGameFeedbackPorts({calls, &feedback, &soundOnly});
         previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
     }
     void TearDown() override
     {
-        setGameFeedbackPorts(previous);
+        state->features().games = nullptr;
         setHapticRecorder(previousHaptics);
         RoomFixture::TearDown();
     }
@@ -65,10 +71,9 @@ protected:
 
     AppState* state = nullptr;
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
-    GameFeedback feedback{clock, player};
-    MethodChannelGameSoundPlayer soundOnly;
+    GameServices games{clock, player};
+    GameFeedback& feedback = games.feedback;
     std::shared_ptr<ScriptedCalls> calls = std::make_shared<ScriptedCalls>();
-    GameFeedbackPorts previous;
     HapticRecorder previousHaptics;
     QStringList played;
     QStringList quiet;

@@ -43,13 +43,12 @@ protected:
     {
         RoomPageTest::SetUp();
         calls = std::make_shared<ScriptedCalls>();
-        setGameCallPort(calls);
+        (*games)->calls = calls;
         addContact(QStringLiteral("ana"), QStringLiteral("Ana"));
         addContact(QStringLiteral("kim"), QStringLiteral("Kim"));
     }
     void TearDown() override
     {
-        setGameCallPort(nullptr);
         RoomPageTest::TearDown();
     }
     // The room's page with the seats; the video button of its extras, made under the page.
@@ -181,11 +180,11 @@ TEST_F(GameVideoRoom, AFailedStartClearsTheFlagAndSaysWhy)
 
 TEST_F(GameVideoRoom, TheProgramsCallsRefuseClearly)
 {
-    setGameCallPort(nullptr);
+    (*games)->calls.reset();
     QAbstractButton* button = open(Json::array({"me", "ana"}));
     button->click();
     settle();
-    EXPECT_FALSE(gameCallPort().callMinimised());
+    EXPECT_FALSE(gameCallPortOf(*me->state)->callMinimised());
     EXPECT_FALSE(notice().isEmpty());
 }
 

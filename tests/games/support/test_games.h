@@ -9,7 +9,11 @@ namespace kavo::test {
 
 class TestGames final {
 public:
-    explicit TestGames(AppState& state) : state_(state), games_(state.clock()) { state_.features().games = &games_; }
+    explicit TestGames(AppState& state, std::shared_ptr<GameSoundPlayer> player = nullptr)
+        : state_(state), games_(state.clock(), std::move(player))
+    {
+        state_.features().games = &games_;
+    }
     ~TestGames()
     {
         if (state_.features().games == &games_) state_.features().games = nullptr;
