@@ -9,6 +9,7 @@
 #include "crypto/peer_envelope.h"
 #include "crypto/random_source.h"
 #include "tests/devserver/dev_http.h"
+#include "tests/e2e/devserver_program.h"
 #include "tests/support/pump_until.h"
 
 #include <QCryptographicHash>
@@ -17,9 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef KAVOS_DEVSERVER_PATH
-#define KAVOS_DEVSERVER_PATH ""
-#endif
 
 namespace kavo::test {
 namespace {
@@ -32,38 +30,19 @@ struct Person {
     [[nodiscard]] QString publicKey() const { return toBase64(crypto::x25519PublicKey(privateKey)); }
 };
 
-class DevServerRoad : public ::testing::Test {
+class DevServerRoad : public ::testing::Test, protected DevServerProgram {
 protected:
     void SetUp() override
     {
-        program.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
-                      {QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("pw")});
-        ASSERT_TRUE(program.waitForStarted());
-        const QRegularExpressionMatch listening = awaitLine(QStringLiteral(R"(listening on (http://127\.0\.0\.1:\d+))"));
-        ASSERT_TRUE(listening.hasMatch()) << printed.toStdString();
-        origin = listening.captured(1);
+        ASSERT_TRUE(startProgram()) << printed.toStdString();
         signIn(ana);
         signIn(ben);
     }
     void TearDown() override
     {
-        program.closeWriteChannel(); // the end of its input ends the server
-        EXPECT_TRUE(program.waitForFinished(10000));
+        stopProgram();
     }
 
-    // The first line of the output so far, or to come, that matches.
-    QRegularExpressionMatch awaitLine(const QString& pattern)
-    {
-        const QRegularExpression expression(pattern);
-        QRegularExpressionMatch match;
-        pumpUntil([&] {
-            printed += QString::fromUtf8(program.readAllStandardOutput());
-            match = expression.match(printed, seen);
-            return match.hasMatch();
-        });
-        if (match.hasMatch()) seen = match.capturedEnd();
-        return match;
-    }
     void signIn(Person& person)
     {
         const DevHttp::Answer login = http.call("POST", QStringLiteral("/auth/devices/login"), {},
@@ -113,10 +92,6 @@ protected:
                          Json{{"revision", room["revision"]}, {"operation_id", QStringLiteral("op-%1").arg(++operations)}, {"action", action}});
     }
 
-    QProcess program;
-    QString printed;
-    qsizetype seen = 0;
-    QString origin;
     DevHttp http{[this] { return origin; }};
     Person ana{QStringLiteral("ana"), crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32)), {}, {}};
     Person ben{QStringLiteral("ben"), crypto::x25519ClampPrivateKey(crypto::secureRandomSource()(32)), {}, {}};

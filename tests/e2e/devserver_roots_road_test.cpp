@@ -19,6 +19,7 @@
 #include "session/app_state.h"
 #include "store/local_store.h"
 #include "tests/devserver/dev_http.h"
+#include "tests/e2e/devserver_program.h"
 #include "tests/e2e/road_steps.h"
 #include "tests/e2e/root_sign_in.h"
 #include "tests/entry/root_fixture.h"
@@ -39,9 +40,6 @@
 
 #include <memory>
 
-#ifndef KAVOS_DEVSERVER_PATH
-#define KAVOS_DEVSERVER_PATH ""
-#endif
 
 namespace kavo::test {
 namespace {
@@ -64,17 +62,12 @@ struct Person {
     }
 };
 
-class DevServerRootsRoad : public RootTest {
+class DevServerRootsRoad : public RootTest, protected DevServerProgram {
 protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        program.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
-                      {QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("pw")});
-        ASSERT_TRUE(program.waitForStarted());
-        const QRegularExpressionMatch listening = awaitLine(QStringLiteral(R"(listening on (http://127\.0\.0\.1:\d+))"));
-        ASSERT_TRUE(listening.hasMatch()) << printed.toStdString();
-        origin = listening.captured(1);
+        ASSERT_TRUE(startProgram()) << printed.toStdString();
     }
     void TearDown() override
     {
@@ -82,24 +75,10 @@ protected:
             if (each->root) runSync(each->root->shutdown());
         ben.root.reset();
         ana.root.reset();
-        program.closeWriteChannel(); // the end of its input ends the server
-        EXPECT_TRUE(program.waitForFinished(10000));
+        stopProgram();
         RootTest::TearDown();
     }
 
-    // The first line of the program's output so far, or to come, that matches.
-    QRegularExpressionMatch awaitLine(const QString& pattern)
-    {
-        const QRegularExpression expression(pattern);
-        QRegularExpressionMatch match;
-        pumpUntil([&] {
-            printed += QString::fromUtf8(program.readAllStandardOutput());
-            match = expression.match(printed, seen);
-            return match.hasMatch();
-        });
-        if (match.hasMatch()) seen = match.capturedEnd();
-        return match;
-    }
 
     // The person's root over its own folders, past init, configured for the program; then its key paired
     // with the program, the code approved on its input, and the stored session started.
@@ -220,10 +199,6 @@ protected:
         return false;
     }
 
-    QProcess program;
-    QString printed;
-    qsizetype seen = 0;
-    QString origin;
     DevHttp http{[this] { return origin; }};
     Person ana{QStringLiteral("ana")};
     Person ben{QStringLiteral("ben")};
