@@ -6,7 +6,7 @@
 
 #include "base/json.h"
 #include "calls/call_turn_lease.h"
-#include "tests/support/coturn_server.h"
+#include "server/coturn_server.h"
 #include "tests/support/pump_until.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/two_callers.h"
@@ -41,16 +41,6 @@ WebRtcCallStackOptions relayOnlyOptions()
     return options;
 }
 
-kavo::server::CallRoutes::LeaseTerms leasesOf(const test::CoturnServer& server, int refreshAfter)
-{
-    kavo::server::CallRoutes::LeaseTerms terms;
-    terms.secret = server.secret();
-    terms.url = server.url();
-    terms.lifetime = 60;
-    terms.refreshAfter = refreshAfter;
-    return terms;
-}
-
 class WebRtcCallRelay : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,10 +62,10 @@ protected:
     // An audio call through the first relay; the callee's lease is refreshed 10 s after the caller's.
     void connectThroughFirstRelay()
     {
-        world->routes.leases = leasesOf(first, 30);
+        world->routes.leases = first.leaseTerms(60, 30);
         runSync(amy().calls->startOutgoing(amy().peerOf(bob().user), false));
         ASSERT_TRUE(test::pumpUntil([&] { return bob().calls->phase() == KavoCallPhase::incomingRinging; }));
-        world->routes.leases = leasesOf(first, 40);
+        world->routes.leases = first.leaseTerms(60, 40);
         runSync(bob().calls->acceptIncoming());
         ASSERT_TRUE(test::pumpUntil([&] { return bothConnected(); }, stackCapMs)) << first.log().toStdString();
         for (test::CallSide* side : {&amy(), &bob()}) {
@@ -92,8 +82,8 @@ protected:
         return bothConnected() && !amy().calls->awaitingPeerSignal() && !bob().calls->awaitingPeerSignal();
     }
 
-    test::CoturnServer first;
-    test::CoturnServer second;
+    server::CoturnServer first;
+    server::CoturnServer second;
     WebRtcCallMediaStack stack{relayOnlyOptions()};
     QTemporaryDir folder;
     test::VirtualClock clock{wholeSecondNow()};
@@ -126,7 +116,7 @@ TEST_F(WebRtcCallRelay, TheLeaseIsRefreshedAtItsPointAndTheCallStaysConnected)
 TEST_F(WebRtcCallRelay, ADroppedRelayIsReplacedByAFreshLeaseOfAnotherBeforeTheDeadline)
 {
     connectThroughFirstRelay();
-    world->routes.leases = leasesOf(second, 30);
+    world->routes.leases = second.leaseTerms(60, 30);
     first.stop();
     // The stack notices the relay is gone: the connection reports disconnected and recovery starts.
     ASSERT_TRUE(test::pumpUntil([&] { return amy().calls->awaitingPeerSignal(); }, stackCapMs));

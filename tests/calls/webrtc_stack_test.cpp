@@ -13,7 +13,7 @@
 #include "engine/view_controller.h"
 #include "platform/call_media_stack_service.h"
 #include "tests/calls/call_stack_program.h"
-#include "tests/support/coturn_server.h"
+#include "server/coturn_server.h"
 #include "tests/support/run_sync.h"
 
 #include <modules/video_capture/video_capture_factory.h>
@@ -366,7 +366,7 @@ TEST(WebRtcStack, ConnectionsMeetOverTheSystemsSoundDevice)
 
 TEST(WebRtcStack, RelayOnlyConnectionsMeetThroughTheTurnServer)
 {
-    test::CoturnServer turn;
+    server::CoturnServer turn;
     ASSERT_TRUE(turn.start()) << turn.log().toStdString();
     WebRtcCallMediaStack stack(testOptions());
     PeerPair pair(stack, configuration(Json::array({turn.iceServer()}), "relay"));

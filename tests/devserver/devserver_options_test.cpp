@@ -28,6 +28,8 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
     EXPECT_FALSE(none.dataFolder);
     EXPECT_EQ(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--data"), QStringLiteral("state")}).dataFolder,
               QStringLiteral("state"));
+    EXPECT_FALSE(none.turn);
+    EXPECT_TRUE(parseDevOptions({QStringLiteral("--primary"), QStringLiteral("--turn")}).turn);
 
     const QStringList refused[] = {
         {QStringLiteral("--port"), QStringLiteral("abc")}, {QStringLiteral("--port"), QStringLiteral("65536")},
@@ -38,6 +40,8 @@ TEST(DevServerOptions, PortAndPasswordAreReadOrRefused)
         {QStringLiteral("--primary"), QStringLiteral("--data")},
         // The linked road keeps nothing of its own to restore.
         {QStringLiteral("--data"), QStringLiteral("state")},
+        // Its calls are the primary road's.
+        {QStringLiteral("--turn")},
     };
     for (const QStringList& args : refused)
         EXPECT_THROW((void)parseDevOptions(args), ArgumentError) << args.join(u' ').toStdString();

@@ -22,13 +22,22 @@ struct DevServerProgram {
     QString printed;
     qsizetype seen = 0;
     QString origin;
+    // The relay's url with "--turn".
+    QString turnUrl;
 
-    // Starts the program and waits for the origin it listens on; false when it printed none.
-    [[nodiscard]] bool startProgram()
+    // Starts the program (with the extra options) and waits for the origin it listens on, and with "--turn"
+    // for its relay first; false when it printed none.
+    [[nodiscard]] bool startProgram(const QStringList& extra = {})
     {
         program.start(QStringLiteral(KAVOS_DEVSERVER_PATH),
-                      {QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"), QStringLiteral("pw")});
+                      QStringList{QStringLiteral("--primary"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--password"),
+                                  QStringLiteral("pw")} + extra);
         if (!program.waitForStarted()) return false;
+        if (extra.contains(QStringLiteral("--turn"))) {
+            const QRegularExpressionMatch relay = awaitLine(QStringLiteral(R"(TURN relay on (turn:127\.0\.0\.1:\d+\?transport=udp))"));
+            if (!relay.hasMatch()) return false;
+            turnUrl = relay.captured(1);
+        }
         const QRegularExpressionMatch listening = awaitLine(QStringLiteral(R"(listening on (http://127\.0\.0\.1:\d+))"));
         if (!listening.hasMatch()) return false;
         origin = listening.captured(1);

@@ -4,6 +4,11 @@
 // server; ana opens ben's conversation and sends a text typed into the composer; ben's root receives and
 // opens it and replies the same way; ana's conversation shows the reply; ana attaches a picture through
 // the attachment panel's photos and the file dialog, the server stores its upload, and ben's bubble shows it.
+// They play three moves of online chess: ana creates the room from the hall's chess card and invites ben
+// from the waiting room, ben opens it from his hall's invitations, joins and gets ready, ana starts, and each
+// move is tapped on the mover's board and reaches the other's. Ana makes a group, invites ben, he accepts,
+// and her post reaches his copy of the group. Ana calls ben by voice and he accepts: the program's own coturn
+// ("--turn") relays the call, which the media stack may reach through the relay only.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_transcript_view.h"
@@ -11,9 +16,18 @@
 #include "conversation/verad_chat_list.h"
 #include "crypto/crypto_service.h"
 #include "engine/linked_messengers.h"
+#include "games/chess/chess_board.h"
+#include "games/chess/chess_notation.h"
+#include "games/chess/chess_online_view.h"
+#include "games/room/room_session.h"
+#include "games/room_page/community_game_room_page.h"
+#include "groups/chat_group.h"
+#include "groups/groups.h"
+#include "messaging/send_operations.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"
+#include "verad/verad_navigation.h"
 #include "net/app_config.h"
 #include "platform/folders.h"
 #include "session/app_state.h"
@@ -36,9 +50,19 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QDateTime>
 #include <QTest>
 
 #include <memory>
+
+#if KAVO_ROAD_CALLS
+#include "calls/call_controller.h"
+#include "calls/call_integration.h"
+#include "calls/call_turn_lease.h"
+#include "calls/screens/incoming_call_overlay.h"
+#include "calls/screens/kavo_call_screen.h"
+#include "platform/webrtc/webrtc_call_media_stack.h"
+#endif
 
 
 namespace kavo::test {
@@ -60,14 +84,30 @@ struct Person {
             if (each->isVisible()) return each;
         return nullptr;
     }
+    // The room page in front, once its room is loaded.
+    [[nodiscard]] CommunityGameRoomPage* room() const
+    {
+        if (root->navigator()->currentName() != u"game-room") return nullptr;
+        for (CommunityGameRoomPage* page : root->findChildren<CommunityGameRoomPage*>())
+            if (page->isVisible() && page->session().room()) return page;
+        return nullptr;
+    }
+    [[nodiscard]] std::shared_ptr<GroupState> groups() const { return root->features()->groups().lock(); }
 };
+
+// The wall clock of the program: the leases the program hands out are checked against it.
+Timestamp wallNow()
+{
+    return Timestamp::fromMicros(QDateTime::currentSecsSinceEpoch() * 1'000'000);
+}
 
 class DevServerRootsRoad : public RootTest, protected DevServerProgram {
 protected:
     void SetUp() override
     {
         RootTest::SetUp();
-        ASSERT_TRUE(startProgram()) << printed.toStdString();
+        clock.setWallTime(wallNow());
+        ASSERT_TRUE(startProgram({QStringLiteral("--turn")})) << printed.toStdString();
     }
     void TearDown() override
     {
@@ -86,6 +126,14 @@ protected:
     {
         StandardFolders::overrideRoot(QDir(folder()).filePath(person.name));
         KavoPrivateChatApp::Setup setup = KavoPrivateChatApp::productionSetup(clock);
+#if KAVO_ROAD_CALLS
+        WebRtcCallStackOptions media;
+        media.testAudio = true;
+        media.loopbackCandidates = true;
+        // Loopback peers would meet directly: only the relay's candidates may carry the call.
+        media.relayOnly = true;
+        setup.features->callMediaStack = [media] { return std::make_unique<WebRtcCallMediaStack>(media); };
+#endif
         setup.darkPreference = dark;
         setup.messenger = &person.messengers.appSide();
         setup.startInit = false;
@@ -199,6 +247,61 @@ protected:
         return false;
     }
 
+    // Both installed, each listing the other.
+    void installBoth()
+    {
+        ASSERT_NO_FATAL_FAILURE(install(ana));
+        ASSERT_NO_FATAL_FAILURE(install(ben));
+        ASSERT_TRUE(later([&] { return ana.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
+        ASSERT_TRUE(later([&] { return ben.root->state().contacts().contacts.size() == 1; })) << printed.toStdString();
+    }
+
+    // Taps the element the person's window shows once it is there and enabled.
+    void tap(const Person& person, const QString& key)
+    {
+        QAbstractButton* button = nullptr;
+        ASSERT_TRUE(later([&] {
+            button = person.shown<QAbstractButton>(key);
+            return button && button->isEnabled();
+        }, 20)) << person.name.toStdString() << ": " << key.toStdString() << "\n" << printed.toStdString();
+        button->click();
+    }
+    void openGames(const Person& person)
+    {
+        auto* home = person.shown<HomeScreen>(QStringLiteral("home-screen"));
+        ASSERT_NE(home, nullptr) << person.name.toStdString();
+        QTest::mouseClick(home->bar()->destination(HomeScreen::games), Qt::LeftButton);
+    }
+    [[nodiscard]] CommunityGameRoomPage* roomOf(const Person& person)
+    {
+        CommunityGameRoomPage* page = nullptr;
+        EXPECT_TRUE(later([&] { return (page = person.room()) != nullptr; }, 20)) << person.name.toStdString() << printed.toStdString();
+        if (page) person.root->navigator()->finishTransition();
+        return page;
+    }
+    static Json roomJson(CommunityGameRoomPage* page) { return page->session().room().value_or(Json::object()); }
+    static std::size_t movesOn(CommunityGameRoomPage* page)
+    {
+        const Json moves = roomJson(page)["position"].value("moves", Json::array());
+        return moves.is_array() ? moves.size() : 0;
+    }
+    // The move tapped on the board of the page whose seat is to move, the piece first, then its square.
+    void playMove(CommunityGameRoomPage* first, CommunityGameRoomPage* second, const char* from, const char* to)
+    {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(later([&] {
+            for (CommunityGameRoomPage* page : {first, second}) {
+                const Json room = roomJson(page);
+                auto* view = page->findChild<chess::ChessOnlineView*>();
+                if (view && view->mayMove() && room["position"].value("turn", -1) == room.value("my_seat", -2)) mover = page;
+            }
+            return mover != nullptr;
+        }, 20)) << from << to;
+        auto* board = mover->findChild<chess::ChessOnlineView*>()->board();
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(from)).center().toPoint());
+        QTest::mouseClick(board, Qt::LeftButton, {}, board->squareRect(chess::parseSquare(to)).center().toPoint());
+    }
+
     DevHttp http{[this] { return origin; }};
     Person ana{QStringLiteral("ana")};
     Person ben{QStringLiteral("ben")};
@@ -230,6 +333,137 @@ TEST_F(DevServerRootsRoad, TwoRootsPairListEachOtherTradeTextsAndAPicture)
     ASSERT_NO_FATAL_FAILURE(sendPicture(ana, anaChat, picture));
     EXPECT_TRUE(later([&] { return showsPicture(benChat); })) << printed.toStdString();
 }
+
+TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRoomsInvitation)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+
+    // Ana's chess card, "Invite a friend", "Create and invite": her waiting room.
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-chess")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(roomJson(host)["phase"], "waiting");
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+
+    // Ben's hall shows the invitation, which opens the room; he joins and gets ready.
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(roomJson(guest)["id"], roomJson(host)["id"]);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_TRUE(later([&] {
+        return host->findChild<chess::ChessOnlineView*>() != nullptr && guest->findChild<chess::ChessOnlineView*>() != nullptr;
+    }, 20)) << printed.toStdString();
+
+    // Three moves, each tapped by the seat to move, each reaching the other's board.
+    const std::pair<const char*, const char*> moves[] = {{"e2", "e4"}, {"e7", "e5"}, {"g1", "f3"}};
+    for (std::size_t played = 0; played < std::size(moves); ++played) {
+        ASSERT_NO_FATAL_FAILURE(playMove(host, guest, moves[played].first, moves[played].second));
+        ASSERT_TRUE(later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 20))
+            << played << "\n" << printed.toStdString();
+    }
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        EXPECT_EQ(roomJson(page)["position"]["moves"], (Json{"e4", "e5", "Nf3"}));
+        const chess::ChessPosition shown = page->findChild<chess::ChessOnlineView*>()->shownPosition();
+        EXPECT_EQ(shown.pieceAt(chess::parseSquare("f3")), chess::makePiece(chess::kWhite, chess::kKnight));
+    }
+}
+
+TEST_F(DevServerRootsRoad, AnaMakesAGroupWithBenAndHerPostReachesHisCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    const std::shared_ptr<GroupState> anas = ana.groups();
+    const std::shared_ptr<GroupState> bens = ben.groups();
+    ASSERT_TRUE(anas && bens);
+
+    runSync(anas->createGroup(QStringLiteral("Weekend")));
+    ASSERT_EQ(anas->listedGroups().size(), 1) << printed.toStdString();
+    const ChatGroup made = anas->listedGroups().front();
+    EXPECT_EQ(made.title, QStringLiteral("Weekend"));
+    ASSERT_TRUE(runSync(anas->groupAction(made, QStringLiteral("invite"), Json{{"user_id", ben.id}}))) << printed.toStdString();
+
+    runSync(bens->refreshGroups(true));
+    ASSERT_EQ(bens->listedGroups().size(), 1) << printed.toStdString();
+    ASSERT_TRUE(bens->listedGroups().front().invited());
+    ASSERT_TRUE(runSync(bens->groupAction(bens->listedGroups().front(), QStringLiteral("accept"), Json::object())));
+    ASSERT_TRUE(later([&] {
+        const std::optional<ChatGroup> active = bens->activeGroup(made.id);
+        return active.has_value();
+    }, 20));
+
+    runSync(anas->refreshGroups(true));
+    const std::optional<ChatGroup> both = anas->activeGroup(made.id);
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->members.size(), 2);
+    (void)runSync(anas->sendGroupText(*both, std::make_shared<TextSendOperation>(QStringLiteral("see you saturday"), false)));
+
+    const auto holdsPost = [&] {
+        const store::MessageWindow window = runSync(ben.root->features()->kernel().store.messages().loadMessages(made.peerId(), {}));
+        for (const auto& message : *window)
+            if (message->body().contains(QStringLiteral("see you saturday"))) return true;
+        return false;
+    };
+    EXPECT_TRUE(later(holdsPost)) << printed.toStdString();
+}
+
+#if KAVO_ROAD_CALLS
+TEST_F(DevServerRootsRoad, BenAcceptsAnasVoiceCallOverTheProgramsTurnRelay)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ChatScreen* anaChat = openConversation(ana, ben);
+    ASSERT_NE(anaChat, nullptr);
+    const auto calls = [](const Person& person) { return CallIntegration::of(person.root->state())->existingCalls(); };
+    // The call's timers run on the clock at the pace of the real time the relay and the media take; the
+    // lease the program hands out is checked against the clock.
+    const auto live = [&](const std::function<bool()>& condition, int seconds = 40) {
+        constexpr std::chrono::milliseconds step{50};
+        for (int waited = 0; waited < seconds * 1000; waited += int(step.count())) {
+            if (pumpUntil([&] {
+                    VeradFrames::pump();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return condition();
+                }, int(step.count())))
+                return true;
+            clock.advance(step);
+        }
+        return condition();
+    };
+    if (clock.now() < wallNow()) clock.setWallTime(wallNow());
+
+    ASSERT_TRUE(live([&] {
+        auto* voice = ana.shown<QAbstractButton>(QStringLiteral("chat-header-voice-call"));
+        return voice && voice->isEnabled();
+    }));
+    ana.shown<QAbstractButton>(QStringLiteral("chat-header-voice-call"))->click();
+    ASSERT_TRUE(live([&] { return ben.shown(QStringLiteral("incoming-call-overlay")) != nullptr; })) << printed.toStdString();
+    ben.shown<QAbstractButton>(QStringLiteral("incoming-call-accept"))->click();
+    ASSERT_TRUE(live([&] {
+        return calls(ana) && calls(ben) && calls(ana)->phase() == KavoCallPhase::connected && calls(ben)->phase() == KavoCallPhase::connected;
+    })) << printed.toStdString();
+    EXPECT_FALSE(calls(ana)->video());
+    // Each side's lease names the program's relay, the only way the call could connect.
+    for (const Person* person : {&ana, &ben}) {
+        ASSERT_TRUE(calls(*person)->turnLease()) << person->name.toStdString();
+        EXPECT_EQ(calls(*person)->turnLease()->ownedUrls(), QStringList{turnUrl});
+    }
+
+    auto* screen = ana.root->findChild<KavoCallScreen*>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(live([&] {
+        auto* end = screen->findChild<QAbstractButton*>(QStringLiteral("call-end"));
+        return end && end->isVisible();
+    }));
+    screen->findChild<QAbstractButton*>(QStringLiteral("call-end"))->click();
+    EXPECT_TRUE(live([&] { return !calls(ana)->isActive() && !calls(ben)->isActive(); }));
+}
+#endif
 
 } // namespace
 } // namespace kavo::test

@@ -15,6 +15,8 @@ struct DevOptions {
     bool primary = false;
     // The folder that keeps the primary road's state across restarts; none: memory only.
     std::optional<QString> dataFolder;
+    // A coturn on loopback started with the server, whose leases the call routes hand out (--primary only).
+    bool turn = false;
 };
 
 // The options after the program name; anything unknown, missing or out of range is an ArgumentError
@@ -22,7 +24,7 @@ struct DevOptions {
 [[nodiscard]] DevOptions parseDevOptions(const QStringList& args);
 
 inline constexpr const char* devUsage =
-    "usage: kavos_devserver [--port N] [--password P] [--primary] [--data DIR]   (port 0: any free port; DIR keeps the\n"
-    "state of --primary across restarts)";
+    "usage: kavos_devserver [--port N] [--password P] [--primary] [--data DIR] [--turn]   (port 0: any free port; DIR\n"
+    "keeps the state of --primary across restarts; --turn starts a coturn on loopback for the calls of --primary)";
 
 } // namespace kavo::devserver

@@ -48,6 +48,8 @@ DevPrimary::DevPrimary(DevRelay::Log log, std::function<std::int64_t()> nowSecon
 {
 }
 
+void DevPrimary::leaseTurn(const server::CallRoutes::LeaseTerms& terms) { messenger_.calls().leases = terms; }
+
 void DevPrimary::record(const QString& kind, const Json& body)
 {
     if (journal_ && !replaying_) journal_->record(kind, clock_.now(), body);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dev_relay.h"
+#include "server/call_routes.h"
 #include "server/messenger.h"
 #include "server/route_table.h"
 
@@ -40,6 +41,8 @@ public:
 
     [[nodiscard]] DevReply handle(const DevRequest& request);
     void setPairingCodes(std::function<QString()> next) { codes_ = std::move(next); }
+    // Every "/calls/config" from now on answers a fresh lease of these terms.
+    void leaseTurn(const server::CallRoutes::LeaseTerms& terms);
     // Runs an operator command of the primary road ("approve CODE", "reject CODE", "users", "from PEER
     // TEXT", "photo PEER FILE"); false for a command it does not know.
     bool command(const QStringList& words);

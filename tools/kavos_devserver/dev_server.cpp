@@ -6,6 +6,8 @@
 #include "dev_journal.h"
 #include "dev_primary.h"
 
+#include "server/coturn_server.h"
+
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -161,6 +163,7 @@ DevServer::DevServer(DevRelay::Log log, std::function<std::int64_t()> nowSeconds
 
 DevServer::~DevServer()
 {
+    turn_.reset();
     // The rooms' sockets go before the socket server that accepted them.
     primary_.reset();
     games_.reset();
@@ -175,6 +178,21 @@ quint16 DevServer::listen(quint16 port)
     // The HTTP server takes the listener over.
     http_->bind(listener.release());
     return port_;
+}
+
+std::optional<QString> DevServer::startTurn()
+{
+    if (!primary_) return std::nullopt;
+    auto turn = std::make_unique<server::CoturnServer>();
+    if (!turn->start()) {
+        log_(QStringLiteral("turnserver did not start (scripts/install-deps installs coturn): ") +
+             QString::fromUtf8(turn->log()).trimmed().right(400));
+        return std::nullopt;
+    }
+    // An hour's lease, refreshed at half time: a call by hand outlives neither by much.
+    primary_->leaseTurn(turn->leaseTerms(3600, 1800));
+    turn_ = std::move(turn);
+    return turn_->url();
 }
 
 QString DevServer::origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }

@@ -10,9 +10,14 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kavo::gameserver {
 class GameRoomsModel;
+}
+
+namespace kavo::server {
+class CoturnServer;
 }
 
 namespace kavo::devserver {
@@ -37,6 +42,9 @@ public:
     [[nodiscard]] quint16 listen(quint16 port = 0);
     // "http://127.0.0.1:<port>" once listening.
     [[nodiscard]] QString origin() const;
+    // Starts a coturn on loopback whose leases the primary road's call routes hand out from now on; its
+    // url, or none when it did not come up (the log says why).
+    [[nodiscard]] std::optional<QString> startTurn();
     // The relay of the linked road: its operator commands, and the codes it hands out.
     [[nodiscard]] DevRelay& relay();
     // The game rooms of the primary road; none on the linked road.
@@ -57,6 +65,7 @@ private:
     std::unique_ptr<DevGames> games_;
     std::unique_ptr<DevPrimary> primary_;
     std::unique_ptr<Http> http_;
+    std::unique_ptr<server::CoturnServer> turn_;
     quint16 port_ = 0;
 };
 

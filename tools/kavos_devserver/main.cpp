@@ -1,6 +1,7 @@
-// kavos_devserver [--port N] [--password P] [--primary] [--data DIR]: the linked-computer road of the server on loopback,
-// for trying the sign-in and the receive loop of Kavos by hand, or with --primary primary accounts that play online rooms
-// with one another, their state kept in DIR when given. Commands arrive on the standard input, one a line.
+// kavos_devserver [--port N] [--password P] [--primary] [--data DIR] [--turn]: the linked-computer road of the server on
+// loopback, for trying the sign-in and the receive loop of Kavos by hand, or with --primary primary accounts that play
+// online rooms with one another, their state kept in DIR when given, their calls relayed by a coturn of its own with
+// --turn. Commands arrive on the standard input, one a line.
 #include "dev_journal.h"
 #include "dev_options.h"
 #include "dev_server.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv)
     if (bound == 0) {
         say(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port));
         return 1;
+    }
+    if (options.turn) {
+        const std::optional<QString> relay = server.startTurn();
+        if (!relay) return 1;
+        say(QStringLiteral("TURN relay on %1: every call's lease names it").arg(*relay));
     }
     say(QStringLiteral("password for every account: %1").arg(password));
     say(QStringLiteral("listening on ") + server.origin());

@@ -1,16 +1,18 @@
-// A coturn TURN server for a test: started on 127.0.0.1 on free ports with a random REST secret, relaying
-// between loopback peers from a small range of ports, ready once it listens, stopped with the test (or
-// earlier, when the test drops the relay mid-call).
+// A coturn TURN server of our own: started on 127.0.0.1 on free ports with a random REST secret, relaying
+// between loopback peers from a small range of ports, ready once it listens, stopped with its owner (or
+// earlier, when a test drops the relay mid-call). The development server's "--turn" and the call tests
+// start one.
 #pragma once
 
 #include "base/json_fwd.h"
+#include "server/call_routes.h"
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
-namespace kavo::test {
+namespace kavo::server {
 
 class CoturnServer final {
 public:
@@ -19,7 +21,8 @@ public:
     CoturnServer(const CoturnServer&) = delete;
     CoturnServer& operator=(const CoturnServer&) = delete;
 
-    // Starts turnserver and waits, bounded, until it listens; false when it did not come up.
+    // Starts turnserver and waits in the event loop, bounded, until it listens; false when it did not
+    // come up (not installed, or it stopped).
     [[nodiscard]] bool start();
     void stop();
     [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
@@ -29,6 +32,8 @@ public:
     [[nodiscard]] const QByteArray& secret() const { return secret_; }
     // An ICE server entry with REST credentials valid for the seconds from now on the system clock.
     [[nodiscard]] Json iceServer(int seconds = 3600) const;
+    // The terms of the call routes' leases on this relay.
+    [[nodiscard]] CallRoutes::LeaseTerms leaseTerms(int lifetime, int refreshAfter) const;
     // What the server printed, for a failure message.
     [[nodiscard]] const QByteArray& log() const { return log_; }
 
@@ -40,4 +45,4 @@ private:
     quint16 port_ = 0;
 };
 
-} // namespace kavo::test
+} // namespace kavo::server

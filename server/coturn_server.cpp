@@ -1,21 +1,27 @@
-// Starting, waiting for and stopping the test's coturn.
-#include "tests/support/coturn_server.h"
+// Starting, waiting for and stopping a coturn.
+#include "server/coturn_server.h"
 
 #include "base/bytes.h"
 #include "base/json.h"
-#include "tests/support/pump_until.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUdpSocket>
 
-namespace kavo::test {
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace kavo::server {
 
 namespace {
 
 constexpr int relayPorts = 40;
-// The bound only ends a broken run.
+// The bound only ends a broken start.
 constexpr int startCapMs = 30'000;
 
 quint16 freeUdpPort()
@@ -37,11 +43,24 @@ bool CoturnServer::start()
     if (port_ == 0 || !folder_.isValid()) return false;
     const int minPort = 50000 + int(QRandomGenerator::global()->bounded(15000 / relayPorts)) * relayPorts;
     bool listening = false;
-    QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this, &listening] {
+    QEventLoop waiting;
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &waiting, [this, &listening, &waiting] {
         log_ += process_.readAllStandardOutput();
-        if (log_.contains("Total General servers")) listening = true;
+        if (!listening && log_.contains("Total General servers")) {
+            listening = true;
+            waiting.quit();
+        }
     });
+    QObject::connect(&process_, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::errorOccurred, &waiting, &QEventLoop::quit);
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, &waiting, &QEventLoop::quit);
     process_.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+    // An owner that is killed takes its relay along instead of leaving it bound.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     process_.start(QStringLiteral("turnserver"),
                    {"-n", "-v", "--listening-ip=127.0.0.1", QStringLiteral("--listening-port=%1").arg(port_), "--relay-ip=127.0.0.1",
                     QStringLiteral("--min-port=%1").arg(minPort), QStringLiteral("--max-port=%1").arg(minPort + relayPorts - 1),
@@ -49,10 +68,12 @@ bool CoturnServer::start()
                     "--realm=kavo.test", "--no-tls", "--no-dtls", "--no-tcp", "--allow-loopback-peers", "--no-cli",
                     "--log-file=stdout", "--simple-log", "--pidfile=" + folder_.filePath("turn.pid"),
                     "--userdb=" + folder_.filePath("turn.db")});
-    const bool up = pumpUntil([&] { return listening || process_.state() == QProcess::NotRunning; }, startCapMs);
-    QObject::disconnect(&process_, &QProcess::readyReadStandardOutput, nullptr, nullptr);
+    cap.start(startCapMs);
+    if (process_.state() != QProcess::NotRunning) waiting.exec();
+    // The loop goes with this call; later output is only kept.
+    QObject::disconnect(&process_, nullptr, &waiting, nullptr);
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { log_ += process_.readAllStandardOutput(); });
-    return up && listening && running();
+    return listening && running();
 }
 
 void CoturnServer::stop()
@@ -73,4 +94,14 @@ Json CoturnServer::iceServer(int seconds) const
                 {"credential", credential.toStdString()}};
 }
 
-} // namespace kavo::test
+CallRoutes::LeaseTerms CoturnServer::leaseTerms(int lifetime, int refreshAfter) const
+{
+    CallRoutes::LeaseTerms terms;
+    terms.secret = secret_;
+    terms.url = url();
+    terms.lifetime = lifetime;
+    terms.refreshAfter = refreshAfter;
+    return terms;
+}
+
+} // namespace kavo::server
