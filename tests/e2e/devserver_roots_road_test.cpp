@@ -442,7 +442,8 @@ TEST_F(DevServerRootsRoad, BenAcceptsAnasVoiceCallOverTheProgramsTurnRelay)
         return voice && voice->isEnabled();
     }));
     ana.shown<QAbstractButton>(QStringLiteral("chat-header-voice-call"))->click();
-    ASSERT_TRUE(live([&] { return ben.shown(QStringLiteral("incoming-call-overlay")) != nullptr; })) << printed.toStdString();
+    ASSERT_TRUE(live([&] { return ben.shown(QStringLiteral("incoming-call-overlay")) != nullptr; }))
+        << printed.toStdString() << (calls(ana) ? calls(ana)->errorText().value_or(QString()).toStdString() : std::string());
     ben.shown<QAbstractButton>(QStringLiteral("incoming-call-accept"))->click();
     ASSERT_TRUE(live([&] {
         return calls(ana) && calls(ben) && calls(ana)->phase() == KavoCallPhase::connected && calls(ben)->phase() == KavoCallPhase::connected;

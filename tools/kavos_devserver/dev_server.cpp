@@ -189,8 +189,8 @@ std::optional<QString> DevServer::startTurn()
              QString::fromUtf8(turn->log()).trimmed().right(400));
         return std::nullopt;
     }
-    // An hour's lease, refreshed at half time: a call by hand outlives neither by much.
-    primary_->leaseTurn(turn->leaseTerms(3600, 1800));
+    // The longest lease a client takes (two minutes), refreshed at half time by a coordinated ICE restart.
+    primary_->leaseTurn(turn->leaseTerms(120, 60));
     turn_ = std::move(turn);
     return turn_->url();
 }
