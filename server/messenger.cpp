@@ -11,6 +11,7 @@
 #include "server/media_routes.h"
 #include "server/message_routes.h"
 #include "server/pin_routes.h"
+#include "server/profile_routes.h"
 #include "server/push_routes.h"
 #include "server/showcase_routes.h"
 #include "server/social_routes.h"
@@ -33,7 +34,8 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
       social_(std::make_unique<SocialRoutes>(routes)),
       circle_(std::make_unique<CircleRoutes>(routes, social_.get())),
       showcase_(std::make_unique<ShowcaseRoutes>(routes)),
-      groupCalls_(std::make_unique<GroupCallRoutes>(routes, clock))
+      groupCalls_(std::make_unique<GroupCallRoutes>(routes, clock)),
+      profile_(std::make_unique<ProfileRoutes>(routes))
 {
     messages_->clock = &clock;
     circle_->clock = &clock;
@@ -65,6 +67,7 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     circle_->names[userId] = name;
     showcase_->addUser(token, userId, name);
     groupCalls_->addUser(token, userId, publicKey);
+    profile_->addUser(token, userId, name);
     if (users_.contains(userId)) return;
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
     contactsOfAll_ << userId;
@@ -83,6 +86,7 @@ void Messenger::addContact(const QString& userId, const QString& name, const QSt
 {
     if (contactsOfAll_.contains(userId)) return;
     contacts_->addAccount(userId, name, publicKey);
+    profile_->addAccount(userId, name);
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
     contactsOfAll_ << userId;
 }

@@ -3,7 +3,8 @@
 // computers, media parts stored in a folder and served, groups with their members' keys and one sealed
 // copy per member, call signals relayed between users, group video calls with their invitations, tasks
 // between every two users, the circle with its media and its activity, each user's showcase with the
-// revisions their contacts have not seen, and each session's unread badge. Accounts join with addUser,
+// revisions their contacts have not seen, each user's profile and notification choices, and each
+// session's unread badge. Accounts join with addUser,
 // and everyone is everyone's contact.
 #pragma once
 
@@ -26,6 +27,7 @@ class CircleRoutes;
 class ContactRoutes;
 class DeviceRoutes;
 class PinRoutes;
+class ProfileRoutes;
 class PushRoutes;
 class ShowcaseRoutes;
 class EditRoutes;
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] CircleRoutes& circle() { return *circle_; }
     [[nodiscard]] ShowcaseRoutes& showcase() { return *showcase_; }
     [[nodiscard]] GroupCallRoutes& groupCalls() { return *groupCalls_; }
+    [[nodiscard]] ProfileRoutes& profile() { return *profile_; }
 
 private:
     std::unique_ptr<InboxRoutes> inbox_;
@@ -81,6 +84,7 @@ private:
     std::unique_ptr<CircleRoutes> circle_;
     std::unique_ptr<ShowcaseRoutes> showcase_;
     std::unique_ptr<GroupCallRoutes> groupCalls_;
+    std::unique_ptr<ProfileRoutes> profile_;
     QStringList users_;
     QStringList contactsOfAll_;
 };

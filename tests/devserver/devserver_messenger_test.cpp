@@ -1,7 +1,8 @@
 // The development server's primary road serves the messenger between its accounts: a text one user sends
 // reaches the other's sync once, a picture's bytes go up and come down, groups list their members with
-// keys, call signals are relayed, tasks, circle posts, showcases and group calls pass between users, the
-// operator's peers send sealed texts and pictures, and a route it does not serve is told to the operator once.
+// keys, call signals are relayed, tasks, circle posts, showcases and group calls pass between users, each
+// keeps a profile, the operator's peers send sealed texts and pictures, and a route it does not serve is
+// told to the operator once.
 #include "tests/devserver/primary_dev_server.h"
 
 #include "base/bytes.h"
@@ -312,6 +313,32 @@ TEST_F(DevServerMessenger, AGroupCallInvitesTheMembersItsCreateSealedForAndEndsF
     ASSERT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/end"), ana.token).status, 200);
     EXPECT_TRUE(call("GET", QStringLiteral("/group-calls/invitations"), ben.token).body["invitations"].empty());
     EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), ben.token).status, 404);
+}
+
+TEST_F(DevServerMessenger, AProfileAndNotificationChoicesAreKeptAndEveryUserTakesVoiceMessages)
+{
+    const Answer named = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "  Ana B  "}});
+    ASSERT_EQ(named.status, 200);
+    EXPECT_EQ(named.body["display_name_updated"], true);
+    EXPECT_EQ(named.body["user"]["display_name"], "Ana B");
+    EXPECT_EQ(named.body["user"]["username"], "ana");
+    const Answer pictured = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"avatar_preset", 3}, {"avatar_image", "cGljdHVyZQ=="}});
+    EXPECT_EQ(pictured.body["user"]["avatar_preset"], 3);
+    EXPECT_EQ(pictured.body["user"]["avatar_image"], "cGljdHVyZQ==");
+    EXPECT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "   "}}).status, 400);
+    const Answer chosen = call("POST", QStringLiteral("/users/notification-preferences"), ana.token,
+                               Json{{"group_messages", false}, {"audio_calls", true}, {"video_calls", true}, {"showcase_updates", "no"}});
+    ASSERT_EQ(chosen.status, 200);
+    EXPECT_EQ(chosen.body["notification_preferences"],
+              (Json{{"group_messages", false}, {"audio_calls", true}, {"video_calls", true}, {"showcase_updates", true}}));
+
+    const Json me = call("GET", QStringLiteral("/users/me"), ana.token).body["user"];
+    EXPECT_EQ(me["display_name"], "Ana B");
+    EXPECT_EQ(me["notification_preferences"]["group_messages"], false);
+    EXPECT_EQ(me["public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
+    EXPECT_TRUE(call("GET", QStringLiteral("/users/me"), ben.token).body["user"]["display_name"].is_null());
+    EXPECT_EQ(call("GET", QStringLiteral("/contacts/") + ben.id + QStringLiteral("/capabilities"), ana.token).body["voice"], true);
+    EXPECT_EQ(call("GET", QStringLiteral("/contacts/nobody/capabilities"), ana.token).status, 404);
 }
 
 TEST_F(DevServerMessenger, APeerOfTheOperatorSendsATextSealedForEachSignedInUser)

@@ -14,6 +14,7 @@
 #include "server/device_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
+#include "server/profile_routes.h"
 #include "server/game_rooms_model.h"
 
 #include <QDateTime>
@@ -333,8 +334,12 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
 {
     const QByteArray& method = request.method;
     const QString& path = request.path;
-    if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
-    if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
+    if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) {
+        Json account = messenger_.profile().account(user.id);
+        if (!user.publicKey.isEmpty()) account["public_key"] = user.publicKey;
+        return reply(Json{{"user", account}});
+    }
+    if (path == u"/users/capabilities") return reply(Json::object());
     if (method == "POST" && path == u"/auth/logout") return reply(Json{{"ok", true}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());
