@@ -31,7 +31,7 @@ void CallRoutes::addUser(const QByteArray& token, const QString& userId, const Q
     keys_[userId] = publicKey;
 }
 
-Timestamp CallRoutes::serverNow() const { return clock_.now().plusMicros(skew.count()); }
+Timestamp CallRoutes::serverNow() const { return clock_.now(); }
 
 QString CallRoutes::userOf(const Request& request) const
 {
@@ -70,15 +70,8 @@ Reply CallRoutes::sync(const Request& request)
                                    {"created_at", signal.createdAt.toIso().toStdString()}});
         }
     }
-    if (entryWithoutId && !queued.empty()) {
-        Json nameless = queued.front();
-        nameless.erase("id");
-        queued.push_back(nameless);
-    }
-    Json ended = Json::array();
-    for (const QString& id : endedCallIds.value(user)) ended.push_back(id.toStdString());
-    const QString serverTime = serverTimeText.value_or(serverNow().toIso());
-    return Reply::json(dumpJson(Json{{"server_time", serverTime.toStdString()}, {"signals", queued}, {"ended_call_ids", ended}}));
+    return Reply::json(
+        dumpJson(Json{{"server_time", serverNow().toIso().toStdString()}, {"signals", queued}, {"ended_call_ids", Json::array()}}));
 }
 
 Reply CallRoutes::ack(const Request& request)
@@ -97,11 +90,6 @@ Reply CallRoutes::ack(const Request& request)
 
 Reply CallRoutes::config()
 {
-    if (!configReplies.empty()) {
-        Reply reply = configReplies.front();
-        configReplies.pop_front();
-        return reply;
-    }
     if (leases) return Reply::json(dumpJson(leaseAnswer(*leases, QStringLiteral("lease-%1").arg(++leasesIssued_, 4, 10, QLatin1Char('0')))));
     return Reply::json(dumpJson(configAnswer));
 }

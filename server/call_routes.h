@@ -1,9 +1,8 @@
 // The call signalling routes of the server: "/calls/signal" queues each posted signal for its receiver
 // under a server id with the sender's id, the key the sender's account presents (changeable) and the
 // posting time on the server's own clock; "/calls/sync" delivers a user's queue until it is acknowledged,
-// with the server time (skewable), scripted ended call ids and, when asked, an entry without id;
-// "/calls/ack" takes signals off the queue; "/calls/config" answers from a script, with fresh TURN leases
-// or with a default.
+// with the server time; "/calls/ack" takes signals off the queue; "/calls/config" answers with fresh TURN
+// leases or with a default.
 #pragma once
 
 #include "base/json.h"
@@ -54,17 +53,7 @@ public:
     // The server id of the first signal of the type from the sender.
     [[nodiscard]] QString firstOf(const QString& sender, const QString& type) const;
 
-    // The server clock runs this far ahead of the test's clock.
-    std::chrono::microseconds skew{0};
-    // Text sent as server_time instead of the server clock's.
-    std::optional<QString> serverTimeText;
-    // Listed as ended on every sync of the receiver.
-    QHash<QString, QStringList> endedCallIds;
-    // Each sync also lists one signal object without an id.
-    bool entryWithoutId = false;
-
-    // "/calls/config": scripted replies first, then the default answer.
-    std::deque<Reply> configReplies;
+    // "/calls/config" without leases.
     Json configAnswer = Json{{"ice_servers", Json::array({Json{{"urls", "stun:stun.kavos.test:3478"}}})}, {"ttl_seconds", 600}};
     // The terms of the leases the routes issue: the TURN server's REST secret and url, the lifetime and
     // the seconds after issue at which the lease is to be refreshed.
@@ -83,9 +72,10 @@ public:
     std::optional<LeaseTerms> leases;
 
     [[nodiscard]] Timestamp serverNow() const;
+    // The user of a request's token, or an empty text.
+    [[nodiscard]] QString userOf(const Request& request) const;
 
 private:
-    [[nodiscard]] QString userOf(const Request& request) const;
     Reply signal(const Request& request);
     Reply sync(const Request& request);
     Reply ack(const Request& request);

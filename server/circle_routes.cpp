@@ -1,5 +1,7 @@
 #include "server/circle_routes.h"
 
+#include "base/clock.h"
+#include "base/timestamp.h"
 #include "server/route_replies.h"
 #include "server/social_routes.h"
 
@@ -58,6 +60,7 @@ QString CircleRoutes::viewer(const Request& request) const
 
 QString CircleRoutes::nextTime()
 {
+    if (clock) return clock->now().toIso();
     const int minute = minutes_++;
     return QStringLiteral("2025-03-07T%1:%2:00.000000Z").arg(1 + minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
@@ -390,7 +393,8 @@ void CircleRoutes::tell(const Json& post, const QString& actor, const char* kind
     event["actor"] = Json::object();
     event["actor"]["display_name"] = names.value(actor, actor).toStdString();
     // Apart from the posts' clock, so that activity moves no post's time.
-    event["created_at"] = QStringLiteral("2025-03-08T00:%1:00.000000Z").arg(nextEvent_ % 60, 2, 10, QLatin1Char('0')).toStdString();
+    event["created_at"] = clock ? clock->now().toIso().toStdString()
+                                : QStringLiteral("2025-03-08T00:%1:00.000000Z").arg(nextEvent_ % 60, 2, 10, QLatin1Char('0')).toStdString();
     event["read_at"] = Json();
     activity[author].push_back(event);
 }

@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace kavo {
+class Clock;
+}
+
 namespace kavo::server {
 
 class SocialRoutes;
@@ -41,6 +45,9 @@ public:
     [[nodiscard]] Json* find(const QString& id);
     // Forgets every post, reply, body and operation id, and counts ids from the start again.
     void reset();
+
+    // The server's time of new posts, replies and events, when set (else minutes counted from a fixed start).
+    const Clock* clock = nullptr;
 
     // Posts newest first per feed page, replies oldest first per post page.
     int pageSize = 20;

@@ -39,8 +39,10 @@ bool holdsId(const Json& list, const QString& id)
 ContactRoutes::ContactRoutes(RouteTable& server)
 {
     server.route("GET", QStringLiteral("/contacts"), [this](const Request& r) {
-        const Book& own = book(userOf(r));
-        return jsonAnswer(Json{{"contacts", current(own.contacts)}, {"showcase_updates", own.showcaseUpdates}});
+        const QString userId = userOf(r);
+        const Book& own = book(userId);
+        return jsonAnswer(Json{{"contacts", current(own.contacts)},
+                               {"showcase_updates", showcaseUpdates_ ? showcaseUpdates_(userId) : own.showcaseUpdates}});
     });
     server.route("GET", QStringLiteral("/contacts/requests"), [this](const Request& r) {
         return jsonAnswer(Json{{"requests", book(userOf(r)).requests}});

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 namespace kavo::server {
@@ -40,6 +41,9 @@ public:
     // The two users become contacts of each other.
     void befriend(const QString& one, const QString& other);
 
+    // The contacts list's "showcase_updates" of a user come from here instead of the user's book.
+    void answerShowcaseUpdatesWith(std::function<Json(const QString& userId)> updates) { showcaseUpdates_ = std::move(updates); }
+
     // A contact object as the server lists it.
     [[nodiscard]] static Json contact(const QString& id, const QString& publicKey = {}, const QString& username = {});
     // A request object; accepting it adds the contact of the same id and username.
@@ -65,6 +69,7 @@ private:
     QMap<QByteArray, QString> sessions_;
     QMap<QString, Account> accounts_;
     std::map<QString, Book> books_;
+    std::function<Json(const QString& userId)> showcaseUpdates_;
 };
 
 } // namespace kavo::server

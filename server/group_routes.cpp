@@ -190,7 +190,7 @@ Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
     Json answer = Json::object();
     answer["message_id"] = messageId.toStdString();
     answer["sent_at"] = sentAt.toStdString();
-    answer["recalled"] = answerRecalled;
+    answer["recalled"] = false;
     sent_[messageId] = answer;
     return Reply::json(dumpJson(answer));
 }

@@ -56,8 +56,6 @@ public:
     [[nodiscard]] bool hasGroup(const QString& id) const { return groups_.contains(id); }
     // A member's new key (a reinstall); the revision stays.
     void rotateKey(const QString& groupId, const QString& memberId, const QString& key);
-    // The next accepted sends answer "recalled": true.
-    bool answerRecalled = false;
 
     [[nodiscard]] const std::vector<Json>& created() const { return created_; }
     [[nodiscard]] const QStringList& actions() const { return actions_; }

@@ -48,7 +48,7 @@ Reply InboxRoutes::sync(const Request& request)
 {
     if (auto refused = tokenRefusal(request)) return *refused;
     const Queue& queue = *queueOf(request);
-    Json body = extra;
+    Json body = Json::object();
     for (const auto& member : members_) member(request.bearer(), body);
     body["messages"] = Json(queue.items);
     body["edits"] = Json(queue.edits);

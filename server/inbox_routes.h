@@ -35,8 +35,6 @@ public:
     // token's queue held it.
     void remove(const QString& id) { removeFor(token_, id); }
     bool removeFor(const QByteArray& token, const QString& id);
-    // Extra members of the next sync replies ("shared_pins", "task_cards_available").
-    Json extra = Json::object();
     // A member the sync reply of each token carries (another route's state of that session).
     void addSyncMember(std::function<void(const QByteArray& token, Json& body)> member) { members_.push_back(std::move(member)); }
     // Consumptions are answered by this handler (the unread badge's revision); the ids leave the queue

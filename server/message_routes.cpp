@@ -83,7 +83,6 @@ Reply MessageRoutes::send(const Request& request, bool relayed)
             inbox_->queueFor(receiverToken, std::move(item));
         }
     }
-    if (replyShape) return Reply::json(replyShape(*kept));
     Json reply = Json::object();
     reply["message_id"] = kept->messageId;
     reply["sent_at"] = kept->sentAt;

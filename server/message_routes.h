@@ -46,8 +46,6 @@ public:
     void setPublicKey(const QString& userId, const QString& key);
     // The server's time of a new message, when set.
     const Clock* clock = nullptr;
-    // Replaces the reply of an accepted send (the message is stored all the same).
-    std::function<QByteArray(const Stored&)> replyShape;
 
     // Every message the server accepted, once each, in the order it first arrived.
     [[nodiscard]] const std::vector<Stored>& messages() const { return messages_; }

@@ -5,12 +5,15 @@
 #include "server/contact_routes.h"
 #include "server/device_routes.h"
 #include "server/edit_routes.h"
+#include "server/group_call_routes.h"
 #include "server/group_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
 #include "server/message_routes.h"
 #include "server/pin_routes.h"
+#include "server/profile_routes.h"
 #include "server/push_routes.h"
+#include "server/showcase_routes.h"
 #include "server/social_routes.h"
 #include "server/task_routes.h"
 
@@ -29,11 +32,19 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
       calls_(std::make_unique<CallRoutes>(routes, clock)),
       tasks_(std::make_unique<TaskRoutes>(routes, inbox_.get())),
       social_(std::make_unique<SocialRoutes>(routes)),
-      circle_(std::make_unique<CircleRoutes>(routes, social_.get()))
+      circle_(std::make_unique<CircleRoutes>(routes, social_.get())),
+      showcase_(std::make_unique<ShowcaseRoutes>(routes)),
+      groupCalls_(std::make_unique<GroupCallRoutes>(routes, clock)),
+      profile_(std::make_unique<ProfileRoutes>(routes))
 {
     messages_->clock = &clock;
+    circle_->clock = &clock;
     // A consumption carries the session's unread badge.
     inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });
+    // A comment or a like tells the post's author.
+    circle_->serveActivity();
+    // The contacts list carries the showcases the reader has not seen.
+    contacts_->answerShowcaseUpdatesWith([this](const QString& reader) { return showcase_->updatesFor(reader); });
     // No ICE servers of its own: loopback peers reach each other directly.
     calls_->configAnswer = Json{{"ice_servers", Json::array()}, {"ttl_seconds", 600}};
 }
@@ -54,6 +65,9 @@ void Messenger::addUser(const QByteArray& token, const QString& userId, const QS
     tasks_->addUser(token, TaskRoutes::User{userId, name, publicKey, true});
     circle_->users[QString::fromUtf8(token)] = userId;
     circle_->names[userId] = name;
+    showcase_->addUser(token, userId, name);
+    groupCalls_->addUser(token, userId, publicKey);
+    profile_->addUser(token, userId, name);
     if (users_.contains(userId)) return;
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
     contactsOfAll_ << userId;
@@ -72,6 +86,7 @@ void Messenger::addContact(const QString& userId, const QString& name, const QSt
 {
     if (contactsOfAll_.contains(userId)) return;
     contacts_->addAccount(userId, name, publicKey);
+    profile_->addAccount(userId, name);
     for (const QString& other : std::as_const(contactsOfAll_)) contacts_->befriend(userId, other);
     contactsOfAll_ << userId;
 }

@@ -1,8 +1,11 @@
 // The messenger's routes for every primary account on one route table: direct messages into each
 // receiver's sync queue with their edits and recalls, shared pins, each user's contacts and signed-in
 // computers, media parts stored in a folder and served, groups with their members' keys and one sealed
-// copy per member, call signals relayed between users, tasks between every two users, and the circle
-// with its media, and each session's unread badge. Accounts join with addUser, and everyone is everyone's contact.
+// copy per member, call signals relayed between users, group video calls with their invitations, tasks
+// between every two users, the circle with its media and its activity, each user's showcase with the
+// revisions their contacts have not seen, each user's profile and notification choices, and each
+// session's unread badge. Accounts join with addUser,
+// and everyone is everyone's contact.
 #pragma once
 
 #include "server/route_table.h"
@@ -24,8 +27,11 @@ class CircleRoutes;
 class ContactRoutes;
 class DeviceRoutes;
 class PinRoutes;
+class ProfileRoutes;
 class PushRoutes;
+class ShowcaseRoutes;
 class EditRoutes;
+class GroupCallRoutes;
 class GroupRoutes;
 class InboxRoutes;
 class MediaRoutes;
@@ -58,6 +64,9 @@ public:
     [[nodiscard]] CallRoutes& calls() { return *calls_; }
     [[nodiscard]] TaskRoutes& tasks() { return *tasks_; }
     [[nodiscard]] CircleRoutes& circle() { return *circle_; }
+    [[nodiscard]] ShowcaseRoutes& showcase() { return *showcase_; }
+    [[nodiscard]] GroupCallRoutes& groupCalls() { return *groupCalls_; }
+    [[nodiscard]] ProfileRoutes& profile() { return *profile_; }
 
 private:
     std::unique_ptr<InboxRoutes> inbox_;
@@ -73,6 +82,9 @@ private:
     std::unique_ptr<TaskRoutes> tasks_;
     std::unique_ptr<SocialRoutes> social_;
     std::unique_ptr<CircleRoutes> circle_;
+    std::unique_ptr<ShowcaseRoutes> showcase_;
+    std::unique_ptr<GroupCallRoutes> groupCalls_;
+    std::unique_ptr<ProfileRoutes> profile_;
     QStringList users_;
     QStringList contactsOfAll_;
 };

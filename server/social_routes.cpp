@@ -44,11 +44,6 @@ SocialRoutes::SocialRoutes(RouteTable& server) : server_(server)
     }, this);
     server_.routePrefix("GET", QStringLiteral("/social/spaces/"), [this](const Request& r) {
         if (!r.path.endsWith(QStringLiteral("/people"))) return refusal(404, "Not Found");
-        peopleQueries << QUrlQuery(r.query).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
-        if (failPeople > 0) {
-            --failPeople;
-            return refusal(500, "People unavailable");
-        }
         Json answer = Json::object();
         answer["people"] = Json(people);
         return jsonReply(answer);

@@ -19,7 +19,7 @@
 
 namespace kavo::server {
 
-class SocialRoutes final {
+class SocialRoutes {
 public:
     // A served media file or preview; a set reply replaces the generated one.
     struct Media {
@@ -31,7 +31,7 @@ public:
     };
 
     explicit SocialRoutes(RouteTable& server);
-    ~SocialRoutes();
+    virtual ~SocialRoutes();
     SocialRoutes(const SocialRoutes&) = delete;
     SocialRoutes& operator=(const SocialRoutes&) = delete;
 
@@ -54,10 +54,8 @@ public:
     Json privacy = Json::object();
     std::vector<Json> privacySaves;
 
-    // The members of a space and the queries asked; failPeople refuses that many people requests with 500.
+    // The members of a space, whom the people search lists.
     std::vector<Json> people;
-    QStringList peopleQueries;
-    int failPeople = 0;
 
 private:
     Reply mediaReply(const Request& request, bool head);

@@ -126,7 +126,7 @@ Reply TaskRoutes::handleGet(const Request& request)
     if (parts.size() == 4) return list(*context, userId, request);
     const QString taskId = QUrl::fromPercentEncoding(parts[4].toUtf8());
     const auto found = std::find_if(context->tasks.begin(), context->tasks.end(), [&](const Task& task) { return task.id == taskId; });
-    if (found == context->tasks.end() || missingTasks.contains(taskId)) return refusal(404, "Task not found");
+    if (found == context->tasks.end()) return refusal(404, "Task not found");
     Json answer = Json::object();
     answer["task"] = row(*found, userId);
     return Reply::json(dumpJson(answer));
@@ -162,7 +162,6 @@ Reply TaskRoutes::list(Context& context, const QString& userId, const Request& r
         answer["cards_available"] = context.cardsAvailable;
         answer["version"] = version;
     }
-    if (editPage) editPage(page, userId, answer);
     return Reply::json(dumpJson(answer));
 }
 
@@ -173,12 +172,6 @@ Reply TaskRoutes::handlePost(const Request& request)
     const QStringList parts = request.path.split(u'/', Qt::SkipEmptyParts);
     if (parts.size() == 3 && parts[1] == QLatin1String("cards")) return cards(parts[2], userId, request);
     if (parts.size() < 4 || parts[3] != QLatin1String("tasks")) return refusal(404, "Not found");
-    writes_.push_back(request);
-    if (!writeReplies.empty()) {
-        Reply reply = writeReplies.front();
-        writeReplies.pop_front();
-        return reply;
-    }
     const Json body = parseJson(request.body);
     const QString operation = textOf(body, "operation_id");
     if (const auto seen = operations_.find(operation); seen != operations_.end()) return seen->second;
@@ -304,22 +297,10 @@ void TaskRoutes::fileCards(const Context& context, const QString& creatorId, con
 Reply TaskRoutes::cards(const QString& path, const QString& userId, const Request& request)
 {
     if (path == QLatin1String("register") && request.method == "POST") {
-        ++registrations_;
-        if (!registerReplies.empty()) {
-            Reply reply = registerReplies.front();
-            registerReplies.pop_front();
-            return reply;
-        }
         return Reply::json(R"({"registered":true})");
     }
     if (path == QLatin1String("echoes") && request.method == "GET") {
-        if (!echoReplies.empty()) {
-            Reply reply = echoReplies.front();
-            echoReplies.pop_front();
-            return reply;
-        }
         Json list = Json::array();
-        for (const Json& extra : extraEchoes[userId]) list.push_back(extra);
         for (const Json& echo : echoes_[userId]) {
             if (list.size() >= 50) break;
             list.push_back(echo);
@@ -338,21 +319,14 @@ Reply TaskRoutes::cards(const QString& path, const QString& userId, const Reques
         auto& held = echoes_[userId];
         held.erase(std::remove_if(held.begin(), held.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
                    held.end());
-        auto& extra = extraEchoes[userId];
-        extra.erase(std::remove_if(extra.begin(), extra.end(), [&](const Json& echo) { return ids.contains(textOf(echo, "task_id")); }),
-                    extra.end());
         return Reply::json("{}");
     }
     if (path == QLatin1String("reminders") && request.method == "GET") {
         Json rows = Json::array();
-        if (reminderRows) {
-            rows = reminderRows(userId);
-        } else {
-            for (const auto& [contextId, context] : contexts_)
-                for (const Task& task : context.tasks)
-                    if (task.assigneeId == userId && (task.status == QLatin1String("todo") || task.status == QLatin1String("doing")))
-                        rows.push_back(row(task, userId));
-        }
+        for (const auto& [contextId, context] : contexts_)
+            for (const Task& task : context.tasks)
+                if (task.assigneeId == userId && (task.status == QLatin1String("todo") || task.status == QLatin1String("doing")))
+                    rows.push_back(row(task, userId));
         Json answer = Json::object();
         answer["tasks"] = std::move(rows);
         return Reply::json(dumpJson(answer));

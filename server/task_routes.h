@@ -66,26 +66,11 @@ public:
     void addContext(Context context);
     [[nodiscard]] Context& context(const QString& contextId);
 
-    // Every list page's answer passes through this before it is sent (page index from 0, the requesting
-    // user): rosters changed mid-paging, repeated or empty cursors.
-    std::function<void(int page, const QString& userId, Json& answer)> editPage;
-    // A focused task these ids name answers 404.
-    QSet<QString> missingTasks;
-    // The next writes (create, edit, status) are answered with these replies, without taking effect.
-    std::deque<Reply> writeReplies;
-    // The next card registrations, echo lists and reminder lists are answered with these replies.
-    std::deque<Reply> registerReplies;
-    std::deque<Reply> echoReplies;
-    // Replaces the user's reminder rows (none: the open tasks assigned to them).
-    std::function<Json(const QString& userId)> reminderRows;
-    // Extra echoes at the front of every echo answer of the user (forged or broken ones).
-    std::map<QString, std::vector<Json>> extraEchoes;
+    // The user of a request's token, or an empty text.
+    [[nodiscard]] QString userOf(const Request& request) const;
 
-    // Every write that arrived, in order, with its body as sent.
-    [[nodiscard]] const std::vector<Request>& writes() const { return writes_; }
     // The queries of the list requests, in order.
     [[nodiscard]] const QStringList& listQueries() const { return listQueries_; }
-    [[nodiscard]] int registrations() const { return registrations_; }
     // Task ids acknowledged by each user, in order.
     [[nodiscard]] QStringList acknowledged(const QString& userId) const { return acknowledged_.value(userId); }
     // The echoes the server holds for the user, and every echo it ever made for them.
@@ -93,7 +78,6 @@ public:
     [[nodiscard]] const std::vector<Json>& sentEchoes(const QString& userId) { return sentEchoes_[userId]; }
 
 private:
-    [[nodiscard]] QString userOf(const Request& request) const;
     Reply handleGet(const Request& request);
     Reply handlePost(const Request& request);
     Reply list(Context& context, const QString& userId, const Request& request);
@@ -112,12 +96,10 @@ private:
     std::map<QString, User> users_;
     std::map<QString, Context> contexts_;
     std::map<QString, Reply> operations_;
-    std::vector<Request> writes_;
     QStringList listQueries_;
     std::map<QString, std::vector<Json>> echoes_;
     std::map<QString, std::vector<Json>> sentEchoes_;
     QMap<QString, QStringList> acknowledged_;
-    int registrations_ = 0;
     int sequence_ = 0;
 };
 

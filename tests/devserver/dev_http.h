@@ -31,9 +31,10 @@ struct DevHttp {
         if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         const QByteArray sent = body.is_string() ? QByteArray::fromStdString(body.get<std::string>())
                                                  : dumpJson(body.is_null() ? Json::object() : body);
-        std::unique_ptr<QNetworkReply> reply(method == "GET" ? http.get(request)
-                                             : method == "PUT" ? http.put(request, sent)
-                                                               : http.post(request, sent));
+        std::unique_ptr<QNetworkReply> reply(method == "GET"    ? http.get(request)
+                                             : method == "PUT"  ? http.put(request, sent)
+                                             : method == "POST" ? http.post(request, sent)
+                                                                : http.sendCustomRequest(request, method));
         EXPECT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
         Answer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,7 +1,8 @@
 // The development server's primary road serves the messenger between its accounts: a text one user sends
 // reaches the other's sync once, a picture's bytes go up and come down, groups list their members with
-// keys, call signals are relayed, the operator's peers send sealed texts and pictures, and a route it does
-// not serve is told to the operator once.
+// keys, call signals are relayed, tasks, circle posts, showcases and group calls pass between users, each
+// keeps a profile, the operator's peers send sealed texts and pictures, and a route it does not serve is
+// told to the operator once.
 #include "tests/devserver/primary_dev_server.h"
 
 #include "base/bytes.h"
@@ -204,6 +205,140 @@ TEST_F(DevServerMessenger, ACallSignalIsRelayedToItsReceiver)
     EXPECT_EQ(relayed[0]["sender_id"], ana.id.toStdString());
     EXPECT_EQ(relayed[0]["signal_type"], "offer");
     EXPECT_EQ(call("GET", QStringLiteral("/calls/config"), ben.token).status, 200);
+}
+
+TEST_F(DevServerMessenger, ATaskOneUserGivesAnotherIsOnBothListsAndItsCardReachesTheAssignee)
+{
+    const std::string anaPublic = toBase64(crypto::x25519PublicKey(anaKey)).toStdString();
+    const std::string benPublic = toBase64(crypto::x25519PublicKey(benKey)).toStdString();
+    const QString path = QStringLiteral("/collaboration/direct/") + ben.id + QStringLiteral("/tasks");
+    const Json list = call("GET", path, ana.token).body;
+    const Json task{{"operation_id", "op-t1"}, {"task_id", "t-1"}, {"assignee_id", ben.id}, {"author_public_key", anaPublic},
+                    {"membership_revision", list["membership_revision"]},
+                    {"deliveries", Json::array({Json{{"recipient_id", ana.id}, {"recipient_public_key", anaPublic}, {"ciphertext", "for-ana"}, {"card_ciphertext", "card-ana"}},
+                                                Json{{"recipient_id", ben.id}, {"recipient_public_key", benPublic}, {"ciphertext", "for-ben"}, {"card_ciphertext", "card-ben"}}})}};
+    ASSERT_EQ(call("POST", path, ana.token, task).status, 200);
+
+    // Ben names the same conversation by ana's id and reads his own copy.
+    const Json bens = call("GET", QStringLiteral("/collaboration/direct/") + ana.id + QStringLiteral("/tasks"), ben.token).body["tasks"];
+    ASSERT_EQ(bens.size(), 1u);
+    EXPECT_EQ(bens[0]["ciphertext"], "for-ben");
+    EXPECT_EQ(bens[0]["assignee_id"], ben.id.toStdString());
+    EXPECT_EQ(call("GET", path, ana.token).body["tasks"][0]["ciphertext"], "for-ana");
+    const Json cards = synced(ben);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]["ciphertext"], "card-ben");
+    // The assignee moves it on; the creator sees the new status.
+    const Json status{{"operation_id", "op-t2"}, {"action", "status"}, {"status", "doing"}, {"revision", 1},
+                      {"membership_revision", list["membership_revision"]}};
+    ASSERT_EQ(call("POST", QStringLiteral("/collaboration/direct/") + ana.id + QStringLiteral("/tasks/t-1"), ben.token, status).status, 200);
+    EXPECT_EQ(call("GET", path, ana.token).body["tasks"][0]["status"], "doing");
+}
+
+TEST_F(DevServerMessenger, ACirclePostReachesOnlyItsAudienceAndACommentOnItTellsTheAuthor)
+{
+    codes << QStringLiteral("333333");
+    const SignedIn cat = signIn(QStringLiteral("cat"), toBase64(crypto::x25519PublicKey(benKey)));
+    const std::string space = call("POST", QStringLiteral("/social/circles"), ana.token).body["space"].value("id", "");
+    ASSERT_FALSE(space.empty());
+    const QString posts = QStringLiteral("/social/spaces/%1/posts").arg(QString::fromStdString(space));
+    const Answer posted = call("POST", posts, ana.token,
+                               Json{{"operation_id", "op-1"}, {"body", "just for ben"}, {"visibility", "include"}, {"audience_ids", {ben.id}}});
+    ASSERT_EQ(posted.status, 200);
+    const std::string postId = posted.body["post"].value("id", "");
+    const auto feedOf = [&](const SignedIn& user) { return call("GET", QStringLiteral("/social/circles/feed"), user.token).body["posts"]; };
+    ASSERT_EQ(feedOf(ben).size(), 1u);
+    EXPECT_EQ(feedOf(ben)[0]["body"], "just for ben");
+    EXPECT_TRUE(feedOf(cat).empty());
+
+    ASSERT_EQ(call("POST", posts, ben.token, Json{{"operation_id", "op-2"}, {"kind", "reply"}, {"parent_id", postId}, {"body", "thanks"}}).status, 200);
+    // Cat outside the audience cannot comment on it.
+    EXPECT_EQ(call("POST", posts, cat.token, Json{{"operation_id", "op-3"}, {"kind", "reply"}, {"parent_id", postId}, {"body", "hi"}}).status, 404);
+    const Json activity = call("GET", QStringLiteral("/social/activity"), ana.token).body;
+    ASSERT_EQ(activity["events"].size(), 1u);
+    EXPECT_EQ(activity["events"][0]["kind"], "reply");
+    EXPECT_EQ(activity["events"][0]["actor_id"], ben.id.toStdString());
+    EXPECT_EQ(activity["unread"], 1);
+    EXPECT_TRUE(call("GET", QStringLiteral("/social/activity"), ben.token).body["events"].empty());
+    const std::string eventId = activity["events"][0].value("id", "");
+    ASSERT_EQ(call("POST", QStringLiteral("/social/activity/%1/read").arg(QString::fromStdString(eventId)), ana.token).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/activity"), ana.token).body["unread"], 0);
+}
+
+TEST_F(DevServerMessenger, APublishedPhotoIsOnTheOwnersShowcaseAndAnUpdateForEachContactUntilRead)
+{
+    const Json photo{{"id", "ph-1"}, {"image", "ZnVsbA=="}, {"thumbnail", "dGh1bWI="}, {"caption", "dunes"}, {"visibility", "signed_in_users"}};
+    ASSERT_EQ(call("POST", QStringLiteral("/showcase/photos"), ana.token, photo).status, 200);
+    const Json shown = call("GET", QStringLiteral("/showcase/users/") + ana.id, ben.token).body;
+    ASSERT_EQ(shown["items"].size(), 1u);
+    EXPECT_EQ(shown["items"][0]["caption"], "dunes");
+    EXPECT_EQ(shown["items"][0]["thumbnail"], "dGh1bWI=");
+    EXPECT_EQ(shown["profile"]["display_name"], "ana");
+    EXPECT_EQ(shown["revision"], 1);
+    EXPECT_EQ(call("GET", QStringLiteral("/showcase/photos/ph-1"), ben.token).body["image"], "ZnVsbA==");
+
+    const auto updatesOf = [&](const SignedIn& user) { return call("GET", QStringLiteral("/contacts"), user.token).body["showcase_updates"]; };
+    EXPECT_EQ(updatesOf(ben), Json::array({Json{{"owner_id", ana.id}, {"revision", 1}}}));
+    EXPECT_EQ(updatesOf(ana), Json::array());
+    ASSERT_EQ(call("POST", QStringLiteral("/showcase/users/") + ana.id + QStringLiteral("/read"), ben.token, Json{{"revision", 1}}).status, 200);
+    EXPECT_EQ(updatesOf(ben), Json::array());
+
+    // Only the owner takes a photo back, and that is a new revision again.
+    ASSERT_EQ(call("DELETE", QStringLiteral("/showcase/photos/ph-1"), ben.token).status, 200);
+    EXPECT_EQ(call("GET", QStringLiteral("/showcase/users/") + ana.id, ben.token).body["items"].size(), 1u);
+    ASSERT_EQ(call("DELETE", QStringLiteral("/showcase/photos/ph-1"), ana.token).status, 200);
+    EXPECT_TRUE(call("GET", QStringLiteral("/showcase/users/") + ana.id, ben.token).body["items"].empty());
+    EXPECT_EQ(updatesOf(ben), Json::array({Json{{"owner_id", ana.id}, {"revision", 2}}}));
+    EXPECT_EQ(call("GET", QStringLiteral("/showcase/photos/ph-1"), ben.token).status, 404);
+}
+
+TEST_F(DevServerMessenger, AGroupCallInvitesTheMembersItsCreateSealedForAndEndsForAll)
+{
+    EXPECT_EQ(call("GET", QStringLiteral("/group-calls/capability"), ben.token).body["available"], true);
+    const Json create{{"call_id", "gc-1"}, {"group_id", "g-1"}, {"revision", 2}, {"key_id", "k-1"}, {"expires_at", 1'800'000'600},
+                      {"envelopes", Json::array({Json{{"receiver_id", ben.id}, {"ciphertext", "key-for-ben"}}})}};
+    ASSERT_EQ(call("POST", QStringLiteral("/group-calls"), ana.token, create).status, 200);
+    const Json invited = call("GET", QStringLiteral("/group-calls/invitations"), ben.token).body["invitations"];
+    ASSERT_EQ(invited.size(), 1u);
+    EXPECT_EQ(invited[0]["call_id"], "gc-1");
+    EXPECT_EQ(invited[0]["owner_id"], ana.id.toStdString());
+    EXPECT_EQ(invited[0]["owner_public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
+    EXPECT_EQ(invited[0]["ciphertext"], "key-for-ben");
+    EXPECT_TRUE(call("GET", QStringLiteral("/group-calls/invitations"), ana.token).body["invitations"].empty());
+
+    const Answer joined = call("POST", QStringLiteral("/group-calls/gc-1/join"), ben.token);
+    ASSERT_EQ(joined.status, 200);
+    EXPECT_EQ(joined.body["participant_id"], ben.id.toStdString());
+    EXPECT_EQ(joined.body["group_id"], "g-1");
+    ASSERT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/end"), ana.token).status, 200);
+    EXPECT_TRUE(call("GET", QStringLiteral("/group-calls/invitations"), ben.token).body["invitations"].empty());
+    EXPECT_EQ(call("POST", QStringLiteral("/group-calls/gc-1/join"), ben.token).status, 404);
+}
+
+TEST_F(DevServerMessenger, AProfileAndNotificationChoicesAreKeptAndEveryUserTakesVoiceMessages)
+{
+    const Answer named = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "  Ana B  "}});
+    ASSERT_EQ(named.status, 200);
+    EXPECT_EQ(named.body["display_name_updated"], true);
+    EXPECT_EQ(named.body["user"]["display_name"], "Ana B");
+    EXPECT_EQ(named.body["user"]["username"], "ana");
+    const Answer pictured = call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"avatar_preset", 3}, {"avatar_image", "cGljdHVyZQ=="}});
+    EXPECT_EQ(pictured.body["user"]["avatar_preset"], 3);
+    EXPECT_EQ(pictured.body["user"]["avatar_image"], "cGljdHVyZQ==");
+    EXPECT_EQ(call("POST", QStringLiteral("/users/profile"), ana.token, Json{{"display_name", "   "}}).status, 400);
+    const Answer chosen = call("POST", QStringLiteral("/users/notification-preferences"), ana.token,
+                               Json{{"group_messages", false}, {"audio_calls", true}, {"video_calls", true}, {"showcase_updates", "no"}});
+    ASSERT_EQ(chosen.status, 200);
+    EXPECT_EQ(chosen.body["notification_preferences"],
+              (Json{{"group_messages", false}, {"audio_calls", true}, {"video_calls", true}, {"showcase_updates", true}}));
+
+    const Json me = call("GET", QStringLiteral("/users/me"), ana.token).body["user"];
+    EXPECT_EQ(me["display_name"], "Ana B");
+    EXPECT_EQ(me["notification_preferences"]["group_messages"], false);
+    EXPECT_EQ(me["public_key"], toBase64(crypto::x25519PublicKey(anaKey)).toStdString());
+    EXPECT_TRUE(call("GET", QStringLiteral("/users/me"), ben.token).body["user"]["display_name"].is_null());
+    EXPECT_EQ(call("GET", QStringLiteral("/contacts/") + ben.id + QStringLiteral("/capabilities"), ana.token).body["voice"], true);
+    EXPECT_EQ(call("GET", QStringLiteral("/contacts/nobody/capabilities"), ana.token).status, 404);
 }
 
 TEST_F(DevServerMessenger, APeerOfTheOperatorSendsATextSealedForEachSignedInUser)

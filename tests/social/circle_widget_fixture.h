@@ -4,7 +4,7 @@
 
 #include "model/contact.h"
 #include "tests/social/social_fixture.h"
-#include "server/social_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
@@ -69,7 +69,7 @@ protected:
     }
     template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
 
-    server::SocialRoutes social{server};
+    ScriptedSocialRoutes social{server};
     std::unique_ptr<VeradClockAnimationDriver> driver;
     std::unique_ptr<QWidget> window;
     VeradNavigator* navigator = nullptr;

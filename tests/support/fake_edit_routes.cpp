@@ -7,7 +7,7 @@ FakeEditRoutes::FakeEditRoutes(FakeServer& server) : EditRoutes(server), server_
 {
     // The refusals come before the extra resolved ids, which dress the routes' own answer.
     for (const QString& path : {editPath, relayEditPath, recallPath, relayRecallPath, deletePeerPath, cancellationsPath})
-        refusals_[path] = std::make_unique<ScriptedRefusals>(server, [path](const FakeRequest& r) {
+        refusals_[path] = std::make_unique<ScriptedReplies>(server, [path](const FakeRequest& r) {
             return r.method == "POST" && r.path == path;
         });
     server.intercept([this](const FakeRequest& request) -> std::optional<FakeReply> {

@@ -36,7 +36,7 @@ public:
 
 private:
     FakeServer& server_;
-    std::map<QString, std::unique_ptr<ScriptedRefusals>> refusals_;
+    std::map<QString, std::unique_ptr<ScriptedReplies>> refusals_;
 };
 
 } // namespace kavo::test

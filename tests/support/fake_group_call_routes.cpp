@@ -1,121 +1,77 @@
-// The group video routes of the fake server.
+// The group video routes' scripting over the loopback server.
 #include "tests/support/fake_group_call_routes.h"
 
 #include "server/route_replies.h"
 #include "tests/support/virtual_clock.h"
 
 namespace kavo::test {
+namespace {
 
-FakeGroupCallRoutes::FakeGroupCallRoutes(FakeServer& server, VirtualClock& clock) : server_(server), clock_(clock)
+const QString kGroupCalls = QStringLiteral("/group-calls/");
+
+bool isCallPost(const FakeRequest& request)
 {
-    server_.route("GET", QStringLiteral("/group-calls/capability"), [this](const FakeRequest& request) {
-        ++capabilityGets_;
-        if (userOf(request).isEmpty()) return server::refusal(401, "Invalid token");
-        return FakeReply::json(dumpJson(capability));
+    return request.method == "POST" && (request.path == u"/group-calls" || request.path.startsWith(kGroupCalls))
+           && request.path != u"/group-calls/invitations";
+}
+
+bool isJoin(const FakeRequest& request)
+{
+    return request.method == "POST" && request.path.startsWith(kGroupCalls) && request.path.endsWith(u"/join");
+}
+
+} // namespace
+
+FakeGroupCallRoutes::FakeGroupCallRoutes(FakeServer& server, VirtualClock& clock) : routes(server, clock), server_(server)
+{
+    server.intercept([this](const FakeRequest& request) -> std::optional<FakeReply> {
+        if (request.method != "POST" || request.path != u"/group-calls" || failingCreates <= 0
+            || routes.userOf(request).isEmpty())
+            return std::nullopt;
+        --failingCreates;
+        return server::refusal(503, "Try again");
     });
-    server_.route("POST", QStringLiteral("/group-calls"), [this](const FakeRequest& r) { return create(r); });
-    server_.routePrefix("POST", QStringLiteral("/group-calls/"), [this](const FakeRequest& r) { return action(r); });
-    server_.route("GET", QStringLiteral("/group-calls/invitations"), [this](const FakeRequest& r) { return invitations(r); });
+    server.shape([this](const FakeRequest& request, FakeReply& reply) {
+        if (alterJoin && isJoin(request) && reply.status == 200) {
+            Json admission = parseJson(reply.body);
+            alterJoin(admission);
+            reply.body = dumpJson(admission);
+        }
+        if (request.method == "GET" && request.path == u"/group-calls/invitations" && reply.status == 200) {
+            const std::vector<Json>& extras = extras_.value(routes.userOf(request));
+            if (extras.empty()) return;
+            Json answer = parseJson(reply.body);
+            Json list = Json(extras);
+            for (const Json& invitation : answer["invitations"]) list.push_back(invitation);
+            answer["invitations"] = std::move(list);
+            reply.body = dumpJson(answer);
+        }
+    });
 }
 
-void FakeGroupCallRoutes::addUser(const QByteArray& token, const QString& userId, const QString& publicKey)
+std::vector<FakeGroupCallRoutes::Posted> FakeGroupCallRoutes::posted() const
 {
-    sessions_[token] = userId;
-    keys_[userId] = publicKey;
-}
-
-QString FakeGroupCallRoutes::userOf(const FakeRequest& request) const
-{
-    QByteArray token = request.header("Authorization");
-    if (token.startsWith("Bearer ")) token = token.mid(7);
-    return sessions_.value(token);
+    std::vector<Posted> found;
+    for (const FakeRequest& request : server_.requestsWhere(isCallPost)) {
+        const QString user = routes.userOf(request);
+        if (user.isEmpty()) continue;
+        const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
+        if (request.path == u"/group-calls") {
+            found.push_back({user, server::textOf(body, "call_id"), QStringLiteral("create"), body});
+            continue;
+        }
+        const QStringList parts = request.path.mid(kGroupCalls.size()).split(QLatin1Char('/'));
+        if (parts.size() == 2) found.push_back({user, parts[0], parts[1], body});
+    }
+    return found;
 }
 
 std::vector<FakeGroupCallRoutes::Posted> FakeGroupCallRoutes::postedOf(const QString& verb) const
 {
     std::vector<Posted> found;
-    for (const Posted& post : posted_)
+    for (const Posted& post : posted())
         if (post.verb == verb) found.push_back(post);
     return found;
-}
-
-FakeReply FakeGroupCallRoutes::create(const FakeRequest& request)
-{
-    const QString user = userOf(request);
-    if (user.isEmpty()) return server::refusal(401, "Invalid token");
-    const Json body = parseJson(request.body);
-    Posted post{user, server::textOf(body, "call_id"), QStringLiteral("create"), body};
-    posted_.push_back(post);
-    if (failingCreates > 0) {
-        --failingCreates;
-        return server::refusal(503, "Try again");
-    }
-    calls_.push_back(std::move(post));
-    return FakeReply::json(dumpJson(Json{{"call_id", server::textOf(body, "call_id").toStdString()}, {"status", "active"}}));
-}
-
-FakeReply FakeGroupCallRoutes::action(const FakeRequest& request)
-{
-    const QString user = userOf(request);
-    if (user.isEmpty()) return server::refusal(401, "Invalid token");
-    const QStringList parts = request.path.mid(QStringLiteral("/group-calls/").size()).split(QLatin1Char('/'));
-    if (parts.size() != 2) return server::refusal(404, "Not found");
-    const QString callId = parts[0];
-    const QString verb = parts[1];
-    const Json body = request.body.isEmpty() ? Json::object() : parseJson(request.body);
-    posted_.push_back({user, callId, verb, body});
-    if (verb == QLatin1String("leave") || verb == QLatin1String("abort")) return FakeReply::json("{}");
-    if (verb == QLatin1String("end")) {
-        withdrawn_.insert(callId);
-        return FakeReply::json("{}");
-    }
-    if (verb != QLatin1String("join")) return server::refusal(404, "Not found");
-    const Posted* call = nullptr;
-    for (const Posted& created : calls_)
-        if (created.callId == callId) call = &created;
-    if (!call || joinStatus != 200) return server::refusal(call ? joinStatus : 404, "No such call");
-    Json admission = Json::object();
-    admission["participant_id"] = user;
-    admission["call_id"] = callId;
-    admission["group_id"] = call->body.value("group_id", Json(""));
-    admission["revision"] = call->body.value("revision", Json(0));
-    admission["key_id"] = call->body.value("key_id", Json(""));
-    admission["status"] = "active";
-    admission["max_participants"] = 9;
-    admission["token_expires_at"] = clock_.now().micros() / 1'000'000 + tokenSeconds;
-    admission["token"] = QString(QStringLiteral("lk-") + user);
-    admission["url"] = roomUrl;
-    if (alterJoin) alterJoin(admission);
-    return FakeReply::json(dumpJson(admission));
-}
-
-FakeReply FakeGroupCallRoutes::invitations(const FakeRequest& request)
-{
-    ++invitationGets_;
-    const QString user = userOf(request);
-    if (user.isEmpty()) return server::refusal(401, "Invalid token");
-    Json list = Json::array();
-    for (const Json& extra : extras_.value(user)) list.push_back(extra);
-    for (const Posted& call : calls_) {
-        if (withdrawn_.contains(call.callId)) continue;
-        const Json* envelopes = jsonMember(call.body, "envelopes");
-        if (!envelopes || !envelopes->is_array()) continue;
-        for (const Json& envelope : *envelopes) {
-            if (server::textOf(envelope, "receiver_id") != user) continue;
-            Json invitation = Json::object();
-            invitation["call_id"] = call.callId;
-            invitation["group_id"] = call.body.value("group_id", Json(""));
-            invitation["revision"] = call.body.value("revision", Json(0));
-            invitation["key_id"] = call.body.value("key_id", Json(""));
-            invitation["expires_at"] = call.body.value("expires_at", Json(0));
-            invitation["owner_id"] = call.user;
-            invitation["owner_public_key"] = keys_.value(call.user);
-            invitation["ciphertext"] = envelope.value("ciphertext", Json(""));
-            invitation["status"] = "active";
-            list.push_back(std::move(invitation));
-        }
-    }
-    return FakeReply::json(dumpJson(Json{{"invitations", list}}));
 }
 
 } // namespace kavo::test

@@ -364,7 +364,9 @@ bool FakeServer::handle(const QHttpServerRequest& request, QTcpSocket* socket)
     // The scripting answers when the route would: a held request is refused as it is released.
     const Handler handler = [this, routed = route->handler](const FakeRequest& r) {
         if (std::optional<FakeReply> scripted = intercepted(r)) return *scripted;
-        return routed(r);
+        FakeReply reply = routed(r);
+        for (const Shaper& shaper : shapers_) shaper(r, reply);
+        return reply;
     };
     if (isHeld(*route)) {
         held_.push_back(std::unique_ptr<Held>(new Held{received, handler, std::move(responder), socket}));

@@ -94,6 +94,11 @@ public:
     // answers replaces the route's own answer (a refusal, a scripted reply).
     using Interceptor = std::function<std::optional<FakeReply>(const FakeRequest&)>;
     void intercept(Interceptor interceptor) { interceptors_.push_back(std::move(interceptor)); }
+    // Shaping of the routes' own answers (not of the interceptors'): each shaper, in the order they were
+    // added, may change the reply a route that answers at once gave to the request (a member of its
+    // body, its status).
+    using Shaper = std::function<void(const FakeRequest&, FakeReply&)>;
+    void shape(Shaper shaper) { shapers_.push_back(std::move(shaper)); }
 
     // WebSocket upgrades on the routes' own port, matched by exact path (no query); opened runs for each
     // accepted socket. An upgrade to a path without a socket route is refused with 404.
@@ -131,6 +136,7 @@ private:
     QList<QPair<QByteArray, QString>> heldRoutes_;
     std::vector<FakeRequest> requests_;
     std::vector<Interceptor> interceptors_;
+    std::vector<Shaper> shapers_;
     std::vector<std::unique_ptr<Held>> held_;
 
     struct SocketRoute {

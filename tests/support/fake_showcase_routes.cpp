@@ -1,15 +1,10 @@
-// The fake showcase routes over the loopback server.
+// The showcase routes' scripting over the loopback server.
 #include "tests/support/fake_showcase_routes.h"
 
 #include <QUrl>
 
 namespace kavo::test {
 namespace {
-
-FakeReply answerOf(const Json& json, int status = 200)
-{
-    return FakeReply::json(dumpJson(json), status);
-}
 
 FakeReply unavailable()
 {
@@ -21,11 +16,6 @@ QString segmentAfter(const QString& path, const QString& prefix)
 {
     const QString rest = path.mid(prefix.size());
     return QUrl::fromPercentEncoding(rest.section(QLatin1Char('/'), 0, 0).toUtf8());
-}
-
-QString showcaseTextOf(const Json& value)
-{
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
 } // namespace
@@ -59,70 +49,39 @@ Json FakeShowcaseRoutes::profile(const QString& id, const QString& displayName, 
     return json;
 }
 
-FakeShowcaseRoutes::FakeShowcaseRoutes(FakeServer& server) : server_(server)
+FakeShowcaseRoutes::FakeShowcaseRoutes(FakeServer& server) : routes(server), server_(server)
+{
+    routes.addSession("tok-u1", QStringLiteral("u1"));
+    server.intercept([this](const FakeRequest& request) { return script(request); });
+}
+
+std::optional<FakeReply> FakeShowcaseRoutes::script(const FakeRequest& request)
 {
     const QString users = QStringLiteral("/showcase/users/");
-    server.routePrefix("GET", users, [this, users](const FakeRequest& request) {
-        const QString id = segmentAfter(request.path, users);
-        if (failingShowcases.contains(id)) return unavailable();
-        return answerOf(showcases.value(id, answer(Json::array(), 0)));
-    });
-    server.routePrefix("POST", users, [this, users](const FakeRequest& request) {
-        const QString id = segmentAfter(request.path, users);
+    const QString photos = QStringLiteral("/showcase/photos/");
+    const QByteArray& method = request.method;
+    const QString& path = request.path;
+    if (method == "GET" && path.startsWith(users)) {
+        if (failingShowcases.contains(segmentAfter(path, users))) return unavailable();
+    } else if (method == "POST" && path.startsWith(users)) {
+        const QString id = segmentAfter(path, users);
         reads.emplace_back(id, parseJson(request.body));
         if (failingReads.contains(id)) return unavailable();
-        return answerOf(Json::object());
-    });
-    const QString photos = QStringLiteral("/showcase/photos/");
-    server.routePrefix("GET", photos, [this, photos](const FakeRequest& request) {
-        const QString id = segmentAfter(request.path, photos);
-        if (!images.contains(id)) return FakeReply::json(R"({"detail":"not_found"})", 404);
-        Json json = Json::object();
-        json["image"] = images.value(id).toStdString();
-        return answerOf(json);
-    });
-    server.routePrefix("POST", photos, [this, photos](const FakeRequest& request) {
-        reported << segmentAfter(request.path, photos);
-        return answerOf(Json::object());
-    });
-    server.routePrefix("DELETE", photos, [this, photos](const FakeRequest& request) {
-        const QString id = segmentAfter(request.path, photos);
-        deleted << id;
-        if (showcases.contains(owner)) {
-            Json& items = showcases[owner]["items"];
-            Json kept = Json::array();
-            for (const Json& listed : items)
-                if (showcaseTextOf(listed.value("id", Json())) != id) kept.push_back(listed);
-            items = kept;
-        }
-        return answerOf(Json::object());
-    });
-    server.route("POST", QStringLiteral("/showcase/photos"), [this](const FakeRequest& request) {
-        const Json body = parseJson(request.body);
-        const int number = int(published.size()) + 1;
-        published.push_back(body);
+    } else if (method == "POST" && path.startsWith(photos)) {
+        reported << segmentAfter(path, photos);
+    } else if (method == "DELETE" && path.startsWith(photos)) {
+        deleted << segmentAfter(path, photos);
+    } else if (method == "POST" && path == u"/showcase/photos") {
+        published.push_back(parseJson(request.body));
+        const int number = int(published.size());
         if (onPublish) onPublish(number);
         if (failingPublish == number) return unavailable();
-        Json listed = Json::object();
-        listed["id"] = body.value("id", Json(""));
-        listed["thumbnail"] = body.value("thumbnail", Json(""));
-        listed["caption"] = body.value("caption", Json(""));
-        Json& showcase = showcases[owner];
-        if (!showcase.is_object()) showcase = answer(Json::array(), 0);
-        showcase["items"].push_back(listed);
-        showcase["revision"] = showcase.value("revision", 0) + 1;
-        return answerOf(Json::object());
-    });
-    server.route("POST", QStringLiteral("/showcase/cover"), [this](const FakeRequest& request) {
-        covers.push_back(parseJson(request.body));
+    } else if (path == u"/showcase/cover") {
+        if (method == "POST") covers.push_back(parseJson(request.body));
+        if (method == "DELETE") ++coverDeletes;
         if (failingCover) return unavailable();
-        return answerOf(Json::object());
-    });
-    server.route("DELETE", QStringLiteral("/showcase/cover"), [this](const FakeRequest&) {
-        ++coverDeletes;
-        if (failingCover) return unavailable();
-        return answerOf(Json::object());
-    });
+    }
+    return std::nullopt;
 }
 
 int FakeShowcaseRoutes::showcaseGets(const QString& userId) const

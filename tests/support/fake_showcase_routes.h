@@ -1,9 +1,9 @@
-// The fake server's showcase routes: a user's showcase with its profile and cover, the full-size photos,
-// publishing, deleting and reporting photos, the cover, and the read marks, answered from a small model
-// the test scripts.
+// The server's showcase routes on the loopback server with the tests' scripting over them: answers a
+// test puts in place of a user's showcase, refusals with 503, and the record of what arrived.
 #pragma once
 
 #include "base/json.h"
+#include "server/showcase_routes.h"
 #include "tests/support/fake_server.h"
 
 #include <QMap>
@@ -19,9 +19,8 @@ namespace kavo::test {
 
 class FakeShowcaseRoutes final {
 public:
-    // GET "/showcase/users/{id}" and "/showcase/photos/{id}", POST "/showcase/photos", POST
-    // "/showcase/photos/{id}/report", DELETE "/showcase/photos/{id}", POST and DELETE "/showcase/cover",
-    // POST "/showcase/users/{id}/read".
+    // The showcase routes of the server library; the fixtures' signed-in user ("tok-u1", "u1") is their
+    // session.
     explicit FakeShowcaseRoutes(FakeServer& server);
 
     // One listed item: {"id", "thumbnail", "kind", "caption"} (no kind or caption when empty).
@@ -32,12 +31,10 @@ public:
     // A profile as the server sends it: id, username, display name, and a signature when not empty.
     [[nodiscard]] static Json profile(const QString& id, const QString& displayName, const QString& signature = {});
 
-    // The answer of a user's showcase; a user without one gets {"items": [], "revision": 0}.
-    QMap<QString, Json> showcases;
-    // The base64 "image" of each full-size photo; a photo without one answers 404.
-    QMap<QString, QString> images;
-    // Published photos are listed in the owner's showcase from then on.
-    QString owner = QStringLiteral("u1");
+    server::ShowcaseRoutes routes;
+    // The server's showcases and full-size pictures, for a test to put any answer in place.
+    QMap<QString, Json>& showcases = routes.showcases;
+    QMap<QString, QString>& images = routes.images;
 
     // The routes answer 503 from now on: a user's showcase, one photo's publish (by the 1-based order of
     // the POSTs), the cover writes, the reads of these owners.
@@ -60,6 +57,9 @@ public:
     [[nodiscard]] int photoGets(const QString& photoId) const;
 
 private:
+    // Records the request and answers the scripted refusal, if any.
+    std::optional<FakeReply> script(const FakeRequest& request);
+
     FakeServer& server_;
 };
 

@@ -146,7 +146,7 @@ protected:
 
     const QString direct = QStringLiteral("direct:amy:bob");
     FakeServer server;
-    server::InboxRoutes inbox{server};
+    ScriptedInboxRoutes inbox{server};
     server::GroupRoutes groupRoutes{server, &inbox};
     ScriptedTaskRoutes routes{server, &inbox};
     SendDiagnostics diagnostics{clock};

@@ -20,7 +20,7 @@
 #include "tasks/task_cards.h"
 #include "tasks/tasks.h"
 #include "tests/support/fake_server.h"
-#include "server/task_routes.h"
+#include "tests/support/scripted_routes.h"
 #include "verad/verad_navigator.h"
 
 #include <QAbstractButton>
@@ -43,7 +43,7 @@ const QString kNoor = QStringLiteral("c0");
 // their way when it goes.
 struct TaskWorld {
     test::FakeServer server;
-    kavo::server::TaskRoutes routes{server, nullptr};
+    test::ScriptedTaskRoutes routes{server, nullptr};
     QString key;
     Tasks* tasks = nullptr;
     int next = 0;

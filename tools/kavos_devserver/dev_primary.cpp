@@ -14,6 +14,7 @@
 #include "server/device_routes.h"
 #include "server/inbox_routes.h"
 #include "server/media_routes.h"
+#include "server/profile_routes.h"
 #include "server/game_rooms_model.h"
 
 #include <QDateTime>
@@ -130,7 +131,7 @@ DevReply DevPrimary::handle(const DevRequest& request)
     DevReply answer;
     if (const std::optional<gameserver::GameRoomsReply> game =
             rooms_.handle({request.method, request.path, request.query, request.authorization, request.body}))
-        answer = reply(game->body, game->status);
+        answer = withCircleActivity(request, reply(game->body, game->status));
     else
         answer = sessionRoute(request, users_[userId]);
     // Reads change nothing, and a refused request changed nothing either: only the rest is kept.
@@ -145,6 +146,26 @@ DevReply DevPrimary::handle(const DevRequest& request)
                                                {"body", bytesJson(request.body)}});
     }
     return answer;
+}
+
+DevReply DevPrimary::withCircleActivity(const DevRequest& request, DevReply games)
+{
+    const bool page = request.method == "GET" && request.path == u"/social/activity";
+    const bool read = request.method == "POST" && request.path.startsWith(u"/social/activity/");
+    if (!(page && games.status == 200) && !(read && games.status == 404)) return games;
+    const DevReply circle = libraryRoute(request);
+    if (read || circle.status != 200) return read ? circle : games;
+    // One feed of both: the rooms' invitations and the circle's comments and likes, newest first.
+    Json merged = parsed(games.body);
+    const Json theirs = parsed(circle.body);
+    Json events = merged.value("events", Json::array());
+    for (const Json& event : theirs.value("events", Json::array())) events.push_back(event);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Json& a, const Json& b) { return textOf(a, "created_at") > textOf(b, "created_at"); });
+    merged["events"] = std::move(events);
+    merged["unread"] = merged.value("unread", 0) + theirs.value("unread", 0);
+    if (theirs.contains("unread_by_kind")) merged["unread_by_kind"] = theirs["unread_by_kind"];
+    return reply(merged);
 }
 
 DevReply DevPrimary::login(const Json& body)
@@ -315,8 +336,12 @@ DevReply DevPrimary::sessionRoute(const DevRequest& request, const User& user)
 {
     const QByteArray& method = request.method;
     const QString& path = request.path;
-    if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) return reply(Json{{"user", userJson(user)}});
-    if (path == u"/users/capabilities" || path == u"/users/notification-preferences") return reply(Json::object());
+    if (method == "GET" && (path == u"/users/me" || path == u"/users/profile")) {
+        Json account = messenger_.profile().account(user.id);
+        if (!user.publicKey.isEmpty()) account["public_key"] = user.publicKey;
+        return reply(Json{{"user", account}});
+    }
+    if (path == u"/users/capabilities") return reply(Json::object());
     if (method == "POST" && path == u"/auth/logout") return reply(Json{{"ok", true}});
     if (method == "GET" && path.startsWith(u"/keys/")) {
         const QString id = QUrl::fromPercentEncoding(path.mid(6).toUtf8());

@@ -76,6 +76,9 @@ private:
     DevReply pairingStatus(const DevRequest& request);
     DevReply sessionRoute(const DevRequest& request, const User& user);
     DevReply libraryRoute(const DevRequest& request);
+    // The rooms' answer to the activity routes with the circle's activity joined in: the page lists the
+    // events of both, a read the rooms do not know goes to the circle.
+    DevReply withCircleActivity(const DevRequest& request, DevReply games);
     [[nodiscard]] Json userJson(const User& user) const;
     [[nodiscard]] QString isoTime(std::int64_t seconds) const;
     void approve(Pairing& pairing);
