@@ -100,11 +100,12 @@ void ChessAiPage::openRules() { (void)showChessRules(this); }
 void registerChessGame(GameServices& games, ChessAiServices services)
 {
     if (services.feedback == nullptr) services.feedback = &games.feedback;
+    if (services.clock == nullptr) services.clock = &games.clock;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openChessAi(context, services); };
     games.hallEntries.add(QStringLiteral("chess"), std::move(entry));
     games.rulesSheets.add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
-    registerChessOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
+    registerChessOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::chess

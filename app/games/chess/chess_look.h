@@ -41,11 +41,10 @@ public:
 
 private:
     const QPainterPath& path(const char* text) const;
+    // A board, icon or diagram keeps its own set: the parsed paths and the shadows are its caches.
     mutable QHash<const char*, QPainterPath> paths_;
+    mutable GameBlurredOvals shadows_;
 };
-
-// The one piece set every board, icon and diagram draws with.
-[[nodiscard]] const SvgChessPieceSet& defaultChessPieces();
 
 struct ChessBoardTheme {
     QRgb light = 0xFFF0DCC0;
@@ -62,7 +61,7 @@ struct ChessBoardTheme {
 // A square of that side showing one piece.
 class ChessPieceIcon final : public QWidget {
 public:
-    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr, const ChessPieceSet& set = defaultChessPieces());
+    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr);
     [[nodiscard]] int piece() const { return piece_; }
     void setPiece(int piece);
 
@@ -70,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const ChessPieceSet* set_;
+    SvgChessPieceSet set_;
     int piece_;
 };
 
@@ -101,14 +100,15 @@ class ChessDiagram final : public QWidget {
 public:
     explicit ChessDiagram(ChessDiagramContent content, QWidget* parent = nullptr);
     [[nodiscard]] const ChessDiagramContent& content() const { return content_; }
-    // Paints the diagram at the painter's origin (no clip).
-    static void paintDiagram(QPainter& painter, const ChessDiagramContent& content);
+    // Paints the diagram at the painter's origin (no clip), its pieces from the set.
+    static void paintDiagram(QPainter& painter, const ChessDiagramContent& content, const ChessPieceSet& pieces);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ChessDiagramContent content_;
+    SvgChessPieceSet pieces_;
 };
 
 } // namespace kavo::chess

@@ -51,7 +51,7 @@ struct GameLocalMatchOptions {
     GameFeedback* feedback = nullptr;
     GameAiRecord::StoreOpener store;
     GameEngineCall moves;   // empty: the game's real computer
-    Clock* clock = nullptr; // empty: the games' clock
+    Clock* clock = nullptr; // the games' clock; empty: the system clock
     std::string start;      // the position the match starts from; empty: the standard one
 };
 

@@ -128,11 +128,12 @@ void XiangqiAiPage::openRules() { (void)showXiangqiRules(this); }
 void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {
     if (services.feedback == nullptr) services.feedback = &games.feedback;
+    if (services.clock == nullptr) services.clock = &games.clock;
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openXiangqiAi(context, services); };
     games.hallEntries.add(QStringLiteral("xiangqi"), std::move(entry));
     games.rulesSheets.add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
-    registerXiangqiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
+    registerXiangqiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::xiangqi

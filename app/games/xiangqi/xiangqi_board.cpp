@@ -1,10 +1,10 @@
 // The xiangqi board view.
 #include "games/xiangqi/xiangqi_board.h"
 
+#include "base/clock.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/game_feedback.h"
-#include "games/shell/game_now.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_strings.h"
@@ -51,7 +51,7 @@ QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
 }
 
 XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(gameClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
+    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
       toast_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("xiangqi-board"));
@@ -268,7 +268,7 @@ void XiangqiBoardView::paintEvent(QPaintEvent*)
     paint.moving = animatedMove();
     paint.progress = move_->value();
     paint.pulse = stampValue();
-    paintXiangqiBoard(painter, board.size(), paint);
+    paintXiangqiBoard(painter, board.size(), paint, caches_);
     painter.restore();
     paintStamp(painter, board, geometry.cell);
     paintToast(painter, board, geometry.cell);

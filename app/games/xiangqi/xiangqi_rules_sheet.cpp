@@ -163,11 +163,11 @@ XiangqiDiagram::XiangqiDiagram(XiangqiDiagramContent content, QWidget* parent) :
 void XiangqiDiagram::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintDiagram(painter, content_, XiangqiBoardTheme::of(this), XiangqiPieceFont::of(this));
+    paintDiagram(painter, content_, XiangqiBoardTheme::of(this), XiangqiPieceFont::of(this), pieces_);
 }
 
 XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const XiangqiDiagramContent& d, const XiangqiBoardTheme& theme,
-                                                 const XiangqiPieceFont& font)
+                                                 const XiangqiPieceFont& font, XiangqiPiecePainter& pieces)
 {
     XiangqiDiagramDrawn drawn;
     const double c = d.cell();
@@ -251,8 +251,8 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
             painter.drawLine(a + u * s, a + u * std::min(s + 0.15 * c, length - 0.5 * c));
     }
 
-    for (const auto& [point, piece] : d.ghosts) XiangqiPiecePainter::paint(painter, d.at(point), piece, font, 0.43 * c, 0, 0.38);
-    for (const auto& [point, piece] : d.pieces) XiangqiPiecePainter::paint(painter, d.at(point), piece, font, 0.43 * c);
+    for (const auto& [point, piece] : d.ghosts) pieces.paint(painter, d.at(point), piece, font, 0.43 * c, 0, 0.38);
+    for (const auto& [point, piece] : d.pieces) pieces.paint(painter, d.at(point), piece, font, 0.43 * c);
 
     for (const auto& [from, to] : d.arrows) {
         const bool twin = std::find(d.arrows.begin(), d.arrows.end(), std::pair(to, from)) != d.arrows.end();

@@ -55,7 +55,7 @@ std::string placement(const ChessPosition& position)
 
 class ChessOnlineViewTest : public ::testing::Test {
 protected:
-    ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
+    ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store(), &f.driver.clock}); }
 
     ChessOnlineView* open(Json room, int seat = 0)
     {

@@ -47,7 +47,7 @@ Json playingRoom(Json extra = Json::object())
 
 class XiangqiOnlineViewTest : public ::testing::Test {
 protected:
-    XiangqiOnlineViewTest() { registerXiangqiOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
+    XiangqiOnlineViewTest() { registerXiangqiOnlineView(f.views, {&f.driver.feedback, f.driver.store(), &f.driver.clock}); }
 
     XiangqiOnlineView* open(Json room, int seat = 0)
     {
