@@ -218,7 +218,7 @@ QString ChessBoardView::squareDescription(int square) const
 {
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.pieceAt(square); piece != 0) {
-        const QString color = chessText(this, pieceColor(piece) == kWhite ? QStringLiteral("white_side") : QStringLiteral("black_side"));
+        const QString color = chessTexts().text(this, pieceColor(piece) == kWhite ? QStringLiteral("white_side") : QStringLiteral("black_side"));
         name += QStringLiteral(", ") + color + QLatin1Char(' ') + chessPieceName(this, pieceType(piece));
     }
     return name;

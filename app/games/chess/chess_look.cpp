@@ -54,25 +54,6 @@ const ChessBoardTheme& chessBoardTheme()
     return theme;
 }
 
-ChessPieceIcon::ChessPieceIcon(int piece, int size, QWidget* parent) : QWidget(parent), piece_(piece)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ChessPieceIcon::setPiece(int piece)
-{
-    if (piece == piece_) return;
-    piece_ = piece;
-    update();
-}
-
-void ChessPieceIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    set_.paint(painter, QRectF(rect()), piece_);
-}
-
 ChessDiagram::ChessDiagram(ChessDiagramContent content, QWidget* parent) : QWidget(parent), content_(std::move(content))
 {
     const double cell = content_.width / content_.columns;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_piece_icon.h"
 
 #include <QHash>
 #include <QPainterPath>
@@ -59,18 +60,14 @@ struct ChessBoardTheme {
 [[nodiscard]] const ChessBoardTheme& chessBoardTheme();
 
 // A square of that side showing one piece.
-class ChessPieceIcon final : public QWidget {
+class ChessPieceIcon final : public GamePieceIcon {
 public:
-    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr);
-    [[nodiscard]] int piece() const { return piece_; }
-    void setPiece(int piece);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr) : GamePieceIcon(piece, size, parent) {}
 
 private:
+    void paintPiece(QPainter& painter, int piece) override { set_.paint(painter, QRectF(rect()), piece); }
+
     SvgChessPieceSet set_;
-    int piece_;
 };
 
 // Captured pieces as 16-point icons in a small rounded box of the board's light-square colour.

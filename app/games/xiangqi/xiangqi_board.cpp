@@ -161,7 +161,7 @@ void XiangqiBoardView::refuse(int from, int to)
 {
     play(true);
     const QString key = xiangqiIllegalKey(explainIllegal(position_, from, to));
-    if (!key.isEmpty()) showToast(xqText(this, key));
+    if (!key.isEmpty()) showToast(xqTexts().text(this, key));
 }
 
 void XiangqiBoardView::showToast(const QString& text)
@@ -183,7 +183,7 @@ QString XiangqiBoardView::squareDescription(int square) const
 {
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.at(square); piece != 0)
-        name += QStringLiteral(", ") + xqText(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
+        name += QStringLiteral(", ") + xqTexts().text(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
                 QLatin1Char(' ') + xiangqiPieceName(this, pieceType(piece));
     return name;
 }
@@ -226,7 +226,7 @@ void XiangqiBoardView::paintStamp(QPainter& painter, const QRectF& board, double
     const double scale = 1.6 - 0.6 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(a);
     QFont font = veradPlainFont(0.78 * c, 900);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * c);
-    const QString text = xqText(this, QStringLiteral("check"));
+    const QString text = xqTexts().text(this, QStringLiteral("check"));
     const QFontMetricsF metrics(font);
     const double tw = metrics.horizontalAdvance(text);
     const double th = 1.1 * 0.78 * c;

@@ -409,23 +409,9 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
     painter.restore();
 }
 
-XiangqiPieceIcon::XiangqiPieceIcon(Piece piece, int extent, QWidget* parent) : QWidget(parent), piece_(piece)
+void XiangqiPieceIcon::paintPiece(QPainter& painter, Piece piece)
 {
-    setFixedSize(extent, extent);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void XiangqiPieceIcon::setPiece(Piece piece)
-{
-    if (piece == piece_) return;
-    piece_ = piece;
-    update();
-}
-
-void XiangqiPieceIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    pieces_.paint(painter, QPointF(width() / 2.0, height() / 2.0 - 0.03 * height()), piece_, XiangqiPieceFont::of(this),
+    pieces_.paint(painter, QPointF(width() / 2.0, height() / 2.0 - 0.03 * height()), piece, XiangqiPieceFont::of(this),
                   0.45 * width());
 }
 

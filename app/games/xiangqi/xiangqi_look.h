@@ -6,6 +6,7 @@
 #pragma once
 
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_piece_icon.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/xiangqi/xiangqi_position.h"
 
@@ -123,17 +124,13 @@ private:
 };
 
 // A square of that side showing one piece.
-class XiangqiPieceIcon final : public QWidget {
+class XiangqiPieceIcon final : public GamePieceIcon {
 public:
-    XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr);
-    [[nodiscard]] Piece piece() const { return piece_; }
-    void setPiece(Piece piece);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr) : GamePieceIcon(piece, extent, parent) {}
 
 private:
-    Piece piece_;
+    void paintPiece(QPainter& painter, Piece piece) override;
+
     XiangqiPiecePainter pieces_;
 };
 

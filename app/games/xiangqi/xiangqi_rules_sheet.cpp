@@ -396,8 +396,8 @@ std::vector<RulesPage> xiangqiRulesPages(QWidget* context)
         moves.push_back(captioned(new XiangqiDiagram(small[i]), xiangqiPieceName(context, int(i) + 1)));
     const std::vector<XiangqiDiagramContent> blocks = xiangqiBlockDiagrams();
     const std::vector<QWidget*> blocked{
-        captioned(new XiangqiDiagram(blocks[0]), xiangqiCaption(xqText(context, QStringLiteral("ill_horse_leg")))),
-        captioned(new XiangqiDiagram(blocks[1]), xiangqiCaption(xqText(context, QStringLiteral("ill_elephant_eye")))),
+        captioned(new XiangqiDiagram(blocks[0]), xiangqiCaption(xqTexts().text(context, QStringLiteral("ill_horse_leg")))),
+        captioned(new XiangqiDiagram(blocks[1]), xiangqiCaption(xqTexts().text(context, QStringLiteral("ill_elephant_eye")))),
     };
     return {
         RulesPage{text("goal_t"), new XiangqiDiagram(xiangqiGoalDiagram()), text("goal_b")},
