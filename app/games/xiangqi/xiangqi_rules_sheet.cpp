@@ -281,6 +281,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
 
 const GameTextTable& xiangqiRulesTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("xiangqi_rules_text.json"));
     return table;
 }

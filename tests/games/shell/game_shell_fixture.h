@@ -1,5 +1,5 @@
-// The fixture of the game shell's widget tests: a themed, shown window over the virtual clock (which is
-// also the game clock), with animations driven frame by frame and pixel probes.
+// The fixture of the game shell's widget tests: a themed, shown window over the virtual clock (the one the
+// widgets under test are given), with animations driven frame by frame and pixel probes.
 #pragma once
 
 #include "base/clock.h"
