@@ -185,7 +185,7 @@ AppFeatures::~AppFeatures()
     unlinkHomeDeepOpens();
     unlinkVoice(kernel_.state);
     unlinkContactScreens(kernel_.state);
-    unlinkGameCalls();
+    unlinkGameCalls(kernel_.state);
     // The screens and bridges that reach the services through the state find none from here on.
     kernel_.state.features() = FeatureServices{};
 }

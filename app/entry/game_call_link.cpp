@@ -62,36 +62,22 @@ private:
         if (integration) connect(integration, &CallIntegration::callChanged, this, &GameCallPort::changed);
     }
 
-public:
     QPointer<AppState> state_;
-
-private:
     QPointer<CallIntegration> followed_;
 };
-
-std::shared_ptr<StateGameCalls>& linked()
-{
-    static std::shared_ptr<StateGameCalls> port;
-    return port;
-}
 
 } // namespace
 
 void linkGameCalls(AppState& state)
 {
-    unlinkGameCalls();
-    auto port = std::make_shared<StateGameCalls>(state);
-    linked() = port;
-    // The games module is installed first; its rooms and cues read the calls through it.
-    if (GameServices* games = gameServicesOf(state)) games->calls = port;
+    // The games module is installed first and holds the port; its rooms and cues read the calls through it.
+    if (GameServices* games = gameServicesOf(state)) games->calls = std::make_shared<StateGameCalls>(state);
 }
 
-void unlinkGameCalls()
+void unlinkGameCalls(AppState& state)
 {
-    if (!linked()) return;
-    GameServices* games = linked()->state_ ? gameServicesOf(*linked()->state_) : nullptr;
-    if (games != nullptr && games->calls == linked()) games->calls.reset();
-    linked().reset();
+    GameServices* games = gameServicesOf(state);
+    if (games != nullptr && std::dynamic_pointer_cast<StateGameCalls>(games->calls)) games->calls.reset();
 }
 
 } // namespace kavo

@@ -6,8 +6,9 @@ namespace kavo {
 
 class AppState;
 
-// Sets both for the state's run; unlinkGameCalls puts back the ports that answer "no call".
+// Sets both for the state's run (the port is the games module's); unlinkGameCalls puts back the ports
+// that answer "no call".
 void linkGameCalls(AppState& state);
-void unlinkGameCalls();
+void unlinkGameCalls(AppState& state);
 
 } // namespace kavo

@@ -23,6 +23,7 @@ struct Bench {
     std::vector<std::pair<QString, QString>> names;
     std::vector<QString> summaries;
     QHash<QString, double> prepared;
+    mutable GameHallTextHeights measured;
 
     Bench()
     {
@@ -36,15 +37,15 @@ struct Bench {
         (void)measure();
         const GameHallLayout layout = measure();
         const double textWidth = std::max(1.0, layout.gridSlots.cellWidth() - 28);
-        for (const auto& [id, name] : names) prepared.insert(name, gameHallTextHeight(name, kName, 1, Qt::LeftToRight, u"en"_qs, textWidth));
-        for (const QString& s : summaries) prepared.insert(s, gameHallTextHeight(s, kMeta, 1, Qt::LeftToRight, u"en"_qs, textWidth));
+        for (const auto& [id, name] : names) prepared.insert(name, measured.height(name, kName, 1, Qt::LeftToRight, u"en"_qs, textWidth));
+        for (const QString& s : summaries) prepared.insert(s, measured.height(s, kMeta, 1, Qt::LeftToRight, u"en"_qs, textWidth));
         prepared.insert(QStringLiteral("Creating a room…"),
-                        gameHallTextHeight(QStringLiteral("Creating a room…"), kMeta, 1, Qt::LeftToRight, u"en"_qs, textWidth));
+                        measured.height(QStringLiteral("Creating a room…"), kMeta, 1, Qt::LeftToRight, u"en"_qs, textWidth));
     }
 
     GameHallLayout measure() const
     {
-        return GameHallLayout::measureWith(kName, kMeta, 1, QStringLiteral("en"), names, summaries, QStringLiteral("Creating a room…"),
+        return GameHallLayout::measureWith(measured, kName, kMeta, 1, QStringLiteral("en"), names, summaries, QStringLiteral("Creating a room…"),
                                            std::nullopt, 1280, 20, 1320);
     }
 

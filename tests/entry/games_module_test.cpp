@@ -1,5 +1,5 @@
 // The games module over the production root: it registers every landed game once, the screens find the
-// registries through the state, and the game sound and vibration switches are kept in the installation's
+// registries through the state, the games run on the installation's clock, and the game sound and vibration switches are kept in the installation's
 // preferences, so a second start over them reads what the first one set.
 #include "games/chat/game_chat_registries.h"
 #include "games/shell/game_services.h"
@@ -18,6 +18,9 @@ TEST_F(GamesModuleTest, TheGamesAreRegisteredOnceInTheInstallationsRegistries)
     KavoPrivateChatApp& root = makeProductionRoot();
     GameServices* games = gameServicesOf(root.state());
     ASSERT_NE(games, nullptr);
+    // The games run on the installation's clock and read the calls through the port the module holds.
+    EXPECT_EQ(&games->clock, &root.state().clock());
+    EXPECT_NE(games->calls, nullptr);
     for (const QString& game : {QStringLiteral("chess"), QStringLiteral("xiangqi")}) {
         SCOPED_TRACE(game.toStdString());
         const GamePieces pieces = games->piecesOf(game);

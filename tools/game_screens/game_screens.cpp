@@ -3,11 +3,11 @@
 #include "game_screens.h"
 
 #include "appearance/emoji_font.h"
+#include "base/clock.h"
 #include "base/workers.h"
 #include "games/chat/game_chat_registries.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_services.h"
-#include "games/shell/game_now.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
 #include "session/app_state.h"
@@ -213,7 +213,6 @@ int main(int argc, char** argv)
         if (!picked(name, only)) continue;
         for (const bool dark : {false, true}) {
             SteppedClock clock(fixedWallTime());
-            setGameClock(clock);
             VeradClockAnimationDriver driver(clock, std::chrono::milliseconds(16));
             {
                 Fixture fixture(clock);
@@ -253,7 +252,6 @@ int main(int argc, char** argv)
             for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
             clock.advance(std::chrono::minutes(1));
             QCoreApplication::processEvents();
-            setGameClock(systemClock());
         }
     }
     return failures == 0 ? 0 : 1;

@@ -173,7 +173,7 @@ void registerBoardViews(GameScreenFixture& fixture)
     screenPreferences().clear();
     screenPreferences().setBool(QStringLiteral("games.tip.chess"), true);
     screenPreferences().setBool(QString::fromLatin1(xiangqi::XiangqiFirstHint::kPreference), true);
-    const BoardRoomFrame::Services services{&fixture.feedback, screenStore()};
+    const BoardRoomFrame::Services services{&fixture.feedback, screenStore(), &fixture.clock};
     chess::registerChessOnlineView(fixture.games.onlineViews, services);
     xiangqi::registerXiangqiOnlineView(fixture.games.onlineViews, services);
 }

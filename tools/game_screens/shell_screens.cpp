@@ -64,7 +64,7 @@ GameClockState clockState(const GameScreenFixture& fixture, std::int64_t millis,
 {
     GameClockState state;
     state.remainingMillis = millis;
-    state.reference = gameNow();
+    state.reference = gameNow(fixture.clock);
     state.running = running;
     state.feedback = own ? &fixture.feedback : nullptr;
     return state;
@@ -115,7 +115,7 @@ void playerBars(QWidget& host, GameScreenFixture& fixture)
     auto* timed = new GamePlayerBar(QStringLiteral("Kenji Sato"), new Initial(QStringLiteral("K"), 0xFF16A34A), &host);
     timed->setSubtitle(QStringLiteral("Black"));
     timed->setBelow(caption(QStringLiteral("Captured: 2 pawns"), timed));
-    timed->setTrailing(new GameClockView([] {}, clockState(fixture, 184'000, true), timed));
+    timed->setTrailing(new GameClockView(fixture.clock, [] {}, clockState(fixture, 184'000, true), timed));
     timed->setActive(true);
     layout->addWidget(timed);
     layout->addStretch();
@@ -169,7 +169,7 @@ void clocks(QWidget& host, GameScreenFixture& fixture)
     int row = 0;
     for (const auto& item : rows) {
         grid->addWidget(caption(QString::fromLatin1(item.label), &host), row, 0);
-        grid->addWidget(new GameClockView([] {}, clockState(fixture, item.millis, item.running), &host), row, 1, Qt::AlignLeft);
+        grid->addWidget(new GameClockView(fixture.clock, [] {}, clockState(fixture, item.millis, item.running), &host), row, 1, Qt::AlignLeft);
         ++row;
     }
     grid->setRowStretch(row, 1);

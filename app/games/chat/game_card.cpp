@@ -183,6 +183,7 @@ bool withinClusters(QStringView text, int limit)
 // info, escape or path of its own); otherwise no link of this build reads as a card.
 bool originReadable()
 {
+    // Of the build's own host setting alone: a constant, read once.
     static const bool readable = [] {
         const QUrl url(linkPrefix() + QStringLiteral("r?game=a&kind=invite"), QUrl::StrictMode);
         return url.isValid() && url.scheme() == QLatin1String("https") && url.host(QUrl::FullyEncoded) == gameCardHost()
@@ -223,20 +224,6 @@ bool skip(QStringView& text, const char16_t (&literal)[N])
     return true;
 }
 
-// The game id as a shared text: the hall's games are few, so the cards of one game share one copy of its
-// id. At most 64 ids are kept; any id past them is a copy of its own.
-QString gameText(QStringView game)
-{
-    thread_local std::vector<QString> known;
-    for (const QString& id : known) {
-        if (id == game)
-            return id;
-    }
-    QString id = game.toString();
-    if (known.size() < 64)
-        known.push_back(id);
-    return id;
-}
 
 struct LinkParts {
     QStringView roomId;
@@ -377,7 +364,7 @@ std::optional<GameCardLink> parseGameCard(const QString& text)
     std::optional<QString> spaceId;
     if (parts->spaceId)
         spaceId = parts->spaceId->toString();
-    return GameCardLink{parts->roomId.toString(), gameText(parts->gameId), kindText(parts->kind), caption.toString(),
+    return GameCardLink{parts->roomId.toString(), parts->gameId.toString(), kindText(parts->kind), caption.toString(),
                         std::move(spaceId)};
 }
 

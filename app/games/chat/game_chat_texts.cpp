@@ -10,12 +10,14 @@ namespace {
 
 const GameTextTable& textTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("game_chat_text.json"));
     return table;
 }
 
 const GameTextTable& nameTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("game_chat_game_names.json"));
     return table;
 }

@@ -5,6 +5,7 @@
 #include "games/chess/chess_look.h"
 #include "games/chess/chess_online_view.h"
 #include "games/chess/chess_rules_sheet.h"
+#include "games/shell/board_game_registration.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_move_strip.h"
@@ -29,8 +30,6 @@ GameAiDescription chessAiDescription()
                   {QStringLiteral("black"), [] { return new ChessPieceIcon(14, 30); }, gameWordOf("black")}};
     return game;
 }
-
-GameAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, chessAiDescription()); }
 
 QCoro::Task<void> openChessAi(QWidget* context, ChessAiServices services)
 {
@@ -99,12 +98,7 @@ void ChessAiPage::openRules() { (void)showChessRules(this); }
 
 void registerChessGame(GameServices& games, ChessAiServices services)
 {
-    if (services.feedback == nullptr) services.feedback = &games.feedback;
-    GameHallEntry entry;
-    entry.computerPage = [services](QWidget* context, const Json&) { (void)openChessAi(context, services); };
-    games.hallEntries.add(QStringLiteral("chess"), std::move(entry));
-    games.rulesSheets.add(QStringLiteral("chess"), [](QWidget* context, GameRulesRequest) { return showChessRules(context); });
-    registerChessOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
+    registerBoardGame(games, std::move(services), {QStringLiteral("chess"), openChessAi, showChessRules, registerChessOnlineView});
 }
 
 } // namespace kavo::chess

@@ -24,14 +24,8 @@ namespace kavo::chess {
 // What the chess pages are given by whoever opens them ("random": true gives white).
 using ChessAiServices = GameAiServices;
 
-inline constexpr const char* kChessAiLevelKey = "games.chess.ai_level";
-inline constexpr const char* kChessAiSideKey = "games.chess.ai_side";
-
 // Chess's description for the vs-computer template.
 [[nodiscard]] GameAiDescription chessAiDescription();
-
-// The stored choice; a missing or unreadable value keeps its default, a stored level is clamped to 1..8.
-[[nodiscard]] GameAiChoice readChessAiChoice(const GameAiRecord::StoreOpener& store);
 
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once
 // when the sheet is dismissed).

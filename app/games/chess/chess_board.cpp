@@ -218,7 +218,7 @@ QString ChessBoardView::squareDescription(int square) const
 {
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.pieceAt(square); piece != 0) {
-        const QString color = chessText(this, pieceColor(piece) == kWhite ? QStringLiteral("white_side") : QStringLiteral("black_side"));
+        const QString color = chessTexts().text(this, pieceColor(piece) == kWhite ? QStringLiteral("white_side") : QStringLiteral("black_side"));
         name += QStringLiteral(", ") + color + QLatin1Char(' ') + chessPieceName(this, pieceType(piece));
     }
     return name;
@@ -239,6 +239,8 @@ void ChessBoardView::paintEvent(QPaintEvent*)
     painter.translate(board.topLeft());
     ChessBoardPaint paint;
     paint.fontFamily = font().family();
+    paint.pieces = &pieces_;
+    paint.shadows = &shadows_;
     fillPaint(paint, gameTokens(this).accent);
     paint.animated = animatedMove();
     paint.progress = anim_->value();
@@ -249,7 +251,7 @@ void ChessBoardView::paintEvent(QPaintEvent*)
         for (std::size_t i = 0; i < kPromotionTypes.size(); ++i) {
             const QRectF r = promotionRect(kPromotionTypes[i]).translated(-board.topLeft());
             const QRectF circle = r.adjusted(0.04 * cell, 0.04 * cell, -0.04 * cell, -0.04 * cell);
-            paintBlurredOval(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
+            shadows_.paint(painter, circle.translated(0, 2), veradBlurSigma(6), 0x40000000);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
             painter.drawEllipse(circle);
@@ -258,7 +260,7 @@ void ChessBoardView::paintEvent(QPaintEvent*)
                 painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2.5));
                 painter.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
             }
-            defaultChessPieces().paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
+            pieces_.paint(painter, r, makePiece(position_.turn(), kPromotionTypes[i]));
         }
     }
     painter.restore();

@@ -69,6 +69,8 @@ private:
     std::vector<Move> promotion_;
     int promotionIndex_ = 0;
     VeradAnimation* anim_;
+    SvgChessPieceSet pieces_;
+    GameBlurredOvals shadows_;
 };
 
 } // namespace kavo::chess

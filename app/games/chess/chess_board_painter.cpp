@@ -78,6 +78,8 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     if (paint.position == nullptr || side <= 0) return;
     const ChessPosition& position = *paint.position;
     const ChessBoardTheme& theme = *paint.theme;
+    const SvgChessPieceSet ownPieces;
+    const ChessPieceSet& pieces = paint.pieces != nullptr ? *paint.pieces : ownPieces;
     const double cell = side / 8;
     const auto rect = [&](Square sq) { return chessSquareRect(sq, side, paint.orientation); };
     painter.save();
@@ -128,7 +130,7 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
             if (paint.dragOrigin && sq == *paint.dragOrigin) continue;
             if (paint.animated && sq == moveTo(*paint.animated)) continue;
             if (rookTo && sq == *rookTo) continue;
-            paint.pieces->paint(painter, rect(sq), piece);
+            pieces.paint(painter, rect(sq), piece);
         }
     }
     // 8. The animated move.
@@ -141,13 +143,13 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
             if ((moveFlags(m) & kFlagEnPassant) != 0) where = pieceColor(moveCaptured(m)) == kWhite ? to + 16 : to - 16;
             painter.save();
             painter.setOpacity(1 - t);
-            paint.pieces->paint(painter, rect(where), moveCaptured(m));
+            pieces.paint(painter, rect(where), moveCaptured(m));
             painter.restore();
         }
-        paint.pieces->paint(painter, lerpRect(rect(moveFrom(m)), rect(to), t), position.pieceAt(to));
+        pieces.paint(painter, lerpRect(rect(moveFrom(m)), rect(to), t), position.pieceAt(to));
         if (rookTo) {
             const Square rookFrom = square(fileOf(to) == 6 ? 7 : 0, rankOf(to));
-            paint.pieces->paint(painter, lerpRect(rect(rookFrom), rect(*rookTo), t), position.pieceAt(*rookTo));
+            pieces.paint(painter, lerpRect(rect(rookFrom), rect(*rookTo), t), position.pieceAt(*rookTo));
         }
     }
     // 9. Target marks.
@@ -179,11 +181,14 @@ void paintChessBoard(QPainter& painter, double side, const ChessBoardPaint& pain
     if (paint.dragOrigin && paint.dragPoint) {
         const QPointF p = *paint.dragPoint;
         const QPointF shadow(p.x(), p.y() + 0.18 * cell);
-        paintBlurredOval(painter, QRectF(shadow.x() - 0.4 * cell, shadow.y() - 0.14 * cell, 0.8 * cell, 0.28 * cell), 6,
-                         0x40000000);
+        const QRectF oval(shadow.x() - 0.4 * cell, shadow.y() - 0.14 * cell, 0.8 * cell, 0.28 * cell);
+        if (paint.shadows != nullptr)
+            paint.shadows->paint(painter, oval, 6, 0x40000000);
+        else
+            paintBlurredOval(painter, oval, 6, 0x40000000);
         const double s = 1.25 * cell;
         const QPointF centre(p.x(), p.y() - 0.35 * cell);
-        paint.pieces->paint(painter, QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin));
+        pieces.paint(painter, QRectF(centre.x() - s / 2, centre.y() - s / 2, s, s), position.pieceAt(*paint.dragOrigin));
     }
     painter.restore();
 }

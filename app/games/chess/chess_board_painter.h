@@ -20,7 +20,8 @@ namespace kavo::chess {
 
 struct ChessBoardPaint : BoardInteractionPaint<ChessPosition, Move> {
     QString fontFamily;
-    const ChessPieceSet* pieces = &defaultChessPieces();
+    const ChessPieceSet* pieces = nullptr; // the board's set; none: a set for this paint alone
+    GameBlurredOvals* shadows = nullptr;   // the board's shadows; none: made where drawn
     const ChessBoardTheme* theme = &chessBoardTheme();
     std::optional<Move> animated;
     double progress = 1; // eased, 0..1

@@ -30,7 +30,7 @@ namespace {
 
 GameLocalMatchGame chessMatch()
 {
-    return {ChessRecordPrefix::kRecordPrefix, std::chrono::milliseconds(450), kStartFen, chessComputerMoves};
+    return {kChessRecordPrefix, std::chrono::milliseconds(450), kStartFen, chessComputerMoves};
 }
 
 ChessPosition loadChess(const std::string& fen) { return ChessPosition(fen); }

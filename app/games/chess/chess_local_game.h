@@ -31,11 +31,8 @@ using ChessMoveSource = GameEngineCall;
 
 [[nodiscard]] ChessMoveSource chessComputerMoves();
 
-struct ChessRecordPrefix {
-    static constexpr const char* kRecordPrefix = "games.chess.ai.";
-};
-// The record of wins, losses and draws at a level, under "games.chess.ai." and the level.
-using ChessAiRecord = GameAiLevelRecord<ChessRecordPrefix>;
+inline constexpr char kChessRecordPrefix[] = "games.chess.ai.";
+using ChessAiRecord = GameAiLevelRecord<kChessRecordPrefix>;
 
 class LocalChessGame final : public GameLocalMatchOf<ChessPosition, Move, ChessEnd> {
     Q_OBJECT

@@ -32,7 +32,7 @@ void SvgChessPieceSet::paint(QPainter& painter, const QRectF& rect, int piece) c
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.topLeft());
     painter.scale(rect.width() / kBox, rect.height() / kBox);
-    paintBlurredOval(painter, QRectF(QPointF(10, 38.5), QPointF(35, 42.5)), 1.2, 0x2E000000);
+    shadows_.paint(painter, QRectF(QPointF(10, 38.5), QPointF(35, 42.5)), 1.2, 0x2E000000);
     QPen outline(QColor::fromRgba(white ? kWhiteOutline : kBlackOutline), kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen detail(QColor::fromRgba(white ? kWhiteOutline : kBlackDetail), kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QBrush fill(QColor::fromRgba(white ? kWhiteFill : kBlackFill));
@@ -48,36 +48,10 @@ void SvgChessPieceSet::paint(QPainter& painter, const QRectF& rect, int piece) c
     painter.restore();
 }
 
-const SvgChessPieceSet& defaultChessPieces()
-{
-    static const SvgChessPieceSet set;
-    return set;
-}
-
 const ChessBoardTheme& chessBoardTheme()
 {
     static const ChessBoardTheme theme;
     return theme;
-}
-
-ChessPieceIcon::ChessPieceIcon(int piece, int size, QWidget* parent, const ChessPieceSet& set)
-    : QWidget(parent), set_(&set), piece_(piece)
-{
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void ChessPieceIcon::setPiece(int piece)
-{
-    if (piece == piece_) return;
-    piece_ = piece;
-    update();
-}
-
-void ChessPieceIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    set_->paint(painter, QRectF(rect()), piece_);
 }
 
 ChessDiagram::ChessDiagram(ChessDiagramContent content, QWidget* parent) : QWidget(parent), content_(std::move(content))
@@ -87,7 +61,7 @@ ChessDiagram::ChessDiagram(ChessDiagramContent content, QWidget* parent) : QWidg
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramContent& content)
+void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramContent& content, const ChessPieceSet& pieces)
 {
     const ChessBoardTheme& theme = chessBoardTheme();
     const double cell = content.width / content.columns;
@@ -107,7 +81,7 @@ void ChessDiagram::paintDiagram(QPainter& painter, const ChessDiagramContent& co
             }
         }
     }
-    for (const auto& [cellAt, piece] : content.pieces) defaultChessPieces().paint(painter, box(cellAt.first, cellAt.second), piece);
+    for (const auto& [cellAt, piece] : content.pieces) pieces.paint(painter, box(cellAt.first, cellAt.second), piece);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(theme.moveHint));
     for (const auto& [i, j] : content.dots) painter.drawEllipse(box(i, j).center(), 0.15 * cell, 0.15 * cell);
@@ -124,7 +98,7 @@ void ChessDiagram::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 10, 10);
     painter.setClipPath(clip);
-    paintDiagram(painter, content_);
+    paintDiagram(painter, content_, pieces_);
 }
 
 ChessCapturedStrip::ChessCapturedStrip(const std::vector<int>& pieces, QWidget* parent) : QWidget(parent)

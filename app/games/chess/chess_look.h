@@ -3,6 +3,7 @@
 #pragma once
 
 #include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_piece_icon.h"
 
 #include <QHash>
 #include <QPainterPath>
@@ -41,11 +42,10 @@ public:
 
 private:
     const QPainterPath& path(const char* text) const;
+    // A board, icon or diagram keeps its own set: the parsed paths and the shadows are its caches.
     mutable QHash<const char*, QPainterPath> paths_;
+    mutable GameBlurredOvals shadows_;
 };
-
-// The one piece set every board, icon and diagram draws with.
-[[nodiscard]] const SvgChessPieceSet& defaultChessPieces();
 
 struct ChessBoardTheme {
     QRgb light = 0xFFF0DCC0;
@@ -60,18 +60,14 @@ struct ChessBoardTheme {
 [[nodiscard]] const ChessBoardTheme& chessBoardTheme();
 
 // A square of that side showing one piece.
-class ChessPieceIcon final : public QWidget {
+class ChessPieceIcon final : public GamePieceIcon {
 public:
-    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr, const ChessPieceSet& set = defaultChessPieces());
-    [[nodiscard]] int piece() const { return piece_; }
-    void setPiece(int piece);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    ChessPieceIcon(int piece, int size, QWidget* parent = nullptr) : GamePieceIcon(piece, size, parent) {}
 
 private:
-    const ChessPieceSet* set_;
-    int piece_;
+    void paintPiece(QPainter& painter, int piece) override { set_.paint(painter, QRectF(rect()), piece); }
+
+    SvgChessPieceSet set_;
 };
 
 // Captured pieces as 16-point icons in a small rounded box of the board's light-square colour.
@@ -101,14 +97,15 @@ class ChessDiagram final : public QWidget {
 public:
     explicit ChessDiagram(ChessDiagramContent content, QWidget* parent = nullptr);
     [[nodiscard]] const ChessDiagramContent& content() const { return content_; }
-    // Paints the diagram at the painter's origin (no clip).
-    static void paintDiagram(QPainter& painter, const ChessDiagramContent& content);
+    // Paints the diagram at the painter's origin (no clip), its pieces from the set.
+    static void paintDiagram(QPainter& painter, const ChessDiagramContent& content, const ChessPieceSet& pieces);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     ChessDiagramContent content_;
+    SvgChessPieceSet pieces_;
 };
 
 } // namespace kavo::chess

@@ -56,6 +56,7 @@ QWidget* wrapRow(std::vector<QWidget*> items, int gap)
 
 const GameTextTable& chessRulesTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("chess_rules_text.json"));
     return table;
 }

@@ -1,24 +1,13 @@
-// The chess text table and its lookups.
+// The chess text book.
 #include "games/chess/chess_strings.h"
-
-#include "games/shell/game_texts.h"
 
 namespace kavo::chess {
 
-const GameTextTable& chessTextTable()
+const GameTextBook& chessTexts()
 {
-    static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("chess_text.json"));
-    return table;
-}
-
-QString chessTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args)
-{
-    return gameTableText(chessTextTable(), languageCode, key, args);
-}
-
-QString chessText(const QWidget* context, const QString& key, const GameTextArgs& args)
-{
-    return chessTextFor(gameLanguageOf(context), key, args);
+    // Read once from a built-in asset and never changed: one constant for every installation.
+    static const GameTextBook texts(QStringLiteral("chess_text.json"));
+    return texts;
 }
 
 } // namespace kavo::chess

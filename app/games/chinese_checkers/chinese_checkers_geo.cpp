@@ -31,6 +31,7 @@ int campOf(int x, int y, int z)
 
 const CcGeo& CcGeo::instance()
 {
+    // Pure geometry of the star board, built once and never changed: one constant for every installation.
     static const CcGeo geo;
     return geo;
 }

@@ -164,28 +164,6 @@ void paintCut(QPainter& painter, int kind, QRgb light, QRgb dark, double r)
     }
 }
 
-QPicture& gemPicture(int kind, bool& recorded)
-{
-    static std::array<std::optional<QPicture>, kGameGemKinds> pictures;
-    recorded = false;
-    auto& slot = pictures[std::size_t(kind)];
-    if (!slot) {
-        slot.emplace();
-        QPainter recorder(&*slot);
-        recorder.setRenderHint(QPainter::Antialiasing);
-        paintGameGem(recorder, kind, QPointF(0, 0), 50);
-        recorder.end();
-        recorded = true;
-    }
-    return *slot;
-}
-
-int& picturesRecorded()
-{
-    static int count = 0;
-    return count;
-}
-
 } // namespace
 
 QPainterPath gameRoundedPolygon(const std::vector<QPointF>& points, double t)
@@ -317,22 +295,30 @@ void paintGameGem(QPainter& painter, int kind, QPointF centre, double r)
     painter.restore();
 }
 
-void paintGameGemBox(QPainter& painter, int kind, QSizeF box)
+void GameGemPictures::paint(QPainter& painter, int kind, QSizeF box)
 {
     if (!(box.width() > 0) || !(box.height() > 0)) return;
     kind = std::clamp(kind, 0, kGameGemKinds - 1);
-    bool recorded = false;
-    const QPicture& picture = gemPicture(kind, recorded);
-    if (recorded) ++picturesRecorded();
+    auto& picture = pictures_[std::size_t(kind)];
+    if (!picture) {
+        picture.emplace();
+        QPainter recorder(&*picture);
+        recorder.setRenderHint(QPainter::Antialiasing);
+        paintGameGem(recorder, kind, QPointF(0, 0), 50);
+        recorder.end();
+    }
     const double scale = (std::min(box.width(), box.height()) / 2 * 0.82) / 50;
     painter.save();
     painter.translate(box.width() / 2, box.height() / 2);
     painter.scale(scale, scale);
-    painter.drawPicture(0, 0, picture);
+    painter.drawPicture(0, 0, *picture);
     painter.restore();
 }
 
-int gameGemPicturesRecorded() { return picturesRecorded(); }
+int GameGemPictures::recorded() const
+{
+    return int(std::count_if(pictures_.begin(), pictures_.end(), [](const auto& picture) { return picture.has_value(); }));
+}
 
 namespace {
 // The pixel ratio of what is painted on: the screen's, or a picture's when the widget is rendered into one.
@@ -360,7 +346,7 @@ void GameGem::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGameGemBox(painter, kind_, size());
+    pictures_.paint(painter, kind_, size());
 }
 
 // Felt --------------------------------------------------------------------------------------------------

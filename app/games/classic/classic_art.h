@@ -6,15 +6,17 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainterPath>
+#include <QPicture>
 #include <QPixmap>
 #include <QPointF>
 #include <QSizeF>
 #include <QWidget>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 class QPainter;
-class QPicture;
 
 namespace kavo {
 
@@ -29,11 +31,19 @@ inline constexpr int kGameGemKinds = 5;
 // The gem of a kind (0..4) centred at the point; the painter's state is unchanged on return.
 void paintGameGem(QPainter& painter, int kind, QPointF centre, double r);
 
-// The gem of a kind (clamped to 0..4) centred in a box at 41 % of its shorter side, from the kind's
-// recorded picture; a box without area paints and records nothing.
-void paintGameGemBox(QPainter& painter, int kind, QSizeF box);
-// How many kinds have their picture recorded (never more than five: pictures are never dropped).
-[[nodiscard]] int gameGemPicturesRecorded();
+// The gems' pictures, each kind recorded at its first paint and kept as long as their owner (a board
+// hands its one set to all its cells).
+class GameGemPictures final {
+public:
+    // The gem of a kind (clamped to 0..4) centred in a box at 41 % of its shorter side, from the kind's
+    // recorded picture; a box without area paints and records nothing.
+    void paint(QPainter& painter, int kind, QSizeF box);
+    // How many kinds have their picture recorded (never more than five: pictures are never dropped).
+    [[nodiscard]] int recorded() const;
+
+private:
+    std::array<std::optional<QPicture>, kGameGemKinds> pictures_;
+};
 
 // One gem filling its box.
 class GameGem final : public QWidget {
@@ -48,6 +58,7 @@ protected:
 
 private:
     int kind_;
+    GameGemPictures pictures_;
 };
 
 // The felt's measures for a box: the crest's height and reach, and the corner gems (only from 200 wide).

@@ -43,6 +43,7 @@ QAccessibleInterface* cellFactory(const QString&, QObject* object)
 
 void useClassicCellAccess(QWidget* cell)
 {
+    // Qt keeps accessibility factories for the whole process: the cells' one is installed once.
     static const bool installed = [] {
         QAccessible::installFactory(cellFactory);
         return true;

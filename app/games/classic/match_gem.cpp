@@ -14,8 +14,10 @@
 
 namespace kavo {
 
-MatchGem::MatchGem(MatchGemLook look, QWidget* parent)
-    : QAbstractButton(parent), look_(std::move(look)), scale_(new VeradAnimation(this, scaleTarget(look_))),
+MatchGem::MatchGem(MatchGemLook look, QWidget* parent, GameGemPictures* pictures)
+    : QAbstractButton(parent), look_(std::move(look)),
+      ownPictures_(pictures != nullptr ? nullptr : std::make_unique<GameGemPictures>()),
+      pictures_(pictures != nullptr ? pictures : ownPictures_.get()), scale_(new VeradAnimation(this, scaleTarget(look_))),
       opacity_(new VeradAnimation(this, look_.clearing ? 0 : 1)), swap_(new VeradAnimation(this, 1))
 {
     setFocusPolicy(Qt::TabFocus);
@@ -28,6 +30,8 @@ MatchGem::MatchGem(MatchGemLook look, QWidget* parent)
     });
     aim(true);
 }
+
+MatchGem::~MatchGem() = default;
 
 double MatchGem::scaleTarget(const MatchGemLook& look)
 {
@@ -107,7 +111,7 @@ void MatchGem::paintEvent(QPaintEvent*)
         painter.scale(size, size);
         painter.translate(-centre);
         painter.translate(box.topLeft());
-        paintGameGemBox(painter, kind, box.size());
+        pictures_->paint(painter, kind, box.size());
         painter.restore();
     };
     const double f = std::clamp(swapProgress(), 0.0, 1.0);

@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kavo {
 
+class GameGemPictures;
 class VeradAnimation;
 
 struct MatchGemLook {
@@ -30,7 +32,9 @@ class MatchGem final : public QAbstractButton {
 public:
     static constexpr std::chrono::milliseconds kDuration{100};
 
-    explicit MatchGem(MatchGemLook look, QWidget* parent = nullptr);
+    // The cell paints from the board's gem pictures, which outlive it (none: a set of its own).
+    explicit MatchGem(MatchGemLook look, QWidget* parent = nullptr, GameGemPictures* pictures = nullptr);
+    ~MatchGem() override;
 
     void setLook(MatchGemLook look);
     [[nodiscard]] const MatchGemLook& look() const { return look_; }
@@ -50,6 +54,8 @@ private:
     void aim(bool jump);
 
     MatchGemLook look_;
+    std::unique_ptr<GameGemPictures> ownPictures_;
+    GameGemPictures* pictures_;
     std::optional<int> previousKind_;
     VeradAnimation* scale_;
     VeradAnimation* opacity_;

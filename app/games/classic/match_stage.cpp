@@ -1,6 +1,7 @@
 #include "games/classic/match_stage.h"
 
 #include "base/async.h"
+#include "base/clock.h"
 #include "base/json.h"
 #include "games/classic/classic_art.h"
 #include "games/classic/classic_position.h"
@@ -10,7 +11,6 @@
 #include "games/room/room_feedback.h"
 #include "games/shell/classic_texts.h"
 #include "games/shell/game_line_text.h"
-#include "games/shell/game_now.h"
 #include "games/shell/game_seat_scope.h"
 #include "games/shell/game_texts.h"
 #include "session/app_state.h"
@@ -153,6 +153,7 @@ struct KavoMatchStage::Parts {
     QString progressShape;
     MatchBoardFrame* board = nullptr;
     std::vector<MatchGem*> cells;
+    GameGemPictures gems; // one set for all the cells
     QHBoxLayout* statusRow = nullptr;
     QPointer<GameScoreCelebration> celebration;
     GameLineText* status = nullptr;
@@ -162,7 +163,7 @@ struct KavoMatchStage::Parts {
 };
 
 KavoMatchStage::KavoMatchStage(AppState& state, KavoMatchConfig config, QWidget* parent)
-    : QWidget(parent), state_(state), config_(std::move(config)), waveTimer_(gameClock()), parts_(std::make_unique<Parts>())
+    : QWidget(parent), state_(state), config_(std::move(config)), waveTimer_(state.clock()), parts_(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("match-stage"));
     Parts& p = *parts_;
@@ -476,7 +477,7 @@ void KavoMatchStage::renderBoard()
                      QString::number(index / kColumns + 1) + QStringLiteral(", ") + QString::number(index % kColumns + 1);
         if (canTap) look.onTap = [this, index] { fireAndForget(tap(index), "a match swap"); };
         if (p.cells[i] == nullptr) {
-            auto* gem = new MatchGem(std::move(look), p.board);
+            auto* gem = new MatchGem(std::move(look), p.board, &p.gems);
             gem->setObjectName(QStringLiteral("match-cell-%1").arg(i));
             gem->show();
             p.cells[i] = gem;

@@ -1,6 +1,6 @@
 // The online view of a classic match room: the server's board of gems, six columns wide. The user picks
 // a swap the server lists as legal and sends it as one room action; the stage replays the clearing waves
-// of the last move on the game clock, and shows the header, the progress of each seat or of the team,
+// of the last move on the state's clock, and shows the header, the progress of each seat or of the team,
 // the status with its sparks, and the result panel once the round is over. Everything else is the
 // server's: the stage only shows the position it is given.
 #pragma once

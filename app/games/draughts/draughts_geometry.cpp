@@ -1,29 +1,24 @@
-// Building and caching the per-size draughts geometry.
+// Building the draughts geometry of a board size.
 #include "games/draughts/draughts_geometry.h"
 
 #include "base/errors.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace kavo::draughts {
 
-const DraughtsGeometry& DraughtsGeometry::of(int n)
+namespace {
+
+int checkedDraughtsSize(int n)
 {
     if (n < 1 || n > 64) throw ArgumentError("a draughts board has 1 to 64 squares a side, not " + std::to_string(n));
-    // Entries are never removed, so the references handed out stay valid for the whole run.
-    static std::mutex lock;
-    static std::map<int, std::unique_ptr<const DraughtsGeometry>> cache;
-    const std::lock_guard<std::mutex> guard(lock);
-    auto& entry = cache[n];
-    if (!entry) entry = std::make_unique<const DraughtsGeometry>(n);
-    return *entry;
+    return n;
 }
 
+} // namespace
+
 DraughtsGeometry::DraughtsGeometry(int n)
-    : n_(n), rays_(static_cast<std::size_t>(n * n)), darkIndex_(static_cast<std::size_t>(n * n), -1)
+    : n_(checkedDraughtsSize(n)), rays_(static_cast<std::size_t>(n * n)), darkIndex_(static_cast<std::size_t>(n * n), -1)
 {
     for (int square = 0; square < n * n; ++square) {
         const int row = square / n;

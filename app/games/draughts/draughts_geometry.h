@@ -1,4 +1,4 @@
-// The diagonal rays and dark-square numbers of a draughts board, built once per board size.
+// The diagonal rays and dark-square numbers of a draughts board, built once by its owner (a variant's rules).
 #pragma once
 
 #include <array>
@@ -16,11 +16,7 @@ class DraughtsGeometry final {
 public:
     using Ray = std::vector<std::int16_t>;
 
-    // The shared geometry of an n x n board, built on first use; safe from any thread.
-    // ArgumentError unless n lies in 1..64.
-    [[nodiscard]] static const DraughtsGeometry& of(int n);
-
-    // Callers use `of`; building the tables directly is for the cache.
+    // The geometry of an n x n board; ArgumentError unless n lies in 1..64.
     explicit DraughtsGeometry(int n);
 
     [[nodiscard]] int n() const noexcept { return n_; }

@@ -26,7 +26,7 @@ struct DraughtsMoveGen::Memo {
 DraughtsMoveGen DraughtsMoveGen::of(DraughtsVariant variant)
 {
     const DraughtsRules& rules = DraughtsRules::of(variant);
-    return DraughtsMoveGen(rules, DraughtsGeometry::of(rules.size));
+    return DraughtsMoveGen(rules, *rules.geometry);
 }
 
 bool DraughtsMoveGen::stepDirection(int colour, bool king, int direction) const noexcept

@@ -57,10 +57,12 @@ std::optional<DraughtsVariant> variantWhere(Match match) noexcept
 
 const DraughtsRules& DraughtsRules::of(DraughtsVariant variant)
 {
-    static const DraughtsRules international{10, 4, true, true, true, DraughtsCrown::passes, 3, internationalEndgames(), 50, kWhite};
-    static const DraughtsRules english{8, 3, false, false, false, DraughtsCrown::stops, std::nullopt, {}, 80, kBlack};
-    static const DraughtsRules russian{8, 3, true, true, false, DraughtsCrown::continues, 3, russianEndgames(), 30, kWhite};
-    static const DraughtsRules brazilian{8, 3, true, true, true, DraughtsCrown::passes, 3, brazilianEndgames(), 40, kWhite};
+    // Built once and never changed: the four variants' constants, each with its board's geometry.
+    const auto board = [](int n) { return std::make_shared<const DraughtsGeometry>(n); };
+    static const DraughtsRules international{10, 4, true, true, true, DraughtsCrown::passes, 3, internationalEndgames(), 50, kWhite, board(10)};
+    static const DraughtsRules english{8, 3, false, false, false, DraughtsCrown::stops, std::nullopt, {}, 80, kBlack, board(8)};
+    static const DraughtsRules russian{8, 3, true, true, false, DraughtsCrown::continues, 3, russianEndgames(), 30, kWhite, board(8)};
+    static const DraughtsRules brazilian{8, 3, true, true, true, DraughtsCrown::passes, 3, brazilianEndgames(), 40, kWhite, board(8)};
     switch (variant) {
     case DraughtsVariant::english: return english;
     case DraughtsVariant::russian: return russian;
@@ -129,7 +131,7 @@ std::string draughtsSquareName(DraughtsVariant variant, int square)
                             std::to_string(n) + " board");
     }
     if (variant == DraughtsVariant::international || variant == DraughtsVariant::english) {
-        return std::to_string(DraughtsGeometry::of(n).darkIndex(square) + 1);
+        return std::to_string(DraughtsRules::of(variant).geometry->darkIndex(square) + 1);
     }
     return std::string(1, static_cast<char>('a' + square % n)) + std::to_string(n - square / n);
 }

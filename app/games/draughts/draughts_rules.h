@@ -1,8 +1,11 @@
 // The four draughts variants, their rules records, the board bytes and the small rule functions.
 #pragma once
 
+#include "games/draughts/draughts_geometry.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +63,7 @@ struct DraughtsRules {
     std::vector<DraughtsEndgameCount> endgames;
     int kingOnlyPlies;
     int firstToMove;
+    std::shared_ptr<const DraughtsGeometry> geometry; // of the size x size board
 
     // The one constant record of a variant.
     [[nodiscard]] static const DraughtsRules& of(DraughtsVariant variant);

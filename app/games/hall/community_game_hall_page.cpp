@@ -484,7 +484,7 @@ void CommunityGameHallPage::redraw()
     std::vector<std::shared_ptr<const Json>> cards;
     cards.reserve(hall.size());
     for (const Json& game : hall) cards.push_back(hallCardGame(std::make_shared<const Json>(game)));
-    const GameHallLayout layout = GameHallLayout::measure(this, state(), cards, VeradViewScope::layoutOf(this).hinge, contentWidth,
+    const GameHallLayout layout = GameHallLayout::measure(textHeights_, this, state(), cards, VeradViewScope::layoutOf(this).hinge, contentWidth,
                                                           fold_->leftEdge().value_or(0) + 20);
     if (error_) {
         lines->addWidget(spacer(12, content));

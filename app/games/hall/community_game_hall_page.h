@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "base/life_guard.h"
+#include "games/hall/game_hall_layout.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -33,7 +34,6 @@ class VeradFoldAware;
 class VeradGameHallHeader;
 class VeradNavigator;
 class VeradReflowGrid;
-struct GameHallLayout;
 
 class CommunityGameHallPage final : public QWidget {
     Q_OBJECT
@@ -155,6 +155,7 @@ private:
     std::optional<QString> creatingId_;
     std::map<QString, QString> operations_;
     std::map<QString, QPointer<QWidget>> origins_;
+    GameHallTextHeights textHeights_; // the grid's measured names and summaries
     int redraws_ = 0;
 
     QPointer<VeradNavigator> navigator_;

@@ -41,18 +41,6 @@ std::size_t qHash(const TextKey& key, std::size_t seed = 0) noexcept
     return qHashMulti(seed, key.text, key.size, key.weight, key.family, key.scale, key.width, key.direction, key.locale);
 }
 
-struct TextHeights {
-    QHash<TextKey, double> heights;
-    std::deque<TextKey> order; // oldest first
-    bool subscribed = false;
-};
-
-TextHeights& textHeights()
-{
-    static TextHeights cache;
-    return cache;
-}
-
 TextKey keyOf(const QString& text, const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction,
               const QString& locale, double width)
 {
@@ -66,6 +54,11 @@ GameHallTextStyle styleOf(const QWidget* context, VeradTextRole role, int weight
 }
 
 } // namespace
+
+struct GameHallTextHeights::Cache {
+    QHash<TextKey, double> heights;
+    std::deque<TextKey> order; // oldest first
+};
 
 QFont GameHallTextStyle::font(double scale) const
 {
@@ -83,14 +76,17 @@ GameHallTextStyle gameCardMetaStyle(const QWidget* context)
     return style;
 }
 
-double gameHallTextHeight(const QString& text, const GameHallTextStyle& style, double scale, Qt::LayoutDirection direction,
-                          const QString& locale, double width)
+GameHallTextHeights::GameHallTextHeights() : cache_(std::make_unique<Cache>())
 {
-    TextHeights& cache = textHeights();
-    if (!cache.subscribed && qGuiApp) {
-        cache.subscribed = true;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { clearGameHallTextHeights(); });
-    }
+    if (qGuiApp) fonts_ = QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] { clear(); });
+}
+
+GameHallTextHeights::~GameHallTextHeights() { QObject::disconnect(fonts_); }
+
+double GameHallTextHeights::height(const QString& text, const GameHallTextStyle& style, double scale,
+                                   Qt::LayoutDirection direction, const QString& locale, double width)
+{
+    Cache& cache = *cache_;
     const TextKey key = keyOf(text, style, scale, direction, locale, width);
     if (const auto found = cache.heights.constFind(key); found != cache.heights.constEnd()) return *found;
     const QFontMetricsF metrics(style.font(scale));
@@ -105,21 +101,21 @@ double gameHallTextHeight(const QString& text, const GameHallTextStyle& style, d
     return height;
 }
 
-int gameHallTextHeightCount() { return int(textHeights().heights.size()); }
+int GameHallTextHeights::size() const { return int(cache_->heights.size()); }
 
-bool gameHallTextHeightCached(const QString& text, const GameHallTextStyle& style, double scale,
-                              Qt::LayoutDirection direction, const QString& locale, double width)
+bool GameHallTextHeights::contains(const QString& text, const GameHallTextStyle& style, double scale,
+                                   Qt::LayoutDirection direction, const QString& locale, double width) const
 {
-    return textHeights().heights.contains(keyOf(text, style, scale, direction, locale, width));
+    return cache_->heights.contains(keyOf(text, style, scale, direction, locale, width));
 }
 
-void clearGameHallTextHeights()
+void GameHallTextHeights::clear()
 {
-    textHeights().heights.clear();
-    textHeights().order.clear();
+    cache_->heights.clear();
+    cache_->order.clear();
 }
 
-GameHallLayout GameHallLayout::measureWith(const GameHallTextStyle& name, const GameHallTextStyle& meta, double scale,
+GameHallLayout GameHallLayout::measureWith(GameHallTextHeights& heights, const GameHallTextStyle& name, const GameHallTextStyle& meta, double scale,
                                            const QString& locale,
                                            const std::vector<std::pair<QString, QString>>& namesById,
                                            const std::vector<QString>& summaries, const QString& creatingText,
@@ -135,12 +131,12 @@ GameHallLayout GameHallLayout::measureWith(const GameHallTextStyle& name, const 
     const double textWidth = std::max(1.0, cell - kSidePaddings);
     layout.artHeight = std::clamp(0.56 * cell, 88.0, 150.0);
     const auto direction = Qt::LeftToRight;
-    double summary = gameHallTextHeight(creatingText, meta, scale, direction, locale, textWidth);
+    double summary = heights.height(creatingText, meta, scale, direction, locale, textWidth);
     for (const QString& line : summaries)
-        summary = std::max(summary, gameHallTextHeight(line, meta, scale, direction, locale, textWidth));
+        summary = std::max(summary, heights.height(line, meta, scale, direction, locale, textWidth));
     double tallest = 0;
     for (const auto& [id, text] : namesById) {
-        const double h = gameHallTextHeight(text, name, scale, direction, locale, textWidth);
+        const double h = heights.height(text, name, scale, direction, locale, textWidth);
         layout.nameHeights.insert(id, h);
         tallest = std::max(tallest, h);
     }
@@ -149,7 +145,7 @@ GameHallLayout GameHallLayout::measureWith(const GameHallTextStyle& name, const 
     return layout;
 }
 
-GameHallLayout GameHallLayout::measure(const QWidget* context, const AppState& state,
+GameHallLayout GameHallLayout::measure(GameHallTextHeights& heights, const QWidget* context, const AppState& state,
                                        const std::vector<std::shared_ptr<const Json>>& games,
                                        const std::optional<VeradHinge>& hinge, double width, double left)
 {
@@ -162,7 +158,7 @@ GameHallLayout GameHallLayout::measure(const QWidget* context, const AppState& s
         summaries.push_back(veradGameMeta(state, *game));
     }
     const double windowWidth = context && context->window() ? context->window()->width() : width;
-    return measureWith(gameCardNameStyle(context), gameCardMetaStyle(context), VeradViewScope::textScaleOf(context),
+    return measureWith(heights, gameCardNameStyle(context), gameCardMetaStyle(context), VeradViewScope::textScaleOf(context),
                        context ? context->locale().name() : QString(), names, summaries,
                        veradGameText(state, QStringLiteral("creating")), hinge, width, left, windowWidth);
 }

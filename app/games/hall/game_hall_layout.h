@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,30 @@ struct GameHallTextStyle {
 [[nodiscard]] GameHallTextStyle gameCardNameStyle(const QWidget* context);
 [[nodiscard]] GameHallTextStyle gameCardMetaStyle(const QWidget* context);
 
+// The heights of the texts one hall has measured: 600 at most, the oldest dropped first, and none once the
+// installed fonts change. The hall page keeps one.
+class GameHallTextHeights final {
+public:
+    GameHallTextHeights();
+    ~GameHallTextHeights();
+    GameHallTextHeights(const GameHallTextHeights&) = delete;
+    GameHallTextHeights& operator=(const GameHallTextHeights&) = delete;
+
+    // The height of the text laid out in the style at most width wide, kept or measured.
+    [[nodiscard]] double height(const QString& text, const GameHallTextStyle& style, double scale,
+                                Qt::LayoutDirection direction, const QString& locale, double width);
+    [[nodiscard]] int size() const;
+    // Whether the height of the text as it was measured is kept.
+    [[nodiscard]] bool contains(const QString& text, const GameHallTextStyle& style, double scale,
+                                Qt::LayoutDirection direction, const QString& locale, double width) const;
+    void clear();
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    QMetaObject::Connection fonts_;
+};
+
 struct GameHallLayout {
     int columns = 1;
     double artHeight = 88;
@@ -42,11 +67,12 @@ struct GameHallLayout {
 
     // games are catalogue entries as the hall shows them; width is the content's, left its edge in the
     // window; scale is the text scale, windowWidth the window's.
-    [[nodiscard]] static GameHallLayout measure(const QWidget* context, const AppState& state,
+    [[nodiscard]] static GameHallLayout measure(GameHallTextHeights& heights, const QWidget* context, const AppState& state,
                                                 const std::vector<std::shared_ptr<const Json>>& games,
                                                 const std::optional<VeradHinge>& hinge, double width, double left);
     // The same from plain values, for tests and the bench.
-    [[nodiscard]] static GameHallLayout measureWith(const GameHallTextStyle& name, const GameHallTextStyle& meta,
+    [[nodiscard]] static GameHallLayout measureWith(GameHallTextHeights& heights, const GameHallTextStyle& name,
+                                                    const GameHallTextStyle& meta,
                                                     double scale, const QString& locale,
                                                     const std::vector<std::pair<QString, QString>>& namesById,
                                                     const std::vector<QString>& summaries, const QString& creatingText,
@@ -56,14 +82,5 @@ struct GameHallLayout {
     [[nodiscard]] std::vector<double> rowHeights(const std::vector<QString>& ids) const;
 };
 
-// The height of the text laid out in the style at most width wide, from the cache or measured; the cache
-// keeps 600 entries, dropping the oldest, and empties when the installed fonts change.
-[[nodiscard]] double gameHallTextHeight(const QString& text, const GameHallTextStyle& style, double scale,
-                                        Qt::LayoutDirection direction, const QString& locale, double width);
-[[nodiscard]] int gameHallTextHeightCount();
-// Whether the cache holds the height of the text as it was measured.
-[[nodiscard]] bool gameHallTextHeightCached(const QString& text, const GameHallTextStyle& style, double scale,
-                                            Qt::LayoutDirection direction, const QString& locale, double width);
-void clearGameHallTextHeights();
 
 } // namespace kavo

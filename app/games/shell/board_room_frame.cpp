@@ -91,8 +91,9 @@ protected:
 
 BoardRoomFrame::BoardRoomFrame(const GameOnlineContract& contract, BoardRoomLook look, Services services, QWidget* parent)
     : GameOnlineView(parent), contract_(contract), look_(withSeatFunction(std::move(look))), services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      gate_([this] { refresh(); }), result_(gameClock(), look_.resultDelay, [this] { showResult(); }), receivedAt_(gameNow())
+      clock_(services_.clock != nullptr ? *services_.clock : systemClock()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
+      gate_([this] { refresh(); }), result_(clock_, look_.resultDelay, [this] { showResult(); }), receivedAt_(gameNow(clock_))
 {
     setObjectName(look_.prefix + QStringLiteral("-online"));
     veradWatchScopes(this, [this] { update(); });
@@ -137,7 +138,7 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
         refresh();
         return;
     }
-    receivedAt_ = gameNow();
+    receivedAt_ = gameNow(clock_);
     // A new position answers what the refused move asked.
     moveRefused_ = false;
     if (!sameJsonValue(memberOrNull(old, "white_seat"), memberOrNull(now, "white_seat")) || look_.firstSeat(old) != firstSeat())
@@ -336,7 +337,7 @@ void BoardRoomFrame::refreshClock(int colour)
         return;
     }
     const QPointer<BoardRoomFrame> self(this);
-    auto* view = new GameClockView([self] {
+    auto* view = new GameClockView(clock_, [self] {
         if (self && self->contract_.onReload) self->contract_.onReload();
     }, shown);
     view->setObjectName(look_.prefix + QStringLiteral("-clock-%1").arg(colour));

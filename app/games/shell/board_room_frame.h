@@ -30,6 +30,7 @@ class QPushButton;
 namespace kavo {
 
 class BoardRoomBanner;
+class Clock;
 class ClockTimer;
 class GameActionBar;
 class GameClockView;
@@ -69,8 +70,9 @@ public:
     using StoreOpener = std::function<Preferences&()>;
 
     struct Services {
-        GameFeedback* feedback = nullptr; // empty: the shared feedback
+        GameFeedback* feedback = nullptr; // empty: a silent one of its own
         StoreOpener store;                // for the tips; may throw
+        Clock* clock = nullptr;           // the games' clock; empty: the system clock
     };
 
     ~BoardRoomFrame() override;
@@ -165,6 +167,7 @@ private:
     GameOnlineContract contract_;
     const BoardRoomLook look_;
     const Services services_;
+    Clock& clock_;
     GameFeedback* feedback_;
     GameBoardPageLayout* layout_ = nullptr;
     GameTopBar* topBar_ = nullptr;

@@ -7,18 +7,21 @@ namespace kavo {
 
 const GameTextTable& matchGameTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("match_game_text.json"));
     return table;
 }
 
 const GameSplitTable& classicGameTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameSplitTable table = GameSplitTable::fromAsset(QStringLiteral("classic_game_text.json"));
     return table;
 }
 
 const GameTextTable& classicGameRulesTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("classic_game_rules.json"));
     return table;
 }

@@ -1,6 +1,7 @@
 // The vs-computer template: the set-up sheet, the opening of a match and its page.
 #include "games/shell/game_ai_page.h"
 
+#include "base/clock.h"
 #include "games/shell/game_action_gate.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_bars.h"
@@ -8,7 +9,6 @@
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_match_actions.h"
-#include "games/shell/game_now.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
 #include "games/shell/game_texts.h"
@@ -111,8 +111,9 @@ void GameAvatarTile::paintEvent(QPaintEvent*)
 GameAiPage::GameAiPage(GameAiDescription game, int level, int humanSide, GameAiServices services, QWidget* parent)
     : QWidget(parent), game_(std::move(game)), level_(level), humanSide_(humanSide == 1 ? 1 : 0),
       services_(std::move(services)),
-      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(gameClock(), std::make_shared<MethodChannelGameSoundPlayer>(), this)),
-      clock_(services_.clock != nullptr ? services_.clock : &gameClock()), orientation_(humanSide_),
+      clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
+      feedback_(services_.feedback != nullptr ? services_.feedback : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
+      orientation_(humanSide_),
       result_(std::make_unique<GameResultOnce>(*clock_, game_.resultDelay, [this] { showResult(); }))
 {
     setObjectName(game_.prefix + QStringLiteral("-ai-page"));

@@ -35,7 +35,7 @@ struct GameAiServices {
     GameFeedback* feedback = nullptr;  // empty: the shared feedback
     GameAiRecord::StoreOpener store;   // the preferences store; may throw
     GameEngineCall moves;              // empty: the real computer
-    Clock* clock = nullptr;            // empty: the games' clock
+    Clock* clock = nullptr;            // the games' clock; empty: the system clock
     std::function<bool()> coin;        // "random": true gives the first side; empty: an unseeded generator
     std::string start;                 // the position matches start from; empty: the standard one
 };
@@ -139,8 +139,8 @@ private:
     int level_;
     int humanSide_;
     GameAiServices services_;
-    GameFeedback* feedback_;
     Clock* clock_;
+    GameFeedback* feedback_;
     int orientation_;
     GameLocalMatch* match_ = nullptr;
     GameBoardPageLayout* layout_ = nullptr;

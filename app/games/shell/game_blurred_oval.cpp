@@ -3,49 +3,79 @@
 
 #include "verad/verad_blur.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <optional>
 
 namespace kavo {
+namespace {
+
+// The image is made at the device's scale of the oval, so it stays sharp where it is drawn.
+struct BlurredOvalBox {
+    double scale = 1;
+    double pad = 0;
+    int w = 0;
+    int h = 0;
+};
+
+std::optional<BlurredOvalBox> measureBlurredOval(const QPainter& painter, const QRectF& oval, double sigma)
+{
+    const QTransform device = painter.deviceTransform();
+    BlurredOvalBox o;
+    o.scale = std::max(1e-3, std::hypot(device.m11(), device.m12()));
+    o.pad = 3 * sigma;
+    o.w = std::max(1, int(std::ceil((oval.width() + 2 * o.pad) * o.scale)));
+    o.h = std::max(1, int(std::ceil((oval.height() + 2 * o.pad) * o.scale)));
+    if (o.w > 2048 || o.h > 2048) return std::nullopt;
+    return o;
+}
+
+QImage makeBlurredOval(const BlurredOvalBox& o, const QRectF& oval, double sigma, QRgb color)
+{
+    QImage image(o.w, o.h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(color));
+        p.drawEllipse(QRectF(o.pad * o.scale, o.pad * o.scale, oval.width() * o.scale, oval.height() * o.scale));
+    }
+    veradBlurImage(image, sigma * o.scale);
+    return image;
+}
+
+void drawBlurredOval(QPainter& painter, const BlurredOvalBox& o, const QRectF& oval, const QImage& image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(oval.left() - o.pad, oval.top() - o.pad, o.w / o.scale, o.h / o.scale), image);
+    painter.restore();
+}
+
+} // namespace
 
 void paintBlurredOval(QPainter& painter, const QRectF& oval, double sigma, QRgb color)
 {
-    // The image is made at the device's scale of the oval, so it stays sharp where it is drawn.
-    const QTransform device = painter.deviceTransform();
-    const double scale = std::max(1e-3, std::hypot(device.m11(), device.m12()));
-    const double pad = 3 * sigma;
-    const int w = std::max(1, int(std::ceil((oval.width() + 2 * pad) * scale)));
-    const int h = std::max(1, int(std::ceil((oval.height() + 2 * pad) * scale)));
-    if (w > 2048 || h > 2048) return;
-    using Key = std::tuple<int, int, int, QRgb>;
-    static std::map<Key, QImage> cache;
-    const Key key{w, h, int(std::lround(sigma * scale * 100)), color};
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 256) cache.clear();
-        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromRgba(color));
-            p.drawEllipse(QRectF(pad * scale, pad * scale, oval.width() * scale, oval.height() * scale));
-        }
-        veradBlurImage(image, sigma * scale);
-        it = cache.emplace(key, std::move(image)).first;
+    const std::optional<BlurredOvalBox> o = measureBlurredOval(painter, oval, sigma);
+    if (o) drawBlurredOval(painter, *o, oval, makeBlurredOval(*o, oval, sigma, color));
+}
+
+void GameBlurredOvals::paint(QPainter& painter, const QRectF& oval, double sigma, QRgb color)
+{
+    const std::optional<BlurredOvalBox> o = measureBlurredOval(painter, oval, sigma);
+    if (!o) return;
+    const Key key{o->w, o->h, int(std::lround(sigma * o->scale * 100)), color};
+    auto it = images_.find(key);
+    if (it == images_.end()) {
+        if (images_.size() > 256) images_.clear();
+        it = images_.emplace(key, makeBlurredOval(*o, oval, sigma, color)).first;
     }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(oval.left() - pad, oval.top() - pad, w / scale, h / scale), it->second);
-    painter.restore();
+    drawBlurredOval(painter, *o, oval, it->second);
 }
 
 } // namespace kavo

@@ -62,9 +62,9 @@ struct GameClockView::Timer {
     ClockTimer timer;
 };
 
-GameClockView::GameClockView(std::function<void()> onTimeout, GameClockState state, QWidget* parent)
-    : QWidget(parent), onTimeout_(std::move(onTimeout)), state_(state),
-      timer_(std::make_unique<Timer>(gameClock())), change_(new VeradAnimation(this, 1.0))
+GameClockView::GameClockView(Clock& clock, std::function<void()> onTimeout, GameClockState state, QWidget* parent)
+    : QWidget(parent), clock_(clock), onTimeout_(std::move(onTimeout)), state_(state),
+      timer_(std::make_unique<Timer>(clock)), change_(new VeradAnimation(this, 1.0))
 {
     setObjectName(QStringLiteral("game-clock"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -89,7 +89,7 @@ void GameClockView::setState(GameClockState state)
 std::int64_t GameClockView::left() const
 {
     if (!state_.running) return std::max<std::int64_t>(0, state_.remainingMillis);
-    return std::max<std::int64_t>(0, state_.remainingMillis - gameElapsedMillis(state_.reference, gameNow()));
+    return std::max<std::int64_t>(0, state_.remainingMillis - gameElapsedMillis(state_.reference, gameNow(clock_)));
 }
 
 bool GameClockView::isTicking() const { return timer_->timer.isActive(); }
@@ -118,7 +118,7 @@ void GameClockView::tick()
     timer_->timer.start(kTick, [this] { tick(); });
     if (!isVisible()) return;
     const std::int64_t now = left();
-    const GameInstant instant = gameNow();
+    const GameInstant instant = gameNow(clock_);
     setAccessibleName(gameClockText(now));
     followLook();
     update();

@@ -14,6 +14,7 @@
 
 namespace kavo {
 
+class Clock;
 class GameFeedback;
 class VeradAnimation;
 
@@ -33,7 +34,8 @@ class GameClockView final : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kTick{200};
 
-    GameClockView(std::function<void()> onTimeout, GameClockState state, QWidget* parent = nullptr);
+    // The countdown runs on the clock, which outlives the view.
+    GameClockView(Clock& clock, std::function<void()> onTimeout, GameClockState state, QWidget* parent = nullptr);
     ~GameClockView() override;
 
     // A new running flag or reference instant clears the time-out flag (the 3-second guard stays); only
@@ -68,6 +70,7 @@ private:
     void tick();
     void followLook();
 
+    Clock& clock_;
     std::function<void()> onTimeout_;
     GameClockState state_;
     struct Timer;

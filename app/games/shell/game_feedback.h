@@ -98,6 +98,8 @@ public:
     [[nodiscard]] bool haptics() const { return haptics_; }
     [[nodiscard]] bool loaded() const { return loaded_; }
     [[nodiscard]] GameSoundPlayer& soundPlayer() const { return *player_; }
+    // The clock it measures repeats on: the one of the games it serves.
+    [[nodiscard]] Clock& clock() const { return clock_; }
 
 signals:
     void changed();

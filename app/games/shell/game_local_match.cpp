@@ -1,8 +1,8 @@
 // The part of a local match against the computer that every game plays alike.
 #include "games/shell/game_local_match.h"
 
+#include "base/clock.h"
 #include "games/shell/game_feedback.h"
-#include "games/shell/game_now.h"
 
 namespace kavo {
 
@@ -11,7 +11,7 @@ GameLocalMatch::GameLocalMatch(GameLocalMatchOptions options, const GameLocalMat
       store_(std::move(options.store)), recordPrefix_(QString::fromLatin1(game.recordPrefix)),
       engine_(options.moves ? std::move(options.moves) : game.engine()),
       start_(options.start.empty() ? std::string(game.standardStart) : std::move(options.start)),
-      turn_(options.clock != nullptr ? *options.clock : gameClock(), game.floor)
+      turn_(options.clock != nullptr ? *options.clock : systemClock(), game.floor)
 {
 }
 

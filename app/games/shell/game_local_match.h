@@ -28,12 +28,11 @@ namespace kavo {
 class GameFeedback;
 enum class GameCue;
 
-// The record of wins, losses and draws at a level, under the game's prefix and the level; Prefix names it
-// (static constexpr const char* kRecordPrefix).
-template <typename Prefix>
+// The record of wins, losses and draws at a level, under the game's prefix ("games.<game>.ai.") and the level.
+template <const char* Prefix>
 struct GameAiLevelRecord final {
     using Counts = GameAiResults;
-    [[nodiscard]] static QString key(int level) { return QString::fromLatin1(Prefix::kRecordPrefix) + QString::number(level); }
+    [[nodiscard]] static QString key(int level) { return QString::fromLatin1(Prefix) + QString::number(level); }
     [[nodiscard]] static Counts get(const GameAiRecord::StoreOpener& store, int level) { return readGameAiResults(store, key(level)); }
     // The result is "w", "l" or "d".
     static void add(const GameAiRecord::StoreOpener& store, int level, const QString& result) { addGameAiResult(store, key(level), result); }
@@ -51,7 +50,7 @@ struct GameLocalMatchOptions {
     GameFeedback* feedback = nullptr;
     GameAiRecord::StoreOpener store;
     GameEngineCall moves;   // empty: the game's real computer
-    Clock* clock = nullptr; // empty: the games' clock
+    Clock* clock = nullptr; // the games' clock; empty: the system clock
     std::string start;      // the position the match starts from; empty: the standard one
 };
 

@@ -1,4 +1,4 @@
-// The one "now" of game code, read from the injected clock. An instant carries both the wall time (what
+// The "now" of game code, read from the clock the games are given. An instant carries both the wall time (what
 // a screen shows) and the monotonic time (what durations are measured on), so setting the computer's
 // clock back or forward never makes a running countdown jump.
 #pragma once
@@ -17,12 +17,8 @@ struct GameInstant {
     friend bool operator==(const GameInstant&, const GameInstant&) = default;
 };
 
-// The clock every game reads; the system clock until the application or a test sets another. The clock
-// must outlive its use.
-void setGameClock(Clock& clock);
-[[nodiscard]] Clock& gameClock();
-
-[[nodiscard]] GameInstant gameNow();
+// The instant on the clock: the installation's (GameServices::clock), or the virtual one of a test.
+[[nodiscard]] GameInstant gameNow(const Clock& clock);
 // Whole milliseconds from one instant to a later one on monotonic time; negative when it lies before.
 [[nodiscard]] std::int64_t gameElapsedMillis(const GameInstant& from, const GameInstant& to);
 

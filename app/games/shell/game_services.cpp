@@ -5,7 +5,7 @@
 namespace kavo {
 
 GameServices::GameServices(Clock& clock, std::shared_ptr<GameSoundPlayer> player)
-    : feedback(clock, player ? std::move(player) : std::make_shared<MethodChannelGameSoundPlayer>())
+    : clock(clock), feedback(clock, player ? std::move(player) : std::make_shared<MethodChannelGameSoundPlayer>())
 {
 }
 

@@ -30,10 +30,13 @@ struct GamePieces {
 
 class GameServices final {
 public:
-    // The feedback plays through the player (none: the silent one of this system).
+    // The games run on the clock; the feedback plays through the player (none: the silent one of this system).
     explicit GameServices(Clock& clock, std::shared_ptr<GameSoundPlayer> player = nullptr);
     GameServices(const GameServices&) = delete;
     GameServices& operator=(const GameServices&) = delete;
+
+    // The games' clock: the installation's, or a test's virtual one. Every game's timing reads it.
+    Clock& clock;
 
     // The pieces registered for the id (each none when its game did not register one).
     [[nodiscard]] GamePieces piecesOf(const QString& gameId) const;

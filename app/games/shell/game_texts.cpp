@@ -28,6 +28,7 @@ int gameTextColumn(AppLanguage language) { return gameTextColumn(appLanguageName
 
 const GameTextTable& gameTextTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("game_text.json"));
     return table;
 }

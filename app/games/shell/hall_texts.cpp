@@ -9,6 +9,7 @@ namespace {
 
 const GameTextTable& hallTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("hall_text.json"));
     return table;
 }
@@ -41,12 +42,14 @@ bool veradGameTextHas(const QString& key) { return hallTable().contains(key); }
 
 const GameSplitTable& communityActivityTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameSplitTable table = GameSplitTable::fromAsset(QStringLiteral("community_activity_text.json"));
     return table;
 }
 
 const GameSplitTable& gameQualityTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameSplitTable table = GameSplitTable::fromAsset(QStringLiteral("game_quality_text.json"));
     return table;
 }

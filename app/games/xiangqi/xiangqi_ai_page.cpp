@@ -1,6 +1,7 @@
 // Xiangqi against the computer on the vs-computer template.
 #include "games/xiangqi/xiangqi_ai_page.h"
 
+#include "games/shell/board_game_registration.h"
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_services.h"
 #include "games/shell/game_texts.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::function<QString(const QWidget*)> xqWord(const char* key)
 {
-    return [key](const QWidget* context) { return xqText(context, QString::fromLatin1(key)); };
+    return [key](const QWidget* context) { return xqTexts().text(context, QString::fromLatin1(key)); };
 }
 
 } // namespace
@@ -39,8 +40,6 @@ GameAiDescription xiangqiAiDescription()
     game.shape.boardAspect = 109.0 / 93.0;
     return game;
 }
-
-GameAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store) { return readGameAiChoice(store, xiangqiAiDescription()); }
 
 QCoro::Task<void> openXiangqiAi(QWidget* context, XiangqiAiServices services)
 {
@@ -69,7 +68,7 @@ QWidget* XiangqiAiPage::avatarIcon(int side, bool) const { return new XiangqiPie
 
 QString XiangqiAiPage::barSubtitle(int side, bool human) const
 {
-    const QString name = xqText(this, side == kRed ? QStringLiteral("red") : QStringLiteral("black"));
+    const QString name = xqTexts().text(this, side == kRed ? QStringLiteral("red") : QStringLiteral("black"));
     return human ? name : name + QStringLiteral(" · ") + levelName();
 }
 
@@ -84,7 +83,7 @@ std::optional<QString> XiangqiAiPage::waitText() const
 {
     if (game() == nullptr || game()->end() != XiangqiLocalEnd::none) return std::nullopt;
     if (game()->thinking()) return word("thinking");
-    return xqText(this, QStringLiteral("wait_turn"));
+    return xqTexts().text(this, QStringLiteral("wait_turn"));
 }
 
 void XiangqiAiPage::refreshGame()
@@ -109,12 +108,12 @@ QWidget* XiangqiAiPage::barBelow(int side) const
 QString XiangqiAiPage::reasonText() const
 {
     switch (game()->end()) {
-    case XiangqiLocalEnd::checkmate: return xqText(this, QStringLiteral("reason_mate"));
-    case XiangqiLocalEnd::stalemate: return xqText(this, QStringLiteral("reason_stalemate"));
-    case XiangqiLocalEnd::perpetual: return xqText(this, QStringLiteral("reason_perpetual"));
-    case XiangqiLocalEnd::insufficient: return xqText(this, QStringLiteral("reason_insufficient"));
-    case XiangqiLocalEnd::threefold: return xqText(this, QStringLiteral("reason_threefold"));
-    case XiangqiLocalEnd::fifty: return xqText(this, QStringLiteral("reason_fifty"));
+    case XiangqiLocalEnd::checkmate: return xqTexts().text(this, QStringLiteral("reason_mate"));
+    case XiangqiLocalEnd::stalemate: return xqTexts().text(this, QStringLiteral("reason_stalemate"));
+    case XiangqiLocalEnd::perpetual: return xqTexts().text(this, QStringLiteral("reason_perpetual"));
+    case XiangqiLocalEnd::insufficient: return xqTexts().text(this, QStringLiteral("reason_insufficient"));
+    case XiangqiLocalEnd::threefold: return xqTexts().text(this, QStringLiteral("reason_threefold"));
+    case XiangqiLocalEnd::fifty: return xqTexts().text(this, QStringLiteral("reason_fifty"));
     case XiangqiLocalEnd::resign: return word("reason_resign");
     case XiangqiLocalEnd::none: break;
     }
@@ -127,12 +126,7 @@ void XiangqiAiPage::openRules() { (void)showXiangqiRules(this); }
 
 void registerXiangqiGame(GameServices& games, XiangqiAiServices services)
 {
-    if (services.feedback == nullptr) services.feedback = &games.feedback;
-    GameHallEntry entry;
-    entry.computerPage = [services](QWidget* context, const Json&) { (void)openXiangqiAi(context, services); };
-    games.hallEntries.add(QStringLiteral("xiangqi"), std::move(entry));
-    games.rulesSheets.add(QStringLiteral("xiangqi"), [](QWidget* context, GameRulesRequest) { return showXiangqiRules(context); });
-    registerXiangqiOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store});
+    registerBoardGame(games, std::move(services), {QStringLiteral("xiangqi"), openXiangqiAi, showXiangqiRules, registerXiangqiOnlineView});
 }
 
 } // namespace kavo::xiangqi

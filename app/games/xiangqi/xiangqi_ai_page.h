@@ -26,14 +26,8 @@ class XiangqiMoveList;
 // What the xiangqi pages are given by whoever opens them ("random": true gives red).
 using XiangqiAiServices = GameAiServices;
 
-inline constexpr const char* kXiangqiAiLevelKey = "games.xiangqi.ai_level";
-inline constexpr const char* kXiangqiAiSideKey = "games.xiangqi.ai_side";
-
 // Xiangqi's description for the vs-computer template.
 [[nodiscard]] GameAiDescription xiangqiAiDescription();
-
-// The stored choice; a missing or unreadable value keeps its default, a stored level is clamped to 1..8.
-[[nodiscard]] GameAiChoice readXiangqiAiChoice(const GameAiRecord::StoreOpener& store);
 
 // Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once
 // when the sheet is dismissed).

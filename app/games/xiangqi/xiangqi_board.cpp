@@ -1,10 +1,10 @@
 // The xiangqi board view.
 #include "games/xiangqi/xiangqi_board.h"
 
+#include "base/clock.h"
 #include "games/shell/board_raster.h"
 #include "games/shell/game_easing.h"
 #include "games/shell/game_feedback.h"
-#include "games/shell/game_now.h"
 #include "games/shell/game_texts.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "games/xiangqi/xiangqi_strings.h"
@@ -51,7 +51,7 @@ QString xiangqiIllegalKey(std::optional<XiangqiIllegal> reason)
 }
 
 XiangqiBoardView::XiangqiBoardView(GameFeedback* feedback, QWidget* parent)
-    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(gameClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
+    : GameBoardViewOf(feedback, 9, 10, QPoint(4, 6), parent), raster_(new BoardRaster(feedback != nullptr ? feedback->clock() : systemClock(), this)), move_(new VeradAnimation(this, 1)), stamp_(new VeradAnimation(this, 1)),
       toast_(new VeradAnimation(this, 1))
 {
     setObjectName(QStringLiteral("xiangqi-board"));
@@ -161,7 +161,7 @@ void XiangqiBoardView::refuse(int from, int to)
 {
     play(true);
     const QString key = xiangqiIllegalKey(explainIllegal(position_, from, to));
-    if (!key.isEmpty()) showToast(xqText(this, key));
+    if (!key.isEmpty()) showToast(xqTexts().text(this, key));
 }
 
 void XiangqiBoardView::showToast(const QString& text)
@@ -183,7 +183,7 @@ QString XiangqiBoardView::squareDescription(int square) const
 {
     QString name = QString::fromStdString(squareName(square));
     if (const Piece piece = position_.at(square); piece != 0)
-        name += QStringLiteral(", ") + xqText(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
+        name += QStringLiteral(", ") + xqTexts().text(this, pieceSide(piece) == kRed ? QStringLiteral("red") : QStringLiteral("black")) +
                 QLatin1Char(' ') + xiangqiPieceName(this, pieceType(piece));
     return name;
 }
@@ -226,7 +226,7 @@ void XiangqiBoardView::paintStamp(QPainter& painter, const QRectF& board, double
     const double scale = 1.6 - 0.6 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(a);
     QFont font = veradPlainFont(0.78 * c, 900);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * c);
-    const QString text = xqText(this, QStringLiteral("check"));
+    const QString text = xqTexts().text(this, QStringLiteral("check"));
     const QFontMetricsF metrics(font);
     const double tw = metrics.horizontalAdvance(text);
     const double th = 1.1 * 0.78 * c;
@@ -268,7 +268,7 @@ void XiangqiBoardView::paintEvent(QPaintEvent*)
     paint.moving = animatedMove();
     paint.progress = move_->value();
     paint.pulse = stampValue();
-    paintXiangqiBoard(painter, board.size(), paint);
+    paintXiangqiBoard(painter, board.size(), paint, caches_);
     painter.restore();
     paintStamp(painter, board, geometry.cell);
     paintToast(painter, board, geometry.cell);

@@ -84,6 +84,7 @@ private:
     std::optional<Move> moving_;
     QString toastText_;
     BoardRaster* raster_;
+    XiangqiBoardCaches caches_;
     VeradAnimation* move_;
     VeradAnimation* stamp_;
     VeradAnimation* toast_;

@@ -57,12 +57,6 @@ std::optional<Square> xiangqiSquareAt(QPointF point, const XiangqiGeometry& geom
     return xiangqiSquareOf(column, row, orientation);
 }
 
-RecordedPictureCache& xiangqiBaseCache()
-{
-    static RecordedPictureCache bases(12);
-    return bases;
-}
-
 QString xiangqiBaseKey(const XiangqiBoardPaint& paint)
 {
     const XiangqiPieceFont& font = paint.font;
@@ -80,7 +74,7 @@ double xiangqiCheckGlowRadius(double cell, double pulse)
     return 0.95 * cell * (1 + 0.35 * (1 - p) * std::abs(std::sin(2 * std::numbers::pi * p)));
 }
 
-void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& paint)
+void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& paint, XiangqiBoardCaches& caches)
 {
     if (paint.position == nullptr || paint.geometry.cell <= 0) return;
     const XiangqiPosition& position = *paint.position;
@@ -92,7 +86,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
 
     // 1. The base, recorded once per key and rasterised at the screen's density.
     const QString key = xiangqiBaseKey(paint);
-    const QPicture& base = xiangqiBaseCache().picture(key, [&](QPainter& canvas) {
+    const QPicture& base = caches.bases.picture(key, [&](QPainter& canvas) {
         paintXiangqiBoardBase(canvas, paint.geometry, theme, paint.font, paint.chineseNumerals, paint.orientation);
     });
     const auto drawBase = [&base](QPainter& canvas) { canvas.drawPicture(QPointF(0, 0), base); };
@@ -131,7 +125,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     // 4. The halo under the selected piece.
     if (paint.selected) {
         const QPointF centre = pointOf(paint, *paint.selected);
-        paintBlurredOval(painter, QRectF(centre - QPointF(0.6 * c, 0.6 * c), QSizeF(1.2 * c, 1.2 * c)), 0.1 * c,
+        caches.pieces.shadows().paint(painter, QRectF(centre - QPointF(0.6 * c, 0.6 * c), QSizeF(1.2 * c, 1.2 * c)), 0.1 * c,
                          withAlphaOf(theme.selection, 0.55).rgba());
     }
 
@@ -147,7 +141,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
         const Piece piece = position.at(square);
         if (piece == 0 || square == paint.dragOrigin) continue;
         if (paint.moving && square == moveTo(*paint.moving)) continue;
-        XiangqiPiecePainter::paint(painter, pointOf(paint, square), piece, paint.font, radius, square == paint.selected ? 1 : 0);
+        caches.pieces.paint(painter, pointOf(paint, square), piece, paint.font, radius, square == paint.selected ? 1 : 0);
     }
 
     // 7. The move on its way, over the piece it takes as that fades.
@@ -156,11 +150,11 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
         const QPointF to = pointOf(paint, moveTo(*paint.moving));
         if (const Piece captured = moveCaptured(*paint.moving); captured != 0) {
             const double opacity = std::clamp(1 - 1.4 * t, 0.0, 1.0);
-            if (opacity > 0) XiangqiPiecePainter::paint(painter, to, captured, paint.font, radius, 0, opacity, 1 - 0.25 * t);
+            if (opacity > 0) caches.pieces.paint(painter, to, captured, paint.font, radius, 0, opacity, 1 - 0.25 * t);
         }
         const QPointF from = pointOf(paint, moveFrom(*paint.moving));
         const double arc = std::sin(std::numbers::pi * t);
-        XiangqiPiecePainter::paint(painter, from + (to - from) * t, position.at(moveTo(*paint.moving)), paint.font, radius,
+        caches.pieces.paint(painter, from + (to - from) * t, position.at(moveTo(*paint.moving)), paint.font, radius,
                                    0.9 * arc, 1, 1 + 0.08 * arc);
     }
 
@@ -183,7 +177,7 @@ void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& 
     // 9. The dragged piece, lifted above the pointer.
     if (paint.dragOrigin && paint.dragPoint) {
         if (const Piece piece = position.at(*paint.dragOrigin); piece != 0)
-            XiangqiPiecePainter::paint(painter, *paint.dragPoint - QPointF(0, 0.45 * c), piece, paint.font, radius, 1, 1, 1.18);
+            caches.pieces.paint(painter, *paint.dragPoint - QPointF(0, 0.45 * c), piece, paint.font, radius, 1, 1, 1.18);
     }
 
     if (paint.cursor) {

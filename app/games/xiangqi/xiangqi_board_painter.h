@@ -45,12 +45,17 @@ struct XiangqiBoardPaint : BoardInteractionPaint<XiangqiPosition, Move> {
 // The square at a display column and row.
 [[nodiscard]] Square xiangqiSquareOf(int column, int row, int orientation);
 
-// The recorded board bases of every board, twelve at most, the oldest inserted forgotten first.
-[[nodiscard]] RecordedPictureCache& xiangqiBaseCache();
+// What one board keeps between its frames: the recorded bases, twelve at most, the oldest inserted
+// forgotten first, and its pieces with their pictures and shadows.
+struct XiangqiBoardCaches {
+    RecordedPictureCache bases{12};
+    XiangqiPiecePainter pieces;
+};
+
 [[nodiscard]] QString xiangqiBaseKey(const XiangqiBoardPaint& paint);
 // The radius of the check glow for the pulse.
 [[nodiscard]] double xiangqiCheckGlowRadius(double cell, double pulse);
 
-void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& paint);
+void paintXiangqiBoard(QPainter& painter, QSizeF size, const XiangqiBoardPaint& paint, XiangqiBoardCaches& caches);
 
 } // namespace kavo::xiangqi

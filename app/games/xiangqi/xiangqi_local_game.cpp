@@ -26,7 +26,7 @@ GameEngineCall xiangqiComputer()
 
 GameLocalMatchGame xiangqiMatch()
 {
-    return {XiangqiRecordPrefix::kRecordPrefix, std::chrono::milliseconds(450), kXiangqiStartFen.data(), xiangqiComputer};
+    return {kXiangqiRecordPrefix, std::chrono::milliseconds(450), kXiangqiStartFen.data(), xiangqiComputer};
 }
 
 XiangqiPosition loadXiangqi(const std::string& fen) { return positionFromFen(fen); }

@@ -29,11 +29,8 @@ enum class XiangqiLocalEnd { none, checkmate, stalemate, perpetual, insufficient
 
 [[nodiscard]] QString xiangqiLocalEndName(XiangqiLocalEnd end);
 
-struct XiangqiRecordPrefix {
-    static constexpr const char* kRecordPrefix = "games.xiangqi.ai.";
-};
-// The record of wins, losses and draws at a level, under "games.xiangqi.ai." and the level.
-using XiangqiAiRecord = GameAiLevelRecord<XiangqiRecordPrefix>;
+inline constexpr char kXiangqiRecordPrefix[] = "games.xiangqi.ai.";
+using XiangqiAiRecord = GameAiLevelRecord<kXiangqiRecordPrefix>;
 
 class LocalXiangqiGame final : public GameLocalMatchOf<XiangqiPosition, Move, XiangqiLocalEnd> {
     Q_OBJECT

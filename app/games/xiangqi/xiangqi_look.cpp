@@ -297,12 +297,6 @@ void paintXiangqiBoardBase(QPainter& painter, const XiangqiGeometry& geometry, c
     painter.restore();
 }
 
-RecordedPictureCache& XiangqiPiecePainter::cache()
-{
-    static RecordedPictureCache pictures(kCacheCapacity);
-    return pictures;
-}
-
 QString XiangqiPiecePainter::key(Piece piece, int quarterRadius, const XiangqiPieceFont& font)
 {
     return QStringLiteral("%1|%2|").arg(piece).arg(quarterRadius) + font.cacheKey();
@@ -372,13 +366,13 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
     const QPointF shadowCentre = centre + QPointF(0.03 * r, (0.12 + 0.22 * lift) * r);
     QColor shadow(30, 14, 0);
     shadow.setAlphaF(float(std::clamp((0.34 - 0.1 * lift) * opacity, 0.0, 1.0)));
-    paintBlurredOval(painter, QRectF(shadowCentre - QPointF(shadowRadius, shadowRadius), QSizeF(2 * shadowRadius, 2 * shadowRadius)),
+    shadows_.paint(painter, QRectF(shadowCentre - QPointF(shadowRadius, shadowRadius), QSizeF(2 * shadowRadius, 2 * shadowRadius)),
                      (0.1 + 0.16 * lift) * r, shadow.rgba());
     // Pictures are kept per quarter unit of radius, so a lift or scale animation reuses them.
     const int quarter = std::max(1, int(std::lround(4 * r)));
     const double recorded = quarter / 4.0;
     const QString pictureKey = key(piece, quarter, font);
-    const QPicture& picture = cache().picture(pictureKey, [&](QPainter& canvas) { record(canvas, piece, font, recorded); });
+    const QPicture& picture = pictures_.picture(pictureKey, [&](QPainter& canvas) { record(canvas, piece, font, recorded); });
     const QPointF origin(centre.x(), centre.y() - 0.05 * r * lift);
     if (opacity < 1) painter.setOpacity(painter.opacity() * opacity);
     painter.translate(origin);
@@ -395,9 +389,8 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
         painter.restore();
         return;
     }
-    static QCache<QString, QImage> images(24 * 1024 * 1024);
     const QString imageKey = pictureKey + QStringLiteral("@") + QString::number(deviceScale);
-    QImage* image = images.object(imageKey);
+    QImage* image = images_.object(imageKey);
     if (image == nullptr) {
         auto made = std::make_unique<QImage>(side, side, QImage::Format_ARGB32_Premultiplied);
         made->fill(Qt::transparent);
@@ -409,31 +402,17 @@ void XiangqiPiecePainter::paint(QPainter& painter, QPointF centre, Piece piece, 
             canvas.drawPicture(QPointF(0, 0), picture);
         }
         image = made.get();
-        images.insert(imageKey, made.release(), side * side * 4);
+        images_.insert(imageKey, made.release(), side * side * 4);
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(-half, -half, side / deviceScale, side / deviceScale), *image);
     painter.restore();
 }
 
-XiangqiPieceIcon::XiangqiPieceIcon(Piece piece, int extent, QWidget* parent) : QWidget(parent), piece_(piece)
+void XiangqiPieceIcon::paintPiece(QPainter& painter, Piece piece)
 {
-    setFixedSize(extent, extent);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void XiangqiPieceIcon::setPiece(Piece piece)
-{
-    if (piece == piece_) return;
-    piece_ = piece;
-    update();
-}
-
-void XiangqiPieceIcon::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    XiangqiPiecePainter::paint(painter, QPointF(width() / 2.0, height() / 2.0 - 0.03 * height()), piece_,
-                               XiangqiPieceFont::of(this), 0.45 * width());
+    pieces_.paint(painter, QPointF(width() / 2.0, height() / 2.0 - 0.03 * height()), piece, XiangqiPieceFont::of(this),
+                  0.45 * width());
 }
 
 } // namespace kavo::xiangqi

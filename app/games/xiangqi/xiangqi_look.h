@@ -5,10 +5,14 @@
 // wooden pieces recorded once per size and font, and the small piece icon.
 #pragma once
 
+#include "games/shell/game_blurred_oval.h"
+#include "games/shell/game_piece_icon.h"
 #include "games/shell/recorded_picture_cache.h"
 #include "games/xiangqi/xiangqi_position.h"
 
+#include <QCache>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QRgb>
 #include <QSizeF>
@@ -97,33 +101,37 @@ struct XiangqiFileLabels {
 };
 [[nodiscard]] XiangqiFileLabels xiangqiFileLabels(int orientation, bool chineseNumerals);
 
+// The pieces of one board, icon or diagram, with the pictures, images and shadows it keeps for them.
 class XiangqiPiecePainter final {
 public:
     static constexpr int kCacheCapacity = 160;
 
     // One piece; lift 0..1 raises it, opacity 0..1 fades it, scale enlarges it.
-    static void paint(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius,
-                      double lift = 0, double opacity = 1, double scale = 1);
-    // The pictures of every board, icon and diagram, shared by the whole process.
-    [[nodiscard]] static RecordedPictureCache& cache();
+    void paint(QPainter& painter, QPointF centre, Piece piece, const XiangqiPieceFont& font, double radius,
+               double lift = 0, double opacity = 1, double scale = 1);
+    // The recorded pictures, the oldest inserted forgotten first.
+    [[nodiscard]] RecordedPictureCache& cache() { return pictures_; }
+    // The shadows under its pieces, for whoever paints beside them.
+    [[nodiscard]] GameBlurredOvals& shadows() { return shadows_; }
     [[nodiscard]] static QString key(Piece piece, int quarterRadius, const XiangqiPieceFont& font);
 
 private:
     static void record(QPainter& painter, Piece piece, const XiangqiPieceFont& font, double radius);
+
+    RecordedPictureCache pictures_{kCacheCapacity};
+    QCache<QString, QImage> images_{24 * 1024 * 1024};
+    GameBlurredOvals shadows_;
 };
 
 // A square of that side showing one piece.
-class XiangqiPieceIcon final : public QWidget {
+class XiangqiPieceIcon final : public GamePieceIcon {
 public:
-    XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr);
-    [[nodiscard]] Piece piece() const { return piece_; }
-    void setPiece(Piece piece);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    XiangqiPieceIcon(Piece piece, int extent, QWidget* parent = nullptr) : GamePieceIcon(piece, extent, parent) {}
 
 private:
-    Piece piece_;
+    void paintPiece(QPainter& painter, Piece piece) override;
+
+    XiangqiPiecePainter pieces_;
 };
 
 } // namespace kavo::xiangqi

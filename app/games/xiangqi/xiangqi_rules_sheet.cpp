@@ -163,11 +163,11 @@ XiangqiDiagram::XiangqiDiagram(XiangqiDiagramContent content, QWidget* parent) :
 void XiangqiDiagram::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintDiagram(painter, content_, XiangqiBoardTheme::of(this), XiangqiPieceFont::of(this));
+    paintDiagram(painter, content_, XiangqiBoardTheme::of(this), XiangqiPieceFont::of(this), pieces_);
 }
 
 XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const XiangqiDiagramContent& d, const XiangqiBoardTheme& theme,
-                                                 const XiangqiPieceFont& font)
+                                                 const XiangqiPieceFont& font, XiangqiPiecePainter& pieces)
 {
     XiangqiDiagramDrawn drawn;
     const double c = d.cell();
@@ -251,8 +251,8 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
             painter.drawLine(a + u * s, a + u * std::min(s + 0.15 * c, length - 0.5 * c));
     }
 
-    for (const auto& [point, piece] : d.ghosts) XiangqiPiecePainter::paint(painter, d.at(point), piece, font, 0.43 * c, 0, 0.38);
-    for (const auto& [point, piece] : d.pieces) XiangqiPiecePainter::paint(painter, d.at(point), piece, font, 0.43 * c);
+    for (const auto& [point, piece] : d.ghosts) pieces.paint(painter, d.at(point), piece, font, 0.43 * c, 0, 0.38);
+    for (const auto& [point, piece] : d.pieces) pieces.paint(painter, d.at(point), piece, font, 0.43 * c);
 
     for (const auto& [from, to] : d.arrows) {
         const bool twin = std::find(d.arrows.begin(), d.arrows.end(), std::pair(to, from)) != d.arrows.end();
@@ -281,6 +281,7 @@ XiangqiDiagramDrawn XiangqiDiagram::paintDiagram(QPainter& painter, const Xiangq
 
 const GameTextTable& xiangqiRulesTable()
 {
+    // Parsed once from a built-in asset and never changed: a constant every installation shares.
     static const GameTextTable table = GameTextTable::fromAsset(QStringLiteral("xiangqi_rules_text.json"));
     return table;
 }
@@ -396,8 +397,8 @@ std::vector<RulesPage> xiangqiRulesPages(QWidget* context)
         moves.push_back(captioned(new XiangqiDiagram(small[i]), xiangqiPieceName(context, int(i) + 1)));
     const std::vector<XiangqiDiagramContent> blocks = xiangqiBlockDiagrams();
     const std::vector<QWidget*> blocked{
-        captioned(new XiangqiDiagram(blocks[0]), xiangqiCaption(xqText(context, QStringLiteral("ill_horse_leg")))),
-        captioned(new XiangqiDiagram(blocks[1]), xiangqiCaption(xqText(context, QStringLiteral("ill_elephant_eye")))),
+        captioned(new XiangqiDiagram(blocks[0]), xiangqiCaption(xqTexts().text(context, QStringLiteral("ill_horse_leg")))),
+        captioned(new XiangqiDiagram(blocks[1]), xiangqiCaption(xqTexts().text(context, QStringLiteral("ill_elephant_eye")))),
     };
     return {
         RulesPage{text("goal_t"), new XiangqiDiagram(xiangqiGoalDiagram()), text("goal_b")},

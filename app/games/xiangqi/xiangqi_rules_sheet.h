@@ -6,6 +6,7 @@
 
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
+#include "games/xiangqi/xiangqi_look.h"
 #include "games/xiangqi/xiangqi_position.h"
 
 #include <QCoro/QCoroTask>
@@ -64,15 +65,17 @@ class XiangqiDiagram final : public QWidget {
 public:
     explicit XiangqiDiagram(XiangqiDiagramContent content, QWidget* parent = nullptr);
     [[nodiscard]] const XiangqiDiagramContent& content() const { return content_; }
-    // Paints the diagram at the painter's origin.
+    // Paints the diagram at the painter's origin, its pieces through the piece painter.
     static XiangqiDiagramDrawn paintDiagram(QPainter& painter, const XiangqiDiagramContent& content,
-                                            const XiangqiBoardTheme& theme, const XiangqiPieceFont& font);
+                                            const XiangqiBoardTheme& theme, const XiangqiPieceFont& font,
+                                            XiangqiPiecePainter& pieces);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     XiangqiDiagramContent content_;
+    XiangqiPiecePainter pieces_;
 };
 
 [[nodiscard]] const GameTextTable& xiangqiRulesTable();

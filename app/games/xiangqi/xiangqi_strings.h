@@ -3,21 +3,13 @@
 // captions), in the nine columns of the game tables.
 #pragma once
 
-#include "games/shell/game_text_table.h"
-
-#include <QString>
-#include <QStringView>
+#include "games/shell/game_text_book.h"
 
 class QWidget;
 
 namespace kavo::xiangqi {
 
-[[nodiscard]] const GameTextTable& xqTextTable();
-// The text of the key for a language code (another code gives English), placeholders filled; a key the
-// table lacks comes back unchanged.
-[[nodiscard]] QString xqTextFor(QStringView languageCode, const QString& key, const GameTextArgs& args = {});
-// The same in the language of the context's locale; English without a context.
-[[nodiscard]] QString xqText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
+[[nodiscard]] const GameTextBook& xqTexts();
 // The name of a piece type 1..7 (king to pawn) in the context's language; empty for another type.
 [[nodiscard]] QString xiangqiPieceName(const QWidget* context, int type);
 

@@ -22,7 +22,7 @@ QString xiangqiReasonText(const QWidget* context, std::optional<std::string_view
     const std::optional<XiangqiTextKey> key = xiangqiReasonKey(reason, isDraw, inCheck);
     if (!key) return {};
     const QString name = QString::fromUtf8(key->key.data(), qsizetype(key->key.size()));
-    return key->table == XiangqiTextTable::xiangqi ? xqText(context, name) : gameText(context, name);
+    return key->table == XiangqiTextTable::xiangqi ? xqTexts().text(context, name) : gameText(context, name);
 }
 
 XiangqiMoveList::XiangqiMoveList(QWidget* parent) : QWidget(parent), strip_(new GameMoveStrip(this))
@@ -56,8 +56,8 @@ void XiangqiMoveList::changeEvent(QEvent* event)
 }
 
 XiangqiFirstHint::XiangqiFirstHint(bool done, StoreOpener store, QWidget* context, QWidget* parent)
-    : GameCoachTip(Look{QString::fromLatin1(kPreference), VeradGlyph::select, 22, xqText(context, QStringLiteral("got_it")), true, done},
-                   xqText(context, QStringLiteral("hint_first")), std::move(store), parent)
+    : GameCoachTip(Look{QString::fromLatin1(kPreference), VeradGlyph::select, 22, xqTexts().text(context, QStringLiteral("got_it")), true, done},
+                   xqTexts().text(context, QStringLiteral("hint_first")), std::move(store), parent)
 {
     setObjectName(QStringLiteral("xiangqi-first-hint"));
 }

@@ -90,7 +90,7 @@ TEST_F(ChessAiPageTest, AFirstOpeningPreselectsLevelThreeAndWhiteWithAnEmptyReco
     driver.overlay()->back();
     driver.settle();
     EXPECT_TRUE(*done);
-    EXPECT_FALSE(driver.preferences().contains(QString::fromLatin1(kChessAiLevelKey)));
+    EXPECT_FALSE(driver.preferences().contains(chessAiDescription().levelKey()));
     EXPECT_EQ(driver.navigator().depth(), 1);
 }
 
@@ -100,8 +100,8 @@ TEST_F(ChessAiPageTest, RandomIsStoredAsTextAndPreselectedNextTime)
     s.coin = [] { return false; };
     open(s);
     start(5, "random");
-    EXPECT_EQ(driver.preferences().getString(QString::fromLatin1(kChessAiSideKey)), QStringLiteral("random"));
-    EXPECT_EQ(driver.preferences().getInt(QString::fromLatin1(kChessAiLevelKey)), 5);
+    EXPECT_EQ(driver.preferences().getString(chessAiDescription().sideKey()), QStringLiteral("random"));
+    EXPECT_EQ(driver.preferences().getInt(chessAiDescription().levelKey()), 5);
     EXPECT_EQ(page()->game()->humanSide(), kBlack);
     driver.navigator().pop();
     driver.settle();
@@ -112,12 +112,12 @@ TEST_F(ChessAiPageTest, RandomIsStoredAsTextAndPreselectedNextTime)
 
 TEST_F(ChessAiPageTest, AStoredLevelOutsideTheRangeIsClamped)
 {
-    driver.preferences().setInt(QString::fromLatin1(kChessAiLevelKey), 9);
+    driver.preferences().setInt(chessAiDescription().levelKey(), 9);
     open(services());
     EXPECT_TRUE(driver.find<GameChoiceChip>(QStringLiteral("level-chip-8"))->isSelected());
-    EXPECT_EQ(readChessAiChoice(driver.store()).level, 8);
-    driver.preferences().setInt(QString::fromLatin1(kChessAiLevelKey), -3);
-    EXPECT_EQ(readChessAiChoice(driver.store()).level, 1);
+    EXPECT_EQ(readGameAiChoice(driver.store(), chessAiDescription()).level, 8);
+    driver.preferences().setInt(chessAiDescription().levelKey(), -3);
+    EXPECT_EQ(readGameAiChoice(driver.store(), chessAiDescription()).level, 1);
 }
 
 TEST_F(ChessAiPageTest, AsBlackTheComputerMovesNoSoonerThanFourHundredFiftyMillisecondsAndUndoWaitsForTheUser)

@@ -1,8 +1,8 @@
 // The local match against the computer with a scripted move source on the virtual clock.
 #include "games/chess/chess_local_game.h"
 
+#include "base/clock.h"
 #include "games/chess/chess_notation.h"
-#include "games/shell/game_now.h"
 #include "platform/preferences.h"
 #include "tests/games/support/scripted_moves.h"
 #include "tests/support/gate.h"
@@ -29,11 +29,9 @@ class LocalChessGameTest : public ::testing::Test {
 protected:
     LocalChessGameTest() : script(std::make_shared<Script>())
     {
-        setGameClock(clock);
         script->clock = &clock;
         preferences = std::make_unique<Preferences>(folder.filePath(QStringLiteral("p.json")));
     }
-    ~LocalChessGameTest() override { setGameClock(systemClock()); }
 
     std::unique_ptr<LocalChessGame> make(int human = kWhite)
     {

@@ -124,7 +124,7 @@ TEST(ChessPiecesTest, APromotionSlidesThePromotedPiece)
         QPainter painter(&queen);
         const QRectF a7 = chessSquareRect(parseSquare("a7"), kSide, kWhite);
         painter.fillRect(a7, QColor::fromRgba(plain(parseSquare("a7"))));
-        defaultChessPieces().paint(painter, a7, 5);
+        SvgChessPieceSet().paint(painter, a7, 5);
     }
     // The rank number stands in the top-left corner; the rest of the square holds only the piece.
     const QRect body = chessSquareRect(parseSquare("a7"), kSide, kWhite).adjusted(0.3 * kCell, 0.3 * kCell, 0, 0).toRect();
@@ -199,7 +199,7 @@ TEST(ChessPiecesTest, ADiagramWithParityOneStartsWithALightCell)
         QImage image(90, 60, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        ChessDiagram::paintDiagram(painter, content);
+        ChessDiagram::paintDiagram(painter, content, SvgChessPieceSet());
         painter.end();
         EXPECT_TRUE(near(image.pixelColor(5, 55), parity == 1 ? chessBoardTheme().light : chessBoardTheme().dark)) << parity;
     }

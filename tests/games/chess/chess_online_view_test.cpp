@@ -55,7 +55,7 @@ std::string placement(const ChessPosition& position)
 
 class ChessOnlineViewTest : public ::testing::Test {
 protected:
-    ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
+    ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store(), &f.driver.clock}); }
 
     ChessOnlineView* open(Json room, int seat = 0)
     {
@@ -343,7 +343,7 @@ TEST_F(ChessOnlineViewTest, ASpectatorSeesSeatZeroAtTheBottomMayOnlyFlipAndGetsT
     ASSERT_NE(find<GameSpectatorBar>(QStringLiteral("chess-spectator-bar")), nullptr);
     EXPECT_EQ(find<QWidget>(QStringLiteral("chess-actions")), nullptr);
     EXPECT_EQ(view->bar(kWhite)->nameText()->text(), QStringLiteral("Bob"));
-    EXPECT_EQ(view->statusLine(), chessText(view, QStringLiteral("seat_to_move"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Bob"))}));
+    EXPECT_EQ(view->statusLine(), chessTexts().text(view, QStringLiteral("seat_to_move"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Bob"))}));
     tap("e2");
     EXPECT_FALSE(view->board()->selected());
     find<QAbstractButton>(QStringLiteral("chess-flip"))->click();

@@ -124,17 +124,17 @@ TEST(ChessDiagramsTest, TheGoalAndEndBoardsAreRealTopRanks)
 
 TEST(ChessTextsTest, TheLookupFillsPlaceholdersAndFallsBack)
 {
-    EXPECT_EQ(chessTextFor(u"ko", QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
+    EXPECT_EQ(chessTexts().text(u"ko", QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
               QStringLiteral("Mina 승리"));
-    EXPECT_EQ(chessTextFor(u"nl", QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
+    EXPECT_EQ(chessTexts().text(u"nl", QStringLiteral("seat_wins"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
               QStringLiteral("Mina wins"));
-    EXPECT_EQ(chessTextFor(u"en", QStringLiteral("seat_wins")), QStringLiteral("{name} wins"));
-    EXPECT_EQ(chessTextFor(u"en", QStringLiteral("spectating"), {GameTextArg(QStringLiteral("other"), 1)}), QStringLiteral("Spectating"));
-    for (const char16_t* language : {u"en", u"zh", u"ru"}) EXPECT_EQ(chessTextFor(language, QStringLiteral("draw")), QStringLiteral("draw"));
+    EXPECT_EQ(chessTexts().text(u"en", QStringLiteral("seat_wins")), QStringLiteral("{name} wins"));
+    EXPECT_EQ(chessTexts().text(u"en", QStringLiteral("spectating"), {GameTextArg(QStringLiteral("other"), 1)}), QStringLiteral("Spectating"));
+    for (const char16_t* language : {u"en", u"zh", u"ru"}) EXPECT_EQ(chessTexts().text(language, QStringLiteral("draw")), QStringLiteral("draw"));
     QWidget taiwan;
     taiwan.setLocale(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
-    EXPECT_EQ(chessText(&taiwan, QStringLiteral("spectating")), QStringLiteral("旁观中"));
-    EXPECT_EQ(chessTextTable().keys().size(), 7);
+    EXPECT_EQ(chessTexts().text(&taiwan, QStringLiteral("spectating")), QStringLiteral("旁观中"));
+    EXPECT_EQ(chessTexts().table().keys().size(), 7);
 }
 
 } // namespace

@@ -40,29 +40,30 @@ QRect inked(const QImage& image)
     return box;
 }
 
-QImage gemIn(int kind, QSize size)
+QImage gemIn(int kind, QSize size, GameGemPictures* given = nullptr)
 {
+    GameGemPictures own;
     QImage image = canvas(size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGameGemBox(painter, kind, size);
+    (given != nullptr ? *given : own).paint(painter, kind, size);
     return image;
 }
 
 TEST_F(ClassicArt, GemPicturesAreRecordedOncePerKindAndNeverForAnEmptyBox)
 {
-    const int before = gameGemPicturesRecorded();
+    GameGemPictures pictures;
     QImage image = canvas(QSize(10, 10));
     QPainter painter(&image);
-    paintGameGemBox(painter, 2, QSizeF(0, 40));
-    paintGameGemBox(painter, 2, QSizeF(40, 0));
+    pictures.paint(painter, 2, QSizeF(0, 40));
+    pictures.paint(painter, 2, QSizeF(40, 0));
     painter.end();
     EXPECT_TRUE(blank(image));
-    EXPECT_EQ(gameGemPicturesRecorded(), before);
+    EXPECT_EQ(pictures.recorded(), 0);
     // Many sizes and kinds, out of range too: never more than five pictures.
     for (int size : {12, 24, 48, 96, 131})
-        for (int kind = -3; kind < 9; ++kind) (void)gemIn(kind, QSize(size, size));
-    EXPECT_EQ(gameGemPicturesRecorded(), 5);
+        for (int kind = -3; kind < 9; ++kind) (void)gemIn(kind, QSize(size, size), &pictures);
+    EXPECT_EQ(pictures.recorded(), 5);
 }
 
 TEST_F(ClassicArt, KindsOutOfRangeClampAndOddBoxesCentreTheGem)

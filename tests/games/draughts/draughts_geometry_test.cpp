@@ -1,5 +1,6 @@
-// The square geometry: rays, dark-square numbers and the per-size cache.
+// The square geometry: rays, dark-square numbers and the one geometry of each variant's rules.
 #include "games/draughts/draughts_geometry.h"
+#include "games/draughts/draughts_rules.h"
 
 #include "base/errors.h"
 
@@ -20,7 +21,7 @@ std::vector<int> rayOf(const DraughtsGeometry& g, int square, int direction)
 
 TEST(DraughtsGeometry, TenByTenNumbersAndRays)
 {
-    const DraughtsGeometry& g = DraughtsGeometry::of(10);
+    const DraughtsGeometry g(10);
     EXPECT_EQ(g.n(), 10);
     EXPECT_EQ(g.darkIndex(0), -1);
     EXPECT_EQ(g.darkIndex(1), 0);
@@ -36,7 +37,7 @@ TEST(DraughtsGeometry, TenByTenNumbersAndRays)
 
 TEST(DraughtsGeometry, EightByEightHasThirtyTwoDarkSquares)
 {
-    const DraughtsGeometry& g = DraughtsGeometry::of(8);
+    const DraughtsGeometry g(8);
     EXPECT_EQ(g.darkSquares(), 32);
     EXPECT_EQ(g.darkIndex(63), -1);
     EXPECT_EQ(g.darkIndex(62), 31);
@@ -44,22 +45,27 @@ TEST(DraughtsGeometry, EightByEightHasThirtyTwoDarkSquares)
     EXPECT_EQ(rayOf(g, 0, 3), (std::vector<int>{9, 18, 27, 36, 45, 54, 63}));
 }
 
-TEST(DraughtsGeometry, OneObjectPerSizeFromEveryThread)
+TEST(DraughtsGeometry, EachVariantKeepsOneGeometryOfItsSizeForEveryThread)
 {
-    const DraughtsGeometry* first = &DraughtsGeometry::of(8);
-    EXPECT_EQ(&DraughtsGeometry::of(8), first);
-    EXPECT_NE(&DraughtsGeometry::of(10), first);
-    std::vector<const DraughtsGeometry*> seen(4, nullptr);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &DraughtsGeometry::of(12); });
-    for (auto& t : threads) t.join();
-    for (const auto* g : seen) EXPECT_EQ(g, seen[0]);
+    for (const DraughtsVariant variant : kDraughtsVariants) {
+        const DraughtsRules& rules = DraughtsRules::of(variant);
+        ASSERT_NE(rules.geometry, nullptr);
+        EXPECT_EQ(rules.geometry->n(), rules.size);
+        std::vector<const DraughtsGeometry*> seen(4, nullptr);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&seen, i, variant] { seen[i] = DraughtsRules::of(variant).geometry.get(); });
+        for (auto& t : threads) t.join();
+        for (const auto* g : seen) EXPECT_EQ(g, rules.geometry.get());
+    }
+    const DraughtsGeometry twelve(12);
+    EXPECT_EQ(twelve.darkSquares(), 72);
 }
 
 TEST(DraughtsGeometry, RefusesImpossibleSizes)
 {
-    EXPECT_THROW((void)DraughtsGeometry::of(0), kavo::ArgumentError);
-    EXPECT_THROW((void)DraughtsGeometry::of(65), kavo::ArgumentError);
+    EXPECT_THROW((void)DraughtsGeometry(0), kavo::ArgumentError);
+    EXPECT_THROW((void)DraughtsGeometry(65), kavo::ArgumentError);
 }
 
 } // namespace

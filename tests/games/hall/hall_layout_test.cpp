@@ -15,7 +15,8 @@ const GameHallTextStyle kMeta{12, 400, std::nullopt};
 GameHallLayout measure(double width, double scale, std::vector<std::pair<QString, QString>> names,
                        std::vector<QString> summaries = {QStringLiteral("2 players")})
 {
-    return GameHallLayout::measureWith(kName, kMeta, scale, QStringLiteral("en"), names, summaries, QStringLiteral("Creating a room…"),
+    GameHallTextHeights heights;
+    return GameHallLayout::measureWith(heights, kName, kMeta, scale, QStringLiteral("en"), names, summaries, QStringLiteral("Creating a room…"),
                                        std::nullopt, width, 20, 1280);
 }
 
@@ -58,16 +59,20 @@ TEST(HallLayout, RowsAreAsTallAsTheirLongestNameAndAWrappingSummaryRaisesEveryRo
 
 TEST(HallLayout, The601stHeightEvictsTheOldestAndAFontChangeEmptiesTheCache)
 {
-    clearGameHallTextHeights();
-    for (int i = 0; i < 600; ++i) (void)gameHallTextHeight(QString::number(i), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100);
-    EXPECT_EQ(gameHallTextHeightCount(), 600);
-    EXPECT_TRUE(gameHallTextHeightCached(QStringLiteral("0"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
-    (void)gameHallTextHeight(QStringLiteral("new"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100);
-    EXPECT_EQ(gameHallTextHeightCount(), 600);
-    EXPECT_FALSE(gameHallTextHeightCached(QStringLiteral("0"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
-    EXPECT_TRUE(gameHallTextHeightCached(QStringLiteral("1"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
+    GameHallTextHeights heights;
+    for (int i = 0; i < 600; ++i) (void)heights.height(QString::number(i), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100);
+    EXPECT_EQ(heights.size(), 600);
+    EXPECT_TRUE(heights.contains(QStringLiteral("0"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
+    (void)heights.height(QStringLiteral("new"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100);
+    EXPECT_EQ(heights.size(), 600);
+    EXPECT_FALSE(heights.contains(QStringLiteral("0"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
+    EXPECT_TRUE(heights.contains(QStringLiteral("1"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100));
     emit qGuiApp->fontDatabaseChanged();
-    EXPECT_EQ(gameHallTextHeightCount(), 0);
+    EXPECT_EQ(heights.size(), 0);
+    // Another hall's heights are its own.
+    GameHallTextHeights other;
+    (void)other.height(QStringLiteral("new"), kName, 1, Qt::LeftToRight, QStringLiteral("en"), 100);
+    EXPECT_EQ(heights.size(), 0);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // the room path, with every action recorded and answered by the script) or dealt by the game model.
 #pragma once
 
+#include "base/clock.h"
 #include "games/room_page/community_game_room_page.h"
-#include "games/shell/game_now.h"
 #include "tests/games/room/room_fixture.h"
+#include "tests/games/support/test_games.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_animation_driver.h"
-#include "tests/games/support/test_games.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
@@ -39,7 +39,6 @@ protected:
     {
         RoomFixture::SetUp();
         driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(8));
-        setGameClock(clock);
         window.resize(420, 720);
         themeScope = new VeradThemeScope(&window, std::make_shared<VeradAppTheme>(
                                                       veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
@@ -59,7 +58,6 @@ protected:
         delete navigator;
         navigator = nullptr;
         window.hide();
-        setGameClock(systemClock());
         RoomFixture::TearDown();
     }
 

@@ -1,5 +1,5 @@
 // The seat clock on the virtual clock: its text, warning, time-out guard, low-time cue, colours and tick;
-// and the one game "now".
+// and the game "now" of the given clock.
 #include "games/shell/game_clock_view.h"
 #include "games/shell/game_feedback.h"
 #include "games/shell/game_now.h"
@@ -17,7 +17,7 @@ protected:
     {
         GameClockState s;
         s.remainingMillis = millis;
-        s.reference = gameNow();
+        s.reference = gameNow(clock);
         s.reference.monotonicMicros -= agoMillis * 1000;
         s.reference.wall = s.reference.wall.plusMicros(-agoMillis * 1000);
         s.running = running;
@@ -26,7 +26,7 @@ protected:
     }
     GameClockView* shown(GameClockState s, int* timeouts)
     {
-        auto* view = new GameClockView([timeouts] { ++*timeouts; }, s, &window);
+        auto* view = new GameClockView(clock, [timeouts] { ++*timeouts; }, s, &window);
         view->show();
         QCoreApplication::processEvents();
         return view;
@@ -161,12 +161,12 @@ TEST_F(GameClock, ColoursOfRunningStoppedAndWarning)
     EXPECT_EQ(view->textColor(), tokens().canvas);
 }
 
-TEST_F(GameClock, GameNowReadsTheInjectedClock)
+TEST_F(GameClock, GameNowReadsTheGivenClock)
 {
-    const GameInstant before = gameNow();
+    const GameInstant before = gameNow(clock);
     EXPECT_EQ(before.wall, clock.now());
     advance(1'500);
-    EXPECT_EQ(gameElapsedMillis(before, gameNow()), 1'500);
+    EXPECT_EQ(gameElapsedMillis(before, gameNow(clock)), 1'500);
 }
 
 } // namespace

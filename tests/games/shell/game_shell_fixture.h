@@ -1,8 +1,8 @@
-// The fixture of the game shell's widget tests: a themed, shown window over the virtual clock (which is
-// also the game clock), with animations driven frame by frame and pixel probes.
+// The fixture of the game shell's widget tests: a themed, shown window over the virtual clock (the one the
+// widgets under test are given), with animations driven frame by frame and pixel probes.
 #pragma once
 
-#include "games/shell/game_now.h"
+#include "base/clock.h"
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_overlay_host.h"
@@ -19,14 +19,12 @@ class GameShellTest : public VeradWidgetTest {
 protected:
     explicit GameShellTest(std::chrono::microseconds frame = std::chrono::milliseconds(1)) : VeradWidgetTest(frame)
     {
-        setGameClock(clock);
         window.resize(420, 640);
         scope = new VeradThemeScope(&window, std::make_shared<VeradAppTheme>(
                                                  veradThemeData(VeradTokens::light(), KavoThemeAccents{})));
         host = new VeradOverlayHost(&window);
         showExposed(window);
     }
-    ~GameShellTest() override { setGameClock(systemClock()); }
 
     void useDark()
     {

@@ -1,8 +1,8 @@
 // The whole-game driver.
 #include "tests/games/support/vs_computer_driver.h"
 
+#include "base/clock.h"
 #include "base/workers.h"
-#include "games/shell/game_now.h"
 #include "verad/verad_animation_driver.h"
 #include "verad/verad_app_theme.h"
 #include "verad/verad_frames.h"
@@ -44,7 +44,6 @@ VsComputerDriver::VsComputerDriver(QSize size, bool dark)
       preferences_(std::make_unique<Preferences>(folder_.filePath(QStringLiteral("preferences.json")))),
       animations_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16)))
 {
-    setGameClock(clock);
     window_.resize(size);
     scope_ = new VeradThemeScope(&window_, std::make_shared<VeradAppTheme>(veradThemeData(
                                                dark ? VeradTokens::dark() : VeradTokens::light(), KavoThemeAccents{})));
@@ -73,7 +72,6 @@ VsComputerDriver::~VsComputerDriver()
     for (int round = 0; round < 4; ++round) QCoreApplication::processEvents();
     clock.advance(std::chrono::minutes(1));
     QCoreApplication::processEvents();
-    setGameClock(systemClock());
 }
 
 GameAiRecord::StoreOpener VsComputerDriver::store()

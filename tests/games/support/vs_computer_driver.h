@@ -1,5 +1,5 @@
 // The driver of whole-game tests against the computer: a shown, themed window with a navigator and its
-// overlay host over the virtual clock (which is also the game clock and drives the animations in 16 ms frames), a
+// overlay host over the virtual clock (which the games are given and which drives the animations in 16 ms frames), a
 // temporary preferences store, the shared feedback on a recording sound player; a page opened on the
 // navigator, keys pressed on a board, and the event loop pumped with the clock advancing until a
 // condition holds.

@@ -99,8 +99,8 @@ TEST_F(XiangqiAiPageTest, AFirstOpeningPreselectsLevelThreeAndRedAndTheBoardWait
     driver.settle();
     EXPECT_TRUE(page()->game()->humanToMove());
     EXPECT_FALSE(page()->game()->thinking());
-    EXPECT_EQ(driver.preferences().getString(QString::fromLatin1(kXiangqiAiSideKey)), QStringLiteral("red"));
-    EXPECT_EQ(driver.preferences().getInt(QString::fromLatin1(kXiangqiAiLevelKey)), 3);
+    EXPECT_EQ(driver.preferences().getString(xiangqiAiDescription().sideKey()), QStringLiteral("red"));
+    EXPECT_EQ(driver.preferences().getInt(xiangqiAiDescription().levelKey()), 3);
     EXPECT_NE(childOfType<GameLineText>(page()->bar(kBlack)), nullptr);
 }
 
@@ -110,18 +110,18 @@ TEST_F(XiangqiAiPageTest, RandomIsStoredAsTextAndAStoredLevelOutsideTheRangeIsCl
     s.coin = [] { return false; };
     open(s);
     start(6, "random");
-    EXPECT_EQ(driver.preferences().getString(QString::fromLatin1(kXiangqiAiSideKey)), QStringLiteral("random"));
+    EXPECT_EQ(driver.preferences().getString(xiangqiAiDescription().sideKey()), QStringLiteral("random"));
     EXPECT_EQ(page()->game()->humanSide(), kBlack);
     EXPECT_EQ(page()->orientation(), kBlack);
     driver.navigator().pop();
     driver.settle();
-    driver.preferences().setInt(QString::fromLatin1(kXiangqiAiLevelKey), 9);
+    driver.preferences().setInt(xiangqiAiDescription().levelKey(), 9);
     open(services());
     EXPECT_TRUE(driver.find<GameChoiceChip>(QStringLiteral("level-chip-8"))->isSelected());
     EXPECT_TRUE(driver.find<GameSideTile>(QStringLiteral("side-tile-random"))->isSelected());
-    EXPECT_EQ(readXiangqiAiChoice(driver.store()).level, 8);
-    driver.preferences().setInt(QString::fromLatin1(kXiangqiAiLevelKey), 0);
-    EXPECT_EQ(readXiangqiAiChoice(driver.store()).level, 1);
+    EXPECT_EQ(readGameAiChoice(driver.store(), xiangqiAiDescription()).level, 8);
+    driver.preferences().setInt(xiangqiAiDescription().levelKey(), 0);
+    EXPECT_EQ(readGameAiChoice(driver.store(), xiangqiAiDescription()).level, 1);
 }
 
 TEST_F(XiangqiAiPageTest, AsBlackTheHintWaitsForTheUsersOwnFirstMoveAndTouchingAPieceWhileThinkingSaysSo)

@@ -1,7 +1,7 @@
 // The local xiangqi match against the computer with a scripted move source on the virtual clock.
 #include "games/xiangqi/xiangqi_local_game.h"
 
-#include "games/shell/game_now.h"
+#include "base/clock.h"
 #include "games/xiangqi/xiangqi_notation.h"
 #include "platform/preferences.h"
 #include "tests/games/support/scripted_moves.h"
@@ -24,11 +24,9 @@ class LocalXiangqiGameTest : public ::testing::Test {
 protected:
     LocalXiangqiGameTest() : script(std::make_shared<test::Script>())
     {
-        setGameClock(clock);
         script->clock = &clock;
         preferences = std::make_unique<Preferences>(folder.filePath(QStringLiteral("p.json")));
     }
-    ~LocalXiangqiGameTest() override { setGameClock(systemClock()); }
 
     std::unique_ptr<LocalXiangqiGame> make(Side human = kRed, int level = 2, std::string start = {})
     {

@@ -101,17 +101,18 @@ TEST(XiangqiPieceFontTest, TheCjkFamilyEndsTheFallbacksAndTheCacheKey)
 
 TEST(XiangqiPieceCacheTest, TheHundredAndSixtyFirstPictureEvictsTheOldest)
 {
-    RecordedPictureCache& cache = XiangqiPiecePainter::cache();
+    XiangqiPiecePainter pieces;
+    RecordedPictureCache& cache = pieces.cache();
     QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     const XiangqiPieceFont font{QStringLiteral("cache-test"), QStringList{}};
     // 160 fresh pictures fill the cache with this font's keys alone.
     for (int quarter = 1; quarter <= 160; ++quarter)
-        XiangqiPiecePainter::paint(painter, QPointF(32, 32), makePiece(kRed, kRook), font, quarter / 4.0);
+        pieces.paint(painter, QPointF(32, 32), makePiece(kRed, kRook), font, quarter / 4.0);
     ASSERT_EQ(cache.size(), 160);
     const QString oldest = XiangqiPiecePainter::key(makePiece(kRed, kRook), 1, font);
     EXPECT_EQ(cache.keys().front(), oldest);
-    XiangqiPiecePainter::paint(painter, QPointF(32, 32), makePiece(kBlack, kRook), font, 10);
+    pieces.paint(painter, QPointF(32, 32), makePiece(kBlack, kRook), font, 10);
     EXPECT_EQ(cache.size(), 160);
     EXPECT_FALSE(cache.contains(oldest));
     EXPECT_TRUE(cache.contains(XiangqiPiecePainter::key(makePiece(kRed, kRook), 2, font)));
@@ -132,14 +133,15 @@ TEST(XiangqiBaseCacheTest, TheThirteenthBaseEvictsTheOldest)
     QImage image(400, 460, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     std::vector<QString> keys;
+    XiangqiBoardCaches caches;
     for (int i = 0; i < 13; ++i) {
         const XiangqiBoardPaint paint = boardPaint(position, 10 + i);
         keys.push_back(xiangqiBaseKey(paint));
-        paintXiangqiBoard(painter, paint.geometry.size(), paint);
+        paintXiangqiBoard(painter, paint.geometry.size(), paint, caches);
     }
-    EXPECT_EQ(xiangqiBaseCache().size(), 12);
-    EXPECT_FALSE(xiangqiBaseCache().contains(keys.front()));
-    EXPECT_TRUE(xiangqiBaseCache().contains(keys.back()));
+    EXPECT_EQ(caches.bases.size(), 12);
+    EXPECT_FALSE(caches.bases.contains(keys.front()));
+    EXPECT_TRUE(caches.bases.contains(keys.back()));
     EXPECT_TRUE(keys.front().startsWith(QStringLiteral("10.00|maple|0|true|false|base-test|")));
 }
 
@@ -154,6 +156,7 @@ TEST(XiangqiBoardPainterTest, ACaptureHasVanishedOnceTheMoveIsFiveSeventhsOfTheW
     paint.moving = take;
     const QPointF to = paint.geometry.point(xiangqiColumn(moveTo(take), 0), xiangqiRow(moveTo(take), 0));
     const QSizeF size = paint.geometry.size();
+    XiangqiBoardCaches caches;
     const auto render = [&](double t, bool withCapture) {
         QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -161,7 +164,7 @@ TEST(XiangqiBoardPainterTest, ACaptureHasVanishedOnceTheMoveIsFiveSeventhsOfTheW
         XiangqiBoardPaint frame = paint;
         frame.progress = t;
         if (!withCapture) frame.moving.reset();
-        paintXiangqiBoard(painter, size, frame);
+        paintXiangqiBoard(painter, size, frame, caches);
         return image;
     };
     // The captured pawn's face colour shows at its own point early on...
@@ -178,7 +181,7 @@ TEST(XiangqiBoardPainterTest, ACaptureHasVanishedOnceTheMoveIsFiveSeventhsOfTheW
     lateWithout.fill(Qt::transparent);
     {
         QPainter painter(&lateWithout);
-        paintXiangqiBoard(painter, size, noCapture);
+        paintXiangqiBoard(painter, size, noCapture, caches);
     }
     EXPECT_EQ(late, lateWithout);
 }

@@ -47,7 +47,7 @@ Json playingRoom(Json extra = Json::object())
 
 class XiangqiOnlineViewTest : public ::testing::Test {
 protected:
-    XiangqiOnlineViewTest() { registerXiangqiOnlineView(f.views, {&f.driver.feedback, f.driver.store()}); }
+    XiangqiOnlineViewTest() { registerXiangqiOnlineView(f.views, {&f.driver.feedback, f.driver.store(), &f.driver.clock}); }
 
     XiangqiOnlineView* open(Json room, int seat = 0)
     {
@@ -174,7 +174,7 @@ TEST_F(XiangqiOnlineViewTest, TheHintLeavesOnceTwoMovesStandAndTheBoardTellsWhyI
     next(playingRoom({{"moves", {"h2e2"}}}));
     EXPECT_TRUE(view->hint()->isTipVisible());
     tap("a3");
-    EXPECT_EQ(view->board()->toastText(), xqText(view, QStringLiteral("wait_turn")));
+    EXPECT_EQ(view->board()->toastText(), xqTexts().text(view, QStringLiteral("wait_turn")));
     next(playingRoom({{"moves", {"h2e2", "h9g7"}}}));
     EXPECT_FALSE(view->hint()->isTipVisible());
     EXPECT_EQ(view->bar(kRed)->nameText()->text(), QStringLiteral("Ann"));
@@ -184,7 +184,7 @@ TEST_F(XiangqiOnlineViewTest, TheHintLeavesOnceTwoMovesStandAndTheBoardTellsWhyI
     open(playingRoom(), -1);
     EXPECT_EQ(view->hint(), nullptr);
     tap("a3");
-    EXPECT_EQ(view->board()->toastText(), xqText(view, QStringLiteral("watch_only")));
+    EXPECT_EQ(view->board()->toastText(), xqTexts().text(view, QStringLiteral("watch_only")));
     EXPECT_NE(f.driver.find<GameSpectatorBar>(QStringLiteral("xiangqi-spectator-bar")), nullptr);
 }
 

@@ -25,7 +25,8 @@ XiangqiDiagramDrawn drawn(const XiangqiDiagramContent& content)
     QImage image(QSize(int(content.width) + 1, int(content.height()) + 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    return XiangqiDiagram::paintDiagram(painter, content, XiangqiBoardTheme::maple(), XiangqiPieceFont{});
+    XiangqiPiecePainter pieces;
+    return XiangqiDiagram::paintDiagram(painter, content, XiangqiBoardTheme::maple(), XiangqiPieceFont{}, pieces);
 }
 
 TEST(XiangqiDiagramTest, OnlyTheWholeBoardHasPlanksAndRiverWordsAndItsStartPosition)

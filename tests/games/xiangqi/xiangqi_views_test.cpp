@@ -131,18 +131,18 @@ TEST_F(XiangqiViewsTest, ReasonTextsComeFromTheRightTable)
 
 TEST(XiangqiTextsTest, TheLookupFollowsTheLanguageAndFillsTheName)
 {
-    EXPECT_EQ(xqTextFor(u"de", QStringLiteral("check")), QStringLiteral("Schach!"));
-    EXPECT_EQ(xqTextFor(u"it", QStringLiteral("check")), QStringLiteral("Check!"));
-    EXPECT_EQ(xqTextFor(u"zh", QStringLiteral("seat_to_move"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
+    EXPECT_EQ(xqTexts().text(u"de", QStringLiteral("check")), QStringLiteral("Schach!"));
+    EXPECT_EQ(xqTexts().text(u"it", QStringLiteral("check")), QStringLiteral("Check!"));
+    EXPECT_EQ(xqTexts().text(u"zh", QStringLiteral("seat_to_move"), {GameTextArg(QStringLiteral("name"), QStringLiteral("Mina"))}),
               QStringLiteral("轮到 Mina"));
-    EXPECT_EQ(xqTextFor(u"en", QStringLiteral("draw")), QStringLiteral("draw"));
-    EXPECT_EQ(xqTextTable().keys().size(), 33);
+    EXPECT_EQ(xqTexts().text(u"en", QStringLiteral("draw")), QStringLiteral("draw"));
+    EXPECT_EQ(xqTexts().table().keys().size(), 33);
     for (const char16_t* language : {u"en", u"zh", u"ja", u"ko", u"es", u"fr", u"de", u"pt", u"ru"})
-        EXPECT_EQ(xqTextFor(language, QStringLiteral("piece_names")).split(QLatin1Char('|')).size(), 7);
-    EXPECT_EQ(xqTextFor(u"zh", QStringLiteral("piece_names")).split(QLatin1Char('|')).front(), QStringLiteral("帅·将"));
+        EXPECT_EQ(xqTexts().text(language, QStringLiteral("piece_names")).split(QLatin1Char('|')).size(), 7);
+    EXPECT_EQ(xqTexts().text(u"zh", QStringLiteral("piece_names")).split(QLatin1Char('|')).front(), QStringLiteral("帅·将"));
     QWidget taiwan;
     taiwan.setLocale(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
-    EXPECT_EQ(xqText(&taiwan, QStringLiteral("red")), QStringLiteral("红方"));
+    EXPECT_EQ(xqTexts().text(&taiwan, QStringLiteral("red")), QStringLiteral("红方"));
 }
 
 } // namespace
