@@ -1,6 +1,8 @@
 // The server's group routes.
 #include "server/group_routes.h"
 
+#include "base/clock.h"
+
 #include "server/inbox_routes.h"
 #include "server/route_replies.h"
 
@@ -164,7 +166,9 @@ Reply GroupRoutes::send(Group& group, const QString& sender, const Json& body)
         if (member == group.members.end() || member->publicKey != textOf(envelope, "receiver_public_key"))
             return refusal(409, "Recipient key is not current");
     }
-    const QString sentAt = QStringLiteral("2026-01-01T00:00:%1.000000Z").arg(++sequence_ % 60, 2, 10, QChar(u'0'));
+    ++sequence_;
+    const QString sentAt = clock ? clock->now().toIso()
+                                 : QStringLiteral("2026-01-01T00:00:%1.000000Z").arg(sequence_ % 60, 2, 10, QChar(u'0'));
     QString senderKey;
     for (const Member& member : group.members)
         if (member.id == sender) senderKey = member.publicKey;
@@ -206,6 +210,7 @@ Reply GroupRoutes::recall(const Group& group, const QString& sender, const Json&
     // Only the sender withdraws a message.
     if (textOf(copies.front()->body, "sender_id") != sender) return refusal(403, "Only the sender can recall");
     recalled_ << messageId;
+    const QString recalledAt = clock ? clock->now().toIso() : QStringLiteral("2026-01-01T00:01:00.000000Z");
     for (const Delivery* copy : copies) {
         Json item = Json::object();
         item["id"] = copy->body.value("id", Json(""));
@@ -213,7 +218,7 @@ Reply GroupRoutes::recall(const Group& group, const QString& sender, const Json&
         item["group_message_id"] = messageId.toStdString();
         item["sender_id"] = sender.toStdString();
         item["receiver_id"] = copy->receiver.toStdString();
-        item["recalled_at"] = "2026-01-01T00:01:00.000000Z";
+        item["recalled_at"] = recalledAt.toStdString();
         item["ciphertext"] = "";
         if (inbox_ && users_.key(copy->receiver, QByteArray()) != QByteArray()) inbox_->queueFor(users_.key(copy->receiver), item);
     }

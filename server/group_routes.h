@@ -15,6 +15,10 @@
 #include <map>
 #include <vector>
 
+namespace kavo {
+class Clock;
+}
+
 namespace kavo::server {
 
 class InboxRoutes;
@@ -47,6 +51,8 @@ public:
 
     // With inbox routes, every delivery also joins the sync queue of its receiver's token.
     explicit GroupRoutes(RouteTable& server, InboxRoutes* inbox = nullptr);
+    // The server's time of a post and of a recall, when set; without one a fixed start, a second apart.
+    const Clock* clock = nullptr;
 
     // The bearer token of a user; requests with another token are refused with "Invalid token" (401).
     // With a key, the groups the user creates or is invited to list the member with it.

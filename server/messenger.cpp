@@ -39,6 +39,7 @@ Messenger::Messenger(RouteTable& routes, const Clock& clock, const QString& medi
 {
     messages_->clock = &clock;
     circle_->clock = &clock;
+    groups_->clock = &clock;
     // A consumption carries the session's unread badge.
     inbox_->answerConsumeWith([this](const Request& request) { return push_->publish(request); });
     // A comment or a like tells the post's author.

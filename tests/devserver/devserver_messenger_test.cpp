@@ -11,6 +11,7 @@
 #include "model/media_attachment.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -194,6 +195,32 @@ TEST_F(DevServerMessenger, AGroupListsItsInvitedMemberWithTheMembersKey)
             EXPECT_EQ(member["public_key"], toBase64(crypto::x25519PublicKey(benKey)).toStdString());
         }
     EXPECT_TRUE(listed);
+}
+
+TEST_F(DevServerMessenger, AGroupPostAndItsRecallCarryTheServersTime)
+{
+    ASSERT_EQ(call("POST", QStringLiteral("/groups"), ana.token, Json{{"id", "g-1"}, {"title", "Trip"}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/invite"), ana.token, Json{{"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/accept"), ben.token).status, 200);
+    const Json group = call("GET", QStringLiteral("/groups"), ana.token).body["groups"][0];
+    Json envelopes = Json::array();
+    for (const Json& member : group["members"])
+        envelopes.push_back(Json{{"receiver_id", member["id"]}, {"receiver_public_key", member["public_key"]}, {"ciphertext", "sealed"}});
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const Answer sent = call("POST", QStringLiteral("/groups/g-1/send"), ana.token,
+                             Json{{"message_id", "gm-1"}, {"revision", group["revision"]}, {"envelopes", envelopes}});
+    ASSERT_EQ(sent.status, 200);
+    const auto sentAt = QDateTime::fromString(QString::fromStdString(sent.body.value("sent_at", "")), Qt::ISODateWithMs);
+    ASSERT_TRUE(sentAt.isValid());
+    EXPECT_GE(sentAt, before);
+    EXPECT_LE(sentAt, QDateTime::currentDateTimeUtc().addSecs(1));
+
+    ASSERT_EQ(call("POST", QStringLiteral("/groups/g-1/recall"), ana.token, Json{{"message_id", "gm-1"}}).status, 200);
+    const Json items = synced(ben);
+    ASSERT_FALSE(items.empty());
+    const auto recalledAt = QDateTime::fromString(QString::fromStdString(items.back().value("recalled_at", "")), Qt::ISODateWithMs);
+    ASSERT_TRUE(recalledAt.isValid());
+    EXPECT_GE(recalledAt, sentAt);
 }
 
 TEST_F(DevServerMessenger, ACallSignalIsRelayedToItsReceiver)
