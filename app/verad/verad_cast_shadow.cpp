@@ -75,6 +75,15 @@ private:
         return holder;
     }
 
+    // Whether the holder now chosen lies above the one the shadows use.
+    bool climbs() const
+    {
+        const QWidget* chosen = holderOf();
+        for (const QWidget* level = holder_; level != nullptr; level = level->parentWidget())
+            if (level == chosen) return level != holder_;
+        return false;
+    }
+
     void cast()
     {
         if (card_->parentWidget() == nullptr) return;
@@ -106,7 +115,9 @@ private:
     void follow()
     {
         if (!shadow_) return;
-        if (holderOf() == holder_) {
+        // Only a holder left without room for the shadows is given up: choosing one lower again would show
+        // a new sibling, and a sibling shown lays the page out anew.
+        if (holderOf() == holder_ || !climbs()) {
             shadow_->refresh();
             return;
         }
