@@ -6,6 +6,7 @@
 #include "linked/desktop_pairing.h"
 #include "linked/device_directory.h"
 #include "linked/linked_device_record.h"
+#include "verad/verad_clock_text.h"
 #include "model/reply_marker.h"
 
 namespace {
@@ -44,8 +45,9 @@ void computerRecord(const QByteArray& bytes)
     const std::optional<LinkedDeviceRecord> record = LinkedDeviceRecord::tryParse(parseJson(bytes));
     if (!record) return;
     fuzz::check(!record->id.isEmpty(), "a computer record has an id");
-    (void)linkedDeviceTime(record->approvedAt);
-    (void)linkedDeviceTime(record->lastSeenAt);
+    // Any year the server sends reads as a date (the computers page shows both).
+    for (const std::optional<Timestamp>& time : {record->approvedAt, record->lastSeenAt})
+        if (time) (void)veradDateTime(*time, AppLanguage::en, true);
 }
 
 void computerName(const QByteArray& bytes)

@@ -78,13 +78,6 @@ QString historyMessageText(const ChatMessage& message)
     return message.media ? message.media->originalName : QString();
 }
 
-QString historyDateTime(Timestamp time, AppLanguage language, bool use24HourClock)
-{
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(time.micros() / 1000).toLocalTime();
-    const QString date = QLocale(appLanguageName(language)).toString(local.date(), QLocale::ShortFormat);
-    return date + QLatin1Char(' ') + veradMessageClock(local.time(), language, use24HourClock);
-}
-
 QCoro::Task<std::optional<ChatHistorySearchBatch>>
 scanChatHistory(std::optional<store::ChatHistoryCursor> cursor, ChatHistoryScan scan, ChatHistoryFilter filter,
                 QString conversationId, int resultLimit)

@@ -39,9 +39,6 @@ struct ChatHistoryFilter {
 // The body of a text (the "body" of a group message object), else the attachment's original name.
 [[nodiscard]] QString historyMessageText(const ChatMessage& message);
 
-// The language's short date and its message clock in local time ("05.01.26 09:04" in German): the one
-// clock the transcript and the list show.
-[[nodiscard]] QString historyDateTime(Timestamp time, AppLanguage language, bool use24HourClock);
 
 struct ChatHistorySearchBatch {
     store::MessageList matches; // newest first

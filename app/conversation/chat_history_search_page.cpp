@@ -745,7 +745,7 @@ void ChatHistorySearchPage::rebuild()
     clearQuery_->setVisible(!query_->text().isEmpty());
     const auto bound = [&](HistorySearchButton* button, HistorySearchButton* clear, const std::optional<Timestamp>& value,
                            const char* label) {
-        button->setLines(t.call(QLatin1String(label)), value ? historyDateTime(*value, t.language(), platformUses24HourClock())
+        button->setLines(t.call(QLatin1String(label)), value ? veradDateTime(*value, t.language())
                                      : t.call(QStringLiteral("historyAnyTime")));
         clear->setVisible(value.has_value());
     };
@@ -788,7 +788,7 @@ void ChatHistorySearchPage::rebuildResults()
         options.leading = new HistoryResultTile(*message);
         options.title = resultTitle(context_.state, *message);
         options.detail = t.call(message->fromMe ? QStringLiteral("outgoingStyle") : QStringLiteral("incomingStyle")) +
-                         QLatin1Char('\n') + historyDateTime(message->createdAt, t.language(), platformUses24HourClock());
+                         QLatin1Char('\n') + veradDateTime(message->createdAt, t.language());
         options.detailMaxLines = 2;
         options.showChevron = true;
         const QPointer<ChatHistorySearchPage> self(this);

@@ -15,6 +15,7 @@
 #include "session/app_state.h"
 #include "settings/verad_settings_texts.h"
 #include "texts/local_text.h"
+#include "verad/verad_clock_text.h"
 #include "verad/kavo_feedback.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_chat_font.h"
@@ -385,7 +386,7 @@ std::vector<VeradMenuAction> messageMenuActions(const AppState& state, const Mes
 QString callRecordLine(const AppState& state, const CallRecord& record)
 {
     if (record.outcome == CallOutcome::completed)
-        return QStringLiteral("%1:%2").arg(record.durationSeconds / 60).arg(record.durationSeconds % 60, 2, 10, QLatin1Char('0'));
+        return veradDuration(record.durationSeconds);
     return state.t().call(QStringLiteral("callRecord") + callOutcomeName(record.outcome));
 }
 

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "base/timestamp.h"
+#include "verad/verad_clock_text.h"
 #include "texts/app_language.h"
 
 #include <QString>
-
-class QTime;
 
 namespace kavo {
 
@@ -19,13 +18,5 @@ namespace kavo {
 
 // "Today" for today or a time in the future, else the label of veradChatTime.
 [[nodiscard]] QString veradDayLabel(Timestamp time, AppLanguage language, Timestamp now);
-
-// Whether the platform's short time format runs on a 24-hour clock ("H" in its pattern).
-[[nodiscard]] bool platformUses24HourClock();
-
-// The hour and minute of a message in the language's short time format, on a 24-hour clock when asked.
-[[nodiscard]] QString veradMessageClock(const QTime& time, AppLanguage language, bool use24HourClock);
-// The message clock of a moment in local time, on the platform's clock.
-[[nodiscard]] QString veradMessageClock(Timestamp at, AppLanguage language);
 
 } // namespace kavo

@@ -19,6 +19,7 @@
 #include "store/conversation_preview.h"
 #include "texts/local_text.h"
 
+#include "verad/verad_clock_text.h"
 #include <cmath>
 
 namespace kavo {
@@ -37,8 +38,7 @@ QString voicePreview(const AppState& state, std::optional<std::int64_t> duration
     const QString label = chatText(state, "previewVoice");
     if (!durationMs || *durationMs <= 0) return label;
     const std::int64_t seconds = (*durationMs + 500) / 1000;
-    return label + QLatin1Char(' ') + QString::number(seconds / 60) + QLatin1Char(':')
-           + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return label + QLatin1Char(' ') + veradDuration(seconds);
 }
 
 QString fileText(const AppState& state, const QString& name)

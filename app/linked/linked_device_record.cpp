@@ -36,17 +36,4 @@ std::optional<LinkedDeviceRecord> LinkedDeviceRecord::tryParse(const Json& json)
     return record;
 }
 
-QString linkedDeviceTime(const std::optional<Timestamp>& time)
-{
-    if (!time) return QString();
-    const QDateTime local = time->toDateTime().toLocalTime();
-    const QDate date = local.date();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(local.time().hour(), 2, 10, QLatin1Char('0'))
-        .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
-}
-
 } // namespace kavo

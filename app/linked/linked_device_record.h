@@ -27,7 +27,4 @@ struct DevicePairingRequest {
     QString publicKey;
 };
 
-// Local "yyyy-MM-dd HH:mm" with the year unpadded; the empty text for none.
-[[nodiscard]] QString linkedDeviceTime(const std::optional<Timestamp>& time);
-
 } // namespace kavo

@@ -5,6 +5,7 @@
 #include "linked/linked_device_controller.h"
 #include "linked/linked_device_strings.h"
 #include "session/app_state.h"
+#include "verad/verad_clock_text.h"
 #include "settings/linked_page_style.h"
 #include "settings/pairing_approval_page.h"
 #include "settings/verad_settings_group.h"
@@ -203,12 +204,13 @@ std::vector<QWidget*> LinkedComputersPage::items()
         return items;
     }
     std::vector<QWidget*> rows;
+    const AppLanguage language = context_.state.t().language();
     for (const LinkedDeviceRecord& record : *devices_) {
         QStringList lines{linkedComputerPlatform(record.platform)};
         if (record.approvedAt)
-            lines << text(QStringLiteral("computerApprovedAt")).replace(QStringLiteral("{time}"), linkedDeviceTime(record.approvedAt));
+            lines << text(QStringLiteral("computerApprovedAt")).replace(QStringLiteral("{time}"), veradDateTime(*record.approvedAt, language));
         if (record.lastSeenAt)
-            lines << text(QStringLiteral("computerLastSeen")).replace(QStringLiteral("{time}"), linkedDeviceTime(record.lastSeenAt));
+            lines << text(QStringLiteral("computerLastSeen")).replace(QStringLiteral("{time}"), veradDateTime(*record.lastSeenAt, language));
         auto* removeButton = new QPushButton(text(QStringLiteral("computerRemove")));
         removeButton->setObjectName(QStringLiteral("linked-computer-remove-") + record.id);
         removeButton->setFlat(true);

@@ -5,7 +5,7 @@
 #include "settings/verad_settings_text_block.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_shadow_paint.h"
-#include "verad/verad_shadow_under.h"
+#include "verad/verad_cast_shadow.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
 
@@ -89,23 +89,9 @@ VeradSettingsCard::VeradSettingsCard(double radius, std::optional<double> divide
 
 void veradCastSettingsShadow(QWidget* card, double radius)
 {
-    // The shadow lies beside the first holder whose parent has room for all of it (a group, a tile or
-    // the list's entrance wrap the card tightly), so no holder cuts it off.
-    const double bleed = veradShadowBleed(VeradElevation::e2());
-    QWidget* holder = card;
-    while (QWidget* parent = holder->parentWidget()) {
-        const QRectF reach = QRectF(QPointF(card->mapTo(parent, QPoint(0, 0))), QSizeF(card->size()))
-                                 .adjusted(-bleed, -bleed, bleed, bleed);
-        if (QRectF(parent->rect()).contains(reach) || parent->parentWidget() == nullptr) break;
-        holder = parent;
-    }
-    // A card taken out of its page (one built anew in its place) takes its shadow with it.
-    auto* shadow = new VeradShadowUnder(holder, [card = QPointer<QWidget>(card), holder, radius] {
-        if (!card) return VeradShadowLook{};
-        const QRectF box(QPointF(card->mapTo(holder, QPoint(0, 0))), QSizeF(card->size()));
-        return VeradShadowLook{box, radius, VeradThemeScope::tokensOf(card).e2()};
+    veradCastShadow(card, veradShadowBleed(VeradElevation::e2()), [card, radius] {
+        return VeradShadowLook{QRectF(card->rect()), radius, VeradThemeScope::tokensOf(card).e2()};
     });
-    QObject::connect(card, &QObject::destroyed, shadow, &QObject::deleteLater);
 }
 
 void VeradSettingsCard::showEvent(QShowEvent* event)

@@ -61,11 +61,11 @@ protected:
     }
 };
 
-// The search over the whole window, on the canvas.
+// The search over the whole window, on the canvas (painted as its veil).
 class SearchOverlay final : public VeradOverlay {
 public:
     SearchOverlay(SocialController& social, std::optional<QString> spaceId)
-        : VeradOverlay(Options{true, false, false})
+        : VeradOverlay(Options{true, true, false})
     {
         setObjectName(QStringLiteral("social-member-search"));
         auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "verad/verad_painted_button.h"
 #include "verad/verad_raster_cache.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_cast_shadow.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_text_fit.h"
 #include "verad/verad_theme_scope.h"
@@ -55,6 +56,7 @@ KavoPanel::KavoPanel(QWidget* parent, QMargins padding, QMargins margin)
     column_->setSpacing(0);
     setAttribute(Qt::WA_TranslucentBackground);
     veradWatchScopes(this);
+    veradCastShadow(this, veradShadowBleed(panelShadow()), [this] { return VeradShadowLook{box(), 8, panelShadow()}; });
 }
 
 QRectF KavoPanel::box() const { return QRectF(rect().marginsRemoved(margin_)); }
@@ -64,7 +66,6 @@ void KavoPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF b = box();
-    veradPaintBoxShadows(painter, b, 8, panelShadow());
     QPainterPath shape;
     shape.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.fillPath(shape, QColor::fromRgba(KavoColors::surface(this)));
@@ -77,6 +78,10 @@ VeradCard::VeradCard(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout
     column_->setContentsMargins(16, 16, 16, 16);
     setAttribute(Qt::WA_TranslucentBackground);
     veradWatchScopes(this);
+    veradCastShadow(this, veradShadowBleed(VeradElevation::e2()), [this] {
+        const VeradAppTheme& theme = VeradThemeScope::of(this);
+        return VeradShadowLook{QRectF(rect()), theme.looks.cardRadius, theme.tokens.e1()};
+    });
 }
 
 void VeradCard::paintEvent(QPaintEvent*)
@@ -85,7 +90,6 @@ void VeradCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double r = theme.looks.cardRadius;
-    veradPaintBoxShadows(painter, QRectF(rect()), r, theme.tokens.e1());
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), r, r);
     painter.fillPath(shape, QColor::fromRgba(theme.looks.cardColor));

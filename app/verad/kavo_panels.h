@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace kavo {
 
-// A surface box with a 1 px line, corner radius 8 and one soft shadow, drawn inside its margin; its
+// A surface box with a 1 px line, corner radius 8 and one soft shadow cast past it, drawn inside its margin; its
 // layout holds the children inside margin + padding.
 class KavoPanel : public QWidget {
 public:

@@ -176,6 +176,9 @@ private:
         const double from = std::clamp(show_->value(), 0.0, 1.0);
         show_->animateTo(0.0, std::chrono::milliseconds(std::max(1L, std::lround(kExit.count() * from))),
                          QEasingCurve(QEasingCurve::Linear));
+        // Nothing to fade (not yet in, or off screen) reports no end: the leaver goes after the frame.
+        if (!show_->isRunning())
+            goneAfterFrame();
     }
 
     void goneAfterFrame()

@@ -18,6 +18,7 @@ struct VeradShadowLook {
     QRectF box;    // the rounded rectangle that casts them, in the owner's coordinates
     double radius = 0;
     VeradShadowList shadows;
+    friend bool operator==(const VeradShadowLook&, const VeradShadowLook&) = default;
 };
 
 class VeradShadowUnder final : public QWidget {

@@ -126,7 +126,9 @@ TEST_F(CallScreen, TabReachesEveryControlInOrderAndEachIsNamedByItsLabel)
 
 TEST(CallScreenTexts, TheDurationCountsMinutesAndAnyCaseOfPermissionReadsAsRefused)
 {
-    EXPECT_EQ(callDurationText(std::chrono::seconds(7 * 60 + 5)), QStringLiteral("07:05"));
+    // Read as the call's record in the transcript reads it: minutes unpadded.
+    EXPECT_EQ(callDurationText(std::chrono::seconds(7 * 60 + 5)), QStringLiteral("7:05"));
+    EXPECT_EQ(callDurationText(std::chrono::seconds(4)), QStringLiteral("0:04"));
     EXPECT_EQ(callDurationText(std::chrono::seconds(59 * 60 + 59 + 1)), QStringLiteral("60:00"));
     EXPECT_EQ(callDurationText(std::chrono::seconds(100 * 60 + 3)), QStringLiteral("100:03"));
     for (const char* text : {"PERMISSION lost", "Permission", "NotAllowedError", "access Denied"})

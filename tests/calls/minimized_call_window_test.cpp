@@ -117,7 +117,7 @@ TEST_F(MinimizedCallWindow, TheStatusShowsOverTheRemoteVideo)
     amy->stack.connections.at(0)->deliverRemoteVideo();
     ASSERT_TRUE(pumpUntil([&] { return !amy->calls().remoteRenderer().frame().isNull(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(floating.statusText(), QStringLiteral("00:00"));
+    EXPECT_EQ(floating.statusText(), QStringLiteral("0:00"));
     const QRect card = floating.card().toRect();
     const QImage picture = floating.grab(card).toImage().convertToFormat(QImage::Format_RGB32);
     const auto count = [&](const QRect& area, auto near) {

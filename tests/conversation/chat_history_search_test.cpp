@@ -114,8 +114,8 @@ TEST(ChatHistoryTextTest, TheSearchedTextAndTheTimeLabel)
     const QDateTime local(QDate(2026, 1, 5), QTime(9, 4, 59));
     // The language's date and the message clock, never a raw "2026-01-05 09:04".
     const Timestamp at = Timestamp::fromMillis(local.toMSecsSinceEpoch());
-    EXPECT_EQ(historyDateTime(at, AppLanguage::de, true), QStringLiteral("05.01.26 09:04"));
-    EXPECT_EQ(historyDateTime(at, AppLanguage::en, true), QStringLiteral("1/5/26 ") + veradMessageClock(QTime(9, 4), AppLanguage::en, true));
+    EXPECT_EQ(veradDateTime(at, AppLanguage::de, true), QStringLiteral("05.01.26 09:04"));
+    EXPECT_EQ(veradDateTime(at, AppLanguage::en, true), QStringLiteral("1/5/26 ") + veradMessageClock(QTime(9, 4), AppLanguage::en, true));
 }
 
 // A history of n messages of "peer" a second apart, read the way the store reads it.

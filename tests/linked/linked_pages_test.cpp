@@ -8,6 +8,7 @@
 #include "settings/verad_settings_row.h"
 #include "tests/linked/linked_fixture.h"
 #include "verad/kavo_feedback.h"
+#include "verad/verad_clock_text.h"
 #include "verad/verad_frames.h"
 #include "verad/verad_navigator.h"
 
@@ -227,8 +228,12 @@ protected:
 
 TEST_F(LinkedComputers, EachValidEntryIsARowWithItsPlatformAndTimesAndInvalidOnesAreSkipped)
 {
-    const QString approved = QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::LocalTime).toUTC().toString(Qt::ISODate);
-    const QString early = QDateTime(QDate(987, 1, 2), QTime(3, 4), Qt::LocalTime).toUTC().toString(Qt::ISODate);
+    const QDateTime approvedAt(QDate(2025, 3, 7), QTime(9, 5), Qt::LocalTime);
+    const QDateTime earlyAt(QDate(987, 1, 2), QTime(3, 4), Qt::LocalTime);
+    const QString approved = approvedAt.toUTC().toString(Qt::ISODate);
+    const QString early = earlyAt.toUTC().toString(Qt::ISODate);
+    // The times read as every other time of the program: the language's short date and clock.
+    const auto shown = [](const QDateTime& at) { return veradDateTime(Timestamp::fromDateTime(at), AppLanguage::en); };
     routes.deviceList = Json::array({
         Json{{"id", "w"}, {"platform", "windows"}, {"device_name", "Desk"}, {"approved_at", approved.toStdString()},
              {"last_seen_at", early.toStdString()}},
@@ -243,7 +248,7 @@ TEST_F(LinkedComputers, EachValidEntryIsARowWithItsPlatformAndTimesAndInvalidOne
         const char* title;
         QStringList lines;
     } cases[] = {
-        {"w", "Desk", {QStringLiteral("Windows"), QStringLiteral("Signed in 2025-03-07 09:05"), QStringLiteral("Last active 987-01-02 03:04")}},
+        {"w", "Desk", {QStringLiteral("Windows"), QStringLiteral("Signed in ") + shown(approvedAt), QStringLiteral("Last active ") + shown(earlyAt)}},
         {"m", "Windows", {QStringLiteral("macos")}},
         {"n", "Windows", {QString()}},
     };

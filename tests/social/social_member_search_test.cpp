@@ -3,6 +3,9 @@
 #include "social/social_member_search.h"
 #include "tests/social/circle_widget_fixture.h"
 
+#include "base/async.h"
+#include "verad/verad_theme_scope.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
@@ -58,6 +61,27 @@ TEST_F(SocialMemberSearch, ASpaceIsAskedOncePerSubmittedQueryAndAgainAfterARetry
     retry->click();
     ASSERT_TRUE(pumpUntil([&] { return search.shownIds().size() == 2; }));
     EXPECT_EQ(social.peopleQueries, (QStringList{"bo", "bor", "bor"}));
+}
+
+// Over the whole window the search hides the page it was opened from: its canvas, in either theme.
+TEST_F(SocialMemberSearch, TheOpenedSearchCoversThePageBelowWithTheCanvas)
+{
+    auto* page = new QWidget(window.get());
+    QPalette red = page->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    page->setPalette(red);
+    page->setAutoFillBackground(true);
+    page->setGeometry(window->rect());
+    page->show();
+    host->raise();
+    fireAndForget([](QWidget* context, SocialController& social) -> QCoro::Task<void> {
+        co_await searchSocialMember(context, social, std::nullopt);
+    }(window.get(), *hub), "a search");
+    settle();
+    auto* overlay = find<QWidget>(QStringLiteral("social-member-search"));
+    ASSERT_NE(overlay, nullptr);
+    const QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(240, 700).rgb(), QColor::fromRgba(VeradThemeScope::tokensOf(overlay).canvas).rgb());
 }
 
 } // namespace

@@ -215,6 +215,39 @@ TEST_F(VeradReflowGridTest, NewcomersArePaintedFromAPictureUntilShownAndLeaversI
     EXPECT_EQ(grid->itemWidget(QStringLiteral("b")), nullptr);
 }
 
+// Leavers that cannot fade (hidden while a page rebuilds around the grid, or not yet faded in) still go,
+// rather than covering the kept items that glide into their slots.
+TEST_F(VeradReflowGridTest, LeaversThatCannotFadeStillGoAndUncoverTheKeptItems)
+{
+    grid->setItems(six);
+    advance(600);
+    // As a page does when a filter changes: the grid off screen while its rows and items change.
+    grid->hide();
+    grid->setRowHeights({100}, 100);
+    grid->setItems({QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")});
+    grid->show();
+    advance(600);
+    QCoreApplication::processEvents();
+    VeradFrames::pump();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->shownIdentities().size(), 3);
+    for (const QString id : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}) {
+        EXPECT_TRUE(grid->itemWidget(id)->isVisible()) << id.toStdString();
+        EXPECT_NEAR(grid->shownValue(id), 1, 1e-9) << id.toStdString();
+    }
+    EXPECT_EQ(frameOf(QStringLiteral("e")), VeradReflowGrid::rectFor(2, four(), {}, 100).toAlignedRect());
+    EXPECT_EQ(grid->height(), 100);
+
+    // Removed before their staggered entrance began.
+    grid->setItems(six);
+    grid->setItems({QStringLiteral("a")});
+    advance(600);
+    QCoreApplication::processEvents();
+    VeradFrames::pump();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->shownIdentities(), QStringList{QStringLiteral("a")});
+}
+
 TEST_F(VeradReflowGridTest, ReducedMotionFadesWithoutDelayAndMovesAtOnce)
 {
     new VeradAnimationPreferenceScope(&window, true);

@@ -1,6 +1,7 @@
 // Shadows that reach past their widget: the sibling below a round button or the floating bar covers the
 // shadows' whole reach, stays just below its widget, follows it and lets clicks through.
 #include "verad/verad_app_theme.h"
+#include "verad/kavo_panels.h"
 #include "verad/verad_buttons.h"
 #include "verad/verad_navigation.h"
 #include "verad/verad_shadow_paint.h"
@@ -133,6 +134,25 @@ TEST_F(VeradShadowUnderTest, TheFloatingBarsShadowCoversItsWholeReachAndStaysBel
     QCoreApplication::processEvents();
     EXPECT_TRUE(liesJustBelow(shadow, bar));
     EXPECT_LT(pane->children().indexOf(page), pane->children().indexOf(shadow));
+}
+
+// Cards wrapped tightly (a grid's cell, a list's entrance) still show their whole shadow: below the card
+// where the wrapper ends, and nothing square behind the rounded corners.
+TEST_F(VeradShadowUnderTest, ACardInATightWrapperCastsItsShadowPastTheWrapper)
+{
+    useTheme(false);
+    auto* cell = new QWidget(canvas);
+    cell->setGeometry(100, 100, 200, 100);
+    auto* panel = new KavoPanel(cell);
+    panel->setGeometry(cell->rect());
+    showExposed(window);
+    const QImage shot = snapshot(window, 2);
+    const QRgb plain = QColor::fromRgba(canvas->color).rgb();
+    EXPECT_NE(probe(shot, QPointF(200, 100 + 100 + 6)).rgb(), plain); // below the cell
+    // Just inside the cell's corner, outside the rounded box, as dark as just beside the cell.
+    const QColor corner = probe(shot, QPointF(100.5, 100.5));
+    const QColor beside = probe(shot, QPointF(99.5, 100.5));
+    EXPECT_LE(std::abs(corner.lightness() - beside.lightness()), 2);
 }
 
 } // namespace

@@ -233,7 +233,10 @@ void addGameChatScreens()
     GameScreens::add(QStringLiteral("chat-picker-direct"), pickerScreen(false));
     GameScreens::add(QStringLiteral("chat-picker-group"), pickerScreen(true));
     GameScreens::add(QStringLiteral("chat-picker-loading"),
-                     pickerScreen(false, [](ChatServer& s) { s.server.hold("GET", QStringLiteral("/social/games")); }, {}, false));
+                     pickerScreen(false, [](ChatServer& s) {
+                         // The game routes answer the catalogue themselves: their fault holds it, a server hold would not.
+                         s.routes.fault("GET", QStringLiteral("/social/games"), test::GameRouteFault::wait(std::chrono::minutes(5)));
+                     }, {}, false));
     GameScreens::add(QStringLiteral("chat-picker-error"), pickerScreen(false, [](ChatServer& s) {
                          s.server.route("GET", QStringLiteral("/social/games"), FakeReply::json(R"({"detail":"Games disabled"})", 503));
                      }));

@@ -10,6 +10,7 @@
 #include "games/shell/game_services.h"
 #include "platform/memory_secret_store.h"
 #include "platform/preferences.h"
+#include "server/game_rooms_model.h"
 #include "session/app_state.h"
 #include "tools/support/widget_render.h"
 #include "verad/verad_animation_driver.h"
@@ -134,6 +135,13 @@ struct Fixture {
 } // namespace
 
 namespace kavo::tools {
+
+Json catalogueGame(const char* id)
+{
+    for (const Json& g : gameserver::GameRoomsModel::catalogue())
+        if (g["id"] == id) return g;
+    return Json::object();
+}
 
 void waitFor(const std::function<bool()>& condition)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/json.h"
 
 #include <QSize>
 #include <QString>
@@ -66,6 +67,10 @@ public:
     static void add(const QString& name, GameScreen screen);
     [[nodiscard]] static const std::map<QString, GameScreen>& all();
 };
+
+// The game of the game server's own catalogue (as the development server serves it) under the id, or an
+// empty object.
+[[nodiscard]] Json catalogueGame(const char* id);
 
 // Runs the event loop and the frames until the condition holds or five seconds passed, then a few frames more.
 void waitFor(const std::function<bool()>& condition);

@@ -147,13 +147,6 @@ void registerGoEntry(GameServices& games)
     games.hallEntries.add(QStringLiteral("go_9"), go);
 }
 
-Json catalogueGame(const char* id)
-{
-    for (const Json& g : catalogue())
-        if (g["id"] == id) return g;
-    return Json::object();
-}
-
 GameScreen recordsScreen(std::function<Json()> answer)
 {
     return GameScreen{QSize(420, 760), [answer](QWidget& host, GameScreenFixture&) {

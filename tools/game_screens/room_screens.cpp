@@ -285,6 +285,15 @@ void addRoomScreens()
     GameScreens::add(QStringLiteral("room-waiting-split"), roomScreen(QSize(1000, 764), QStringLiteral("wide"), [](RoomServer& s) {
                          s.serve(QStringLiteral("wide"), waitingRoom("go_9", "Go 9×9", Json{{"can_start", true}}), true);
                      }));
+    // The invitation's person picker over a room with a free seat, its game from the server's catalogue.
+    GameScreens::add(QStringLiteral("room-invite-picker"), roomScreen(phone, QStringLiteral("pick"), [](RoomServer& s) {
+                         Json room = waitingRoom("reversi", "Reversi", Json{{"seats", {"me", nullptr}}, {"ready", {false, false}}});
+                         room["game"] = catalogueGame("reversi");
+                         s.serve(QStringLiteral("pick"), room);
+                     }, [](RoomServer& s) {
+                         s.page->invite();
+                         waitFor([] { return false; });
+                     }));
     GameScreens::add(QStringLiteral("room-pending-invites"), roomScreen(phone, QStringLiteral("pend"), [](RoomServer& s) {
                          const Json invites{{{"user_id", "c1"}, {"inviter_id", "me"}}, {{"user_id", "u9"}, {"inviter_id", "c0"}}};
                          s.serve(QStringLiteral("pend"),

@@ -6,6 +6,7 @@
 #include "verad/verad_buttons.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_press_scale.h"
+#include "verad/verad_cast_shadow.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_theme_scope.h"
 
@@ -20,7 +21,7 @@ namespace kavo {
 
 namespace {
 
-constexpr double kInset = 4;     // room for the light shadow inside the cell
+constexpr double kInset = 4;     // between the card and its cell
 constexpr double kCardPadding = 10;
 constexpr double kRowGap = 10;
 constexpr double kMarkGap = 8;
@@ -52,6 +53,9 @@ VeradPreviewCard::VeradPreviewCard(VeradPreviewCardOptions options, QWidget* par
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    veradCastShadow(this, veradShadowBleed(VeradElevation::e2()), [this] {
+        return VeradShadowLook{cardBox(), kRadius, VeradThemeScope::tokensOf(this).e2()};
+    });
     // The owner sets the selection; a click only reports the tap.
     connect(this, &QAbstractButton::clicked, this, [this] {
         setChecked(options_.selected);
@@ -150,7 +154,6 @@ void VeradPreviewCard::paintButton(QPainter& painter)
 {
     const VeradTokens& tokens = VeradThemeScope::tokensOf(this);
     const QRectF card = cardBox();
-    if (!tokens.isDark()) veradPaintBoxShadows(painter, card, kRadius, tokens.e2(), true);
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
     painter.fillPath(shape, QColor::fromRgba(tokens.surface));

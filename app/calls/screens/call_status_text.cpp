@@ -3,14 +3,13 @@
 
 #include "calls/call_controller.h"
 #include "texts/local_text.h"
+#include "verad/verad_clock_text.h"
 
 namespace kavo {
 
 QString callDurationText(std::chrono::microseconds duration)
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration).count();
-    const long long total = seconds < 0 ? 0 : seconds;
-    return QStringLiteral("%1:%2").arg(total / 60, 2, 10, QLatin1Char('0')).arg(total % 60, 2, 10, QLatin1Char('0'));
+    return veradDuration(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
 }
 
 bool callFailureIsPermission(const QString& errorText)

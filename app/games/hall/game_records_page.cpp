@@ -9,9 +9,9 @@
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
 #include "verad/delayed_spinner.h"
+#include "verad/verad_clock_text.h"
 #include "verad/verad_theme_scope.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -83,14 +83,9 @@ QWidget* row(const QString& title, const QString& subtitle, const QString& trail
 
 } // namespace
 
-QString gameRecordTime(std::int64_t endedAtMillis)
+QString gameRecordTime(std::int64_t endedAtMillis, AppLanguage language)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(endedAtMillis, Qt::LocalTime);
-    return QStringLiteral("%1/%2 %3:%4")
-        .arg(local.date().month())
-        .arg(local.date().day())
-        .arg(local.time().hour(), 2, 10, QLatin1Char('0'))
-        .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+    return veradDateTime(Timestamp::fromMillis(endedAtMillis), language);
 }
 
 GameRecordsPage::GameRecordsPage(Loader load, GameName gameName, QWidget* parent)
@@ -272,7 +267,7 @@ void GameRecordsPage::redraw()
                 text = gameText(this, QStringLiteral("not_counted"));
                 role = gameInkMuted;
             }
-            QString subtitle = gameRecordTime(numberOf(entry, "ended_at"));
+            QString subtitle = gameRecordTime(numberOf(entry, "ended_at"), appLanguageFromName(gameLanguageOf(this)));
             const Json seats = entry.value("seats", Json::array());
             const bool bots = seats.is_array() && std::any_of(seats.begin(), seats.end(), [](const Json& seat) {
                                   return seat.is_object() && seat.value("bot", Json()) == Json(true);

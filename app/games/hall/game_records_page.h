@@ -3,6 +3,8 @@
 // the loader of one page and the lookup of a game's name.
 #pragma once
 
+#include "texts/app_language.h"
+
 #include "base/json.h"
 
 #include <QCoro/QCoroTask>
@@ -22,8 +24,8 @@ namespace kavo {
 
 class HallPullRefresh;
 
-// "3/7 09:05": the moment in the computer's time zone, month and day unpadded.
-[[nodiscard]] QString gameRecordTime(std::int64_t endedAtMillis);
+// The moment in the computer's time zone, in the language's short date and clock ("07.03.26 09:05").
+[[nodiscard]] QString gameRecordTime(std::int64_t endedAtMillis, AppLanguage language);
 
 class GameRecordsPage final : public QWidget {
 public:

@@ -13,6 +13,7 @@
 #include "verad/verad_color.h"
 #include "verad/verad_glyph_icon.h"
 #include "verad/verad_press_scale.h"
+#include "verad/verad_cast_shadow.h"
 #include "verad/verad_shadow_paint.h"
 #include "verad/verad_theme_scope.h"
 #include "verad/verad_tile_icon.h"
@@ -62,7 +63,20 @@ HallCardBase::HallCardBase(double radius, double pressedScale, QWidget* parent)
         if (tap_) tap_();
     });
     setTap({});
+    shadowCast_ = veradCastShadow(this, veradShadowBleed(VeradElevation::e2()), [this] {
+        const VeradTokens& t = VeradThemeScope::tokensOf(this);
+        const double s = shadowScale();
+        const QSizeF size = QSizeF(this->size()) * s;
+        const QRectF box(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        return VeradShadowLook{box, radius_ * s, t.isDark() ? VeradShadowList{} : shadows(t)};
+    });
 }
+
+HallCardBase::~HallCardBase() { delete shadowCast_; }
+
+VeradShadowList HallCardBase::shadows(const VeradTokens&) const { return VeradElevation::e2(); }
+
+double HallCardBase::shadowScale() const { return scale(); }
 
 void HallCardBase::setTap(std::function<void()> tap)
 {
@@ -86,7 +100,6 @@ void HallCardBase::keyPressEvent(QKeyEvent* event)
 void HallCardBase::paintCard(QPainter& p, const QRectF& card)
 {
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
-    if (!t.isDark()) veradPaintBoxShadows(p, card, radius_, VeradElevation::e2());
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(t.surface));
     p.drawRoundedRect(card, radius_, radius_);
@@ -169,6 +182,14 @@ void VeradGameCard::paintEvent(QPaintEvent* event)
     paintCard(p, QRectF(rect()));
 }
 
+double VeradGameCard::shadowScale() const { return creatingScale() * scale(); }
+
+VeradShadowList VeradQuickCard::shadows(const VeradTokens& t) const
+{
+    if (featured_) return {VeradShadow{veradWithAlpha(t.accent, 0.28), 0, 6, 16, 0}};
+    return HallCardBase::shadows(t);
+}
+
 VeradQuickCard::VeradQuickCard(QString title, QString subtitle, VeradGlyph glyph, std::function<void()> tap, bool featured,
                                std::optional<QString> actionLabel, QWidget* thumbnail, std::optional<HallTint> tint,
                                const QString& key, QWidget* parent)
@@ -223,7 +244,6 @@ void VeradQuickCard::paintCard(QPainter& p, const QRectF& card)
     QFont titleFont = font();
     QFont subFont = font();
     if (featured_) {
-        if (!t.isDark()) veradPaintBoxShadows(p, card, radius_, {VeradShadow{veradWithAlpha(t.accent, 0.28), 0, 6, 16, 0}});
         QPainterPath shape;
         shape.addRoundedRect(card, radius_, radius_);
         p.setPen(Qt::NoPen);
@@ -300,6 +320,8 @@ void VeradQuickCard::paintCard(QPainter& p, const QRectF& card)
     p.drawText(QRectF(16, bottom - subH - 2 - titleH, textW, titleH), Qt::TextWordWrap, title_);
 }
 
+VeradShadowList VeradGameRoomTile::shadows(const VeradTokens& t) const { return {VeradShadow{veradWithAlpha(t.ink, 0.06), 0, 1, 2, 0}}; }
+
 VeradGameRoomTile::VeradGameRoomTile(const AppState& state, const Json& room, const Json* game, std::function<void()> tap,
                                      const QString& key, QWidget* parent)
     : HallCardBase(20, 0.97, parent), invited_(room.is_object() && room.value("invited", Json()) == Json(true))
@@ -327,7 +349,6 @@ void VeradGameRoomTile::paintCard(QPainter& p, const QRectF& card)
 {
     const VeradTokens& t = VeradThemeScope::tokensOf(this);
     const double ratio = devicePixelRatioF();
-    if (!t.isDark()) veradPaintBoxShadows(p, card, radius_, {VeradShadow{veradWithAlpha(t.ink, 0.06), 0, 1, 2, 0}});
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(t.surface));
     p.drawRoundedRect(card, radius_, radius_);

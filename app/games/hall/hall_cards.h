@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "verad/verad_glyphs.h"
+#include "verad/verad_tokens.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -24,6 +25,7 @@ class VeradPressScale;
 class HallCardBase : public QAbstractButton {
 public:
     HallCardBase(double radius, double pressedScale, QWidget* parent);
+    ~HallCardBase() override;
     // Without a tap the card neither reacts nor shrinks, and is announced as unavailable.
     void setTap(std::function<void()> tap);
     [[nodiscard]] bool hasTap() const { return bool(tap_); }
@@ -32,12 +34,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The card's fill and whether it carries the level-2 shadow in a light theme.
+    // The card's fill.
     virtual void paintCard(QPainter& painter, const QRectF& card);
+    // The shadows it casts in a light theme (the level-2 ones), and how far it is scaled down now.
+    [[nodiscard]] virtual VeradShadowList shadows(const VeradTokens& tokens) const;
+    [[nodiscard]] virtual double shadowScale() const;
 
     double radius_;
     VeradPressScale* press_;
     std::function<void()> tap_;
+    QObject* shadowCast_ = nullptr;
 };
 
 class VeradGameCard final : public HallCardBase {
@@ -51,6 +57,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    [[nodiscard]] double shadowScale() const override;
 
 private:
     double artHeight_;
@@ -80,6 +87,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintCard(QPainter& painter, const QRectF& card) override;
+    [[nodiscard]] VeradShadowList shadows(const VeradTokens& tokens) const override;
 
 private:
     QString title_;
@@ -104,6 +112,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintCard(QPainter& painter, const QRectF& card) override;
+    [[nodiscard]] VeradShadowList shadows(const VeradTokens& tokens) const override;
 
 private:
     QString name_;

@@ -116,14 +116,15 @@ TEST_F(GameRecords, ARecordShowsTheComputersLocalTime)
         std::int64_t millis;
         const char* shown;
     } cases[] = {
-        {"CET-1", 1767222300000, "1/1 00:05"},  // 23:05 UTC on 31 December 2025
-        {"UTC0", 1767222300000, "12/31 23:05"},
-        {"UTC0", 1772874300000, "3/7 09:05"},
+        {"CET-1", 1767222300000, "01.01.26 00:05"},  // 23:05 UTC on 31 December 2025
+        {"UTC0", 1767222300000, "31.12.25 23:05"},
+        {"UTC0", 1772874300000, "07.03.26 09:05"},
     };
+    // In the language's own date and clock, as every other time of the program (German: day first).
     for (const auto& c : cases) {
         qputenv("TZ", c.zone);
         tzset();
-        EXPECT_EQ(gameRecordTime(c.millis), QString::fromLatin1(c.shown)) << c.zone;
+        EXPECT_EQ(gameRecordTime(c.millis, AppLanguage::de), QString::fromLatin1(c.shown)) << c.zone;
     }
     if (before.isEmpty()) qunsetenv("TZ");
     else qputenv("TZ", before);
