@@ -17,11 +17,12 @@
 #   kavo_engine_interface  what the app may see of the engine (see engine/CMakeLists.txt)
 #
 # Every header compiles alone: kavo_add_header_check() gives each header a translation unit that includes
-# only it, built with the flags of the library it belongs to and without the precompiled header, unless
-# the header's own source already is such a unit; the check is part of the build whenever the tests are.
+# only it, built with the flags of the library it belongs to and without the precompiled headers, unless
+# the header's own source opens with it (such a unit wherever sources compile alone and without a
+# precompiled header); the check is part of the build whenever the tests are.
 # A unity build (KAVO_UNITY) compiles a source after others of its batch, so there the check is one unit per
-# owner with all of its headers: each parses, but only a build without unity (the asan preset) shows that
-# every header compiles alone.
+# owner with all of its headers: each parses, but only a build without unity and precompiled headers (the
+# asan preset) shows that every header compiles alone.
 #
 # Moc only where it has work: kavo_drop_idle_moc() turns AUTOMOC off for every target whose files declare
 # no meta-object (all the games, tools and most tests), and cmake/moc_guard.cmake keeps that true.
@@ -42,21 +43,27 @@ target_link_libraries(kavo_qt INTERFACE
   QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json kavo_warnings)
 target_compile_definitions(kavo_qt INTERFACE QT_USE_QSTRINGBUILDER)
 
-# The shared precompiled header, off by default. With debug information it grows past 400 MB, loading it
-# costs a light file more than parsing its own includes (a plain game test took 13 s with it, 3 s without),
-# and ccache can share objects between build folders only without it.
-option(KAVO_PCH "Reuse one precompiled header of the Qt modules in every Qt target" OFF)
-if(KAVO_PCH)
-  add_library(kavo_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
-  target_link_libraries(kavo_pch PUBLIC kavo_qt)
-  target_precompile_headers(kavo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.h)
+# The Qt libraries' precompiled header (cmake/kavo_pch.h: the Qt classes most library files include), made
+# once by kavo_pch and taken by every Qt library (kavo_use_pch); it parses in some 15 s once and then saves
+# about 3.5 s in each of the 250-odd Qt units. gcc refuses a header made with -fPIC in a program's -fPIE
+# units, so the programs take a twin of it made as a program (kavo_program_pch). Kept lean on purpose: the
+# whole Qt modules grow past 400 MB with debug information and cost a light file more to load than it saves.
+# A file still names what it includes: the asan preset builds without the header, and the header check
+# compiles every header without it.
+# The cross build for Windows and the fuzz build (clang) keep it off: it is neither measured nor tried there.
+set(kavo_pch_default ON)
+if(CMAKE_CROSSCOMPILING OR KAVO_FUZZ)
+  set(kavo_pch_default OFF)
 endif()
-
-function(kavo_use_pch target)
-  if(KAVO_PCH)
-    target_precompile_headers(${target} REUSE_FROM kavo_pch)
-  endif()
-endfunction()
+option(KAVO_PCH "Compile the Qt libraries and programs with one shared precompiled header" ${kavo_pch_default})
+if(KAVO_PCH)
+  add_library(kavo_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(kavo_pch PRIVATE kavo_qt)
+  target_precompile_headers(kavo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.h)
+  add_executable(kavo_program_pch EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch_program_anchor.cpp)
+  target_link_libraries(kavo_program_pch PRIVATE kavo_qt)
+  target_precompile_headers(kavo_program_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/kavo_pch.h)
+endif()
 
 # The test programs' own precompiled header (tests/support/test_pch.h: gtest, QtTest and the common Qt
 # widgets), made once by kavo_test_pch and taken by every kavo_test(); it parses in some 20 s once and
@@ -65,12 +72,37 @@ endfunction()
 # and QT_TESTCASE_SOURCEDIR (used by QFINDTESTDATA only; the tests name their files by definitions of their
 # own). Without it (the asan preset) each test file must compile with its own includes.
 option(KAVO_TEST_PCH "Compile the test programs with one shared precompiled header" ON)
+
 # ccache caches a compile that takes a precompiled header only with this sloppiness; it keeps its checks of
 # headers edited during a compile.
-set(KAVO_TEST_PCH_LAUNCHER "")
-if(CCACHE_PROGRAM AND KAVO_TEST_PCH AND NOT KAVO_PCH)
-  set(KAVO_TEST_PCH_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+set(KAVO_PCH_LAUNCHER "")
+if(CCACHE_PROGRAM AND (KAVO_PCH OR KAVO_TEST_PCH))
+  set(KAVO_PCH_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
+if(TARGET kavo_pch AND KAVO_PCH_LAUNCHER)
+  set_target_properties(kavo_pch kavo_program_pch PROPERTIES CXX_COMPILER_LAUNCHER "${KAVO_PCH_LAUNCHER}")
+endif()
+
+# <target> compiles with the precompiled header made by <owner>.
+function(kavo_reuse_pch target owner)
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+  if(KAVO_PCH_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${KAVO_PCH_LAUNCHER}")
+  endif()
+endfunction()
+
+# A Qt library or program takes the shared precompiled header (the programs' twin for an executable).
+function(kavo_use_pch target)
+  if(NOT KAVO_PCH)
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    kavo_reuse_pch(${target} kavo_program_pch)
+  else()
+    kavo_reuse_pch(${target} kavo_pch)
+  endif()
+endfunction()
 
 # Plain standard C++ code (game rules and computer opponents) includes nothing of Qt.
 add_library(kavo_std INTERFACE)
@@ -203,13 +235,8 @@ function(kavo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;HEADERS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE kavo_test_support ${ARG_DEPS})
-  if(KAVO_PCH)
-    kavo_use_pch(test_${name})
-  elseif(TARGET kavo_test_pch)
-    target_precompile_headers(test_${name} REUSE_FROM kavo_test_pch)
-    if(KAVO_TEST_PCH_LAUNCHER)
-      set_target_properties(test_${name} PROPERTIES CXX_COMPILER_LAUNCHER "${KAVO_TEST_PCH_LAUNCHER}")
-    endif()
+  if(TARGET kavo_test_pch)
+    kavo_reuse_pch(test_${name} kavo_test_pch)
   endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(labels "")
@@ -229,6 +256,16 @@ function(kavo_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  # A program over Qt libraries takes their precompiled header; one over plain C++ ones parses no Qt.
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      get_target_property(dep_pch ${dep} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(dep STREQUAL "kavo_qt" OR dep_pch)
+        kavo_use_pch(${name})
+        break()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # kavo_bench(<name> SOURCES ... DEPS ...): a Google Benchmark program bench_<name>, run by `make bench`.
@@ -241,12 +278,13 @@ endfunction()
 
 # Whether the build already compiles <header> alone: its own source, compiled by <owner>, opens with the
 # include of it (comment lines aside), and <owner> compiles its sources with exactly the include roots and
-# definitions it gives the check (no private ones, no precompiled header). The source's first lines are
-# read at configure time, which every fresh build (CI) runs.
+# definitions it gives the check (no private ones). The source's first lines are read at configure time,
+# which every fresh build (CI) runs. A unity batch or a precompiled header before the source hides a
+# missing include of the header there, as in any file of the target: the asan preset builds with neither.
 function(kavo_header_compiled_by_source owner links header form out)
   set(${out} FALSE PARENT_SCOPE)
   get_property(source GLOBAL PROPERTY KAVO_HEADER_SOURCE_${owner}/${header})
-  if(KAVO_PCH OR NOT source)
+  if(NOT source)
     return()
   endif()
   file(STRINGS ${source} first LIMIT_COUNT 1 ENCODING UTF-8 REGEX "^[ \t]*[^ \t/]")

@@ -1,0 +1,2 @@
+// Anchor of the programs' precompiled header: a program links only with a main.
+int main() { return 0; }
