@@ -77,7 +77,7 @@ bench: deps
 fuzz-build:
 	@scripts/install-deps --fuzz
 	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DKAVO_FUZZ=ON -DKAVO_BUILD_TESTS=OFF -DKAVO_CROSS_CHECK_WIN32=OFF >/dev/null
+		-DKAVO_FUZZ=ON -DKAVO_LINKER=bfd -DKAVO_BUILD_TESTS=OFF -DKAVO_CROSS_CHECK_WIN32=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target kavo_fuzz_all
 
 # Every harness under libFuzzer, FUZZ_TIME seconds each. A finding does not stop the run: every harness

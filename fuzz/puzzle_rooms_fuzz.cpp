@@ -79,12 +79,7 @@ void readOnlineRoom(const Json& position)
     model.dispose();
 }
 
-// The reader's house errors are caught here as well as the parse's: built by clang 14, one that passed
-// through this frame reached no catch clause above it, not even a catch-all.
-void readJson(const QByteArray& bytes, void (*reader)(const Json&))
-{
-    fuzz::refusesCleanly([&] { reader(parseJson(bytes)); });
-}
+void readJson(const QByteArray& bytes, void (*reader)(const Json&)) { reader(parseJson(bytes)); }
 
 } // namespace
 
@@ -117,7 +112,8 @@ std::vector<QByteArray> kavoFuzzSeeds()
         roomSeed(1, R"({"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"score","target":3000},{"type":"collect","color":2,"count":12}],)"
                 R"("layout":["########","#..##..#"]})"),
         roomSeed(2, R"({"cleared":4,"tutorial":true,"best":{"1":900,"2":1200},"stars":{"1":3,"2":2}})"),
-        roomSeed(3, R"({"format":"match3-v2","levels":[{"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"jelly"}]}]})"),
+        roomSeed(3, R"({"format":"kavo-match3-levels","rules":"match3-v2","version":2,)"
+                R"("levels":[{"rows":8,"cols":8,"colors":5,"moves":20,"goals":[{"type":"jelly"}]},{"rows":9,"cols":9,"colors":4,"moves":25}]})"),
         roomSeed(4, dumpJson(art.toJson())),
         roomSeed(5, dumpJson(record.toJson(1700000000000))),
         roomSeed(6, R"({"family":"jigsaw","v":1,"rows":4,"cols":4,"seed":1,"mode":"race","players":[{"placed":0},null],"server_now":5})"),

@@ -1,4 +1,4 @@
-// The coroutine of the room harnesses, apart from their catch clauses.
+// The action sender of the room harnesses: it never suspends and answers that nothing was sent.
 #include "fuzz/refused_send.h"
 
 #include "base/json.h"

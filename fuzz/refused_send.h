@@ -1,5 +1,4 @@
-// A room action sender that refuses every action, for the harnesses of online room models. Defined in a file
-// of its own: clang 14 lets exceptions escape the catch clauses of a file that also holds a coroutine.
+// A room action sender that refuses every action, for the harnesses of online room models.
 #pragma once
 
 #include "base/json_fwd.h"
