@@ -42,6 +42,7 @@ class MessageHints;
 class MessagingModule;
 class NotificationOpening;
 class ProfileSettings;
+class SettingsActions;
 class SettingsModule;
 struct Inbox;
 struct Messaging;
@@ -118,10 +119,10 @@ public:
     QCoro::Task<void> shutdown();
 
 private:
+    // Hears the state's changes, its lifecycle and its disposal.
+    void listen();
     void stateChanged();
     void lifecycleChanged();
-    // What the settings pages do to the account, attached to the state.
-    void installSettingsActions();
     static QCoro::Task<void> runShutdown(QPointer<AppFeatures> self);
 
     AppKernel kernel_;
@@ -142,6 +143,8 @@ private:
     std::shared_ptr<MessageHints*> presentHints_;
     // The inbox's, the session end's and push registration's call ports, joined to the calls module.
     std::shared_ptr<CallsLink> callsLink_;
+    // What the settings pages do to the account.
+    std::unique_ptr<SettingsActions> settingsActions_;
 };
 
 } // namespace kavo

@@ -12,15 +12,15 @@
 #include "entry/app_lock_port.h"
 #include "entry/app_privacy_gate.h"
 #include "entry/app_theme_controller.h"
-#include "entry/call_alerts_link.h"
-#include "entry/call_overlays_link.h"
-#include "entry/calls_link.h"
-#include "entry/chat_screen_link.h"
+#include "calls/call_alerts_link.h"
+#include "calls/screens/call_overlays_link.h"
+#include "voice/calls_link.h"
+#include "social/chat_screen_link.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
-#include "entry/home_social_link.h"
+#include "social/home_social_link.h"
 #include "entry/window_lifecycle_observer.h"
 #include "home/home_ports.h"
 #include "media/attachments/system_chat_gallery_picker.h"
@@ -36,11 +36,11 @@
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
-#include "entry/game_hall_link.h"
+#include "games/hall/game_hall_link.h"
 #include "groups/screens/group_members_page.h"
 #include "groups/screens/group_page_routes.h"
 #include "groups/screens/groups_sheet.h"
-#include "entry/circle_screens_link.h"
+#include "social/circle_screens_link.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -133,7 +133,10 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
         features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack, std::move(callsLink));
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
-        chatServices_ = chatScreenServices(*state_, *features_);
+        AppFeatures& features = *features_;
+        chatServices_ = chatScreenServices(
+            *state_, {features.kernel().store, clock_, features.messagingModule(), features.linkedDevices(),
+                      features.contacts(), features.groups(), features.externalShare()});
         callAlerts_ = new CallAlertsLink(*state_, clock_, setup.messenger, this);
     }
     if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);

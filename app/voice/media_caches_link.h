@@ -7,6 +7,10 @@
 
 namespace kavo {
 
+namespace store {
+class LocalStore;
+}
+
 class AppState;
 class MediaAvailability;
 struct MediaBubbleServices;
@@ -22,5 +26,11 @@ class VideoPreviewSource;
 // and the viewers a tap opens.
 [[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media,
                                                                               std::shared_ptr<MediaViewers> viewers);
+
+// The bubbles' services and the viewers they open (the gallery over the store, the reader and the player)
+// registered with the state, and the rows' first frames among the conversation's neighbours.
+void linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media);
+// The state's bubbles reach none of them any more.
+void unlinkMediaBubbles(AppState& state);
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The home's deep-open ports over the features.
-#include "entry/home_deep_open_link.h"
+#include "settings/home_deep_open_link.h"
 
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"

@@ -1,5 +1,5 @@
 // The contact screens' link to the features.
-#include "entry/contact_screens_link.h"
+#include "contacts/contact_screens_link.h"
 
 #include "contacts/contact_screen_services.h"
 #include "contacts/contact_screens.h"

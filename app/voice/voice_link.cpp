@@ -1,4 +1,4 @@
-#include "entry/voice_link.h"
+#include "voice/voice_link.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
