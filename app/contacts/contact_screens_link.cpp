@@ -9,7 +9,7 @@
 
 namespace kavo {
 
-void linkContactScreens(AppState& state, ContactBook& book, SessionClient& session, std::shared_ptr<ContactTextSend> textSend)
+LinkHold linkContactScreens(AppState& state, ContactBook& book, SessionClient& session, std::shared_ptr<ContactTextSend> textSend)
 {
     ContactScreenPorts ports;
     ports.book = &book;
@@ -22,11 +22,7 @@ void linkContactScreens(AppState& state, ContactBook& book, SessionClient& sessi
         };
     new ContactScreenServices(state, std::move(ports));
     registerContactScreens();
-}
-
-void unlinkContactScreens(AppState& state)
-{
-    delete ContactScreenServices::of(state);
+    return LinkHold([&state] { delete ContactScreenServices::of(state); });
 }
 
 } // namespace kavo

@@ -55,6 +55,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
       callsLink_(callsLink ? std::move(callsLink) : std::make_shared<CallsLink>())
 {
     AppState& state = kernel_.state;
+    // The screens and bridges that reach the services through the state find none once the holds go.
+    services_ = LinkHold([&state] { state.features() = FeatureServices{}; });
     registerConversationTexts();
     registerTranslationNeighbours();
     linked_ = &modules_.add(installLinkedModule(kernel_, [hints = presentHints_] { return presentReceived(hints); }));
@@ -71,10 +73,11 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   },
                   mediaCachesPort(state), imageMetadataPort(state), gallerySourcesPort(state), callsLink_, callsLink_}));
     MediaAvailability& media = messaging_->mediaAvailability();
-    linkMediaBubbles(state, kernel_.store, media);
-    linkVoice(state, media);
+    mediaBubbles_ = linkMediaBubbles(state, kernel_.store, media);
+    voice_ = linkVoice(state, media);
     linkMediaSaving(state, media);
     *presentHints_ = state.features().messageHints;
+    hints_ = LinkHold([hints = presentHints_] { *hints = nullptr; });
     const GroupsModule& groups = modules_.add(installGroupsModule(kernel_, groupsNeighbours(*messaging_)));
     groups_ = groups.groupsHandle();
     homeGroups_ = homeGroupsPort(groups_);
@@ -83,6 +86,9 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
     linkConversationTasks(state);
     HomePorts::shared().groups = homeGroups_;
+    homeGroupsHold_ = LinkHold([port = homeGroups_] {
+        if (HomePorts::shared().groups == port) HomePorts::shared().groups.reset();
+    });
     modules_.add(installGames(kernel_));
     linkGameChat(state, kernel_.session, kernel_.store, media);
     // The styles' map belongs to the state; init reads it through the port.
@@ -101,8 +107,8 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   &linked_->events(), externalSharePorts()}));
     settingsActions_ = settingsActions(
         state, {kernel_.lifecycle, settings_->appearance(), contacts_->keyPins(), contacts_->book(), kernel_.diagnostics});
-    linkHomeDeepOpens(contacts_->book(), state.features().linkedDevices, kernel_.lifecycle);
-    linkContactScreens(state, contacts_->book(), kernel_.session, messaging_->messaging().textSend);
+    deepOpens_ = linkHomeDeepOpens(contacts_->book(), state.features().linkedDevices, kernel_.lifecycle);
+    contactScreens_ = linkContactScreens(state, contacts_->book(), kernel_.session, messaging_->messaging().textSend);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(
         kernel_, {std::move(callMediaStack), {}, callIntegrationNeighbours(state, kernel_.lifecycle, kernel_.store, *contacts_),
@@ -110,24 +116,14 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     callsLink_->join(&calls_->integration());
     callsLink_->joinGroupVideo(&calls_->groupVideo());
     linkGameCalls(state);
+    gameCalls_ = LinkHold([] { unlinkGameCalls(); });
     linkGroupCallAction(state);
     kernel_.lifecycle.addSessionEnd(modules_.sessionEnds());
     listen();
 }
 
-AppFeatures::~AppFeatures()
-{
-    *presentHints_ = nullptr;
-    unlinkMediaBubbles(kernel_.state);
-    settingsActions_.reset();
-    if (HomePorts::shared().groups == homeGroups_) HomePorts::shared().groups.reset();
-    unlinkHomeDeepOpens();
-    unlinkVoice(kernel_.state);
-    unlinkContactScreens(kernel_.state);
-    unlinkGameCalls();
-    // The screens and bridges that reach the services through the state find none from here on.
-    kernel_.state.features() = FeatureServices{};
-}
+// The holds undo the links in reverse, then the modules go, the last installed first.
+AppFeatures::~AppFeatures() = default;
 
 QCoro::Task<void> AppFeatures::runShutdown(QPointer<AppFeatures> self)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/async.h"
+#include "base/link_hold.h"
 #include "session/app_kernel.h"
 #include "session/app_module.h"
 
@@ -143,8 +144,17 @@ private:
     std::shared_ptr<MessageHints*> presentHints_;
     // The inbox's, the session end's and push registration's call ports, joined to the calls module.
     std::shared_ptr<CallsLink> callsLink_;
-    // What the settings pages do to the account.
+    // What the links between the modules put in place, in the order of their making: the language undoes
+    // them in reverse, after the shut-down and before the modules go.
+    LinkHold services_;
+    LinkHold mediaBubbles_;
+    LinkHold voice_;
+    LinkHold hints_;
+    LinkHold homeGroupsHold_;
     std::unique_ptr<SettingsActions> settingsActions_;
+    LinkHold deepOpens_;
+    LinkHold contactScreens_;
+    LinkHold gameCalls_;
 };
 
 } // namespace kavo

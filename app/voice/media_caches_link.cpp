@@ -97,7 +97,7 @@ std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state
     return services;
 }
 
-void linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media)
+LinkHold linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media)
 {
     amendConversationNeighbours([source = videoPreviewSource(state)](ConversationNeighbours& neighbours) {
         neighbours.videoPreviews = source;
@@ -105,11 +105,7 @@ void linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailabili
     const auto viewers = std::make_shared<MediaViewersLink>();
     linkGalleryViewer(*viewers, state, chatGalleryServices(state, store, media));
     registerMediaBubbleServices(state, mediaBubbleServicesOf(state, media, viewers));
-}
-
-void unlinkMediaBubbles(AppState& state)
-{
-    registerMediaBubbleServices(state, nullptr);
+    return LinkHold([&state] { registerMediaBubbleServices(state, nullptr); });
 }
 
 } // namespace kavo

@@ -3,6 +3,8 @@
 // rows' first frames.
 #pragma once
 
+#include "base/link_hold.h"
+
 #include <memory>
 
 namespace kavo {
@@ -28,9 +30,8 @@ class VideoPreviewSource;
                                                                               std::shared_ptr<MediaViewers> viewers);
 
 // The bubbles' services and the viewers they open (the gallery over the store, the reader and the player)
-// registered with the state, and the rows' first frames among the conversation's neighbours.
-void linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media);
-// The state's bubbles reach none of them any more.
-void unlinkMediaBubbles(AppState& state);
+// registered with the state, and the rows' first frames among the conversation's neighbours. The state's
+// bubbles reach none of them once the hold goes.
+[[nodiscard]] LinkHold linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media);
 
 } // namespace kavo
