@@ -174,17 +174,30 @@ private:
 // Runs operations one after another in the order they were given; a failure ends only its own operation.
 class SerialChain final {
 public:
+    SerialChain() = default;
+    SerialChain(const SerialChain&) = default;
+    SerialChain& operator=(const SerialChain&) = default;
+    // A chain moved from starts a turn of its own.
+    SerialChain(SerialChain&& other) : mutex_(std::exchange(other.mutex_, std::make_shared<AsyncMutex>())) {}
+    SerialChain& operator=(SerialChain&& other)
+    {
+        if (this != &other) mutex_ = std::exchange(other.mutex_, std::make_shared<AsyncMutex>());
+        return *this;
+    }
+
     template <typename Operation>
     auto run(Operation operation) -> decltype(operation())
     {
-        auto lock = co_await mutex_.lock();
+        // The chain's owner may go while operations run or wait: their frames keep the turn among them.
+        const std::shared_ptr<AsyncMutex> mutex = mutex_;
+        auto lock = co_await mutex->lock();
         co_return co_await operation();
     }
 
-    [[nodiscard]] bool isBusy() const { return mutex_.isLocked(); }
+    [[nodiscard]] bool isBusy() const { return mutex_->isLocked(); }
 
 private:
-    AsyncMutex mutex_;
+    std::shared_ptr<AsyncMutex> mutex_ = std::make_shared<AsyncMutex>();
 };
 
 // Waits for every task; when any failed, rethrows the first failure after all have ended.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/async.h"
+#include "base/link_hold.h"
 #include "session/app_kernel.h"
 #include "session/app_module.h"
 
@@ -42,6 +43,7 @@ class MessageHints;
 class MessagingModule;
 class NotificationOpening;
 class ProfileSettings;
+class SettingsActions;
 class SettingsModule;
 struct Inbox;
 struct Messaging;
@@ -118,10 +120,10 @@ public:
     QCoro::Task<void> shutdown();
 
 private:
+    // Hears the state's changes, its lifecycle and its disposal.
+    void listen();
     void stateChanged();
     void lifecycleChanged();
-    // What the settings pages do to the account, attached to the state.
-    void installSettingsActions();
     static QCoro::Task<void> runShutdown(QPointer<AppFeatures> self);
 
     AppKernel kernel_;
@@ -142,6 +144,17 @@ private:
     std::shared_ptr<MessageHints*> presentHints_;
     // The inbox's, the session end's and push registration's call ports, joined to the calls module.
     std::shared_ptr<CallsLink> callsLink_;
+    // What the links between the modules put in place, in the order of their making: the language undoes
+    // them in reverse, after the shut-down and before the modules go.
+    LinkHold services_;
+    LinkHold mediaBubbles_;
+    LinkHold voice_;
+    LinkHold hints_;
+    LinkHold homeGroupsHold_;
+    std::unique_ptr<SettingsActions> settingsActions_;
+    LinkHold deepOpens_;
+    LinkHold contactScreens_;
+    LinkHold gameCalls_;
 };
 
 } // namespace kavo

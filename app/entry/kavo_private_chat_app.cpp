@@ -12,15 +12,15 @@
 #include "entry/app_lock_port.h"
 #include "entry/app_privacy_gate.h"
 #include "entry/app_theme_controller.h"
-#include "entry/call_alerts_link.h"
-#include "entry/call_overlays_link.h"
-#include "entry/calls_link.h"
-#include "entry/chat_screen_link.h"
+#include "calls/call_alerts_link.h"
+#include "calls/screens/call_overlays_link.h"
+#include "voice/calls_link.h"
+#include "social/chat_screen_link.h"
 #include "entry/entry_gate.h"
 #include "entry/entry_routes.h"
 #include "entry/entry_screens.h"
 #include "entry/global_notice_frame.h"
-#include "entry/home_social_link.h"
+#include "social/home_social_link.h"
 #include "entry/window_lifecycle_observer.h"
 #include "home/home_ports.h"
 #include "media/attachments/system_chat_gallery_picker.h"
@@ -36,11 +36,11 @@
 #include "profile/profile_crop.h"
 #include "profile/profile_routes.h"
 #include "settings/settings_routes.h"
-#include "entry/game_hall_link.h"
+#include "games/hall/game_hall_link.h"
 #include "groups/screens/group_members_page.h"
 #include "groups/screens/group_page_routes.h"
 #include "groups/screens/groups_sheet.h"
-#include "entry/circle_screens_link.h"
+#include "social/circle_screens_link.h"
 #include "session/app_lock.h"
 #include "session/app_resource_policy.h"
 #include "session/app_services.h"
@@ -121,9 +121,17 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         setup.sessionPorts.calls = callsLink;
     }
     session_ = std::make_unique<SessionLifecycle>(*state_, std::move(setup.sessionPorts));
-    if (accountRestore_) accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
+    if (accountRestore_) {
+        accountRestore_->attach(state_.get(), session_.get(), std::move(setup.loadStoredContacts));
+        restoreAttached_ = LinkHold([restore = accountRestore_] {
+            restore->attach(nullptr, nullptr);
+            restore->setSessionStarted({});
+        });
+    }
     // Locks when the program leaves the front, through the state's lifecycle listeners.
     appLock_ = std::make_unique<AppLock>(*state_, *session_, std::move(setup.passwordKdf));
+    // The state is disposed while the lock, the session and the features it reaches still live.
+    disposal_ = LinkHold([state = state_.get()] { state->dispose(); });
     // A primary session's home gets its social controller from here.
     HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
     linkCircleScreens(*state_, *session_, this);
@@ -133,10 +141,13 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
                          *state_->services().secureStorage, stores.diagnostics, setup.messenger, stores.shareFolder};
         features_ = std::make_unique<AppFeatures>(std::move(kernel), stores.callMediaStack, std::move(callsLink));
         if (accountRestore_) accountRestore_->setSessionStarted([features = features_.get()] { features->sessionStarted(); });
-        chatServices_ = chatScreenServices(*state_, *features_);
-        callAlerts_ = new CallAlertsLink(*state_, clock_, setup.messenger, this);
+        AppFeatures& features = *features_;
+        chatServices_ = chatScreenServices(
+            *state_, {features.kernel().store, clock_, features.messagingModule(), features.linkedDevices(),
+                      features.contacts(), features.groups(), features.externalShare()});
+        callAlerts_ = std::make_unique<CallAlertsLink>(*state_, clock_, setup.messenger);
     }
-    if (setup.messenger) resourceMonitor_ = new DeviceResourceMonitor(*setup.messenger, clock_, this);
+    if (setup.messenger) resourceMonitor_ = std::make_unique<DeviceResourceMonitor>(*setup.messenger, clock_);
     retrySessionRestore_ = [this] {
         // The restore runs again and shows loading meanwhile; a locked app restores after its unlock.
         if (!state_->lock().unlocked) return;
@@ -147,7 +158,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         fireAndForget(state_->startUnlockedServicesSafely(), "the retried session restore");
     };
 
-    themes_ = new AppThemeController(*state_, std::move(setup.darkPreference), this, kThemeFade,
+    themes_ = std::make_unique<AppThemeController>(*state_, std::move(setup.darkPreference), this, kThemeFade,
                                       [this] { return !privacyGate_->shieldVisible() && !privacyGate_->appLocked(); });
     navigatorSlot_ = new QWidget;
     navigatorSlot_->setObjectName(QStringLiteral("navigator-slot"));
@@ -167,7 +178,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
                                       {std::move(notifications), [lock] { lock->lockApp(); }});
     themes_->wrap(privacyGate_);
     rebuildNavigator();
-    if (features_) callOverlays_ = new CallOverlaysLink(*state_, navigatorSlot_, [this] { return navigator_; }, this);
+    if (features_) callOverlays_ = std::make_unique<CallOverlaysLink>(*state_, navigatorSlot_, [this] { return navigator_; });
 
     // initState, in its order: the image budget, the monitor, the state's listener, then init.
     media::configureImageCacheBudget(false);
@@ -178,40 +189,26 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
         veradForgetBoxShadows();
     });
     if (resourceMonitor_) {
-        connect(resourceMonitor_, &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
+        connect(resourceMonitor_.get(), &DeviceResourceMonitor::changed, this, [this] { resourcesChanged(); });
         fireAndForget(resourceMonitor_->start(), "the device resource monitor's start");
     }
     state_->whenChanged(StateSlice::session | StateSlice::lock | StateSlice::config | StateSlice::appearance, this,
                         [this] { handleSessionChanged(); });
-    windowObserver_ = new WindowLifecycleObserver(this);
-    connect(windowObserver_, &WindowLifecycleObserver::windowSystemChanged, this,
+    windowObserver_ = std::make_unique<WindowLifecycleObserver>();
+    connect(windowObserver_.get(), &WindowLifecycleObserver::windowSystemChanged, this,
             [this](AppLifecycleState mapped) { windowSystemChanged(mapped); });
-    connect(windowObserver_, &WindowLifecycleObserver::themeChanged, this, [this] { didChangePlatformBrightness(); });
+    connect(windowObserver_.get(), &WindowLifecycleObserver::themeChanged, this, [this] { didChangePlatformBrightness(); });
+    // Once the root starts to go, the state's changes reach none of it.
+    heard_ = LinkHold([this] { disconnect(state_.get(), nullptr, this, nullptr); });
     handleSessionChanged();
     if (setup.startInit) fireAndForget(state_->init(), "AppState.init");
 }
 
 KavoPrivateChatApp::~KavoPrivateChatApp()
 {
-    // A root destroyed without its shut-down ends the features' work first, while all they reach lives.
+    // A root destroyed without its shut-down ends the features' work first, while all they reach lives; the
+    // members then go in reverse order of their declaration.
     shutdownAndWait();
-    // The window system's reports stop first: they would reach a root that is half gone.
-    delete windowObserver_;
-    if (resourceMonitor_) {
-        disconnect(resourceMonitor_, nullptr, this, nullptr);
-        resourceMonitor_->dispose();
-    }
-    disconnect(state_.get(), nullptr, this, nullptr);
-    delete callAlerts_;
-    delete callOverlays_;
-    // The screens read the state: they go before it.
-    delete themes_;
-    chatServices_.reset();
-    if (accountRestore_) {
-        accountRestore_->attach(nullptr, nullptr);
-        accountRestore_->setSessionStarted({});
-    }
-    state_->dispose();
 }
 
 QCoro::Task<void> KavoPrivateChatApp::shutdown()

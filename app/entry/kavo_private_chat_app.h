@@ -3,6 +3,7 @@
 // as its home) inside the global notice frame, the privacy gate, the app theme and the overlay host.
 #pragma once
 
+#include "base/link_hold.h"
 #include "entry/app_features.h"
 #include "entry/app_lifecycle_mapping.h"
 #include "session/app_state_ports.h"
@@ -91,7 +92,7 @@ public:
     [[nodiscard]] VeradNavigator* navigator() const { return navigator_; }
     [[nodiscard]] AppEntryGate* gate() const;
     [[nodiscard]] VeradOverlayHost* overlayHost() const;
-    [[nodiscard]] DeviceResourceMonitor* resourceMonitor() const { return resourceMonitor_; }
+    [[nodiscard]] DeviceResourceMonitor* resourceMonitor() const { return resourceMonitor_.get(); }
     // The privacy cover above the content: the shield, or the lock screen while locked; none when clear.
     [[nodiscard]] QWidget* visibleCover() const;
     [[nodiscard]] AppPrivacyGate& privacyGate() const { return *privacyGate_; }
@@ -124,31 +125,36 @@ private:
     void rebuildNavigator();
     void windowSystemChanged(AppLifecycleState mapped);
 
+    // Declared in the order of their making: the language destroys them in reverse, after the shut-down.
     std::shared_ptr<void> keepAlive_;
     std::unique_ptr<AppState> state_;
-    // After the state, so both go before it.
     std::unique_ptr<SessionLifecycle> session_;
     std::unique_ptr<AppLock> appLock_;
     std::unique_ptr<AppFeatures> features_;
+    LinkHold disposal_;
+    std::shared_ptr<SessionAccountRestore> accountRestore_;
+    LinkHold restoreAttached_;
     // What the conversation pages work through; goes before the features it points into.
     std::shared_ptr<const ChatScreenServices> chatServices_;
-    std::shared_ptr<SessionAccountRestore> accountRestore_;
-    DeviceResourceMonitor* resourceMonitor_ = nullptr;
     Clock& clock_;
     std::function<void()> retrySessionRestore_;
 
-    AppThemeController* themes_;
+    // The screens read the state: they go before it.
+    std::unique_ptr<AppThemeController> themes_;
     AppPrivacyGate* privacyGate_;
-    WindowLifecycleObserver* windowObserver_;
     QWidget* navigatorSlot_;
     QVBoxLayout* navigatorLayout_;
     VeradNavigator* navigator_ = nullptr;
     QPointer<VeradOverlayHost> overlayHost_;
 
-    // The ring, the ring-back tone and the ongoing-call service; none without features.
-    CallAlertsLink* callAlerts_ = nullptr;
     // The incoming-call banner, the minimised window and the answered call's screen; none without features.
-    CallOverlaysLink* callOverlays_ = nullptr;
+    std::unique_ptr<CallOverlaysLink> callOverlays_;
+    // The ring, the ring-back tone and the ongoing-call service; none without features.
+    std::unique_ptr<CallAlertsLink> callAlerts_;
+    LinkHold heard_;
+    std::unique_ptr<DeviceResourceMonitor> resourceMonitor_;
+    // The window system's reports go first: they would reach a root that is half gone.
+    std::unique_ptr<WindowLifecycleObserver> windowObserver_;
     AppLifecycleState lifecycle_ = AppLifecycleState::resumed;
     std::optional<QString> accountId_;
 };

@@ -364,4 +364,16 @@ QString MessageHints::messageHintLabel(int count) const
     return state_.t().call(key).replace(QStringLiteral("{count}"), QString::number(count));
 }
 
+QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints)
+{
+    MessageHints* present = *hints;
+    if (!present) co_return;
+    auto reload = present->reloadMessageHints(true);
+    (void)co_await std::move(reload);
+    present = *hints;
+    if (!present) co_return;
+    auto refresh = present->refreshLocalUnreadHints();
+    co_await std::move(refresh);
+}
+
 } // namespace kavo

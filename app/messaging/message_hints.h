@@ -136,4 +136,9 @@ private:
     LifeGuard life_;
 };
 
+// After a receive round that stored something: the hints and previews load again, so the list shows the
+// unread count even while the window is in the tray, and the badge follows while it is in front. The slot
+// holds the hints of the moment; none: nothing reloads.
+QCoro::Task<void> presentReceived(std::shared_ptr<MessageHints*> hints);
+
 } // namespace kavo

@@ -3,6 +3,7 @@
 // crypto service, the send log, and the session's server client.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace kavo {
@@ -43,6 +44,12 @@ struct AppKernel {
 
     // The preferences opened by init; none before.
     [[nodiscard]] Preferences* preferences() const;
+    // What waits on the server gives up now, and what asks it later ends at once.
+    void closeTransports() const;
 };
+
+// The end of the kernel's work: the store's switch or opening in flight and every job queued on it, then
+// the send log's file work queued so far. Either may be none.
+QCoro::Task<void> settleStoreAndLog(store::LocalStore* store, SendDiagnostics* diagnostics);
 
 } // namespace kavo

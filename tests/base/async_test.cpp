@@ -74,6 +74,27 @@ TEST(SerialChain, RunsInOrderAndAFailureEndsOnlyItsOwnOperation)
     EXPECT_FALSE(chain.isBusy());
 }
 
+TEST(SerialChain, AChainThatGoesWhileItsOperationsWaitLetsThemEndWithoutIt)
+{
+    VirtualClock clock;
+    auto chain = std::make_unique<kavo::SerialChain>();
+    std::vector<int> order;
+    auto step = [&](int id) {
+        return chain->run([&clock, &order, id]() -> QCoro::Task<void> {
+            co_await clock.delay(10ms);
+            order.push_back(id);
+        });
+    };
+    auto first = step(1);
+    auto second = step(2);
+    // The owner of the chain (a store) goes while the first runs and the second waits its turn.
+    chain.reset();
+    clock.advance(100ms);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_NO_THROW(kavo::runSync(std::move(first)));
+    EXPECT_NO_THROW(kavo::runSync(std::move(second)));
+}
+
 TEST(WhenAll, WaitsForEveryTaskThenRethrowsTheFirstFailure)
 {
     VirtualClock clock;

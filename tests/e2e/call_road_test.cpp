@@ -18,7 +18,7 @@
 #include "crypto/crypto_service.h"
 #include "engine/linked_messengers.h"
 #include "entry/app_features.h"
-#include "entry/call_overlays_link.h"
+#include "calls/screens/call_overlays_link.h"
 #include "entry/entry_gate.h"
 #include "entry/kavo_private_chat_app.h"
 #include "home/home_screen.h"

@@ -4,7 +4,7 @@
 // conversation shows the card bubble, whose tap opens the page on that task; Bob completes it from his
 // pin; Amy's pin then shows no open task and her own card's page lists the task as completed.
 #include "conversation/conversation_neighbours.h"
-#include "entry/conversation_tasks_link.h"
+#include "tasks/screens/conversation_tasks_link.h"
 #include "model/contact.h"
 #include "model/task_card_id.h"
 #include "tasks/screens/conversation_task_editor.h"

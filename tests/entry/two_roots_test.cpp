@@ -135,5 +135,24 @@ TEST_F(TwoRoots, ARootMadeAgainStartsFromNothingOfTheOneBefore)
     EXPECT_TRUE(VeradSettingsPages::of(state).brandMark);
 }
 
+TEST_F(TwoRoots, ARootDestroyedWithoutItsShutDownTakesNothingOfTheOther)
+{
+    first = makeProduction(QStringLiteral("first"));
+    second = makeProduction(QStringLiteral("second"));
+    AppState& two = second->state();
+    VoiceFeature* voice = VoiceFeature::of(two);
+    ContactScreenServices* contacts = ContactScreenServices::of(two);
+
+    // The destructor runs the shut-down itself, then its members and the features' links go in reverse.
+    first.reset();
+    QCoreApplication::processEvents();
+
+    EXPECT_NE(SettingsActions::of(two), nullptr);
+    EXPECT_EQ(VoiceFeature::of(two), voice);
+    EXPECT_EQ(ContactScreenServices::of(two), contacts);
+    EXPECT_NE(mediaBubbleServices(two), nullptr);
+    EXPECT_EQ(CallIntegration::of(two), &second->features()->calls().integration());
+}
+
 } // namespace
 } // namespace kavo::test

@@ -1,7 +1,7 @@
 // End to end: a picture with a position goes through the outbox to the fake server, with the root's
 // planner in the cipher and its picture processing, and what the server holds opens without location.
 #include "crypto/media_attachment_facts.h"
-#include "entry/media_processing_link.h"
+#include "media/media_processing_link.h"
 #include "media/media_location.h"
 #include "platform/notifications_channel.h"
 #include "tests/media/location_fixtures.h"

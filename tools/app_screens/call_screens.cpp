@@ -9,7 +9,7 @@
 #include "calls/call_integration.h"
 #include "calls/calls_module.h"
 #include "crypto/crypto_service.h"
-#include "entry/call_overlays_link.h"
+#include "calls/screens/call_overlays_link.h"
 #include "entry/kavo_private_chat_app.h"
 #include "net/api_client.h"
 #include "platform/memory_secret_store.h"

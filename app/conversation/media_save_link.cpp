@@ -1,4 +1,4 @@
-#include "entry/media_save_link.h"
+#include "conversation/media_save_link.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"

@@ -1,5 +1,5 @@
 // The home's deep-open ports over the features.
-#include "entry/home_deep_open_link.h"
+#include "settings/home_deep_open_link.h"
 
 #include "home/home_ports.h"
 #include "linked/linked_device_controller.h"
@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle)
+LinkHold linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle)
 {
     SessionLifecycle* session = &lifecycle;
     HomePorts::shared().refreshAll = [session]() -> QCoro::Task<void> {
@@ -43,13 +43,11 @@ void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevi
         (void)co_await std::move(refreshing);
     };
     if (linkedDevices) HomePorts::shared().approvals = std::make_shared<ControllerApprovals>(*linkedDevices);
-}
-
-void unlinkHomeDeepOpens()
-{
-    HomePorts::shared().refreshContacts = {};
-    HomePorts::shared().refreshAll = {};
-    HomePorts::shared().approvals.reset();
+    return LinkHold([] {
+        HomePorts::shared().refreshContacts = {};
+        HomePorts::shared().refreshAll = {};
+        HomePorts::shared().approvals.reset();
+    });
 }
 
 } // namespace kavo

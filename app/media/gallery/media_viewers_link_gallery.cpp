@@ -1,11 +1,11 @@
-#include "entry/media_viewers_link_gallery.h"
+#include "media/gallery/media_viewers_link_gallery.h"
 
-#include "entry/media_save_link.h"
+#include "conversation/media_save_link.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
 #include "base/errors.h"
-#include "entry/media_viewers_link.h"
+#include "media/gallery/media_viewers_link.h"
 #include "media/chat_gallery_sources.h"
 #include "media/gallery/chat_gallery_services.h"
 #include "media/gallery/chat_image_gallery.h"

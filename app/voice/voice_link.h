@@ -3,14 +3,15 @@
 // neighbours (the composer's recorder, the voice bubble, the transcript and its menu entries).
 #pragma once
 
+#include "base/link_hold.h"
+
 namespace kavo {
 
 class AppState;
 class MediaAvailability;
 
-// Makes the state's voice feature and registers its neighbours.
-void linkVoice(AppState& state, MediaAvailability& media);
-// The state's voice feature goes (the features end before the state).
-void unlinkVoice(AppState& state);
+// Makes the state's voice feature and registers its neighbours; the feature goes with the hold (which goes
+// before the state).
+[[nodiscard]] LinkHold linkVoice(AppState& state, MediaAvailability& media);
 
 } // namespace kavo

@@ -1,6 +1,6 @@
 // Measuring goes to the state's picture and video caches: a picture is not measured on the send path, a
 // video's ratio is its first frame's.
-#include "entry/media_processing_link.h"
+#include "media/media_processing_link.h"
 
 #include "media/chat_image_compress.h"
 #include "media/media_caches.h"

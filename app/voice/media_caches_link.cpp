@@ -1,11 +1,13 @@
-#include "entry/media_caches_link.h"
+#include "voice/media_caches_link.h"
 
 #include "base/api_exception.h"
 #include "base/errors.h"
 #include "conversation/conversation_neighbours.h"
 #include "conversation/media_message_bubble.h"
 #include "games/chat/game_chat_photos.h"
-#include "entry/media_readers_link.h"
+#include "media/gallery/media_readers_link.h"
+#include "media/gallery/media_viewers_link.h"
+#include "media/gallery/media_viewers_link_gallery.h"
 #include "media/media_caches.h"
 #include "messaging/media_availability.h"
 #include "messaging/media_ports.h"
@@ -93,6 +95,17 @@ std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state
     };
     services->viewers = withMediaReaders(std::move(services->viewers), state, media);
     return services;
+}
+
+LinkHold linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media)
+{
+    amendConversationNeighbours([source = videoPreviewSource(state)](ConversationNeighbours& neighbours) {
+        neighbours.videoPreviews = source;
+    });
+    const auto viewers = std::make_shared<MediaViewersLink>();
+    linkGalleryViewer(*viewers, state, chatGalleryServices(state, store, media));
+    registerMediaBubbleServices(state, mediaBubbleServicesOf(state, media, viewers));
+    return LinkHold([&state] { registerMediaBubbleServices(state, nullptr); });
 }
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The root's call alerts.
-#include "entry/call_alerts_link.h"
+#include "calls/call_alerts_link.h"
 
 #include "base/async.h"
 #include "calls/call_controller.h"

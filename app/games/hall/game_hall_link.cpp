@@ -1,5 +1,5 @@
 // The hall destination: one hall page per home, over the home's social client.
-#include "entry/game_hall_link.h"
+#include "games/hall/game_hall_link.h"
 
 #include "games/hall/community_game_hall_page.h"
 #include "home/home_ports.h"

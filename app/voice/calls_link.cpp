@@ -1,5 +1,5 @@
 // The calls joined to their neighbours.
-#include "entry/calls_link.h"
+#include "voice/calls_link.h"
 
 #include "base/async.h"
 #include "contacts/contacts_module.h"

@@ -1,14 +1,14 @@
-// The conversation pages' services record, filled from the features.
-#include "entry/chat_screen_link.h"
+// The conversation pages' services record, filled from the modules.
+#include "social/chat_screen_link.h"
 
-#include "entry/chat_call_link.h"
+#include "calls/screens/chat_call_link.h"
 
 #include "base/async.h"
 #include "contacts/safety_code_dialogs.h"
 #include "conversation/chat_screen_services.h"
-#include "entry/app_features.h"
-#include "entry/chat_media_send_link.h"
-#include "entry/forward_groups_link.h"
+#include "contacts/contacts_module.h"
+#include "media/attachments/chat_media_send_link.h"
+#include "conversation/forward_groups_link.h"
 #include "base/api_exception.h"
 #include "conversation/forward_messages_page.h"
 #include "messaging/media_availability.h"
@@ -83,42 +83,42 @@ QCoro::Task<QString> ensureAvailable(QPointer<MediaAvailability> availability, C
 }
 
 // Forwarding's sends go straight to the contact or the group, each waited for, in the conversation's send turn.
-std::shared_ptr<const ForwardServices> forwardServices(AppState& state, AppFeatures& features)
+std::shared_ptr<const ForwardServices> forwardServices(AppState& state, const ChatScreenNeighbours& neighbours)
 {
     auto forward = std::make_shared<ForwardServices>();
-    store::LocalStore& store = features.kernel().store;
+    store::LocalStore& store = neighbours.store;
     forward->loadMessage = [&store](QString id) { return store.messages().loadMessageById(std::move(id)); };
     const QPointer<AppState> live(&state);
     forward->readDeleteDeadlineFor = [live](const QString& id) -> std::optional<Timestamp> {
         MessageReadState* read = live ? live->features().messageReadState : nullptr;
         return read ? read->readDeleteDeadlineFor(id) : std::nullopt;
     };
-    const QPointer<MediaAvailability> availability(&features.mediaAvailability());
+    const QPointer<MediaAvailability> availability(&neighbours.messaging.mediaAvailability());
     forward->mediaInvalidated = [availability](const QString& id) { return !availability || availability->isInvalidated(id); };
     forward->ensureMediaAvailable = [availability](ChatMessage message) { return ensureAvailable(availability, std::move(message)); };
-    const std::shared_ptr<ContactTextSend> text = features.messaging().textSend;
+    const std::shared_ptr<ContactTextSend> text = neighbours.messaging.messaging().textSend;
     if (text)
         forward->sendText = [text](Contact contact, std::shared_ptr<TextSendOperation> operation) {
             return text->sendMessage(std::move(contact), std::move(operation));
         };
-    ContactMediaSend* media = &features.mediaSend();
+    ContactMediaSend* media = &neighbours.messaging.mediaSend();
     forward->sendMedia = [media](Contact contact, std::shared_ptr<MediaSendOperation> operation) {
         return media->sendMedia(std::move(contact), std::move(operation));
     };
     forward->discardMediaSend = [media](std::shared_ptr<MediaSendOperation> operation) {
         fireAndForget(media->discardMediaSend(std::move(operation)), "the unsent forward's clean-up");
     };
-    linkForwardGroups(*forward, features.groups());
+    linkForwardGroups(*forward, neighbours.groups);
     return forward;
 }
 
 } // namespace
 
-std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, AppFeatures& features)
+std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, const ChatScreenNeighbours& neighbours)
 {
     auto services = std::make_shared<ChatScreenServices>();
     FeatureServices& live = state.features();
-    store::LocalStore& store = features.kernel().store;
+    store::LocalStore& store = neighbours.store;
     MessageReadState* read = live.messageReadState;
     auto history = std::make_shared<HistoryWindow>(state, store, [read] { return purgeExpired(read); });
     services->keepAlive = history;
@@ -155,7 +155,7 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     if (MessageHints* hints = live.messageHints) services->hintsVersion = [hints] { return hints->hintEpoch(); };
     if (InboxSync* sync = live.inboxSync) services->syncMessages = [sync] { return sync->syncMessages(); };
     services->outbox = live.outbox;
-    LinkedDeviceController* devices = &features.linkedDevices();
+    LinkedDeviceController* devices = &neighbours.devices;
     services->observePeer = [devices](const QString& peer) { devices->observePeer(peer); };
     services->deviceNoticeFor = [devices](const Contact& contact) { return devices->deviceNoticeFor(contact); };
     services->dismissDeviceNotice = [devices](QString peer) { return devices->dismissDeviceNotice(std::move(peer)); };
@@ -166,7 +166,7 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
         };
     if (MessageRecall* recall = live.messageRecall)
         services->recallMessage = [recall](ChatMessage message) { return recall->recallMessage(std::move(message)); };
-    SharedPins* pins = &features.messagingModule().sharedPins();
+    SharedPins* pins = &neighbours.messaging.sharedPins();
     services->conversationPin = [pins](const QString& peer) { return pins->pinnedMessage(peer); };
     services->setConversationPin = [pins](QString peer, std::optional<QString> messageId) {
         return pins->setConversationPin(std::move(peer), std::move(messageId));
@@ -174,8 +174,8 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->edits = live.messageEdits;
     services->recall = live.messageRecall;
     services->historyClear = live.historyClear;
-    services->media = &features.mediaAvailability();
-    ContactKeyPins* keyPins = &features.keyPins();
+    services->media = &neighbours.messaging.mediaAvailability();
+    ContactKeyPins* keyPins = &neighbours.contacts.keyPins();
     services->pendingKeyChange = [keyPins](const Contact& contact) { return keyPins->pendingKeyChange(contact); };
     services->confirmSafetyKeyChange = [&state, keyPins](QWidget* context, SafetyKeyChangedException change) {
         return confirmSafetyKeyChange(context, state, *keyPins, std::move(change));
@@ -183,7 +183,7 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     services->showSafetyCode = [&state, keyPins](QWidget* context, Contact contact) {
         return showSafetyCode(context, state, *keyPins, std::move(contact));
     };
-    Clock& clock = features.kernel().clock;
+    Clock& clock = neighbours.clock;
     services->chatDetails = [&state, &clock](QWidget* from, Contact contact) {
         return chatDetailsFrom(from, state, clock, std::move(contact));
     };
@@ -196,16 +196,16 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, Ap
     };
     if (HistoryClear* clear = live.historyClear)
         services->clearChatHistory = [clear](Contact contact) { return clear->clearChatHistory(std::move(contact)); };
-    ContactBook* book = &features.contactBook();
+    ContactBook* book = &neighbours.contacts.book();
     services->blockContact = [book](Contact contact) { return book->block(std::move(contact)); };
     services->reportContact = [book](Contact contact, QString reason) {
         return book->report(std::move(contact), std::move(reason));
     };
-    if (ExternalShareIntake* share = features.externalShare())
+    if (ExternalShareIntake* share = neighbours.share)
         services->consumePendingExternalShareText = [share] { return share->consumePendingExternalShareText(); };
-    services->forward = forwardServices(state, features);
+    services->forward = forwardServices(state, neighbours);
     services->mediaSend =
-        chatMediaPorts(state, clock, features.messagingModule().notificationsChannel(), features.externalShare());
+        chatMediaPorts(state, clock, neighbours.messaging.notificationsChannel(), neighbours.share);
     services->startCall = chatStartCall(state, services->confirmSafetyKeyChange);
     services->openShowcase = [&state, &clock](QWidget* from, const QString& userId) {
         if (const std::optional<ScreenContext> context = contextFrom(from, state, clock))

@@ -1,4 +1,4 @@
-#include "entry/circle_screens_link.h"
+#include "social/circle_screens_link.h"
 
 #include "games/room_page/game_video_text.h"
 #include "media/player/call_activity.h"

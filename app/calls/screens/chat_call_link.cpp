@@ -1,11 +1,11 @@
 // The conversation's call buttons.
-#include "entry/chat_call_link.h"
+#include "calls/screens/chat_call_link.h"
 
 #include "base/async.h"
 #include "calls/call_integration.h"
 #include "calls/call_media_permission_denied.h"
 #include "calls/screens/call_permission_notice.h"
-#include "entry/call_overlays_link.h"
+#include "calls/screens/call_overlays_link.h"
 #include "linked/linked_device_strings.h"
 #include "net/linked_device_claims.h"
 #include "session/app_state.h"

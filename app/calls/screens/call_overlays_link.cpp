@@ -1,5 +1,5 @@
 // The root's call views.
-#include "entry/call_overlays_link.h"
+#include "calls/screens/call_overlays_link.h"
 
 #include "base/async.h"
 #include "calls/call_controller.h"

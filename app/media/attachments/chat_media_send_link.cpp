@@ -1,4 +1,4 @@
-#include "entry/chat_media_send_link.h"
+#include "media/attachments/chat_media_send_link.h"
 
 #include "calls/call_controller.h"
 #include "games/chat/game_chat_texts.h"

@@ -1,5 +1,5 @@
 // The home's groups port over the group state.
-#include "entry/home_groups_link.h"
+#include "groups/screens/home_groups_link.h"
 
 #include "base/async.h"
 #include "groups/groups.h"

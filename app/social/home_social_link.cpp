@@ -1,5 +1,5 @@
 // The home's social port over the social controller.
-#include "entry/home_social_link.h"
+#include "social/home_social_link.h"
 
 #include "home/home_ports.h"
 #include "net/api_client.h"

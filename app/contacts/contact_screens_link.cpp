@@ -1,5 +1,5 @@
 // The contact screens' link to the features.
-#include "entry/contact_screens_link.h"
+#include "contacts/contact_screens_link.h"
 
 #include "contacts/contact_screen_services.h"
 #include "contacts/contact_screens.h"
@@ -9,7 +9,7 @@
 
 namespace kavo {
 
-void linkContactScreens(AppState& state, ContactBook& book, SessionClient& session, std::shared_ptr<ContactTextSend> textSend)
+LinkHold linkContactScreens(AppState& state, ContactBook& book, SessionClient& session, std::shared_ptr<ContactTextSend> textSend)
 {
     ContactScreenPorts ports;
     ports.book = &book;
@@ -22,11 +22,7 @@ void linkContactScreens(AppState& state, ContactBook& book, SessionClient& sessi
         };
     new ContactScreenServices(state, std::move(ports));
     registerContactScreens();
-}
-
-void unlinkContactScreens(AppState& state)
-{
-    delete ContactScreenServices::of(state);
+    return LinkHold([&state] { delete ContactScreenServices::of(state); });
 }
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The root's wiring of games in conversations.
-#include "entry/game_chat_link.h"
+#include "games/chat/game_chat_link.h"
 
 #include "base/api_exception.h"
 #include "base/errors.h"

@@ -1,5 +1,5 @@
 // The group conversation page's header control for group video.
-#include "entry/group_call_link.h"
+#include "calls/screens/group_call_link.h"
 
 #include "calls/screens/group_call_pages.h"
 #include "groups/screens/group_page_neighbours.h"

@@ -3,9 +3,15 @@
 // rows' first frames.
 #pragma once
 
+#include "base/link_hold.h"
+
 #include <memory>
 
 namespace kavo {
+
+namespace store {
+class LocalStore;
+}
 
 class AppState;
 class MediaAvailability;
@@ -22,5 +28,10 @@ class VideoPreviewSource;
 // and the viewers a tap opens.
 [[nodiscard]] std::shared_ptr<const MediaBubbleServices> mediaBubbleServicesOf(AppState& state, MediaAvailability& media,
                                                                               std::shared_ptr<MediaViewers> viewers);
+
+// The bubbles' services and the viewers they open (the gallery over the store, the reader and the player)
+// registered with the state, and the rows' first frames among the conversation's neighbours. The state's
+// bubbles reach none of them once the hold goes.
+[[nodiscard]] LinkHold linkMediaBubbles(AppState& state, store::LocalStore& store, MediaAvailability& media);
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The forward page's groups over the group state.
-#include "entry/forward_groups_link.h"
+#include "conversation/forward_groups_link.h"
 
 #include "conversation/forward_messages_page.h"
 #include "groups/chat_group.h"

@@ -1,4 +1,4 @@
-#include "entry/voice_link.h"
+#include "voice/voice_link.h"
 
 #include "base/api_exception.h"
 #include "base/async.h"
@@ -85,9 +85,19 @@ QCoro::Task<void> recordAndQueue(QPointer<AppState> state, QPointer<QWidget> scr
     }
 }
 
+// The state's voice feature goes (the features end before the state).
+void unlinkVoice(AppState& state)
+{
+    if (VoiceFeature* feature = VoiceFeature::of(state)) {
+        feature->transcripts().clear();
+        delete feature;
+    }
+    delete state.tables().voiceCalls.data();
+}
+
 } // namespace
 
-void linkVoice(AppState& state, MediaAvailability& media)
+LinkHold linkVoice(AppState& state, MediaAvailability& media)
 {
     unlinkVoice(state);
     VoiceServices services;
@@ -125,15 +135,7 @@ void linkVoice(AppState& state, MediaAvailability& media)
             fireAndForget(recordAndQueue(QPointer<AppState>(&state), QPointer<QWidget>(screen), contact), "a voice message");
         };
     });
-}
-
-void unlinkVoice(AppState& state)
-{
-    if (VoiceFeature* feature = VoiceFeature::of(state)) {
-        feature->transcripts().clear();
-        delete feature;
-    }
-    delete state.tables().voiceCalls.data();
+    return LinkHold([&state] { unlinkVoice(state); });
 }
 
 } // namespace kavo

@@ -2,6 +2,8 @@
 // client and the outbox's text send, and their places with the home and the conversation.
 #pragma once
 
+#include "base/link_hold.h"
+
 #include <memory>
 
 namespace kavo {
@@ -11,8 +13,8 @@ class ContactBook;
 class ContactTextSend;
 class SessionClient;
 
-void linkContactScreens(AppState& state, ContactBook& book, SessionClient& session, std::shared_ptr<ContactTextSend> textSend);
-// The state's contact screen services go (the features end before the state).
-void unlinkContactScreens(AppState& state);
+// The state's contact screen services go with the hold (which goes before the state).
+[[nodiscard]] LinkHold linkContactScreens(AppState& state, ContactBook& book, SessionClient& session,
+                                          std::shared_ptr<ContactTextSend> textSend);
 
 } // namespace kavo

@@ -1,11 +1,11 @@
-#include "entry/media_readers_link.h"
+#include "media/gallery/media_readers_link.h"
 
 #include "base/async.h"
 #include "conversation/media_viewers.h"
 #include "games/room_page/game_video_text.h"
 #include "media/player/call_activity.h"
 #include "media/player/video_player_dialog.h"
-#include "entry/media_save_link.h"
+#include "conversation/media_save_link.h"
 #include "media/reader/document_preview.h"
 #include "media/save/chat_message_share.h"
 #include "platform/video/qt_video_player.h"

@@ -1,5 +1,5 @@
 // The task card readers and task views registered with the conversation and the home.
-#include "entry/conversation_tasks_link.h"
+#include "tasks/screens/conversation_tasks_link.h"
 
 #include "base/async.h"
 #include "base/json.h"

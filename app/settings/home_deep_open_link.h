@@ -3,6 +3,8 @@
 // waiting for approval on a primary device with the page that approves it.
 #pragma once
 
+#include "base/link_hold.h"
+
 namespace kavo {
 
 class ContactBook;
@@ -10,7 +12,7 @@ class LinkedDeviceController;
 class SessionLifecycle;
 
 // Fills the home's ports; unlinkHomeDeepOpens empties them again before the features go.
-void linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle);
-void unlinkHomeDeepOpens();
+[[nodiscard]] LinkHold linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices,
+                                         SessionLifecycle& lifecycle);
 
 } // namespace kavo

@@ -1,5 +1,5 @@
 // The showcase's registrations.
-#include "entry/showcase_link.h"
+#include "social/showcase_link.h"
 
 #include "conversation/conversation_neighbours.h"
 #include "session/app_state.h"
