@@ -112,7 +112,8 @@ TEST_F(GroupSend, AHistoryClearDuringAHeldSendLeavesNothingStored)
     }(groups->sendGroupText(*groups->activeGroup(QStringLiteral("g1")), std::make_shared<TextSendOperation>(QStringLiteral("x"), false)),
       outcome, &done),
                   "t");
-    waitFor([&] { return routes.sendRequests() == 0 && server.requests().size() >= 2; });
+    // The send has reached the server and waits there; the client may have refreshed the list first.
+    waitFor([&] { return routes.sendRequests() == 1 && server.openHeld() == 1; });
     auto clearing = groups->groupAction(*groups->activeGroup(QStringLiteral("g1")), QStringLiteral("clear"), Json::object());
     server.unhold("POST", QStringLiteral("/groups/g1/send"));
     server.releaseHeld();
