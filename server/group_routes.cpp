@@ -2,7 +2,6 @@
 #include "server/group_routes.h"
 
 #include "base/clock.h"
-
 #include "server/inbox_routes.h"
 #include "server/route_replies.h"
 
