@@ -9,7 +9,7 @@
 #include "contacts/external_share_ports.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_save_link.h"
-#include "entry/game_call_link.h"
+#include "games/module/game_call_link.h"
 #include "games/chat/game_chat_link.h"
 #include "games/module/games_module.h"
 #include "groups/groups_module.h"
