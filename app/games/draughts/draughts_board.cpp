@@ -190,6 +190,7 @@ std::uint8_t DraughtsBoardView::at(int square) const
 void DraughtsBoardView::attach(DraughtsBoardController* controller)
 {
     params_.controller = controller;
+    bound_ = controller;
     if (controller == nullptr) return;
     controllerLink_ = connect(controller, &DraughtsBoardController::changed, this, [this] { changed(); });
     bindHooks();
@@ -197,9 +198,9 @@ void DraughtsBoardView::attach(DraughtsBoardController* controller)
 
 void DraughtsBoardView::detach()
 {
-    if (params_.controller == nullptr) return;
     disconnect(controllerLink_);
-    params_.controller->unbind(this);
+    if (bound_) bound_->unbind(this);
+    bound_.clear();
 }
 
 void DraughtsBoardView::bindHooks()

@@ -13,6 +13,7 @@
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_pointer.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -172,6 +173,8 @@ private:
     std::optional<QPointF> dragPoint_;
     std::optional<int> hover_;
     QMetaObject::Connection controllerLink_;
+    // The bound controller, watched: a page may drop it before the view.
+    QPointer<DraughtsBoardController> bound_;
     BoardKeyCursor cursor_;
     BoardPointer pointer_;
     bool keyboardFocus_ = false;

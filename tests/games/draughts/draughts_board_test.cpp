@@ -48,6 +48,8 @@ public:
         (void)feedback.load();
         QCoreApplication::processEvents();
     }
+    // The view goes before the controller and the feedback it was given.
+    ~DraughtsBoardTest() override { delete view; }
 
     std::shared_ptr<MethodChannelGameSoundPlayer> recorder()
     {
@@ -494,6 +496,13 @@ TEST_F(DraughtsBoardTest, NewInputs)
     delete view;
     view = nullptr;
     EXPECT_FALSE(other.bound());
+    // A controller that goes first leaves the view nothing to unbind.
+    auto* early = new DraughtsBoardController;
+    next.controller = early;
+    show(next);
+    delete early;
+    delete view;
+    view = nullptr;
 }
 
 TEST_F(DraughtsBoardTest, TheStillLayerRepaintsOnlyForItsInputs)
