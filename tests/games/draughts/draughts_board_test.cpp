@@ -215,6 +215,13 @@ TEST_F(DraughtsBoardTest, TwoRoutesToOneSquare)
     // The routes' painting: fanned out, badges in list order.
     const DraughtsPaintInputs top = view->paintInputs(DraughtsLayer::top);
     EXPECT_EQ(top.badges, (std::vector<int>{sq8(4, 1), sq8(4, 5)}));
+    // Escape cancels the choice; the lone movable piece is selected again.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(controller.routes().empty());
+    EXPECT_EQ(controller.selected(), sq8(6, 3));
+    // A digit with no routes offered plays nothing.
+    key(Qt::Key_1);
+    EXPECT_TRUE(played.empty());
 }
 
 TEST_F(DraughtsBoardTest, RoutesOfDifferentLengths)
