@@ -191,6 +191,7 @@ int main(int argc, char** argv)
     addShellScreens();
     addChessScreens();
     addXiangqiScreens();
+    addDraughtsScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();
