@@ -206,7 +206,11 @@ int main(int argc, char** argv)
         if (args[i] == QLatin1String("--list")) list = true;
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) window = args[++i];
-        else out = args[i];
+        else if (args[i].startsWith(QLatin1Char('-'))) {
+            // An option it does not know (--help among them) is no folder to render into.
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME]\n";
+            return args[i] == QLatin1String("--help") ? 0 : 2;
+        } else out = args[i];
     }
     if (list) {
         for (const auto& [name, screen] : GameScreens::all()) QTextStream(stdout) << name << "\n";
