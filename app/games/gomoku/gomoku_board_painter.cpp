@@ -3,7 +3,6 @@
 
 #include "games/shell/board_raster.h"
 #include "games/shell/recorded_picture_cache.h"
-#include "verad/verad_blur.h"
 
 #include <QConicalGradient>
 #include <QFont>
@@ -180,6 +179,42 @@ const GomokuWood& GomokuWood::of(bool dark)
     static constexpr GomokuWood kDark{{0xFFC0915A, 0xFFA77846, 0xFFB4844F}, 0xFF4A2E12, 0xFF24170A, 0xFF2E1D0B};
     static constexpr GomokuWood kLight{{0xFFEFCF96, 0xFFE2B677, 0xFFE9C287}, 0xFF8A5A2B, 0xFF3B2712, 0xFF5B3B18};
     return dark ? kDark : kLight;
+}
+
+void paintGomokuBlurredStroke(QPainter& p, QPointF from, QPointF to, double width, double sigma, QRgb colour, double alpha)
+{
+    const QColor ink = alphaOf(colour, alpha);
+    const double half = width / 2;
+    const double reach = half + 3 * sigma;
+    const QPointF d = to - from;
+    const double length = std::hypot(d.x(), d.y());
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.translate(from);
+    p.rotate(std::atan2(d.y(), d.x()) * 180 / std::numbers::pi);
+    // The body: the blurred profile across the line.
+    QLinearGradient across(0, -reach, 0, reach);
+    constexpr int kStops = 16;
+    for (int i = 0; i <= kStops; ++i) {
+        const double t = double(i) / kStops;
+        const double y = -reach + 2 * reach * t;
+        QColor c = ink;
+        c.setAlphaF(float(ink.alphaF() * (edgeCoverage(half + y, sigma) - edgeCoverage(y - half, sigma))));
+        across.setColorAt(t, c);
+    }
+    p.fillRect(QRectF(0, -reach, length, 2 * reach), across);
+    // The two round caps, each the half of a blurred disc beyond its end.
+    const QRadialGradient cap = blurredDisc(QPointF(0, 0), half, sigma, ink);
+    p.save();
+    p.setClipRect(QRectF(-reach, -reach, reach, 2 * reach));
+    p.setBrush(cap);
+    p.drawEllipse(QPointF(0, 0), reach, reach);
+    p.restore();
+    p.translate(length, 0);
+    p.setClipRect(QRectF(0, -reach, reach, 2 * reach));
+    p.setBrush(cap);
+    p.drawEllipse(QPointF(0, 0), reach, reach);
+    p.restore();
 }
 
 QString gomokuWoodKey(QSizeF size, bool dark)
@@ -433,14 +468,7 @@ void paintGomokuEffects(QPainter& p, const GomokuPaint& paint, double side)
     if (paint.winLine.size() >= 2 && paint.line > 0) {
         const QPointF from = g.point(paint.winLine.front());
         const QPointF to = from + (g.point(paint.winLine.back()) - from) * std::min(paint.line, 1.0);
-        const double sigma = 0.18 * c;
-        const QRectF bounds = QRectF(from, to).normalized().adjusted(-0.15 * c - 3 * sigma, -0.15 * c - 3 * sigma,
-                                                                      0.15 * c + 3 * sigma, 0.15 * c + 3 * sigma);
-        veradPaintBlurred(p, bounds, sigma, [&](QPainter& glow) {
-            glow.setRenderHint(QPainter::Antialiasing);
-            glow.setPen(QPen(alphaOf(kGomokuMarkRed, 0.45), 0.3 * c, Qt::SolidLine, Qt::RoundCap));
-            glow.drawLine(from, to);
-        });
+        paintGomokuBlurredStroke(p, from, to, 0.3 * c, 0.18 * c, kGomokuMarkRed, 0.45);
         p.setPen(QPen(alphaOf(kGomokuMarkRed, 0.92), 0.12 * c, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(from, to);
         if (paint.line >= 1) {

@@ -68,6 +68,10 @@ const QPicture& gomokuWoodPicture(RecordedPictureCache& cache, QSizeF size, bool
 void paintGomokuStone(QPainter& painter, QPointF centre, int stone, double radius, double lift = 0);
 // The small stone icon: a stone of 0.42 of the box's width, nudged so that it and its shadow sit balanced.
 void paintGomokuStoneIcon(QPainter& painter, QSizeF box, int stone);
+// A stroke with round caps under a Gaussian blur of that sigma (the glow of a winning line), drawn as
+// gradients sampled from the blurred edge, so it costs no offscreen image and records into a picture.
+void paintGomokuBlurredStroke(QPainter& painter, QPointF from, QPointF to, double width, double sigma, QRgb colour,
+                              double alpha);
 // One line of text whose laid-out box is centred on the point.
 void paintGomokuText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QRgb colour,
                      const QString& fontFamily);

@@ -3,7 +3,6 @@
 
 #include "games/gomoku/gomoku_board_painter.h"
 #include "games/shell/game_texts.h"
-#include "verad/verad_blur.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_tokens.h"
 
@@ -89,15 +88,7 @@ void paintGomokuDiagram(QPainter& p, const GomokuRuleDiagram& d, double width, b
 
     const bool line = d.line.size() >= 2;
     if (line) {
-        const QPointF from = at(d.line.front());
-        const QPointF to = at(d.line.back());
-        const double sigma = 0.15 * cell;
-        const double reach = 0.16 * cell + 3 * sigma;
-        veradPaintBlurred(p, QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), sigma, [&](QPainter& glow) {
-            glow.setRenderHint(QPainter::Antialiasing);
-            glow.setPen(QPen(diagramColour(kGomokuMarkRed, 0.4), 0.32 * cell, Qt::SolidLine, Qt::RoundCap));
-            glow.drawLine(from, to);
-        });
+        paintGomokuBlurredStroke(p, at(d.line.front()), at(d.line.back()), 0.32 * cell, 0.15 * cell, kGomokuMarkRed, 0.4);
     }
     for (const auto& [point, stone] : d.stones) paintGomokuStone(p, at(point), stone, 0.46 * cell);
     if (line) {
