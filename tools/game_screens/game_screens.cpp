@@ -191,6 +191,7 @@ int main(int argc, char** argv)
     addShellScreens();
     addChessScreens();
     addXiangqiScreens();
+    addGomokuScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

@@ -81,6 +81,8 @@ void addShellScreens();
 void addChessScreens();
 // The xiangqi screens.
 void addXiangqiScreens();
+// The gomoku board and rules sheet screens.
+void addGomokuScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.
