@@ -167,7 +167,8 @@ GomokuPaint GomokuBoardView::paintInputs() const
 {
     GomokuPaint paint;
     paint.raster = raster_;
-    paint.woods = const_cast<RecordedPictureCache*>(&woods_);
+    paint.woods = &woods_;
+    paint.stones = &stoneImages_;
     paint.pixelRatio = devicePixelRatioF();
     paint.direct = frame_->zoomed();
     paint.board = inputs_.board;

@@ -115,7 +115,9 @@ private:
     QPointer<GomokuBoardController> controller_;
     ZoomableBoard* frame_;
     BoardRaster* raster_;
-    RecordedPictureCache woods_{kGomokuWoodPictures};
+    // What the painters keep between frames, filled while painting.
+    mutable RecordedPictureCache woods_{kGomokuWoodPictures};
+    mutable GomokuStoneImages stoneImages_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* line_ = nullptr;
     VeradAnimation* pulse_ = nullptr;

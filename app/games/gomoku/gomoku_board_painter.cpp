@@ -299,6 +299,36 @@ void paintGomokuStone(QPainter& p, QPointF centre, int stone, double r, double l
     p.restore();
 }
 
+void GomokuStoneImages::paint(QPainter& painter, QPointF centre, int stone, double radius)
+{
+    const QTransform& device = painter.deviceTransform();
+    const double scale = std::hypot(device.m11(), device.m12());
+    // The stone and its shadow lie within −1.1 r .. 1.7 r of the centre on both axes.
+    const QRectF box(centre - QPointF(1.1 * radius, 1.1 * radius), QSizeF(2.8 * radius, 2.8 * radius));
+    const QSize pixels = (box.size() * scale).toSize();
+    if (scale <= 0 || device.isRotating() || pixels.width() < 2 || pixels.width() > 1024) {
+        paintGomokuStone(painter, centre, stone, radius);
+        return;
+    }
+    const auto key = std::tuple(stone, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() >= 32) images_.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        art.scale(scale, scale);
+        paintGomokuStone(art, QPointF(1.1 * radius, 1.1 * radius), stone, radius);
+        art.end();
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
+    const QPointF corner = device.map(box.topLeft());
+    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+}
+
 void paintGomokuStoneIcon(QPainter& painter, QSizeF box, int stone)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -429,6 +459,8 @@ void paintGomokuStones(QPainter& p, const GomokuPaint& paint, double side)
             const double grown = r * (1 + 0.28 * (1 - t) * (1 - t));
             inLayer(p, QRectF(at - QPointF(2.2 * r, 2.2 * r), QSizeF(4.4 * r, 4.4 * r)), opacity,
                     [&](QPainter& layer) { paintGomokuStone(layer, at, stone, grown, 1 - t); });
+        } else if (paint.stones != nullptr) {
+            paint.stones->paint(p, at, stone, r);
         } else {
             paintGomokuStone(p, at, stone, r);
         }

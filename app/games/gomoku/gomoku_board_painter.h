@@ -8,6 +8,7 @@
 #include "games/gomoku/gomoku_rules.h"
 #include "games/shell/grid_hit_test.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRgb>
 #include <QSizeF>
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -66,6 +68,17 @@ const QPicture& gomokuWoodPicture(RecordedPictureCache& cache, QSizeF size, bool
 
 // One black (1) or white (2) stone; lift 0..1 raises it and spreads its shadow.
 void paintGomokuStone(QPainter& painter, QPointF centre, int stone, double radius, double lift = 0);
+// The resting stones of one board as images at the canvas's pixel density, made once per stone, size and
+// density and blitted afterwards; a board view keeps one. 32 images at most (then it starts afresh).
+class GomokuStoneImages final {
+public:
+    void paint(QPainter& painter, QPointF centre, int stone, double radius);
+    [[nodiscard]] int size() const { return int(images_.size()); }
+
+private:
+    std::map<std::tuple<int, int, int>, QImage> images_;
+};
+
 // The small stone icon: a stone of 0.42 of the box's width, nudged so that it and its shadow sit balanced.
 void paintGomokuStoneIcon(QPainter& painter, QSizeF box, int stone);
 // A stroke with round caps under a Gaussian blur of that sigma (the glow of a winning line), drawn as
@@ -82,6 +95,7 @@ enum class GomokuLayer { wood, stones, effects };
 struct GomokuPaint {
     BoardRaster* raster = nullptr;
     RecordedPictureCache* woods = nullptr;
+    GomokuStoneImages* stones = nullptr; // none: every stone painted as vectors
     std::optional<double> pixelRatio; // none: painted directly
     bool direct = false;              // zoomed: the wood painted as vectors
     GomokuBoard board{};

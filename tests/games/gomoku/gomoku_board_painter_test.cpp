@@ -204,3 +204,42 @@ TEST(GomokuPainterTest, SizesRoundingAlikeShareAWoodAndATenthEvictsTheOldest)
 }
 
 } // namespace
+
+namespace {
+
+// The layer painted as a widget of a 2x screen paints: the ratio is the device's, not the painter's.
+QImage paintedAt2x(GomokuLayer layer, const GomokuPaint& paint, double side)
+{
+    QImage image(int(side * 2), int(side * 2), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintGomokuLayer(painter, layer, paint, side);
+    painter.end();
+    return image;
+}
+
+TEST(GomokuPainterTest, StoneImagesLandWhereTheVectorStonesDo)
+{
+    constexpr double kSide = 318;
+    GomokuPaint paint;
+    for (int p = 0; p < kGomokuPoints; p += 7) paint.board[p] = p % 2 == 0 ? kGomokuBlack : kGomokuWhite;
+    const QImage vectors = paintedAt2x(GomokuLayer::stones, paint, kSide);
+    GomokuStoneImages images;
+    paint.stones = &images;
+    const QImage blitted = paintedAt2x(GomokuLayer::stones, paint, kSide);
+    EXPECT_EQ(images.size(), 2);
+    // Inside every stone, and on the wood beside it, both show the same colours.
+    const GomokuBoardGeometry g = GomokuBoardGeometry::of(kSide);
+    const double r = 0.47 * g.cell;
+    for (int p = 0; p < kGomokuPoints; p += 7) {
+        for (const QPointF offset : {QPointF(0, 0), QPointF(0.6 * r, 0), QPointF(0, -0.6 * r), QPointF(-1.3 * r, 0)}) {
+            const QPointF at = (g.point(p) + offset) * 2;
+            const QColor a = vectors.pixelColor(at.toPoint());
+            const QColor b = blitted.pixelColor(at.toPoint());
+            EXPECT_LE(std::abs(a.alpha() - b.alpha()) + std::abs(a.red() - b.red()), 24) << p;
+        }
+    }
+}
+
+} // namespace
