@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <array>
@@ -84,10 +85,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
 
     // Start: listen to the controller, install the confirm hook, show a line present from the start whole.
     attach(inputs_.controller);
-    if (!inputs_.winLine.empty()) {
-        line_->jumpTo(1);
-        glow();
-    }
+    if (!inputs_.winLine.empty()) line_->jumpTo(1);
     // A theme change (the accent, the brightness of the tokens) repaints the layers that show it.
     veradWatchScopes(this, [this] { refresh(); });
     painted_ = paintInputs();
@@ -260,6 +258,8 @@ void GomokuBoardView::glow()
     pulsePasses_ = 1;
     pulse_->jumpTo(0);
     pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
+    // Not on screen: nothing runs, and the line rests unlit.
+    if (!pulse_->isRunning()) stopGlow();
 }
 
 void GomokuBoardView::pulseStep()
@@ -353,5 +353,14 @@ void GomokuBoardView::changeEvent(QEvent* event)
 }
 
 void GomokuBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
+
+void GomokuBoardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // On screen the first time: a line the view was made with glows at once, without the sweep.
+    if (shown_) return;
+    shown_ = true;
+    if (!inputs_.winLine.empty() && line_->value() >= 1 && !glowing()) glow();
+}
 
 } // namespace kavo::gomoku

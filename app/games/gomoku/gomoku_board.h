@@ -96,6 +96,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void tapAt(QPointF boardPosition);
@@ -127,6 +128,7 @@ private:
     int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
     BoardKeyCursor cursor_{kGomokuSize, kGomokuSize, QPoint(7, 7)};
     bool keyboard_ = false;
+    bool shown_ = false;
     GomokuPaint painted_;
 };
 

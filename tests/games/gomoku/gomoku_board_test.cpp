@@ -243,6 +243,11 @@ TEST_F(GomokuBoardViewTest, AViewBuiltWithALineShowsItWholeAtOnce)
     EXPECT_DOUBLE_EQ(view->lineValue(), 1);
     EXPECT_DOUBLE_EQ(view->paintInputs().line, 1);
     EXPECT_TRUE(view->glowing());
+    // The glow runs from the first frame on screen.
+    advance(16);
+    const double first = view->pulseValue();
+    advance(650);
+    EXPECT_NEAR(view->pulseValue() - first, 0.5, 0.05);
 }
 
 TEST_F(GomokuBoardViewTest, TheFitButtonAndATapOnTheZoomedBoard)
