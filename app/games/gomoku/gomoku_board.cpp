@@ -72,10 +72,11 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     BoardLayer* effects = frame_->layers()[2];
     connect(raster_, &BoardRaster::changed, wood, qOverload<>(&QWidget::update));
     // Each animation repaints only the layer that shows it.
-    drop_ = new VeradAnimation(stones, 1);
+    // A drop and a flash repaint only the square around their point.
+    drop_ = new VeradAnimation(stones, 1, [this, stones] { updateAround(stones, dropTarget_); });
     line_ = new VeradAnimation(effects, 0);
     pulse_ = new VeradAnimation(effects, 0);
-    flash_ = new VeradAnimation(effects, 0);
+    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashTarget_); });
     line_->setOnFinished([this] {
         if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow();
     });
@@ -280,6 +281,18 @@ void GomokuBoardView::stopGlow()
 {
     pulsePasses_ = 0;
     pulse_->jumpTo(0);
+}
+
+void GomokuBoardView::updateAround(QWidget* layer, std::optional<int> point)
+{
+    if (!point) {
+        layer->update();
+        return;
+    }
+    const GomokuBoardGeometry g = GomokuBoardGeometry::of(frame_->side());
+    const QPointF at = g.point(*point);
+    const QRectF square(at - QPointF(1.5 * g.cell, 1.5 * g.cell), QSizeF(3 * g.cell, 3 * g.cell));
+    layer->update(frame_->viewTransform().mapRect(square).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void GomokuBoardView::refresh()

@@ -109,6 +109,8 @@ private:
     void attach(GomokuBoardController* controller);
     void detach();
     void refresh();
+    // Repaints the layer around the point (all of it without one).
+    void updateAround(QWidget* layer, std::optional<int> point);
     void announceCursor();
     [[nodiscard]] bool handleKey(QKeyEvent& event);
 
