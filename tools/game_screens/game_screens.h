@@ -83,6 +83,8 @@ void addChessScreens();
 void addXiangqiScreens();
 // The draughts board screens.
 void addDraughtsScreens();
+// The gomoku board and rules sheet screens.
+void addGomokuScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.
