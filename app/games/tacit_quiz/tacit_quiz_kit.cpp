@@ -840,6 +840,113 @@ void TacitOptionButton::paintEvent(QPaintEvent*)
     }
 }
 
+TacitActionButton::TacitActionButton(QString text, TacitButtonKind kind, TacitRole fill, TacitRole ink, double height,
+                                     std::optional<TacitIcon> icon, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), fill_(std::move(fill)), ink_(std::move(ink)), height_(height), icon_(icon)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(int(std::ceil(height)));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
+}
+
+QFont TacitActionButton::buttonFont() const
+{
+    const bool text = kind_ == TacitButtonKind::text;
+    return tacitFont(TacitTextStyle{.size = text ? 15.0 : 16.0, .weight = text ? 600 : 800}, text ? 15 : 16,
+                     VeradViewScope::textScaleOf(this));
+}
+
+QRgb TacitActionButton::shownFill() const
+{
+    const VeradTokens& tokens = gameTokens(this);
+    if (kind_ != TacitButtonKind::filled) return 0x00000000;
+    return isEnabled() ? fill_(tokens) : tokens.surfaceRaised;
+}
+
+QRgb TacitActionButton::shownInk() const
+{
+    const VeradTokens& tokens = gameTokens(this);
+    if (kind_ == TacitButtonKind::filled && !isEnabled()) return tokens.inkSecondary;
+    return isEnabled() ? ink_(tokens) : tokens.inkMuted;
+}
+
+void TacitActionButton::setTrailing(QWidget* trailing)
+{
+    trailing_ = trailing;
+    if (trailing_) {
+        trailing_->setParent(this);
+        trailing_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    updateGeometry();
+}
+
+QSize TacitActionButton::sizeHint() const
+{
+    const double w = QFontMetricsF(buttonFont()).horizontalAdvance(text()) + 48 + (icon_ ? 26 : 0) +
+                     (trailing_ ? trailing_->width() + 10 : 0);
+    return {int(std::ceil(w)), int(std::ceil(height_))};
+}
+
+QSize TacitActionButton::minimumSizeHint() const { return {int(height_), int(height_)}; }
+
+void TacitActionButton::resizeEvent(QResizeEvent*) { update(); }
+
+void TacitActionButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TacitActionButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VeradTokens& tokens = gameTokens(this);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double r = box.height() / 2;
+    if (kind_ == TacitButtonKind::filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kitColor(shownFill()));
+        painter.drawRoundedRect(box, r, r);
+    } else if (kind_ == TacitButtonKind::outlined) {
+        painter.setPen(QPen(kitColor(tokens.line), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, r, r);
+    }
+    if (isDown()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kitColor(veradWithAlpha(tokens.ink, 0.08)));
+        painter.drawRoundedRect(box, r, r);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(kitColor(tokens.accent), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, r, r);
+    }
+    const QFont font = buttonFont();
+    const QFontMetricsF metrics(font);
+    const double iconW = icon_ ? 26 : 0, trailW = trailing_ ? trailing_->width() + 10 : 0;
+    const double textW = std::min(metrics.horizontalAdvance(text()), box.width() - 32 - iconW - trailW);
+    double x = box.center().x() - (iconW + textW + trailW) / 2;
+    const QRgb ink = shownInk();
+    if (icon_) {
+        paintTacitIcon(painter, *icon_, QRectF(x, box.center().y() - 10, 20, 20), ink);
+        x += iconW;
+    }
+    painter.setFont(font);
+    painter.setPen(kitColor(ink));
+    painter.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     metrics.elidedText(text(), Qt::ElideRight, textW + 1));
+    if (trailing_) trailing_->move(int(x + textW + 10), (height() - trailing_->height()) / 2);
+}
+
 std::vector<QPointF> tacitBackHearts(QSizeF size)
 {
     std::vector<QPointF> centres;

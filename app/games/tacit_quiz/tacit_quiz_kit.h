@@ -298,6 +298,36 @@ private:
     double minHeight_;
 };
 
+// The stadium buttons of the quiz screens (next, rematch, new round, settle, back): filled, outlined or
+// text only, with an optional icon and an optional trailing view; pressed by pointer, Enter or Space and
+// named by their text.
+enum class TacitButtonKind { filled, outlined, text };
+class TacitActionButton final : public QAbstractButton {
+public:
+    TacitActionButton(QString text, TacitButtonKind kind, TacitRole fill, TacitRole ink, double height,
+                      std::optional<TacitIcon> icon, std::function<void()> onTap, QWidget* parent = nullptr);
+    // The disabled look: raised surface fill and secondary ink.
+    [[nodiscard]] QRgb shownFill() const;
+    [[nodiscard]] QRgb shownInk() const;
+    void setTrailing(QWidget* trailing);
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    [[nodiscard]] QFont buttonFont() const;
+    TacitButtonKind kind_;
+    TacitRole fill_;
+    TacitRole ink_;
+    double height_;
+    std::optional<TacitIcon> icon_;
+    QWidget* trailing_ = nullptr;
+};
+
 // The centres of the back pattern's hearts in a card of the size.
 [[nodiscard]] std::vector<QPointF> tacitBackHearts(QSizeF size);
 void paintTacitCardBack(QPainter& painter, QSizeF size, const TacitHue& hue, bool dark);
