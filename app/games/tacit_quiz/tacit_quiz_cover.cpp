@@ -1,6 +1,7 @@
 // The quiz's cover painter and the shared heart and sparkle outlines.
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 
+#include "games/shell/game_services.h"
 #include "verad/verad_raster_cache.h"
 
 #include <QFontMetricsF>
@@ -286,5 +287,7 @@ void registerTacitCover(GameCoverArts& covers)
         return art;
     });
 }
+
+void registerTacitQuizGame(GameServices& games) { registerTacitCover(games.coverArts); }
 
 } // namespace kavo::tacit

@@ -15,6 +15,10 @@
 
 class QPainter;
 
+namespace kavo {
+class GameServices;
+}
+
 namespace kavo::tacit {
 
 // A heart of the width s and the height 0.92 s around the centre: tip at the bottom, notch at the top.
@@ -78,5 +82,8 @@ private:
 
 // Registers the cover under "tacit_quiz".
 void registerTacitCover(GameCoverArts& covers);
+
+// The quiz's pieces in the registries of one installation: its cover so far.
+void registerTacitQuizGame(GameServices& games);
 
 } // namespace kavo::tacit
