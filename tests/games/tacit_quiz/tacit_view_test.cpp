@@ -259,8 +259,9 @@ TEST_F(TacitPanes, RevealCardsTurnOneAfterAnotherOrStartFaceUp)
     auto* second = named<TacitFlipCard>(view, QStringLiteral("tacit-reveal-1-1"));
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(first->showsFace());
+    QCoreApplication::processEvents();
     advance(200);
-    EXPECT_TRUE(first->showsFace());
+    EXPECT_TRUE(first->showsFace()) << first->value() << " " << first->angle();
     EXPECT_FALSE(second->showsFace()); // 85 ms behind
     advance(400);
     EXPECT_TRUE(second->showsFace());
