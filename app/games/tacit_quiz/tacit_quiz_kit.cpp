@@ -452,6 +452,8 @@ void TacitFitText::paintEvent(QPaintEvent*)
 TacitFitText* tacitLabel(const QString& text, TacitTextStyle style, QWidget* parent, int maxLines, Qt::Alignment alignment)
 {
     const double size = style.sizeOr14();
+    // Centred in the height a row gives it unless the caller placed it otherwise.
+    if (!(alignment & Qt::AlignVertical_Mask)) alignment |= Qt::AlignVCenter;
     return new TacitFitText(text, std::move(style), maxLines, size, alignment, parent);
 }
 

@@ -388,7 +388,8 @@ QWidget* qvStatus(const QWidget* context, const QString& text, TacitIcon icon, Q
     row->addWidget(new TacitIconView(icon, 15, qvMuted(), line));
     auto* label = tacitLabel(text, TacitTextStyle{.size = 13, .color = qvSecondary()}, line, 2, Qt::AlignHCenter);
     label->setObjectName(QStringLiteral("tacit-status-text"));
-    row->addWidget(label, 1);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    row->addWidget(label);
     row->addStretch();
     (void)context;
     return line;
@@ -1287,12 +1288,14 @@ QWidget* qvTopBar(TacitQuizView& screen, bool mayLeave)
     row->addWidget(back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
+    titles->addStretch(1);
     titles->addWidget(tacitLabel(in.title, TacitTextStyle{.size = 17, .weight = 700, .color = qvInk()}, bar));
     const QString subtitle = tacitThemeName(&screen, qvQ(view.theme)) + QStringLiteral(" · ") + tacitModeName(&screen, qvQ(view.mode)) +
                              QStringLiteral(" · ") + tacitText(&screen, view.pace == "async" ? QStringLiteral("pace_async") : QStringLiteral("pace_live"));
     auto* sub = tacitLabel(subtitle, TacitTextStyle{.size = 12.5, .color = qvSecondary()}, bar);
     sub->setObjectName(QStringLiteral("tacit-subtitle"));
     titles->addWidget(sub);
+    titles->addStretch(1);
     row->addLayout(titles, 1);
     if (in.actions.rules) {
         auto* rules = new GameIconButton(VeradGlyph::help, gameText(&screen, QStringLiteral("rules")), gameInk, in.actions.rules, bar);
