@@ -594,8 +594,8 @@ TacitAvatar::TacitAvatar(const GameSeatInfo& seat, double size, bool done, std::
         if (picture_) {
             const int s = int(std::round(size));
             picture_->setFixedSize(s, s);
-            picture_->move((outer - s) / 2, (outer - s) / 2);
-            picture_->setMask(QRegion(0, 0, s, s, QRegion::Ellipse));
+            // Kept shown but out of sight: the avatar paints it clipped to a smooth circle.
+            picture_->move(-100000, -100000);
             picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
@@ -623,6 +623,19 @@ void TacitAvatar::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(kitColor(gameTokens(this).fillSubtle));
         painter.drawEllipse(c, size_ / 2, size_ / 2);
+    } else {
+        const double ratio = std::max(1.0, veradPixelRatio(painter));
+        QImage picture((QSizeF(picture_->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        picture_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QRectF box(c.x() - picture_->width() / 2.0, c.y() - picture_->height() / 2.0, picture_->width(), picture_->height());
+        QPainterPath circle;
+        circle.addEllipse(box);
+        painter.save();
+        painter.setClipPath(circle);
+        painter.drawImage(box.topLeft(), picture);
+        painter.restore();
     }
     if (ring_) {
         painter.setPen(QPen(kitColor(*ring_), 2.5));

@@ -461,6 +461,26 @@ int qvMinHeight(const QSize& pane) { return pane.height() > 640 ? std::clamp(int
 
 // ---- the intro ---------------------------------------------------------------------------------------
 
+// The disc that hides the ring's own number under the digit.
+class QvDisc final : public QWidget {
+public:
+    QvDisc(TacitHue hue, QWidget* parent) : QWidget(parent), hue_(hue) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const VeradTokens& tokens = gameTokens(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qvColor(hue_.soft(tokens.surface, tokens.isDark() ? 0.22 : 0.12)));
+        painter.drawEllipse(QRectF(14, 14, 104, 104));
+    }
+
+private:
+    TacitHue hue_;
+};
+
 class QvIntroDigit final : public QWidget {
 public:
     QvIntroDigit(const TacitQuizView& screen, QWidget* parent) : QWidget(parent), hue_(tacitHue(screen.inputs().view.theme))
@@ -468,6 +488,7 @@ public:
         setFixedSize(132, 132);
         msLeft_ = screen.inputs().msLeft;
         ring_ = new TacitTimerRing(clampedMs(), 3000, tacitFixed(hue_.primary), std::nullopt, 132, false, this);
+        (new QvDisc(hue_, this))->setGeometry(0, 0, 132, 132);
         follow();
         if (TacitTicker* ticker = screen.inputs().ticker) QObject::connect(ticker, &TacitTicker::changed, this, [this] { follow(); });
     }
@@ -509,26 +530,6 @@ private:
     int digit_ = 0;
 };
 
-// The disc that hides the ring's own number under the digit.
-class QvDisc final : public QWidget {
-public:
-    QvDisc(TacitHue hue, QWidget* parent) : QWidget(parent), hue_(hue) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const VeradTokens& tokens = gameTokens(this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(qvColor(hue_.soft(tokens.surface, tokens.isDark() ? 0.22 : 0.12)));
-        painter.drawEllipse(QRectF(14, 14, 104, 104));
-    }
-
-private:
-    TacitHue hue_;
-};
-
 QWidget* qvIntroPane(const TacitQuizView& screen, QWidget* parent)
 {
     const TacitQuizInputs& in = screen.inputs();
@@ -554,11 +555,7 @@ QWidget* qvIntroPane(const TacitQuizView& screen, QWidget* parent)
     bl->addStretch();
     auto* holder = new QWidget(block);
     holder->setFixedSize(132, 132);
-    auto* digit = new QvIntroDigit(screen, holder);
-    (void)digit;
-    auto* disc = new QvDisc(hue, holder);
-    disc->setGeometry(0, 0, 132, 132);
-    digit->raise();
+    new QvIntroDigit(screen, holder);
     bl->addWidget(holder);
     bl->addStretch();
     top.push_back(block);
