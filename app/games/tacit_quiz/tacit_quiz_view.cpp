@@ -8,11 +8,14 @@
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_result.h"
 #include "games/tacit_quiz/tacit_quiz_strings.h"
+#include "verad/verad_animation.h"
 #include "verad/verad_color.h"
+#include "verad/verad_motion.h"
 #include "verad/verad_navigator.h"
 #include "verad/verad_scroll_content.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -1412,6 +1415,37 @@ TacitQuizView::TacitQuizView(TacitQuizInputs inputs, QWidget* parent) : QWidget(
     if (in_.toast) {
         toast_ = new QvToast(*in_.toast, this);
     }
+    const bool enters = in_.previousPaneKey && *in_.previousPaneKey != paneKey(in_);
+    entry_ = new VeradAnimation(this, enters ? 0.0 : 1.0, [this] { placeEntry(); });
+    if (enters) {
+        // Started once shown, so the motion runs from the first frame the user sees.
+        QMetaObject::invokeMethod(this, [this] {
+            QEasingCurve curve(QEasingCurve::BezierSpline);
+            curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+            entry_->animateTo(1, std::chrono::milliseconds(220), curve);
+        }, Qt::QueuedConnection);
+    }
+}
+
+double TacitQuizView::paneEntry() const { return entry_ ? entry_->value() : 1; }
+
+void TacitQuizView::placeEntry()
+{
+    if (!pane_) return;
+    const double e = paneEntry();
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(pane_->graphicsEffect());
+    if (e >= 1) {
+        if (fade) pane_->setGraphicsEffect(nullptr);
+    } else {
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(pane_);
+            pane_->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(e);
+    }
+    // Reduced motion keeps the fade and leaves the rise out.
+    const int rise = VeradMotion::reduceMotion(this) ? 0 : int(std::round((1 - e) * 0.03 * pane_->height()));
+    pane_->move(paneX_, rise);
 }
 
 bool TacitQuizView::seated(const TacitQuizInputs& in) { return in.mySeat >= 0 && in.view.isPresent(in.mySeat); }
@@ -1484,6 +1518,8 @@ void TacitQuizView::layoutPane()
         } else {
             pane_->setGeometry(paneHost_->rect());
         }
+        paneX_ = pane_->x();
+        placeEntry();
     }
     if (toast_) {
         const int w = std::max(0, width() - 48);

@@ -18,6 +18,10 @@
 #include <optional>
 #include <set>
 
+namespace kavo {
+class VeradAnimation;
+}
+
 namespace kavo::tacit {
 
 // Answers and requests of this client that the server state does not show yet.
@@ -75,6 +79,9 @@ struct TacitQuizInputs {
     bool animateReveal = true;
     // The preferences of the coaching tip; without it no tip is shown.
     GameCoachTip::StoreOpener tipStore;
+    // The pane key of the screen this one replaces: a different key brings the pane in (220 ms, fading
+    // in while rising from 3 % of its height below), the same key shows it at once.
+    std::optional<QString> previousPaneKey;
 };
 
 class TacitQuizView final : public QWidget {
@@ -94,6 +101,8 @@ public:
     [[nodiscard]] bool isWideLayout() const { return wide_; }
     [[nodiscard]] QWidget* pane() const { return pane_; }
     [[nodiscard]] QWidget* sidePanel() const { return side_; }
+    // 0 → 1 while the pane comes in; 1 at rest.
+    [[nodiscard]] double paneEntry() const;
 
     // The seat's name: "You" for the own seat, else its label.
     [[nodiscard]] QString nameOf(TacitSeat seat) const;
@@ -106,6 +115,7 @@ protected:
 private:
     void layoutPane();
     void buildPane();
+    void placeEntry();
 
     TacitQuizInputs in_;
     QWidget* top_ = nullptr;
@@ -118,6 +128,8 @@ private:
     QString shownKey_;
     bool wide_ = false;
     bool built_ = false;
+    VeradAnimation* entry_ = nullptr;
+    int paneX_ = 0;
 };
 
 // The dots of the questions, the seats strip, the subject banner, the question card and its countdown,

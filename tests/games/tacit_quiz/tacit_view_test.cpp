@@ -318,3 +318,30 @@ TEST_F(TacitPanes, AsyncDotsMoveTheCursorAndTheDonePillCountsEveryAnswer)
 
 } // namespace
 } // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+class TacitQuizViewEntry : public TacitScreenTest {};
+
+TEST_F(TacitQuizViewEntry, ANewPaneKeyBringsThePaneInAndTheSameKeyDoesNot)
+{
+    tacit::TacitQuizInputs next = inputs(kLiveAnswering, 0);
+    next.previousPaneKey = QStringLiteral("reveal-1");
+    auto* entering = screen(std::move(next));
+    QCoreApplication::processEvents();
+    advance(50);
+    EXPECT_LT(entering->paneEntry(), 1);
+    EXPECT_GT(entering->pane()->y(), 0);
+    advance(300);
+    EXPECT_EQ(entering->paneEntry(), 1);
+    EXPECT_EQ(entering->pane()->y(), 0);
+    tacit::TacitQuizInputs same = inputs(kLiveAnswering, 0);
+    same.previousPaneKey = QStringLiteral("answering-2");
+    auto* rebuilt = screen(std::move(same));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rebuilt->paneEntry(), 1);
+}
+
+} // namespace
+} // namespace kavo::test
