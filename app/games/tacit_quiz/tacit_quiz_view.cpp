@@ -484,6 +484,42 @@ private:
     TacitHue hue_;
 };
 
+// One digit of the intro: fades in while growing on an ease-out-back curve over 210 ms.
+class QvDigitFace final : public QWidget {
+public:
+    QvDigitFace(int digit, QRgb color, QWidget* parent) : QWidget(parent), digit_(digit), color_(color)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(QString::number(digit));
+        run_ = new VeradAnimation(this, VeradMotion::reduceMotion(parent) ? 1.0 : 0.0);
+        if (run_->value() < 1)
+            QMetaObject::invokeMethod(this, [this] { run_->animateTo(1, std::chrono::milliseconds(210), QEasingCurve(QEasingCurve::Linear)); },
+                                      Qt::QueuedConnection);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double t = run_->value();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF c(width() / 2.0, height() / 2.0);
+        const double scale = t >= 1 ? 1 : tacitEaseOutBack(t);
+        painter.translate(c);
+        painter.scale(scale, scale);
+        painter.translate(-c);
+        painter.setOpacity(t);
+        painter.setFont(tacitFont(TacitTextStyle{.size = 56, .weight = 900}, 56, 1));
+        painter.setPen(qvColor(color_));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(digit_));
+    }
+
+private:
+    int digit_;
+    QRgb color_;
+    VeradAnimation* run_;
+};
+
 class QvIntroDigit final : public QWidget {
 public:
     QvIntroDigit(const TacitQuizView& screen, QWidget* parent) : QWidget(parent), hue_(tacitHue(screen.inputs().view.theme))
@@ -514,14 +550,7 @@ private:
         digit_ = digit;
         delete face_;
         const bool dark = gameTokens(this).isDark();
-        face_ = new TacitPopText(QString::number(digit), hue_.ink(dark), std::nullopt, 56, std::chrono::milliseconds(0), false, this,
-                                 [hue = hue_, dark, digit](QPainter& p, QRectF) {
-                                     QFont font = tacitFont(TacitTextStyle{.size = 56, .weight = 900}, 56, 1);
-                                     p.setFont(font);
-                                     p.setPen(qvColor(hue.ink(dark)));
-                                     p.drawText(QRectF(0, 0, 132, 132), Qt::AlignCenter, QString::number(digit));
-                                 },
-                                 QSizeF(132, 132));
+        face_ = new QvDigitFace(digit, hue_.ink(dark), this);
         face_->setObjectName(QStringLiteral("tacit-intro-") + QString::number(digit));
         face_->setGeometry(0, 0, 132, 132);
         face_->show();
@@ -529,7 +558,7 @@ private:
     TacitHue hue_;
     std::function<std::int64_t()> msLeft_;
     TacitTimerRing* ring_ = nullptr;
-    TacitPopText* face_ = nullptr;
+    QWidget* face_ = nullptr;
     int digit_ = 0;
 };
 
