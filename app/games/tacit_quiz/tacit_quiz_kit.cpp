@@ -344,6 +344,7 @@ TacitFitText::TacitFitText(QString text, TacitTextStyle style, int maxLines, dou
 
 void TacitFitText::renew()
 {
+    fitted_.reset();
     setAccessibleName(whole());
     updateGeometry();
     update();
@@ -367,7 +368,11 @@ QString TacitFitText::whole() const { return prefix_.value_or(QString()) + text_
 double TacitFitText::fontSizeFor(double width) const
 {
     if (!std::isfinite(width)) return style_.sizeOr14();
-    return tacitFitFontSize(whole(), maxLines_, style_, VeradViewScope::textScaleOf(this), minFontSize_, width);
+    const double scale = VeradViewScope::textScaleOf(this);
+    if (fitted_ && std::get<0>(*fitted_) == width && std::get<1>(*fitted_) == scale) return std::get<2>(*fitted_);
+    const double size = tacitFitFontSize(whole(), maxLines_, style_, scale, minFontSize_, width);
+    fitted_ = std::tuple(width, scale, size);
+    return size;
 }
 
 QRgb TacitFitText::color() const { return style_.color ? style_.color(gameTokens(this)) : gameTokens(this).ink; }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -141,6 +142,8 @@ private:
     Qt::Alignment alignment_;
     std::optional<QString> prefix_;
     std::optional<TacitTextStyle> prefixStyle_;
+    // The last fitting: the width and text scale it was made for and its size (kept between layout and paint).
+    mutable std::optional<std::tuple<double, double, double>> fitted_;
 };
 
 // A plain text in a style: the fitted text with nothing to shrink.
