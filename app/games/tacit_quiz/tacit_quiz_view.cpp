@@ -988,6 +988,57 @@ QWidget* qvTimeLeftPill(const TacitQuizView& screen, QWidget* parent)
     return pill;
 }
 
+// A view that slides its one child in from 8 % of its width to the right while it fades in.
+class QvSlide final : public QWidget {
+public:
+    QvSlide(QWidget* child, bool slides, QWidget* parent = nullptr) : QWidget(parent), child_(child)
+    {
+        child_->setParent(this);
+        QSizePolicy policy = child_->sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setObjectName(child_->objectName() + QStringLiteral("-slide"));
+        run_ = new VeradAnimation(this, slides ? 0.0 : 1.0, [this] { place(); });
+        if (slides)
+            QMetaObject::invokeMethod(this, [this] {
+                QEasingCurve curve(QEasingCurve::BezierSpline);
+                curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+                run_->animateTo(1, std::chrono::milliseconds(220), curve);
+            }, Qt::QueuedConnection);
+    }
+    [[nodiscard]] double value() const { return run_->value(); }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int w) const override
+    {
+        return child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
+    }
+    [[nodiscard]] QSize sizeHint() const override { return child_->sizeHint(); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, child_->minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place()
+    {
+        const double v = run_->value();
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(child_->graphicsEffect());
+        if (v >= 1) {
+            if (fade) child_->setGraphicsEffect(nullptr);
+        } else {
+            if (!fade) {
+                fade = new QGraphicsOpacityEffect(child_);
+                child_->setGraphicsEffect(fade);
+            }
+            fade->setOpacity(v);
+        }
+        const int dx = VeradMotion::reduceMotion(this) ? 0 : int(std::round((1 - v) * 0.08 * width()));
+        child_->setGeometry(dx, 0, width(), height());
+    }
+    QWidget* child_;
+    VeradAnimation* run_;
+};
+
 QWidget* qvAsyncAnswerPane(const TacitQuizView& screen, bool wide, QSize space, QWidget* parent)
 {
     const TacitQuizInputs& in = screen.inputs();
@@ -1028,7 +1079,9 @@ QWidget* qvAsyncAnswerPane(const TacitQuizView& screen, bool wide, QSize space, 
     if (view.mode == "guess" && subject) top.push_back(qvSubjectBanner(screen, *subject, nullptr));
     auto* card = new QvQuestionCard(screen, current, nullptr, false, qvMinHeight(space), nullptr);
     card->setObjectName(QStringLiteral("tacit-async-q-") + QString::number(current.q));
-    top.push_back(card);
+    const bool slides = in.previousPaneKey == QStringLiteral("async-answer") && in.previousAsyncQuestion &&
+                        *in.previousAsyncQuestion != current.q;
+    top.push_back(new QvSlide(card, slides));
     const auto answer = in.actions.answer;
     std::function<void(std::int64_t)> pick;
     if (answer) pick = [answer, q = current.q](std::int64_t option) { answer(q, option); };
@@ -1036,7 +1089,7 @@ QWidget* qvAsyncAnswerPane(const TacitQuizView& screen, bool wide, QSize space, 
     options.widget->setObjectName(QStringLiteral("tacit-async-o-") + QString::number(current.q));
     pane->options = options.buttons;
     QWidget* line = qvStatus(&screen, tacitText(&screen, QStringLiteral("locked_tip")), TacitIcon::lock, nullptr);
-    pane->setContent(qvFillScroll(top, {options.widget, line}, wide, pane));
+    pane->setContent(qvFillScroll(top, {new QvSlide(options.widget, slides), line}, wide, pane));
     return pane;
 }
 

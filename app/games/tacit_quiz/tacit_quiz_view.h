@@ -82,6 +82,9 @@ struct TacitQuizInputs {
     // The pane key of the screen this one replaces: a different key brings the pane in (220 ms, fading
     // in while rising from 3 % of its height below), the same key shows it at once.
     std::optional<QString> previousPaneKey;
+    // The question the replaced screen's anytime answer pane showed: another one slides the card and the
+    // options in from 8 % of their width to the right while they fade in (220 ms).
+    std::optional<std::int64_t> previousAsyncQuestion;
 };
 
 class TacitQuizView final : public QWidget {

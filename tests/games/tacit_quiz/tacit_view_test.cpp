@@ -345,3 +345,34 @@ TEST_F(TacitQuizViewEntry, ANewPaneKeyBringsThePaneInAndTheSameKeyDoesNot)
 
 } // namespace
 } // namespace kavo::test
+
+namespace kavo::test {
+namespace {
+
+class TacitPanesSwitch : public TacitScreenTest {};
+
+TEST_F(TacitPanesSwitch, MovingTheCursorSlidesTheCardAndOptionsIn)
+{
+    tacit::TacitQuizInputs moved = inputs(kAsync, 0);
+    moved.local.cursor = 1;
+    moved.previousPaneKey = QStringLiteral("async-answer");
+    moved.previousAsyncQuestion = 0;
+    auto* view = screen(std::move(moved));
+    QCoreApplication::processEvents();
+    advance(40);
+    QWidget* card = named<QWidget>(view, QStringLiteral("tacit-async-q-1"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_GT(card->x(), 0);
+    advance(300);
+    EXPECT_EQ(card->x(), 0);
+    tacit::TacitQuizInputs same = inputs(kAsync, 0);
+    same.local.cursor = 1;
+    same.previousPaneKey = QStringLiteral("async-answer");
+    same.previousAsyncQuestion = 1;
+    auto* still = screen(std::move(same));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(named<QWidget>(still, QStringLiteral("tacit-async-q-1"))->x(), 0);
+}
+
+} // namespace
+} // namespace kavo::test
