@@ -1010,10 +1010,11 @@ public:
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int w) const override
     {
-        return child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
+        const int natural = child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height();
+        return std::max({natural, child_->minimumHeight(), child_->minimumSizeHint().height()});
     }
-    [[nodiscard]] QSize sizeHint() const override { return child_->sizeHint(); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {0, child_->minimumSizeHint().height()}; }
+    [[nodiscard]] QSize sizeHint() const override { return {child_->sizeHint().width(), heightForWidth(std::max(1, width()))}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, std::max(child_->minimumHeight(), child_->minimumSizeHint().height())}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(); }
