@@ -322,9 +322,7 @@ TEST_F(TacitPanes, AsyncDotsMoveTheCursorAndTheDonePillCountsEveryAnswer)
 namespace kavo::test {
 namespace {
 
-class TacitQuizViewEntry : public TacitScreenTest {};
-
-TEST_F(TacitQuizViewEntry, ANewPaneKeyBringsThePaneInAndTheSameKeyDoesNot)
+TEST_F(TacitQuizView, ANewPaneKeyBringsThePaneInAndTheSameKeyDoesNot)
 {
     tacit::TacitQuizInputs next = inputs(kLiveAnswering, 0);
     next.previousPaneKey = QStringLiteral("reveal-1");
@@ -349,9 +347,7 @@ TEST_F(TacitQuizViewEntry, ANewPaneKeyBringsThePaneInAndTheSameKeyDoesNot)
 namespace kavo::test {
 namespace {
 
-class TacitPanesSwitch : public TacitScreenTest {};
-
-TEST_F(TacitPanesSwitch, MovingTheCursorSlidesTheCardAndOptionsIn)
+TEST_F(TacitPanes, MovingTheCursorSlidesTheCardAndOptionsIn)
 {
     tacit::TacitQuizInputs moved = inputs(kAsync, 0);
     moved.local.cursor = 1;
