@@ -1,6 +1,7 @@
 // The tacit quiz screens: the quiz screen in every phase from position fixtures, the result view's cases,
 // the kit and the cover.
 #include "game_screens.h"
+#include "vs_computer_screens.h"
 
 #include "base/json.h"
 #include "games/shell/game_cover_art.h"
@@ -8,6 +9,7 @@
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/tacit_quiz/tacit_quiz_kit.h"
 #include "games/tacit_quiz/tacit_quiz_view.h"
+#include "platform/preferences.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -190,6 +192,11 @@ void addTacitScreens()
 {
     GameScreens::add(QStringLiteral("tacit-intro"), tacitScreen({"intro", 0, 2400}));
     GameScreens::add(QStringLiteral("tacit-answer-match"), tacitScreen({"answer-match", 0, 14000}));
+    // The first question of a seated player, with the coaching tip still unread.
+    GameScreens::add(QStringLiteral("tacit-answer-tip"), tacitScreen({"answer-match", 0, 14000, true, true, [](TacitQuizInputs& in) {
+                                                                         screenPreferences().clear();
+                                                                         in.tipStore = []() -> Preferences& { return screenPreferences(); };
+                                                                     }}));
     GameScreens::add(QStringLiteral("tacit-answer-guess-subject"), tacitScreen({"answer-guess-subject", 0, 8000}));
     GameScreens::add(QStringLiteral("tacit-answer-sending"), tacitScreen({"answer-sending", 0, 4000, true, true, [](TacitQuizInputs& in) {
                                                                              in.local.picks[2] = 1;

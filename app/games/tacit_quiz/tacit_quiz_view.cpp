@@ -1492,6 +1492,8 @@ TacitQuizView::TacitQuizView(TacitQuizInputs inputs, QWidget* parent) : QWidget(
         const QString key = QStringLiteral("tacit_quiz.") + qvQ(in_.view.pace);
         tip_ = new GameCoachTip(key, tacitText(this, in_.view.pace == "async" ? QStringLiteral("tip_async") : QStringLiteral("tip_live")), in_.tipStore, this);
         tip_->setObjectName(QStringLiteral("tacit-tip"));
+        // The tip shows itself once it has read its preference and hides on "got it": the pane follows.
+        tip_->installEventFilter(this);
     }
     paneHost_ = new QWidget(this);
     paneHost_->setObjectName(QStringLiteral("tacit-pane-host"));
@@ -1570,6 +1572,13 @@ void TacitQuizView::paintEvent(QPaintEvent*)
 
 void TacitQuizView::resizeEvent(QResizeEvent*) { layoutPane(); }
 
+bool TacitQuizView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tip_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(this, [this] { layoutPane(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
 void TacitQuizView::layoutPane()
 {
     int y = 0;
@@ -1581,7 +1590,9 @@ void TacitQuizView::layoutPane()
         y += h;
     }
     if (tip_ && tip_->isVisible()) {
-        const int h = tip_->sizeHint().height();
+        // The tip sets its own height for the width it is given.
+        tip_->resize(width(), tip_->height());
+        const int h = tip_->height();
         tip_->setGeometry(0, y, width(), h);
         y += h;
     }
