@@ -198,6 +198,7 @@ int main(int argc, char** argv)
     addHallScreens();
     addClassicScreens();
     addGameChatScreens();
+    addTacitScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -95,5 +95,7 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The tacit quiz: the quiz screen in every phase, the result view, the kit and the cover.
+void addTacitScreens();
 
 } // namespace kavo::tools
