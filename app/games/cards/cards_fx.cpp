@@ -495,14 +495,17 @@ bool DdzFxLayer::ticking() const { return ticker_->state() == QAbstractAnimation
 
 void DdzFxLayer::changedItems()
 {
-    if (!controller_->items().empty() && !ticking()) ticker_->start();
+    if (!controller_->items().empty() && !ticking() && isVisible()) {
+        // A fresh run counts from zero: running items keep their progress on the new timeline.
+        for (DdzFxItem& item : controller_->mutableItems())
+            if (item.start) item.start = -std::int64_t(std::lround(item.progress * ddzFxDurationMs(item.kind)));
+        ticker_->start();
+    }
     update();
 }
 
 void DdzFxLayer::tick(std::int64_t elapsed)
 {
-    // A layer nobody sees lets its effects wait without progress.
-    if (!isVisible()) return;
     const bool reduced = VeradMotion::reduceMotion(this);
     std::vector<DdzFxItem> items = controller_->items();
     std::vector<DdzFxItem> kept;
@@ -525,6 +528,13 @@ void DdzFxLayer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     changedItems();
+}
+
+void DdzFxLayer::hideEvent(QHideEvent* event)
+{
+    // Nobody sees the effects: they wait without progress until the layer is shown again.
+    ticker_->stop();
+    QWidget::hideEvent(event);
 }
 
 void DdzFxLayer::paintEvent(QPaintEvent*)

@@ -314,15 +314,15 @@ void DdzCountPill::showEvent(QShowEvent* event)
 void DdzCountPill::sync()
 {
     pulse_->setOnFinished({});
-    if (!warn_ || VeradMotion::reduceMotion(this)) {
+    if (!warn_ || !isVisible() || VeradMotion::reduceMotion(this)) {
         pulse_->jumpTo(0);
         return;
     }
-    if (pulse_->isRunning()) return;
     // 0 to 1 to 0, 700 ms each way, for as long as warn holds.
     pulse_->setOnFinished([this] {
         pulse_->animateTo(pulse_->value() >= 1 ? 0 : 1, std::chrono::milliseconds(kPulseMs), QEasingCurve(QEasingCurve::Linear));
     });
+    if (pulse_->isRunning()) return;
     pulse_->animateTo(1, std::chrono::milliseconds(kPulseMs), QEasingCurve(QEasingCurve::Linear));
 }
 
@@ -444,13 +444,22 @@ DdzEnter::Frame DdzEnter::frameAt(QPointF from, double t)
     return {from * (1 - t), 1.14 - 0.14 * t, std::clamp(t, 0.0, 1.0)};
 }
 
+void DdzEnter::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (pending_) start();
+}
+
 void DdzEnter::start()
 {
+    pending_ = !isVisible();
     if (VeradMotion::reduceMotion(this)) {
+        pending_ = false;
         enter_->jumpTo(1);
         if (child_) child_->show();
         return;
     }
+    if (pending_) return;
     if (child_) {
         child_->show();
         snapshot_ = child_->grab();

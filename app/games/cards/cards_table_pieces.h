@@ -7,6 +7,7 @@
 #include "games/cards/cards_hand.h"
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_now.h"
+#include "verad/gem_icon.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -17,7 +18,6 @@
 
 namespace kavo {
 class VeradAnimation;
-struct GemIconData;
 }
 
 namespace kavo::cards {
@@ -230,9 +230,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void start();
+    bool pending_ = false;
     QString id_;
     QPointF from_;
     QWidget* child_;
