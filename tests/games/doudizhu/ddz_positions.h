@@ -1,0 +1,19 @@
+// The doudizhu positions of the screen tests and of the screens tool, read where they stand in the tree.
+#pragma once
+
+#include "base/json.h"
+#include "games/doudizhu/doudizhu_model.h"
+
+#include <QFile>
+#include <QString>
+
+namespace kavo::test {
+
+inline doudizhu::DdzView ddzPosition(const char* name)
+{
+    QFile file(QStringLiteral(KAVO_DDZ_POSITIONS "/%1.json").arg(QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return doudizhu::DdzView::parse(Json::parse(file.readAll().toStdString()));
+}
+
+} // namespace kavo::test
