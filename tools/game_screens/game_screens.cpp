@@ -196,6 +196,7 @@ int main(int argc, char** argv)
     addHallScreens();
     addClassicScreens();
     addGameChatScreens();
+    addCardScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

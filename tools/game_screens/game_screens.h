@@ -91,5 +91,7 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The card-table kit and the doudizhu table, effects, sheets and rules pages.
+void addCardScreens();
 
 } // namespace kavo::tools

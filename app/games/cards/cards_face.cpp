@@ -495,14 +495,24 @@ QPainterPath ddzSuitPath(int suit, const QRectF& rect)
         path.closeSubpath();
         break;
     default: {
+        // The parts are joined into one outline, so no part's winding cancels another's where they overlap.
         const double rx = 0.235 * rect.width();
-        for (const QPointF centre : {at(0.5, 0.25), at(0.25, 0.58), at(0.75, 0.58)}) path.addEllipse(centre, rx, rx);
-        path.addRect(QRectF(at(0.38, 0.32), at(0.62, 0.62)));
-        path.moveTo(at(0.46, 0.55));
-        path.quadTo(at(0.44, 0.9), at(0.3, 1));
-        path.lineTo(at(0.7, 1));
-        path.quadTo(at(0.56, 0.9), at(0.54, 0.55));
-        path.closeSubpath();
+        QPainterPath parts;
+        for (const QPointF centre : {at(0.5, 0.25), at(0.25, 0.58), at(0.75, 0.58)}) {
+            QPainterPath circle;
+            circle.addEllipse(centre, rx, rx);
+            parts = parts.united(circle);
+        }
+        QPainterPath middle;
+        middle.addRect(QRectF(at(0.38, 0.32), at(0.62, 0.62)));
+        QPainterPath stem;
+        stem.moveTo(at(0.46, 0.55));
+        stem.quadTo(at(0.44, 0.9), at(0.3, 1));
+        stem.lineTo(at(0.7, 1));
+        stem.quadTo(at(0.56, 0.9), at(0.54, 0.55));
+        stem.closeSubpath();
+        path = parts.united(middle).united(stem);
+        path.setFillRule(Qt::WindingFill);
         break;
     }
     }

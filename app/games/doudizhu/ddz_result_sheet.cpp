@@ -362,18 +362,19 @@ DdzResultSheet::DdzResultSheet(const DdzView& view, int mySeat, std::function<Ga
         spring->addWidget(new GameLineText(*model_.springText, 13, 400, gameInkSecondary, card), 1);
         column->addLayout(spring);
     }
-    if (!model_.chips.empty()) {
+    // The chips wrap, centred, three to a line.
+    for (std::size_t first = 0; first < model_.chips.size(); first += 3) {
         auto* chips = new QHBoxLayout;
         chips->setSpacing(6);
         chips->addStretch(1);
-        for (const DdzResultChip& chip : model_.chips) chips->addWidget(new ResultChip(chip, card));
+        for (std::size_t i = first; i < std::min(first + 3, model_.chips.size()); ++i) chips->addWidget(new ResultChip(model_.chips[i], card));
         chips->addStretch(1);
         column->addLayout(chips);
     }
     card->headerHeight = 120;
     auto* head = new QHBoxLayout;
     const auto header = [card](const QString& text, int width) {
-        auto* label = new GameLineText(text, 12, 600, gameInkMuted, card);
+        auto* label = new GameLineText(text, 11, 600, gameInkMuted, card);
         if (width > 0) {
             label->setFixedWidth(width);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

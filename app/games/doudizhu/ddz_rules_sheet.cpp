@@ -135,6 +135,11 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     [[nodiscard]] double cardWidth() const { return DdzRulesIllustration::orderCardWidth(width()); }
+    // The row at its widest cards, with the margins the width rule keeps.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QSizeF(cards::DdzCardRow::sizeOf(ids_.size(), 44, 0.42, 15).width() + 24, 44 / cards::kDdzCardAspect + 2).toSize();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -217,13 +222,15 @@ void fill(DdzRulesIllustration* felt, const QString& id)
                                   example(QStringLiteral("Q Q"), QStringLiteral("DUI_ZI"), felt), arrow(felt),
                                   example(QStringLiteral("2 2 2 2"), QStringLiteral("ZHA_DAN"), felt)});
     } else if (id == u"bid") {
+        // The wrap of chips, in two lines so it fits the narrowest sheet.
         centred(evenRow(column), {chip(t("call"), felt, kAmberChip), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
-                                  arrow(felt), chip(t("no_rob"), felt), arrow(felt),
-                                  chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip), new DdzHatIcon(DdzHat::landlord, 30, felt)});
+                                  arrow(felt)});
+        centred(evenRow(column), {chip(t("no_rob"), felt), arrow(felt), chip(t("rob") + QStringLiteral(" ×2"), felt, kAmberChip),
+                                  new DdzHatIcon(DdzHat::landlord, 30, felt)});
     } else if (id == u"double") {
         centred(evenRow(column), {chip(t("m_bid") + QStringLiteral(" ×4"), felt), arrow(felt, QStringLiteral("×")),
-                                  chip(t("m_bombs") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
-                                  arrow(felt, QStringLiteral("×")), chip(t("double") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
+                                  chip(t("m_bombs") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF), arrow(felt, QStringLiteral("×"))});
+        centred(evenRow(column), {chip(t("double") + QStringLiteral(" ×2"), felt, kRedChip, 0xFFFFFFFF),
                                   arrow(felt, QStringLiteral("=")), chip(QStringLiteral("×16"), felt, kGolden)});
     } else if (id == u"score") {
         spread(evenRow(column), {stacked(new DdzHatIcon(DdzHat::landlord, 36), chip(QStringLiteral("+16"), nullptr, 0xFFFFE4E6, 0xFFE11D48), felt),
