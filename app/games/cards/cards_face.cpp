@@ -560,6 +560,40 @@ const QPicture& DdzCardArt::face(int id, QSizeF size, const QString& family, boo
     });
 }
 
+const QImage& DdzCardArt::image(int id, QSizeF size, const QString& family, bool faceUp, bool shadow, double ratio, double bleed)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(faceUp ? id : -1)
+                            .arg(int(shadow))
+                            .arg(size.width(), 0, 'f', 2)
+                            .arg(size.height(), 0, 'f', 2)
+                            .arg(family)
+                            .arg(ratio, 0, 'f', 2)
+                            .arg(bleed, 0, 'f', 2);
+    if (const auto found = rasterIndex_.find(key); found != rasterIndex_.end()) {
+        rasters_.splice(rasters_.begin(), rasters_, found->second);
+        return rasters_.front().image;
+    }
+    const QPicture& picture = face(id, size, family, faceUp, shadow);
+    QImage image((QSizeF(size.width() + 2 * bleed, size.height() + 2 * bleed) * ratio).toSize() + QSize(1, 1),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.drawPicture(QPointF(bleed, bleed), picture);
+    }
+    imageBytes_ += image.sizeInBytes();
+    rasters_.push_front({key, std::move(image)});
+    rasterIndex_[key] = rasters_.begin();
+    while (imageBytes_ > kImageBudget && rasters_.size() > 1) {
+        imageBytes_ -= rasters_.back().image.sizeInBytes();
+        rasterIndex_.erase(rasters_.back().key);
+        rasters_.pop_back();
+    }
+    return rasters_.front().image;
+}
+
 void paintDdzCard(QPainter& painter, const QRectF& rect, int id, const QString& fontFamily, DdzCardLook look, DdzCardArt* art)
 {
     if (!art) {
@@ -567,11 +601,20 @@ void paintDdzCard(QPainter& painter, const QRectF& rect, int id, const QString& 
         return;
     }
     if (!(rect.width() > 0) || !(rect.height() > 0)) return;
-    const QPicture& picture = art->face(id, rect.size(), fontFamily, look.faceUp, look.shadow);
-    painter.save();
-    painter.translate(rect.topLeft());
-    painter.drawPicture(QPointF(0, 0), picture);
-    painter.restore();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QTransform& transform = painter.worldTransform();
+    // Under a scale or turn the recorded picture is replayed; otherwise its image at the device's ratio.
+    if (transform.type() > QTransform::TxTranslate || rect.width() * ratio * rect.height() * ratio * 4 > 8'388'608) {
+        const QPicture& picture = art->face(id, rect.size(), fontFamily, look.faceUp, look.shadow);
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.drawPicture(QPointF(0, 0), picture);
+        painter.restore();
+        return;
+    }
+    const double bleed = look.shadow ? std::ceil(0.08 * rect.width()) + 1 : 1;
+    const QImage& image = art->image(id, rect.size(), fontFamily, look.faceUp, look.shadow, ratio, bleed);
+    painter.drawImage(rect.topLeft() - QPointF(bleed, bleed), image);
 }
 
 void DdzCardPainter::paint(QPainter& painter, QSizeF size, DdzCardArt* art) const

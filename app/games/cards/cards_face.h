@@ -6,12 +6,15 @@
 #include "games/shell/recorded_picture_cache.h"
 
 #include <QColor>
+#include <QImage>
 #include <QFont>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <cstdint>
+#include <list>
 #include <optional>
 #include <unordered_map>
 
@@ -60,13 +63,26 @@ public:
     // The face of the card at that size, recorded once per id, size class and family.
     const QPicture& face(int id, QSizeF size, const QString& family, bool faceUp, bool shadow);
     [[nodiscard]] int faceCount() const { return faces_.size(); }
+    // The recorded face rasterised once per pixel ratio, with a margin of bleed pixels around the card for
+    // its shadow; the least recently drawn images go past the budget.
+    const QImage& image(int id, QSizeF size, const QString& family, bool faceUp, bool shadow, double ratio, double bleed);
+    [[nodiscard]] std::int64_t imageBytes() const { return imageBytes_; }
+
+    static constexpr std::int64_t kImageBudget = 32LL * 1024 * 1024;
 
 private:
     struct KeyHash {
         std::size_t operator()(const QString& key) const noexcept { return qHash(key); }
     };
+    struct Raster {
+        QString key;
+        QImage image;
+    };
     std::unordered_map<QString, DdzCardLabel, KeyHash> labels_;
     RecordedPictureCache faces_;
+    std::list<Raster> rasters_; // most recently drawn first
+    std::unordered_map<QString, std::list<Raster>::iterator, KeyHash> rasterIndex_;
+    std::int64_t imageBytes_ = 0;
 };
 
 struct DdzCardLook {

@@ -147,13 +147,24 @@ void DdzFelt::setDark(bool dark)
 {
     if (painter_.dark == dark) return;
     painter_.dark = dark;
+    cache_ = QImage();
     update();
 }
 
 void DdzFelt::paintEvent(QPaintEvent*)
 {
+    // The felt changes only with its size, theme and pixel ratio: painted once, then drawn as an image.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (cache_.size() != pixels || cache_.devicePixelRatio() != ratio) {
+        cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter art(&cache_);
+        painter_.paint(art, size());
+    }
     QPainter painter(this);
-    painter_.paint(painter, size());
+    painter.drawImage(QPointF(0, 0), cache_);
 }
 
 DdzHatIcon::DdzHatIcon(DdzHat hat, double width, QWidget* parent) : QWidget(parent), hat_(hat)

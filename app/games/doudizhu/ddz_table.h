@@ -8,6 +8,7 @@
 #include "games/cards/cards_table_pieces.h"
 #include "games/shell/game_online_views.h"
 
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     DdzFeltPainter painter_;
+    QImage cache_;
 };
 
 class DdzHatIcon final : public QWidget {
