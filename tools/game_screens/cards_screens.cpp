@@ -33,6 +33,9 @@ using namespace kavo::cards;
 using namespace kavo::doudizhu;
 using std::chrono::milliseconds;
 
+// A position of the fixtures.
+DdzView ddzPosition(const char* name) { return test::ddzPositionIn(QStringLiteral(KAVO_DDZ_POSITIONS), name); }
+
 // Every face and the back at three widths, with and without the shadow.
 class FaceSheet final : public QWidget {
 public:
@@ -210,7 +213,7 @@ QWidget* played(const DdzTrickArea& area, std::vector<int> cardsShown, double st
 
 void tableScreen(QWidget& host, GameScreenFixture& fixture, bool bomb)
 {
-    const DdzView view = test::ddzPosition("table_playing");
+    const DdzView view = ddzPosition("table_playing");
     auto* clock = new DdzClock(gameNow(fixture.clock), &host);
     auto* fx = new DdzFxController(&host);
     DdzTableInputs inputs;
@@ -293,7 +296,7 @@ void fxScreen(QWidget& host, DdzFx kind, const QString& label)
 
 void resultScreen(QWidget& host, const char* position, int mySeat)
 {
-    auto* live = new DdzLiveView(test::ddzPosition(position), &host);
+    auto* live = new DdzLiveView(ddzPosition(position), &host);
     fireAndForget(showDdzResult(&host, mySeat, [] {}, [] {}, seatOf, live), "the doudizhu result sample");
 }
 
@@ -343,7 +346,7 @@ void addCardScreens()
     GameScreens::add(QStringLiteral("ddz-result-rematch-wait"),
                      {{480, 800}, [](QWidget& host, GameScreenFixture&) { resultScreen(host, "result_rematch_wait", 0); }, {}});
     GameScreens::add(QStringLiteral("ddz-multiplier"), {{480, 640}, [](QWidget& host, GameScreenFixture&) {
-                                                             fireAndForget(showDdzMultiplier(&host, 0, test::ddzPosition("result_landlord")),
+                                                             fireAndForget(showDdzMultiplier(&host, 0, ddzPosition("result_landlord")),
                                                                            "the doudizhu multiplier sample");
                                                          }, {}});
     for (int page = 0; page < 10; ++page)

@@ -9,9 +9,10 @@
 
 namespace kavo::test {
 
-inline doudizhu::DdzView ddzPosition(const char* name)
+// The position <folder>/<name>.json; the default view when it cannot be read.
+inline doudizhu::DdzView ddzPositionIn(const QString& folder, const char* name)
 {
-    QFile file(QStringLiteral(KAVO_DDZ_POSITIONS "/%1.json").arg(QLatin1String(name)));
+    QFile file(folder + QStringLiteral("/%1.json").arg(QLatin1String(name)));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return doudizhu::DdzView::parse(Json::parse(file.readAll().toStdString()));
 }

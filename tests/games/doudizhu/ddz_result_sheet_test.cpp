@@ -14,6 +14,9 @@ using namespace kavo::doudizhu;
 
 namespace {
 
+// A position of the fixtures.
+DdzView ddzPosition(const char* name) { return test::ddzPositionIn(QStringLiteral(KAVO_DDZ_POSITIONS), name); }
+
 
 GameSeatInfo seatInfo(int seat) { return {QStringLiteral("Seat %1").arg(seat), {}}; }
 
@@ -22,7 +25,7 @@ protected:
     DdzResultSheet() : GameShellTest(std::chrono::milliseconds(16)) {}
     DdzResultModel model(const char* position, int mySeat)
     {
-        return DdzResultModel::of(&window, test::ddzPosition(position), mySeat, seatInfo);
+        return DdzResultModel::of(&window, ddzPosition(position), mySeat, seatInfo);
     }
 };
 
@@ -63,7 +66,7 @@ TEST_F(DdzResultSheet, AForfeitShowsItsLineAndNoRematch)
     EXPECT_EQ(m.forfeitNote, std::optional<QString>(QStringLiteral("A player left, so this table cannot continue")));
     EXPECT_EQ(m.reason, std::optional<QString>(QStringLiteral("Seat 0 left the table and loses")));
     // Version 1 shows neither.
-    DdzView v1 = test::ddzPosition("result_forfeit");
+    DdzView v1 = ddzPosition("result_forfeit");
     v1.version = 1;
     const DdzResultModel old = DdzResultModel::of(&window, v1, 1, seatInfo);
     EXPECT_FALSE(old.rematchButton);
@@ -86,11 +89,11 @@ TEST_F(DdzResultSheet, ZeroBombsHaveNoChipAndOnePointOnTheMultiplierSheet)
 {
     const DdzResultModel m = model("result_rematch_wait", 0);
     for (const DdzResultChip& chip : m.chips) EXPECT_NE(chip.label, QStringLiteral("Bombs"));
-    const auto lines = ddzMultiplierLines(&window, test::ddzPosition("result_rematch_wait"), 0);
+    const auto lines = ddzMultiplierLines(&window, ddzPosition("result_rematch_wait"), 0);
     EXPECT_EQ(lines[2].label, QStringLiteral("Bombs"));
     EXPECT_EQ(lines[2].value, QStringLiteral("×1"));
     const auto three = [] {
-        DdzView v = test::ddzPosition("result_landlord");
+        DdzView v = ddzPosition("result_landlord");
         v.multiplier->bombs = 3;
         return v;
     }();
@@ -99,7 +102,7 @@ TEST_F(DdzResultSheet, ZeroBombsHaveNoChipAndOnePointOnTheMultiplierSheet)
 
 TEST_F(DdzResultSheet, ACappedMultiplierWithoutItsValueShows128AndSpectatorsSeeEverySeat)
 {
-    const auto lines = ddzMultiplierLines(&window, test::ddzPosition("result_spectator"), -1);
+    const auto lines = ddzMultiplierLines(&window, ddzPosition("result_spectator"), -1);
     bool capped = false;
     for (const DdzMultiplierLine& line : lines)
         if (line.label == QStringLiteral("Capped at")) {
@@ -109,12 +112,12 @@ TEST_F(DdzResultSheet, ACappedMultiplierWithoutItsValueShows128AndSpectatorsSeeE
     EXPECT_TRUE(capped);
     EXPECT_EQ(lines.back().label, QStringLiteral("Each seat"));
     EXPECT_EQ(lines.back().value, QStringLiteral("×6 / ×6 / ×12"));
-    EXPECT_EQ(ddzMultiplierLines(&window, test::ddzPosition("result_spectator"), 2).back().label, QStringLiteral("Your multiplier"));
+    EXPECT_EQ(ddzMultiplierLines(&window, ddzPosition("result_spectator"), 2).back().label, QStringLiteral("Your multiplier"));
 }
 
 TEST_F(DdzResultSheet, TheSheetFollowsTheLiveStateAndItsButtonsAreNamed)
 {
-    DdzLiveView live(test::ddzPosition("result_farmers_spring"));
+    DdzLiveView live(ddzPosition("result_farmers_spring"));
     int rematches = 0;
     bool done = false;
     auto task = [&]() -> QCoro::Task<void> {
