@@ -2,6 +2,7 @@
 
 #include "games/cards/cards_painters.h"
 #include "games/shell/game_easing.h"
+#include "verad/verad_animation_driver.h"
 #include "verad/verad_motion.h"
 
 #include <QAbstractAnimation>
@@ -500,6 +501,8 @@ void DdzFxLayer::changedItems()
         for (DdzFxItem& item : controller_->mutableItems())
             if (item.start) item.start = -std::int64_t(std::lround(item.progress * ddzFxDurationMs(item.kind)));
         ticker_->start();
+        // Started animations join on the next turn of the event loop: a clock-driven driver lets them in.
+        if (VeradClockAnimationDriver* driver = VeradClockAnimationDriver::current()) driver->wake();
     }
     update();
 }
