@@ -7,6 +7,7 @@
 #include "games/shell/game_line_text.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_texts.h"
+#include "verad/gem_icon.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_tokens.h"
 
@@ -190,8 +191,11 @@ protected:
             y2x += cards::DdzTag::sizeOf(QStringLiteral("×2")).width() + 6;
         }
         if (row_.forfeited) {
-            painter.setPen(QPen(QColor::fromRgba(t.danger), 2));
-            painter.drawText(QRectF(y2x, 26, 20, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("⟶"));
+            // The seat that ran away.
+            painter.save();
+            painter.translate(y2x, 27);
+            paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::leave), 15, t.danger, {}, QSizeF(16, 16), devicePixelRatioF());
+            painter.restore();
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "games/shell/game_easing.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_animation.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -206,8 +207,29 @@ DdzCenterInfo::DdzCenterInfo(DdzCenterInputs inputs, QWidget* parent) : QWidget(
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("ddz-center"));
+    for (VeradAnimation*& turn : turns_) turn = new VeradAnimation(this, 1.0);
+    const std::vector<int> ids = shownIds();
+    for (std::size_t i = 0; i < 3; ++i) previous_[i] = {ids[i], faceUp()};
     setFixedSize(sizeHint());
 }
+
+void DdzCenterInfo::setInputs(DdzCenterInputs inputs)
+{
+    const std::vector<int> before = shownIds();
+    const bool wasUp = faceUp();
+    inputs_ = std::move(inputs);
+    const std::vector<int> after = shownIds();
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (before[i] == after[i] && wasUp == faceUp()) continue;
+        previous_[i] = {before[i], wasUp};
+        turns_[i]->jumpTo(0);
+        turns_[i]->animateTo(1, std::chrono::milliseconds(310 + 70 * int(i)), gameEaseOutCubic());
+    }
+    setFixedSize(sizeHint());
+    update();
+}
+
+double DdzCenterInfo::turn(int index) const { return turns_[std::size_t(index)]->value(); }
 
 bool DdzCenterInfo::faceUp() const { return inputs_.revealed && inputs_.bottom.size() == 3; }
 
@@ -243,10 +265,28 @@ void DdzCenterInfo::paintEvent(QPaintEvent*)
     const double cardsW = 3 * (inputs_.cardWidth + 4);
     const double left = (width() - cardsW) / 2;
     const std::vector<int> ids = shownIds();
-    for (int i = 0; i < 3; ++i)
-        cards::paintDdzCard(painter,
-                            QRectF(left + i * (inputs_.cardWidth + 4) + 2, 0, inputs_.cardWidth, inputs_.cardWidth / kDdzCardAspect),
-                            ids[std::size_t(i)], font().family(), {faceUp(), true}, &art_);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF box(left + i * (inputs_.cardWidth + 4) + 2, 0, inputs_.cardWidth, inputs_.cardWidth / kDdzCardAspect);
+        const double a = turn(i);
+        // Both cards turn about their vertical centre line by (1 - a) × 90°: the old one out, the new one in.
+        const auto turned = [&](int id, bool up, double value) {
+            const double squeeze = std::cos((1 - value) * std::numbers::pi / 2);
+            if (squeeze <= 0.01) return;
+            painter.save();
+            painter.translate(box.center().x(), 0);
+            painter.scale(squeeze, 1);
+            painter.translate(-box.center().x(), 0);
+            cards::paintDdzCard(painter, box, id, font().family(), {up, true}, &art_);
+            painter.restore();
+        };
+        if (a < 1) {
+            const Shown& old = previous_[std::size_t(i)];
+            turned(old.id, old.faceUp, 1 - a);
+            turned(ids[std::size_t(i)], faceUp(), a);
+        } else {
+            cards::paintDdzCard(painter, box, ids[std::size_t(i)], font().family(), {faceUp(), true}, &art_);
+        }
+    }
     const QRectF pill = pillRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 77));

@@ -12,10 +12,15 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
+
+namespace kavo {
+class VeradAnimation;
+}
 
 namespace kavo::doudizhu {
 
@@ -92,8 +97,12 @@ struct DdzCenterInputs {
 class DdzCenterInfo final : public QWidget {
 public:
     explicit DdzCenterInfo(DdzCenterInputs inputs, QWidget* parent = nullptr);
+    // New values: a card whose identity (revealed and id) changed turns over, card i in 310 + 70 i ms.
+    void setInputs(DdzCenterInputs inputs);
     [[nodiscard]] std::vector<int> shownIds() const;
     [[nodiscard]] bool faceUp() const;
+    // The turn of card i, 0 (just changed) to 1 (settled).
+    [[nodiscard]] double turn(int index) const;
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -101,8 +110,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Shown {
+        int id = 0;
+        bool faceUp = false;
+    };
     [[nodiscard]] QRectF pillRect() const;
     DdzCenterInputs inputs_;
+    std::array<Shown, 3> previous_{};
+    std::array<VeradAnimation*, 3> turns_{};
     cards::DdzCardArt art_;
 };
 

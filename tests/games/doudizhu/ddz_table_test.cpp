@@ -54,6 +54,23 @@ TEST_F(DdzTable, TheCentreShowsThreePlaceholdersUntilThreeCardsAreRevealed)
     EXPECT_TRUE(shown.faceUp());
 }
 
+TEST_F(DdzTable, RevealedBottomCardsTurnInOneAfterAnother)
+{
+    auto* centre = new DdzCenterInfo({{}, false, QStringLiteral("Base 1"), std::nullopt, {}, 34}, &window);
+    centre->show();
+    centre->setInputs({{12, 30, 53}, true, QStringLiteral("Base 1"), std::nullopt, {}, 34});
+    advance(340);
+    EXPECT_EQ(centre->turn(0), 1);
+    EXPECT_LT(centre->turn(1), 1);
+    EXPECT_LT(centre->turn(2), centre->turn(1));
+    advance(200);
+    EXPECT_EQ(centre->turn(2), 1);
+    // The same values again turn nothing.
+    centre->setInputs({{12, 30, 53}, true, QStringLiteral("Base 1"), std::nullopt, {}, 34});
+    advance(5);
+    EXPECT_EQ(centre->turn(0), 1);
+}
+
 TEST_F(DdzTable, TrackerCountsAndTheirColours)
 {
     DdzTracker tracker({{17, 1}, {16, 0}, {14, 4}, {3, 2}}, QStringLiteral("tracker"), &window);
