@@ -303,7 +303,9 @@ void DdzHandView::retarget(const DdzHandInputs& old)
 
 void DdzHandView::startDeal()
 {
-    if (VeradMotion::reduceMotion(this)) {
+    // A hand not shown yet deals once it is.
+    pendingDeal_ = !isVisible();
+    if (pendingDeal_ || VeradMotion::reduceMotion(this)) {
         deal_->jumpTo(1);
         return;
     }
@@ -395,12 +397,13 @@ void DdzHandView::paintEvent(QPaintEvent*)
         painter.translate(shownOffset(i));
         if (inputs_.glow.contains(inputs_.cards[std::size_t(i)])) paintGlow(painter, QRectF(QPointF(0, 0), size), 0.09 * w);
         cardPainter(i).paint(painter, size, art_);
-        if (hasFocus() && focus_ == i) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2));
-            painter.drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(-3, -3, 3, 3), 0.09 * w + 3, 0.09 * w + 3);
-        }
         painter.restore();
+    }
+    // The keyboard's card, ringed over its neighbours while the hand has the focus.
+    if (hasFocus() && focus_ && *focus_ < count && shownVisible(*focus_)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor::fromRgba(gameTokens(this).accent), 2));
+        painter.drawRoundedRect(QRectF(shownOffset(*focus_), size).adjusted(-3, -3, 3, 3), 0.09 * w + 3, 0.09 * w + 3);
     }
 }
 
@@ -529,6 +532,12 @@ void DdzHandView::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyReleaseEvent(event);
+}
+
+void DdzHandView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (pendingDeal_) startDeal();
 }
 
 void DdzHandView::focusInEvent(QFocusEvent* event)

@@ -163,6 +163,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -193,6 +194,7 @@ private:
     std::vector<std::pair<qint64, QPointF>> samples_;
     std::optional<int> focus_;
     bool keySwipe_ = false;
+    bool pendingDeal_ = false;
     std::vector<QWidget*> items_;
 };
 
