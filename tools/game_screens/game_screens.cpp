@@ -199,6 +199,7 @@ int main(int argc, char** argv)
     addClassicScreens();
     addGameChatScreens();
     addTacitScreens();
+    addCardScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

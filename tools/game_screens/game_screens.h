@@ -97,5 +97,7 @@ void addClassicScreens();
 void addGameChatScreens();
 // The tacit quiz: the quiz screen in every phase, the result view, the kit and the cover.
 void addTacitScreens();
+// The card-table kit and the doudizhu table, effects, sheets and rules pages.
+void addCardScreens();
 
 } // namespace kavo::tools
