@@ -40,14 +40,14 @@ private:
     std::function<void(int)> frame_;
 };
 
-QString chainLabel(QStringView language, int index)
+} // namespace
+
+QString m3ChainText(QStringView language, int index)
 {
     if (index <= 0) return {};
     return QStringLiteral("×%1  ").arg(std::min(index + 1, 5)) +
            m3TextFor(language, QStringLiteral("chain_%1").arg(std::min(index + 1, 6)));
 }
-
-} // namespace
 
 void Match3BoardController::showHint()
 {
@@ -301,7 +301,7 @@ void Match3Board::enqueue(const Match3Step& made)
     model_.queue.push_back(std::make_unique<M3SwapSeg>(step->from, step->to, true, step->kind == Match3SwapKind::combo));
     for (const Match3Wave& wave : step->waves) {
         std::optional<QString> chain;
-        if (wave.index > 0) chain = chainLabel(language, wave.index);
+        if (wave.index > 0) chain = m3ChainText(language, wave.index);
         std::optional<QString> combo;
         if (wave.combo) {
             const bool super = wave.combo->kind == Match3ComboKind::rainbowRainbow || wave.combo->kind == Match3ComboKind::rainbowBomb;

@@ -32,6 +32,9 @@ namespace kavo::match3 {
 class Match3Board;
 class Match3Game;
 
+// The chain label of a cascade wave ("×2  Good!" … "×5  Unstoppable!"); empty for the first wave.
+[[nodiscard]] QString m3ChainText(QStringView language, int waveIndex);
+
 // The screen's handle for asking the attached board for its hint now.
 class Match3BoardController final {
 public:

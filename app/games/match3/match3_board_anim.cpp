@@ -40,7 +40,8 @@ void M3Anim::tick(double clock)
             continue;
         }
         const double x = (now - segStart) * speed;
-        if (x < current->duration) {
+        // A hair of tolerance: 240 clock ms at 1.45 are 348 segment ms, not 347.99999….
+        if (x < current->duration - 1e-9) {
             current->update(*this, x);
             break;
         }

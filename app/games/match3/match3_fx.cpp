@@ -363,7 +363,7 @@ void M3Banner::paint(QPainter& canvas, const M3Geo& geo, double now)
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(g);
     canvas.drawRoundedRect(ribbon, height / 3, height / 3);
-    if (s > 0.3) {
+    if (textShown(now)) {
         const QFont font = fxFont(style, 0.36 * cs, 800);
         canvas.setFont(font);
         canvas.setPen(fxAlpha(Qt::white, std::clamp(s, 0.0, 1.0)));

@@ -164,7 +164,7 @@ public:
     void paint(QPainter& canvas, const M3Geo& geo, double now) override;
     // The ribbon's open factor s at the moment, and whether the text shows.
     [[nodiscard]] double opening(double now) const;
-    [[nodiscard]] bool textShown(double now) const { return opening(now) > 0.3; }
+    [[nodiscard]] bool textShown(double now) const { return opening(now) > 0.3 + 1e-9; }
 
     QString text;
     std::optional<QFont> style;
