@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,8 @@ struct GameScreenFixture {
     GameChatRegistries& chat;
     Clock& clock;
     const VeradAppTheme& theme;
+    // What followed `--window NAME` on the command line (empty for rendered screens).
+    QStringList arguments = {};
 };
 
 struct GameScreen {
@@ -91,5 +94,7 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
+void addMatch3Screens();
 
 } // namespace kavo::tools

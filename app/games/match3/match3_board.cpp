@@ -335,6 +335,12 @@ void Match3Board::enqueue(const Match3Step& made)
     wake();
 }
 
+void Match3Board::enqueueSegment(std::unique_ptr<M3Seg> segment)
+{
+    model_.queue.push_back(std::move(segment));
+    wake();
+}
+
 void Match3Board::armHint()
 {
     hintTimer_.stop();
@@ -496,7 +502,7 @@ void Match3Board::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const VeradTokens& tokens = gameTokens(this);
-    M3BoardPainter painter(model_, M3BoardStyle{tokens.isDark()}, raster_, art_, devicePixelRatioF());
+    M3BoardPainter painter(model_, M3BoardStyle{tokens.isDark()}, raster_, art_, p.device()->devicePixelRatioF());
     painter.paint(p);
     if (showCursor_ && hasFocus() && model_.geo && shownGame_ != nullptr) {
         const QRectF cell = model_.geo->cellRect(cursorIndex());

@@ -86,6 +86,10 @@ public:
     [[nodiscard]] M3GemArt& art() { return art_; }
 
     void showHint();
+    // A swap as the player's input makes it (the same checks, cues and callbacks); whether it was made.
+    bool trySwap(int a, int b) { return attempt(a, b); }
+    // Appends a segment to the replay and starts the frames.
+    void enqueueSegment(std::unique_ptr<M3Seg> segment);
     // The frame step of the ticker: the elapsed time since the ticker started, in milliseconds.
     void onFrame(double elapsedMs);
 
