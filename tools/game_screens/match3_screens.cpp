@@ -40,8 +40,8 @@ Match3Spec m3ScreenLevel()
     spec.cols = 9;
     spec.colors = 5;
     spec.moves = 25;
-    spec.layout = std::vector<std::string>{".........", ".jj...jj.", ".j1...1j.", "....#....", "...2J2...",
-                                           "....#....", ".j1...1j.", ".jj...jj.", "........."};
+    spec.layout = std::vector<std::string>{".........", ".jj...jj.", ".j3...3j.", "....#....", "...2J2...",
+                                           "....#....", ".j3...3j.", ".jj...jj.", "........."};
     spec.goals = {Match3Goal::jelly(), Match3Goal::ice()};
     spec.stars = std::vector<std::int64_t>{4000, 8000};
     return spec;
@@ -83,26 +83,30 @@ bool m3Fires(const Match3Step& step, int kind)
     return false;
 }
 
-// Segment milliseconds of the replay up to a wave's clear segment (and into it), on the board clock: the
-// first frame admits the ticker, and each boundary loses about half a frame.
-double m3ClockAt(const Match3Game& before, const Match3Step& step, int wave, double intoClear)
+// Runs the board's frames by hand, 16 ms apart, until the moment wanted (or the cap): the capture then
+// takes the board as it stands, since the harness's own clock does not move for a capture at 0 ms.
+void m3DriveUntil(Match3Board& board, const std::function<bool(const M3Anim&)>& wanted, double capMs = 6000)
 {
-    M3Anim scratch;
-    scratch.reset(before);
-    scratch.geo = M3Geo{QPointF(0, 0), 40, before.rows(), before.cols()};
-    double segment = M3SwapSeg::kAccepted;
-    int boundaries = 1;
-    for (int i = 0; i < wave && i < int(step.waves.size()); ++i) {
-        auto shared = std::make_shared<const Match3Wave>(step.waves[std::size_t(i)]);
-        M3ClearSeg clear(shared, before.cols(), before.rows(), {}, {}, {});
-        clear.plan(scratch);
-        M3FallSeg fall(shared, before.cols());
-        fall.begin(scratch);
-        segment += clear.duration + fall.duration;
-        boundaries += 3;
+    for (double elapsed = 16; elapsed <= capMs; elapsed += 16) {
+        board.onFrame(elapsed);
+        if (wanted(board.model())) return;
     }
-    return 16 + (segment + intoClear) / M3Anim::kSpeed + boundaries * 8;
 }
+
+double m3SegmentTime(const M3Anim& model) { return (model.now - model.segStart) * model.speed; }
+
+template <typename Fx>
+bool m3Running(const M3Anim& model, double from, double to, const std::function<bool(const Fx&)>& also = {})
+{
+    for (const auto& fx : model.effects)
+        if (const auto* kind = dynamic_cast<const Fx*>(fx.get())) {
+            const double p = kind->progress(model.now);
+            if (fx->start <= model.now && p >= from && p <= to && (!also || also(*kind))) return true;
+        }
+    return false;
+}
+
+constexpr milliseconds kM3Now{0};
 
 struct M3Shown {
     Match3Board* board = nullptr;
@@ -150,24 +154,29 @@ Match3Game m3Played(std::int64_t seed, int specials)
     return game;
 }
 
-// A move found on the seeded level, shown on the board and played at once; the capture moment comes
-// from where in the replay the wanted thing happens.
+// A move found on the seeded level, shown on the board and played at once, then replayed to the moment
+// the picture is about.
 GameScreen m3MoveScreen(std::int64_t seed, const std::function<bool(const Match3Game&, const Match3Step&)>& wanted,
-                        const std::function<double(const Match3Game&, const Match3Step&)>& moment)
+                        const std::function<bool(const M3Anim&)>& moment)
 {
+    // The first of a few seeded games that comes to such a move.
     Match3Game game(m3ScreenLevel(), seed);
-    const auto move = m3FindMove(game, wanted);
-    double at = 600;
-    if (move) {
-        Match3Game probe = game.copy();
-        at = moment(game, probe.move((*move)[0], (*move)[1]));
+    std::optional<Match3Move> move;
+    for (std::int64_t s = seed; s < seed + 8 && !move; ++s) {
+        game = Match3Game(m3ScreenLevel(), s);
+        move = m3FindMove(game, wanted);
     }
     return {QSize(460, 460),
-            [game = std::make_shared<Match3Game>(game), move](QWidget& host, GameScreenFixture& fixture) {
+            [game = std::make_shared<Match3Game>(game), move, moment](QWidget& host, GameScreenFixture& fixture) {
                 const M3Shown shown = m3Show(host, fixture, game->copy());
-                if (move) shown.board->trySwap((*move)[0], (*move)[1]);
+                if (!move) {
+                    QTextStream(stderr) << "no such move on this level\n";
+                    return;
+                }
+                shown.board->trySwap((*move)[0], (*move)[1]);
+                m3DriveUntil(*shown.board, moment);
             },
-            milliseconds(std::int64_t(at))};
+            kM3Now};
 }
 
 // Every tile value at three sizes beside the ice and jelly covers.
@@ -226,93 +235,106 @@ void addMatch3Screens()
         layout->addWidget(icons);
     }, milliseconds(50)});
 
-    GameScreens::add(QStringLiteral("match3-board-rest"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
-        (void)m3Show(host, fixture, m3Played(3, 3));
-    }, milliseconds(420)});
-
-    GameScreens::add(QStringLiteral("match3-board-selected"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
-        const M3Shown shown = m3Show(host, fixture, m3Played(3, 1));
-        m3TapCell(*shown.board, 40);
-    }, milliseconds(190)});
-
-    GameScreens::add(QStringLiteral("match3-board-hint"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
-        const M3Shown shown = m3Show(host, fixture, Match3Game(m3ScreenLevel(), 5));
-        shown.board->params().controller->showHint();
-    }, milliseconds(240)});
-
+    const auto still = [](std::function<Match3Game()> make, std::function<void(M3Shown&)> act, double ms) {
+        return GameScreen{QSize(460, 460),
+                          [make, act, ms](QWidget& host, GameScreenFixture& fixture) {
+                              M3Shown shown = m3Show(host, fixture, make());
+                              if (act) act(shown);
+                              m3DriveUntil(*shown.board, [ms](const M3Anim& m) { return m.now >= ms; }, ms + 16);
+                          },
+                          kM3Now};
+    };
+    GameScreens::add(QStringLiteral("match3-board-rest"), still([] { return m3Played(3, 2); }, {}, 420));
+    GameScreens::add(QStringLiteral("match3-board-selected"),
+                     still([] { return m3Played(3, 1); }, [](M3Shown& shown) { m3TapCell(*shown.board, 40); }, 176));
+    GameScreens::add(QStringLiteral("match3-board-hint"),
+                     still([] { return Match3Game(m3ScreenLevel(), 5); }, [](M3Shown& shown) { shown.board->params().controller->showHint(); },
+                           225));
     GameScreens::add(QStringLiteral("match3-board-guide"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
         Match3Game game(m3ScreenLevel(), 7);
         const auto hint = game.hint();
-        (void)m3Show(host, fixture, std::move(game), [hint](Match3BoardParams& params) {
+        const M3Shown shown = m3Show(host, fixture, std::move(game), [hint](Match3BoardParams& params) {
             if (hint) params.guideSwap = M3CellPair{(*hint)[0], (*hint)[1]};
         });
-    }, milliseconds(560)});
+        m3DriveUntil(*shown.board, [](const M3Anim& m) { return m.now >= 560; });
+    }, kM3Now});
 
-    GameScreens::add(QStringLiteral("match3-swap-refused-mid"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
-        const M3Shown shown = m3Show(host, fixture, Match3Game(m3ScreenLevel(), 9));
-        const Match3Game& game = *shown.game;
-        for (int a = 0; a < game.size(); ++a) {
-            const int b = a + 1;
-            if (b % game.cols() == 0 || !game.hasPiece(a) || !game.hasPiece(b) || game.swapKind(a, b)) continue;
-            shown.board->trySwap(a, b);
-            break;
-        }
-    }, milliseconds(16 + 117)});
+    GameScreens::add(QStringLiteral("match3-swap-refused-mid"),
+                     still([] { return Match3Game(m3ScreenLevel(), 9); },
+                           [](M3Shown& shown) {
+                               const Match3Game& game = *shown.game;
+                               for (int a = 0; a + 1 < game.size(); ++a) {
+                                   const int b = a + 1;
+                                   if (b % game.cols() == 0 || !game.hasPiece(a) || !game.hasPiece(b) || game.swapKind(a, b)) continue;
+                                   shown.board->trySwap(a, b);
+                                   break;
+                               }
+                               m3DriveUntil(*shown.board, [](const M3Anim& m) {
+                                   return dynamic_cast<const M3SwapSeg*>(m.current.get()) != nullptr && m3SegmentTime(m) >= 150;
+                               });
+                           },
+                           0));
 
+    const auto lineBeam = [](const M3Anim& m) {
+        return m3Running<M3Beam>(m, 0.3, 0.6, [](const M3Beam& beam) { return beam.color >= 0; });
+    };
     GameScreens::add(QStringLiteral("match3-clear-line-mid"),
-                     m3MoveScreen(11, [](const Match3Game&, const Match3Step& s) { return m3Fires(s, 1) || m3Fires(s, 2); },
-                                  [](const Match3Game& g, const Match3Step& s) {
-                                      for (const Match3Wave& w : s.waves)
-                                          for (const Match3Activation& a : w.activations)
-                                              if (a.tile / 8 == 1 || a.tile / 8 == 2) return m3ClockAt(g, s, w.index, 0) + 150 + 0.0;
-                                      return 600.0;
-                                  }));
-
+                     m3MoveScreen(11, [](const Match3Game&, const Match3Step& s) { return m3Fires(s, 1) || m3Fires(s, 2); }, lineBeam));
     GameScreens::add(QStringLiteral("match3-clear-bomb-mid"),
                      m3MoveScreen(13, [](const Match3Game&, const Match3Step& s) { return m3Fires(s, 3); },
-                                  [](const Match3Game& g, const Match3Step& s) {
-                                      for (const Match3Wave& w : s.waves)
-                                          for (const Match3Activation& a : w.activations)
-                                              if (a.tile / 8 == 3) return m3ClockAt(g, s, w.index, 0) + 150 + 0.0;
-                                      return 600.0;
+                                  [](const M3Anim& m) {
+                                      return m3Running<M3Blast>(m, 0.22, 0.5, [](const M3Blast& blast) { return blast.color >= 0; }) &&
+                                             m.now < m.shakeUntil;
                                   }));
-
     GameScreens::add(QStringLiteral("match3-combo-rainbow-mid"),
                      m3MoveScreen(17,
                                   [](const Match3Game&, const Match3Step& s) {
-                                      return !s.waves.empty() && s.waves[0].combo && s.waves[0].combo->kind != Match3ComboKind::lineLine &&
-                                             s.waves[0].combo->kind != Match3ComboKind::lineBomb &&
-                                             s.waves[0].combo->kind != Match3ComboKind::bombBomb;
+                                      if (s.waves.empty() || !s.waves[0].combo) return false;
+                                      const Match3ComboKind k = s.waves[0].combo->kind;
+                                      return k == Match3ComboKind::rainbowNormal || k == Match3ComboKind::rainbowLine ||
+                                             k == Match3ComboKind::rainbowBomb;
                                   },
-                                  [](const Match3Game& g, const Match3Step& s) { return m3ClockAt(g, s, 0, 260); }));
-
+                                  [](const M3Anim& m) {
+                                      int bolts = 0;
+                                      for (const auto& fx : m.effects)
+                                          if (dynamic_cast<const M3Bolt*>(fx.get()) && fx->start <= m.now) ++bolts;
+                                      return bolts >= 4;
+                                  }));
     GameScreens::add(QStringLiteral("match3-fall-mid"),
                      m3MoveScreen(19, [](const Match3Game&, const Match3Step& s) { return !s.waves.empty() && s.waves[0].spawns.size() >= 3; },
-                                  [](const Match3Game& g, const Match3Step& s) { return m3ClockAt(g, s, 1, 0) - 0.5 * 260 / 1.45 - 16; }));
+                                  [](const M3Anim& m) {
+                                      const auto* fall = dynamic_cast<const M3FallSeg*>(m.current.get());
+                                      return fall != nullptr && m3SegmentTime(m) >= 0.45 * fall->duration;
+                                  }));
 
-    GameScreens::add(QStringLiteral("match3-reshuffle-banner"), {QSize(460, 460), [](QWidget& host, GameScreenFixture& fixture) {
-        Match3Game game = m3Played(21, 2);
-        std::vector<int> after = game.tiles();
-        std::vector<int> plain;
-        for (const int t : after)
-            if (t >= 0 && t <= 7) plain.push_back(t);
-        std::rotate(plain.begin(), plain.begin() + std::min<std::size_t>(7, plain.size()), plain.end());
-        std::size_t k = 0;
-        for (int& t : after)
-            if (t >= 0 && t <= 7) t = plain[k++];
-        const M3Shown shown = m3Show(host, fixture, game.copy());
-        shown.board->enqueueSegment(std::make_unique<M3ReshuffleSeg>(
-            game.tiles(), after, game.cols(), m3TextFor(u"en", QStringLiteral("shuffle")), shown.board->model().textStyle));
-    }, milliseconds(16 + 330)});
+    GameScreens::add(QStringLiteral("match3-reshuffle-banner"),
+                     still([] { return m3Played(21, 2); },
+                           [](M3Shown& shown) {
+                               const Match3Game& game = *shown.game;
+                               std::vector<int> after = game.tiles();
+                               std::vector<int> plain;
+                               for (const int t : after)
+                                   if (t >= 0 && t <= 7) plain.push_back(t);
+                               std::rotate(plain.begin(), plain.begin() + std::min<std::ptrdiff_t>(7, std::ptrdiff_t(plain.size())), plain.end());
+                               std::size_t k = 0;
+                               for (int& t : after)
+                                   if (t >= 0 && t <= 7) t = plain[k++];
+                               shown.board->enqueueSegment(std::make_unique<M3ReshuffleSeg>(
+                                   game.tiles(), after, game.cols(), m3TextFor(u"en", QStringLiteral("shuffle")), shown.board->model().textStyle));
+                               m3DriveUntil(*shown.board, [](const M3Anim& m) {
+                                   return dynamic_cast<const M3ReshuffleSeg*>(m.current.get()) != nullptr && m3SegmentTime(m) >= 330;
+                               });
+                           },
+                           0));
 
     GameScreens::add(QStringLiteral("match3-floating-texts"),
                      m3MoveScreen(23,
                                   [](const Match3Game&, const Match3Step& s) {
-                                      return s.waves.size() >= 3 && std::any_of(s.waves.begin(), s.waves.end(), [](const Match3Wave& w) {
-                                                 return w.combo.has_value();
-                                             });
+                                      return s.waves.size() >= 3 && s.waves[0].groups.size() + s.waves[0].activations.size() >= 2;
                                   },
-                                  [](const Match3Game& g, const Match3Step& s) { return m3ClockAt(g, s, 2, 200); }));
+                                  [](const M3Anim& m) {
+                                      return m3Running<M3FloatText>(m, 0.2, 0.6, [](const M3FloatText& t) { return t.text.startsWith(QStringLiteral("×3")); });
+                                  }));
 
     GameScreens::add(QStringLiteral("match3-board"), {QSize(560, 620), [](QWidget& host, GameScreenFixture& fixture) {
         Match3Spec spec = m3ScreenLevel();
