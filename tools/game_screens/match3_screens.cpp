@@ -184,23 +184,27 @@ class M3GemSheet final : public QWidget {
 public:
     explicit M3GemSheet(QWidget* parent) : QWidget(parent)
     {
-        auto* grid = new QGridLayout(this);
-        grid->setContentsMargins(16, 16, 16, 16);
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(6);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(14);
         const std::vector<int> tiles{0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 24, 25, 26, 27, 28, 29, 32};
-        int row = 0;
+        // One block per size, a row per special kind; the rainbow ends the last row.
         for (const int size : {24, 48, 96}) {
-            const int perRow = size == 96 ? 9 : 25;
+            auto* grid = new QGridLayout;
+            grid->setSpacing(size / 8);
             for (std::size_t i = 0; i < tiles.size(); ++i) {
-                auto* icon = new M3GemIcon(art_, tiles[i], size, 0, this);
-                grid->addWidget(icon, row + int(i) / perRow, int(i) % perRow, Qt::AlignCenter);
+                const int kind = tiles[i] / 8;
+                const int col = kind == 4 ? 6 : tiles[i] % 8;
+                grid->addWidget(new M3GemIcon(art_, tiles[i], size, 0, this), std::min(kind, 3), col, Qt::AlignCenter);
             }
-            row += (int(tiles.size()) + perRow - 1) / perRow;
+            auto* row = new QHBoxLayout;
+            row->addLayout(grid);
+            row->addStretch();
+            column->addLayout(row);
         }
         auto* covers = new QWidget(this);
         covers->setFixedHeight(80);
-        grid->addWidget(covers, row, 0, 1, 25);
+        column->addWidget(covers);
         covers_ = covers;
         covers->installEventFilter(this);
     }
@@ -224,7 +228,7 @@ private:
 
 void addMatch3Screens()
 {
-    GameScreens::add(QStringLiteral("match3-gems"), {QSize(1120, 760), [](QWidget& host, GameScreenFixture&) {
+    GameScreens::add(QStringLiteral("match3-gems"), {QSize(820, 1000), [](QWidget& host, GameScreenFixture&) {
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(new M3GemSheet(&host));
         auto* icons = new QWidget(&host);
