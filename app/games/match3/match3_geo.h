@@ -12,16 +12,12 @@ struct M3Geo {
     int rows = 0;
     int cols = 1;
 
-    [[nodiscard]] QRectF board() const { return {origin, QSizeF(cols * cell, rows * cell)}; }
-    [[nodiscard]] QRectF cellRect(int i) const
-    {
-        return {origin + QPointF((i % cols) * cell, (i / cols) * cell), QSizeF(cell, cell)};
-    }
-    [[nodiscard]] QPointF center(double row, double col) const
-    {
-        return origin + QPointF((col + 0.5) * cell, (row + 0.5) * cell);
-    }
-    [[nodiscard]] QPointF cellCenter(int i) const { return center(i / cols, i % cols); }
+    // The grid's rectangle: cols × cell wide, rows × cell high.
+    [[nodiscard]] QRectF board() const;
+    [[nodiscard]] QRectF cellRect(int i) const;
+    // The centre of a fractional row and column (a gem between two rows lies between their centres).
+    [[nodiscard]] QPointF center(double row, double col) const;
+    [[nodiscard]] QPointF cellCenter(int i) const;
 };
 
 struct M3BoardStyle {
