@@ -305,26 +305,46 @@ QPointF M3FloatText::placeAt(const M3Geo& geo, double now)
     return {std::clamp(at0.x(), lo, hi), at0.y()};
 }
 
-void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
+void M3FloatText::render(double ratio)
 {
-    const QPointF point = placeAt(geo, now);
-    const double p = progress(now);
-    const double pop = p < 0.18 ? m3EaseOutBack(p / 0.18) : 1;
-    const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
-    const double px = size * geo.cell;
-    canvas.save();
-    canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.translate(point);
-    canvas.scale(pop, pop);
-    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
-    QColor outline = color;
-    outline = QColor::fromRgbF(float(color.redF() * 0.45), float(color.greenF() * 0.45), float(color.blueF() * 0.45), 1.0f);
-    // Outline and fill share one layer of opacity: the stroke lies under the fill, so no part shows twice.
-    canvas.strokePath(glyphs_, QPen(outline, 0.16 * px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double px = size * laidOutFor_;
+    const double pad = 0.16 * px;
+    const QRectF box = bounds_.adjusted(-pad, -pad, pad, pad);
+    image_ = QImage(QSize(int(std::ceil(box.width() * ratio)), int(std::ceil(box.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(Qt::transparent);
+    imageRatio_ = ratio;
+    imageOrigin_ = box.topLeft();
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-box.topLeft());
+    const QColor outline =
+        QColor::fromRgbF(float(color.redF() * 0.45), float(color.greenF() * 0.45), float(color.blueF() * 0.45), 1.0f);
+    p.strokePath(glyphs_, QPen(outline, 0.16 * px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QLinearGradient fill(QPointF(0, -px / 2), QPointF(0, px / 2));
     fill.setColorAt(0, Qt::white);
     fill.setColorAt(1, color);
-    canvas.fillPath(glyphs_, fill);
+    p.fillPath(glyphs_, fill);
+}
+
+void M3FloatText::paint(QPainter& canvas, const M3Geo& geo, double now)
+{
+    const QPointF point = placeAt(geo, now);
+    const double ratio = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
+    if (image_.isNull() || imageRatio_ != ratio || layouts_ != renderedLayout_) {
+        render(ratio);
+        renderedLayout_ = layouts_;
+    }
+    const double p = progress(now);
+    const double pop = p < 0.18 ? m3EaseOutBack(p / 0.18) : 1;
+    const double fade = p < 0.7 ? 1 : 1 - (p - 0.7) / 0.3;
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, pop != 1);
+    canvas.translate(point);
+    canvas.scale(pop, pop);
+    // Outline and fill are one image, so they fade together.
+    if (fade < 1) canvas.setOpacity(canvas.opacity() * std::clamp(fade, 0.0, 1.0));
+    canvas.drawImage(imageOrigin_, image_);
     canvas.restore();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 
@@ -143,10 +144,17 @@ public:
 private:
     void layOut(double cell);
 
+    // Outline and fill drawn once into an image at the device's pixels, for the cell size it was laid out for.
+    void render(double ratio);
+
     double laidOutFor_ = 0;
     QPainterPath glyphs_; // the text's outline centred on the origin
     QRectF bounds_;
     int layouts_ = 0;
+    QImage image_;
+    double imageRatio_ = 0;
+    int renderedLayout_ = 0;
+    QPointF imageOrigin_;
 };
 
 class M3Flash final : public M3Fx {
