@@ -7,6 +7,7 @@
 #include "games/match3/match3_segments.h"
 #include "tests/games/match3/match3_test_board.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_animation_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,10 @@ using testing::specOf;
 
 class BoardRig {
 public:
-    explicit BoardRig(Match3Game made, bool intro = false, std::optional<M3CellPair> guide = {}) : game(std::move(made))
+    explicit BoardRig(Match3Game made, bool intro = false, std::optional<M3CellPair> guide = {}, bool reduced = false)
+        : game(std::move(made))
     {
+        if (reduced) (new VeradAnimationPreferenceScope(&driver.window()))->setSystemDisableAnimations(true);
         Match3BoardParams params;
         params.game = &game;
         params.controller = &controller;
@@ -228,6 +231,18 @@ TEST(Match3Board, InputIsIgnoredWhileAnimating)
     EXPECT_EQ(rig.settled, 1);
 }
 
+TEST(Match3Board, NoSettleAfterTheViewIsGone)
+{
+    BoardRig rig(oneMoveBoard());
+    rig.drag(2, {0, 0.5});
+    ASSERT_EQ(rig.steps, 1);
+    delete rig.view;
+    rig.view = nullptr;
+    EXPECT_EQ(rig.controller.board(), nullptr);
+    rig.driver.settle(std::chrono::milliseconds(3000));
+    EXPECT_EQ(rig.settled, 0);
+}
+
 TEST(Match3Board, HintShowsAfterTheDelayAndClearsOnSelection)
 {
     BoardRig rig(oneMoveBoard());
@@ -269,8 +284,10 @@ TEST(Match3Board, AStallAdvancesTheClockBy100)
 
 TEST(Match3Board, ReducedMotionRunsFaster)
 {
-    BoardRig rig(quietBoard());
-    EXPECT_DOUBLE_EQ(rig.view->model().speed, 1.45);
+    BoardRig usual(quietBoard());
+    EXPECT_DOUBLE_EQ(usual.view->model().speed, 1.45);
+    BoardRig reduced(quietBoard(), false, std::nullopt, true);
+    EXPECT_DOUBLE_EQ(reduced.view->model().speed, 2.4);
 }
 
 TEST(Match3Board, ChainLabels)
