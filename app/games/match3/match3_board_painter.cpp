@@ -125,15 +125,23 @@ void M3BoardPainter::paint(QPainter& canvas)
     for (const M3Mover& m : model_.movers) {
         const QPointF centre = geo.origin + QPointF((m.col + 0.5) * c, (m.row + 0.5) * c);
         const M3GemDraw options{.alpha = m.alpha, .rotation = m.rotation, .scale = m.scale, .spin = spin, .squash = m.squash};
+        // A mover at its plain size and shape (landed, or waiting for its pop) looks exactly like a gem at
+        // rest, so it takes the raster road too; squashed, scaled, turned or fading ones stay vectors.
+        const bool still = pixelRatio_ && m.tile != 32 && m.scale == 1 && m.alpha >= 1 && m.rotation == 0 &&
+                           m.squash == std::pair{1.0, 1.0};
+        const auto drawMover = [&] {
+            if (still) art_.drawAtRest(canvas, m.tile, centre, r, *pixelRatio_);
+            else art_.draw(canvas, m.tile, centre, r, options);
+        };
         if (m.clipRow) {
             canvas.save();
             canvas.setClipRect(QRectF(QPointF(geo.origin.x() - c, geo.origin.y() + *m.clipRow * c),
                                       QPointF(geo.origin.x() + (geo.cols + 1) * c, geo.origin.y() + (geo.rows + 1) * c)),
                                Qt::IntersectClip);
-            art_.draw(canvas, m.tile, centre, r, options);
+            drawMover();
             canvas.restore();
         } else {
-            art_.draw(canvas, m.tile, centre, r, options);
+            drawMover();
         }
     }
 
