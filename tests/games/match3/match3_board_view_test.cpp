@@ -5,6 +5,7 @@
 #include "games/match3/match3_clear_planner.h"
 #include "games/match3/match3_game.h"
 #include "games/match3/match3_segments.h"
+#include "games/match3/match3_sfx.h"
 #include "tests/games/match3/match3_test_board.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "verad/verad_animation_scope.h"
@@ -288,6 +289,48 @@ TEST(Match3Board, ReducedMotionRunsFaster)
     EXPECT_DOUBLE_EQ(usual.view->model().speed, 1.45);
     BoardRig reduced(quietBoard(), false, std::nullopt, true);
     EXPECT_DOUBLE_EQ(reduced.view->model().speed, 2.4);
+}
+
+TEST(Match3Board, PaintsWellsGemsIceAndHoles)
+{
+    BoardRig rig(quietBoard(std::vector<std::string>{".....", ".#2..", ".....", ".....", "....."}));
+    QImage frame(rig.view->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    frame.fill(Qt::transparent);
+    rig.view->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto at = [&](QPointF p) { return frame.pixelColor(int(p.x() * 2), int(p.y() * 2)); };
+    const M3Geo& geo = *rig.view->model().geo;
+    // A hole gets no well and no gem; its neighbours' rims outline it, but its middle stays bare.
+    EXPECT_EQ(at(geo.cellCenter(6)).alpha(), 0);
+    // A gem at rest covers its well's centre with its colour (cell 11 holds a red heart).
+    const QColor gem = at(geo.cellCenter(11));
+    EXPECT_GT(gem.red(), gem.green() + 60);
+    // Ice lies over its gem: pale blue.
+    const QColor ice = at(geo.cellCenter(7) + QPointF(0, 0.2) * geo.cell);
+    EXPECT_GT(ice.blue(), 150);
+    EXPECT_GT(ice.blue(), ice.red());
+    // Between two wells there is no seam of the page behind.
+    for (int i = 0; i < 24; ++i) {
+        if (i % 5 == 4 || i == 5 || i == 6 || i == 7) continue;
+        const QPointF seam((geo.cellRect(i).right()), geo.cellCenter(i).y() - 0.45 * geo.cell);
+        EXPECT_EQ(at(seam).alpha(), 255) << i;
+    }
+}
+
+TEST(Match3Board, CuesMapOntoTheFoundation)
+{
+    test::VsComputerDriver driver;
+    m3Play(driver.feedback, M3Sfx::star);
+    driver.clock.advance(50ms);
+    m3Play(driver.feedback, M3Sfx::star, 2);
+    driver.clock.advance(50ms);
+    m3Play(driver.feedback, M3Sfx::clear3, std::nullopt, 1.5);
+    m3Play(driver.feedback, M3Sfx::clear3);
+    m3Play(driver.feedback, M3Sfx::fail);
+    EXPECT_EQ(driver.sounds(), (QStringList{QStringLiteral("gem_star_1"), QStringLiteral("gem_star_3"), QStringLiteral("gem_clear_3"),
+                                            QStringLiteral("lose")}));
+    EXPECT_DOUBLE_EQ(driver.volumes()[2], 1.0);
+    EXPECT_EQ(m3SfxName(M3Sfx::clear5), QStringLiteral("M3Sfx.clear5"));
 }
 
 TEST(Match3Board, ChainLabels)
