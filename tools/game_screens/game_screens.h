@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,8 @@ struct GameScreenFixture {
     GameChatRegistries& chat;
     Clock& clock;
     const VeradAppTheme& theme;
+    // What followed `--window NAME` on the command line (empty for rendered screens).
+    QStringList arguments = {};
 };
 
 struct GameScreen {
@@ -99,5 +102,7 @@ void addGameChatScreens();
 void addTacitScreens();
 // The card-table kit and the doudizhu table, effects, sheets and rules pages.
 void addCardScreens();
+// The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
+void addMatch3Screens();
 
 } // namespace kavo::tools
