@@ -217,8 +217,7 @@ int main(int argc, char** argv)
             break;
         } else if (args[i].startsWith(QLatin1Char('-'))) {
             // An option it does not know (--help among them) is no folder to render into.
-            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]
-";
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]\n";
             return args[i] == QLatin1String("--help") ? 0 : 2;
         } else out = args[i];
     }
