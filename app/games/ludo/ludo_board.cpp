@@ -82,7 +82,7 @@ QString placeWord(const LudoSpot& spot)
 
 LudoBoardView::LudoBoardView(LudoScene& scene, LudoBoardInputs inputs, Clock& clock, QWidget* parent)
     : QWidget(parent), scene_(scene), in_(std::move(inputs)), raster_(std::make_unique<BoardRaster>(clock)),
-      shadows_(std::make_unique<GameBlurredOvals>())
+      shadows_(std::make_unique<GameBlurredOvals>()), glowImages_(std::make_unique<LudoGlowImages>())
 {
     setObjectName(QStringLiteral("ludo-board"));
     setFocusPolicy(Qt::StrongFocus);
@@ -129,6 +129,7 @@ LudoBoardPainter LudoBoardView::boardPainter() const
 LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesPart part) const
 {
     LudoPiecesInputs inputs;
+    inputs.glowImages = glowImages_.get();
     if (part == LudoPiecesPart::pieces) {
         inputs.movable = in_.movable;
         inputs.preview = in_.preview;

@@ -104,6 +104,7 @@ private:
     LudoBoardInputs in_;
     std::unique_ptr<BoardRaster> raster_;
     std::unique_ptr<GameBlurredOvals> shadows_;
+    std::unique_ptr<LudoGlowImages> glowImages_;
     QVariantAnimation* pulse_ = nullptr;
     std::optional<int> lastActive_;
     bool burst_ = false;

@@ -10,7 +10,9 @@
 #include <QLineF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -229,12 +231,27 @@ void LudoBoardPainter::frame(QPainter& p) const
     QPainterPath shape;
     shape.addRoundedRect(QRectF(0, 0, 15, 15), 0.75, 0.75);
     const QColor shadow = ludoAlpha(Qt::black, theme_.dark ? 0.45 : 0.16);
-    // Drawn once into the board's raster, so the blur is not paid per frame.
-    veradPaintBlurred(p, QRectF(-1, -1, 17, 17.3), 0.25, [&](QPainter& q) {
+    // Drawn once into the board's raster; a soft shadow loses nothing at a quarter of the resolution,
+    // which makes its blur sixteen times cheaper.
+    const QRectF bounds(-1, -1, 17, 17.3);
+    const QTransform device = p.deviceTransform();
+    const double perUnit = std::max(1.0, std::hypot(device.m11(), device.m12()) / 4);
+    QImage soft((bounds.size() * perUnit).toSize(), QImage::Format_ARGB32_Premultiplied);
+    soft.fill(Qt::transparent);
+    {
+        QPainter q(&soft);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.scale(perUnit, perUnit);
+        q.translate(-bounds.topLeft());
         q.setPen(Qt::NoPen);
         q.setBrush(shadow);
         q.drawPath(shape.translated(0, 0.12));
-    });
+    }
+    veradBlurImage(soft, 0.25 * perUnit);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(bounds, soft);
+    p.restore();
     QLinearGradient fill(QPointF(0, 0), QPointF(15, 15));
     fill.setColorAt(0, QColor::fromRgba(theme_.dark ? 0xFF2A3344 : 0xFFFFFDF8));
     fill.setColorAt(1, QColor::fromRgba(theme_.dark ? 0xFF1C2330 : 0xFFF1EADC));

@@ -379,11 +379,13 @@ void LudoDice::changed()
         update();
         return;
     }
-    ensureTicker();
-    from_ = frame_.orientation;
-    phaseStart_ = lastElapsed_;
+    // Settling is set before the ticker starts: its first frame runs at once.
     settling_ = true;
+    from_ = frame_.orientation;
     if (!wasTumbling) frame_.lift = 0.6;
+    const bool running = ticking();
+    ensureTicker();
+    if (running) phaseStart_ = lastElapsed_;
     update();
 }
 
@@ -392,9 +394,10 @@ void LudoDice::startRolling()
     axes_ = ludoDieAxes(rolls_);
     rolling_ = true;
     settling_ = false;
-    ensureTicker();
-    phaseStart_ = lastElapsed_;
     from_ = frame_.orientation;
+    const bool running = ticking();
+    ensureTicker();
+    if (running) phaseStart_ = lastElapsed_;
 }
 
 void LudoDice::ensureTicker()

@@ -76,6 +76,38 @@ void sparkleShape(QPainter& p, QPointF q, double rho)
 
 } // namespace
 
+void LudoGlowImages::paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour,
+                           double opacity)
+{
+    if (opacity <= 0) return;
+    const double ratio = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
+    const double reach = width / 2 + 3 * sigma;
+    const QRectF box = rect.adjusted(-reach, -reach, reach, reach);
+    const auto key = std::make_tuple(int(std::lround(box.width() * ratio)), int(std::lround(box.height() * ratio)),
+                                     int(std::lround(width * ratio * 100)), int(std::lround(ratio * 100)), colour.rgba());
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() > 32) images_.clear();
+        QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter q(&image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.scale(ratio, ratio);
+            q.setPen(QPen(colour, width));
+            q.setBrush(Qt::NoBrush);
+            q.drawRoundedRect(QRectF(QPointF(reach, reach), rect.size()), radius, radius);
+        }
+        veradBlurImage(image, sigma * ratio);
+        image.setDevicePixelRatio(ratio);
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    p.save();
+    p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
+    p.drawImage(box.topLeft(), found->second);
+    p.restore();
+}
+
 double ludoRestHeading(const LudoSpot& spot, int colour, bool legacy)
 {
     const QPointF a = ludoCell(spot);
@@ -243,13 +275,20 @@ void LudoPiecesPainter::activeGlow(QPainter& p, const LudoGeometry& g, double t)
     const QRectF outer = inner.adjusted(-0.05 * c, -0.05 * c, 0.05 * c, 0.05 * c);
     const QColor glow = ludoAlpha(theme_.dark ? ludoLerp(m, Qt::white, 0.5) : m, 0.45 + 0.35 * (1 - t));
     const double width = (0.22 + 0.12 * t) * c;
-    const double reach = width + 3 * 0.16 * c;
-    veradPaintBlurred(p, outer.adjusted(-reach, -reach, reach, reach), 0.16 * c, [&](QPainter& q) {
-        q.setRenderHint(QPainter::Antialiasing);
-        q.setBrush(Qt::NoBrush);
-        q.setPen(QPen(glow, width));
-        q.drawRoundedRect(outer, 0.75 * c, 0.75 * c);
-    });
+    if (in_.glowImages != nullptr) {
+        // Two cached widths cross-faded by the pulse stand for the stroke that widens with it.
+        const QColor opaque = ludoAlpha(glow, 1);
+        in_.glowImages->paint(p, outer, 0.75 * c, 0.22 * c, 0.16 * c, opaque, glow.alphaF() * (1 - t));
+        in_.glowImages->paint(p, outer, 0.75 * c, 0.34 * c, 0.16 * c, opaque, glow.alphaF() * t);
+    } else {
+        const double reach = width + 3 * 0.16 * c;
+        veradPaintBlurred(p, outer.adjusted(-reach, -reach, reach, reach), 0.16 * c, [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setBrush(Qt::NoBrush);
+            q.setPen(QPen(glow, width));
+            q.drawRoundedRect(outer, 0.75 * c, 0.75 * c);
+        });
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ludoAlpha(Qt::white, 0.95), 0.09 * c));
     p.drawRoundedRect(inner, 0.7 * c, 0.7 * c);
@@ -431,10 +470,9 @@ void LudoPiecesPainter::effects(QPainter& p, const LudoGeometry& g) const
         }
         case LudoFxKind::label: {
             if (!f.text) break;
-            const double e = easeOut_.valueForProgress(r);
             const double w = r < 0.7 ? 1 : (1 - r) / 0.3;
             const double z = r < 0.15 ? 0.6 + 0.5 * r / 0.15 : 1.1 - 0.12 * (r - 0.15);
-            const QPointF centre(std::clamp(at.x(), 1.4 * c, g.side - 1.4 * c), std::max(1.2 * c, at.y() - 0.9 * c - 1.3 * c * e));
+            const QPointF centre = labelCentre(at, r, g.side, easeOut_);
             text(p, *f.text, centre, ludoAlpha(m, w), 0.78 * c * z, ludoAlpha(Qt::white, w));
             break;
         }
@@ -451,6 +489,13 @@ void LudoPiecesPainter::effects(QPainter& p, const LudoGeometry& g) const
         }
         }
     }
+}
+
+QPointF LudoPiecesPainter::labelCentre(QPointF at, double r, double side, const QEasingCurve& easeOut)
+{
+    const double c = side / 15;
+    const double e = easeOut.valueForProgress(r);
+    return {std::clamp(at.x(), 1.4 * c, side - 1.4 * c), std::max(1.2 * c, at.y() - 0.9 * c - 1.3 * c * e)};
 }
 
 void LudoPiecesPainter::text(QPainter& p, const QString& words, QPointF centre, QColor colour, double size,

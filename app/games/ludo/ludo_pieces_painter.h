@@ -9,6 +9,7 @@
 
 #include <QEasingCurve>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -41,6 +43,16 @@ struct LudoLaidPiece {
     double scale = 1;
 };
 
+// The turn glow's blurred strokes, made once per size, width and colour and then only drawn.
+class LudoGlowImages final {
+public:
+    // The blurred stroke of a rounded rectangle at full opacity, in the painter's coordinates.
+    void paint(QPainter& p, const QRectF& rect, double radius, double width, double sigma, QColor colour, double opacity);
+
+private:
+    std::map<std::tuple<int, int, int, int, QRgb>, QImage> images_;
+};
+
 struct LudoPiecesInputs {
     std::set<int> movable;
     std::optional<LudoChoice> preview;
@@ -52,6 +64,8 @@ struct LudoPiecesInputs {
     QFont font;
     // The piece under the keyboard focus ring, drawn only while the board has keyboard focus.
     std::optional<int> focusKey;
+    // The glow's cache, which the board view keeps; without one the glow is blurred where it is drawn.
+    LudoGlowImages* glowImages = nullptr;
 };
 
 class LudoPiecesPainter final {
@@ -68,6 +82,9 @@ public:
     // The screen centre and scale of every resting piece not in skip, stacks spread, group by group.
     [[nodiscard]] static std::vector<LudoLaidPiece> layout(const LudoGeometry& geometry, const std::map<int, LudoSpot>& spots,
                                                            const std::set<int>& skip);
+
+    // Where a label effect's text is centred at progress r: above its point, kept off the board's edges.
+    [[nodiscard]] static QPointF labelCentre(QPointF at, double r, double side, const QEasingCurve& easeOut);
 
     [[nodiscard]] int colourOf(int seat) const;
     [[nodiscard]] const LudoHue& hueOfColour(int k) const;

@@ -198,11 +198,12 @@ void LudoScene::dispose()
 
 void LudoScene::run()
 {
+    // The plan is built first: starting the ticker runs a frame at once, which would stop an empty one.
+    if (!plan_) next();
     if (ticker_->state() != QAbstractAnimation::Running) {
         lastElapsed_ = 0;
         ticker_->ensureRunning();
     }
-    if (!plan_) next();
 }
 
 void LudoScene::next()
@@ -222,7 +223,8 @@ void LudoScene::next()
 
 void LudoScene::tick(double elapsed)
 {
-    if (disposed_) return;
+    // The ticker reports its start at once; the first frame that moves time is the plan's first.
+    if (disposed_ || (elapsed == 0 && lastElapsed_ == 0)) return;
     const double dt = elapsed - lastElapsed_;
     lastElapsed_ = elapsed;
     clock_ += dt;
