@@ -196,6 +196,7 @@ int main(int argc, char** argv)
     addHallScreens();
     addClassicScreens();
     addGameChatScreens();
+    addLudoScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -91,5 +91,7 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
+void addLudoScreens();
 
 } // namespace kavo::tools
