@@ -76,7 +76,7 @@ void BM_LudoFlightFrame(benchmark::State& state)
     QImage image = ludoCanvas();
     const LudoBoardPainter board("flight", flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, 3, false, &raster, kLudoRatio);
     const std::vector<int> seats{0, 1, 2, 3};
-    for (auto _ : state) {
+    const auto frame = [&] {
         QPainter p(&image);
         board.paint(p, QSizeF(kLudoSide, kLudoSide));
         LudoPiecesInputs glowInputs;
@@ -85,6 +85,11 @@ void BM_LudoFlightFrame(benchmark::State& state)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
         LudoPiecesPainter(LudoPiecesPart::pieces, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, {}, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
+    };
+    // The first frame rasterises the board and makes the glow's and shadows' images; later ones reuse them.
+    frame();
+    for (auto _ : state) {
+        frame();
         benchmark::DoNotOptimize(image.constBits());
     }
     if (scene->sprites().size() != 2 || scene->effects().empty()) state.SkipWithError("the flight is not under way");
