@@ -13,18 +13,10 @@ struct LudoGeometry {
     [[nodiscard]] int turns() const { return ((quarterTurns % 4) + 4) % 4; }
     [[nodiscard]] double cell() const { return side / 15; }
     [[nodiscard]] QPointF center() const { return {side / 2, side / 2}; }
-    [[nodiscard]] QPointF toScreen(QPointF board) const
-    {
-        QPointF q = board * cell() - center();
-        for (int i = 0; i < turns(); ++i) q = QPointF(-q.y(), q.x());
-        return center() + q;
-    }
-    [[nodiscard]] QPointF fromScreen(QPointF screen) const
-    {
-        QPointF q = screen - center();
-        for (int i = 0; i < turns(); ++i) q = QPointF(q.y(), -q.x());
-        return (center() + q) / cell();
-    }
+    // Board point → screen point: each quarter turn is clockwise on the screen.
+    [[nodiscard]] QPointF toScreen(QPointF board) const;
+    // Screen point → board point; fromScreen(toScreen(p)) is p.
+    [[nodiscard]] QPointF fromScreen(QPointF screen) const;
 };
 
 } // namespace kavo::ludo
