@@ -232,7 +232,8 @@ TEST_F(LudoBoardView, MovablePiecesSwitchToTheEndlessPulse)
     scene.snap({{0, 0, spotOf(0, 0, 10)}});
     LudoBoardInputs in = inputs();
     in.activeColour = 0;
-    auto view = make(in);
+    // Not shown: the pulse runs all the same, and twenty seconds of frames paint nothing.
+    auto view = std::make_unique<ludo::LudoBoardView>(scene, in, clock);
     advance(1000);
     ASSERT_TRUE(view->bursting());
     in.movable = {0};
