@@ -102,6 +102,14 @@ LudoBoardView::LudoBoardView(LudoScene& scene, LudoBoardInputs inputs, Clock& cl
     rebuild();
 }
 
+void LudoBoardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The scene plays what this board shows: it follows the motion preference above the board.
+    scene_.reduceMotion = VeradMotion::reduceMotion(this);
+    syncPulse();
+}
+
 LudoBoardView::~LudoBoardView()
 {
     if (pulse_ != nullptr) pulse_->stop();

@@ -332,6 +332,23 @@ TEST(LudoPieces, PreviewsAndCrashStars)
     EXPECT_EQ(at(starred, ludoCell(spotOf(0, 0, -1)) * 30).alpha(), 0);
 }
 
+TEST(LudoPieces, AMovableStackedPieceGetsTheWiderRing)
+{
+    ludo::LudoScene scene;
+    const LudoSpot cell = spotOf(0, 0, 10);
+    scene.snap({{0, 0, cell}, {0, 1, cell}, {0, 2, cell}});
+    const double c = 30;
+    const QPointF apex = ludoCell(cell) * c + QPointF(0, -0.22 * c);
+    const double ring = 0.54 * c * 0.85 * 1.1;
+    for (const bool movable : {true, false}) {
+        LudoPiecesInputs inputs;
+        if (movable) inputs.movable = {0};
+        const QImage image = drawn(LudoPiecesPainter(LudoPiecesPart::pieces, scene, 0, kLudoNames, {0, 1, 2, 3},
+                                                     LudoBoardTheme{}, nullptr, std::nullopt, inputs));
+        EXPECT_EQ(at(image, apex + QPointF(0, -ring)).alpha() > 200, movable);
+    }
+}
+
 TEST(LudoPieces, AMovingPieceIsDrawnOnlyFromItsSprite)
 {
     kavo::test::VirtualClock clock;

@@ -4,6 +4,7 @@
 #include "games/ludo/ludo_scene.h"
 #include "tests/games/ludo/ludo_screens_support.h"
 #include "tests/verad/verad_widget_fixture.h"
+#include "verad/verad_animation_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,23 @@ TEST_F(LudoBoardView, MovablePiecesSwitchToTheEndlessPulse)
     in.activeColour = 2;
     view->setInputs(in);
     EXPECT_TRUE(view->bursting());
+}
+
+TEST_F(LudoBoardView, UnderReducedMotionThePulseRestsAndTheScenePlaysAtTopSpeed)
+{
+    QWidget host;
+    auto* scope = new VeradAnimationPreferenceScope(&host);
+    scope->setSystemDisableAnimations(true);
+    scene.snap({{0, 0, spotOf(0, 0, 10)}});
+    LudoBoardInputs in = inputs({0});
+    in.activeColour = 0;
+    auto* view = new ludo::LudoBoardView(scene, in, clock, &host);
+    view->resize(kViewSide, kViewSide);
+    showExposed(host);
+    view->setInputs(in);
+    EXPECT_FALSE(view->pulsing());
+    EXPECT_DOUBLE_EQ(view->pulse(), 0);
+    EXPECT_TRUE(scene.reduceMotion);
 }
 
 TEST_F(LudoBoardView, ThreeLayersTransparentToInputAndTheBoardFromItsRaster)
