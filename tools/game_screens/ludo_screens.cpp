@@ -106,6 +106,41 @@ ShownBoard matchBoard(QWidget& host, GameScreenFixture& fixture, int computers, 
     return showBoard(host, fixture.clock, view.pieces, view.seatColours, std::move(in), into);
 }
 
+// The first position of a seeded match (seat 0 played by taking the first choice, rolling when it may)
+// where seat 0 has a choice the test picks; that choice is previewed on it.
+std::optional<std::pair<LudoView, LudoChoice>> findChoice(Clock& clock, const char* rule, std::uint64_t seed,
+                                                        const std::function<bool(const LudoChoice&)>& wanted)
+{
+    LudoLocalGame game(3, rule, clock, ludoSeededRandom(seed));
+    for (int i = 0; i < 4000 && game.state().status == "playing"; ++i) {
+        if (game.computerToMove()) {
+            if (!game.step()) break;
+            continue;
+        }
+        const LudoView view = LudoView::parse(game.view());
+        for (const LudoChoice& choice : view.choices)
+            if (wanted(choice)) return std::make_pair(view, choice);
+        if (view.canRoll) game.act(Json{{"type", "ludo_roll"}});
+        else if (!view.choices.empty()) game.act(Json{{"type", "ludo_move"}, {"piece", view.choices.front().piece}});
+        else break;
+    }
+    return std::nullopt;
+}
+
+// A board of a real position with the found choice previewed; false when no seed gave one.
+bool previewBoard(QWidget& host, GameScreenFixture& f, const char* rule, const std::function<bool(const LudoChoice&)>& wanted)
+{
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        const auto found = findChoice(f.clock, rule, seed, wanted);
+        if (!found) continue;
+        LudoBoardInputs in = inputsOf(found->first);
+        in.preview = found->second;
+        showBoard(host, f.clock, found->first.pieces, found->first.seatColours, std::move(in));
+        return true;
+    }
+    return false;
+}
+
 LudoSpot spot(int colour, int piece, int progress)
 {
     return LudoSpot::of(ludoPos(colour, piece, progress));
@@ -191,6 +226,14 @@ void addPlacedBoards()
         showBoard(host, f.clock, pieces, in.seatColours, in);
     }, {}});
     GameScreens::add(QStringLiteral("ludo-board-preview-fly"), {board, [](QWidget& host, GameScreenFixture& f) {
+        const auto shootingFlight = [](const LudoChoice& choice) {
+            bool fly = false;
+            for (const LudoPathStep& step : choice.path) fly = fly || step.via == "fly";
+            bool shot = false;
+            for (const LudoCaptured& captured : choice.captured) shot = shot || captured.how == "shot";
+            return fly && shot;
+        };
+        if (previewBoard(host, f, "flight", shootingFlight)) return;
         LudoBoardInputs in = plainInputs("flight");
         LudoChoice fly = choiceOf(0, 0, 15, {{16, "step"}, {17, "step"}, {18, "step"}, {19, "step"}, {31, "fly"}, {35, "jump"}});
         fly.captured.push_back({2, 1, spot(2, 1, 53), "shot"});
@@ -202,6 +245,7 @@ void addPlacedBoards()
         showBoard(host, f.clock, pieces, in.seatColours, in);
     }, {}});
     GameScreens::add(QStringLiteral("ludo-board-preview-crash"), {board, [](QWidget& host, GameScreenFixture& f) {
+        if (previewBoard(host, f, "flight", [](const LudoChoice& choice) { return choice.crash && !choice.path.empty(); })) return;
         LudoBoardInputs in = plainInputs("flight");
         LudoChoice crash = choiceOf(0, 0, 20, {{21, "step"}, {22, "step"}, {23, "step"}});
         const LudoSpot stack = spot(0, 0, 23);
