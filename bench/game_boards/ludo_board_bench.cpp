@@ -73,6 +73,7 @@ void BM_LudoFlightFrame(benchmark::State& state)
     BoardRaster raster(systemClock());
     GameBlurredOvals shadows;
     LudoGlowImages glow;
+    LudoTokenImages tokens;
     QImage image = ludoCanvas();
     const LudoBoardPainter board("flight", flightNames(), {0, 1, 2, 3}, LudoBoardTheme{}, 3, false, &raster, kLudoRatio);
     const std::vector<int> seats{0, 1, 2, 3};
@@ -83,7 +84,9 @@ void BM_LudoFlightFrame(benchmark::State& state)
         glowInputs.glowImages = &glow;
         LudoPiecesPainter(LudoPiecesPart::turnGlow, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, glowInputs, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
-        LudoPiecesPainter(LudoPiecesPart::pieces, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, {}, &shadows)
+        LudoPiecesInputs pieceInputs;
+        pieceInputs.tokenImages = &tokens;
+        LudoPiecesPainter(LudoPiecesPart::pieces, *scene, 3, flightNames(), seats, LudoBoardTheme{}, nullptr, 0, pieceInputs, &shadows)
             .paint(p, QSizeF(kLudoSide, kLudoSide));
     };
     // The first frame rasterises the board and makes the glow's and shadows' images; later ones reuse them.

@@ -2,6 +2,7 @@
 #include "games/ludo/ludo_board.h"
 
 #include "games/ludo/ludo_access.h"
+#include "games/ludo/ludo_plane.h"
 #include "games/ludo/ludo_scene.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/shell/board_raster.h"
@@ -82,7 +83,8 @@ QString placeWord(const LudoSpot& spot)
 
 LudoBoardView::LudoBoardView(LudoScene& scene, LudoBoardInputs inputs, Clock& clock, QWidget* parent)
     : QWidget(parent), scene_(scene), in_(std::move(inputs)), raster_(std::make_unique<BoardRaster>(clock)),
-      shadows_(std::make_unique<GameBlurredOvals>()), glowImages_(std::make_unique<LudoGlowImages>())
+      shadows_(std::make_unique<GameBlurredOvals>()), glowImages_(std::make_unique<LudoGlowImages>()),
+      tokenImages_(std::make_unique<LudoTokenImages>())
 {
     setObjectName(QStringLiteral("ludo-board"));
     setFocusPolicy(Qt::StrongFocus);
@@ -138,6 +140,7 @@ LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesPart part) const
 {
     LudoPiecesInputs inputs;
     inputs.glowImages = glowImages_.get();
+    inputs.tokenImages = tokenImages_.get();
     if (part == LudoPiecesPart::pieces) {
         inputs.movable = in_.movable;
         inputs.preview = in_.preview;
@@ -147,7 +150,7 @@ LudoPiecesPainter LudoBoardView::piecesPainter(LudoPiecesPart part) const
         inputs.legacy = in_.legacy;
         inputs.labels = in_.labels;
         inputs.font = font();
-        if (hasFocus() && focusKey_) inputs.focusKey = focusKey_;
+        if (hasFocus() && keyboardFocus_ && focusKey_) inputs.focusKey = focusKey_;
     }
     return LudoPiecesPainter(part, scene_, in_.quarterTurns, in_.colours, in_.seatColours, theme(), pulse_,
                              in_.activeColour, std::move(inputs), shadows_.get());
@@ -370,6 +373,7 @@ void LudoBoardView::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    keyboardFocus_ = false;
     const QRectF sq = square();
     if (!sq.contains(event->position())) return;
     tap(event->position() - sq.topLeft(), sq.width());
@@ -403,6 +407,11 @@ bool LudoBoardView::focusNextPrevChild(bool next)
 
 void LudoBoardView::keyPressEvent(QKeyEvent* event)
 {
+    // The focus ring shows once the keyboard is in use on the board.
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        pieces_->update();
+    }
     switch (event->key()) {
     case Qt::Key_Left:
         moveFocus(-1);
@@ -440,6 +449,8 @@ void LudoBoardView::keyPressEvent(QKeyEvent* event)
 void LudoBoardView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
     if (!focusKey_ && !in_.movable.empty()) focusKey_ = *in_.movable.begin();
     pieces_->update();
 }
@@ -447,6 +458,7 @@ void LudoBoardView::focusInEvent(QFocusEvent* event)
 void LudoBoardView::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    keyboardFocus_ = false;
     pieces_->update();
 }
 

@@ -106,10 +106,12 @@ private:
     std::unique_ptr<BoardRaster> raster_;
     std::unique_ptr<GameBlurredOvals> shadows_;
     std::unique_ptr<LudoGlowImages> glowImages_;
+    std::unique_ptr<LudoTokenImages> tokenImages_;
     QVariantAnimation* pulse_ = nullptr;
     std::optional<int> lastActive_;
     bool burst_ = false;
     std::optional<int> focusKey_;
+    bool keyboardFocus_ = false;
     LudoBoardLayer* board_ = nullptr;
     LudoBoardLayer* glow_ = nullptr;
     LudoBoardLayer* pieces_ = nullptr;

@@ -257,11 +257,11 @@ void LudoPiecesPainter::restingPiece(QPainter& p, const LudoGeometry& g, const L
         p.setPen(QPen(Qt::white, 0.05 * c));
         p.drawEllipse(laid.centre, r, r);
     }
-    paintLudoPlane(p, laid.centre, hue, theme_.dark, c,
-                   ludoRestHeading(spot->second, k, in_.legacy) + quarterTurns_ * kPieceTurn,
-                   LudoPlaneStyle{1, in_.retired.count(k) != 0, movable ? 0.12 + 0.1 * std::sin(std::numbers::pi * t) : 0,
-                                  laid.scale},
-                   shadows_);
+    const double heading = ludoRestHeading(spot->second, k, in_.legacy) + quarterTurns_ * kPieceTurn;
+    const LudoPlaneStyle style{1, in_.retired.count(k) != 0, movable ? 0.12 + 0.1 * std::sin(std::numbers::pi * t) : 0,
+                               laid.scale};
+    if (in_.tokenImages != nullptr) in_.tokenImages->paint(p, laid.centre, hue, theme_.dark, c, heading, style);
+    else paintLudoPlane(p, laid.centre, hue, theme_.dark, c, heading, style, shadows_);
 }
 
 void LudoPiecesPainter::activeGlow(QPainter& p, const LudoGeometry& g, double t) const

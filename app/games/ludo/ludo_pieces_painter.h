@@ -31,6 +31,7 @@ class GameBlurredOvals;
 namespace kavo::ludo {
 
 class LudoScene;
+class LudoTokenImages;
 
 enum class LudoPiecesPart { turnGlow, pieces };
 
@@ -66,6 +67,8 @@ struct LudoPiecesInputs {
     std::optional<int> focusKey;
     // The glow's cache, which the board view keeps; without one the glow is blurred where it is drawn.
     LudoGlowImages* glowImages = nullptr;
+    // The resting tokens' cache, which the board view keeps; without one each token is drawn afresh.
+    LudoTokenImages* tokenImages = nullptr;
 };
 
 class LudoPiecesPainter final {

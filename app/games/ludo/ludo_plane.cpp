@@ -9,6 +9,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <numbers>
 
@@ -117,6 +118,32 @@ void paintLudoPlane(QPainter& canvas, QPointF centre, const LudoHue& hue, bool d
     const QRectF box(top.x() - 0.96 * r, top.y() - 0.96 * r, 1.92 * r, 1.92 * r);
     canvas.drawArc(box, int(-189 * 16), int(-99 * 16));
     canvas.restore();
+}
+
+void LudoTokenImages::paint(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
+                            const LudoPlaneStyle& style)
+{
+    const double ratio = canvas.device() != nullptr ? canvas.device()->devicePixelRatioF() : 1.0;
+    const auto key = std::make_tuple(hue.base, dark, std::lround(size * ratio * 8), std::lround(heading * 1000),
+                                     std::lround(style.scale * 1000), std::lround(style.alpha * 255), std::lround(style.lift * 200),
+                                     style.dim, std::lround(ratio * 100));
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() > 512) images_.clear();
+        // The token's reach: its shadow's blur below and to the sides, its lift above.
+        const double r = 0.43 * size * style.scale;
+        const QRectF box(-2 * r, -1.2 * r - 0.55 * size * style.lift, 4 * r, 3.1 * r + 0.55 * size * style.lift);
+        QImage image((box.size() * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.scale(ratio, ratio);
+            paintLudoPlane(p, -box.topLeft(), hue, dark, size, heading, style);
+        }
+        image.setDevicePixelRatio(ratio);
+        found = images_.emplace(key, Token{std::move(image), box.topLeft()}).first;
+    }
+    canvas.drawImage(centre + found->second.offset, found->second.image);
 }
 
 void LudoPlaneIconPainter::paint(QPainter& canvas, QSizeF size) const

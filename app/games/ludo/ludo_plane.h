@@ -4,8 +4,12 @@
 
 #include "games/ludo/ludo_board_painter.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
+
+#include <map>
+#include <tuple>
 
 class QPainter;
 class QPainterPath;
@@ -30,6 +34,22 @@ struct LudoPlaneStyle {
 // Shadows come from the given cache of blurred images, or are blurred where they are drawn.
 void paintLudoPlane(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
                     const LudoPlaneStyle& style = {}, GameBlurredOvals* shadows = nullptr);
+
+// Tokens drawn once per look (hue, theme, size, heading, style, pixel ratio) into images that later
+// frames only copy: a board keeps one for its resting pieces.
+class LudoTokenImages final {
+public:
+    void paint(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
+               const LudoPlaneStyle& style = {});
+    [[nodiscard]] int size() const { return int(images_.size()); }
+
+private:
+    struct Token {
+        QImage image;
+        QPointF offset; // from the token's centre to the image's top-left corner, in logical pixels
+    };
+    std::map<std::tuple<QRgb, bool, long, long, long, long, long, bool, long>, Token> images_;
+};
 
 class LudoPlaneIconPainter final {
 public:

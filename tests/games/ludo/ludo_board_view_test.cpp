@@ -182,6 +182,14 @@ TEST_F(LudoBoardView, KeysRouteLikeTaps)
     EXPECT_EQ(view->focusedPiece(), 2);
     const std::vector<Report> want{{"piece", 0}, {"confirm"}, {"cell", b.row, b.col}};
     EXPECT_EQ(reports, want);
+    // The ring shows while the keyboard is in use on the board: a click puts it away.
+    const QPointF ringTop = screen(a) + QPointF(0, -0.62 * kViewCell);
+    const QPointF centre = QPointF(ringTop.x(), ringTop.y());
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    const QColor withRing = snapshot(*view).pixelColor(centre.toPoint());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+    const QColor withoutRing = snapshot(*view).pixelColor(centre.toPoint());
+    EXPECT_NE(withRing, withoutRing);
 }
 
 TEST_F(LudoBoardView, MovablePiecesAreAccessibleButtons)
