@@ -201,6 +201,7 @@ int main(int argc, char** argv)
     addTacitScreens();
     addCardScreens();
     addMatch3Screens();
+    addLudoScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

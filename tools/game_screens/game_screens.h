@@ -104,5 +104,7 @@ void addTacitScreens();
 void addCardScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
+// The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
+void addLudoScreens();
 
 } // namespace kavo::tools
