@@ -68,7 +68,7 @@ TEST(JigsawGallery, ArtSizeKeepsTheLongerSideAt2048)
 
 TEST(JigsawGallery, IdsAreCaseSensitiveAndAnUnknownIdPaintsTheMountains)
 {
-    for (const QString id : {QStringLiteral("Land_Sea"), QStringLiteral("no_such_picture")}) {
+    for (const QString& id : {QStringLiteral("Land_Sea"), QStringLiteral("no_such_picture")}) {
         const GalleryPaint painted = galleryPaint(id, 3);
         QImage mountains(200, 150, QImage::Format_ARGB32_Premultiplied);
         mountains.fill(Qt::transparent);
@@ -87,7 +87,7 @@ TEST(JigsawGallery, IdsAreCaseSensitiveAndAnUnknownIdPaintsTheMountains)
 
 TEST(JigsawGallery, EachLandscapeRepaintsPixelForPixelWithAFixedCountOfDraws)
 {
-    for (const QString id : {QStringLiteral("land_mountains"), QStringLiteral("land_sea"), QStringLiteral("land_city"),
+    for (const QString& id : {QStringLiteral("land_mountains"), QStringLiteral("land_sea"), QStringLiteral("land_city"),
                              QStringLiteral("land_forest"), QStringLiteral("land_desert")}) {
         const GalleryPaint first = galleryPaint(id, 42, {240, 180});
         const GalleryPaint second = galleryPaint(id, 42, {240, 180});
