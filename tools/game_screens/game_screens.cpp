@@ -161,7 +161,7 @@ void waitFor(const std::function<bool()>& condition)
 
 namespace {
 
-int openWindow(const QString& name, VeradAppThemes& themes)
+int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
     if (it == GameScreens::all().end()) {
@@ -174,7 +174,8 @@ int openWindow(const QString& name, VeradAppThemes& themes)
     new VeradThemeScope(&window, themes.light());
     new VeradOverlayHost(&window);
     window.resize(it->second.size);
-    GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light()};
+    GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light(),
+                             arguments};
     it->second.build(window, screen);
     window.show();
     return QApplication::exec();
@@ -196,15 +197,21 @@ int main(int argc, char** argv)
     addHallScreens();
     addClassicScreens();
     addGameChatScreens();
+    addJigsawScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;
+    QStringList windowArguments;
     bool list = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
-        else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) window = args[++i];
+        else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) {
+            window = args[++i];
+            windowArguments = args.mid(i + 1);
+            break;
+        }
         else out = args[i];
     }
     if (list) {
@@ -213,7 +220,7 @@ int main(int argc, char** argv)
     }
     VeradAppThemes themes;
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
-    if (!window.isEmpty()) return openWindow(window, themes);
+    if (!window.isEmpty()) return openWindow(window, windowArguments, themes);
 
     QDir().mkpath(out);
     int failures = 0;

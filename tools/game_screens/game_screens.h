@@ -8,6 +8,7 @@
 #include "base/json.h"
 
 #include <QSize>
+#include <QStringList>
 #include <QString>
 
 #include <chrono>
@@ -52,6 +53,8 @@ struct GameScreenFixture {
     GameChatRegistries& chat;
     Clock& clock;
     const VeradAppTheme& theme;
+    // What followed `--window NAME` on the command line (empty when rendering).
+    QStringList arguments = {};
 };
 
 struct GameScreen {
@@ -91,5 +94,7 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
+void addJigsawScreens();
 
 } // namespace kavo::tools
