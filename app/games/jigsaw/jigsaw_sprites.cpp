@@ -59,9 +59,22 @@ QImage cutOnePiece(const QPainterPath& outline, const QImage& picture, JigsawCro
     bevel({12, 14}, 30, 0x8CFFFFFF, 7);
     bevel({-12, -14}, 34, 0x7A000000, 8);
     painter.strokePath(outline, QPen(QColor::fromRgba(0x52000000), 7));
-    // Only the inside of the outline stays, with anti-aliased edges.
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.fillPath(outline, Qt::black);
+    painter.end();
+    // Only the inside of the outline stays, with anti-aliased edges: the mask covers the whole layer, so
+    // everything outside the outline is cleared.
+    QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter shape(&mask);
+        shape.setRenderHint(QPainter::Antialiasing, true);
+        shape.translate(g.pad, g.pad);
+        shape.scale(g.cell / 1000.0, g.cell / 1000.0);
+        shape.fillPath(outline, Qt::black);
+    }
+    QPainter cut(&layer);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, mask);
+    cut.end();
     return layer;
 }
 

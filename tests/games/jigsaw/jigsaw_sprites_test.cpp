@@ -84,6 +84,15 @@ TEST_F(JigsawSpritesDraw, TheSheetsHoldEveryPieceCutOut)
     // A cell's centre is picture; the pitch's corner lies outside every outline.
     EXPECT_EQ(qAlpha(atlas.pixel(150 + 27 + 48, 150 + 27 + 48)), 255);
     EXPECT_EQ(qAlpha(atlas.pixel(151, 151)), 0);
+    // The corners of the cell itself lie inside the outline only where no blank cuts in; some cell edge
+    // midpoints are always outside (a blank) or covered by a tab beyond the cell.
+    int outside = 0;
+    for (int piece = 0; piece < 24; ++piece) {
+        const QRectF cell = sprites->sprite(piece).adjusted(27, 27, -27, -27);
+        for (const QPointF p : {QPointF(cell.center().x(), cell.top() + 4), QPointF(cell.left() + 4, cell.center().y())})
+            if (qAlpha(atlas.pixel(p.toPoint())) == 0) ++outside;
+    }
+    EXPECT_GT(outside, 0);
     EXPECT_GT(qAlpha(sprites->shadows().toImage().pixel(int(sprites->shadow(7).center().x()),
                                                         int(sprites->shadow(7).center().y()))),
               0);
