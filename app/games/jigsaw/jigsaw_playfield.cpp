@@ -124,10 +124,15 @@ void JigsawPlayfield::layoutField()
         fitted_ = true;
     }
     if (inputs_.preview) {
-        if (!preview_) {
-            preview_ = new QWidget(this);
-            preview_->setObjectName(QStringLiteral("jigsaw-preview-window"));
-        }
+        if (!preview_) preview_ = new JigsawPreviewView(*this, inputs_.onPreviewTap, this);
+        const double w = std::min(0.34 * table.width(), 220.0);
+        const double h = w / (double(model().cut().cols()) / model().cut().rows());
+        preview_->setGeometry(QRectF(12 - 4, 12 - 4, w + 10, h + 10).toRect());
+        preview_->show();
+        preview_->raise();
+        overlay_->raise();
+    } else if (preview_) {
+        preview_->hide();
     }
     table_->setAccessibleName(jigsawText(this, QStringLiteral("board_semantics"),
                                          {{QStringLiteral("n"), model().board().placed()},

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -314,6 +315,37 @@ void JigsawTrayView::keyPressEvent(QKeyEvent* event)
         }
     }
     update();
+}
+
+JigsawPreviewView::JigsawPreviewView(JigsawPlayfield& field, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), field_(field), onTap_(std::move(onTap))
+{
+    setObjectName(QStringLiteral("jigsaw-preview-window"));
+    setAccessibleName(jigsawText(this, QStringLiteral("preview")));
+}
+
+void JigsawPreviewView::paintEvent(QPaintEvent*)
+{
+    if (!field_.sprites()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF box = QRectF(rect()).adjusted(4, 4, -6, -6);
+    QPainterPath shadow;
+    shadow.addRoundedRect(box.translated(1, 3), 12, 12);
+    painter.fillPath(shadow, QColor(0, 0, 0, 50));
+    QPainterPath frame;
+    frame.addRoundedRect(box, 12, 12);
+    painter.fillPath(frame, Qt::white);
+    QPainterPath inner;
+    inner.addRoundedRect(box.adjusted(3, 3, -3, -3), 9, 9);
+    painter.setClipPath(inner);
+    painter.translate(box.topLeft() + QPointF(3, 3));
+    paintJigsawPicture(painter, *field_.sprites(), box.adjusted(3, 3, -3, -3).size());
+}
+
+void JigsawPreviewView::mouseReleaseEvent(QMouseEvent*)
+{
+    if (onTap_) onTap_();
 }
 
 JigsawOverlayView::JigsawOverlayView(JigsawPlayfield& field, QWidget* parent) : QWidget(parent), field_(field)

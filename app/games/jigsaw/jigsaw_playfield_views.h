@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,20 @@ private:
     bool dragging_ = false;
     std::optional<int> selected_;
     std::vector<QWidget*> tools_;
+};
+
+// The whole picture in a small framed window; a tap closes it.
+class JigsawPreviewView final : public QWidget {
+public:
+    JigsawPreviewView(JigsawPlayfield& field, std::function<void()> onTap, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    JigsawPlayfield& field_;
+    std::function<void()> onTap_;
 };
 
 class JigsawOverlayView final : public QWidget {

@@ -3,11 +3,11 @@
 #include "games/jigsaw/jigsaw_images.h"
 
 #include "tests/support/run_sync.h"
-#include "tests/support/temp_folder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -123,11 +123,11 @@ TEST(JigsawImages, AMissingChatPhotoIsFetchedAgainNextTime)
     EXPECT_FALSE(runSync(without.load(chatPhoto("y")).join()).has_value());
 }
 
-class JigsawImageFiles : public test::TempFolderTest {};
-
-TEST_F(JigsawImageFiles, AFileLoadsUntilItIsDeleted)
+TEST(JigsawImages, AFileLoadsUntilItIsDeleted)
 {
-    const QString path = file(QStringLiteral("solo_1.img"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("solo_1.img"));
     {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

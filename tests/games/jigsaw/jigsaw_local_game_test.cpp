@@ -46,7 +46,10 @@ protected:
     std::unique_ptr<Preferences> store;
 };
 
-TEST_F(JigsawLocalGameTest, AMoveIsSavedAndTheGameLoadsAgain)
+// The suite carries the name of the class under test while the fixture keeps a name of its own.
+#define JIGSAWLOCALGAME_CASE(name) GTEST_TEST_(JigsawLocalGame, name, JigsawLocalGameTest, ::testing::internal::GetTypeId<JigsawLocalGameTest>())
+
+JIGSAWLOCALGAME_CASE(AMoveIsSavedAndTheGameLoadsAgain)
 {
     auto game = fourPieces();
     QSignalSpy changed(game.get(), &JigsawTableModel::changed);
@@ -65,7 +68,7 @@ TEST_F(JigsawLocalGameTest, AMoveIsSavedAndTheGameLoadsAgain)
     EXPECT_FALSE(game->holderOf(piece + 1).has_value());
 }
 
-TEST_F(JigsawLocalGameTest, TheSolvingMoveStopsTheClockAndRemovesTheRecord)
+JIGSAWLOCALGAME_CASE(TheSolvingMoveStopsTheClockAndRemovesTheRecord)
 {
     auto game = fourPieces();
     game->resume();
@@ -81,7 +84,7 @@ TEST_F(JigsawLocalGameTest, TheSolvingMoveStopsTheClockAndRemovesTheRecord)
     EXPECT_EQ(JigsawLocalGame::loadSaved(clock, store.get()), nullptr);
 }
 
-TEST_F(JigsawLocalGameTest, ADropOrAReturnOnASolvedGameIsRefusedAndNotSaved)
+JIGSAWLOCALGAME_CASE(ADropOrAReturnOnASolvedGameIsRefusedAndNotSaved)
 {
     auto game = fourPieces();
     solve(*game);
@@ -94,7 +97,7 @@ TEST_F(JigsawLocalGameTest, ADropOrAReturnOnASolvedGameIsRefusedAndNotSaved)
     EXPECT_FALSE(game->playable());
 }
 
-TEST_F(JigsawLocalGameTest, PausingTwiceSavesTwiceAndAddsNoTimeTheSecondTime)
+JIGSAWLOCALGAME_CASE(PausingTwiceSavesTwiceAndAddsNoTimeTheSecondTime)
 {
     auto game = fourPieces();
     game->resume();
@@ -111,7 +114,7 @@ TEST_F(JigsawLocalGameTest, PausingTwiceSavesTwiceAndAddsNoTimeTheSecondTime)
     EXPECT_EQ(loaded->elapsedMs(), 700);
 }
 
-TEST_F(JigsawLocalGameTest, ARefusedMoveChangesNothing)
+JIGSAWLOCALGAME_CASE(ARefusedMoveChangesNothing)
 {
     auto game = fourPieces();
     const JigsawBoard before = game->board();
@@ -125,7 +128,7 @@ TEST_F(JigsawLocalGameTest, ARefusedMoveChangesNothing)
     EXPECT_TRUE(saved());
 }
 
-TEST_F(JigsawLocalGameTest, ARecordThatDoesNotMatchItsCutIsAbsent)
+JIGSAWLOCALGAME_CASE(ARecordThatDoesNotMatchItsCutIsAbsent)
 {
     auto game = fourPieces();
     game->pause();
@@ -145,7 +148,7 @@ TEST_F(JigsawLocalGameTest, ARecordThatDoesNotMatchItsCutIsAbsent)
     EXPECT_FALSE(saved());
 }
 
-TEST_F(JigsawLocalGameTest, AFilePictureThatIsGoneMakesTheRecordAbsent)
+JIGSAWLOCALGAME_CASE(AFilePictureThatIsGoneMakesTheRecordAbsent)
 {
     const QString path = file(QStringLiteral("photo.img"));
     {
@@ -160,7 +163,7 @@ TEST_F(JigsawLocalGameTest, AFilePictureThatIsGoneMakesTheRecordAbsent)
     EXPECT_EQ(JigsawLocalGame::loadSaved(clock, store.get()), nullptr);
 }
 
-TEST_F(JigsawLocalGameTest, ANewGameDrawsItsSeedBelowTwoToTheThirtyFirst)
+JIGSAWLOCALGAME_CASE(ANewGameDrawsItsSeedBelowTwoToTheThirtyFirst)
 {
     JigsawLocalGame game(48, false, kSoloMountains, clock, nullptr);
     EXPECT_LT(game.seed(), 2147483647u);

@@ -130,7 +130,10 @@ protected:
     std::vector<QString> notices;
 };
 
-TEST(JigsawPlayfield, TheTrayStandsAtTheSideOfAWideFieldAndAlongTheBottomOtherwise)
+// The suite carries the name of the class under test while the fixture keeps a name of its own.
+#define JIGSAWPLAYFIELD_CASE(name) GTEST_TEST_(JigsawPlayfield, name, JigsawFieldTest, ::testing::internal::GetTypeId<JigsawFieldTest>())
+
+JIGSAWPLAYFIELD_CASE(TheTrayStandsAtTheSideOfAWideFieldAndAlongTheBottomOtherwise)
 {
     const struct {
         QSizeF field;
@@ -143,7 +146,7 @@ TEST(JigsawPlayfield, TheTrayStandsAtTheSideOfAWideFieldAndAlongTheBottomOtherwi
     }
 }
 
-TEST(JigsawPlayfield, TurnsRunTheShortWayRound)
+JIGSAWPLAYFIELD_CASE(TurnsRunTheShortWayRound)
 {
     const JigsawXf half = JigsawXf::lerp({{0, 0}, 3}, {{100, 0}, 0}, 0.5);
     EXPECT_DOUBLE_EQ(half.rot, 3.5);
@@ -151,7 +154,7 @@ TEST(JigsawPlayfield, TurnsRunTheShortWayRound)
     EXPECT_DOUBLE_EQ(JigsawXf::lerp({{0, 0}, 0}, {{0, 0}, 3}, 1).rot, -1);
 }
 
-TEST_F(JigsawFieldTest, APressLiftsAfterSixPixelsAndNotBefore)
+JIGSAWPLAYFIELD_CASE(APressLiftsAfterSixPixelsAndNotBefore)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -167,7 +170,7 @@ TEST_F(JigsawFieldTest, APressLiftsAfterSixPixelsAndNotBefore)
     EXPECT_FALSE(field->drag().has_value());
 }
 
-TEST_F(JigsawFieldTest, ASecondFingerTurnsAnUnliftedPressIntoAPinch)
+JIGSAWPLAYFIELD_CASE(ASecondFingerTurnsAnUnliftedPressIntoAPinch)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -188,7 +191,7 @@ TEST_F(JigsawFieldTest, ASecondFingerTurnsAnUnliftedPressIntoAPinch)
     EXPECT_TRUE(field->drag().has_value());
 }
 
-TEST_F(JigsawFieldTest, TheWheelZoomsAboutThePointerWithinTheLimits)
+JIGSAWPLAYFIELD_CASE(TheWheelZoomsAboutThePointerWithinTheLimits)
 {
     make(12, false);
     const double fit = field->zoom();
@@ -203,7 +206,7 @@ TEST_F(JigsawFieldTest, TheWheelZoomsAboutThePointerWithinTheLimits)
     EXPECT_DOUBLE_EQ(field->zoom(), field->minZoom());
 }
 
-TEST_F(JigsawFieldTest, ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
+JIGSAWPLAYFIELD_CASE(ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
 {
     make(12, false);
     const double fit = field->fitZoom();
@@ -226,7 +229,7 @@ TEST_F(JigsawFieldTest, ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
     EXPECT_NEAR(field->zoom(), fit, 1e-9);
 }
 
-TEST_F(JigsawFieldTest, DraggingIntoTheLeftBandScrollsTheTableAndKeepsTheGroupUnderThePointer)
+JIGSAWPLAYFIELD_CASE(DraggingIntoTheLeftBandScrollsTheTableAndKeepsTheGroupUnderThePointer)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -245,7 +248,7 @@ TEST_F(JigsawFieldTest, DraggingIntoTheLeftBandScrollsTheTableAndKeepsTheGroupUn
     EXPECT_DOUBLE_EQ(field->edgeVelocityX(), 0);
 }
 
-TEST_F(JigsawFieldTest, ALongDragPingsItsHoldEveryTwentySeconds)
+JIGSAWPLAYFIELD_CASE(ALongDragPingsItsHoldEveryTwentySeconds)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -259,7 +262,7 @@ TEST_F(JigsawFieldTest, ALongDragPingsItsHoldEveryTwentySeconds)
     EXPECT_EQ(field->drag()->holdPing, first + 20001);
 }
 
-TEST_F(JigsawFieldTest, ASinglePieceGoesBackToTheTrayAndAGroupIsRaisedByTheTraysHeight)
+JIGSAWPLAYFIELD_CASE(ASinglePieceGoesBackToTheTrayAndAGroupIsRaisedByTheTraysHeight)
 {
     make(12, false, {900, 800});
     const int piece = game->board().tray().front();
@@ -275,7 +278,7 @@ TEST_F(JigsawFieldTest, ASinglePieceGoesBackToTheTrayAndAGroupIsRaisedByTheTrays
     EXPECT_FALSE(game->board().poseOf(piece + 1).has_value());
 }
 
-TEST_F(JigsawFieldTest, ATapPutsATrayPieceOnAFreeSpotOutsideTheBoard)
+JIGSAWPLAYFIELD_CASE(ATapPutsATrayPieceOnAFreeSpotOutsideTheBoard)
 {
     make(12, false);
     for (int i = 0; i < 3; ++i) field->scroll(QPointF(400, 350), 100);
@@ -292,7 +295,7 @@ TEST_F(JigsawFieldTest, ATapPutsATrayPieceOnAFreeSpotOutsideTheBoard)
     EXPECT_EQ(field->freeSpot(), QPointF(field->boardWorld().right() + 700, field->boardWorld().top() + 500));
 }
 
-TEST_F(JigsawFieldTest, AGroupPushedPastTheEdgeIsClampedOntoIt)
+JIGSAWPLAYFIELD_CASE(AGroupPushedPastTheEdgeIsClampedOntoIt)
 {
     make(12, false);
     const QRectF table = field->tableWorld();
@@ -301,7 +304,7 @@ TEST_F(JigsawFieldTest, AGroupPushedPastTheEdgeIsClampedOntoIt)
     EXPECT_EQ(pose.y + 500, int(table.top()));
 }
 
-TEST_F(JigsawFieldTest, FourTapsBringARotatingGroupBackToItsFirstPose)
+JIGSAWPLAYFIELD_CASE(FourTapsBringARotatingGroupBackToItsFirstPose)
 {
     make(12, true);
     const int piece = game->board().tray().front();
@@ -311,7 +314,7 @@ TEST_F(JigsawFieldTest, FourTapsBringARotatingGroupBackToItsFirstPose)
     EXPECT_EQ(*game->board().poseOf(group), first);
 }
 
-TEST_F(JigsawFieldTest, ARefusedDropShowsItsNoticeAndThePieceFliesBack)
+JIGSAWPLAYFIELD_CASE(ASolveByTheModelIsReportedOnceAfterTheFlourish)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -355,7 +358,7 @@ TEST(JigsawPainters, AnAppearingPieceSpringsFromSeventyPercent)
     EXPECT_GT(peak, 1.0);
 }
 
-TEST_F(JigsawFieldTest, APlacedPieceFlashesForFourHundredTwentyMilliseconds)
+JIGSAWPLAYFIELD_CASE(APlacedPieceFlashesForFourHundredTwentyMilliseconds)
 {
     make(12, false);
     const int piece = game->board().tray().front();
@@ -391,7 +394,7 @@ TEST(JigsawFrame, ALaterNoticeReplacesTheFirstAndLivesItsOwnTime)
     EXPECT_FALSE(notices.current().has_value());
 }
 
-TEST_F(JigsawFieldTest, SolvesAPuzzle)
+JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
 {
     for (const bool rotate : {false, true}) {
         solved = 0;

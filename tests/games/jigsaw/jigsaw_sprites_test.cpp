@@ -36,7 +36,31 @@ void settleLoop()
     QCoreApplication::processEvents();
 }
 
-TEST(JigsawSprites, SheetGeometryFollowsTheCutAndThePicture)
+
+class JigsawSpritesDraw : public ::testing::Test {
+protected:
+    void makeSprites()
+    {
+        sprites = runSync(JigsawSprites::build(JigsawCut(4, 6, 17), spritePicture({300, 200})));
+        ASSERT_NE(sprites, nullptr);
+    }
+
+    QImage drawn(int turns) const
+    {
+        QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        sprites->drawPiece(painter, 7, QPointF(70, 70), turns, 60);
+        return canvas;
+    }
+
+    std::shared_ptr<JigsawSprites> sprites;
+};
+
+// The suite carries the name of the class under test while the fixture keeps a name of its own.
+#define JIGSAWSPRITES_CASE(name) GTEST_TEST_(JigsawSprites, name, JigsawSpritesDraw, ::testing::internal::GetTypeId<JigsawSpritesDraw>())
+
+JIGSAWSPRITES_CASE(SheetGeometryFollowsTheCutAndThePicture)
 {
     const auto large = jigsawSpriteGeometry(10, 15, jigsawCrop(10, 15, 2048, 1365));
     EXPECT_EQ(large.cell, 132);
@@ -55,28 +79,9 @@ TEST(JigsawSprites, SheetGeometryFollowsTheCutAndThePicture)
     EXPECT_EQ(jigsawSpriteGeometry(8, 12, jigsawCrop(8, 12, 2048, 1365)).sheet, QSize(3072, 2048));
 }
 
-class JigsawSpritesDraw : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sprites = runSync(JigsawSprites::build(JigsawCut(4, 6, 17), spritePicture({300, 200})));
-        ASSERT_NE(sprites, nullptr);
-    }
-
-    QImage drawn(int turns) const
-    {
-        QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        sprites->drawPiece(painter, 7, QPointF(70, 70), turns, 60);
-        return canvas;
-    }
-
-    std::shared_ptr<JigsawSprites> sprites;
-};
-
-TEST_F(JigsawSpritesDraw, TheSheetsHoldEveryPieceCutOut)
+JIGSAWSPRITES_CASE(TheSheetsHoldEveryPieceCutOut)
 {
+    makeSprites();
     EXPECT_EQ(sprites->cell(), 96);
     EXPECT_EQ(sprites->atlas().size(), QSize(6 * 150, 4 * 150));
     EXPECT_EQ(sprites->sprite(7), QRectF(150, 150, 150, 150));
@@ -98,15 +103,17 @@ TEST_F(JigsawSpritesDraw, TheSheetsHoldEveryPieceCutOut)
               0);
 }
 
-TEST_F(JigsawSpritesDraw, TurnsCountOnlyByTheirLowTwoBits)
+JIGSAWSPRITES_CASE(TurnsCountOnlyByTheirLowTwoBits)
 {
+    makeSprites();
     EXPECT_EQ(drawn(5), drawn(1));
     EXPECT_EQ(drawn(-1), drawn(3));
     EXPECT_NE(drawn(0), drawn(1));
 }
 
-TEST_F(JigsawSpritesDraw, ADisposedSetDrawsNothing)
+JIGSAWSPRITES_CASE(ADisposedSetDrawsNothing)
 {
+    makeSprites();
     const QImage before = drawn(0);
     sprites->dispose();
     sprites->dispose();
@@ -147,7 +154,7 @@ struct BuilderRun {
     }
 };
 
-TEST(JigsawSpritesBuilder, AMissingPictureShowsTheFailureAndRetryLoadsAgain)
+JIGSAWSPRITES_CASE(AMissingPictureShowsTheFailureAndRetryLoadsAgain)
 {
     SpriteChat chat;
     chat.gone = true;
@@ -166,7 +173,7 @@ TEST(JigsawSpritesBuilder, AMissingPictureShowsTheFailureAndRetryLoadsAgain)
     EXPECT_EQ(left, 0);
 }
 
-TEST(JigsawSpritesBuilder, ASheetThatCannotBePaintedShowsTheFailure)
+JIGSAWSPRITES_CASE(ASheetThatCannotBePaintedShowsTheFailure)
 {
     SpriteChat chat;
     JigsawImages images(chat.port());
@@ -181,7 +188,7 @@ TEST(JigsawSpritesBuilder, ASheetThatCannotBePaintedShowsTheFailure)
     EXPECT_EQ(run.built, 0);
 }
 
-TEST(JigsawSpritesBuilder, AnotherPictureOfTheSameCutKeepsTheOldPiecesUntilTheNewOnesArrive)
+JIGSAWSPRITES_CASE(AnotherPictureOfTheSameCutKeepsTheOldPiecesUntilTheNewOnesArrive)
 {
     SpriteChat chat;
     JigsawImages images(chat.port());
@@ -206,7 +213,7 @@ TEST(JigsawSpritesBuilder, AnotherPictureOfTheSameCutKeepsTheOldPiecesUntilTheNe
     EXPECT_EQ(run.built, built);
 }
 
-TEST(JigsawSpritesBuilder, SheetsThatArriveAfterTheViewWentAreReleased)
+JIGSAWSPRITES_CASE(SheetsThatArriveAfterTheViewWentAreReleased)
 {
     SpriteChat chat;
     JigsawImages images(chat.port());
