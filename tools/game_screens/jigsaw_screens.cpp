@@ -193,7 +193,9 @@ void addJigsawFrames()
                          JigsawPlayfield& field = *s.frame->playfield();
                          for (int piece = 0; piece < 6; ++piece) field.trayTap(field.model().board().tray().front());
                          jigsawScreenWait(f, 500);
-                         for (int i = 0; i < 4; ++i) field.scroll(QPointF(300, 300), -120);
+                         const int loose = field.model().board().members(field.model().board().groups().front().id).front();
+                         const QPointF at = field.toScreen(field.current(loose)->centre);
+                         for (int i = 0; i < 4; ++i) field.scroll(at, -120);
                      }});
     GameScreens::add(QStringLiteral("jigsaw-frame-solved"), {{1000, 700}, [](QWidget& host, GameScreenFixture& f) {
                          const auto s = jigsawFrameScreen(host, f, QStringLiteral("land_sea"), 12, false, 27);

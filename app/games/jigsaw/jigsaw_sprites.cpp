@@ -289,7 +289,9 @@ JigsawSpritesBuilder::JigsawSpritesBuilder(JigsawImages& images, JigsawSource so
     auto* message = new QLabel(jigsawText(this, QStringLiteral("image_unavailable")), failure_);
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
-    message->setMaximumWidth(360);
+    message->setFixedWidth(360);
+    // A wrapped label inside an aligned layout item gets no height for its width on its own.
+    message->setMinimumHeight(message->heightForWidth(360));
     column->addWidget(message, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
