@@ -154,7 +154,8 @@ void addJigsawFrames()
     GameScreens::add(QStringLiteral("jigsaw-frame-start"), {{1000, 700}, [](QWidget& host, GameScreenFixture& f) {
                          jigsawFrameScreen(host, f, QStringLiteral("land_mountains"), 48, false, 21);
                      }, std::chrono::milliseconds(50)});
-    GameScreens::add(QStringLiteral("jigsaw-frame-tray-bottom"), {{900, 800}, [](QWidget& host, GameScreenFixture& f) {
+    // The play field itself is 900 x 800 below the frame's bars and tip.
+    GameScreens::add(QStringLiteral("jigsaw-frame-tray-bottom"), {{900, 950}, [](QWidget& host, GameScreenFixture& f) {
                          jigsawFrameScreen(host, f, QStringLiteral("land_sea"), 48, true, 22);
                      }, std::chrono::milliseconds(50)});
     GameScreens::add(QStringLiteral("jigsaw-frame-mid"), {{1000, 700}, [](QWidget& host, GameScreenFixture& f) {

@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kTrayHeader = 40;
 
+// As many columns as keep every cell at most 76 pixels wide with 2-pixel gaps.
+int trayColumns(int width) { return std::max(1, int(std::ceil((width - 4 + 2) / 78.0))); }
+
 bool darkTheme(const QWidget* widget) { return gameTokens(widget).brightness == VeradBrightness::dark; }
 
 } // namespace
@@ -154,7 +157,7 @@ std::optional<QRectF> JigsawTrayView::slotOf(int piece) const
     const int toolRows = atSide_ ? int(std::ceil(4 * 40.0 / std::max(1, width() - 8))) : 0;
     const double top = kTrayHeader + (atSide_ ? toolRows * 36 : 0);
     if (!atSide_) return QRectF(4 + i * 70.0 - scroll_, top + (height() - top - 70) / 2, 70, 70);
-    const int columns = std::max(1, int((width() - 4) / 78.0));
+    const int columns = trayColumns(width());
     const double cell = (width() - 4 - 2.0 * (columns - 1)) / columns;
     return QRectF(2 + (i % columns) * (cell + 2), top + (i / columns) * (cell + 2) - scroll_, cell, cell);
 }
@@ -212,7 +215,8 @@ void JigsawTrayView::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(slot->adjusted(2, 2, -2, -2), 8, 8);
         }
         if (drag && drag->fromTray && drag->piece == piece) continue;
-        const double side = atSide_ ? 72 : 68;
+        // 72 (side) or 68 (bottom), within the slot so neighbours never overlap.
+        const double side = std::min(atSide_ ? 72.0 : 68.0, slot->width());
         painter.save();
         painter.translate(slot->center() - QPointF(side / 2, side / 2));
         paintJigsawTrayPiece(painter, *sprites, piece, field_.model().cut().rotations()[std::size_t(piece)],
@@ -286,7 +290,7 @@ void JigsawTrayView::keyPressEvent(QKeyEvent* event)
     if (shown.empty()) return QWidget::keyPressEvent(event);
     auto at = selected_ ? std::ranges::find(shown, *selected_) : shown.end();
     int i = at == shown.end() ? 0 : int(at - shown.begin());
-    const int columns = atSide_ ? std::max(1, int((width() - 4) / 78.0)) : 1;
+    const int columns = atSide_ ? trayColumns(width()) : 1;
     switch (event->key()) {
     case Qt::Key_Left: i = std::max(0, i - (atSide_ ? 1 : 1)); break;
     case Qt::Key_Right: i = std::min(int(shown.size()) - 1, i + 1); break;
