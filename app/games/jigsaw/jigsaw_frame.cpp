@@ -8,6 +8,7 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_motion.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
@@ -137,7 +138,7 @@ JigsawFrame::JigsawFrame(Inputs inputs, QWidget* parent) : QWidget(parent), inpu
     field.sprites = inputs_.sprites;
     field.feedback = inputs_.feedback;
     field.clock = inputs_.clock;
-    field.reduceMotion = inputs_.reduceMotion;
+    field.reduceMotion = inputs_.reduceMotion || VeradMotion::reduceMotion(this);
     field.onPreviewTap = [this] {
         preview_ = false;
         refreshTools();

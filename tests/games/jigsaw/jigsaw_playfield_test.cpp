@@ -55,6 +55,7 @@ protected:
         in.model = game.get();
         in.sprites = sprites;
         in.clock = &clock;
+        in.reduceMotion = reduced;
         in.onSolved = [this] { ++solved; };
         in.onNotice = [this](const QString& text) { notices.push_back(text); };
         field = std::make_unique<JigsawPlayfield>(std::move(in));
@@ -127,6 +128,7 @@ protected:
     std::shared_ptr<JigsawSprites> sprites;
     std::unique_ptr<JigsawPlayfield> field;
     int solved = 0;
+    bool reduced = false;
     std::vector<QString> notices;
 };
 
@@ -370,6 +372,25 @@ JIGSAWPLAYFIELD_CASE(APlacedPieceFlashesForFourHundredTwentyMilliseconds)
     EXPECT_EQ(field->flashes().at(piece), dropped + 120);
     settle(300);
     EXPECT_TRUE(field->flashes().empty());
+}
+
+JIGSAWPLAYFIELD_CASE(WithReducedMotionPiecesJumpAndTheFlashIsShort)
+{
+    reduced = true;
+    make(12, false);
+    const int piece = game->board().tray().front();
+    field->trayTap(piece);
+    EXPECT_TRUE(field->animations().empty());
+    const std::int64_t dropped = field->now();
+    const int next = game->board().tray().front();
+    const QPointF slot = *field->traySlotCentre(next);
+    field->trayStart(next, slot);
+    const int cols = game->cut().cols();
+    field->trayMove(field->toScreen(QPointF((next % cols) * 1000.0 + 500, (next / cols) * 1000.0 + 500 + 420)));
+    field->trayEnd();
+    ASSERT_EQ(game->board().pieces()[std::size_t(next)], 0);
+    EXPECT_TRUE(field->animations().empty());
+    EXPECT_EQ(field->flashes().at(next), dropped);
 }
 
 TEST(JigsawFrame, TheNoticeKeepsClearOfTheSideTray)
