@@ -258,7 +258,7 @@ void addJigsawPieces()
                          photo->setFixedSize(160, 120);
                          row->addWidget(photo);
                      }});
-    GameScreens::add(QStringLiteral("jigsaw-sprites"), {{760, 560}, [](QWidget& host, GameScreenFixture&) {
+    GameScreens::add(QStringLiteral("jigsaw-sprites"), {{760, 900}, [](QWidget& host, GameScreenFixture&) {
                          auto* keep = new JigsawScreenKeep(&host);
                          const JigsawSource source = JigsawArtSource{"land_mountains", 5, {4, 3}};
                          const auto sprites = jigsawScreenSprites(*keep, source, JigsawCut(6, 8, 99));
