@@ -16,6 +16,7 @@ class CallIntegration;
 class ContactScreenServices;
 class ConversationStyles;
 class ExternalShareIntake;
+class GameChatServices;
 class GroupVideoIntegration;
 class PlayingVoice;
 class ShowcaseOriginalCache;
@@ -65,6 +66,9 @@ struct StateTables {
     QPointer<GroupVideoIntegration> groupVideo;
     QPointer<VoiceFeature> voice;
     QPointer<CallActivity> voiceCalls;
+    QPointer<GameChatServices> gameChat;
+    // The video rooms of the games that follow the one-to-one call.
+    QPointer<QObject> gameVideoRooms;
     // The intake of shared content, for the screens that drop what waits (the conversation list's banner).
     ExternalShareIntake* externalShare = nullptr;
     // The anchors of the showcase's updates and of the conversation tasks, the latest made.

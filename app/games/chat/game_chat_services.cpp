@@ -11,16 +11,11 @@
 #include <QPointer>
 
 namespace kavo {
-namespace {
-
-const QString ownerName = QStringLiteral("gameChatServices");
-
-} // namespace
 
 GameChatServices::GameChatServices(AppState& state)
     : QObject(&state), state_(state), ledger_(std::make_shared<GameChatLedgerState>())
 {
-    setObjectName(ownerName);
+    state.tables().gameChat = this;
     // Goes while its app state is still whole: the social client reads the state as it ends.
     const QPointer<GameChatServices> self(this);
     state.addDisposer([self] { delete self.data(); });
@@ -43,7 +38,7 @@ GameChatServices& GameChatServices::of(AppState& state)
 
 GameChatServices* GameChatServices::find(const AppState& state)
 {
-    return state.findChild<GameChatServices*>(ownerName, Qt::FindDirectChildrenOnly);
+    return state.tables().gameChat.data();
 }
 
 GameChatRooms& GameChatServices::rooms()

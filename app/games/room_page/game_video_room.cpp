@@ -30,12 +30,12 @@ namespace {
 // The registry of one app state, a child of it so that it goes with it.
 class VideoRoomRegistry final : public QObject {
 public:
-    explicit VideoRoomRegistry(AppState& state) : QObject(&state) { setObjectName(QStringLiteral("gameCallRooms")); }
+    explicit VideoRoomRegistry(AppState& state) : QObject(&state) { state.tables().gameVideoRooms = this; }
     std::map<const void*, QSet<QString>> rooms;
 
     static VideoRoomRegistry* find(const AppState& state)
     {
-        return state.findChild<VideoRoomRegistry*>(QStringLiteral("gameCallRooms"), Qt::FindDirectChildrenOnly);
+        return dynamic_cast<VideoRoomRegistry*>(state.tables().gameVideoRooms.data());
     }
 };
 
