@@ -16,16 +16,16 @@
 
 namespace kavo {
 
-void registerContactScreens()
+void registerContactScreens(HomeViews& views)
 {
-    HomeDeepOpenViews& opens = HomeViews::shared().deepOpens;
+    HomeDeepOpenViews& opens = views.deepOpens;
     opens.addContactSheet = [](const ScreenContext& context, QWidget* from, QString targetId) -> QCoro::Task<void> {
         std::optional<QString> target;
         if (!targetId.isEmpty()) target = targetId;
         return showAddContactSheet(from, context.state, std::move(target));
     };
     opens.requestsPage = [](const ScreenContext& context) -> QWidget* { return new RequestsPage(context.state); };
-    HomeViews::shared().personal.contactNoteSheet = [](const ScreenContext& context, const Contact& contact) -> QWidget* {
+    views.personal.contactNoteSheet = [](const ScreenContext& context, const Contact& contact) -> QWidget* {
         auto* form = new ContactNoteSheet(context.state, contact, true);
         const QPointer<VeradNavigator> navigator(&context.navigator);
         form->onSaved = [navigator] {

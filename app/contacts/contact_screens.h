@@ -5,6 +5,8 @@
 
 namespace kavo {
 
-void registerContactScreens();
+struct HomeViews;
+
+void registerContactScreens(HomeViews& views);
 
 } // namespace kavo

@@ -3,6 +3,7 @@
 
 #include "contacts/contact_screen_services.h"
 #include "contacts/contact_screens.h"
+#include "home/home_views.h"
 #include "messaging/send_operations.h"
 #include "messaging/text_send.h"
 #include "session/app_state.h"
@@ -21,7 +22,7 @@ LinkHold linkContactScreens(AppState& state, ContactBook& book, SessionClient& s
             (void)co_await std::move(sending);
         };
     new ContactScreenServices(state, std::move(ports));
-    registerContactScreens();
+    registerContactScreens(HomeViews::of(state));
     return LinkHold([&state] { delete ContactScreenServices::of(state); });
 }
 

@@ -8,15 +8,15 @@
 
 namespace kavo::conversation {
 
-void registerRoutes(std::weak_ptr<const ChatScreenServices> services)
+void registerRoutes(HomeViews& views, std::weak_ptr<const ChatScreenServices> services)
 {
-    HomeViews::shared().chatsHeader = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
+    views.chatsHeader = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
         return new VeradChatsHeader(context, search);
     };
-    HomeViews::shared().conversationList = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
+    views.conversationList = [](const ScreenContext& context, HomeSearch& search) -> QWidget* {
         return new VeradConversationList(context, search);
     };
-    HomeViews::shared().conversation = [services](const ScreenContext& context, const HomeConversationTarget& target) -> QWidget* {
+    views.conversation = [services](const ScreenContext& context, const HomeConversationTarget& target) -> QWidget* {
         const std::shared_ptr<const ChatScreenServices> live = services.lock();
         if (const auto* contact = std::get_if<Contact>(&target.item); contact && live)
             return new ChatScreen(context, live, *contact);

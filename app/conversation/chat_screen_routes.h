@@ -5,12 +5,13 @@
 
 namespace kavo {
 struct ChatScreenServices;
+struct HomeViews;
 }
 
 namespace kavo::conversation {
 
 // The chats tab gets the header and the list; the home's direct conversations become conversation pages over these services while they live; a group,
 // or a conversation opened after the services went, keeps the home's own form.
-void registerRoutes(std::weak_ptr<const ChatScreenServices> services);
+void registerRoutes(HomeViews& views, std::weak_ptr<const ChatScreenServices> services);
 
 } // namespace kavo::conversation

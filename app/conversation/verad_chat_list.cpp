@@ -196,7 +196,7 @@ private:
 
 void showAddContactSheet(QWidget* from, const ScreenContext& context)
 {
-    const auto& sheet = HomeViews::shared().deepOpens.addContactSheet;
+    const auto& sheet = HomeViews::of(context.state).deepOpens.addContactSheet;
     if (!sheet) return;
     fireAndForget(sheet(context, from, QString()), "the add-contact sheet");
 }
@@ -471,7 +471,7 @@ bool VeradConversationList::loading() const
 void VeradConversationList::reload()
 {
     order_.reset();
-    inputs_ = homeListInputs(context_.state, HomePorts::shared().groups.get());
+    inputs_ = homeListInputs(context_.state, HomePorts::of(context_.state).groups.get());
     order_ = std::make_unique<HomeConversationOrder>(inputs_);
     rebuild();
 }
@@ -574,7 +574,7 @@ void VeradConversationList::refresh()
 
 QCoro::Task<void> VeradConversationList::runRefresh(QPointer<VeradConversationList> self)
 {
-    if (const auto& refreshAll = HomePorts::shared().refreshAll) {
+    if (const auto& refreshAll = HomePorts::of(self->context_.state).refreshAll) {
         auto running = refreshAll();
         co_await std::move(running);
     }

@@ -267,9 +267,9 @@ VeradChatsHeader::VeradChatsHeader(const ScreenContext& context, HomeSearch& sea
         group_ = new VeradCircleButton(VeradGlyph::compose, QString(), VeradCircleButton::Kind::filled, this);
         group_->setObjectName(QStringLiteral("open-groups"));
         connect(group_, &QAbstractButton::clicked, this, [this] {
-            if (const auto& sheet = HomeViews::shared().deepOpens.groupsSheet)
+            if (const auto& sheet = HomeViews::of(context_.state).deepOpens.groupsSheet)
                 fireAndForget(sheet(context_, this), "the groups sheet");
-            else if (const auto& groups = HomePorts::shared().groups)
+            else if (const auto& groups = HomePorts::of(context_.state).groups)
                 groups->showGroupsSheet(this);
         });
     }
@@ -313,7 +313,7 @@ void VeradChatsHeader::follow()
         const QString start = veradChatText(context_.state, QStringLiteral("startGroupChat"));
         group_->setAccessibleName(start);
         group_->setToolTip(start);
-        const auto& groups = HomePorts::shared().groups;
+        const auto& groups = HomePorts::of(context_.state).groups;
         group_->setBadgeCount(groups ? groups->groupInvitationCount() : 0);
     }
     arrange();
@@ -382,7 +382,7 @@ QCoro::Task<void> VeradChatsHeader::runMore(QPointer<VeradChatsHeader> self, QPo
     auto* menu = new VeradChatsMoreMenu(self->context_, under, self->requestCount());
     const std::optional<QString> choice = co_await veradResultText(host->open(menu));
     if (!self || !choice || !self->isVisible()) co_return;
-    if (*choice == QLatin1String("requests")) (void)openContactRequests(self->context_, HomeViews::shared().deepOpens);
+    if (*choice == QLatin1String("requests")) (void)openContactRequests(self->context_, HomeViews::of(self->context_.state).deepOpens);
     else if (*choice == QLatin1String("help")) openAppHelp(self, self->context_);
 }
 

@@ -9,7 +9,7 @@
 #include "contacts/external_share_ports.h"
 #include "conversation/conversation_text_table.h"
 #include "conversation/media_save_link.h"
-#include "entry/game_call_link.h"
+#include "games/module/game_call_link.h"
 #include "games/chat/game_chat_link.h"
 #include "games/module/games_module.h"
 #include "groups/groups_module.h"
@@ -85,9 +85,10 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     modules_.add(installTasksModule(
         kernel_, {&messaging_->taskCardsLink(), groups.groupsHandle(), messaging_->notificationsChannel()}));
     linkConversationTasks(state);
-    HomePorts::shared().groups = homeGroups_;
-    homeGroupsHold_ = LinkHold([port = homeGroups_] {
-        if (HomePorts::shared().groups == port) HomePorts::shared().groups.reset();
+    HomePorts& home = HomePorts::of(state);
+    home.groups = homeGroups_;
+    homeGroupsHold_ = LinkHold([&home, port = homeGroups_] {
+        if (home.groups == port) home.groups.reset();
     });
     modules_.add(installGames(kernel_));
     linkGameChat(state, kernel_.session, kernel_.store, media);
@@ -107,7 +108,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
                   &linked_->events(), externalSharePorts()}));
     settingsActions_ = settingsActions(
         state, {kernel_.lifecycle, settings_->appearance(), contacts_->keyPins(), contacts_->book(), kernel_.diagnostics});
-    deepOpens_ = linkHomeDeepOpens(contacts_->book(), state.features().linkedDevices, kernel_.lifecycle);
+    deepOpens_ = linkHomeDeepOpens(home, contacts_->book(), state.features().linkedDevices, kernel_.lifecycle);
     contactScreens_ = linkContactScreens(state, contacts_->book(), kernel_.session, messaging_->messaging().textSend);
     modules_.add(installTranslationModule(kernel_, {}));
     calls_ = &modules_.add(installCallsModule(

@@ -23,6 +23,7 @@
 #include "social/home_social_link.h"
 #include "entry/window_lifecycle_observer.h"
 #include "home/home_ports.h"
+#include "home/home_views.h"
 #include "media/attachments/system_chat_gallery_picker.h"
 #include "media/image_cache_budget.h"
 #include "messaging/messaging_module.h"
@@ -133,7 +134,7 @@ KavoPrivateChatApp::KavoPrivateChatApp(Setup setup, QWidget* parent)
     // The state is disposed while the lock, the session and the features it reaches still live.
     disposal_ = LinkHold([state = state_.get()] { state->dispose(); });
     // A primary session's home gets its social controller from here.
-    HomePorts::shared().makeSocial = homeSocialMaker(*state_, *session_, this);
+    HomePorts::of(*state_).makeSocial = homeSocialMaker(*state_, *session_, this);
     linkCircleScreens(*state_, *session_, this);
     if (setup.features) {
         const AppFeatureStores& stores = *setup.features;
@@ -278,15 +279,16 @@ void KavoPrivateChatApp::rebuildNavigator()
     entry::registerRoutes(*navigator_, context, appLockPortOf(*appLock_));
     profile::registerRoutes(*navigator_, context);
     settings::registerRoutes(*navigator_, context);
-    registerGameHallTab();
-    conversation::registerRoutes(chatServices_);
-    groups::registerGroupPages(chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
+    HomeViews& views = HomeViews::of(*state_);
+    registerGameHallTab(views);
+    conversation::registerRoutes(views, chatServices_);
+    groups::registerGroupPages(views, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     groups::registerGroupMembersPage(*state_, chatServices_, features_ ? features_->groups() : std::weak_ptr<GroupState>());
-    groups::registerGroupsSheet(features_ ? features_->groups() : std::weak_ptr<GroupState>());
+    groups::registerGroupsSheet(views, features_ ? features_->groups() : std::weak_ptr<GroupState>());
     BackgroundPickers pickers;
     if (chatServices_ && chatServices_->mediaSend.camera)
         pickers.takePhoto = [camera = chatServices_->mediaSend.camera](QWidget* context, AppState&) { return camera(context); };
-    appearance::registerViews(std::move(pickers));
+    appearance::registerViews(views, std::move(pickers));
     fireAndForget(navigator_->pushNamed(entry::gateRoute()), "the entry gate route");
 }
 

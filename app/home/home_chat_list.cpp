@@ -224,7 +224,7 @@ QList<HomeConversationRow*> HomeConversationList::rows() const
 void HomeConversationList::reload()
 {
     order_.reset();
-    inputs_ = homeListInputs(context_.state, HomePorts::shared().groups.get());
+    inputs_ = homeListInputs(context_.state, HomePorts::of(context_.state).groups.get());
     order_ = std::make_unique<HomeConversationOrder>(inputs_);
 }
 

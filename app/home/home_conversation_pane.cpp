@@ -72,7 +72,7 @@ void openHomeConversation(QWidget* context, const ScreenContext& screen, const H
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     new ConversationPaneScope(page, {});
-    layout->addWidget(HomeViews::shared().completed().conversation(screen, HomeConversationTarget{item, false}));
+    layout->addWidget(HomeViews::of(screen.state).completed().conversation(screen, HomeConversationTarget{item, false}));
     fireAndForget(screen.navigator.pushPage(page, conversationRouteName(homeConversationPeer(item))),
                   "the conversation page");
 }

@@ -79,12 +79,12 @@ void clearActivity(NotificationOpenRequests& open)
     open.socialActivityOwner.reset();
 }
 
-FoundConversation findConversation(const AppState& state, const QString& peer)
+FoundConversation findConversation(AppState& state, const QString& peer)
 {
     FoundConversation found;
     for (const Contact& contact : state.contacts().contacts)
         if (contact.id == peer) found.contact = contact;
-    if (const auto& groups = HomePorts::shared().groups)
+    if (const auto& groups = HomePorts::of(state).groups)
         for (const HomeGroup& group : groups->groups())
             if (group.active() && homeGroupPeer(group.id) == peer) found.group = group;
     return found;
@@ -96,7 +96,7 @@ bool openContactRequests(const ScreenContext& context, const HomeDeepOpenViews& 
 {
     if (!views.requestsPage) return false;
     AppState& state = context.state;
-    if (const auto& refresh = HomePorts::shared().refreshContacts) fireAndForget(refresh(true), "the contacts' refresh");
+    if (const auto& refresh = HomePorts::of(state).refreshContacts) fireAndForget(refresh(true), "the contacts' refresh");
     if (NotificationOpening* opening = state.features().notificationOpening) {
         QStringList ids;
         for (const ContactInvite& request : state.contacts().requests) ids << request.id;
@@ -164,7 +164,7 @@ std::optional<QString> HomeDeepOpens::token() const
 
 void HomeDeepOpens::checkApproval()
 {
-    const auto& approvals = HomePorts::shared().approvals;
+    const auto& approvals = HomePorts::of(context_.state).approvals;
     if (openingApproval_ || !approvals || !approvals->pending() || !accountOpen()) return;
     openingApproval_ = true;
     const QPointer<HomeDeepOpens> self(this);
@@ -293,11 +293,11 @@ QCoro::Task<void> HomeDeepOpens::runConversationOpen(QPointer<HomeDeepOpens> sel
     FoundConversation found = findConversation(state, peer);
     if (!found.found()) {
         if (peer.startsWith(QLatin1String("group:"))) {
-            if (const auto groups = HomePorts::shared().groups) {
+            if (const auto groups = HomePorts::of(state).groups) {
                 auto refreshing = groups->refreshGroups(true);
                 co_await std::move(refreshing);
             }
-        } else if (const auto refresh = HomePorts::shared().refreshContacts) {
+        } else if (const auto refresh = HomePorts::of(state).refreshContacts) {
             auto refreshing = refresh(true);
             co_await std::move(refreshing);
         }

@@ -1,12 +1,20 @@
 // The one set of neighbour ports.
 #include "home/home_ports.h"
 
+#include "session/app_state.h"
+
 namespace kavo {
 
-HomePorts& HomePorts::shared()
+HomePorts& HomePorts::of(AppState& state)
 {
-    static HomePorts ports;
-    return ports;
+    std::shared_ptr<HomePorts>& held = state.tables().homePorts;
+    if (!held) held = std::make_shared<HomePorts>();
+    return *held;
+}
+
+const HomePorts* HomePorts::find(const AppState& state)
+{
+    return state.tables().homePorts.get();
 }
 
 } // namespace kavo

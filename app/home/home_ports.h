@@ -110,8 +110,10 @@ struct HomePorts {
     // a session error sets the status line.
     std::function<QCoro::Task<void>()> refreshAll;
 
-    // The ports the home and its list read; the root fills them once at start-up.
-    [[nodiscard]] static HomePorts& shared();
+    // The program's ports the home and its list read; the root fills them at start-up.
+    [[nodiscard]] static HomePorts& of(AppState& state);
+    // The program's ports when they were made; none before.
+    [[nodiscard]] static const HomePorts* find(const AppState& state);
 };
 
 } // namespace kavo

@@ -90,10 +90,10 @@ std::optional<QString> contactOrGroupPeer(const QList<Contact>& contacts, const 
 } // namespace
 
 HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), views_(HomeViews::shared().completed())
+    : QWidget(parent), context_(context), views_(HomeViews::of(context.state).completed())
 {
     setObjectName(QStringLiteral("home-screen"));
-    if (!linkedComputer() && HomePorts::shared().makeSocial) social_ = HomePorts::shared().makeSocial(context_.state);
+    if (!linkedComputer() && HomePorts::of(context_.state).makeSocial) social_ = HomePorts::of(context_.state).makeSocial(context_.state);
 
     // Not a fill box: the floating bar overlays it at its foot, and placeShell sizes the stack.
     tabArea_ = new QWidget(this);
@@ -155,7 +155,7 @@ HomeScreen::HomeScreen(const ScreenContext& context, QWidget* parent)
     VeradFrames::afterNextFrame(this, [self] {
         if (!self || !self->social_ || self->linkedComputer()) return;
         if (!self->social_->contentVisible() || !self->context_.state.lock().foreground) return;
-        if (const auto& groups = HomePorts::shared().groups) fireAndForget(groups->refreshGroups(false), "the groups' refresh");
+        if (const auto& groups = HomePorts::of(self->context_.state).groups) fireAndForget(groups->refreshGroups(false), "the groups' refresh");
         fireAndForget(self->social_->start(), "the social start");
     });
     deepOpens_ = new HomeDeepOpens(context_, *this, social_.get(), views_.deepOpens);
@@ -217,7 +217,7 @@ std::vector<VeradNavItem> HomeScreen::navItems() const
     AppState& state = context_.state;
     const LocalText t = state.t();
     int chatsCount = 0;
-    if (const auto& groups = HomePorts::shared().groups) {
+    if (const auto& groups = HomePorts::of(context_.state).groups) {
         chatsCount = groups->chatActivityCount();
     } else {
         const HomeListInputs inputs = homeListInputs(state, nullptr);
@@ -310,7 +310,7 @@ void HomeScreen::build()
 bool HomeScreen::livePane()
 {
     if (!pane_ || !context_.state.signedIn()) return false;
-    const QList<HomeGroup> groups = HomePorts::shared().groups ? HomePorts::shared().groups->groups() : QList<HomeGroup>();
+    const QList<HomeGroup> groups = HomePorts::of(context_.state).groups ? HomePorts::of(context_.state).groups->groups() : QList<HomeGroup>();
     return contactOrGroupPeer(context_.state.contacts().contacts, groups, pane_->peer()).has_value();
 }
 
@@ -437,7 +437,7 @@ void HomeScreen::selectDestination(int destination)
 {
     if (destination != chats) lastChatsTap_.reset();
     if (destination == chats) {
-        if (const auto& groups = HomePorts::shared().groups) fireAndForget(groups->refreshGroups(false), "the groups' refresh");
+        if (const auto& groups = HomePorts::of(context_.state).groups) fireAndForget(groups->refreshGroups(false), "the groups' refresh");
         const std::int64_t now = context_.clock.monotonicMicros();
         if (index_ == chats && lastChatsTap_ && now - *lastChatsTap_ <= kDoubleTapMicros) {
             lastChatsTap_.reset();
@@ -468,7 +468,7 @@ void HomeScreen::openNextUnreadConversation()
 {
     AppState& state = context_.state;
     if (!state.signedIn() || !state.lock().foreground || state.locked()) return;
-    const HomeListInputs inputs = homeListInputs(state, HomePorts::shared().groups.get());
+    const HomeListInputs inputs = homeListInputs(state, HomePorts::of(context_.state).groups.get());
     const std::optional<QString> peer = nextUnreadChatPeer(inputs, lastUnreadPeer_);
     if (!peer) return;
     lastUnreadPeer_ = peer;

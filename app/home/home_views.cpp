@@ -4,6 +4,7 @@
 #include "home/home_chat_list.h"
 #include "home/home_empty_views.h"
 #include "home/verad_conversation_placeholder.h"
+#include "session/app_state.h"
 
 namespace kavo {
 
@@ -14,10 +15,11 @@ void HomeSearch::setText(const QString& text)
     emit textChanged(text_);
 }
 
-HomeViews& HomeViews::shared()
+HomeViews& HomeViews::of(AppState& state)
 {
-    static HomeViews views;
-    return views;
+    std::shared_ptr<HomeViews>& held = state.tables().homeViews;
+    if (!held) held = std::make_shared<HomeViews>();
+    return *held;
 }
 
 HomeViews HomeViews::completed() const

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace kavo {
 
+class AppState;
 struct ScreenContext;
 
 // The conversation list's search text, shared by the header's field and the list.
@@ -79,8 +80,8 @@ struct HomeViews {
     // off with QWidget::setEnabled as changes become allowed. Left empty by completed(): no row.
     std::function<QWidget*(const ScreenContext&)> gameTurnPushTile;
 
-    // The registry the home reads, with the home's own forms where nothing was put.
-    [[nodiscard]] static HomeViews& shared();
+    // The program's registry the home reads; the folders fill it at start-up.
+    [[nodiscard]] static HomeViews& of(AppState& state);
     // Each empty member from the home's own forms.
     [[nodiscard]] HomeViews completed() const;
 };

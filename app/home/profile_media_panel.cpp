@@ -318,7 +318,7 @@ PersonalizedEmojiPanel::PersonalizedEmojiPanel(const ScreenContext& context, Tex
     column->addWidget(errorLine_);
 
     pages_ = new QStackedLayout;
-    const HomeViews& views = HomeViews::shared();
+    const HomeViews& views = HomeViews::of(context_.state);
     TextCallback forward = onText_;
     emojiPage_ = new QWidget;
     emojiPage_->setObjectName(QStringLiteral("emoji-panel-standard"));

@@ -25,6 +25,8 @@ class SettingsActions;
 class VoiceFeature;
 struct CircleViewers;
 struct GroupPageNeighbours;
+struct HomePorts;
+struct HomeViews;
 struct MediaBubbleServices;
 struct MediaHandoffSlots;
 struct VeradSettingsPages;
@@ -43,6 +45,9 @@ struct StateTables {
     std::shared_ptr<MediaHandoffSlots> mediaHandoffs;
     std::shared_ptr<CircleViewers> circleViewers;
     std::shared_ptr<GroupPageNeighbours> groupPage;
+    // The views the screen folders give the home and the neighbour ports it reads.
+    std::shared_ptr<HomeViews> homeViews;
+    std::shared_ptr<HomePorts> homePorts;
     // What the media bubbles reach of the account's media; none: media messages show as text.
     std::shared_ptr<const MediaBubbleServices> mediaBubbles;
     std::shared_ptr<PlayingVoice> playingVoice;

@@ -210,7 +210,7 @@ QList<Contact> BlockedContactsPage::people() const
 {
     if (!safetyMode_) return blocked_;
     const AppState& state = context_.state;
-    const std::shared_ptr<HomeGroupsPort> groups = HomePorts::shared().groups;
+    const std::shared_ptr<HomeGroupsPort> groups = HomePorts::of(context_.state).groups;
     const QString ownId = state.session().user ? state.session().user->id : QString();
     return safetyPeople(groups ? groups->groupMembers() : QList<Json>(), state.contacts().contacts, blocked_, ownId);
 }

@@ -164,8 +164,8 @@ QCoro::Task<void> openChatDetailEditor(QWidget* from, ScreenContext context, Con
     VeradNavigator& navigator = settingsNavigatorOf(from, context);
     const ScreenContext inside = settingsContextOn(navigator, context);
     const bool note = editor == ChatDetailEditor::note;
-    const auto& sheet = note ? HomeViews::shared().personal.contactNoteSheet
-                             : HomeViews::shared().personal.conversationBackgroundSheet;
+    const auto& sheet = note ? HomeViews::of(context.state).personal.contactNoteSheet
+                             : HomeViews::of(context.state).personal.conversationBackgroundSheet;
     QWidget* view = sheet ? sheet(inside, contact) : emptyEditor();
     auto* page = new V2StatePage(context.state, note ? QStringLiteral("contactNote") : QStringLiteral("chatBackground"),
                                  [view] { return paddedScroll(view, {0, 16, 0, 24}); }, true);
@@ -183,7 +183,7 @@ void FrontendChatDetails::openFonts()
 {
     VeradNavigator& navigator = settingsNavigatorOf(this, context_);
     const ScreenContext inside = settingsContextOn(navigator, context_);
-    const auto& targets = HomeViews::shared().personal.conversationFontTargetsPage;
+    const auto& targets = HomeViews::of(context_.state).personal.conversationFontTargetsPage;
     QWidget* page = targets ? targets(inside, contact_.id)
                             : new V2StatePage(context_.state, QStringLiteral("fontFamily"), emptyEditor, true);
     fireAndForget(navigator.pushPage(page, QStringLiteral("kavos-chat-detail-fonts")), "the font targets page");

@@ -30,23 +30,23 @@ private:
 
 } // namespace
 
-LinkHold linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle)
+LinkHold linkHomeDeepOpens(HomePorts& ports, ContactBook& contacts, LinkedDeviceController* linkedDevices, SessionLifecycle& lifecycle)
 {
     SessionLifecycle* session = &lifecycle;
-    HomePorts::shared().refreshAll = [session]() -> QCoro::Task<void> {
+    ports.refreshAll = [session]() -> QCoro::Task<void> {
         auto refreshing = session->refreshAll();
         (void)co_await std::move(refreshing);
     };
     ContactBook* book = &contacts;
-    HomePorts::shared().refreshContacts = [book](bool force) -> QCoro::Task<void> {
+    ports.refreshContacts = [book](bool force) -> QCoro::Task<void> {
         auto refreshing = book->refreshContacts(force);
         (void)co_await std::move(refreshing);
     };
-    if (linkedDevices) HomePorts::shared().approvals = std::make_shared<ControllerApprovals>(*linkedDevices);
-    return LinkHold([] {
-        HomePorts::shared().refreshContacts = {};
-        HomePorts::shared().refreshAll = {};
-        HomePorts::shared().approvals.reset();
+    if (linkedDevices) ports.approvals = std::make_shared<ControllerApprovals>(*linkedDevices);
+    return LinkHold([&ports] {
+        ports.refreshContacts = {};
+        ports.refreshAll = {};
+        ports.approvals.reset();
     });
 }
 

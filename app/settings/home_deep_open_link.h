@@ -10,9 +10,10 @@ namespace kavo {
 class ContactBook;
 class LinkedDeviceController;
 class SessionLifecycle;
+struct HomePorts;
 
-// Fills the home's ports; unlinkHomeDeepOpens empties them again before the features go.
-[[nodiscard]] LinkHold linkHomeDeepOpens(ContactBook& contacts, LinkedDeviceController* linkedDevices,
+// Fills the home's ports; the hold empties them again before the features go.
+[[nodiscard]] LinkHold linkHomeDeepOpens(HomePorts& ports, ContactBook& contacts, LinkedDeviceController* linkedDevices,
                                          SessionLifecycle& lifecycle);
 
 } // namespace kavo

@@ -120,7 +120,7 @@ std::vector<VeradFilterChoice> PreferenceDetailScreen::tabChoices() const
 
 QWidget* PreferenceDetailScreen::bodyFor(std::optional<bool> side) const
 {
-    const HomePersonalViews& views = HomeViews::shared().personal;
+    const HomePersonalViews& views = HomeViews::of(context_.state).personal;
     const ScreenContext& c = context_;
     QWidget* picker = nullptr;
     switch (detail_) {

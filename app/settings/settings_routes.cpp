@@ -17,7 +17,7 @@ void registerRoutes(VeradNavigator&, const ScreenContext& context)
     registerSettingsTexts();
     registerSettingsPages(context.state);
     registerBlockedContactsPages(context.state);
-    HomeViews::shared().settingsTab = [](const ScreenContext& context) -> QWidget* {
+    HomeViews::of(context.state).settingsTab = [](const ScreenContext& context) -> QWidget* {
         if (LinkedDeviceClaims::of(context.state.session().token)) return new LinkedDeviceSettingsTab(context);
         return new VeradSettingsTab(context);
     };

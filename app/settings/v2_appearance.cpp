@@ -54,7 +54,7 @@ V2Appearance::V2Appearance(const ScreenContext& context, QWidget* parent) : QWid
     sounds_ = sounds.build();
 
     std::vector<QWidget*> items;
-    if (const auto& preview = HomeViews::shared().personal.appearancePreview) items.push_back(preview(context_));
+    if (const auto& preview = HomeViews::of(context_.state).personal.appearancePreview) items.push_back(preview(context_));
     items.push_back(new VeradSettingsGroup({theme_, mode_, interfaceFont_, sounds_}, std::nullopt, nullptr, 66));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

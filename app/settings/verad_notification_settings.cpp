@@ -169,7 +169,7 @@ void NotificationPreferenceTiles::refresh()
     }
     gameInvites_->setVisible(record.hasGameInvites);
     // The hall's row reads its own setting when it is made, so it is made when it is to be shown.
-    const auto& makeGameTurn = HomeViews::shared().gameTurnPushTile;
+    const auto& makeGameTurn = HomeViews::of(context_.state).gameTurnPushTile;
     if (record.hasGameInvites && !gameTurn_ && makeGameTurn) {
         gameTurn_ = makeGameTurn(context_);
         group_->addRow(gameTurn_);

@@ -20,9 +20,8 @@ QWidget* nothing(const QString& key)
 
 } // namespace
 
-void registerCircleScreens()
+void registerCircleScreens(HomeViews& views)
 {
-    HomeViews& views = HomeViews::shared();
     views.circleTab = [](const ScreenContext&, HomeSocialController* social) -> QWidget* {
         SocialController* controller = social ? social->socialController() : nullptr;
         if (!controller) return nothing(QStringLiteral("circle-tab"));

@@ -4,6 +4,8 @@
 
 namespace kavo {
 
-void registerCircleScreens();
+struct HomeViews;
+
+void registerCircleScreens(HomeViews& views);
 
 } // namespace kavo

@@ -1,6 +1,7 @@
 #include "social/circle_screens_link.h"
 
 #include "games/room_page/game_video_text.h"
+#include "home/home_views.h"
 #include "media/player/call_activity.h"
 #include "media/player/video_playback_view.h"
 #include "media/reader/document_preview.h"
@@ -17,7 +18,7 @@ namespace kavo {
 
 void linkCircleScreens(AppState& state, SessionClient& session, QObject* owner)
 {
-    registerCircleScreens();
+    registerCircleScreens(HomeViews::of(state));
     const QPointer<QObject> alive(owner);
     SessionClient* client = &session;
     CircleViewers& viewers = CircleViewers::of(state);

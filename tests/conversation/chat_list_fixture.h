@@ -32,8 +32,6 @@ protected:
     {
         AppStateTest::SetUp();
         driver_ = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1));
-        savedViews_ = HomeViews::shared();
-        savedPorts_ = HomePorts::shared();
         AppState& s = initialisedState();
         state_ = &s;
         s.session().token = QStringLiteral("primary-token");
@@ -60,8 +58,6 @@ protected:
         state().features().messageHints = nullptr;
         hints.reset();
         outbox.reset();
-        HomeViews::shared() = savedViews_;
-        HomePorts::shared() = savedPorts_;
         AppStateTest::TearDown();
     }
 
@@ -129,8 +125,6 @@ protected:
 private:
     AppState* state_ = nullptr;
     std::unique_ptr<VeradClockAnimationDriver> driver_;
-    HomeViews savedViews_;
-    HomePorts savedPorts_;
 };
 
 } // namespace kavo::test

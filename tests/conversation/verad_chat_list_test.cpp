@@ -248,7 +248,7 @@ TEST_F(ChatListTest, TheSkeletonTheEmptyListAndTheSearchThatMatchesNothing)
         auto* add = empty->findChild<QAbstractButton*>(QStringLiteral("conversation-list-add-contact"));
         ASSERT_NE(add, nullptr);
         int sheets = 0;
-        HomeViews::shared().deepOpens.addContactSheet = [&](const ScreenContext&, QWidget*, QString) -> QCoro::Task<void> {
+        HomeViews::of(state()).deepOpens.addContactSheet = [&](const ScreenContext&, QWidget*, QString) -> QCoro::Task<void> {
             ++sheets;
             co_return;
         };
@@ -360,7 +360,7 @@ TEST_F(ChatListTest, F5RefreshesOnceAtATimeAndTheScrollPositionIsKeptForTheNextL
         void await_suspend(std::coroutine_handle<> handle) { held->push_back(handle); }
         void await_resume() const noexcept {}
     };
-    HomePorts::shared().refreshAll = [&]() -> QCoro::Task<void> {
+    HomePorts::of(state()).refreshAll = [&]() -> QCoro::Task<void> {
         ++refreshes;
         co_await Hold{&held};
     };

@@ -125,7 +125,7 @@ TEST_F(ChatsHeaderTest, TheMenuActsOnAChoiceAndNothingOnADismissal)
 {
     state().contacts().refreshedAt = clock.now();
     int pages = 0;
-    HomeViews::shared().deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
+    HomeViews::of(state()).deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
         ++pages;
         return new QWidget;
     };

@@ -334,9 +334,9 @@ TEST_F(CircleRoadTest, AMomentForBobAloneReachesHisFeedWithItsPictureAndHisLikeA
     // Her activity page (opened as a notification of the circle opens it) lists Bob's comment.
     HomeScreen* home = amy.home();
     ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(HomeViews::shared().deepOpens.socialActivityPage);
+    ASSERT_TRUE(HomeViews::of(amy.root->state()).deepOpens.socialActivityPage);
     const ScreenContext context{amy.root->state(), clock, *amy.root->navigator(), {}};
-    QWidget* activity = HomeViews::shared().deepOpens.socialActivityPage(context, home->social());
+    QWidget* activity = HomeViews::of(amy.root->state()).deepOpens.socialActivityPage(context, home->social());
     ASSERT_NE(activity, nullptr);
     QPointer<QWidget> activityPage(activity);
     fireAndForget(amy.root->navigator()->pushPage(activity, QStringLiteral("kavos-social-activity")), "the activity page");

@@ -314,7 +314,8 @@ TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroup
     groupRoutes.addGroup(party);
 
     KavoPrivateChatApp& root = makeProductionRoot();
-    const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups;
+    const std::weak_ptr<HomePorts> ports = root.state().tables().homePorts;
+    const std::shared_ptr<HomeGroupsPort> port = HomePorts::of(root.state()).groups;
     ASSERT_NE(port, nullptr);
     startPrimarySession(root);
     runSync(port->refreshGroups(true));
@@ -334,7 +335,8 @@ TEST_F(ProductionRootTest, TheHomeOfAPrimarySessionListsItsGroupsThroughTheGroup
 
     runSync(root.shutdown());
     root_.reset();
-    EXPECT_EQ(HomePorts::shared().groups, nullptr);
+    // The ports went with the program.
+    EXPECT_TRUE(ports.expired());
     EXPECT_TRUE(port->groups().isEmpty());
     EXPECT_EQ(port->chatActivityCount(), 0);
 }

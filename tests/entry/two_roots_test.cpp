@@ -8,6 +8,8 @@
 #include "conversation/verad_conversation.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
+#include "home/home_ports.h"
+#include "home/home_views.h"
 #include "media/chat_gallery_picker.h"
 #include "media/chat_gallery_sources.h"
 #include "media/media_caches.h"
@@ -117,6 +119,29 @@ TEST_F(TwoRoots, EachRootHasItsOwnTablesAndServicesAndOneGoesWithoutTheOther)
     EXPECT_NE(VoiceFeature::of(two), nullptr);
     EXPECT_NE(mediaBubbleServices(two), nullptr);
     EXPECT_TRUE(VeradSettingsPages::of(two).brandMark);
+}
+
+TEST_F(TwoRoots, EachHomeReadsTheViewsAndPortsOfItsOwnRootAndKeepsThemWhenTheOtherGoes)
+{
+    first = makeProduction(QStringLiteral("first"));
+    second = makeProduction(QStringLiteral("second"));
+    HomeViews& oneViews = HomeViews::of(first->state());
+    HomeViews& twoViews = HomeViews::of(second->state());
+    ASSERT_TRUE(oneViews.conversation && oneViews.hallTab && oneViews.settingsTab);
+    ASSERT_TRUE(twoViews.conversation && twoViews.hallTab && twoViews.settingsTab);
+    oneViews.hallTab = {};
+    EXPECT_TRUE(twoViews.hallTab);
+
+    const std::shared_ptr<HomeGroupsPort> twoGroups = HomePorts::of(second->state()).groups;
+    ASSERT_NE(HomePorts::of(first->state()).groups, nullptr);
+    ASSERT_NE(twoGroups, nullptr);
+    EXPECT_NE(HomePorts::of(first->state()).groups, twoGroups);
+
+    endRoot(first);
+    EXPECT_EQ(HomePorts::of(second->state()).groups, twoGroups);
+    EXPECT_TRUE(HomePorts::of(second->state()).makeSocial);
+    EXPECT_TRUE(HomePorts::of(second->state()).refreshContacts);
+    EXPECT_TRUE(twoViews.conversation && twoViews.settingsTab);
 }
 
 TEST_F(TwoRoots, ARootMadeAgainStartsFromNothingOfTheOneBefore)

@@ -269,8 +269,7 @@ TEST_F(GroupsSheet, TakesEightyPercentOfTheWindowUpTo720)
 
 TEST_F(GroupsSheet, OpensTheChosenGroupOnlyWhileItIsStillActive)
 {
-    const HomeViews before = HomeViews::shared();
-    groups::registerGroupPages(chat, groups);
+    groups::registerGroupPages(HomeViews::of(*state_), chat, groups);
     listGroup(threeMembers());
     showWindow();
     bool done = false;
@@ -313,7 +312,6 @@ TEST_F(GroupsSheet, OpensTheChosenGroupOnlyWhileItIsStillActive)
     settle();
     EXPECT_TRUE(done);
     EXPECT_EQ(navigator->currentName(), QStringLiteral("first"));
-    HomeViews::shared() = before;
 }
 
 } // namespace

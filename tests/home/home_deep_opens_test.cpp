@@ -114,14 +114,12 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        savedViews_ = HomeViews::shared();
-        savedPorts_ = HomePorts::shared();
-        HomeViews::shared().conversation = [this](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
+        AppState& state = initialisedState();
+        appState_ = &state;
+        HomeViews::of(state).conversation = [this](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
             opened << homeConversationPeer(target.item) + (target.videoAction ? QStringLiteral("+video") : QString());
             return labelled(QStringLiteral("conversation"));
         };
-        AppState& state = initialisedState();
-        appState_ = &state;
         state.session().token = QStringLiteral("primary-token");
         state.session().user = user(QStringLiteral("me"));
         for (const char* id : {"a", "b"}) {
@@ -138,8 +136,6 @@ protected:
         window_.reset();
         if (appState_) appState_->features().notificationOpening = nullptr;
         opening_.reset();
-        HomeViews::shared() = savedViews_;
-        HomePorts::shared() = savedPorts_;
         AppStateTest::TearDown();
     }
 
@@ -200,7 +196,7 @@ protected:
     // The next home makes a fake social controller (social_ once the home is made).
     void withSocial()
     {
-        HomePorts::shared().makeSocial = [this](AppState&) -> std::unique_ptr<HomeSocialController> {
+        HomePorts::of(state()).makeSocial = [this](AppState&) -> std::unique_ptr<HomeSocialController> {
             auto made = std::make_unique<FakeSocial>();
             social_ = made.get();
             return made;
@@ -215,8 +211,6 @@ protected:
     std::unique_ptr<NotificationOpening> opening_;
     QStringList opened;
     FakeSocial* social_ = nullptr;
-    HomeViews savedViews_;
-    HomePorts savedPorts_;
 };
 
 } // namespace
@@ -270,7 +264,7 @@ TEST_F(HomeDeepOpensTest, ATaskTargetOpensItsPageOverWhateverShowsAndWaitsWithou
     EXPECT_EQ(navigator_->depth(), 2);
 
     window_.reset();
-    HomeViews::shared().deepOpens.conversationTasksPage = [&](const ScreenContext&, const HomeTaskScope& scope,
+    HomeViews::of(state()).deepOpens.conversationTasksPage = [&](const ScreenContext&, const HomeTaskScope& scope,
                                                                const QString& task) -> QWidget* {
         scopes << scope;
         tasks << task;
@@ -297,7 +291,7 @@ TEST_F(HomeDeepOpensTest, ATaskTargetOpensItsPageOverWhateverShowsAndWaitsWithou
 TEST_F(HomeDeepOpensTest, TargetsRaisedForAnotherAccountAreDiscardedWithoutOpening)
 {
     int requestPages = 0;
-    HomeViews::shared().deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
+    HomeViews::of(state()).deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
         ++requestPages;
         return labelled(QStringLiteral("requests"));
     };
@@ -347,7 +341,7 @@ TEST_F(HomeDeepOpensTest, AnUnknownPeerIsLookedUpOnceMoreThenOpenedOrDroppedSile
 {
     QList<bool> refreshes;
     bool addsContact = true;
-    HomePorts::shared().refreshContacts = [&](bool force) -> QCoro::Task<void> {
+    HomePorts::of(state()).refreshContacts = [&](bool force) -> QCoro::Task<void> {
         refreshes << force;
         if (addsContact) {
             Contact contact;
@@ -372,7 +366,7 @@ TEST_F(HomeDeepOpensTest, AnUnknownPeerIsLookedUpOnceMoreThenOpenedOrDroppedSile
 TEST_F(HomeDeepOpensTest, AConversationOpenThatFailsIsNotTriedAgainButANewTargetIs)
 {
     int failures = 1;
-    HomeViews::shared().conversation = [&](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
+    HomeViews::of(state()).conversation = [&](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
         if (failures-- > 0) throw StateError("no view");
         opened << homeConversationPeer(target.item);
         return labelled(QStringLiteral("conversation"));
@@ -393,7 +387,7 @@ TEST_F(HomeDeepOpensTest, AConversationOpenThatFailsIsNotTriedAgainButANewTarget
 TEST_F(HomeDeepOpensTest, ContactRequestsOpenTheirPageOnceAndOnlyPopBackToAnOpenOne)
 {
     QList<bool> refreshes;
-    HomePorts::shared().refreshContacts = [&](bool force) -> QCoro::Task<void> {
+    HomePorts::of(state()).refreshContacts = [&](bool force) -> QCoro::Task<void> {
         refreshes << force;
         co_return;
     };
@@ -407,7 +401,7 @@ TEST_F(HomeDeepOpensTest, ContactRequestsOpenTheirPageOnceAndOnlyPopBackToAnOpen
 
     int made = 0;
     window_.reset();
-    HomeViews::shared().deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
+    HomeViews::of(state()).deepOpens.requestsPage = [&](const ScreenContext&) -> QWidget* {
         ++made;
         return labelled(QStringLiteral("requests-body"));
     };
@@ -431,7 +425,7 @@ TEST_F(HomeDeepOpensTest, ContactRequestsOpenTheirPageOnceAndOnlyPopBackToAnOpen
 TEST_F(HomeDeepOpensTest, GroupInvitationsShowTheGroupsSheetOnChats)
 {
     int sheets = 0;
-    HomeViews::shared().deepOpens.groupsSheet = [&](const ScreenContext&, QWidget*) -> QCoro::Task<void> {
+    HomeViews::of(state()).deepOpens.groupsSheet = [&](const ScreenContext&, QWidget*) -> QCoro::Task<void> {
         ++sheets;
         co_return;
     };
@@ -476,17 +470,17 @@ TEST_F(HomeDeepOpensTest, ActivityEventsOpenTheirPageOrCloseByKindAndFailure)
     };
     QStringList posts, rooms;
     int activityPages = 0;
-    HomeViews::shared().deepOpens.circleDetailPage = [&](const ScreenContext&, HomeSocialController*, const QString& id,
+    HomeViews::of(state()).deepOpens.circleDetailPage = [&](const ScreenContext&, HomeSocialController*, const QString& id,
                                                          const QString& activity) -> QWidget* {
         posts << id + QStringLiteral("/") + activity;
         return labelled(QStringLiteral("post"));
     };
-    HomeViews::shared().deepOpens.communityGameRoomPage = [&](const ScreenContext&, HomeSocialController*,
+    HomeViews::of(state()).deepOpens.communityGameRoomPage = [&](const ScreenContext&, HomeSocialController*,
                                                               const QString& room) -> QWidget* {
         rooms << room;
         return labelled(QStringLiteral("room"));
     };
-    HomeViews::shared().deepOpens.socialActivityPage = [&](const ScreenContext&, HomeSocialController*) -> QWidget* {
+    HomeViews::of(state()).deepOpens.socialActivityPage = [&](const ScreenContext&, HomeSocialController*) -> QWidget* {
         ++activityPages;
         return labelled(QStringLiteral("activity"));
     };
@@ -512,7 +506,7 @@ TEST_F(HomeDeepOpensTest, ActivityEventsOpenTheirPageOrCloseByKindAndFailure)
 TEST_F(HomeDeepOpensTest, AnOpenActivityPageReloadsAndDisabledSocialFeaturesKeepTheTarget)
 {
     int activityPages = 0;
-    HomeViews::shared().deepOpens.socialActivityPage = [&](const ScreenContext&, HomeSocialController*) -> QWidget* {
+    HomeViews::of(state()).deepOpens.socialActivityPage = [&](const ScreenContext&, HomeSocialController*) -> QWidget* {
         ++activityPages;
         return labelled(QStringLiteral("activity"));
     };
@@ -558,7 +552,7 @@ TEST_F(HomeDeepOpensTest, TheCircleDestinationCountsWhatTheControllerAnnounces)
 TEST_F(HomeDeepOpensTest, AComputerWaitingForApprovalOpensItsPageOnce)
 {
     auto approvals = std::make_shared<FakeApprovals>();
-    HomePorts::shared().approvals = approvals;
+    HomePorts::of(state()).approvals = approvals;
     makeHome({1000, 700});
     state().lock().foreground = false;
     approvals->waiting = true;
@@ -582,7 +576,7 @@ TEST_F(HomeDeepOpensTest, TwoSharedCardsOpenTheAddContactSheetTwiceTheSecondAfte
 {
     QStringList sheets;
     std::vector<std::unique_ptr<Gate>> gates;
-    HomeViews::shared().deepOpens.addContactSheet = [&](const ScreenContext&, QWidget*, QString id) -> QCoro::Task<void> {
+    HomeViews::of(state()).deepOpens.addContactSheet = [&](const ScreenContext&, QWidget*, QString id) -> QCoro::Task<void> {
         sheets << id;
         gates.push_back(std::make_unique<Gate>());
         Gate& gate = *gates.back();

@@ -46,16 +46,11 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        saved_ = HomeViews::shared();
-        HomeViews::shared().conversation = [](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
-            return new RecordingConversation(homeConversationPeer(target.item));
-        };
         RecordingConversation::made = 0;
     }
     void TearDown() override
     {
         window_.reset();
-        HomeViews::shared() = saved_;
         AppStateTest::TearDown();
     }
 
@@ -65,6 +60,9 @@ protected:
     AppState& signedInState(const QString& token = QStringLiteral("primary-token"))
     {
         AppState& state = initialisedState();
+        HomeViews::of(state).conversation = [](const ScreenContext&, const HomeConversationTarget& target) -> QWidget* {
+            return new RecordingConversation(homeConversationPeer(target.item));
+        };
         state.session().token = token;
         state.session().user = user(QStringLiteral("me"));
         for (const char* id : {"a", "b"}) {
@@ -116,7 +114,6 @@ protected:
     VeradNavigator* navigator_ = nullptr;
     std::optional<ScreenContext> context_;
     HomeScreen* home_ = nullptr;
-    HomeViews saved_;
 };
 
 TEST_F(HomeScreenTest, TheWidthAndHeightPickBarRailAndPanes)

@@ -47,14 +47,12 @@ protected:
         registerSettingsTexts();
         registerConversationTexts();
         picker_ = std::make_shared<FixtureGalleryPicker>();
-        savedGrid_ = HomeViews::shared().personal.emojiGrid;
     }
     void TearDown() override
     {
         releaseWorkers();
         window_.reset();
         QCoreApplication::processEvents();
-        HomeViews::shared().personal.emojiGrid = savedGrid_;
         AppStateTest::TearDown();
     }
 
@@ -171,7 +169,6 @@ protected:
 
 private:
     AppState* current_ = nullptr;
-    std::function<QWidget*(const ScreenContext&, std::function<void(const QString&)>)> savedGrid_;
     std::shared_ptr<QSemaphore> hold_ = std::make_shared<QSemaphore>(0);
     int held_ = 0;
     int copies_ = 0;
@@ -378,13 +375,13 @@ TEST_F(PersonalPanelTest, TheMenuKeyAsksToRemoveATileAndCancelKeepsIt)
 TEST_F(PersonalPanelTest, TheStandardGridComesFromTheRegistryAndHandsItsEmojiToTheTextCallback)
 {
     std::function<void(const QString&)> chosen;
-    HomeViews::shared().personal.emojiGrid = [&chosen](const ScreenContext&, std::function<void(const QString&)> onEmoji) {
+    AppState& state = signedInAs(QStringLiteral("me"));
+    HomeViews::of(state).personal.emojiGrid = [&chosen](const ScreenContext&, std::function<void(const QString&)> onEmoji) {
         chosen = std::move(onEmoji);
         auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("standard-grid"));
         return grid;
     };
-    AppState& state = signedInAs(QStringLiteral("me"));
     PersonalizedEmojiPanel* panel = openPanel(state);
     EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("standard-grid"))->isVisible());
     ASSERT_TRUE(chosen);

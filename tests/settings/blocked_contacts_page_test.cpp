@@ -75,12 +75,10 @@ protected:
     void SetUp() override
     {
         SettingsPagesTest::SetUp();
-        savedGroups_ = HomePorts::shared().groups;
         savedRecorder_ = KavoFeedback::setRecorder([this](HapticKind kind) { haptics.push_back(kind); });
     }
     void TearDown() override
     {
-        HomePorts::shared().groups = savedGroups_;
         KavoFeedback::setRecorder(savedRecorder_);
         SettingsPagesTest::TearDown();
         // A call the test left unanswered ends with its page gone, as a late answer would.
@@ -143,7 +141,6 @@ protected:
     std::vector<HapticKind> haptics;
 
 private:
-    std::shared_ptr<HomeGroupsPort> savedGroups_;
     KavoFeedback::Recorder savedRecorder_;
 };
 
@@ -221,8 +218,8 @@ TEST_F(BlockedContactsPageTest, TheSafetyListKeepsFirstPlacesTakesLaterDataAndNe
     groups->members = {member(QStringLiteral("noor"), QStringLiteral("Noor from the group")), member(QStringLiteral("me"), QStringLiteral("Mei")),
                        Json{{"id", "broken"}}, member(QStringLiteral("kenji"), QStringLiteral("Kenji")),
                        member(QStringLiteral("noor"), QStringLiteral("Noor again"))};
-    HomePorts::shared().groups = groups;
     AppState& state = scripted();
+    HomePorts::of(state).groups = groups;
     state.contacts().contacts = {person(QStringLiteral("ana"), QStringLiteral("Ana Lima")),
                                  person(QStringLiteral("noor"), QStringLiteral("Noor Haddad"), QStringLiteral("  Noor H  "))};
     BlockedContactsPage* page = open(state, true);

@@ -28,7 +28,6 @@ class NotificationSettingsTest : public SettingsPagesOn<SessionTest> {
 protected:
     void TearDown() override
     {
-        HomeViews::shared().gameTurnPushTile = {};
         window_.reset();
         profile.reset();
         SettingsPagesOn<SessionTest>::TearDown();
@@ -135,15 +134,14 @@ TEST_F(NotificationSettingsTest, GameRowsFollowTheServersGameInvitationChoice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int made = 0;
-        HomeViews::shared().gameTurnPushTile = {};
+        AppState& state = signedInOnServer(true, c.known);
         if (c.registered)
-            HomeViews::shared().gameTurnPushTile = [&made](const ScreenContext&) -> QWidget* {
+            HomeViews::of(state).gameTurnPushTile = [&made](const ScreenContext&) -> QWidget* {
                 ++made;
                 auto* tile = new QWidget;
                 tile->setObjectName(QStringLiteral("gameTurnNotifications"));
                 return tile;
             };
-        AppState& state = signedInOnServer(true, c.known);
         showSection(state);
 
         EXPECT_EQ(!option(QStringLiteral("gameInviteNotifications"))->isHidden(), c.invitesShown);

@@ -34,21 +34,10 @@ std::ostream& operator<<(std::ostream& out, const PickerCall& call)
 
 class PreferencePagesTest : public SettingsPagesTest {
 protected:
-    void SetUp() override
-    {
-        SettingsPagesTest::SetUp();
-        saved_ = HomeViews::shared().personal;
-    }
-    void TearDown() override
-    {
-        HomeViews::shared().personal = saved_;
-        SettingsPagesTest::TearDown();
-    }
-
     // Every picker and editor a fake that records what it was built for.
-    void registerFakes()
+    void registerFakes(AppState& state)
     {
-        HomePersonalViews& views = HomeViews::shared().personal;
+        HomePersonalViews& views = HomeViews::of(state).personal;
         const auto fake = [this](PickerCall call) -> QWidget* {
             pickers.push_back(call);
             auto* widget = new QLabel(call.picker);
@@ -103,13 +92,12 @@ protected:
     std::optional<std::optional<QString>> result;
 
 private:
-    HomePersonalViews saved_;
 };
 
 TEST_F(PreferencePagesTest, TheAppearanceCardsShowTheCurrentChoicesAndOpenTheirPagesWithoutTabs)
 {
-    registerFakes();
     AppState& state = signedIn();
+    registerFakes(state);
     state.appearance().appearanceMode = AppearanceMode::dark;
     show<FrontendSettingsScreen>(state, [](const ScreenContext& c) { return new FrontendSettingsScreen(c, V2SettingsSection::appearance); });
     ASSERT_NE(find<V2Appearance>(QStringLiteral("appearance-settings")), nullptr);
@@ -195,8 +183,8 @@ TEST_F(PreferencePagesTest, TheInterfaceFontTitleIsItsOwnOnlyInChineseAndJapanes
 
 TEST_F(PreferencePagesTest, TheDetailPageOffersOneTabPerSideOnlyForAConversationsBubblesOrFont)
 {
-    registerFakes();
     AppState& state = signedIn();
+    registerFakes(state);
     const std::optional<QString> none;
     const std::optional<QString> group = QStringLiteral("group:g1");
     const std::optional<QString> contact = QStringLiteral("bob");
@@ -245,7 +233,7 @@ TEST_F(PreferencePagesTest, ATabShowsItsSideAndWithoutAPickerThePageShowsTheEmpt
     EXPECT_EQ(bare->title(), QStringLiteral("Theme"));
     EXPECT_NE(qobject_cast<V2Empty*>(bare->currentBody()), nullptr);
 
-    registerFakes();
+    registerFakes(state);
     auto* page = show<PreferenceDetailScreen>(state, [](const ScreenContext& context) {
         return new PreferenceDetailScreen(context, PreferenceDetail::fonts, QStringLiteral("bob"), std::nullopt, true);
     });
@@ -289,8 +277,8 @@ TEST_F(PreferencePagesTest, EachChatDetailsActionClosesThePageWithItsResult)
 
 TEST_F(PreferencePagesTest, TheNoteAndBackgroundCardsOpenEditorsAndKeepTheDetailsPage)
 {
-    registerFakes();
     AppState& state = signedIn();
+    registerFakes(state);
     Contact stored = bob();
     stored.note = QStringLiteral("met at the fair");
     state.contacts().contacts = {stored};

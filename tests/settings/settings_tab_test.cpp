@@ -53,14 +53,11 @@ protected:
     {
         AppStateTest::SetUp();
         driver_ = std::make_unique<VeradClockAnimationDriver>(clock, milliseconds(1));
-        savedViews_ = HomeViews::shared();
-        HomeViews::shared().settingsTab = [](const ScreenContext& c) -> QWidget* { return new VeradSettingsTab(c); };
     }
     void TearDown() override
     {
         window_.reset();
         QCoreApplication::processEvents();
-        HomeViews::shared() = savedViews_;
         driver_.reset();
         AppStateTest::TearDown();
     }
@@ -68,6 +65,7 @@ protected:
     AppState& signedIn()
     {
         AppState& state = signInMei(initialisedState());
+        HomeViews::of(state).settingsTab = [](const ScreenContext& c) -> QWidget* { return new VeradSettingsTab(c); };
         for (auto& builder : VeradSettingsPages::of(state).builders)
             builder = [](const ScreenContext&, bool embedded) -> QWidget* { return new TypingPage(embedded); };
         return state;
@@ -137,7 +135,6 @@ protected:
     std::optional<ScreenContext> context_;
     HomeScreen* home_ = nullptr;
     std::unique_ptr<VeradClockAnimationDriver> driver_;
-    HomeViews savedViews_;
 };
 
 const QSize kWide{1100, 720};

@@ -5,6 +5,7 @@
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
+#include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_transcript_view.h"
 #include "base/async.h"
@@ -150,7 +151,7 @@ void addConversationScreens(std::map<QString, Fixture>& fixtures)
                          // The page over services that report every notice, pushed as a page of its own.
                          static std::shared_ptr<ChatScreenServices> services;
                          services = noticeServices(r);
-                         conversation::registerRoutes(services);
+                         conversation::registerRoutes(HomeViews::of(r.state()), services);
                          pushFirst(r);
                          if (ChatScreen* chat = chatOf(r)) chat->showChatNotice(QStringLiteral("File is too large (50 MB maximum)."));
                          settle();
@@ -219,7 +220,7 @@ void addConversationActionScreens(std::map<QString, Fixture>& fixtures)
                          static std::shared_ptr<ChatScreenServices> services;
                          services = std::make_shared<ChatScreenServices>(*r.chatServices());
                          services->conversationPin = [](const QString&) -> std::optional<QString> { return QStringLiteral("h040"); };
-                         conversation::registerRoutes(services);
+                         conversation::registerRoutes(HomeViews::of(r.state()), services);
                          pushFirst(r);
                          if (ChatScreen* chat = chatOf(r)) QCoro::waitFor(chat->jumpToPinnedMessage(QStringLiteral("h040")));
                          settle();

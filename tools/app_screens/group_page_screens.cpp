@@ -65,7 +65,7 @@ void serveGroup(KavoPrivateChatApp& root, const QString& status)
     const Json groups{{"groups", Json::array({Json{{"id", kGroup.toStdString()}, {"title", "Weekend hikers"}, {"owner_id", "s1"},
                                                     {"revision", 4}, {"status", status.toStdString()}, {"members", members}}})}};
     server.route("GET", QStringLiteral("/groups"), test::FakeReply::json(QByteArray::fromStdString(groups.dump())));
-    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups) {
+    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::of(root.state()).groups) {
         bool refreshed = false;
         fireAndForget([](std::shared_ptr<HomeGroupsPort> p, bool* done) -> QCoro::Task<void> {
             auto refreshing = p->refreshGroups(true);

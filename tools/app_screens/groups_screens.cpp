@@ -79,7 +79,7 @@ void serveGroups(KavoPrivateChatApp& root, std::optional<Json> groups)
                      test::FakeReply::json(QByteArray::fromStdString(Json{{"groups", *groups}}.dump())));
     else
         server.route("GET", QStringLiteral("/groups"), kavo::server::refusal(503, "Service unavailable"));
-    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups) {
+    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::of(root.state()).groups) {
         bool refreshed = false;
         fireAndForget([](std::shared_ptr<HomeGroupsPort> p, bool* done) -> QCoro::Task<void> {
             auto refreshing = p->refreshGroups(true);

@@ -6,6 +6,7 @@
 #include "conversation/chat_history_search_page.h"
 #include "conversation/chat_screen.h"
 #include "conversation/chat_screen_routes.h"
+#include "home/home_views.h"
 #include "conversation/chat_screen_services.h"
 #include "entry/app_features.h"
 #include "entry/kavo_private_chat_app.h"
@@ -76,7 +77,7 @@ void openSearch(KavoPrivateChatApp& root)
     static std::shared_ptr<ChatScreenServices> services;
     services = std::make_shared<ChatScreenServices>(*root.chatServices());
     services->chatDetails = [](QWidget*, Contact) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("search"); };
-    conversation::registerRoutes(services);
+    conversation::registerRoutes(HomeViews::of(root.state()), services);
     const ScreenContext context{root.state(), root.state().clock(), *root.navigator(), {}};
     openHomeConversation(root.navigator(), context, HomeItem(root.state().contacts().contacts.front()));
     settle();

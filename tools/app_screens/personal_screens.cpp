@@ -91,7 +91,7 @@ void openSafety(KavoPrivateChatApp& root)
                                                     {"status", "active"}, {"members", members}}})}};
     server.route("GET", QStringLiteral("/groups"), test::FakeReply::json(QByteArray::fromStdString(groups.dump())));
     openSettingsDestination(root, VeradSettingsDestination::safety);
-    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups) {
+    if (const std::shared_ptr<HomeGroupsPort> port = HomePorts::of(root.state()).groups) {
         bool refreshed = false;
         fireAndForget([](std::shared_ptr<HomeGroupsPort> p, bool* done) -> QCoro::Task<void> {
             auto refreshing = p->refreshGroups(true);

@@ -146,10 +146,11 @@ void spectator(QWidget& host, GameScreenFixture&)
     layout->addStretch();
 }
 
-void resultSheet(QWidget& host, GameResultKind kind, const QString& reason, std::optional<QString> secondary)
+// The sheet as the pages open it: a rematch, and back to where the game was opened.
+void resultSheet(QWidget& host, GameResultKind kind, const QString& reason)
 {
-    fireAndForget(showGameResult(&host, QStringLiteral("42 moves"), kind, [] {}, [] {}, QStringLiteral("Play again"),
-                                 reason, std::move(secondary)),
+    fireAndForget(showGameResult(&host, QStringLiteral("42 moves"), kind, [] {}, [] {}, gameText(&host, QStringLiteral("rematch")),
+                                 reason, gameText(&host, QStringLiteral("back"))),
                   "the result sample");
 }
 
@@ -260,15 +261,15 @@ void addShellScreens()
     GameScreens::add(QStringLiteral("game-spectator"), {{420, 150}, spectator, {}});
     GameScreens::add(QStringLiteral("game-result-win"),
                      {{420, 640}, [](QWidget& host, GameScreenFixture&) {
-                          resultSheet(host, GameResultKind::win, QStringLiteral("Checkmate"), QStringLiteral("Back to the hall"));
+                          resultSheet(host, GameResultKind::win, QStringLiteral("Checkmate"));
                       }, milliseconds(600)});
     GameScreens::add(QStringLiteral("game-result-lose"),
                      {{420, 640}, [](QWidget& host, GameScreenFixture&) {
-                          resultSheet(host, GameResultKind::lose, QStringLiteral("Resignation"), std::nullopt);
+                          resultSheet(host, GameResultKind::lose, QStringLiteral("Resignation"));
                       }, {}});
     GameScreens::add(QStringLiteral("game-result-draw"),
                      {{420, 640}, [](QWidget& host, GameScreenFixture&) {
-                          resultSheet(host, GameResultKind::draw, QStringLiteral("Threefold repetition"), QStringLiteral("Done"));
+                          resultSheet(host, GameResultKind::draw, QStringLiteral("Threefold repetition"));
                       }, {}});
     GameScreens::add(QStringLiteral("game-confirm"),
                      {{420, 560}, [](QWidget& host, GameScreenFixture&) {

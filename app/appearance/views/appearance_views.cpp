@@ -13,10 +13,10 @@
 
 namespace kavo::appearance {
 
-void registerViews(BackgroundPickers pickers)
+void registerViews(HomeViews& home, BackgroundPickers pickers)
 {
     registerChatFonts();
-    HomePersonalViews& views = HomeViews::shared().personal;
+    HomePersonalViews& views = home.personal;
     views.appearancePreview = [](const ScreenContext& context) -> QWidget* { return new VeradAppearancePreview(context); };
     views.themePicker = [](const ScreenContext& context) -> QWidget* { return new VeradThemePicker(context); };
     views.modePicker = [](const ScreenContext& context) { return veradModePicker(context); };

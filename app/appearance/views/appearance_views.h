@@ -5,8 +5,12 @@
 
 #include "appearance/views/conversation_background_sheet.h"
 
+namespace kavo {
+struct HomeViews;
+}
+
 namespace kavo::appearance {
 
-void registerViews(BackgroundPickers pickers);
+void registerViews(HomeViews& views, BackgroundPickers pickers);
 
 } // namespace kavo::appearance

@@ -504,7 +504,7 @@ QWidget* GameChatCardBubble::seatAvatar(int seat, double size, QWidget* parent) 
             preset = contact->avatarPreset;
             image = contact->avatarImage;
         } else if (const std::optional<QString> group = groupId()) {
-            for (const HomeGroup& known : gameChatGroups()) {
+            for (const HomeGroup& known : gameChatGroups(state_)) {
                 if (known.id != *group || !known.members.is_array()) continue;
                 for (const Json& member : known.members)
                     if (gameChatBodyText(member, "id") == *id) {

@@ -24,7 +24,7 @@ void queueInOutbox(AppState& state, const GameChatConversation& conversation, co
         throw SendSessionGone();
     auto operation = std::make_shared<TextSendOperation>(text, false);
     if (conversation.groupId) {
-        for (const HomeGroup& group : gameChatGroups()) {
+        for (const HomeGroup& group : gameChatGroups(state)) {
             if (group.id == *conversation.groupId) {
                 (void)outbox->enqueueText(conversation.key(), operation, std::nullopt, OutboxGroup{group.id, group.status, 0});
                 return;
@@ -90,16 +90,16 @@ int gameChatGroupSize(const HomeGroup& group)
     }));
 }
 
-QList<HomeGroup> gameChatGroups()
+QList<HomeGroup> gameChatGroups(const AppState& state)
 {
-    const std::shared_ptr<HomeGroupsPort> port = HomePorts::shared().groups;
-    return port ? port->groups() : QList<HomeGroup>{};
+    const HomePorts* ports = HomePorts::find(state);
+    return ports && ports->groups ? ports->groups->groups() : QList<HomeGroup>{};
 }
 
 std::optional<GameChatConversation> GameChatConversation::background(AppState& state, const QString& key)
 {
     if (key.startsWith(QLatin1String("group:"))) {
-        for (const HomeGroup& group : gameChatGroups()) {
+        for (const HomeGroup& group : gameChatGroups(state)) {
             if (QStringLiteral("group:") + group.id != key || !group.active())
                 continue;
             GameChatConversation conversation;

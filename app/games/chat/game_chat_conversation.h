@@ -40,6 +40,6 @@ using GameChatCardQueue = std::function<void(AppState& state, const GameChatConv
 // The members of the group whose "status" is "active".
 [[nodiscard]] int gameChatGroupSize(const HomeGroup& group);
 // The groups as the home's groups port lists them; none without the port.
-[[nodiscard]] QList<HomeGroup> gameChatGroups();
+[[nodiscard]] QList<HomeGroup> gameChatGroups(const AppState& state);
 
 } // namespace kavo

@@ -289,7 +289,7 @@ namespace {
 bool knownConversation(const AppState& state, const QString& peerId)
 {
     if (peerId.startsWith(QLatin1String("group:"))) {
-        for (const HomeGroup& group : gameChatGroups())
+        for (const HomeGroup& group : gameChatGroups(state))
             if (QStringLiteral("group:") + group.id == peerId && group.active()) return true;
         return false;
     }

@@ -216,7 +216,7 @@ QCoro::Task<GameChatSentPhoto> gameChatSendPhoto(AppState& appState, QString con
     std::optional<Contact> contact;
     std::optional<OutboxGroup> group;
     if (conversationKey.startsWith(QLatin1String("group:"))) {
-        for (const HomeGroup& known : gameChatGroups()) {
+        for (const HomeGroup& known : gameChatGroups(appState)) {
             if (QStringLiteral("group:") + known.id == conversationKey && known.active())
                 group = OutboxGroup{known.id, known.status, 0};
         }

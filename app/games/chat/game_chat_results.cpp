@@ -123,7 +123,7 @@ std::optional<QString> gameChatPersonName(const AppState& state, const QString& 
     }
     if (!groupId || !state.appearance().accountNamesVisible)
         return std::nullopt;
-    for (const HomeGroup& group : gameChatGroups()) {
+    for (const HomeGroup& group : gameChatGroups(state)) {
         if (group.id != *groupId || !group.members.is_array())
             continue;
         for (const Json& member : group.members) {

@@ -72,7 +72,7 @@ void registerClassicGames(GameServices& games, AppState& state, GameTurnPushTile
     games.classicStages.add(QStringLiteral("puzzle"), [&state](const GameClassicStageInputs& inputs, QWidget* parent) -> QWidget* {
         return new PuzzleView(inputs.state != nullptr ? *inputs.state : state, inputs, parent);
     });
-    HomeViews::shared().gameTurnPushTile = [sessionApi](const ScreenContext& context) -> QWidget* {
+    HomeViews::of(state).gameTurnPushTile = [sessionApi](const ScreenContext& context) -> QWidget* {
         return new GameTurnPushTile(context.state, sessionApi);
     };
 }

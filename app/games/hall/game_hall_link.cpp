@@ -9,9 +9,9 @@
 
 namespace kavo {
 
-void registerGameHallTab()
+void registerGameHallTab(HomeViews& views)
 {
-    HomeViews::shared().hallTab = [](const ScreenContext&, HomeSocialController* social) -> QWidget* {
+    views.hallTab = [](const ScreenContext&, HomeSocialController* social) -> QWidget* {
         SocialController* controller = social ? social->socialController() : nullptr;
         if (!controller) {
             auto* none = new QWidget;

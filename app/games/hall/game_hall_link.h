@@ -3,7 +3,9 @@
 
 namespace kavo {
 
+struct HomeViews;
+
 // Puts the hall into the home's views; the page follows the tab's showing as its selection.
-void registerGameHallTab();
+void registerGameHallTab(HomeViews& views);
 
 } // namespace kavo

@@ -24,11 +24,11 @@ ChatGroup groupOf(const GroupState* groups, const HomeGroup& known)
 
 } // namespace
 
-void registerGroupPages(std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups)
+void registerGroupPages(HomeViews& views, std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups)
 {
-    auto before = HomeViews::shared().conversation;
-    HomeViews::shared().conversation = [chat, groups, before](const ScreenContext& context,
-                                                              const HomeConversationTarget& target) -> QWidget* {
+    auto before = views.conversation;
+    views.conversation = [chat, groups, before](const ScreenContext& context,
+                                                const HomeConversationTarget& target) -> QWidget* {
         const std::shared_ptr<const ChatScreenServices> live = chat.lock();
         if (const auto* group = std::get_if<HomeGroup>(&target.item); group && live) {
             const std::shared_ptr<GroupState> state = groups.lock();

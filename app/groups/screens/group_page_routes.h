@@ -7,11 +7,12 @@
 
 namespace kavo {
 class GroupState;
+struct HomeViews;
 struct ChatScreenServices;
 }
 
 namespace kavo::groups {
 
-void registerGroupPages(std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups);
+void registerGroupPages(HomeViews& views, std::weak_ptr<const ChatScreenServices> chat, std::weak_ptr<GroupState> groups);
 
 } // namespace kavo::groups

@@ -101,7 +101,7 @@ QCoro::Task<void> showGroupsSheet(QWidget* context, ScreenContext screen, std::w
     layout->setContentsMargins(0, 0, 0, 0);
     new ConversationPaneScope(page, {});
     const HomeConversationTarget target{homeGroupOf(*group), true};
-    layout->addWidget(HomeViews::shared().completed().conversation(inside, target));
+    layout->addWidget(HomeViews::of(state).completed().conversation(inside, target));
     QCoro::Task<VeradNavigator::Result> pushed = navigator->pushPage(page, conversationRouteName(group->peerId()));
     (void)co_await std::move(pushed);
 }
@@ -110,9 +110,9 @@ QCoro::Task<void> showGroupsSheet(QWidget* context, ScreenContext screen, std::w
 
 namespace kavo::groups {
 
-void registerGroupsSheet(std::weak_ptr<GroupState> groups)
+void registerGroupsSheet(HomeViews& views, std::weak_ptr<GroupState> groups)
 {
-    HomeViews::shared().deepOpens.groupsSheet = [groups](const ScreenContext& screen, QWidget* context) {
+    views.deepOpens.groupsSheet = [groups](const ScreenContext& screen, QWidget* context) {
         return showGroupsSheet(context, screen, groups);
     };
 }

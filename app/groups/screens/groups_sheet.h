@@ -12,6 +12,7 @@ class QWidget;
 namespace kavo {
 
 class GroupState;
+struct HomeViews;
 struct ScreenContext;
 
 inline constexpr int kGroupsSheetMaxHeight = 720;
@@ -30,6 +31,6 @@ QCoro::Task<void> showGroupsSheet(QWidget* context, ScreenContext screen, std::w
 namespace kavo::groups {
 
 // The groups sheet as the home opens it (the chats header's group button, an opened group invitation).
-void registerGroupsSheet(std::weak_ptr<GroupState> groups);
+void registerGroupsSheet(HomeViews& views, std::weak_ptr<GroupState> groups);
 
 } // namespace kavo::groups

@@ -78,7 +78,7 @@ void linkConversationTasks(AppState& state)
                           "the group's tasks page");
         };
     });
-    HomeViews::shared().deepOpens.conversationTasksPage = [](const ScreenContext& context, const HomeTaskScope& scope,
+    HomeViews::of(state).deepOpens.conversationTasksPage = [](const ScreenContext& context, const HomeTaskScope& scope,
                                                              const QString& taskId) -> QWidget* {
         Tasks* tasks = Tasks::of(context.state);
         if (!tasks) return new QWidget;

@@ -44,7 +44,6 @@ protected:
     {
         RoomFixture::SetUp();
         groups = std::make_shared<FakeGroups>();
-        HomePorts::shared().groups = groups;
         chat.socialPorts = [this](AppState& state) {
             SocialPorts ports;
             AppState* bound = &state;
@@ -67,7 +66,6 @@ protected:
     void TearDown() override
     {
         RoomFixture::TearDown();
-        HomePorts::shared().groups.reset();
     }
 
     // A signed-in client whose games in chats keep their state in the test's registries (one set for every
@@ -76,6 +74,7 @@ protected:
     {
         RoomClient& c = RoomFixture::client(userId);
         c.state->features().gameChat = &chat;
+        HomePorts::of(*c.state).groups = groups;
         return c;
     }
 

@@ -7,7 +7,6 @@
 #include "games/hall/community_game_hall_page.h"
 #include "games/classic/puzzle_stage.h"
 #include "games/shell/game_registries.h"
-#include "home/home_views.h"
 #include "tests/games/classic/classic_stage_fixture.h"
 #include "social/game_event_watch.h"
 
@@ -41,7 +40,6 @@ protected:
         // it would on screen, instead of waiting on this clock for good.
         clock.advance(gameEventConnectLimit);
         QCoreApplication::processEvents();
-        HomeViews::shared().gameTurnPushTile = {};
         ClassicStageTest::TearDown();
     }
 

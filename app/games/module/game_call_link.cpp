@@ -1,5 +1,5 @@
 // The game rooms' view of the one-to-one call.
-#include "entry/game_call_link.h"
+#include "games/module/game_call_link.h"
 
 #include "base/errors.h"
 #include "calls/call_controller.h"
