@@ -496,6 +496,11 @@ void ChatScreen::stateChanged()
 void ChatScreen::historyChanged(const store::HistoryChange& change)
 {
     if (!change.concerns(contact_.id)) return;
+    // A change told by ids alone that touches none of the shown or referenced rows leaves the window as it is.
+    if (!change.conversationId && !change.ids.isEmpty()
+        && (change.kind == store::HistoryChangeKind::deleted || change.kind == store::HistoryChangeKind::updated)
+        && std::none_of(change.ids.begin(), change.ids.end(), [this](const QString& id) { return showsMessage(id); }))
+        return;
     if (change.kind == store::HistoryChangeKind::added && change.record && insertAddedMessage(change.record)) return;
     windowStale_ = true;
     requestLoad();
@@ -523,6 +528,13 @@ bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
     windowList_ = std::make_shared<const store::MessageList>(std::move(list));
     requestLoad();
     return true;
+}
+
+bool ChatScreen::showsMessage(const QString& id) const
+{
+    const auto same = [&](const store::MessageRecord& message) { return message->id == id; };
+    return references_.contains(id) || outboxView_.contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
+           || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
 }
 
 bool ChatScreen::referencesAsked(const store::MessageList& window) const

@@ -224,6 +224,8 @@ private:
     // the newest end goes straight into it; other conversations change nothing.
     void historyChanged(const store::HistoryChange& change);
     [[nodiscard]] bool insertAddedMessage(const store::MessageRecord& record);
+    // Whether the message is in the window, among the referenced rows or in the outbox's.
+    [[nodiscard]] bool showsMessage(const QString& id) const;
     // Whether the reply targets, the reply bar's and the pin's messages were all asked for already.
     [[nodiscard]] bool referencesAsked(const store::MessageList& window) const;
     void paneChanged();

@@ -113,7 +113,12 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("z-new"));
     EXPECT_EQ(chat.readPasses(), passes + 1);
 
-    // An edit, or a deletion that may concern any conversation, reads the window again.
+    // A deletion by ids alone of rows it does not show reads nothing.
+    changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("o1")}, {}});
+    settle();
+    EXPECT_EQ(history.loads, loads);
+
+    // An edit, or a deletion of a row it shows, reads the window again.
     changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::edited, {QStringLiteral("m003")}, {}});
     settle();
     EXPECT_EQ(history.loads, loads + 1);
