@@ -125,6 +125,25 @@ TEST_F(BubbleThemePicker, ATapStoresTheNameAndEveryOpenPickerFollows)
     EXPECT_EQ(stored().getString(QStringLiteral("conversationStylesV72")), QStringLiteral(R"({"bob:out":{"bubble":"rose"}})"));
 }
 
+TEST_F(BubbleThemePicker, ThePreviewBubbleSitsOnItsSideOfTheConversation)
+{
+    for (const bool outgoing : {false, true}) {
+        SCOPED_TRACE(outgoing ? "own" : "received");
+        PickerView* view = picker(outgoing, 600);
+        auto* preview = view->findChild<QWidget*>(QStringLiteral("bubble-theme-preview"));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_GT(preview->width(), 400);
+        QImage image(preview->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        preview->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int middle = image.height() / 2;
+        const bool leading = qAlpha(image.pixel(4, middle)) > 0;
+        const bool trailing = qAlpha(image.pixel(image.width() - 5, middle)) > 0;
+        EXPECT_EQ(leading, !outgoing);
+        EXPECT_EQ(trailing, outgoing);
+    }
+}
+
 TEST_F(BubbleThemePicker, TwoColumnsFrom290Pixels)
 {
     for (const auto& [width, columns, tileWidth] : {std::tuple{289, 1, 289}, std::tuple{290, 2, 140}}) {

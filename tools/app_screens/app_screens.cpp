@@ -359,7 +359,11 @@ int main(int argc, char** argv)
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
-        else out = args[i];
+        else if (args[i].startsWith(QLatin1Char('-'))) {
+            // An option it does not know (--help among them) is no folder to render into.
+            QTextStream(stderr) << "usage: app_screens [out folder] [--list] [--only a,b]\n";
+            return args[i] == QLatin1String("--help") ? 0 : 2;
+        } else out = args[i];
     }
     const std::map<QString, Fixture> all = fixtures();
     if (list) {

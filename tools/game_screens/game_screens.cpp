@@ -1,4 +1,4 @@
-// game_screens OUT [--list] [--only a,b*] [--window NAME]: renders the named game screens in light and
+// game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]: renders the named game screens in light and
 // dark at 1x and 2x, or opens one in an ordinary window on the real clock to be played by hand.
 #include "game_screens.h"
 
@@ -161,7 +161,7 @@ void waitFor(const std::function<bool()>& condition)
 
 namespace {
 
-int openWindow(const QString& name, VeradAppThemes& themes)
+int openWindow(const QString& name, const QStringList& arguments, VeradAppThemes& themes)
 {
     const auto it = GameScreens::all().find(name);
     if (it == GameScreens::all().end()) {
@@ -174,7 +174,7 @@ int openWindow(const QString& name, VeradAppThemes& themes)
     new VeradThemeScope(&window, themes.light());
     new VeradOverlayHost(&window);
     window.resize(it->second.size);
-    GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light()};
+    GameScreenFixture screen{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, systemClock(), *themes.light(), arguments};
     it->second.build(window, screen);
     window.show();
     return QApplication::exec();
@@ -191,21 +191,36 @@ int main(int argc, char** argv)
     addShellScreens();
     addChessScreens();
     addXiangqiScreens();
+    addDraughtsScreens();
+    addGomokuScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();
     addClassicScreens();
     addGameChatScreens();
+    addTacitScreens();
+    addCardScreens();
+    addMatch3Screens();
+    addLudoScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;
+    QStringList windowArguments;
     bool list = false;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--list")) list = true;
         else if (args[i] == QLatin1String("--only") && i + 1 < args.size()) only = args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts);
-        else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) window = args[++i];
-        else out = args[i];
+        else if (args[i] == QLatin1String("--window") && i + 1 < args.size()) {
+            window = args[++i];
+            // The rest belongs to the screen (a level file, say).
+            windowArguments = args.mid(i + 1);
+            break;
+        } else if (args[i].startsWith(QLatin1Char('-'))) {
+            // An option it does not know (--help among them) is no folder to render into.
+            QTextStream(stderr) << "usage: game_screens OUT [--list] [--only a,b*] [--window NAME [ARGS...]]\n";
+            return args[i] == QLatin1String("--help") ? 0 : 2;
+        } else out = args[i];
     }
     if (list) {
         for (const auto& [name, screen] : GameScreens::all()) QTextStream(stdout) << name << "\n";
@@ -213,7 +228,7 @@ int main(int argc, char** argv)
     }
     VeradAppThemes themes;
     themes.update(AppVisualTheme::verad, QStringLiteral("system"), 1.0);
-    if (!window.isEmpty()) return openWindow(window, themes);
+    if (!window.isEmpty()) return openWindow(window, windowArguments, themes);
 
     QDir().mkpath(out);
     int failures = 0;
@@ -230,7 +245,7 @@ int main(int argc, char** argv)
                 new VeradOverlayHost(&host);
                 host.resize(screen.size);
                 host.show();
-                GameScreenFixture shown{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, clock, *theme};
+                GameScreenFixture shown{*fixture.state, fixture.games.feedback, fixture.games, fixture.chat, clock, *theme, {}};
                 screen.build(host, shown);
                 QCoreApplication::processEvents();
                 VeradFrames::pump();

@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,8 @@ struct GameScreenFixture {
     GameChatRegistries& chat;
     Clock& clock;
     const VeradAppTheme& theme;
+    // What followed `--window NAME` on the command line (empty for rendered screens).
+    QStringList arguments = {};
 };
 
 struct GameScreen {
@@ -81,6 +84,10 @@ void addShellScreens();
 void addChessScreens();
 // The xiangqi screens.
 void addXiangqiScreens();
+// The draughts board screens.
+void addDraughtsScreens();
+// The gomoku board and rules sheet screens.
+void addGomokuScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.
@@ -91,5 +98,13 @@ void addHallScreens();
 void addClassicScreens();
 // Games in conversations: the picker, the busy card and the live game cards.
 void addGameChatScreens();
+// The tacit quiz: the quiz screen in every phase, the result view, the kit and the cover.
+void addTacitScreens();
+// The card-table kit and the doudizhu table, effects, sheets and rules pages.
+void addCardScreens();
+// The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
+void addMatch3Screens();
+// The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
+void addLudoScreens();
 
 } // namespace kavo::tools

@@ -182,7 +182,7 @@ public:
         updateGeometry();
         update();
     }
-    // The bubble's box in the view.
+    // The bubble's box in the view: on the trailing side for the own messages, the leading one for received.
     [[nodiscard]] QRectF bubbleBox(double width) const
     {
         const QFontMetricsF metrics(style_.font());
@@ -190,7 +190,7 @@ public:
         const QRectF text = metrics.boundingRect(QRectF(0, 0, maxWidth - 28, 1000), Qt::TextWordWrap, text_);
         const double lines = std::max(1.0, std::round(text.height() / metrics.lineSpacing()));
         const QSizeF size(std::min(maxWidth, text.width() + 28 + 1), lines * style_.lineHeight + 20);
-        return {QPointF(width - size.width(), 0), size};
+        return {QPointF(picker_.outgoing_ ? width - size.width() : 0, 0), size};
     }
     [[nodiscard]] QSize sizeHint() const override { return {320, int(std::ceil(bubbleBox(std::max(width(), 320)).height()))}; }
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }

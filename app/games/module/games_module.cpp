@@ -6,7 +6,10 @@
 #include "games/chat/game_chat_results.h"
 #include "games/chess/chess_ai_page.h"
 #include "games/classic/classic_games.h"
+#include "games/doudizhu/ddz_rules_sheet.h"
+#include "games/gomoku/gomoku_registration.h"
 #include "games/shell/game_services.h"
+#include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
 #include "net/api_client.h"
 #include "platform/preferences.h"
@@ -37,9 +40,12 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::XiangqiAiServices xiangqiServices;
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
+    gomoku::registerGomokuGame(*games_);
+    doudizhu::registerDoudizhuGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
+    tacit::registerTacitQuizGame(*games_);
     registerGameChatCardBodies(chat_->cardBodies);
     registerGameChatRoomObserver(games_->roomObservers);
 

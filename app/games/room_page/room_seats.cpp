@@ -86,6 +86,20 @@ std::optional<QString> roomSeatEntry(const Json& room, int seat)
 
 bool computerSeat(const std::optional<QString>& entry) { return entry && entry->startsWith(QStringLiteral("bot:")); }
 
+QString roomComputerSeatLabel(const AppState& state, const Json& room, int seat)
+{
+    int computers = 0;
+    int ordinal = 0;
+    if (const Json* seats = seatsOf(room))
+        for (int i = 0; i < int(seats->size()); ++i)
+            if (computerSeat(roomSeatEntry(room, i))) {
+                ++computers;
+                if (i <= seat) ordinal = computers;
+            }
+    const QString name = gameQualityText(state, QStringLiteral("computer_seat"));
+    return computers > 1 ? name + QLatin1Char(' ') + QString::number(ordinal) : name;
+}
+
 std::optional<Contact> roomSeatContact(const AppState& state, const Json& room, int seat)
 {
     const std::optional<QString> entry = roomSeatEntry(room, seat);
@@ -101,7 +115,7 @@ GameSeatInfo roomSeatInfo(const AppState& state, const Json& room, int seat)
 {
     const std::optional<QString> entry = roomSeatEntry(room, seat);
     if (computerSeat(entry))
-        return {numbered(state, seat), [](QWidget* parent) -> QWidget* { return new RobotSeatPicture(parent); }};
+        return {roomComputerSeatLabel(state, room, seat), [](QWidget* parent) -> QWidget* { return new RobotSeatPicture(parent); }};
     QString label;
     if (!entry && !ownSeat(room, seat))
         label = gameQualityText(state, QStringLiteral("empty_seat"));

@@ -20,11 +20,13 @@ struct Contact;
 // The seat's entry when it is a text (a user id or a computer seat), else none.
 [[nodiscard]] std::optional<QString> roomSeatEntry(const Json& room, int seat);
 [[nodiscard]] bool computerSeat(const std::optional<QString>& entry);
+// A computer seat's name: "Computer", numbered in seat order when the room seats more than one.
+[[nodiscard]] QString roomComputerSeatLabel(const AppState& state, const Json& room, int seat);
 // The first contact whose id is the seat's entry; none for open and computer seats and strangers.
 [[nodiscard]] std::optional<Contact> roomSeatContact(const AppState& state, const Json& room, int seat);
 
-// The seat record: "Player n" with a robot for a computer seat, "Open seat", the user's or the contact's
-// name, or "Player n" for a stranger, with an avatar of 36 points.
+// The seat record: the computer's name with a robot for a computer seat, "Open seat", the user's or the
+// contact's name, or "Player n" for a stranger, with an avatar of 36 points.
 [[nodiscard]] GameSeatInfo roomSeatInfo(const AppState& state, const Json& room, int seat);
 // The scope's name: empty for open and computer seats and strangers.
 [[nodiscard]] QString roomSeatName(const AppState& state, const Json& room, int seat);

@@ -436,6 +436,8 @@ QWidget* WaitingRoomBody::playersPanel(QWidget* parent)
             name = gameQualityText(state_, QStringLiteral("empty_seat"));
         else if (i == mySeat())
             name = state_.session().user ? state_.session().user->name() : QString();
+        else if (computerSeat(entry))
+            name = roomComputerSeatLabel(state_, inputs_.room, i);
         else if (const std::optional<Contact> contact = roomSeatContact(state_, inputs_.room, i))
             name = contact->name();
         else

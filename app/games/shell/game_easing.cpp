@@ -1,4 +1,4 @@
-// The ease-out cubic of game screens.
+// The eased curves of game screens.
 #include "games/shell/game_easing.h"
 
 #include <QEasingCurve>
@@ -6,11 +6,18 @@
 
 namespace kavo {
 
-QEasingCurve gameEaseOutCubic()
+QEasingCurve gameCubicBezier(double x1, double y1, double x2, double y2)
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
     return curve;
 }
+
+QEasingCurve gameEaseOutCubic() { return gameCubicBezier(0.215, 0.61, 0.355, 1.0); }
+QEasingCurve gameEaseOut() { return gameCubicBezier(0.0, 0.0, 0.58, 1.0); }
+QEasingCurve gameEaseInOut() { return gameCubicBezier(0.42, 0.0, 0.58, 1.0); }
+QEasingCurve gameEaseInOutCubic() { return gameCubicBezier(0.645, 0.045, 0.355, 1.0); }
+QEasingCurve gameEaseInOutSine() { return gameCubicBezier(0.445, 0.05, 0.55, 0.95); }
+QEasingCurve gameEaseInOutQuad() { return gameCubicBezier(0.455, 0.03, 0.515, 0.955); }
 
 } // namespace kavo

@@ -41,6 +41,9 @@ inline int squareAt(DraughtsVariant variant, int row, int column)
     return row * DraughtsRules::of(variant).size + column;
 }
 
+// A square of an 8 x 8 board by row and column.
+inline int sq8(int row, int column) { return row * 8 + column; }
+
 // Text forms in generation order, a crowning move marked with a trailing "K".
 inline std::vector<std::string> texts(const std::vector<DraughtsMove>& moves)
 {

@@ -185,11 +185,11 @@ TEST_F(WaitingRoom, NoHighlightOutsidePlaying)
     EXPECT_FALSE(find(QStringLiteral("game-seat-0"))->property("highlighted").toBool());
 }
 
-TEST_F(WaitingRoom, AComputerSeatReadsPlayerAndItsNumber)
+TEST_F(WaitingRoom, AComputerSeatReadsComputer)
 {
     script(QStringLiteral("b"), waiting(Json{{"seats", {"me", "bot:2"}}}));
     openPage(QStringLiteral("b"));
-    EXPECT_EQ(find(QStringLiteral("game-seat-1"))->accessibleName(), QStringLiteral("Player 2, Ready"));
+    EXPECT_EQ(find(QStringLiteral("game-seat-1"))->accessibleName(), QStringLiteral("Computer, Ready"));
 }
 
 TEST_F(WaitingRoom, APreStartPanelGetsTheSeatRecords)
@@ -205,7 +205,7 @@ TEST_F(WaitingRoom, APreStartPanelGetsTheSeatRecords)
     ASSERT_TRUE(bool(seen.seatInfo));
     EXPECT_TRUE(seen.isHost);
     EXPECT_EQ(seen.seats.size(), 3u);
-    EXPECT_EQ(seen.seatInfo(1).label, QStringLiteral("Player 2"));
+    EXPECT_EQ(seen.seatInfo(1).label, QStringLiteral("Computer"));
     EXPECT_NE(find(QStringLiteral("game-prestart")), nullptr);
 }
 

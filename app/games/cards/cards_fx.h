@@ -1,0 +1,120 @@
+// The short full-table effects that greet a strong play and the end of a hand: bomb, rocket, plane,
+// straight, pairs, spring and anti-spring, with the table shake of bombs and rockets. The controller is
+// told what to fire; the layer runs every fired effect from its next frame on and paints it.
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QAbstractAnimation;
+class QPainter;
+
+namespace kavo::cards {
+
+enum class DdzFx { bomb, rocket, plane, straight, pairs, spring, antiSpring };
+
+[[nodiscard]] int ddzFxDurationMs(DdzFx kind);
+
+// A real value with a change signal: the table's shake strength 0..1.
+class DdzShake final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] double value() const { return value_; }
+    void set(double value)
+    {
+        if (value == value_) return;
+        value_ = value;
+        emit changed(value_);
+    }
+
+signals:
+    void changed(double value);
+
+private:
+    double value_ = 0;
+};
+
+struct DdzFxItem {
+    DdzFx kind = DdzFx::bomb;
+    QString label;
+    int serial = 0;
+    std::optional<std::int64_t> start; // the layer's elapsed milliseconds at the item's first frame
+    double progress = 0;
+};
+
+class DdzFxController final : public QObject {
+    Q_OBJECT
+public:
+    explicit DdzFxController(QObject* parent = nullptr) : QObject(parent), shake_(new DdzShake(this)) {}
+
+    // Appends an item with the next serial and tells the listeners (never per frame).
+    void fire(DdzFx kind, const QString& label);
+    [[nodiscard]] const std::vector<DdzFxItem>& items() const { return items_; }
+    std::vector<DdzFxItem>& mutableItems() { return items_; }
+    [[nodiscard]] DdzShake* shake() const { return shake_; }
+    [[nodiscard]] int serial() const { return serial_; }
+
+signals:
+    void changed();
+
+private:
+    std::vector<DdzFxItem> items_;
+    DdzShake* shake_;
+    int serial_ = 0;
+};
+
+struct DdzFxPainter {
+    DdzFx kind = DdzFx::bomb;
+    double progress = 0;
+    QString label;
+    int serial = 0;
+    QString fontFamily;
+    // Motion reduced: only a short fade of the label, no particles, stamps or flights.
+    bool reduced = false;
+
+    void paint(QPainter& painter, QSizeF size) const;
+    [[nodiscard]] bool shouldRepaint(const DdzFxPainter& old) const
+    {
+        return progress != old.progress || kind != old.kind || label != old.label;
+    }
+
+    // When the stamp of an effect pops in, and when it starts to fade.
+    [[nodiscard]] static double stampDelay(DdzFx kind);
+    [[nodiscard]] static double stampVanish(DdzFx kind);
+    // The stamp's opacity at progress t (0 before its delay).
+    [[nodiscard]] static double stampOpacity(double t, double delay, double vanish);
+    // The text box of a label at font size fs: an empty label still has a box of 0.5 × 1.5 fs.
+    [[nodiscard]] static QSizeF labelBox(const QString& label, const QString& family, double fs);
+};
+
+// The effects layer: fills its space, takes no input, and ticks every running effect on its own
+// animation from its next frame on; sets the controller's shake (left at 0 while motion is reduced).
+class DdzFxLayer final : public QWidget {
+public:
+    explicit DdzFxLayer(DdzFxController* controller, QWidget* parent = nullptr);
+    ~DdzFxLayer() override;
+
+    [[nodiscard]] bool ticking() const;
+    // One frame at the ticker's elapsed milliseconds.
+    void tick(std::int64_t elapsed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    class Ticker;
+    void changedItems();
+
+    DdzFxController* controller_;
+    Ticker* ticker_;
+};
+
+} // namespace kavo::cards

@@ -1,0 +1,63 @@
+// The vector painters behind the table pieces: the hats, the robot face of a computer seat, the countdown
+// ring of an avatar, the speech bubble and the pulsing pill. Each paints into the size it is given from
+// its few fields, with no state of its own.
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace kavo::cards {
+
+enum class DdzHat { landlord, farmer };
+
+struct DdzHatPainter {
+    DdzHat hat = DdzHat::farmer;
+    void paint(QPainter& painter, QSizeF size) const;
+    friend bool operator==(const DdzHatPainter&, const DdzHatPainter&) = default;
+};
+
+struct DdzRobotPainter {
+    QRgb color = 0xFF4F46E5;
+    void paint(QPainter& painter, QSizeF size) const;
+    friend bool operator==(const DdzRobotPainter&, const DdzRobotPainter&) = default;
+};
+
+struct DdzRingPainter {
+    double fraction = 0;
+    QRgb color = 0;
+    void paint(QPainter& painter, QSizeF size) const;
+    friend bool operator==(const DdzRingPainter&, const DdzRingPainter&) = default;
+};
+
+// Alignment in -1..1 on both axes: a vertical part below 0 puts the tail on top, the horizontal part
+// places the tail's tip, kept 14 px inside either edge.
+struct DdzBubblePainter {
+    QRgb color = 0;
+    QPointF alignment;
+
+    static constexpr double kTailMargin = 14;
+    [[nodiscard]] bool tailOnTop() const { return alignment.y() < 0; }
+    [[nodiscard]] double tailX(double width) const;
+    [[nodiscard]] QPainterPath outline(QSizeF size) const;
+    void paint(QPainter& painter, QSizeF size) const;
+    friend bool operator==(const DdzBubblePainter&, const DdzBubblePainter&) = default;
+};
+
+struct DdzPillBackPainter {
+    double pulse = 0;
+    bool active = false;
+    QRgb color = 0;
+    [[nodiscard]] QColor fill() const;
+    void paint(QPainter& painter, QSizeF size) const;
+    friend bool operator==(const DdzPillBackPainter&, const DdzPillBackPainter&) = default;
+};
+
+// A layered soft blur of a filled path, standing in for a blur mask: sigma spreads the edge over about
+// two sigmas on either side.
+void ddzPaintSoftPath(QPainter& painter, const QPainterPath& path, QColor color, double sigma);
+
+} // namespace kavo::cards

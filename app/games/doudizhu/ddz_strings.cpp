@@ -1,0 +1,33 @@
+#include "games/doudizhu/ddz_strings.h"
+
+namespace kavo::doudizhu {
+
+const GameTextBook& ddzTexts()
+{
+    // Read once from a built-in asset and never changed: one constant for every installation.
+    static const GameTextBook texts(QStringLiteral("doudizhu_text.json"));
+    return texts;
+}
+
+const GameTextBook& ddzRulesTexts()
+{
+    static const GameTextBook texts(QStringLiteral("doudizhu_rules_text.json"));
+    return texts;
+}
+
+QString ddzTextFor(QStringView language, const QString& key, const GameTextArgs& args)
+{
+    return ddzTexts().text(language, key, args);
+}
+
+QString ddzText(const QWidget* context, const QString& key, const GameTextArgs& args)
+{
+    return ddzTexts().text(context, key, args);
+}
+
+QString ddzTypeName(const QWidget* context, const QString& type)
+{
+    return ddzText(context, QStringLiteral("t_") + type);
+}
+
+} // namespace kavo::doudizhu

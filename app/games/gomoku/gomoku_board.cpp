@@ -1,0 +1,379 @@
+// The gomoku board view: placement, refusals, preview, animations, zoom and the keyboard cursor.
+#include "games/gomoku/gomoku_board.h"
+
+#include "games/gomoku/gomoku_strings.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/game_easing.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_texts.h"
+#include "games/shell/zoomable_board.h"
+#include "verad/verad_animation.h"
+#include "verad/verad_focus_ring.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_tokens.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <array>
+
+namespace kavo::gomoku {
+namespace {
+
+// The standard ease-in-out cubic: the Bézier with the control points (0.645, 0.045) and (0.355, 1).
+QEasingCurve gomokuEaseInOutCubic()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.645, 0.045), QPointF(0.355, 1.0), QPointF(1, 1));
+    return curve;
+}
+
+ZoomableBoardLook gomokuFrameLook(bool dark)
+{
+    ZoomableBoardLook look;
+    look.cornerRatio = 0.022;
+    look.shadowAlpha = dark ? 0.45 : 0.22;
+    look.shadowDy = 6;
+    look.shadowBlur = 18;
+    look.maxScale = GomokuBoardView::kMaxZoom;
+    look.zoomedAbove = 1.01;
+    return look;
+}
+
+constexpr std::array<GomokuLayer, 3> kLayers{GomokuLayer::wood, GomokuLayer::stones, GomokuLayer::effects};
+
+} // namespace
+
+GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), frame_(new ZoomableBoard(gomokuFrameLook(inputs_.dark), this)),
+      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this))
+{
+    setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
+    frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
+    frame_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(frame_);
+    frame_->installEventFilter(this);
+    for (const GomokuLayer layer : kLayers) {
+        frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
+            GomokuPaint paint = paintInputs();
+            paint.pixelRatio = at.pixelRatio;
+            paint.direct = at.zoomed;
+            paintGomokuLayer(painter, layer, paint, at.side);
+        });
+    }
+    BoardLayer* wood = frame_->layers()[0];
+    BoardLayer* stones = frame_->layers()[1];
+    BoardLayer* effects = frame_->layers()[2];
+    connect(raster_, &BoardRaster::changed, wood, qOverload<>(&QWidget::update));
+    // Each animation repaints only the layer that shows it.
+    // A drop and a flash repaint only the square around their point.
+    drop_ = new VeradAnimation(stones, 1, [this, stones] { updateAround(stones, dropTarget_); });
+    line_ = new VeradAnimation(effects, 0);
+    pulse_ = new VeradAnimation(effects, 0);
+    flash_ = new VeradAnimation(effects, 0, [this, effects] { updateAround(effects, flashTarget_); });
+    line_->setOnFinished([this] {
+        if (line_->value() >= 1 && isVisible() && !inputs_.winLine.empty()) glow();
+    });
+    pulse_->setOnFinished([this] { pulseStep(); });
+    frame_->setOnTap([this](QPointF at) { tapAt(at); });
+    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
+
+    // Start: listen to the controller, install the confirm hook, show a line present from the start whole.
+    attach(inputs_.controller);
+    if (!inputs_.winLine.empty()) line_->jumpTo(1);
+    // A theme change (the accent, the brightness of the tokens) repaints the layers that show it.
+    veradWatchScopes(this, [this] { refresh(); });
+    painted_ = paintInputs();
+    announceCursor();
+}
+
+GomokuBoardView::~GomokuBoardView()
+{
+    detach();
+    raster_->dispose();
+}
+
+void GomokuBoardView::attach(GomokuBoardController* controller)
+{
+    controller_ = controller;
+    if (controller == nullptr) return;
+    connect(controller, &BoardPreviewController::changed, this, &GomokuBoardView::refresh);
+    controller->installConfirm(this, [this] { confirmPreview(); });
+}
+
+void GomokuBoardView::detach()
+{
+    if (!controller_) return;
+    disconnect(controller_, nullptr, this, nullptr);
+    controller_->withdrawConfirm(this);
+    controller_ = nullptr;
+}
+
+void GomokuBoardView::setInputs(GomokuBoardInputs next)
+{
+    const GomokuBoardInputs old = std::move(inputs_);
+    inputs_ = std::move(next);
+    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
+        detach();
+        attach(inputs_.controller);
+    }
+    frame_->setShadowAlpha(gomokuFrameLook(inputs_.dark).shadowAlpha);
+    // A drop only for a new last move on an occupied cell.
+    if (inputs_.lastMove && inputs_.lastMove != old.lastMove && *inputs_.lastMove >= 0 && *inputs_.lastMove < kGomokuPoints &&
+        inputs_.board[*inputs_.lastMove] != 0) {
+        dropTarget_ = inputs_.lastMove;
+        drop_->jumpTo(0);
+        drop_->animateTo(1, kDrop, QEasingCurve(QEasingCurve::Linear));
+    }
+    if (!inputs_.winLine.empty() && old.winLine.empty()) {
+        line_->jumpTo(0);
+        line_->animateTo(1, kLine, QEasingCurve(QEasingCurve::Linear));
+    } else if (inputs_.winLine.empty() && !old.winLine.empty()) {
+        line_->jumpTo(0);
+        stopGlow();
+    }
+    // A stale preview is cleared once this frame is drawn, never while the page builds.
+    if (controller_ && controller_->preview() &&
+        (!inputs_.toPlay || (*controller_->preview() >= 0 && *controller_->preview() < kGomokuPoints &&
+                             inputs_.board[*controller_->preview()] != 0))) {
+        QTimer::singleShot(0, this, [this] {
+            if (controller_) controller_->clear();
+        });
+    }
+    refresh();
+}
+
+QPointF GomokuBoardView::pointCentre(int point) const
+{
+    return frame_->mapTo(this, frame_->fromBoard(GomokuBoardGeometry::of(frame_->side()).point(point)).toPoint());
+}
+
+std::optional<int> GomokuBoardView::pointAt(QPointF position) const
+{
+    const QPointF at = frame_->toBoard(position - QPointF(frame_->pos()));
+    const std::optional<QPoint> hit = gridIntersectionAt(GomokuBoardGeometry::of(frame_->side()).grid(), at);
+    if (!hit) return std::nullopt;
+    return hit->y() * kGomokuSize + hit->x();
+}
+
+GomokuPaint GomokuBoardView::paintInputs() const
+{
+    GomokuPaint paint;
+    paint.raster = raster_;
+    paint.woods = &woods_;
+    paint.stones = &stoneImages_;
+    paint.pixelRatio = devicePixelRatioF();
+    paint.direct = frame_->zoomed();
+    paint.board = inputs_.board;
+    paint.dark = inputs_.dark;
+    paint.lastMove = inputs_.lastMove;
+    paint.preview = controller_ ? controller_->preview() : std::nullopt;
+    paint.toPlay = inputs_.toPlay;
+    paint.hint = inputs_.hint;
+    if (inputs_.showNumbers) paint.numbers = inputs_.moveNumbers;
+    paint.winLine = inputs_.winLine;
+    paint.forbidden = inputs_.forbidden;
+    paint.accent = gameTokens(this).accent;
+    paint.fontFamily = font().family();
+    paint.dropPoint = dropPoint();
+    paint.flashPoint = flashPoint();
+    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorPoint();
+    paint.drop = gameEaseOutCubic().valueForProgress(drop_->value());
+    paint.line = gomokuEaseInOutCubic().valueForProgress(line_->value());
+    paint.pulse = pulse_->value();
+    paint.flash = flash_->value();
+    return paint;
+}
+
+std::optional<int> GomokuBoardView::dropPoint() const { return drop_->isRunning() ? dropTarget_ : std::nullopt; }
+std::optional<int> GomokuBoardView::flashPoint() const { return flash_->isRunning() ? flashTarget_ : std::nullopt; }
+double GomokuBoardView::dropValue() const { return drop_->value(); }
+double GomokuBoardView::lineValue() const { return line_->value(); }
+double GomokuBoardView::pulseValue() const { return pulse_->value(); }
+bool GomokuBoardView::zoomed() const { return frame_->zoomed(); }
+int GomokuBoardView::cursorPoint() const { return cursor_.cell().y() * kGomokuSize + cursor_.cell().x(); }
+
+QString GomokuBoardView::pointDescription(int point) const
+{
+    const QString name = QString::fromStdString(gomokuPointName(point));
+    const int stone = point >= 0 && point < kGomokuPoints ? inputs_.board[point] : 0;
+    const QString what = stone == kGomokuBlack   ? gomokuText(this, QStringLiteral("black_short"))
+                         : stone == kGomokuWhite ? gomokuText(this, QStringLiteral("white_short"))
+                                                 : gomokuText(this, QStringLiteral("empty"));
+    return name + QStringLiteral(", ") + what;
+}
+
+void GomokuBoardView::tapAt(QPointF boardPosition)
+{
+    if (keyboard_) {
+        keyboard_ = false;
+        refresh();
+    }
+    const std::optional<QPoint> hit = gridIntersectionAt(GomokuBoardGeometry::of(frame_->side()).grid(), boardPosition);
+    if (hit) tryPlace(hit->y() * kGomokuSize + hit->x());
+}
+
+void GomokuBoardView::tryPlace(int point, bool confirmed)
+{
+    if (point < 0 || point >= kGomokuPoints) return;
+    if (!inputs_.toPlay) return reject(point, GomokuTapRejection::notYourTurn);
+    if (inputs_.board[point] != 0) return reject(point, GomokuTapRejection::occupied);
+    if (inputs_.forbidden.contains(point)) return reject(point, GomokuTapRejection::forbidden);
+    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != point)) {
+        if (controller_) controller_->setPreview(point);
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
+        return;
+    }
+    if (controller_) controller_->clear();
+    // A copy: the page may hand over a new description from inside the callback.
+    if (const auto onPlace = inputs_.onPlace) onPlace(point);
+}
+
+void GomokuBoardView::confirmPreview()
+{
+    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+}
+
+void GomokuBoardView::reject(int point, GomokuTapRejection rejection)
+{
+    if (rejection != GomokuTapRejection::notYourTurn) {
+        flashTarget_ = point;
+        flash_->jumpTo(0);
+        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
+        refresh();
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
+    }
+    if (controller_) controller_->clear();
+    if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
+}
+
+void GomokuBoardView::glow()
+{
+    // Six passes out and back; a restart begins the count anew.
+    pulsePasses_ = 1;
+    pulse_->jumpTo(0);
+    pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
+    // Not on screen: nothing runs, and the line rests unlit.
+    if (!pulse_->isRunning()) stopGlow();
+}
+
+void GomokuBoardView::pulseStep()
+{
+    if (pulsePasses_ == 0) return;
+    if (pulsePasses_ >= kPulsePasses) {
+        pulsePasses_ = 0;
+        if (isVisible()) pulse_->jumpTo(0);
+        return;
+    }
+    ++pulsePasses_;
+    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, QEasingCurve(QEasingCurve::Linear));
+    // Hidden, the run jumps to its end without finishing: the glow ends there.
+    if (!pulse_->isRunning()) pulsePasses_ = 0;
+}
+
+void GomokuBoardView::stopGlow()
+{
+    pulsePasses_ = 0;
+    pulse_->jumpTo(0);
+}
+
+void GomokuBoardView::updateAround(QWidget* layer, std::optional<int> point)
+{
+    if (!point) {
+        layer->update();
+        return;
+    }
+    const GomokuBoardGeometry g = GomokuBoardGeometry::of(frame_->side());
+    const QPointF at = g.point(*point);
+    const QRectF square(at - QPointF(1.5 * g.cell, 1.5 * g.cell), QSizeF(3 * g.cell, 3 * g.cell));
+    layer->update(frame_->viewTransform().mapRect(square).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void GomokuBoardView::refresh()
+{
+    const GomokuPaint paint = paintInputs();
+    for (std::size_t i = 0; i < kLayers.size(); ++i)
+        if (gomokuLayerChanged(kLayers[i], painted_, paint)) frame_->layers()[i]->update();
+    painted_ = paint;
+}
+
+void GomokuBoardView::announceCursor()
+{
+    const QString name = pointDescription(cursorPoint());
+    if (name == frame_->accessibleName()) return;
+    frame_->setAccessibleName(name);
+    if (frame_->hasFocus()) {
+        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+bool GomokuBoardView::handleKey(QKeyEvent& event)
+{
+    if (BoardKeyCursor::takes(event)) {
+        keyboard_ = true;
+        switch (cursor_.handle(event)) {
+        case BoardKeyCursor::Key::activate: tryPlace(cursorPoint()); break;
+        case BoardKeyCursor::Key::cancel:
+            if (controller_) controller_->clear();
+            break;
+        case BoardKeyCursor::Key::moved:
+        case BoardKeyCursor::Key::none: break;
+        }
+        announceCursor();
+        refresh();
+        return true;
+    }
+    return frame_->handleZoomKey(event);
+}
+
+bool GomokuBoardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == frame_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (handleKey(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
+            refresh();
+            break;
+        case QEvent::FocusOut: refresh(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GomokuBoardView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
+        frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
+        announceCursor();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
+    QWidget::changeEvent(event);
+}
+
+void GomokuBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
+
+void GomokuBoardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // On screen the first time: a line the view was made with glows at once, without the sweep.
+    if (shown_) return;
+    shown_ = true;
+    if (!inputs_.winLine.empty() && line_->value() >= 1 && !glowing()) glow();
+}
+
+} // namespace kavo::gomoku

@@ -1,0 +1,137 @@
+// The interactive 15 × 15 gomoku board of the computer-play page and the online view. It draws the
+// description it is handed (the page rebuilds it after every change), turns a tap into a point, refuses
+// taps out of turn, on occupied and on forbidden points (a flash and the illegal cue, except out of turn),
+// previews a stone first under confirm-moves, and animates the newest stone, a refused tap and the winning
+// line with its glow. The page sees and confirms the preview through the shared controller. The view holds
+// no game state beyond its animations, its zoom and its keyboard cursor.
+#pragma once
+
+#include "games/gomoku/gomoku_board_painter.h"
+#include "games/gomoku/gomoku_rules.h"
+#include "games/shell/board_key_cursor.h"
+#include "games/shell/board_preview_controller.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kavo {
+class BoardRaster;
+class GameFeedback;
+class VeradAnimation;
+class ZoomableBoard;
+} // namespace kavo
+
+namespace kavo::gomoku {
+
+enum class GomokuTapRejection { occupied, forbidden, notYourTurn };
+
+// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
+using GomokuBoardController = BoardPreviewController;
+
+// The description of the board, given anew after every change.
+struct GomokuBoardInputs {
+    GomokuBoard board{};
+    std::optional<int> lastMove;
+    std::optional<std::map<int, int>> moveNumbers; // 1-based order of the stones
+    bool showNumbers = false;
+    std::vector<int> winLine; // in order along the line
+    std::set<int> forbidden;  // points the side to move may not play
+    std::optional<int> toPlay; // the stone the user places now; none out of turn
+    bool confirmMoves = false;
+    GomokuBoardController* controller = nullptr;
+    std::function<void(int)> onPlace;
+    std::function<void(int, GomokuTapRejection)> onRejected;
+    GameFeedback* feedback = nullptr;
+    bool dark = false;
+    std::optional<int> hint;
+};
+
+class GomokuBoardView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDrop{180};
+    static constexpr std::chrono::milliseconds kLine{460};
+    static constexpr std::chrono::milliseconds kPulse{1300};
+    static constexpr int kPulsePasses = 6;
+    static constexpr std::chrono::milliseconds kFlash{350};
+    static constexpr double kMaxZoom = 3.0;
+
+    explicit GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent = nullptr);
+    ~GomokuBoardView() override;
+
+    // The page's new description, compared with the one before.
+    void setInputs(GomokuBoardInputs inputs);
+    [[nodiscard]] const GomokuBoardInputs& inputs() const { return inputs_; }
+
+    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
+    // The centre of a point in this widget, under the zoom.
+    [[nodiscard]] QPointF pointCentre(int point) const;
+    // The point under a position of this widget, or none.
+    [[nodiscard]] std::optional<int> pointAt(QPointF position) const;
+    // What the three layers paint now.
+    [[nodiscard]] GomokuPaint paintInputs() const;
+    [[nodiscard]] RecordedPictureCache& woods() { return woods_; }
+
+    [[nodiscard]] std::optional<int> dropPoint() const;
+    [[nodiscard]] std::optional<int> flashPoint() const;
+    [[nodiscard]] double dropValue() const;
+    [[nodiscard]] double lineValue() const;
+    [[nodiscard]] double pulseValue() const;
+    [[nodiscard]] bool glowing() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool zoomed() const;
+    [[nodiscard]] int cursorPoint() const;
+    [[nodiscard]] bool showsCursor() const { return keyboard_; }
+    // The cursor point's name and its stone or "empty".
+    [[nodiscard]] QString pointDescription(int point) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void tapAt(QPointF boardPosition);
+    void tryPlace(int point, bool confirmed = false);
+    void confirmPreview();
+    void reject(int point, GomokuTapRejection rejection);
+    void glow();
+    void pulseStep();
+    void stopGlow();
+    void attach(GomokuBoardController* controller);
+    void detach();
+    void refresh();
+    // Repaints the layer around the point (all of it without one).
+    void updateAround(QWidget* layer, std::optional<int> point);
+    void announceCursor();
+    [[nodiscard]] bool handleKey(QKeyEvent& event);
+
+    GomokuBoardInputs inputs_;
+    QPointer<GomokuBoardController> controller_;
+    ZoomableBoard* frame_;
+    BoardRaster* raster_;
+    // What the painters keep between frames, filled while painting.
+    mutable RecordedPictureCache woods_{kGomokuWoodPictures};
+    mutable GomokuStoneImages stoneImages_;
+    VeradAnimation* drop_ = nullptr;
+    VeradAnimation* line_ = nullptr;
+    VeradAnimation* pulse_ = nullptr;
+    VeradAnimation* flash_ = nullptr;
+    std::optional<int> dropTarget_;
+    std::optional<int> flashTarget_;
+    int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
+    BoardKeyCursor cursor_{kGomokuSize, kGomokuSize, QPoint(7, 7)};
+    bool keyboard_ = false;
+    bool shown_ = false;
+    GomokuPaint painted_;
+};
+
+} // namespace kavo::gomoku

@@ -1,0 +1,23 @@
+// The gomoku text book.
+#include "games/gomoku/gomoku_strings.h"
+
+namespace kavo::gomoku {
+
+const GameTextBook& gomokuTexts()
+{
+    // Read once from a built-in asset and never changed: one constant for every installation.
+    static const GameTextBook texts(QStringLiteral("gomoku_text.json"));
+    return texts;
+}
+
+QString gomokuText(const QWidget* context, const QString& key, const GameTextArgs& args)
+{
+    return gomokuTexts().text(context, key, args);
+}
+
+QString gomokuTextFor(QStringView language, const QString& key, const GameTextArgs& args)
+{
+    return gomokuTexts().text(language, key, args);
+}
+
+} // namespace kavo::gomoku

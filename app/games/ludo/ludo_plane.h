@@ -1,0 +1,70 @@
+// The plane token every ludo piece is drawn as: a disc with an aeroplane on it pointing where it travels,
+// the shared aeroplane silhouette, and the painter of the small plane icon.
+#pragma once
+
+#include "games/ludo/ludo_board_painter.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include <map>
+#include <tuple>
+
+class QPainter;
+class QPainterPath;
+
+namespace kavo {
+class GameBlurredOvals;
+}
+
+namespace kavo::ludo {
+
+// The silhouette in glyph units, nose up at (0, −1); built once and shared.
+[[nodiscard]] const QPainterPath& ludoPlanePath();
+
+struct LudoPlaneStyle {
+    double alpha = 1;
+    bool dim = false;
+    double lift = 0;
+    double scale = 1;
+};
+
+// One token at centre; size is the nominal cell (radius 0.43 of it); heading 0 points up, clockwise.
+// Shadows come from the given cache of blurred images, or are blurred where they are drawn.
+void paintLudoPlane(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
+                    const LudoPlaneStyle& style = {}, GameBlurredOvals* shadows = nullptr);
+
+// Tokens drawn once per look (hue, theme, size, heading, style, pixel ratio) into images that later
+// frames only copy: a board keeps one for its resting pieces.
+class LudoTokenImages final {
+public:
+    void paint(QPainter& canvas, QPointF centre, const LudoHue& hue, bool dark, double size, double heading,
+               const LudoPlaneStyle& style = {});
+    [[nodiscard]] int size() const { return int(images_.size()); }
+
+private:
+    struct Token {
+        QImage image;
+        QPointF offset; // from the token's centre to the image's top-left corner, in logical pixels
+    };
+    std::map<std::tuple<QRgb, bool, long, long, long, long, long, bool, long>, Token> images_;
+};
+
+class LudoPlaneIconPainter final {
+public:
+    LudoPlaneIconPainter(const LudoHue* hue, double heading, bool dim, bool dark)
+        : hue_(hue), heading_(heading), dim_(dim), dark_(dark)
+    {
+    }
+    void paint(QPainter& canvas, QSizeF size) const;
+    [[nodiscard]] bool shouldRepaint(const LudoPlaneIconPainter& old) const;
+
+private:
+    const LudoHue* hue_;
+    double heading_;
+    bool dim_;
+    bool dark_;
+};
+
+} // namespace kavo::ludo

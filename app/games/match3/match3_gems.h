@@ -1,0 +1,106 @@
+// The match-3 gem art, all painted by code in a design box whose gem radius is 50: the colour table, the six
+// shapes, plain gems, line stripes, bombs and the spinning rainbow gem; one recorded picture per tile value,
+// drawn directly (alpha as one layer, rotation, scale, squash) or at rest through the shared raster cache;
+// the ice and jelly covers of a cell and two small icon views.
+#pragma once
+
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <utility>
+
+class QPainter;
+class QPicture;
+
+namespace kavo::match3 {
+
+struct M3GemColor {
+    QColor base;
+    QColor light;
+    QColor dark;
+    QColor glow;
+};
+
+// The entry of the colour table, the index clamped to 0..5.
+[[nodiscard]] const M3GemColor& m3Color(int index);
+// The closed outline of the gem of that colour (0..5, clamped) around the origin.
+[[nodiscard]] QPainterPath m3ShapePath(int color, double radius);
+
+// The rainbow gem in design units; spin turns its colour wheel and swirl (in turns).
+void paintM3Rainbow(QPainter& canvas, double spin = 0);
+
+struct M3GemDraw {
+    double alpha = 1;
+    double rotation = 0; // radians
+    double scale = 1;
+    double spin = 0; // turns of the rainbow's wheel
+    std::pair<double, double> squash{1, 1};
+};
+
+// The gem pictures of one board (or icon set): each tile value recorded once and replayed at any scale.
+class M3GemArt final {
+public:
+    static constexpr int kReach = 80; // nothing of the art lies further from the origin, in design units
+
+    M3GemArt() = default;
+    M3GemArt(const M3GemArt&) = delete;
+    M3GemArt& operator=(const M3GemArt&) = delete;
+
+    // The recorded picture of the tile value in design units, made on first request.
+    [[nodiscard]] const QPicture& picture(int tile);
+    [[nodiscard]] int pictureCount() const { return pictures_.size(); }
+
+    // The gem of size (its radius in logical pixels) centred on the point; nothing for a negative tile,
+    // alpha or scale not above 0.
+    void draw(QPainter& canvas, int tile, QPointF center, double size, const M3GemDraw& options = {});
+    // The same gem with every option at its default, through the shared raster cache.
+    void drawAtRest(QPainter& canvas, int tile, QPointF center, double size, double devicePixelRatio);
+
+private:
+    RecordedPictureCache pictures_{64};
+};
+
+// The ice cover of a cell (layers above 3 take the colours of 3 and show one pip each); crack 0..1 flashes it.
+void paintM3Ice(QPainter& canvas, const QRectF& rect, int layers, double crack = 0);
+// The jelly cover of a cell; wobble swells (or, negative, shrinks) it.
+void paintM3Jelly(QPainter& canvas, const QRectF& rect, int layers, double wobble = 0);
+
+// A square view of one tile.
+class M3GemIcon final : public QWidget {
+public:
+    M3GemIcon(M3GemArt& art, int tile, int size, double spin = 0, QWidget* parent = nullptr);
+    void setTile(int tile);
+    void setSpin(double spin);
+    [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    M3GemArt& art_;
+    int tile_;
+    int size_;
+    double spin_;
+};
+
+// A square view of an ice cover (ice) or a jelly cover, two layers.
+class M3TileIcon final : public QWidget {
+public:
+    M3TileIcon(bool ice, int size, QWidget* parent = nullptr);
+    void setIce(bool ice);
+    [[nodiscard]] QSize sizeHint() const override { return {size_, size_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool ice_;
+    int size_;
+};
+
+} // namespace kavo::match3

@@ -1,0 +1,27 @@
+// A laid-out match-3 board: where its cells lie (row-major cells, row 0 at the top), and its colour scheme.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+
+namespace kavo::match3 {
+
+struct M3Geo {
+    QPointF origin; // top-left corner of row 0, column 0
+    double cell = 0;
+    int rows = 0;
+    int cols = 1;
+
+    // The grid's rectangle: cols × cell wide, rows × cell high.
+    [[nodiscard]] QRectF board() const;
+    [[nodiscard]] QRectF cellRect(int i) const;
+    // The centre of a fractional row and column (a gem between two rows lies between their centres).
+    [[nodiscard]] QPointF center(double row, double col) const;
+    [[nodiscard]] QPointF cellCenter(int i) const;
+};
+
+struct M3BoardStyle {
+    bool dark = false;
+};
+
+} // namespace kavo::match3

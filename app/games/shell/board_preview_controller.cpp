@@ -1,0 +1,34 @@
+// The preview and the confirm hook of a placement board.
+#include "games/shell/board_preview_controller.h"
+
+namespace kavo {
+
+void BoardPreviewController::setPreview(std::optional<int> point)
+{
+    if (point == preview_) return;
+    preview_ = point;
+    emit changed();
+}
+
+void BoardPreviewController::confirm()
+{
+    if (!hook_) return;
+    // A copy: the hook may install another or withdraw itself while it runs.
+    const std::function<void()> hook = hook_;
+    hook();
+}
+
+void BoardPreviewController::installConfirm(const void* owner, std::function<void()> hook)
+{
+    owner_ = owner;
+    hook_ = std::move(hook);
+}
+
+void BoardPreviewController::withdrawConfirm(const void* owner)
+{
+    if (owner_ != owner) return;
+    owner_ = nullptr;
+    hook_ = nullptr;
+}
+
+} // namespace kavo

@@ -1,0 +1,89 @@
+// The quiz's cover in the hall: a pink-to-violet field with faint hearts, two tilted speech bubbles with the
+// same answer letter, a glossy heart with sparkles and a question disc; and the heart and sparkle outlines
+// that every quiz drawing shares.
+#pragma once
+
+#include "games/shell/game_cover_art.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+namespace kavo {
+class GameServices;
+}
+
+namespace kavo::tacit {
+
+// A heart of the width s and the height 0.92 s around the centre: tip at the bottom, notch at the top.
+[[nodiscard]] QPainterPath tacitHeartPath(QPointF centre, double size);
+// A four-pointed star of the radius with deeply pinched sides.
+[[nodiscard]] QPainterPath tacitSparklePath(QPointF centre, double radius);
+
+// The seeded generator of the quiz's scattered drawings: the same seed gives the same numbers in [0, 1).
+class TacitRandom final {
+public:
+    explicit TacitRandom(std::uint64_t seed) : state_(seed) {}
+    [[nodiscard]] double next();
+
+private:
+    std::uint64_t state_;
+};
+
+class TacitCoverPainter final {
+public:
+    TacitCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter);
+
+    // Through the shared raster cache when the pixel ratio is known, else directly.
+    void paint(QPainter& painter, QSizeF size) const;
+    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
+    [[nodiscard]] bool shouldRepaint(const TacitCoverPainter& old) const;
+    // cover|tacit|<dark>|<font family>|<the filter's hash, or null>.
+    [[nodiscard]] QString cacheKey() const;
+    // Without a filter the cover itself; with one, the whole cover composited through it.
+    void paintFiltered(QPainter& painter, QSizeF size) const;
+    // The unit of the drawing: the smaller of 0.36 × height and 0.2 × width.
+    [[nodiscard]] static double unit(QSizeF size);
+
+private:
+    void paintCover(QPainter& painter, QSizeF size) const;
+    void bubble(QPainter& painter, QPointF centre, bool tailLeft, QRgb body, QRgb disc, double d, double angle) const;
+    void text(QPainter& painter, const QString& text, QPointF centre, QRgb color, double size) const;
+
+    bool dark_;
+    QString fontFamily_;
+    std::optional<double> ratio_;
+    std::optional<GameArtFilter> filter_;
+};
+
+// The cover view: fills what its parent gives it, clipped to its rectangle (its corners rounded by the
+// radius); decorative.
+class TacitQuizCoverArt final : public QWidget {
+public:
+    TacitQuizCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
+
+    [[nodiscard]] bool isDark() const { return dark_; }
+    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool dark_;
+    std::optional<GameArtFilter> filter_;
+    double radius_;
+};
+
+// Registers the cover under "tacit_quiz".
+void registerTacitCover(GameCoverArts& covers);
+
+// The quiz's pieces in the registries of one installation: its cover so far.
+void registerTacitQuizGame(GameServices& games);
+
+} // namespace kavo::tacit

@@ -1,0 +1,152 @@
+// One frame of the doudizhu table at 1000 × 700 and pixel ratio 2 (a 20-card hand mid-deal, three played
+// sets and a bomb), beside the floor of the same cards drawn as prepared images with a plain painter.
+#include "base/clock.h"
+#include "games/cards/cards_face.h"
+#include "games/cards/cards_fx.h"
+#include "games/cards/cards_hand.h"
+#include "games/cards/cards_table_pieces.h"
+#include "games/doudizhu/ddz_table.h"
+#include "verad/verad_animation_driver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace kavo;
+using namespace kavo::cards;
+using namespace kavo::doudizhu;
+
+// Time moves only when the benchmark says so, so the deal and the bomb hold still mid-way.
+class HeldClock final : public Clock {
+public:
+    Timestamp now() const override { return Timestamp{}; }
+    std::int64_t monotonicMicros() const override { return monotonic_; }
+    TimerId schedule(std::chrono::microseconds delay, std::function<void()> fn) override
+    {
+        timers_.emplace(std::pair(monotonic_ + std::max<std::int64_t>(0, delay.count()), ++lastId_), std::move(fn));
+        return lastId_;
+    }
+    void cancel(TimerId id) override
+    {
+        std::erase_if(timers_, [id](const auto& item) { return item.first.second == id; });
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        const std::int64_t end = monotonic_ + std::chrono::microseconds(by).count();
+        while (!timers_.empty() && timers_.begin()->first.first <= end) {
+            auto it = timers_.begin();
+            monotonic_ = it->first.first;
+            std::function<void()> fn = std::move(it->second);
+            timers_.erase(it);
+            fn();
+            QCoreApplication::processEvents();
+        }
+        monotonic_ = end;
+    }
+
+private:
+    std::int64_t monotonic_ = 0;
+    TimerId lastId_ = 0;
+    std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
+};
+
+const std::vector<int> kHand{53, 52, 5, 4, 1, 49, 48, 46, 44, 41, 38, 37, 36, 33, 29, 26, 22, 21, 17, 12};
+const std::vector<std::vector<int>> kSets{{40, 41, 42, 43}, {16, 20, 24, 28, 32}, {9, 10, 11}};
+
+struct Table {
+    HeldClock clock;
+    std::unique_ptr<VeradClockAnimationDriver> driver = std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(16));
+    DdzFxController fx;
+    std::unique_ptr<DdzTableLayout> layout;
+
+    Table()
+    {
+        DdzTableInputs inputs;
+        inputs.handCount = int(kHand.size());
+        inputs.centerInfo = new DdzCenterInfo({{17, 46, 53}, true, QStringLiteral("Base 1"), QStringLiteral("×6"), {}, 34});
+        const auto set = [](int index) {
+            return [index](const DdzTrickArea& area, QWidget* parent) -> QWidget* {
+                const DdzTrickArea::Fit fit = area.fit(int(kSets[std::size_t(index)].size()), 50);
+                return new DdzPlayedCards(kSets[std::size_t(index)], fit.cardWidth, QStringLiteral("Bomb"), area.alignment, fit.perRow, parent);
+            };
+        };
+        inputs.leftTrick = set(0);
+        inputs.myTrick = set(1);
+        inputs.rightTrick = set(2);
+        inputs.hand = [](const DdzHandLayout& layout, QWidget* parent) -> QWidget* {
+            DdzHandInputs h;
+            h.cards = kHand;
+            h.layout = layout;
+            h.dealSerial = 1;
+            return new DdzHandView(std::move(h), parent);
+        };
+        inputs.effects = &fx;
+        layout = std::make_unique<DdzTableLayout>(inputs);
+        layout->resize(1000, 700);
+        layout->show();
+        QCoreApplication::processEvents();
+        clock.advance(std::chrono::milliseconds(200));
+        fx.fire(DdzFx::bomb, QStringLiteral("Bomb"));
+        clock.advance(std::chrono::milliseconds(200));
+    }
+};
+
+void BM_DdzTableFrame(benchmark::State& state)
+{
+    Table table;
+    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        table.layout->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_DdzTableFrame)->Unit(benchmark::kMillisecond);
+
+// The same cards as prepared images, drawn over a prepared felt.
+void BM_DdzTableFrameFloor(benchmark::State& state)
+{
+    const DdzTableGeometry g = DdzTableGeometry::of(QSizeF(1000, 700), int(kHand.size()), false);
+    QImage felt(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    felt.setDevicePixelRatio(2);
+    {
+        QPainter painter(&felt);
+        DdzFeltPainter{false}.paint(painter, QSizeF(1000, 700));
+    }
+    const auto prepared = [](int id, double width) {
+        QImage image(QSizeF(width * 2 + 8, width / kDdzCardAspect * 2 + 8).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintDdzCard(painter, QRectF(2, 2, width, width / kDdzCardAspect), id, QString());
+        return image;
+    };
+    std::vector<std::pair<QPointF, QImage>> cards;
+    for (std::size_t i = 0; i < kHand.size(); ++i)
+        cards.emplace_back(g.handBand.topLeft() + g.hand.offsets[i] + QPointF(16, 0), prepared(kHand[i], g.hand.cardWidth));
+    const QRectF boxes[3] = {g.leftTrick, g.myTrick, g.rightTrick};
+    for (std::size_t s = 0; s < kSets.size(); ++s) {
+        const auto places = DdzCardRow::placesOf(kSets[s].size(), 50, 0.36, 20, DdzRowAlign::start);
+        for (std::size_t i = 0; i < kSets[s].size(); ++i) cards.emplace_back(boxes[s].topLeft() + places[i], prepared(kSets[s][i], 50));
+    }
+    for (int i = 0; i < 3; ++i) cards.emplace_back(g.centre.topLeft() + QPointF(i * 38, 0), prepared(i, 34));
+    QImage frame(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        painter.drawImage(QPointF(0, 0), felt);
+        for (const auto& [at, image] : cards) painter.drawImage(at, image);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_DdzTableFrameFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace

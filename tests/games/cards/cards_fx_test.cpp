@@ -1,0 +1,149 @@
+// The table effects: serials, the layer's frames on the virtual clock, the shake, and the painter.
+#include "games/cards/cards_fx.h"
+
+#include "tests/games/shell/game_shell_fixture.h"
+#include "verad/verad_animation_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+
+using namespace kavo;
+using namespace kavo::cards;
+
+namespace {
+
+class CardFx : public test::GameShellTest {
+protected:
+    CardFx() : GameShellTest(std::chrono::milliseconds(10)) {}
+
+    DdzFxLayer* layer()
+    {
+        auto* shown = new DdzFxLayer(&controller, &window);
+        shown->resize(300, 300);
+        shown->show();
+        return shown;
+    }
+    DdzFxController controller;
+};
+
+TEST_F(CardFx, FiringHandsOutSerialsAndNotifiesOnlyOnFire)
+{
+    int told = 0;
+    QObject::connect(&controller, &DdzFxController::changed, [&told] { ++told; });
+    controller.fire(DdzFx::bomb, QStringLiteral("Bomb"));
+    controller.fire(DdzFx::plane, QStringLiteral("Airplane"));
+    EXPECT_EQ(told, 2);
+    ASSERT_EQ(controller.items().size(), 2u);
+    EXPECT_EQ(controller.items()[0].serial, 1);
+    EXPECT_EQ(controller.items()[1].serial, 2);
+    EXPECT_FALSE(controller.items()[0].start.has_value());
+    layer();
+    advance(200);
+    EXPECT_EQ(told, 2);
+}
+
+TEST_F(CardFx, TwoEffectsInOneFrameStartTogetherAndTheShakeFollowsTheStronger)
+{
+    layer();
+    controller.fire(DdzFx::bomb, QString());
+    advance(100);
+    controller.fire(DdzFx::bomb, QString());
+    advance(10);
+    ASSERT_EQ(controller.items().size(), 2u);
+    const double first = controller.items()[0].progress;
+    // The older bomb is further on; the shake follows the newer, stronger one.
+    EXPECT_GT(first, controller.items()[1].progress);
+    EXPECT_NEAR(controller.shake()->value(), 1 - controller.items()[1].progress / 0.35, 1e-9);
+    controller.fire(DdzFx::straight, QString());
+    controller.fire(DdzFx::pairs, QString());
+    advance(20);
+    EXPECT_EQ(controller.items()[2].start, controller.items()[3].start);
+}
+
+TEST_F(CardFx, TheShakeIsGoneAfterThreeTenthsAndAHalfAndItemsEnd)
+{
+    DdzFxLayer* shown = layer();
+    controller.fire(DdzFx::rocket, QString());
+    advance(100);
+    EXPECT_GT(controller.shake()->value(), 0);
+    advance(int(0.36 * 1280));
+    EXPECT_EQ(controller.shake()->value(), 0);
+    advance(1280);
+    EXPECT_TRUE(controller.items().empty());
+    EXPECT_FALSE(shown->ticking());
+}
+
+TEST_F(CardFx, AnEffectFiredWhileTheLayerIsHiddenWaits)
+{
+    DdzFxLayer* shown = layer();
+    shown->hide();
+    controller.fire(DdzFx::spring, QString());
+    advance(500);
+    ASSERT_EQ(controller.items().size(), 1u);
+    EXPECT_FALSE(controller.items()[0].start.has_value());
+    EXPECT_EQ(controller.items()[0].progress, 0);
+    shown->show();
+    advance(100);
+    EXPECT_TRUE(controller.items()[0].start.has_value());
+}
+
+TEST_F(CardFx, WithMotionReducedTheTableDoesNotShake)
+{
+    auto* scope = new VeradAnimationPreferenceScope(&window);
+    scope->setSystemDisableAnimations(true);
+    layer();
+    controller.fire(DdzFx::bomb, QString());
+    advance(100);
+    EXPECT_EQ(controller.shake()->value(), 0);
+}
+
+QImage paintedFx(const DdzFxPainter& fx)
+{
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    fx.paint(painter, QSizeF(300, 300));
+    return image;
+}
+
+TEST_F(CardFx, TheRocketsStampShowsFromPointFortyTwo)
+{
+    EXPECT_EQ(DdzFxPainter::stampOpacity(0.41, DdzFxPainter::stampDelay(DdzFx::rocket), 0.82), 0);
+    EXPECT_GT(DdzFxPainter::stampOpacity(0.45, DdzFxPainter::stampDelay(DdzFx::rocket), 0.82), 0);
+    // Spring fades from 0.85.
+    EXPECT_EQ(DdzFxPainter::stampOpacity(0.84, 0.05, DdzFxPainter::stampVanish(DdzFx::spring)), 1);
+    EXPECT_LT(DdzFxPainter::stampOpacity(0.9, 0.05, DdzFxPainter::stampVanish(DdzFx::spring)), 1);
+    // At the stamp's place (x0, 0.44 h): nothing before 0.42, the label after.
+    const QPointF stampAt(150, 0.44 * 300);
+    const QImage before = paintedFx({DdzFx::rocket, 0.40, QStringLiteral("ROCKET"), 1});
+    const QImage after = paintedFx({DdzFx::rocket, 0.6, QStringLiteral("ROCKET"), 1});
+    EXPECT_EQ(before.pixelColor(stampAt.toPoint()).alpha(), 0);
+    EXPECT_GT(after.pixelColor(stampAt.toPoint()).alpha(), 0);
+}
+
+TEST_F(CardFx, AnEmptyLabelKeepsItsPlate)
+{
+    const QSizeF box = DdzFxPainter::labelBox(QString(), QString(), 36);
+    EXPECT_EQ(box, QSizeF(18, 54));
+    const QImage plate = paintedFx({DdzFx::plane, 0.5, QString(), 1});
+    EXPECT_GT(plate.pixelColor(150, 150).alpha(), 0);
+}
+
+TEST_F(CardFx, ParticlesAreSeededBySerialAndLeftOutWithMotionReduced)
+{
+    const QImage a = paintedFx({DdzFx::bomb, 0.3, QString(), 1});
+    const QImage again = paintedFx({DdzFx::bomb, 0.3, QString(), 1});
+    const QImage other = paintedFx({DdzFx::bomb, 0.3, QString(), 2});
+    EXPECT_EQ(a, again);
+    EXPECT_NE(a, other);
+    DdzFxPainter calm{DdzFx::bomb, 0.3, QString(), 1};
+    calm.reduced = true;
+    const QImage reduced = paintedFx(calm);
+    // No fireball beside the centre, only the label's plate at it.
+    EXPECT_GT(a.pixelColor(200, 126).alpha(), 0);
+    EXPECT_EQ(reduced.pixelColor(200, 126).alpha(), 0);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The draughts board painter: the path offsetting, the offered routes fanned out with their badges, and
+// the still layer's repaint test.
+#include "games/draughts/draughts_board_painter.h"
+
+#include "draughts_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
+
+using namespace kavo::draughts;
+using kavo::draughts::testing::sq8;
+
+namespace {
+
+double distanceToLine(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    return std::abs(d.x() * (p.y() - a.y()) - d.y() * (p.x() - a.x())) / std::hypot(d.x(), d.y());
+}
+
+DraughtsPaintInputs still()
+{
+    DraughtsPaintInputs in;
+    in.layer = DraughtsLayer::still;
+    in.geometry = DraughtsBoardGeometry::of(400, 8, false);
+    in.variant = DraughtsVariant::english;
+    return in;
+}
+
+} // namespace
+
+TEST(DraughtsOffsetPathTest, NormalsPointUpTheScreen)
+{
+    const std::vector<QPointF> points{{0, 0}, {10, 10}, {20, 0}};
+    EXPECT_EQ(draughtsOffsetPath(points, 0), points);
+    EXPECT_EQ(draughtsOffsetPath({QPointF(3, 4)}, 5), std::vector<QPointF>{QPointF(3, 4)});
+    const std::vector<QPointF> moved = draughtsOffsetPath(points, 2);
+    const double s = std::sqrt(0.5);
+    EXPECT_NEAR(moved[0].x(), 2 * s, 1e-9);
+    EXPECT_NEAR(moved[0].y(), -2 * s, 1e-9);
+    // The inner point takes the mean of its two normals, not re-normalised.
+    EXPECT_NEAR(moved[1].x(), 10, 1e-9);
+    EXPECT_NEAR(moved[1].y(), 10 - 2 * s, 1e-9);
+    // Both directions of travel give the same side.
+    const std::vector<QPointF> back = draughtsOffsetPath({QPointF(10, 10), QPointF(0, 0)}, 2);
+    EXPECT_NEAR(back[1].x(), 2 * s, 1e-9);
+    EXPECT_NEAR(back[1].y(), -2 * s, 1e-9);
+}
+
+TEST(DraughtsRouteChoiceTest, RoutesSharingHopsFanOut)
+{
+    DraughtsPaintInputs in = still();
+    in.layer = DraughtsLayer::top;
+    const DraughtsMove first{sq8(7, 0), {sq8(5, 2), sq8(3, 4)}, {sq8(6, 1), sq8(4, 3)}, false};
+    const DraughtsMove second{sq8(7, 0), {sq8(5, 2), sq8(3, 0)}, {sq8(6, 1), sq8(4, 1)}, false};
+    in.routes = {first, second};
+    const auto lines = draughtsRouteChoiceLines(in);
+    ASSERT_EQ(lines.size(), 2u);
+    const double cell = in.geometry.cell;
+    // Along the shared first hop the two lines run 0.13 cell apart, one on each side of the centres.
+    const QPointF a = in.geometry.centre(sq8(7, 0));
+    const QPointF b = in.geometry.centre(sq8(5, 2));
+    EXPECT_NEAR(distanceToLine(lines[0][0], a, b), 0.065 * cell, 1e-9);
+    EXPECT_NEAR(distanceToLine(lines[1][0], a, b), 0.065 * cell, 1e-9);
+    EXPECT_NEAR(std::hypot(lines[0][0].x() - lines[1][0].x(), lines[0][0].y() - lines[1][0].y()), 0.13 * cell, 1e-9);
+    // A lone route is not offset.
+    in.routes = {first};
+    EXPECT_EQ(draughtsRouteChoiceLines(in)[0][0], a);
+    EXPECT_EQ(draughtsRouteColor(0), 0xFF4F7BFFu);
+    EXPECT_EQ(draughtsRouteColor(7), 0xFFFF8A3Du);
+}
+
+TEST(DraughtsStillLayerTest, RepaintsOnlyForItsOwnInputs)
+{
+    const DraughtsPaintInputs before = still();
+    EXPECT_FALSE(draughtsStillRepaints(before, before));
+    struct Change {
+        const char* name;
+        std::function<void(DraughtsPaintInputs&)> apply;
+        bool repaints;
+    };
+    auto animation = std::make_shared<DraughtsAnimation>();
+    animation->move = DraughtsMove{sq8(5, 0), {sq8(4, 1)}, {}, false};
+    const Change changes[] = {
+        {"selection", [](DraughtsPaintInputs& in) { in.selected = 3; }, false},
+        {"hover", [](DraughtsPaintInputs& in) { in.hover = 3; }, false},
+        {"board", [](DraughtsPaintInputs& in) { in.board.assign(64, 1); }, false},
+        {"progress", [](DraughtsPaintInputs& in) { in.progress = 0.5; }, false},
+        {"routes", [](DraughtsPaintInputs& in) { in.routes = {DraughtsMove{1, {2}, {}, false}}; }, false},
+        {"animation starts", [animation](DraughtsPaintInputs& in) { in.animation = animation; in.progress = 0; }, true},
+        {"last move", [](DraughtsPaintInputs& in) { in.lastMove = DraughtsMove{sq8(5, 0), {sq8(4, 1)}, {}, false}; }, true},
+        {"dark", [](DraughtsPaintInputs& in) { in.dark = true; }, true},
+        {"names", [](DraughtsPaintInputs& in) { in.showNames = true; }, true},
+        {"variant", [](DraughtsPaintInputs& in) { in.variant = DraughtsVariant::russian; }, true},
+        {"flipped", [](DraughtsPaintInputs& in) { in.geometry.flipped = true; }, true},
+        {"side", [](DraughtsPaintInputs& in) { in.geometry = DraughtsBoardGeometry::of(410, 8, false); }, true},
+        {"ratio", [](DraughtsPaintInputs& in) { in.pixelRatio = 2; }, true},
+    };
+    for (const Change& change : changes) {
+        DraughtsPaintInputs now = before;
+        change.apply(now);
+        EXPECT_EQ(draughtsStillRepaints(now, before), change.repaints) << change.name;
+    }
+    // The same animation running at another progress is no change; its end is.
+    DraughtsPaintInputs running = before;
+    running.animation = animation;
+    running.progress = 0.2;
+    DraughtsPaintInputs later = running;
+    later.progress = 0.7;
+    EXPECT_FALSE(draughtsStillRepaints(later, running));
+    later.progress = 1;
+    EXPECT_TRUE(draughtsStillRepaints(later, running));
+    DraughtsPaintInputs top = before;
+    top.layer = DraughtsLayer::top;
+    EXPECT_TRUE(draughtsStillRepaints(top, top));
+}
+
+TEST(DraughtsPieceArtTest, NothingForAnEmptySquareOrNoOpacity)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter canvas(&image);
+        paintDraughtsPiece(canvas, QPointF(20, 20), 0, false, 15);
+        paintDraughtsPiece(canvas, QPointF(20, 20), 6, false, 15, {0, 1, 0, 1});
+    }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 0);
+    {
+        QPainter canvas(&image);
+        paintDraughtsPiece(canvas, QPointF(20, 20), 6, false, 15);
+    }
+    EXPECT_GT(qAlpha(image.pixel(20, 20)), 200);
+    // A king stands 0.9 x 0.17 radius higher than a man, the lift raises the face 0.35 radius.
+    EXPECT_NEAR(draughtsPieceTop(QPointF(0, 0), 6, 10).y(), -1.53, 1e-9);
+    EXPECT_NEAR(draughtsPieceTop(QPointF(0, 0), 2, 10, {1, 1, 1, 1}).y(), -3.5, 1e-9);
+}

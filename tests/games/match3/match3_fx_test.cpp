@@ -1,0 +1,124 @@
+// The board effects at their edge moments: blast rings and flash, beam span, bolts, shards and the banner.
+#include "games/match3/match3_fx.h"
+#include "games/match3/match3_gems.h"
+#include "tests/games/match3/match3_paint_probe.h"
+
+#include <gtest/gtest.h>
+
+namespace kavo::match3 {
+namespace {
+
+using testing::differingPixels;
+using testing::paintedImage;
+using testing::pixelAt;
+
+const M3Geo kGeo{QPointF(10, 10), 40, 9, 9};
+
+QImage fxImage(M3Fx& fx, double now)
+{
+    return paintedImage(QSize(380, 380), [&](QPainter& p) { fx.paint(p, kGeo, now); });
+}
+
+TEST(Match3Fx, ProgressIsClamped)
+{
+    M3Flash flash(100, 200);
+    for (const auto& [now, p] : {std::pair{50.0, 0.0}, std::pair{200.0, 0.5}, std::pair{400.0, 1.0}}) EXPECT_DOUBLE_EQ(flash.progress(now), p);
+}
+
+TEST(Match3Fx, BlastRingsAndFlashAtTheirMoments)
+{
+    M3Blast blast(0, 520, 40, 2, 1.4);
+    const double r = (1.4 + 0.5) * 40;
+    EXPECT_DOUBLE_EQ(blast.ringRadius(kGeo, 0), 0);
+    ASSERT_TRUE(blast.flashRadius(kGeo, 0));
+    EXPECT_DOUBLE_EQ(*blast.flashRadius(kGeo, 0), 0.6 * r);
+    EXPECT_FALSE(blast.flashRadius(kGeo, 0.4 * 520 + 1));
+    // After 0.4 only the rings: the centre of the cell is clear again.
+    const QPointF centre = kGeo.cellCenter(40);
+    EXPECT_GT(pixelAt(fxImage(blast, 10), centre).alpha(), 150);
+    EXPECT_EQ(pixelAt(fxImage(blast, 0.5 * 520), centre).alpha(), 0);
+}
+
+TEST(Match3Fx, BeamSpansTheRowFromPointFourFive)
+{
+    M3Beam row(0, 420, 40, true, -1);
+    const QRectF board = kGeo.board();
+    const QRectF early = row.span(kGeo, 0.2 * 420);
+    EXPECT_GT(early.left(), board.left() + 1);
+    const QRectF full = row.span(kGeo, 0.45 * 420);
+    EXPECT_NEAR(full.left(), board.left(), 1e-6);
+    EXPECT_NEAR(full.right(), board.right(), 1e-6);
+    EXPECT_DOUBLE_EQ(row.reach(0.45 * 420), 1);
+    // No end glow once the span is whole; the beam fades out from 0.5.
+    const QImage at45 = fxImage(row, 0.45 * 420);
+    EXPECT_EQ(pixelAt(at45, QPointF(board.left() - 10, kGeo.cellCenter(40).y())).alpha(), 0);
+    EXPECT_GT(pixelAt(fxImage(row, 0.5 * 420), kGeo.cellCenter(40)).alpha(),
+              pixelAt(fxImage(row, 0.9 * 420), kGeo.cellCenter(40)).alpha());
+    M3Beam column(0, 420, 40, false, 3);
+    const QRectF down = column.span(kGeo, 300);
+    EXPECT_NEAR(down.top(), board.top(), 1e-6);
+    EXPECT_NEAR(down.bottom(), board.bottom(), 1e-6);
+}
+
+TEST(Match3Fx, BoltOfOneCellDrawsNothingAndHoldsItsZigzag)
+{
+    M3Bolt same(0, 300, 12, 12, 1, 12);
+    EXPECT_TRUE(same.points(kGeo, 150).empty());
+    EXPECT_EQ(differingPixels(fxImage(same, 150), paintedImage(QSize(380, 380), [](QPainter&) {}), 0), 0);
+    M3Bolt bolt(0, 300, 0, 80, 1, 80);
+    // 90 and 134 share the window floor(now / 45) = 2; 135 starts the next one.
+    EXPECT_EQ(bolt.points(kGeo, 200).size(), 8u);
+    EXPECT_EQ(bolt.points(kGeo, 225), bolt.points(kGeo, 269));
+    EXPECT_NE(bolt.points(kGeo, 269), bolt.points(kGeo, 270));
+}
+
+TEST(Match3Fx, ShardsWithoutColourAreTwinklesMadeOnce)
+{
+    M3Shards white(0, 560, 40, -1, 10, 1.1, M3Random(1234));
+    M3Shards twin(0, 560, 40, -1, 10, 1.1, M3Random(1234));
+    ASSERT_EQ(white.parts().size(), 10u);
+    EXPECT_EQ(&white.parts(), &white.parts());
+    EXPECT_EQ(white.parts()[3].vx, twin.parts()[3].vx);
+    // Every painted pixel of a colourless burst is white.
+    const QImage image = fxImage(white, 120);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 40) continue;
+            ++painted;
+            EXPECT_GE(std::min({c.red(), c.green(), c.blue()}) * 255 / std::max(c.alpha(), 1), 250);
+        }
+    EXPECT_GT(painted, 0);
+    M3Shards red(0, 560, 40, 0, 8, 1.0, M3Random(99));
+    bool kite = false;
+    for (const auto& part : red.parts()) kite = kite || part.mix <= 0.62;
+    EXPECT_TRUE(kite);
+}
+
+TEST(Match3Fx, BannerTextOnlyWhileTheRibbonIsOpen)
+{
+    M3Banner banner(0, 1000, QStringLiteral("No moves left — shuffling"), std::nullopt);
+    struct Case {
+        double p;
+        bool shown;
+    };
+    for (const Case c : {Case{0.0, false}, Case{0.005, false}, Case{0.1, true}, Case{0.5, true}, Case{0.93, true}, Case{0.94, false}, Case{0.99, false}})
+        EXPECT_EQ(banner.textShown(c.p * 1000), c.shown) << c.p;
+}
+
+TEST(Match3Fx, FloatingTextStaysInsideTheBoardAndRelaysOutOnResize)
+{
+    M3FloatText text(0, 950, QStringLiteral("+1234567"), {4, 0}, QColor(Qt::yellow), std::nullopt, 0.46);
+    const QPointF at = text.placeAt(kGeo, 500);
+    EXPECT_GT(at.x(), kGeo.cellCenter(36).x());
+    EXPECT_EQ(text.layouts(), 1);
+    (void)text.placeAt(kGeo, 600);
+    EXPECT_EQ(text.layouts(), 1);
+    const M3Geo bigger{QPointF(0, 0), 60, 9, 9};
+    (void)text.placeAt(bigger, 600);
+    EXPECT_EQ(text.layouts(), 2);
+}
+
+} // namespace
+} // namespace kavo::match3

@@ -1,0 +1,130 @@
+// The gem art: the colour table's clamping, the line kinds' turn, alpha as one layer, the rainbow's spin,
+// the raster road matching the direct one, and the ice and jelly covers.
+#include "games/match3/match3_gems.h"
+#include "tests/games/match3/match3_paint_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QPicture>
+
+namespace kavo::match3 {
+namespace {
+
+using testing::differingPixels;
+using testing::paintedImage;
+using testing::pixelAt;
+
+QImage gemImage(M3GemArt& art, int tile, const M3GemDraw& options = {}, double ratio = 1.0)
+{
+    return paintedImage(QSize(120, 120), [&](QPainter& p) { art.draw(p, tile, QPointF(60, 60), 40, options); }, ratio);
+}
+
+TEST(Match3Gems, ColourIndexClampsToTheTable)
+{
+    struct Case {
+        int index;
+        QRgb base;
+    };
+    for (const Case c : {Case{-3, 0xFFEF3B4E}, Case{0, 0xFFEF3B4E}, Case{3, 0xFF2F7CF6}, Case{5, 0xFF12C3D4}, Case{9, 0xFF12C3D4}})
+        EXPECT_EQ(m3Color(c.index).base.rgba(), c.base) << c.index;
+}
+
+TEST(Match3Gems, EveryShapeIsClosedAroundTheOrigin)
+{
+    for (int color = 0; color < 6; ++color) {
+        const QRectF bounds = m3ShapePath(color, 50).boundingRect();
+        EXPECT_GT(bounds.width(), 70) << color;
+        EXPECT_LT(bounds.right(), 51) << color;
+        EXPECT_GT(bounds.left(), -51) << color;
+        EXPECT_TRUE(m3ShapePath(color, 50).contains(QPointF(0, 0))) << color;
+    }
+}
+
+TEST(Match3Gems, ColumnLineIsTheRowLineTurnedAQuarter)
+{
+    M3GemArt art;
+    // The green octagon is symmetric under a quarter turn, so only the stripes tell the two kinds apart.
+    const QImage row = gemImage(art, 8 + 2);
+    const QImage column = gemImage(art, 16 + 2);
+    EXPECT_GT(differingPixels(row, column, 12), 200);
+    // The arrows of a row line point left and right: white at the left edge on the centre line.
+    EXPECT_GT(pixelAt(row, QPointF(60 - 0.92 * 40, 60)).lightness(), 200);
+    EXPECT_GT(pixelAt(column, QPointF(60, 60 - 0.92 * 40)).lightness(), 200);
+}
+
+TEST(Match3Gems, HalfAlphaFadesTheGemAsOneLayer)
+{
+    M3GemArt art;
+    const QImage full = gemImage(art, 8 + 1);
+    const QImage half = gemImage(art, 8 + 1, {.alpha = 0.5});
+    // On a stripe over the body: a layered fade halves the composite's alpha exactly; blending parts one by
+    // one would leave the stripe's own alpha on top of the body's.
+    for (const QPointF point : {QPointF(60, 60), QPointF(45, 60 - 0.42 * 40), QPointF(60, 75)}) {
+        const QColor f = pixelAt(full, point);
+        const QColor h = pixelAt(half, point);
+        EXPECT_NEAR(h.alpha(), f.alpha() / 2.0, 3) << point.x() << "," << point.y();
+        EXPECT_NEAR(h.red(), f.red(), 6);
+        EXPECT_NEAR(h.green(), f.green(), 6);
+    }
+}
+
+TEST(Match3Gems, SpinTurnsOnlyTheRainbow)
+{
+    M3GemArt art;
+    EXPECT_GT(differingPixels(gemImage(art, 32), gemImage(art, 32, {.spin = 0.25})), 300);
+    EXPECT_EQ(differingPixels(gemImage(art, 3), gemImage(art, 3, {.spin = 0.25}), 0), 0);
+}
+
+TEST(Match3Gems, NothingForNegativeTileAlphaOrScale)
+{
+    M3GemArt art;
+    const QImage blank = paintedImage(QSize(120, 120), [](QPainter&) {});
+    for (const auto& [tile, options] : {std::pair{-1, M3GemDraw{}}, std::pair{3, M3GemDraw{.alpha = 0}}, std::pair{3, M3GemDraw{.scale = 0}}})
+        EXPECT_EQ(differingPixels(gemImage(art, tile, options), blank, 0), 0) << tile;
+}
+
+TEST(Match3Gems, OnePicturePerTileValue)
+{
+    M3GemArt art;
+    (void)art.picture(3);
+    (void)art.picture(3);
+    (void)art.picture(24);
+    EXPECT_EQ(art.pictureCount(), 2);
+}
+
+TEST(Match3Gems, AtRestLooksLikeDrawnDirectly)
+{
+    M3GemArt art;
+    for (const double ratio : {1.0, 2.0})
+        for (const int tile : {0, 9, 18, 27}) {
+            const QImage direct = gemImage(art, tile, {}, ratio);
+            const QImage rest = paintedImage(QSize(120, 120), [&](QPainter& p) { art.drawAtRest(p, tile, QPointF(60, 60), 40, ratio); }, ratio);
+            // Resampling of the raster may move edge pixels slightly.
+            EXPECT_LT(differingPixels(direct, rest, 40), direct.width() * direct.height() / 50) << tile << "@" << ratio;
+        }
+}
+
+TEST(Match3Gems, IceLayersAndCovers)
+{
+    const QRectF cell(0, 0, 100, 100);
+    const auto ice = [&](int layers, double crack = 0) {
+        return paintedImage(QSize(100, 100), [&](QPainter& p) { paintM3Ice(p, cell, layers, crack); });
+    };
+    // Pips right to left, one per layer: a fourth pip exists only with four layers, in the colours of three.
+    const QPointF fourthPip(100 - (0.18 + 0.15 * 3) * 100, 100 - 0.17 * 100);
+    EXPECT_GT(pixelAt(ice(4), fourthPip).lightness(), 240);
+    EXPECT_LT(pixelAt(ice(3), fourthPip).lightness(), 240);
+    EXPECT_EQ(pixelAt(ice(4), QPointF(80, 30)).rgba(), pixelAt(ice(3), QPointF(80, 30)).rgba());
+    EXPECT_EQ(differingPixels(ice(0), paintedImage(QSize(100, 100), [](QPainter&) {}), 0), 0);
+    EXPECT_GT(pixelAt(ice(1, 1.0), QPointF(70, 60)).lightness(), pixelAt(ice(1), QPointF(70, 60)).lightness());
+
+    const auto jelly = [&](double wobble) {
+        return paintedImage(QSize(100, 100), [&](QPainter& p) { paintM3Jelly(p, cell, 1, wobble); });
+    };
+    const QPointF justInside(6, 50);
+    EXPECT_GT(pixelAt(jelly(0), justInside).alpha(), 100);
+    EXPECT_LT(pixelAt(jelly(-1), justInside).alpha(), 20);
+}
+
+} // namespace
+} // namespace kavo::match3
