@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     addCardScreens();
     addMatch3Screens();
     addLudoScreens();
+    addJigsawScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -8,6 +8,7 @@
 #include "base/json.h"
 
 #include <QSize>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 
@@ -106,5 +107,7 @@ void addCardScreens();
 void addMatch3Screens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
+// The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
+void addJigsawScreens();
 
 } // namespace kavo::tools

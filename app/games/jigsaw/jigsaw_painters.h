@@ -1,0 +1,82 @@
+// What a puzzle in play looks like: the table (floor, board, ghost, board and loose pieces in batched
+// sheet draws, held marks, snap flashes, the solved picture), the dragged group with confetti, tray
+// pieces, the preview picture, the clock text, the tool button and the progress bar.
+#pragma once
+
+#include "games/jigsaw/jigsaw_sprites.h"
+#include "verad/verad_glyphs.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kavo::jigsaw {
+
+class JigsawPlayfield;
+
+// m:ss below an hour, h:mm:ss from an hour, at most 99:59:59.
+[[nodiscard]] QString jigsawClock(std::int64_t ms);
+
+[[nodiscard]] double jigsawEaseOutCubic(double t);
+[[nodiscard]] double jigsawEaseInOutCubic(double t);
+[[nodiscard]] double jigsawEaseOutBack(double t);
+[[nodiscard]] double jigsawEaseOut(double t);
+
+// The size a piece is drawn at: an appearing piece springs from 70 %.
+[[nodiscard]] double jigsawAppearScale(double t);
+
+struct JigsawConfettiBit final {
+    QPointF at;
+    double angle = 0;
+    QRgb colour = 0;
+    friend bool operator==(const JigsawConfettiBit&, const JigsawConfettiBit&) = default;
+};
+// The 90 particles at progress x on a canvas of the size; the same particles on every call.
+[[nodiscard]] std::vector<JigsawConfettiBit> jigsawConfetti(double x, QSizeF canvas);
+
+void paintJigsawTable(QPainter& painter, const JigsawPlayfield& field, bool dark, QSizeF canvas);
+void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& field, QSizeF canvas);
+// The piece centred on the canvas, turned about its centre.
+void paintJigsawTrayPiece(QPainter& painter, const JigsawSprites& sprites, int piece, int rot, QSizeF canvas);
+void paintJigsawPicture(QPainter& painter, const JigsawSprites& sprites, QSizeF canvas);
+
+// A 38 x 34 toggle with a glyph, highlighted while active.
+class JigsawToolButton final : public QAbstractButton {
+public:
+    JigsawToolButton(VeradGlyph glyph, const QString& label, QWidget* parent = nullptr);
+    void setActive(bool active);
+    [[nodiscard]] bool active() const { return isChecked(); }
+    [[nodiscard]] QSize sizeHint() const override { return {40, 34}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VeradGlyph glyph_;
+};
+
+// placed/total, a bar, and the clock.
+class JigsawProgressBar final : public QWidget {
+public:
+    explicit JigsawProgressBar(QWidget* parent = nullptr);
+    void setValues(int placed, int total, std::int64_t elapsedMs, std::optional<QRgb> colour = std::nullopt);
+    [[nodiscard]] QString countText() const;
+    [[nodiscard]] QString clockText() const { return jigsawClock(elapsed_); }
+    [[nodiscard]] double value() const { return total_ > 0 ? double(placed_) / total_ : 0.0; }
+    [[nodiscard]] QSize sizeHint() const override { return {320, 30}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int placed_ = 0;
+    int total_ = 0;
+    std::int64_t elapsed_ = 0;
+    std::optional<QRgb> colour_;
+};
+
+} // namespace kavo::jigsaw

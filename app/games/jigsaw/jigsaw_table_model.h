@@ -1,0 +1,39 @@
+// What the play field reads and asks of a puzzle, solo or online: the board and cut, whether the user may
+// move, who holds a group, and the moves themselves. Every change notifies through changed().
+#pragma once
+
+#include "games/jigsaw/jigsaw_board.h"
+#include "games/jigsaw/jigsaw_cut.h"
+#include "games/jigsaw/jigsaw_online_model.h"
+#include "games/jigsaw/jigsaw_rules.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace kavo::jigsaw {
+
+class JigsawTableModel : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] virtual JigsawBoard board() const = 0;
+    [[nodiscard]] virtual const JigsawCut& cut() const = 0;
+    [[nodiscard]] virtual bool playable() const = 0;
+    [[nodiscard]] virtual std::optional<JigsawHolder> holderOf(int group) const = 0;
+    // False refuses the move.
+    virtual bool grab(int group) = 0;
+    // Keeps a hold alive during a long drag.
+    virtual void holding(int group) = 0;
+    virtual void release(int group) = 0;
+    // None when refused; listeners are told before it returns.
+    virtual std::optional<JigsawDropResult> drop(int group, JigsawPose pose) = 0;
+    virtual bool toTray(int group) = 0;
+
+signals:
+    void changed();
+};
+
+} // namespace kavo::jigsaw

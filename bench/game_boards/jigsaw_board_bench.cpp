@@ -1,0 +1,140 @@
+// One frame of a 150-piece jigsaw table with a dragged group beside 150 sprite cells drawn in one batched
+// call; and the cut of both sheets of a 150-piece puzzle beside the picture drawn clipped to each outline.
+#include "games/jigsaw/jigsaw_local_game.h"
+#include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_playfield.h"
+#include "games/jigsaw/jigsaw_sprites.h"
+#include "tests/support/run_sync.h"
+#include "tests/support/virtual_clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+using namespace kavo::jigsaw;
+
+QImage jigsawBenchPicture(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient ramp(0, 0, size.width(), size.height());
+    ramp.setColorAt(0, QColor(30, 80, 150));
+    ramp.setColorAt(0.5, QColor(200, 120, 60));
+    ramp.setColorAt(1, QColor(240, 220, 120));
+    painter.fillRect(image.rect(), ramp);
+    return image;
+}
+
+// A 150-piece puzzle with 60 loose groups on the table, a field at 1280 x 800 and one group lifted.
+struct JigsawBenchTable {
+    JigsawBenchTable()
+        : game(150, false, JigsawArtSource{"land_sea", 1, {3, 2}}, clock, nullptr, 77u)
+    {
+        sprites = kavo::runSync(JigsawSprites::build(game.cut(), jigsawBenchPicture({2048, 1365})));
+        JigsawPlayfield::Inputs in;
+        in.model = &game;
+        in.sprites = sprites;
+        in.clock = &clock;
+        field = std::make_unique<JigsawPlayfield>(std::move(in));
+        field->resize(1280, 800);
+        const std::vector<int> tray = game.board().tray();
+        const auto t = jigsawTable(game.cut().rows(), game.cut().cols());
+        for (int i = 0; i < 60; ++i) {
+            const int piece = tray[std::size_t(i)];
+            const int cols = game.cut().cols();
+            const int x = t[0] + 600 + (i % 12) * 1900 - (piece % cols) * 1000;
+            const int y = t[1] + 600 + (i / 12) * 1900 - (piece / cols) * 1000;
+            game.drop(piece + 1, {x, y, 0});
+        }
+        clock.advance(std::chrono::seconds(1));
+        const int lifted = game.board().groups().back().id;
+        const int member = game.board().members(lifted).front();
+        const QPointF at = field->toScreen(field->current(member)->centre);
+        field->pointerDown(0, at);
+        field->pointerMove(0, at + QPointF(40, 30));
+    }
+
+    kavo::test::VirtualClock clock;
+    JigsawLocalGame game;
+    std::shared_ptr<JigsawSprites> sprites;
+    std::unique_ptr<JigsawPlayfield> field;
+};
+
+void BM_JigsawDragFrame150(benchmark::State& state)
+{
+    JigsawBenchTable table;
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        paintJigsawTable(painter, *table.field, false, QSizeF(1280 - 218, 800));
+        paintJigsawOverlay(painter, *table.field, QSizeF(1280, 800));
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_JigsawDragFrame150)->Unit(benchmark::kMillisecond);
+
+void BM_JigsawDragFrameFloor(benchmark::State& state)
+{
+    JigsawBenchTable table;
+    QImage frame(2560, 1600, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(2);
+    std::vector<QPainter::PixmapFragment> cells;
+    for (int i = 0; i < 150; ++i)
+        cells.push_back(table.sprites->spriteFragment(i, QPointF(40 + (i % 15) * 70, 40 + (i / 15) * 70), 0, 60));
+    for (auto _ : state) {
+        QPainter painter(&frame);
+        painter.drawPixmapFragments(cells.data(), int(cells.size()), table.sprites->atlas());
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_JigsawDragFrameFloor)->Unit(benchmark::kMillisecond);
+
+void BM_JigsawSpritesBuild150(benchmark::State& state)
+{
+    const JigsawCut cut(10, 15, 5);
+    const QImage picture = jigsawBenchPicture({2048, 1536});
+    for (int i = 0; i < cut.count(); ++i) (void)cut.outline(i);
+    for (auto _ : state) {
+        auto sprites = kavo::runSync(JigsawSprites::build(cut, picture));
+        benchmark::DoNotOptimize(sprites.get());
+    }
+}
+BENCHMARK(BM_JigsawSpritesBuild150)->Unit(benchmark::kMillisecond);
+
+void BM_JigsawClipFloor(benchmark::State& state)
+{
+    const JigsawCut cut(10, 15, 5);
+    const QImage picture = jigsawBenchPicture({2048, 1536});
+    const JigsawCropRect crop = jigsawCrop(10, 15, 2048, 1536);
+    const JigsawSpriteGeometry g = jigsawSpriteGeometry(10, 15, crop);
+    std::vector<QPainterPath> outlines;
+    for (int i = 0; i < cut.count(); ++i) outlines.push_back(jigsawPainterPath(cut.outline(i)));
+    const double u = (crop.right - crop.left) / (15 * 1000.0);
+    for (auto _ : state) {
+        QImage sheet(g.sheet, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(Qt::transparent);
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (int i = 0; i < cut.count(); ++i) {
+            const int row = i / 15, col = i % 15;
+            painter.save();
+            painter.translate(col * g.pitch + g.pad, row * g.pitch + g.pad);
+            painter.scale(g.cell / 1000.0, g.cell / 1000.0);
+            painter.setClipPath(outlines[std::size_t(i)]);
+            painter.drawImage(QRectF(-260, -260, 1520, 1520), picture,
+                              QRectF(crop.left + (col * 1000 - 260) * u, crop.top + (row * 1000 - 260) * u, 1520 * u, 1520 * u));
+            painter.restore();
+        }
+        painter.end();
+        benchmark::DoNotOptimize(sheet.constBits());
+    }
+}
+BENCHMARK(BM_JigsawClipFloor)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,477 @@
+// The play field on the virtual clock: gestures by pointer events, the camera's limits, the tray and its
+// drops, the painters' numbers, the frame's notices, and whole puzzles solved by pointer and by keys.
+#include "games/jigsaw/jigsaw_frame.h"
+#include "games/jigsaw/jigsaw_local_game.h"
+#include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_playfield.h"
+#include "games/jigsaw/jigsaw_playfield_views.h"
+
+#include "tests/support/run_sync.h"
+#include "tests/support/virtual_clock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kavo::jigsaw {
+namespace {
+
+using std::chrono::milliseconds;
+
+QImage fieldPicture()
+{
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient ramp(0, 0, 400, 300);
+    ramp.setColorAt(0, QColor(40, 90, 160));
+    ramp.setColorAt(1, QColor(230, 200, 90));
+    painter.fillRect(image.rect(), ramp);
+    return image;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void sendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class JigsawFieldTest : public ::testing::Test {
+protected:
+    void make(int pieces, bool rotate, QSize size = {1000, 700})
+    {
+        game = std::make_unique<JigsawLocalGame>(pieces, rotate, JigsawArtSource{"land_sea", 1, {4, 3}}, clock, nullptr, 31u);
+        sprites = runSync(JigsawSprites::build(game->cut(), fieldPicture()));
+        JigsawPlayfield::Inputs in;
+        in.model = game.get();
+        in.sprites = sprites;
+        in.clock = &clock;
+        in.reduceMotion = reduced;
+        in.onSolved = [this] { ++solved; };
+        in.onNotice = [this](const QString& text) { notices.push_back(text); };
+        field = std::make_unique<JigsawPlayfield>(std::move(in));
+        field->resize(size);
+        field->show();
+        QCoreApplication::processEvents();
+    }
+
+    void settle(int ms = 400)
+    {
+        clock.advance(milliseconds(ms));
+        QCoreApplication::processEvents();
+    }
+
+    // Puts a tray piece on the table with a tap and answers its group.
+    int tapOut(int piece)
+    {
+        field->trayTap(piece);
+        settle();
+        return game->board().pieces()[std::size_t(piece)];
+    }
+
+    QPointF screenOf(int piece) const { return field->toScreen(field->current(piece)->centre); }
+
+    QWidget* table() const { return field->table(); }
+    QWidget* trayWidget() const { return field->tray(); }
+
+    // Drags a tray piece out by pointer events and lets it go where its pose is the given one.
+    void dragOut(int piece, QPointF worldPose)
+    {
+        const QPointF slot = *field->traySlotCentre(piece) - field->trayRect().topLeft();
+        sendMouse(trayWidget(), QEvent::MouseButtonPress, slot, Qt::LeftButton);
+        const QPointF across = field->tray()->atSide() ? QPointF(-12, 0) : QPointF(0, -12);
+        sendMouse(trayWidget(), QEvent::MouseMove, slot + across, Qt::LeftButton);
+        ASSERT_TRUE(field->drag().has_value());
+        const int cols = game->cut().cols();
+        const int r = game->cut().rotations()[std::size_t(piece)];
+        const JigsawTablePoint c = jigsawPieceCentre(cols, piece, JigsawPose{0, 0, r});
+        const QPointF target = field->toScreen(worldPose + QPointF(c.x, c.y) + QPointF(0, 420)) - field->trayRect().topLeft();
+        sendMouse(trayWidget(), QEvent::MouseMove, target, Qt::LeftButton);
+        sendMouse(trayWidget(), QEvent::MouseButtonRelease, target, Qt::NoButton);
+        settle();
+    }
+
+    // Taps a loose piece on the table.
+    void tapOn(int piece, std::int64_t time)
+    {
+        const QPointF at = screenOf(piece);
+        field->pointerDown(0, at);
+        field->pointerUp(0, at, time);
+        settle();
+    }
+
+    // Presses a loose group's piece and drags it so that the group's pose becomes the given one.
+    void dragGroupTo(int piece, QPointF pose)
+    {
+        const QPointF at = screenOf(piece);
+        const int group = game->board().pieces()[std::size_t(piece)];
+        const JigsawPose now = *game->board().poseOf(group);
+        sendMouse(table(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendMouse(table(), QEvent::MouseMove, at + QPointF(8, 0), Qt::LeftButton);
+        const QPointF target = field->toScreen(field->toWorld(at) + (pose - QPointF(now.x, now.y)));
+        sendMouse(table(), QEvent::MouseMove, target, Qt::LeftButton);
+        sendMouse(table(), QEvent::MouseButtonRelease, target, Qt::NoButton);
+        settle();
+    }
+
+    test::VirtualClock clock;
+    std::unique_ptr<JigsawLocalGame> game;
+    std::shared_ptr<JigsawSprites> sprites;
+    std::unique_ptr<JigsawPlayfield> field;
+    int solved = 0;
+    bool reduced = false;
+    std::vector<QString> notices;
+};
+
+// The suite carries the name of the class under test while the fixture keeps a name of its own.
+#define JIGSAWPLAYFIELD_CASE(name) GTEST_TEST_(JigsawPlayfield, name, JigsawFieldTest, ::testing::internal::GetTypeId<JigsawFieldTest>())
+
+JIGSAWPLAYFIELD_CASE(TheTrayStandsAtTheSideOfAWideFieldAndAlongTheBottomOtherwise)
+{
+    const struct {
+        QSizeF field;
+        bool side;
+        double extent;
+    } cases[] = {{{900, 800}, false, 112}, {{1000, 700}, true, 170}, {{800, 600}, true, 156}, {{2000, 1000}, true, 220}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(jigsawTrayAtSide(c.field), c.side) << c.field.width();
+        EXPECT_DOUBLE_EQ(jigsawTrayExtent(c.field), c.extent) << c.field.width();
+    }
+}
+
+JIGSAWPLAYFIELD_CASE(TurnsRunTheShortWayRound)
+{
+    const JigsawXf half = JigsawXf::lerp({{0, 0}, 3}, {{100, 0}, 0}, 0.5);
+    EXPECT_DOUBLE_EQ(half.rot, 3.5);
+    EXPECT_DOUBLE_EQ(half.centre.x(), 50);
+    EXPECT_DOUBLE_EQ(JigsawXf::lerp({{0, 0}, 0}, {{0, 0}, 3}, 1).rot, -1);
+}
+
+JIGSAWPLAYFIELD_CASE(APressLiftsAfterSixPixelsAndNotBefore)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    const QPointF at = screenOf(piece);
+    field->pointerDown(0, at);
+    ASSERT_TRUE(field->drag().has_value());
+    field->pointerMove(0, at + QPointF(5.9, 0));
+    EXPECT_FALSE(field->drag()->lifted);
+    field->pointerMove(0, at + QPointF(6, 0));
+    EXPECT_TRUE(field->drag()->lifted);
+    field->pointerUp(0, at + QPointF(6, 0), 1000);
+    EXPECT_FALSE(field->drag().has_value());
+}
+
+JIGSAWPLAYFIELD_CASE(ASecondFingerTurnsAnUnliftedPressIntoAPinch)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    const QPointF at = screenOf(piece);
+    field->pointerDown(1, at);
+    field->pointerDown(2, at + QPointF(100, 0));
+    EXPECT_FALSE(field->drag().has_value());
+    const double before = field->zoom();
+    field->pointerMove(2, at + QPointF(150, 0));
+    EXPECT_NEAR(field->zoom(), std::min(before * 1.5, field->maxZoom()), 1e-9);
+    field->pointerUp(2, at, 10);
+    field->pointerUp(1, at, 20);
+    // A lifted drag ignores a second finger.
+    field->pointerDown(3, screenOf(piece));
+    field->pointerMove(3, screenOf(piece) + QPointF(10, 0));
+    field->pointerDown(4, QPointF(50, 50));
+    EXPECT_TRUE(field->drag().has_value());
+}
+
+JIGSAWPLAYFIELD_CASE(TheWheelZoomsAboutThePointerWithinTheLimits)
+{
+    make(12, false);
+    const double fit = field->zoom();
+    field->scroll(QPointF(300, 300), 100);
+    EXPECT_NEAR(field->zoom(), std::max(fit * std::pow(1.0018, -100), field->minZoom()), 1e-9);
+    field->fit(false);
+    field->scroll(QPointF(300, 300), -100);
+    EXPECT_NEAR(field->zoom(), fit * std::pow(1.0018, 100), 1e-9);
+    for (int i = 0; i < 40; ++i) field->scroll(QPointF(300, 300), -100);
+    EXPECT_DOUBLE_EQ(field->zoom(), field->maxZoom());
+    for (int i = 0; i < 80; ++i) field->scroll(QPointF(300, 300), 100);
+    EXPECT_DOUBLE_EQ(field->zoom(), field->minZoom());
+}
+
+JIGSAWPLAYFIELD_CASE(ADoubleTapZoomsInAtFitAndBackToTheFitElsewhere)
+{
+    make(12, false);
+    const double fit = field->fitZoom();
+    field->pointerDown(0, QPointF(40, 40));
+    field->pointerUp(0, QPointF(40, 40), 1000);
+    field->pointerDown(0, QPointF(60, 58));
+    field->pointerUp(0, QPointF(60, 58), 1299);
+    EXPECT_NEAR(field->zoom(), std::min(2 * fit, field->maxZoom()), 1e-9);
+    field->pointerDown(0, QPointF(60, 58));
+    field->pointerUp(0, QPointF(60, 58), 3000);
+    field->pointerDown(0, QPointF(60, 58));
+    field->pointerUp(0, QPointF(60, 58), 3299);
+    settle(600);
+    EXPECT_NEAR(field->zoom(), fit, 1e-9);
+    // 300 ms apart is no double tap.
+    field->pointerDown(0, QPointF(60, 58));
+    field->pointerUp(0, QPointF(60, 58), 5000);
+    field->pointerDown(0, QPointF(60, 58));
+    field->pointerUp(0, QPointF(60, 58), 5300);
+    EXPECT_NEAR(field->zoom(), fit, 1e-9);
+}
+
+JIGSAWPLAYFIELD_CASE(DraggingIntoTheLeftBandScrollsTheTableAndKeepsTheGroupUnderThePointer)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    const QPointF at = screenOf(piece);
+    field->pointerDown(0, at);
+    field->pointerMove(0, at + QPointF(10, 0));
+    field->pointerMove(0, QPointF(20, 300));
+    EXPECT_DOUBLE_EQ(field->edgeVelocityX(), 540);
+    const QPointF pan = field->pan();
+    settle(100);
+    EXPECT_GT(field->pan().x(), pan.x());
+    const QPointF world = field->drag()->world;
+    EXPECT_NEAR((field->toScreen(world + field->drag()->grabOffset) - QPointF(20, 300)).manhattanLength(), 0, 1e-6);
+    field->pointerMove(0, field->trayRect().center());
+    EXPECT_DOUBLE_EQ(field->edgeVelocityX(), 0);
+}
+
+JIGSAWPLAYFIELD_CASE(ALongDragPingsItsHoldEveryTwentySeconds)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    const QPointF at = screenOf(piece);
+    field->pointerDown(0, at);
+    field->pointerMove(0, at + QPointF(10, 0));
+    const std::int64_t first = field->drag()->holdPing;
+    clock.advance(milliseconds(20001));
+    field->pointerMove(0, at + QPointF(20, 0));
+    EXPECT_EQ(field->drag()->holdPing, first + 20001);
+}
+
+JIGSAWPLAYFIELD_CASE(ASinglePieceGoesBackToTheTrayAndAGroupIsRaisedByTheTraysHeight)
+{
+    make(12, false, {900, 800});
+    const int piece = game->board().tray().front();
+    const int group = tapOut(piece);
+    ASSERT_GT(group, 0);
+    const QPointF at = screenOf(piece);
+    field->pointerDown(0, at);
+    field->pointerMove(0, at + QPointF(10, 0));
+    field->pointerMove(0, field->trayRect().center());
+    field->pointerUp(0, field->trayRect().center(), 100);
+    EXPECT_EQ(game->board().tray().back(), piece);
+    EXPECT_EQ(game->board().pieces()[std::size_t(piece)], piece + 1);
+    EXPECT_FALSE(game->board().poseOf(piece + 1).has_value());
+}
+
+JIGSAWPLAYFIELD_CASE(ATapPutsATrayPieceOnAFreeSpotOutsideTheBoard)
+{
+    make(12, false);
+    for (int i = 0; i < 3; ++i) field->scroll(QPointF(400, 350), 100);
+    const QPointF spot = field->freeSpot();
+    const QRectF avoid = field->boardWorld().adjusted(-420, -420, 420, 420);
+    EXPECT_FALSE(avoid.contains(spot));
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    EXPECT_NEAR(field->current(piece)->centre.x(), spot.x(), 1);
+    EXPECT_NEAR(field->current(piece)->centre.y(), spot.y(), 1);
+    // Zoomed in so far that the view holds no spot: right of the board.
+    field->resize(300, 250);
+    for (int i = 0; i < 40; ++i) field->scroll(QPointF(100, 100), -100);
+    EXPECT_EQ(field->freeSpot(), QPointF(field->boardWorld().right() + 700, field->boardWorld().top() + 500));
+}
+
+JIGSAWPLAYFIELD_CASE(AGroupPushedPastTheEdgeIsClampedOntoIt)
+{
+    make(12, false);
+    const QRectF table = field->tableWorld();
+    const JigsawPose pose = field->clamped(1, 0, -1e6, -1e6);
+    EXPECT_EQ(pose.x + 500, int(table.left()));
+    EXPECT_EQ(pose.y + 500, int(table.top()));
+}
+
+JIGSAWPLAYFIELD_CASE(FourTapsBringARotatingGroupBackToItsFirstPose)
+{
+    make(12, true);
+    const int piece = game->board().tray().front();
+    const int group = tapOut(piece);
+    const JigsawPose first = *game->board().poseOf(group);
+    for (int i = 0; i < 4; ++i) tapOn(piece, 1000 + i * 1000);
+    EXPECT_EQ(*game->board().poseOf(group), first);
+}
+
+JIGSAWPLAYFIELD_CASE(ASolveByTheModelIsReportedOnceAfterTheFlourish)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    tapOut(piece);
+    game->drop(999, {0, 0, 0});
+    EXPECT_TRUE(notices.empty());
+    // A solved game refuses everything: the tray does not react.
+    for (const int p : std::vector<int>(game->board().tray())) game->drop(p + 1, {0, 0, 0});
+    game->drop(piece + 1, {0, 0, 0});
+    ASSERT_TRUE(game->board().solved());
+    settle(2100);
+    EXPECT_EQ(solved, 1);
+    settle(3000);
+    EXPECT_EQ(solved, 1);
+}
+
+TEST(JigsawPainters, TheClockReadsMinutesThenHours)
+{
+    const struct {
+        std::int64_t ms;
+        const char* text;
+    } cases[] = {{0, "0:00"},          {65432, "1:05"},          {3599999, "59:59"},   {3600000, "1:00:00"},
+                 {36000000, "10:00:00"}, {359999000, "99:59:59"}, {999999999, "99:59:59"}, {-5, "0:00"}};
+    for (const auto& c : cases) EXPECT_EQ(jigsawClock(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+TEST(JigsawPainters, ConfettiIsTheSameFromFrameToFrame)
+{
+    EXPECT_EQ(jigsawConfetti(0.4, {800, 600}), jigsawConfetti(0.4, {800, 600}));
+    EXPECT_EQ(jigsawConfetti(0.4, {800, 600}).size(), 90u);
+    EXPECT_NE(jigsawConfetti(0.4, {800, 600})[0].at, jigsawConfetti(0.5, {800, 600})[0].at);
+    EXPECT_EQ(qAlpha(jigsawConfetti(0.85, {800, 600})[3].colour), 128);
+}
+
+TEST(JigsawPainters, AnAppearingPieceSpringsFromSeventyPercent)
+{
+    EXPECT_NEAR(jigsawAppearScale(0), 0.7, 1e-9);
+    EXPECT_NEAR(jigsawAppearScale(1), 1.0, 1e-9);
+    double peak = 0;
+    for (int i = 0; i <= 100; ++i) peak = std::max(peak, jigsawAppearScale(i / 100.0));
+    EXPECT_GT(peak, 1.0);
+}
+
+JIGSAWPLAYFIELD_CASE(APlacedPieceFlashesForFourHundredTwentyMilliseconds)
+{
+    make(12, false);
+    const int piece = game->board().tray().front();
+    const std::int64_t dropped = field->now();
+    dragOut(piece, QPointF(0, 0));
+    EXPECT_EQ(game->board().pieces()[std::size_t(piece)], 0);
+    // The flash starts 120 ms after the drop and is dropped 520 ms after its start.
+    ASSERT_TRUE(field->flashes().contains(piece));
+    EXPECT_EQ(field->flashes().at(piece), dropped + 120);
+    settle(300);
+    EXPECT_TRUE(field->flashes().empty());
+}
+
+JIGSAWPLAYFIELD_CASE(WithReducedMotionPiecesJumpAndTheFlashIsShort)
+{
+    reduced = true;
+    make(12, false);
+    const int piece = game->board().tray().front();
+    field->trayTap(piece);
+    EXPECT_TRUE(field->animations().empty());
+    const std::int64_t dropped = field->now();
+    const int next = game->board().tray().front();
+    const QPointF slot = *field->traySlotCentre(next);
+    field->trayStart(next, slot);
+    const int cols = game->cut().cols();
+    field->trayMove(field->toScreen(QPointF((next % cols) * 1000.0 + 500, (next / cols) * 1000.0 + 500 + 420)));
+    field->trayEnd();
+    ASSERT_EQ(game->board().pieces()[std::size_t(next)], 0);
+    EXPECT_TRUE(field->animations().empty());
+    EXPECT_EQ(field->flashes().at(next), dropped);
+}
+
+TEST(JigsawFrame, TheNoticeKeepsClearOfTheSideTray)
+{
+    EXPECT_DOUBLE_EQ(jigsawNoticeMargin({1200, 600}), 204);
+    EXPECT_DOUBLE_EQ(jigsawNoticeMargin({2000, 800}), 220);
+    EXPECT_DOUBLE_EQ(jigsawNoticeMargin({900, 700}), 156);
+    EXPECT_DOUBLE_EQ(jigsawNoticeMargin({700, 650}), 0);
+}
+
+TEST(JigsawFrame, ALaterNoticeReplacesTheFirstAndLivesItsOwnTime)
+{
+    test::VirtualClock clock;
+    JigsawNotices notices(clock);
+    notices.show(QStringLiteral("one"));
+    clock.advance(milliseconds(1000));
+    notices.show(QStringLiteral("two"));
+    EXPECT_EQ(notices.current(), QStringLiteral("two"));
+    clock.advance(milliseconds(2199));
+    EXPECT_TRUE(notices.current().has_value());
+    clock.advance(milliseconds(1));
+    EXPECT_FALSE(notices.current().has_value());
+}
+
+JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
+{
+    for (const bool rotate : {false, true}) {
+        solved = 0;
+        make(12, rotate);
+        int spotX = -2200;
+        for (const int piece : std::vector<int>(game->board().tray())) {
+            const int r = game->cut().rotations()[std::size_t(piece)];
+            if (r == 0) {
+                dragOut(piece, QPointF(0, 0));
+            } else {
+                // Out to the table's left, turned by taps until upright, then home.
+                dragOut(piece, QPointF(spotX, 500));
+                std::int64_t time = 10000;
+                while (game->board().poseOf(game->board().pieces()[std::size_t(piece)])->rot != 0) {
+                    tapOn(piece, time);
+                    time += 1000;
+                }
+                dragGroupTo(piece, QPointF(0, 0));
+            }
+            EXPECT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece << " rotate " << rotate;
+        }
+        ASSERT_TRUE(game->board().solved()) << rotate;
+        settle(2100);
+        EXPECT_EQ(solved, 1);
+        EXPECT_FALSE(game->running());
+    }
+
+    // 48 pieces by keys alone: Enter in the tray, then Shift and the arrows home, then Enter.
+    solved = 0;
+    make(48, false);
+    game->resume();
+    trayWidget()->setFocus();
+    while (!game->board().tray().empty()) {
+        const auto selected = field->tray()->selected();
+        const int piece = selected ? *selected : game->board().tray().front();
+        sendKey(trayWidget(), Qt::Key_Return);
+        settle(50);
+        const int group = game->board().pieces()[std::size_t(piece)];
+        if (group == 0) continue;
+        const JigsawPose pose = *game->board().poseOf(group);
+        ASSERT_EQ(field->keyboardGroup(), group);
+        const int steps[2] = {int(std::lround(-pose.x / 250.0)), int(std::lround(-pose.y / 250.0))};
+        for (int i = 0; i < std::abs(steps[0]); ++i) sendKey(table(), steps[0] > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+        for (int i = 0; i < std::abs(steps[1]); ++i) sendKey(table(), steps[1] > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        sendKey(table(), Qt::Key_Return);
+        settle(50);
+        ASSERT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece;
+    }
+    ASSERT_TRUE(game->board().solved());
+    settle(2100);
+    EXPECT_EQ(solved, 1);
+    EXPECT_FALSE(game->running());
+    const std::int64_t stopped = game->elapsedMs();
+    settle(5000);
+    EXPECT_EQ(game->elapsedMs(), stopped);
+}
+
+} // namespace
+} // namespace kavo::jigsaw
