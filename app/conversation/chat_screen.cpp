@@ -50,6 +50,9 @@ ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatS
         if (self) self->lifecycleChanged(int(lifecycle));
     });
     state.whenChanged(allStateSlices, this, [this] { stateChanged(); });
+    if (store::HistoryChanges* changes = services_->historyChanges)
+        connect(changes, &store::HistoryChanges::changed, this,
+                [this](const store::HistoryChange& change) { historyChanged(change); });
     if (ChatOutbox* outbox = services_->outbox) {
         connect(outbox, &ChatOutbox::changed, this, [this] { syncOutbox(); });
         connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
@@ -189,6 +192,8 @@ QCoro::Task<void> ChatScreen::runLoad()
     const std::uint64_t localChange = localChange_;
     const Capture captured = capture();
     const bool nearLatest = isNearLatestMessage();
+    bool read = false;
+    bool applied = false;
     const std::function<bool()> isCurrent = [self, captured, localChange] {
         return self && self->canAcknowledgeVisibleMessages() && self->capture() == captured
                && self->localChange_ == localChange;
@@ -202,13 +207,22 @@ QCoro::Task<void> ChatScreen::runLoad()
         } else {
             query = windowQuery(*windowList_);
         }
-        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, windowList_);
-        store::MessageWindow window = co_await std::move(loading);
-        if (!self) co_return;
+        // Without a change of this conversation the window stands as it is.
+        read = !services_->historyChanges || windowStale_ || !loaded_ || windowList_->empty();
+        windowStale_ = false;
+        store::MessageWindow window = windowList_;
+        if (read) {
+            QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, windowList_);
+            window = co_await std::move(loading);
+            if (!self) co_return;
+        }
         if (!window) window = std::make_shared<const store::MessageList>();
-        QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*window, isCurrent);
-        std::map<QString, store::MessageRecord> references = co_await std::move(referencing);
-        if (!self) co_return;
+        std::map<QString, store::MessageRecord> references = references_;
+        if (read || !referencesAsked(*window)) {
+            QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*window, isCurrent);
+            references = co_await std::move(referencing);
+            if (!self) co_return;
+        }
         Capture now = capture();
         now.attentionEpoch = captured.attentionEpoch;
         if (!(now == captured)) {
@@ -237,6 +251,7 @@ QCoro::Task<void> ChatScreen::runLoad()
             }
             for (auto it = previewOverrides_.begin(); it != previewOverrides_.end();)
                 it = ids.contains(it.key()) ? std::next(it) : previewOverrides_.erase(it);
+            applied = true;
             const bool firstLoad = !loaded_;
             if (firstLoad) earlierHistory_ = int(window->size()) >= windowSize;
             windowList_ = window;
@@ -271,6 +286,8 @@ QCoro::Task<void> ChatScreen::runLoad()
         if (self) self->showChatNotice(self->context_.state.t().error(failure));
     }
     if (!self) co_return;
+    // A window read but not shown is read again.
+    if (read && !applied) windowStale_ = true;
     loading_ = false;
     loadingFlag_->setValue(false);
     if (localChange_ != localChange) reloadPending_ = true;
@@ -474,6 +491,62 @@ void ChatScreen::stateChanged()
     }
     if (!inPane()) applyPendingExternalShareToInput();
     requestLoad();
+}
+
+void ChatScreen::historyChanged(const store::HistoryChange& change)
+{
+    if (!change.concerns(contact_.id)) return;
+    // A change told by ids alone that touches none of the shown or referenced rows leaves the window as it is.
+    if (!change.conversationId && !change.ids.isEmpty()
+        && (change.kind == store::HistoryChangeKind::deleted || change.kind == store::HistoryChangeKind::updated)
+        && std::none_of(change.ids.begin(), change.ids.end(), [this](const QString& id) { return showsMessage(id); }))
+        return;
+    if (change.kind == store::HistoryChangeKind::added && change.record && insertAddedMessage(change.record)) return;
+    windowStale_ = true;
+    requestLoad();
+}
+
+bool ChatScreen::insertAddedMessage(const store::MessageRecord& record)
+{
+    // A window being read or moved, or already stale, is read again instead.
+    if (!loaded_ || windowStale_ || newerCursor_ || loading_ || loadingEarlier_ || loadingNewer_ || revealing_) return false;
+    if (record->peerId != contact_.id || windowList_->empty()) return false;
+    if (compareChatMessageOrder(*record, *windowList_->front()) < 0) return false;
+    if (const auto reply = record->replyToId(); reply && !references_.contains(*reply)) return false;
+    store::MessageList list;
+    list.reserve(windowList_->size() + 1);
+    bool placed = false;
+    for (const store::MessageRecord& message : *windowList_) {
+        if (message->id == record->id) return false;
+        if (!placed && compareChatMessageOrder(*record, *message) < 0) {
+            list.push_back(record);
+            placed = true;
+        }
+        list.push_back(message);
+    }
+    if (!placed) list.push_back(record);
+    windowList_ = std::make_shared<const store::MessageList>(std::move(list));
+    requestLoad();
+    return true;
+}
+
+bool ChatScreen::showsMessage(const QString& id) const
+{
+    const auto same = [&](const store::MessageRecord& message) { return message->id == id; };
+    return references_.contains(id) || outboxView_.contains(id) || std::any_of(windowList_->begin(), windowList_->end(), same)
+           || std::any_of(displayedWindow_->begin(), displayedWindow_->end(), same);
+}
+
+bool ChatScreen::referencesAsked(const store::MessageList& window) const
+{
+    QSet<QString> given;
+    for (const store::MessageRecord& message : window) given.insert(message->id);
+    const auto asked = [&](const std::optional<QString>& id) {
+        return !id || id->isEmpty() || given.contains(*id) || referencesAsked_.contains(*id);
+    };
+    for (const store::MessageRecord& message : window)
+        if (!asked(message->replyToId())) return false;
+    return asked(replyTarget_) && asked(pinnedMessageId());
 }
 
 void ChatScreen::showEvent(QShowEvent* event)

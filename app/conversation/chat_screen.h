@@ -13,6 +13,7 @@
 #include "model/contact.h"
 #include "session/external_shared_file.h"
 #include "session/screen_context.h"
+#include "store/history_stream.h"
 #include "store/message_window.h"
 
 #include <QCoro/QCoroTask>
@@ -219,6 +220,14 @@ private:
     void collectSeenRows();
     bool replaceVisibleMessages(bool forceScroll = false);
     void stateChanged();
+    // A change of stored history: the page's own conversation marks the window stale, an added message at
+    // the newest end goes straight into it; other conversations change nothing.
+    void historyChanged(const store::HistoryChange& change);
+    [[nodiscard]] bool insertAddedMessage(const store::MessageRecord& record);
+    // Whether the message is in the window, among the referenced rows or in the outbox's.
+    [[nodiscard]] bool showsMessage(const QString& id) const;
+    // Whether the reply targets, the reply bar's and the pin's messages were all asked for already.
+    [[nodiscard]] bool referencesAsked(const store::MessageList& window) const;
     void paneChanged();
     void lifecycleChanged(int lifecycle);
     void signedOut();
@@ -328,6 +337,9 @@ private:
     std::optional<QString> highlighted_;
     ClockTimer highlightTimer_;
     std::map<QString, store::MessageList> referenceBatches_;
+    QSet<QString> referencesAsked_;
+    // Set by a change of this conversation's stored history until the window is read again.
+    bool windowStale_ = true;
     ChatLoadingFlag* loadingFlag_;
     ChatLoadingFlag* loadingEarlierFlag_;
 

@@ -83,7 +83,10 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
             if (message->peerId == contact_.id && inBatch.contains(message->id) && !message->isRecalled())
                 result[message->id] = message;
     }
-    if (self) self->referenceBatches_ = std::move(batches);
+    if (self) {
+        self->referenceBatches_ = std::move(batches);
+        self->referencesAsked_ = taken;
+    }
     co_return result;
 }
 

@@ -32,6 +32,9 @@ class MediaAvailability;
 class MessageEdits;
 class MessageRecall;
 struct ForwardServices;
+namespace store {
+class HistoryChanges;
+}
 
 struct ChatScreenServices {
     using VisibilityTest = std::function<bool()>;
@@ -49,6 +52,9 @@ struct ChatScreenServices {
         adoptHistoryWindow;
     // Rises with every change of stored messages.
     std::function<std::uint64_t()> historyVersion;
+    // Which conversation's stored history changed, and how. With it a page reads its window only after a
+    // change of its own conversation; without it every reload reads.
+    store::HistoryChanges* historyChanges = nullptr;
 
     // The history search: a window of any conversation (a contact id or "group:" and a group id) straight
     // from the store, that conversation's history stamp (equal stamps: nothing of its stored history

@@ -133,6 +133,7 @@ std::shared_ptr<const ChatScreenServices> chatScreenServices(AppState& state, co
         store.messages().adoptHistoryWindow(peer, shown, shownKeys, merged, earlier, earlierKey, mergedKey);
     };
     services->historyVersion = [&store] { return store.historyVersion().current(); };
+    services->historyChanges = &store.historyChanges();
     services->searchHistory = [&store](QString conversation, store::ChatHistoryQuery query, store::MessageWindow known) {
         return store.messages().loadMessages(std::move(conversation), std::move(query), std::move(known));
     };

@@ -13,7 +13,8 @@ void StoreHandle::cacheMessage(const MessageRecord& record)
 
 MessageRecord StoreHandle::cachedMessage(const QString& id) const { return memory_->cache.find(id); }
 
-void StoreHandle::messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead)
+void StoreHandle::messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead,
+                                  HistoryChangeKind kind, MessageRecord record)
 {
     historyVersion_.advance();
     historyChanged(conversationId);
@@ -21,19 +22,24 @@ void StoreHandle::messagesChanged(const QStringList& ids, const std::optional<QS
         return !conversationId || !loading || loading == conversationId;
     });
     forgetMessages(ids, preserveRead);
+    changes_->tell(HistoryChange{conversationId, kind, ids, std::move(record)});
 }
 
-void StoreHandle::messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds)
-{
-    conversationsChanged(QStringList(conversationIds.begin(), conversationIds.end()));
-    dropPendingLoads([&](const std::optional<QString>& loading) { return !loading || conversationIds.contains(*loading); });
-    forgetMessages(ids, false);
-}
-
-void StoreHandle::conversationsChanged(const QStringList& conversationIds)
+void StoreHandle::messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds,
+                                          HistoryChangeKind kind)
 {
     historyVersion_.advance();
     for (const auto& conversation : conversationIds) historyChanged(conversation);
+    dropPendingLoads([&](const std::optional<QString>& loading) { return !loading || conversationIds.contains(*loading); });
+    forgetMessages(ids, false);
+    for (const auto& conversation : conversationIds) changes_->tell(HistoryChange{conversation, kind, ids, {}});
+}
+
+void StoreHandle::conversationsChanged(const QStringList& conversationIds, HistoryChangeKind kind)
+{
+    historyVersion_.advance();
+    for (const auto& conversation : conversationIds) historyChanged(conversation);
+    for (const auto& conversation : conversationIds) changes_->tell(HistoryChange{conversation, kind, {}, {}});
 }
 
 void StoreHandle::dropPendingLoads(const std::function<bool(const std::optional<QString>&)>& matches)

@@ -42,6 +42,7 @@ public:
     using StoreHandle::messagesChanged;
     using StoreHandle::historyChanged;
     using StoreHandle::historyStamp;
+    using StoreHandle::historyChanges;
     using StoreHandle::rememberRead;
     using StoreHandle::remembersRead;
     using StoreHandle::cachedMessage;

@@ -72,7 +72,7 @@ QCoro::Task<QStringList> DeletionRepository::removeMessages(std::shared_ptr<Sqli
     const bool done = co_await std::move(work);
     if (!done || !account.current()) co_return QStringList();
     if (ids.isEmpty()) co_return ids;
-    handle_.messagesChanged(ids, std::nullopt);
+    handle_.messagesChanged(ids, std::nullopt, false, HistoryChangeKind::deleted);
     handle_.deleteMediaFiles(paths, ids);
     co_return ids;
 }
@@ -167,7 +167,7 @@ QCoro::Task<int> DeletionRepository::deleteMessagesWithBodies(QSet<QString> plai
             const bool done = co_await std::move(work);
             if (!done || !current.current()) co_return count;
             if (!deleted.isEmpty()) {
-                handle_.messagesChanged(deleted, std::nullopt);
+                handle_.messagesChanged(deleted, std::nullopt, false, HistoryChangeKind::deleted);
                 handle_.deleteMediaFiles(paths, deleted);
                 count += static_cast<int>(deleted.size());
             }

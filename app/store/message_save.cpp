@@ -60,6 +60,7 @@ QCoro::Task<void> MessageRepository::saveMessage(ChatMessage message)
     const bool media = isMediaKind(message.kind);
     const std::optional<QString> manifestPath = message.media ? message.media->encryptedLocalPath : std::nullopt;
     const QString createdAt = messageStorageTimestamp(message.createdAt);
+    bool inserted = false;
     std::function<QCoro::Task<std::optional<QString>>(SqlExecutor&)> body =
         [&](SqlExecutor& tx) -> QCoro::Task<std::optional<QString>> {
         std::int64_t acked = 1;
@@ -104,14 +105,20 @@ QCoro::Task<void> MessageRepository::saveMessage(ChatMessage message)
         if (!manifestPath) row.emplace_back(QStringLiteral("media_local_path"), sqlNull());
         co_await tx.insert(QStringLiteral("messages"), row); // another conversation's id fails on the key
         throwIfStale(account);
+        inserted = true;
         co_return manifestPath;
     };
     auto work = accountTransaction<std::optional<QString>>(db, body, account);
     const std::optional<QString> storedPath = co_await std::move(work);
     if (!account.current()) co_return;
-    handle_.messagesChanged({message.id}, message.peerId, true);
+    MessageRecord stored;
     if (epoch.current() && handle_.memoryCacheEnabled() && !message.isRecalled())
-        handle_.cacheMessage(std::make_shared<const ChatMessage>(storedCopy(message, sealed, storedPath)));
+        stored = std::make_shared<const ChatMessage>(storedCopy(message, sealed, storedPath));
+    const HistoryChangeKind kind = message.isRecalled() ? HistoryChangeKind::recalled
+                                   : inserted          ? HistoryChangeKind::added
+                                                       : HistoryChangeKind::updated;
+    handle_.messagesChanged({message.id}, message.peerId, true, kind, inserted ? stored : MessageRecord());
+    if (stored) handle_.cacheMessage(stored);
 }
 
 QCoro::Task<bool> MessageRepository::applyTextEdit(QString newWireBody, Timestamp editedAt, bool outgoing,
@@ -134,7 +141,7 @@ QCoro::Task<bool> MessageRepository::applyTextEdit(QString newWireBody, Timestam
         throw;
     }
     if (changed <= 0) co_return false;
-    handle_.messagesChanged({messageId}, conversationId, true);
+    handle_.messagesChanged({messageId}, conversationId, true, HistoryChangeKind::edited);
     co_return account.current();
 }
 

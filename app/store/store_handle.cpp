@@ -34,7 +34,8 @@ QCoro::Task<void> settled(SharedTask<QStringList> work)
 } // namespace
 
 StoreHandle::StoreHandle(Services services, Clock& clock)
-    : services_(std::move(services)), clock_(clock), memory_(std::make_unique<HistoryMemory>())
+    : services_(std::move(services)), clock_(clock), memory_(std::make_unique<HistoryMemory>()),
+      changes_(std::make_unique<HistoryChanges>())
 {
 }
 
@@ -201,6 +202,7 @@ void StoreHandle::clearMemoryCache(bool suspend)
     historyVersion_.advance();
     historyGeneration_.advance();
     memory_->clear();
+    changes_->tell(HistoryChange{});
 }
 
 void StoreHandle::resumeMemoryCache()

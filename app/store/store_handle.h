@@ -5,6 +5,7 @@
 
 #include "base/async.h"
 #include "base/life_guard.h"
+#include "store/history_stream.h"
 #include "store/message_window.h"
 
 #include <QCoro/QCoroTask>
@@ -87,11 +88,16 @@ public:
 
     // Stored history of these messages changed: stamps move, pending loads of the conversation are dropped,
     // the cached records and transport-ready records go and, unless preserveRead, their read memory.
-    void messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead = false);
-    void messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds);
+    // Each is told on the change stream with its kind (and the record of an added message).
+    void messagesChanged(const QStringList& ids, const std::optional<QString>& conversationId, bool preserveRead = false,
+                         HistoryChangeKind kind = HistoryChangeKind::updated, MessageRecord record = {});
+    void messagesChangedForPeers(const QStringList& ids, const QSet<QString>& conversationIds,
+                                 HistoryChangeKind kind = HistoryChangeKind::deleted);
     void historyChanged(const std::optional<QString>& conversationId);
     // The history version moves and so does the stamp of each of these conversations.
-    void conversationsChanged(const QStringList& conversationIds);
+    void conversationsChanged(const QStringList& conversationIds, HistoryChangeKind kind = HistoryChangeKind::read);
+    // Which conversation's stored history changed, and how.
+    [[nodiscard]] HistoryChanges& historyChanges() const { return *changes_; }
     [[nodiscard]] HistoryStamp historyStamp(const std::optional<QString>& conversationId) const;
     void rememberRead(const QStringList& ids);
     [[nodiscard]] bool remembersRead(const QString& id) const;
@@ -156,6 +162,7 @@ private:
     Generation historyVersion_;
     Generation historyGeneration_;
     std::unique_ptr<HistoryMemory> memory_;
+    std::unique_ptr<HistoryChanges> changes_;
     // Last, so it goes first: the store's own tasks (switch, wipe, open, history loads, read marks,
     // deletions and their bookkeeping) check it after each wait and end without touching a destroyed store.
     LifeGuard life_;

@@ -84,6 +84,51 @@ TEST_F(ChatScreenTest, AnUnchangedWindowAfterAStateChangeReadsNoRowRebuildsNoRow
     EXPECT_EQ(chat.readPasses(), passes + 1);
 }
 
+TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwnGoesStraightIntoTheWindow)
+{
+    store::HistoryChanges changes;
+    services_->historyChanges = &changes;
+    storeMessages(12);
+    ChatScreen& chat = open();
+    const int loads = history.loads;
+    const std::uint64_t passes = chat.readPasses();
+
+    // Another conversation's message, and the state change that comes with it, read nothing.
+    ChatMessage elsewhere = message(QStringLiteral("o1"), false, 90);
+    elsewhere.peerId = QStringLiteral("other");
+    changes.tell({QStringLiteral("other"), store::HistoryChangeKind::added, {QStringLiteral("o1")},
+                  std::make_shared<const ChatMessage>(elsewhere)});
+    notifyState();
+    settle();
+    EXPECT_EQ(history.loads, loads);
+    EXPECT_EQ(chat.readPasses(), passes);
+
+    // One of its own joins the shown window and is read over, still without a reload.
+    history.add(message(QStringLiteral("z-new"), false, 100));
+    changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::added, {QStringLiteral("z-new")}, history.stored.back()});
+    settle();
+    EXPECT_EQ(history.loads, loads);
+    ASSERT_FALSE(chat.visibleMessages().empty());
+    EXPECT_EQ(chat.visibleMessages().back(), history.stored.back());
+    EXPECT_EQ(chat.transcript()->keys().front(), QStringLiteral("z-new"));
+    EXPECT_EQ(chat.readPasses(), passes + 1);
+
+    // A deletion by ids alone of rows it does not show reads nothing.
+    changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("o1")}, {}});
+    settle();
+    EXPECT_EQ(history.loads, loads);
+
+    // An edit, or a deletion of a row it shows, reads the window again.
+    changes.tell({QStringLiteral("peer"), store::HistoryChangeKind::edited, {QStringLiteral("m003")}, {}});
+    settle();
+    EXPECT_EQ(history.loads, loads + 1);
+    history.remove({QStringLiteral("m004")});
+    changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("m004")}, {}});
+    settle();
+    EXPECT_EQ(history.loads, loads + 2);
+    EXPECT_FALSE(idsOf(chat.visibleMessages()).contains(QStringLiteral("m004")));
+}
+
 TEST_F(ChatScreenTest, ReloadsAskedWhileOneRunsAreCarriedOutOnceAfterwards)
 {
     storeMessages(5);

@@ -1,6 +1,6 @@
 // The group page's history window: the first window and its earlier flag, reply targets outside the window,
 // read-once expiry, the lifecycle, a sign-out, the row key of a sent message, following the newest end,
-// and an unchanged reload.
+// an unchanged reload and one that another conversation's message does not cause.
 #include "tests/groups/group_page_fixture.h"
 
 #include "conversation/chat_composer.h"
@@ -187,6 +187,30 @@ TEST_F(GroupChatPageState, AnUnchangedReloadReadsTheStoreOnceAndBuildsNoRow)
     EXPECT_EQ(reads, readsBefore);
     EXPECT_EQ(shown.window(), window);
     EXPECT_EQ(shown.rowsBuilt(), built);
+}
+
+TEST_F(GroupChatPageState, AMessageToAnotherConversationAsksTheStoreNothingAndOneOfTheGroupIsShown)
+{
+    chat->historyStamp = [this](const QString& conversation) { return localStore->historyStamp(conversation); };
+    listGroup(threeMembers());
+    storeMessages(20);
+    auto& shown = open();
+    const store::MessageWindow window = shown.window();
+    const int queriesBefore = queries;
+    runSync(localStore->messages().saveMessage(ChatMessage(QStringLiteral("x1"), QStringLiteral("peer"), false,
+                                                           QStringLiteral("elsewhere"), clock.now(),
+                                                           QStringLiteral("received"), false)));
+    notify();
+    settle();
+    EXPECT_EQ(queries, queriesBefore);
+    EXPECT_EQ(shown.window(), window);
+
+    store(groupMessage(QStringLiteral("m0100"), QStringLiteral("b"), 100));
+    notify();
+    settle();
+    EXPECT_GT(queries, queriesBefore);
+    ASSERT_FALSE(shown.window()->empty());
+    EXPECT_EQ(shown.window()->back()->id, QStringLiteral("m0100:a"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Saving and loading history: round trips, shared loads, known windows, reuse, per-row faults and the cache.
 #include "model/chat_message.h"
+#include "store/history_stream.h"
 #include "store/message_cache.h"
 #include "tests/store/history_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace kavo;
 using namespace kavo::store;
@@ -128,6 +131,45 @@ TEST_F(MessageHistoryTest, AConversationsStampMovesWithItsOwnHistoryOnly)
     EXPECT_NE(saved, bob);
     runSync(store_->readState().markMessagesRead({load(QStringLiteral("bob"), newest(1))->front()}));
     EXPECT_NE(store_->historyStamp(QStringLiteral("bob")), saved);
+}
+
+TEST_F(MessageHistoryTest, TheChangeStreamTellsWhichConversationChangedAndHow)
+{
+    std::vector<HistoryChange> told;
+    QObject::connect(&store_->historyChanges(), &HistoryChanges::changed,
+                     [&](const HistoryChange& change) { told.push_back(change); });
+    const auto last = [&] { return told.empty() ? HistoryChange{} : told.back(); };
+    ChatMessage first = textMessage(QStringLiteral("b1"), QStringLiteral("bob"), 1);
+    save(first);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(last().conversationId, QStringLiteral("bob"));
+    EXPECT_EQ(last().kind, HistoryChangeKind::added);
+    EXPECT_EQ(last().ids, QStringList{QStringLiteral("b1")});
+    // The added record is the one a load hands out.
+    ASSERT_TRUE(last().record);
+    EXPECT_EQ(last().record, load(QStringLiteral("bob"), newest(1))->front());
+
+    first.status = QStringLiteral("delivered");
+    save(first);
+    EXPECT_EQ(last().kind, HistoryChangeKind::updated);
+    EXPECT_FALSE(last().record);
+    first.status = QStringLiteral("recalled");
+    save(first);
+    EXPECT_EQ(last().kind, HistoryChangeKind::recalled);
+
+    save(textMessage(QStringLiteral("c1"), QStringLiteral("carol"), 2));
+    EXPECT_EQ(last().conversationId, QStringLiteral("carol"));
+    EXPECT_TRUE(last().concerns(QStringLiteral("carol")));
+    EXPECT_FALSE(last().concerns(QStringLiteral("bob")));
+    runSync(store_->readState().markMessagesRead({load(QStringLiteral("carol"), newest(1))->front()}));
+    EXPECT_EQ(last().conversationId, QStringLiteral("carol"));
+    EXPECT_EQ(last().kind, HistoryChangeKind::read);
+
+    runSync(store_->deletions().deleteMessages({QStringLiteral("c1")}));
+    EXPECT_EQ(last().kind, HistoryChangeKind::deleted);
+    EXPECT_EQ(last().ids, QStringList{QStringLiteral("c1")});
+    // A deletion by id alone may concern any conversation.
+    EXPECT_TRUE(last().concerns(QStringLiteral("bob")));
 }
 
 TEST_F(MessageHistoryTest, EqualLoadsAtOnceRunOnce)

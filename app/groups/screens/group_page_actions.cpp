@@ -78,7 +78,7 @@ void GroupChatPage::returnToNewestEnd()
     ++windowGeneration_;
     newerBound_.reset();
     setWindow({});
-    loadedVersion_ = -1;
+    loadedStamp_.reset();
 }
 
 OutboxGroup GroupChatPage::outboxGroup() const
@@ -219,7 +219,7 @@ QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
         }
         selectedIds_.clear();
         rebuild();
-        loadedVersion_ = -1;
+        loadedStamp_.reset();
         QCoro::Task<void> loading = load();
         co_await std::move(loading);
     } catch (const std::exception& failure) {
@@ -245,7 +245,7 @@ QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
             co_await std::move(deleting);
             if (!self) co_return;
         }
-        loadedVersion_ = -1;
+        loadedStamp_.reset();
         requestLoad();
     } catch (const std::exception& failure) {
         if (self && self->active()) self->showNotice(self->context_.state.t().error(failure));
@@ -267,7 +267,7 @@ QCoro::Task<void> GroupChatPage::openDetails()
         closeConversation();
         co_return;
     }
-    loadedVersion_ = -1;
+    loadedStamp_.reset();
     QCoro::Task<void> loading = load();
     co_await std::move(loading);
     if (!self) co_return;

@@ -36,7 +36,7 @@ QCoro::Task<void> GroupChatPage::loadEarlierHistory()
             setWindow(store::mergeChatHistory(*page, *window_));
             hideExpiredMessages(context_.clock.now());
             ++windowGeneration_;
-            loadedVersion_ = -1;
+            loadedStamp_.reset();
             countdownsPending_ = true;
         }
     } catch (const std::exception& failure) {
@@ -71,7 +71,7 @@ QCoro::Task<void> GroupChatPage::loadNewerHistory()
             else newerBound_ = store::ChatHistoryCursor::message(*window_->back());
             hideExpiredMessages(context_.clock.now());
             ++windowGeneration_;
-            loadedVersion_ = -1;
+            loadedStamp_.reset();
             countdownsPending_ = true;
             loadingNewer_ = false;
             rebuild();
@@ -167,7 +167,7 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
             hasEarlier_ = int(older->size()) >= windowSize;
             setWindow(merged);
             hideExpiredMessages(context_.clock.now());
-            loadedVersion_ = -1;
+            loadedStamp_.reset();
             countdownsPending_ = true;
             loadingAround_ = false;
             rebuild();
@@ -236,7 +236,7 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
                 hasEarlier_ = false;
                 if (int(first->size()) < windowSize) newerBound_.reset();
                 else newerBound_ = store::ChatHistoryCursor::message(*first->back());
-                loadedVersion_ = -1;
+                loadedStamp_.reset();
                 countdownsPending_ = true;
                 rebuild();
                 QCoro::Task<bool> frame = veradNextFrame(QPointer<QWidget>(this));
@@ -280,7 +280,7 @@ QCoro::Task<void> GroupChatPage::loadLatestHistory()
     ++windowGeneration_;
     newerBound_.reset();
     setWindow({});
-    loadedVersion_ = -1;
+    loadedStamp_.reset();
     countdownsPending_ = true;
     rebuild();
     std::exception_ptr failure;

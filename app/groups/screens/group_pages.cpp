@@ -220,9 +220,10 @@ bool GroupChatPage::atNewestEnd() const
     return !transcript_ || !transcript_->hasScrollPosition() || transcript_->offset() <= awayDistance;
 }
 
-std::uint64_t GroupChatPage::historyVersion() const
+store::HistoryStamp GroupChatPage::historyStamp() const
 {
-    return services_.chat->historyVersion ? services_.chat->historyVersion() : 0;
+    if (services_.chat->historyStamp) return services_.chat->historyStamp(conversationId());
+    return {0, services_.chat->historyVersion ? services_.chat->historyVersion() : 0};
 }
 
 QCoro::Task<store::MessageWindow> GroupChatPage::queryStore(store::ChatHistoryQuery query, store::MessageWindow known)
@@ -263,7 +264,7 @@ QCoro::Task<void> GroupChatPage::load()
         reloadPending_ = true;
         co_return;
     }
-    if (loadedVersion_ == std::int64_t(historyVersion()) && !countdownsPending_ && !expiredHidden_) {
+    if (loadedStamp_ == historyStamp() && !countdownsPending_ && !expiredHidden_) {
         scheduleExpiry();
         co_return;
     }
@@ -303,7 +304,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
         if (!currentWindow()) co_return;
     }
     expiredHidden_ = false;
-    const std::uint64_t version = historyVersion();
+    const store::HistoryStamp stamp = historyStamp();
 
     const store::MessageWindow old = window_;
     const bool wasEmpty = old->empty();
@@ -346,7 +347,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
 
     const bool newestChanged = (old->empty() ? QString() : old->back()->id) != (loaded->empty() ? QString() : loaded->back()->id);
     if (wasEmpty) hasEarlier_ = int(loaded->size()) >= windowSize;
-    loadedVersion_ = std::int64_t(version);
+    loadedStamp_ = stamp;
     countdownsPending_ = true;
     QHash<QString, QString> pendingKeys;
     for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
@@ -379,7 +380,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
             co_await std::move(reconciling);
             if (!currentRead()) co_return;
         }
-    if (historyVersion() != version) reloadPending_ = true;
+    if (historyStamp() != stamp) reloadPending_ = true;
     if (newestChanged && viewAtNewest)
         VeradFrames::afterNextFrame(this, [self] {
             if (self && self->active() && self->transcript_->hasScrollPosition()) self->transcript_->jumpTo(0);
@@ -413,7 +414,7 @@ void GroupChatPage::expiryFired()
     if (!active()) return;
     hideExpiredMessages(context_.clock.now());
     rebuild();
-    loadedVersion_ = -1;
+    loadedStamp_.reset();
     requestLoad();
 }
 
@@ -468,7 +469,7 @@ void GroupChatPage::changed()
         uiIds_.clear();
         ++windowGeneration_;
         if (composer_) composer_->field()->setProgramText(QString());
-        loadedVersion_ = -1;
+        loadedStamp_.reset();
         countdownsPending_ = true;
         firstWindowLoaded_ = false;
         replaced = true;
@@ -480,7 +481,7 @@ void GroupChatPage::changed()
     }
     if (!owns || replaced || stateView() != lastStateView_) rebuild();
     scheduleExpiry();
-    if (active() && (std::int64_t(historyVersion()) != loadedVersion_ || expiredHidden_)) requestLoad();
+    if (active() && (loadedStamp_ != historyStamp() || expiredHidden_)) requestLoad();
 }
 
 void GroupChatPage::outboxChanged()
@@ -499,7 +500,7 @@ void GroupChatPage::outboxEvent(const OutboxEvent& event)
         }
         hideExpiredMessages(context_.clock.now());
         rebuild();
-        loadedVersion_ = -1;
+        loadedStamp_.reset();
         requestLoad();
         return;
     }
@@ -531,7 +532,7 @@ void GroupChatPage::lifecycleChanged(int lifecycle)
         expiryAt_.reset();
         return;
     }
-    loadedVersion_ = -1;
+    loadedStamp_.reset();
     requestLoad();
 }
 

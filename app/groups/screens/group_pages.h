@@ -225,7 +225,9 @@ private:
     [[nodiscard]] bool embedded() const;
     [[nodiscard]] bool paneForm() const;
     [[nodiscard]] bool atNewestEnd() const;
-    [[nodiscard]] std::uint64_t historyVersion() const;
+    // The stamp of this group's stored history (the store-wide version where the store gives no stamps):
+    // messages of other conversations leave it as it is.
+    [[nodiscard]] store::HistoryStamp historyStamp() const;
     [[nodiscard]] store::ChatHistoryQuery query() const { return {}; }
     QCoro::Task<store::MessageWindow> queryStore(store::ChatHistoryQuery query, store::MessageWindow known = {});
     QCoro::Task<void> runLoad();
@@ -279,7 +281,7 @@ private:
     bool hasEarlier_ = true;
     std::optional<store::ChatHistoryCursor> newerBound_;
     std::uint64_t windowGeneration_ = 0;
-    std::int64_t loadedVersion_ = -1;
+    std::optional<store::HistoryStamp> loadedStamp_;
     bool countdownsPending_ = true;
     bool expiredHidden_ = false;
     bool loading_ = false;
