@@ -137,7 +137,7 @@ void addGoScreens()
     GameScreens::add(QStringLiteral("go-board-9"),
                      goBoardScreen(400, {go::GoPosition::fromMoves(9, kGoNineOpening), false}));
     GameScreens::add(QStringLiteral("go-board-19-coords"),
-                     goBoardScreen(440, {go::GoPosition::fromMoves(19, kGoNineteenOpening), true, 3 * 19 + 15}));
+                     goBoardScreen(440, {go::GoPosition::fromMoves(19, kGoNineteenOpening), true, 5 * 19 + 12}));
     GameScreens::add(QStringLiteral("go-board-ko"), goBoardScreen(400, {goKoPosition(), true}));
     GameScreens::add(QStringLiteral("go-board-scoring"),
                      goBoardScreen(400, {goEndgame(), true, {}, {}, true, {2 * 9 + 1, 7 * 9 + 7}, true}));
