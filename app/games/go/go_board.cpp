@@ -176,6 +176,7 @@ GoBasePaint GoBoardView::basePaint() const
     GoBasePaint paint;
     paint.raster = raster_;
     paint.woods = &woods_;
+    paint.stoneImages = &stoneImages_;
     paint.pixelRatio = devicePixelRatioF();
     paint.direct = frame_->zoomed();
     paint.n = inputs_.size;

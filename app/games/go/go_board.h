@@ -127,6 +127,7 @@ private:
     BoardRaster* raster_;
     // The wood textures, filled while painting.
     mutable RecordedPictureCache woods_{kGoWoodPictures};
+    mutable GoStoneImages stoneImages_;
     VeradAnimation* drop_ = nullptr;
     VeradAnimation* fade_ = nullptr;
     VeradAnimation* pulse_ = nullptr;

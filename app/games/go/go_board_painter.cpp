@@ -268,6 +268,37 @@ void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, doubl
     p.restore();
 }
 
+void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int index, double radius)
+{
+    const QTransform& device = painter.deviceTransform();
+    const double scale = std::hypot(device.m11(), device.m12());
+    // The stone and its shadow lie within −1.1 r .. 1.7 r of the centre on both axes.
+    const QRectF box(centre - QPointF(1.1 * radius, 1.1 * radius), QSizeF(2.8 * radius, 2.8 * radius));
+    const QSize pixels = (box.size() * scale).toSize();
+    if (scale <= 0 || device.isRotating() || pixels.width() < 2 || pixels.width() > 1024) {
+        paintGoStone(painter, centre, colour, index, radius);
+        return;
+    }
+    // Black shells carry no grain: one image serves every point.
+    const auto key = std::tuple(colour, colour == kGoWhite ? index : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() >= 800) images_.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        art.scale(scale, scale);
+        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius);
+        art.end();
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
+    const QPointF corner = device.map(box.topLeft());
+    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+}
+
 void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double strength)
 {
     if (owner != kGoBlack && owner != kGoWhite) return;
@@ -378,7 +409,10 @@ void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
         const int stone = goStoneAt(paint.stones, point);
         if (stone == 0 || paint.hidden == point) continue;
         const bool dead = paint.dead.contains(point);
-        paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
+        if (!dead && paint.stoneImages != nullptr)
+            paint.stoneImages->paint(p, g.point(point), stone, point, r);
+        else
+            paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
         if (dead) paintGoDeadCross(p, g.point(point), stone, r, std::max(1.1, 0.07 * c));
     }
     if (!paint.ownership && paint.territory && int(paint.territory->size()) == points) {

@@ -9,6 +9,7 @@
 #include "games/go/go_score.h"
 #include "games/shell/grid_hit_test.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRgb>
 #include <QSizeF>
@@ -16,9 +17,11 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -67,6 +70,17 @@ const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dar
 // shell's grain.
 void paintGoStone(QPainter& painter, QPointF centre, int colour, int index, double radius, double lift = 0,
                   double opacity = 1);
+// The resting stones of one board as images at the canvas's pixel density, made once per colour, grain,
+// size and density and blitted afterwards; a board view keeps one. 800 images at most (then it starts
+// afresh): every white shell of a 19-line board at two sizes.
+class GoStoneImages final {
+public:
+    void paint(QPainter& painter, QPointF centre, int colour, int index, double radius);
+    [[nodiscard]] int size() const { return int(images_.size()); }
+
+private:
+    std::map<std::tuple<int, int, int, int>, QImage> images_;
+};
 // One territory square of owner 1 or 2; strength 0..1 scales its size and opacity.
 void paintGoTerritory(QPainter& painter, QPointF centre, int owner, double cell, double strength = 1);
 // One line of text whose laid-out box (line height 1.0) is centred on the point.
@@ -79,6 +93,7 @@ void paintGoStoneIcon(QPainter& painter, QSizeF box, int colour);
 struct GoBasePaint {
     BoardRaster* raster = nullptr;
     RecordedPictureCache* woods = nullptr; // none: the texture drawn without a cache
+    GoStoneImages* stoneImages = nullptr;  // none: every stone painted as vectors
     std::optional<double> pixelRatio;      // none: painted directly
     bool direct = false;                   // zoomed: the wood painted as vectors
     int n = 19;
