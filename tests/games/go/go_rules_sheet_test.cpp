@@ -167,6 +167,8 @@ TEST_F(GoRulesSheetTest, EightPagesAndDoneOnTheLast)
     ASSERT_NE(games.rulesSheets.find(QStringLiteral("go")), nullptr);
     const GameRulesSheet* registered = games.rulesSheets.find(QStringLiteral("go_9"));
     ASSERT_NE(registered, nullptr);
+    // The room page asks for "go", the hall for the card's id; 13 and 19 lines find the sheet of their family.
+    for (const char* id : {"go", "go_9", "go_13", "go_19"}) EXPECT_NE(games.piecesOf(QString::fromLatin1(id)).rulesSheet, nullptr) << id;
     auto closed = test::caught(goSheetClosed((*registered)(&window, GameRulesRequest{})));
     advance(400);
     ASSERT_NE(sheet(), nullptr);
