@@ -89,6 +89,8 @@ void addXiangqiScreens();
 void addDraughtsScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
+// The go board, stone icon and rules sheet screens.
+void addGoScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

@@ -71,6 +71,12 @@ BoardLayer* ZoomableBoard::addLayer(BoardLayer::Painter painter)
     return layer;
 }
 
+void ZoomableBoard::setMaxScale(double maxScale)
+{
+    look_.maxScale = std::max(1.0, maxScale);
+    setViewTransform(transform_);
+}
+
 void ZoomableBoard::setShadowAlpha(double alpha)
 {
     if (alpha == look_.shadowAlpha) return;

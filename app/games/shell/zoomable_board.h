@@ -53,6 +53,8 @@ public:
     [[nodiscard]] const std::vector<BoardLayer*>& layers() const { return layers_; }
 
     void setShadowAlpha(double alpha);
+    // A board that changes its number of lines changes its zoom limit; the view is kept within it.
+    void setMaxScale(double maxScale);
     void setFitTooltip(const QString& text);
     // A tap, in the board's own unzoomed coordinates (0..side on both axes).
     void setOnTap(std::function<void(QPointF)> onTap) { onTap_ = std::move(onTap); }

@@ -1,0 +1,399 @@
+// The go board view: placement, refusals, preview, counting taps, animations, zoom and the keyboard cursor.
+#include "games/go/go_board.h"
+
+#include "games/go/go_strings.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_texts.h"
+#include "games/shell/zoomable_board.h"
+#include "verad/verad_animation.h"
+#include "verad/verad_focus_ring.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_tokens.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace kavo::go {
+namespace {
+
+ZoomableBoardLook goFrameLook(bool dark, int size)
+{
+    ZoomableBoardLook look;
+    look.cornerRatio = 0.02;
+    look.shadowAlpha = dark ? 0.5 : 0.24;
+    look.shadowDy = 6;
+    look.shadowBlur = 18;
+    look.maxScale = GoBoardView::maxZoom(size);
+    look.zoomedAbove = 1.01;
+    return look;
+}
+
+GoBoardInputs normalised(GoBoardInputs in)
+{
+    if (in.size < kGoMinSize || in.size > kGoMaxSize) in.size = 19;
+    if (int(in.board.size()) != in.size * in.size) in.board.assign(std::size_t(in.size * in.size), 0);
+    return in;
+}
+
+} // namespace
+
+double GoBoardView::maxZoom(int size) { return size <= 9 ? 2.0 : size <= 13 ? 2.6 : 3.6; }
+
+GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(normalised(std::move(inputs))),
+      frame_(new ZoomableBoard(goFrameLook(inputs_.dark, inputs_.size), this)),
+      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this)),
+      cursor_(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2))
+{
+    setAccessibleName(goText(this, QStringLiteral("board_label")));
+    frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
+    frame_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(frame_);
+    frame_->installEventFilter(this);
+    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
+        GoBasePaint paint = basePaint();
+        paint.pixelRatio = at.pixelRatio;
+        paint.direct = at.zoomed;
+        paintGoBase(painter, paint, at.side);
+    });
+    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) { paintGoEffects(painter, fxPaint(), at.side); });
+    BoardLayer* base = frame_->layers()[0];
+    BoardLayer* effects = frame_->layers()[1];
+    connect(raster_, &BoardRaster::changed, base, qOverload<>(&QWidget::update));
+    // The ticks repaint only the effects layer; the drop also shows or hides its stone in the base.
+    drop_ = new VeradAnimation(effects, 0);
+    fade_ = new VeradAnimation(effects, 0);
+    pulse_ = new VeradAnimation(effects, 0);
+    flash_ = new VeradAnimation(effects, 0);
+    drop_->setOnFinished([this] {
+        dropPoint_.reset();
+        refresh();
+    });
+    fade_->setOnFinished([this] {
+        fading_.clear();
+        refresh();
+    });
+    pulse_->setOnFinished([this] { pulseStep(); });
+    frame_->setOnTap([this](QPointF at) { tapAt(at); });
+    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) { refresh(); });
+
+    attach(inputs_.controller);
+    veradWatchScopes(this, [this] { refresh(); });
+    painted_ = basePaint();
+    syncPulse();
+    announceCursor();
+}
+
+GoBoardView::~GoBoardView()
+{
+    detach();
+    raster_->dispose();
+}
+
+void GoBoardView::attach(GoBoardController* controller)
+{
+    controller_ = controller;
+    if (controller == nullptr) return;
+    connect(controller, &BoardPreviewController::changed, this, &GoBoardView::refresh);
+    controller->installConfirm(this, [this] { confirmPreview(); });
+}
+
+void GoBoardView::detach()
+{
+    if (!controller_) return;
+    disconnect(controller_, nullptr, this, nullptr);
+    controller_->withdrawConfirm(this);
+    controller_ = nullptr;
+}
+
+void GoBoardView::setInputs(GoBoardInputs next)
+{
+    const GoBoardInputs old = std::move(inputs_);
+    inputs_ = normalised(std::move(next));
+    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
+        detach();
+        attach(inputs_.controller);
+    }
+    frame_->setShadowAlpha(goFrameLook(inputs_.dark, inputs_.size).shadowAlpha);
+    if (inputs_.size != old.size) {
+        frame_->setMaxScale(maxZoom(inputs_.size));
+        frame_->resetView();
+        cursor_ = BoardKeyCursor(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2));
+    }
+    if (inputs_.board.size() == old.board.size()) {
+        const int points = int(inputs_.board.size());
+        if (inputs_.lastMove && inputs_.lastMove != old.lastMove && *inputs_.lastMove >= 0 && *inputs_.lastMove < points &&
+            inputs_.board[*inputs_.lastMove] != 0 && old.board[*inputs_.lastMove] == 0) {
+            dropPoint_ = inputs_.lastMove;
+            drop_->jumpTo(0);
+            drop_->animateTo(1, kDrop, QEasingCurve(QEasingCurve::Linear));
+        }
+        std::vector<GoFading> vanished;
+        for (int point = 0; point < points; ++point)
+            if (old.board[point] != 0 && inputs_.board[point] == 0) vanished.push_back({point, old.board[point]});
+        if (!vanished.empty() && int(vanished.size()) < points / 2) {
+            fading_ = std::move(vanished);
+            fade_->jumpTo(0);
+            fade_->animateTo(1, kFade, QEasingCurve(QEasingCurve::Linear));
+        }
+    }
+    syncPulse();
+    // A stale preview is cleared once this frame is drawn, never while the page builds.
+    if (controller_ && controller_->preview()) {
+        const int preview = *controller_->preview();
+        if (!inputs_.toPlay || preview < 0 || preview >= int(inputs_.board.size()) || inputs_.board[preview] != 0) {
+            QTimer::singleShot(0, this, [this] {
+                if (controller_) controller_->clear();
+            });
+        }
+    }
+    announceCursor();
+    refresh();
+}
+
+QPointF GoBoardView::pointCentre(int point) const
+{
+    const GoGeometry g = GoGeometry::of(frame_->side(), inputs_.size, inputs_.coordinates);
+    return frame_->mapTo(this, frame_->fromBoard(g.point(point)).toPoint());
+}
+
+std::optional<int> GoBoardView::hit(QPointF boardPosition) const
+{
+    const GoGeometry g = GoGeometry::of(frame_->side(), inputs_.size, inputs_.coordinates);
+    const std::optional<QPoint> at = gridIntersectionAt(g.grid(), boardPosition);
+    if (!at) return std::nullopt;
+    return at->y() * inputs_.size + at->x();
+}
+
+GoBasePaint GoBoardView::basePaint() const
+{
+    GoBasePaint paint;
+    paint.raster = raster_;
+    paint.woods = &woods_;
+    paint.stoneImages = &stoneImages_;
+    paint.pixelRatio = devicePixelRatioF();
+    paint.direct = frame_->zoomed();
+    paint.n = inputs_.size;
+    paint.stones = inputs_.board;
+    paint.dark = inputs_.dark;
+    paint.coordinates = inputs_.coordinates;
+    paint.lastMove = inputs_.lastMove;
+    if (!inputs_.scoring) paint.ko = inputs_.ko;
+    paint.hidden = dropRunning() ? dropPoint_ : std::nullopt;
+    paint.preview = controller_ ? controller_->preview() : std::nullopt;
+    paint.dead = inputs_.deadMarks;
+    paint.territory = inputs_.territory;
+    paint.ownership = inputs_.ownership;
+    paint.accent = gameTokens(this).accent;
+    paint.fontFamily = font().family();
+    return paint;
+}
+
+GoFxPaint GoBoardView::fxPaint() const
+{
+    GoFxPaint paint;
+    paint.n = inputs_.size;
+    paint.coordinates = inputs_.coordinates;
+    paint.stones = inputs_.board;
+    if (inputs_.toPlay && controller_) paint.preview = controller_->preview();
+    paint.previewColour = inputs_.toPlay;
+    paint.hint = inputs_.hint;
+    paint.drop = dropPoint_;
+    paint.flash = flashPoint_;
+    paint.fading = fading_;
+    paint.dropRunning = drop_->isRunning();
+    paint.fadeRunning = fade_->isRunning();
+    paint.flashRunning = flash_->isRunning();
+    paint.dropValue = drop_->value();
+    paint.fadeValue = fade_->value();
+    paint.pulseValue = pulse_->value();
+    paint.flashValue = flash_->value();
+    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorPoint();
+    paint.accent = gameTokens(this).accent;
+    return paint;
+}
+
+std::optional<int> GoBoardView::dropPoint() const { return dropRunning() ? dropPoint_ : std::nullopt; }
+std::optional<int> GoBoardView::flashPoint() const { return flash_->isRunning() ? flashPoint_ : std::nullopt; }
+bool GoBoardView::dropRunning() const { return drop_->isRunning(); }
+bool GoBoardView::fadeRunning() const { return fade_->isRunning(); }
+double GoBoardView::pulseValue() const { return pulse_->value(); }
+bool GoBoardView::zoomed() const { return frame_->zoomed(); }
+int GoBoardView::cursorPoint() const { return cursor_.cell().y() * inputs_.size + cursor_.cell().x(); }
+int GoBoardView::stoneAt(int point) const { return point >= 0 && point < int(inputs_.board.size()) ? inputs_.board[point] : 0; }
+
+QString GoBoardView::pointDescription(int point) const
+{
+    const QString name = QString::fromStdString(goPointName(inputs_.size, point));
+    const int stone = stoneAt(point);
+    if (stone == kGoEmpty) return name;
+    return name + QStringLiteral(", ") + goText(this, stone == kGoBlack ? QStringLiteral("black_short") : QStringLiteral("white_short"));
+}
+
+void GoBoardView::tapAt(QPointF boardPosition)
+{
+    if (keyboard_) {
+        keyboard_ = false;
+        refresh();
+    }
+    if (const std::optional<int> point = hit(boardPosition)) tap(*point);
+}
+
+void GoBoardView::tap(int point)
+{
+    if (!inputs_.scoring) return tryPlace(point);
+    if (stoneAt(point) == 0 || !inputs_.onToggleDead) return;
+    if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
+    // A copy: the page may hand over a new description from inside the callback.
+    if (const auto onToggleDead = inputs_.onToggleDead) onToggleDead(point);
+}
+
+void GoBoardView::tryPlace(int point, bool confirmed)
+{
+    if (point < 0 || point >= int(inputs_.board.size())) return;
+    if (!inputs_.toPlay) return reject(point, GoTapRejection::notYourTurn);
+    if (inputs_.board[point] != 0) return reject(point, GoTapRejection::occupied);
+    if (inputs_.illegalReason) {
+        if (const std::optional<GoIllegal> why = inputs_.illegalReason(point))
+            return reject(point, *why == GoIllegal::ko ? GoTapRejection::ko : GoTapRejection::suicide);
+    }
+    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != point)) {
+        if (controller_) controller_->setPreview(point);
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
+        return;
+    }
+    if (controller_) controller_->clear();
+    if (const auto onPlace = inputs_.onPlace) onPlace(point);
+}
+
+void GoBoardView::confirmPreview()
+{
+    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+}
+
+void GoBoardView::reject(int point, GoTapRejection rejection)
+{
+    if (rejection != GoTapRejection::notYourTurn) {
+        flashPoint_ = point;
+        flash_->jumpTo(0);
+        flash_->animateTo(1, kFlash, QEasingCurve(QEasingCurve::Linear));
+        refresh();
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
+    }
+    if (controller_) controller_->clear();
+    if (const auto onRejected = inputs_.onRejected) onRejected(point, rejection);
+}
+
+void GoBoardView::syncPulse()
+{
+    if (inputs_.hint == pulsePoint_) return;
+    pulsePoint_ = inputs_.hint;
+    if (!pulsePoint_) {
+        pulsePasses_ = 0;
+        pulse_->jumpTo(0);
+        frame_->layers()[1]->update();
+        return;
+    }
+    // Six passes out and back; a new hint begins the count anew.
+    pulsePasses_ = 1;
+    pulse_->jumpTo(0);
+    pulse_->animateTo(1, kPulse, QEasingCurve(QEasingCurve::Linear));
+    if (!pulse_->isRunning()) pulsePasses_ = 0;
+}
+
+void GoBoardView::pulseStep()
+{
+    if (pulsePasses_ == 0) return;
+    if (pulsePasses_ >= kPulsePasses) {
+        pulsePasses_ = 0;
+        pulse_->jumpTo(0);
+        return;
+    }
+    ++pulsePasses_;
+    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, QEasingCurve(QEasingCurve::Linear));
+    // Hidden, the run jumps to its end without finishing: the pulse rests there.
+    if (!pulse_->isRunning()) {
+        pulsePasses_ = 0;
+        pulse_->jumpTo(0);
+    }
+}
+
+void GoBoardView::refresh()
+{
+    const GoBasePaint paint = basePaint();
+    if (goBaseChanged(painted_, paint)) frame_->layers()[0]->update();
+    painted_ = paint;
+    frame_->layers()[1]->update();
+}
+
+void GoBoardView::announceCursor()
+{
+    const QString name = pointDescription(cursorPoint());
+    if (name == frame_->accessibleName()) return;
+    frame_->setAccessibleName(name);
+    if (frame_->hasFocus()) {
+        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+bool GoBoardView::handleKey(QKeyEvent& event)
+{
+    if (BoardKeyCursor::takes(event)) {
+        keyboard_ = true;
+        switch (cursor_.handle(event)) {
+        case BoardKeyCursor::Key::activate: tap(cursorPoint()); break;
+        case BoardKeyCursor::Key::cancel:
+            if (controller_) controller_->clear();
+            break;
+        case BoardKeyCursor::Key::moved:
+        case BoardKeyCursor::Key::none: break;
+        }
+        announceCursor();
+        refresh();
+        return true;
+    }
+    return frame_->handleZoomKey(event);
+}
+
+bool GoBoardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == frame_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (handleKey(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
+            refresh();
+            break;
+        case QEvent::FocusOut: refresh(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GoBoardView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        setAccessibleName(goText(this, QStringLiteral("board_label")));
+        frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
+        announceCursor();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
+    QWidget::changeEvent(event);
+}
+
+void GoBoardView::resizeEvent(QResizeEvent*) { frame_->setGeometry(rect()); }
+
+} // namespace kavo::go

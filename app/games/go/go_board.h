@@ -1,0 +1,145 @@
+// The interactive go board (9, 13 or 19 lines) of the computer-play page and the online view. It draws the
+// description it is handed (the page rebuilds it after every change) in two layers, a base of wood, grid,
+// coordinates, stones and marks and an effects layer for the animations; turns a tap into a point; refuses
+// taps out of turn, on occupied points, on the ko point and on points without liberties (a flash and the
+// illegal cue, except out of turn); previews a stone first under confirm-moves; lets a new stone drop in and
+// captured stones fade out; and in counting mode hands a tapped stone to the page to mark dead. The view
+// holds no game state beyond its animations, its zoom and its keyboard cursor.
+#pragma once
+
+#include "games/go/go_board_painter.h"
+#include "games/go/go_position.h"
+#include "games/shell/board_key_cursor.h"
+#include "games/shell/board_preview_controller.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kavo {
+class BoardRaster;
+class GameFeedback;
+class VeradAnimation;
+class ZoomableBoard;
+} // namespace kavo
+
+namespace kavo::go {
+
+enum class GoTapRejection { occupied, ko, suicide, notYourTurn };
+
+// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
+using GoBoardController = BoardPreviewController;
+
+// The description of the board, given anew after every change.
+struct GoBoardInputs {
+    int size = 19;
+    GoCells board; // size × size; empty means an empty board
+    std::optional<int> lastMove;
+    std::optional<int> ko;
+    std::optional<int> toPlay; // the stone the user places now; none out of turn
+    std::function<std::optional<GoIllegal>(int)> illegalReason;
+    bool confirmMoves = false;
+    GoBoardController* controller = nullptr;
+    std::function<void(int)> onPlace;
+    std::function<void(int, GoTapRejection)> onRejected;
+    bool scoring = false;
+    std::set<int> deadMarks;
+    std::function<void(int)> onToggleDead; // none where the user may not mark (a spectator)
+    std::shared_ptr<const GoCells> territory;
+    std::shared_ptr<const std::vector<double>> ownership;
+    std::optional<int> hint;
+    GameFeedback* feedback = nullptr;
+    bool dark = false;
+    bool coordinates = true;
+};
+
+class GoBoardView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDrop{170};
+    static constexpr std::chrono::milliseconds kFade{310};
+    static constexpr std::chrono::milliseconds kPulse{1200};
+    static constexpr int kPulsePasses = 6;
+    static constexpr std::chrono::milliseconds kFlash{350};
+
+    explicit GoBoardView(GoBoardInputs inputs, QWidget* parent = nullptr);
+    ~GoBoardView() override;
+
+    // 2.0 up to 9 lines, 2.6 up to 13, 3.6 above.
+    [[nodiscard]] static double maxZoom(int size);
+
+    // The page's new description, compared with the one before.
+    void setInputs(GoBoardInputs inputs);
+    [[nodiscard]] const GoBoardInputs& inputs() const { return inputs_; }
+
+    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
+    // The centre of a point in this widget, under the zoom.
+    [[nodiscard]] QPointF pointCentre(int point) const;
+    // The point under a position of the board's own unzoomed coordinates, or none.
+    [[nodiscard]] std::optional<int> hit(QPointF boardPosition) const;
+    // What the two layers paint now.
+    [[nodiscard]] GoBasePaint basePaint() const;
+    [[nodiscard]] GoFxPaint fxPaint() const;
+    [[nodiscard]] RecordedPictureCache& woods() { return woods_; }
+
+    [[nodiscard]] std::optional<int> dropPoint() const;
+    [[nodiscard]] std::optional<int> flashPoint() const;
+    [[nodiscard]] const std::vector<GoFading>& fading() const { return fading_; }
+    [[nodiscard]] bool dropRunning() const;
+    [[nodiscard]] bool fadeRunning() const;
+    [[nodiscard]] bool pulseRunning() const { return pulsePasses_ > 0; }
+    [[nodiscard]] double pulseValue() const;
+    [[nodiscard]] bool zoomed() const;
+    [[nodiscard]] int cursorPoint() const;
+    // The cursor point's name, with its stone when it holds one.
+    [[nodiscard]] QString pointDescription(int point) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void tapAt(QPointF boardPosition);
+    void tap(int point);
+    void tryPlace(int point, bool confirmed = false);
+    void confirmPreview();
+    void reject(int point, GoTapRejection rejection);
+    void syncPulse();
+    void pulseStep();
+    void attach(GoBoardController* controller);
+    void detach();
+    void refresh();
+    void announceCursor();
+    [[nodiscard]] bool handleKey(QKeyEvent& event);
+    [[nodiscard]] int stoneAt(int point) const;
+
+    GoBoardInputs inputs_;
+    QPointer<GoBoardController> controller_;
+    ZoomableBoard* frame_;
+    BoardRaster* raster_;
+    // The wood textures, filled while painting.
+    mutable RecordedPictureCache woods_{kGoWoodPictures};
+    mutable GoStoneImages stoneImages_;
+    VeradAnimation* drop_ = nullptr;
+    VeradAnimation* fade_ = nullptr;
+    VeradAnimation* pulse_ = nullptr;
+    VeradAnimation* flash_ = nullptr;
+    std::optional<int> dropPoint_;
+    std::optional<int> flashPoint_;
+    std::vector<GoFading> fading_;
+    std::optional<int> pulsePoint_;
+    int pulsePasses_ = 0; // passes run of the hint pulse; 0 while it rests
+    BoardKeyCursor cursor_;
+    bool keyboard_ = false;
+    GoBasePaint painted_;
+};
+
+} // namespace kavo::go

@@ -1,0 +1,516 @@
+// The go wood, stones, territory squares, marks and effects.
+#include "games/go/go_board_painter.h"
+
+#include "games/go/go_position.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/game_easing.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QConicalGradient>
+#include <QEasingCurve>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPicture>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace kavo::go {
+namespace {
+
+QColor goAlpha(QRgb colour, double alpha)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
+    return c;
+}
+
+// The fraction of a Gaussian of that sigma beyond the distance from an edge.
+double goEdgeCoverage(double inside, double sigma)
+{
+    return sigma <= 0 ? (inside >= 0 ? 1.0 : 0.0) : 0.5 * (1 + std::erf(inside / (std::sqrt(2.0) * sigma)));
+}
+
+// A full-height band under a Gaussian blur, as a horizontal gradient sampled from its two blurred edges.
+void fillGoBlurredBand(QPainter& painter, double left, double width, double height, double sigma, QColor colour)
+{
+    const double from = left - 3 * sigma;
+    const double to = left + width + 3 * sigma;
+    QLinearGradient gradient(from, 0, to, 0);
+    constexpr int kStops = 16;
+    for (int i = 0; i <= kStops; ++i) {
+        const double t = double(i) / kStops;
+        const double x = from + t * (to - from);
+        QColor c = colour;
+        c.setAlphaF(float(colour.alphaF() * (goEdgeCoverage(x - left, sigma) - goEdgeCoverage(x - left - width, sigma))));
+        gradient.setColorAt(t, c);
+    }
+    painter.fillRect(QRectF(from, 0, to - from, height), gradient);
+}
+
+void recordGoWood(QPainter& p, QSizeF size, bool dark)
+{
+    const GoWood& wood = GoWood::of(dark);
+    const double w = size.width();
+    const double h = size.height();
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient base(0, 0, w, h);
+    base.setColorAt(0, QColor::fromRgba(wood.tones[0]));
+    base.setColorAt(0.5, QColor::fromRgba(wood.tones[1]));
+    base.setColorAt(1, QColor::fromRgba(wood.tones[2]));
+    p.fillRect(QRectF(0, 0, w, h), base);
+
+    // Seeded: every board of one size shows the same grain.
+    std::mt19937 generator(19);
+    const auto r = [&generator] { return double(generator() >> 8) / double(1u << 24); };
+    const double s = std::max(w, 60.0) / 400;
+    p.save();
+    p.translate(w / 2, h / 2);
+    p.rotate(-0.07 * 180 / std::numbers::pi);
+    p.translate(-0.6 * w, -0.6 * h);
+    const double W = 1.2 * w;
+    const double H = 1.2 * h;
+    p.setPen(Qt::NoPen);
+    for (int band = 0; band < 5; ++band) {
+        const double x = r() * W;
+        const double width = (0.03 + 0.06 * r()) * W;
+        fillGoBlurredBand(p, x, width, H, 0.02 * W, goAlpha(wood.grain, 0.045));
+    }
+    p.setBrush(Qt::NoBrush);
+    for (int line = 0; line < 110; ++line) {
+        const double x0 = r() * W;
+        const double amplitude = (1 + 4 * r()) * s;
+        const double frequency = (0.004 + 0.01 * r()) / s;
+        const double phase = 2 * std::numbers::pi * r();
+        QPainterPath path(QPointF(x0, -4));
+        for (double y = -4; y <= H + 4; y += 6 * s) path.lineTo(x0 + amplitude * std::sin(frequency * y + phase), y);
+        const double pick = r();
+        const double width = (0.4 + 1.4 * r()) * s;
+        const QColor colour = pick >= 0.25 ? goAlpha(wood.grain, 0.035 + 0.06 * r()) : goAlpha(0xFFFFFFFF, 0.05 + 0.05 * r());
+        p.setPen(QPen(colour, width));
+        p.drawPath(path);
+    }
+    p.restore();
+    QRadialGradient vignette(QPointF(w / 2, h / 2), 0.95 * std::min(w, h));
+    vignette.setColorAt(0, goAlpha(0xFFFFFFFF, dark ? 0 : 0.06));
+    vignette.setColorAt(0.55, goAlpha(0xFFFFFFFF, dark ? 0 : 0.06));
+    vignette.setColorAt(1, goAlpha(0xFF000000, dark ? 0.18 : 0.10));
+    p.fillRect(QRectF(0, 0, w, h), vignette);
+}
+
+QFont goFont(const QString& family, double pixelSize, int weight)
+{
+    QFont font;
+    if (!family.isEmpty()) font.setFamily(family);
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+void paintGoCoordinates(QPainter& p, const GoBasePaint& paint, const GoGeometry& g)
+{
+    const GoWood& wood = GoWood::of(paint.dark);
+    const int n = g.n;
+    const double c = g.cell;
+    const double m = g.margin;
+    const double size = std::max(6.5, (n < 19 ? 0.36 : 0.42) * c);
+    const std::optional<int> column = paint.preview ? std::optional(*paint.preview % n) : std::nullopt;
+    const std::optional<int> row = paint.preview ? std::optional(*paint.preview / n) : std::nullopt;
+    const QColor plain = goAlpha(wood.labels, 0.82);
+    const QColor lit = QColor::fromRgba(paint.accent);
+    for (int i = 0; i < n; ++i) {
+        paintGoText(p, QString(QLatin1Char(kGoColumnLetters[i])), QPointF(i * c + m * c, (n - 1) * c + 1.52 * m * c), size,
+                    column == i ? 900 : 700, column == i ? lit : plain, paint.fontFamily);
+        paintGoText(p, QString::number(n - i), QPointF(0.46 * m * c, i * c + m * c), size, row == i ? 900 : 700,
+                    row == i ? lit : plain, paint.fontFamily);
+    }
+}
+
+bool goOnBoard(std::optional<int> point, int n) { return point && *point >= 0 && *point < n * n; }
+int goStoneAt(const GoCells& stones, int point) { return point >= 0 && point < int(stones.size()) ? stones[point] : 0; }
+
+void paintGoDeadCross(QPainter& p, QPointF at, int colour, double r, double width)
+{
+    const double half = 0.38 * r;
+    p.setPen(QPen(goAlpha(colour == kGoBlack ? 0xFFFFFFFF : kGoNearBlack, 0.7), width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(at + QPointF(-half, -half), at + QPointF(half, half));
+    p.drawLine(at + QPointF(half, -half), at + QPointF(-half, half));
+}
+
+// The standard ease-in: the cubic Bézier with the control points (0.42, 0) and (1, 1).
+QEasingCurve goEaseIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+GoGeometry GoGeometry::of(double side, int n, bool coordinates)
+{
+    const double margin = coordinates ? 0.92 : 0.62;
+    return {side / (n - 1 + 2 * margin), margin, n};
+}
+
+QPointF GoGeometry::point(int index) const
+{
+    return {(index % n) * cell + margin * cell, (index / n) * cell + margin * cell};
+}
+
+const GoWood& GoWood::of(bool dark)
+{
+    static constexpr GoWood kLight{{0xFFF1CF85, 0xFFE6BC6C, 0xFFEDC67A}, 0xFFA0702C, 0xFF2E2110, 0xFF5A3F17};
+    static constexpr GoWood kDark{{0xFFC79A55, 0xFFB4863F, 0xFFBF914C}, 0xFF5A3A12, 0xFF1E150A, 0xFF2B1D0B};
+    return dark ? kDark : kLight;
+}
+
+QString goWoodKey(QSizeF size, bool dark)
+{
+    return QStringLiteral("%1x%2-%3")
+        .arg(std::lround(size.width()))
+        .arg(std::lround(size.height()))
+        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+const QPicture& goWoodPicture(RecordedPictureCache& cache, QSizeF size, bool dark)
+{
+    return cache.picture(goWoodKey(size, dark), [size, dark](QPainter& p) { recordGoWood(p, size, dark); });
+}
+
+void paintGoText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
+                 const QString& fontFamily)
+{
+    const QFont font = goFont(fontFamily, pixelSize, weight);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(centre.x() - width / 2, baseline), text);
+    painter.restore();
+}
+
+void paintGoStone(QPainter& p, QPointF c, int colour, int index, double r, double lift, double opacity)
+{
+    if (colour != kGoBlack && colour != kGoWhite) return;
+    const bool black = colour == kGoBlack;
+    p.save();
+    p.setPen(Qt::NoPen);
+    // Shadow: solid to 62 % of its radius, then fading out.
+    const QPointF shadowCentre = c + QPointF((0.10 + 0.22 * lift) * r, (0.16 + 0.5 * lift) * r);
+    const double shadowRadius = (1.08 + 0.2 * lift) * r;
+    const double shadowAlpha = (black ? 0.5 : 0.38) * (1 - 0.4 * lift) * opacity;
+    QRadialGradient shadow(shadowCentre, shadowRadius);
+    shadow.setColorAt(0, goAlpha(0xFF000000, shadowAlpha));
+    shadow.setColorAt(0.62, goAlpha(0xFF000000, shadowAlpha));
+    shadow.setColorAt(1, goAlpha(0xFF000000, 0));
+    p.setBrush(shadow);
+    p.drawEllipse(shadowCentre, shadowRadius, shadowRadius);
+    // Body.
+    QRadialGradient body(c + (black ? QPointF(-0.36, -0.42) : QPointF(-0.30, -0.38)) * r, (black ? 2.2 : 2.16) * r);
+    if (black) {
+        body.setColorAt(0, goAlpha(0xFF63676F, opacity));
+        body.setColorAt(0.45, goAlpha(0xFF26282D, opacity));
+        body.setColorAt(1, goAlpha(0xFF09090B, opacity));
+    } else {
+        body.setColorAt(0, goAlpha(0xFFFFFFFF, opacity));
+        body.setColorAt(0.52, goAlpha(0xFFF4F1EA, opacity));
+        body.setColorAt(1, goAlpha(0xFFCDC7B9, opacity));
+    }
+    p.setBrush(body);
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    if (black) {
+        // Qt's sweep turns counter-clockwise on screen: the clockwise stops are mirrored.
+        QConicalGradient sweep(c, 0);
+        sweep.setColorAt(0, goAlpha(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.42, goAlpha(0xFFFFFFFF, 0));
+        sweep.setColorAt(1 - 0.2, goAlpha(0xFFFFFFFF, 0.13 * opacity));
+        sweep.setColorAt(1, goAlpha(0xFFFFFFFF, 0));
+        p.setPen(QPen(QBrush(sweep), 0.08 * r));
+        p.drawEllipse(c, 0.92 * r, 0.92 * r);
+    } else {
+        // The shell's grain, turned by the point so neighbouring stones differ.
+        p.save();
+        QPainterPath disc;
+        disc.addEllipse(c, r, r);
+        p.setClipPath(disc, Qt::IntersectClip);
+        p.translate(c);
+        p.rotate(std::fmod(index * 0.61803, 1.0) * 180.0);
+        p.setPen(QPen(goAlpha(0xFF9C9480, 0.11 * opacity), std::max(0.5, 0.045 * r)));
+        for (int k = -3; k <= 3; ++k) {
+            QPainterPath curve(QPointF(-r, 0.26 * k * r));
+            curve.quadTo(QPointF(0, 0.26 * k * r - 0.12 * r), QPointF(r, 0.26 * k * r));
+            p.drawPath(curve);
+        }
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goAlpha(0xFF7A7464, 0.45 * opacity), std::max(0.6, 0.05 * r)));
+        p.drawEllipse(c, 0.975 * r, 0.975 * r);
+    }
+    // Highlight: an oval turned about its own centre.
+    p.setPen(Qt::NoPen);
+    p.translate(c + QPointF(-0.30 * r, -0.38 * r));
+    p.rotate(-0.55 * 180 / std::numbers::pi);
+    QRadialGradient shine(QPointF(0, 0), 0.21 * r);
+    shine.setColorAt(0, goAlpha(0xFFFFFFFF, (black ? 0.38 : 0.85) * opacity));
+    shine.setColorAt(1, goAlpha(0xFFFFFFFF, 0));
+    p.setBrush(shine);
+    p.drawEllipse(QRectF(-0.36 * r, -0.21 * r, 0.72 * r, 0.42 * r));
+    p.restore();
+}
+
+void GoStoneImages::paint(QPainter& painter, QPointF centre, int colour, int index, double radius)
+{
+    const QTransform& device = painter.deviceTransform();
+    const double scale = std::hypot(device.m11(), device.m12());
+    // The stone and its shadow lie within −1.1 r .. 1.7 r of the centre on both axes.
+    const QRectF box(centre - QPointF(1.1 * radius, 1.1 * radius), QSizeF(2.8 * radius, 2.8 * radius));
+    const QSize pixels = (box.size() * scale).toSize();
+    if (scale <= 0 || device.isRotating() || pixels.width() < 2 || pixels.width() > 1024) {
+        paintGoStone(painter, centre, colour, index, radius);
+        return;
+    }
+    // Black shells carry no grain: one image serves every point.
+    const auto key = std::tuple(colour, colour == kGoWhite ? index : 0, int(std::lround(radius * scale * 8)), int(std::lround(scale * 64)));
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        if (images_.size() >= 800) images_.clear();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter art(&image);
+        art.setRenderHint(QPainter::Antialiasing);
+        art.scale(scale, scale);
+        paintGoStone(art, QPointF(1.1 * radius, 1.1 * radius), colour, index, radius);
+        art.end();
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    // Drawn one to one onto the device's pixel grid: the corner moved to a whole device pixel.
+    const QPointF corner = device.map(box.topLeft());
+    const QPointF snapped = device.inverted().map(QPointF(std::round(corner.x()), std::round(corner.y())));
+    painter.drawImage(QRectF(snapped, QSizeF(found->second.size()) / scale), found->second);
+}
+
+void paintGoTerritory(QPainter& p, QPointF c, int owner, double cell, double strength)
+{
+    if (owner != kGoBlack && owner != kGoWhite) return;
+    const double s = std::clamp(strength, 0.0, 1.0);
+    const double side = (0.2 + 0.14 * s) * cell;
+    const bool black = owner == kGoBlack;
+    p.save();
+    p.setBrush(goAlpha(black ? 0xFF15161A : 0xFFFAF8F2, 0.35 + 0.6 * s));
+    p.setPen(QPen(goAlpha(black ? 0xFFFFFFFF : 0xFF2A2A2E, 0.25 + 0.4 * s), std::max(0.6, 0.03 * cell)));
+    p.drawRect(QRectF(c - QPointF(side / 2, side / 2), QSizeF(side, side)));
+    p.restore();
+}
+
+void paintGoStoneIcon(QPainter& painter, QSizeF box, int colour)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(box.width() / 2 - 0.03 * box.width(), box.height() / 2 - 0.05 * box.height());
+    paintGoStone(painter, centre, colour, 3, 0.42 * box.width());
+}
+
+QString GoBasePaint::woodKey() const
+{
+    return QStringLiteral("go|%1|%2|%3|%4|%5|%6")
+        .arg(QString::number(n), dark ? QStringLiteral("true") : QStringLiteral("false"),
+             coordinates ? QStringLiteral("true") : QStringLiteral("false"),
+             coordinates ? (preview ? QString::number(*preview) : QStringLiteral("null")) : QStringLiteral("-"),
+             QString::number(quint32(accent)), fontFamily);
+}
+
+bool goBaseChanged(const GoBasePaint& a, const GoBasePaint& b)
+{
+    return a.raster != b.raster || a.pixelRatio != b.pixelRatio || a.direct != b.direct || a.n != b.n || a.stones != b.stones ||
+           a.dark != b.dark || a.coordinates != b.coordinates || a.lastMove != b.lastMove || a.ko != b.ko || a.hidden != b.hidden ||
+           a.preview != b.preview || a.dead != b.dead || a.territory != b.territory || a.ownership != b.ownership ||
+           a.accent != b.accent || a.fontFamily != b.fontFamily;
+}
+
+void paintGoBase(QPainter& painter, const GoBasePaint& paint, double side)
+{
+    const QSizeF size(side, side);
+    if (paint.raster == nullptr) {
+        paintGoWood(painter, paint, size);
+    } else {
+        paint.raster->paint(
+            painter, [&paint, size](QPainter& p) { paintGoWood(p, paint, size); }, paint.woodKey(), QStringLiteral("wood"), size,
+            paint.pixelRatio.value_or(0), 0, paint.direct);
+    }
+    paintGoBoardMarks(painter, paint, side);
+}
+
+void paintGoWood(QPainter& p, const GoBasePaint& paint, QSizeF size)
+{
+    const double S = size.width();
+    const GoGeometry g = GoGeometry::of(S, paint.n, paint.coordinates);
+    const GoWood& wood = GoWood::of(paint.dark);
+    const double c = g.cell;
+    const double m = g.margin * c;
+    const double span = (g.n - 1) * c;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (paint.woods != nullptr)
+        p.drawPicture(QPointF(0, 0), goWoodPicture(*paint.woods, size, paint.dark));
+    else
+        recordGoWood(p, size, paint.dark);
+    // Frame.
+    QLinearGradient frame(0, 0, S, size.height());
+    frame.setColorAt(0, goAlpha(0xFFFFFFFF, 0.3));
+    frame.setColorAt(1, goAlpha(0xFF000000, 0.2));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(frame), 0.008 * S));
+    const double inset = 0.004 * S;
+    p.drawRoundedRect(QRectF(inset, inset, S - 2 * inset, size.height() - 2 * inset), 0.018 * S, 0.018 * S);
+    // Grid, border, star points.
+    p.setPen(QPen(goAlpha(wood.lines, 0.8), std::max(0.7, (g.n < 19 ? 0.035 : 0.04) * c), Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < g.n; ++i) {
+        p.drawLine(QPointF(m, m + i * c), QPointF(m + span, m + i * c));
+        p.drawLine(QPointF(m + i * c, m), QPointF(m + i * c, m + span));
+    }
+    p.setPen(QPen(goAlpha(wood.lines, 0.9), std::max(1.3, 0.07 * c), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(m, m, span, span));
+    p.setPen(Qt::NoPen);
+    p.setBrush(goAlpha(wood.lines, 0.92));
+    const double star = std::max(1.8, 0.12 * c);
+    for (const int point : goStarPoints(g.n)) p.drawEllipse(g.point(point), star, star);
+    if (paint.coordinates) paintGoCoordinates(p, paint, g);
+    p.restore();
+}
+
+void paintGoBoardMarks(QPainter& p, const GoBasePaint& paint, double side)
+{
+    const GoGeometry g = GoGeometry::of(side, paint.n, paint.coordinates);
+    const int points = paint.n * paint.n;
+    const double c = g.cell;
+    const double r = kGoStoneRadius * c;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Ownership beneath the stones.
+    if (paint.ownership && int(paint.ownership->size()) == points) {
+        for (int point = 0; point < points; ++point) {
+            const double v = (*paint.ownership)[point];
+            if (v == 0 || std::abs(v) < 0.2) continue;
+            const int owner = v > 0 ? kGoBlack : kGoWhite;
+            if (goStoneAt(paint.stones, point) == owner) continue;
+            paintGoTerritory(p, g.point(point), owner, c, std::clamp((std::abs(v) - 0.2) / 0.8, 0.0, 1.0));
+        }
+    }
+    for (int point = 0; point < points; ++point) {
+        const int stone = goStoneAt(paint.stones, point);
+        if (stone == 0 || paint.hidden == point) continue;
+        const bool dead = paint.dead.contains(point);
+        if (!dead && paint.stoneImages != nullptr)
+            paint.stoneImages->paint(p, g.point(point), stone, point, r);
+        else
+            paintGoStone(p, g.point(point), stone, point, r, 0, dead ? 0.5 : 1);
+        if (dead) paintGoDeadCross(p, g.point(point), stone, r, std::max(1.1, 0.07 * c));
+    }
+    if (!paint.ownership && paint.territory && int(paint.territory->size()) == points) {
+        for (int point = 0; point < points; ++point) {
+            const int owner = (*paint.territory)[point];
+            if (owner == 0) continue;
+            const bool empty = goStoneAt(paint.stones, point) == 0;
+            const bool dead = !empty && paint.dead.contains(point);
+            if (empty || dead) paintGoTerritory(p, g.point(point), owner, c, dead ? 0.45 : 1);
+        }
+    }
+    if (goOnBoard(paint.lastMove, paint.n) && goStoneAt(paint.stones, *paint.lastMove) != 0 && paint.hidden != paint.lastMove &&
+        !paint.dead.contains(*paint.lastMove)) {
+        const bool black = paint.stones[*paint.lastMove] == kGoBlack;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(black ? goAlpha(0xFFFFFFFF, 0.92) : QColor::fromRgba(kGoMarkRed), std::max(1.4, 0.085 * c)));
+        p.drawEllipse(g.point(*paint.lastMove), 0.46 * r, 0.46 * r);
+    }
+    if (goOnBoard(paint.ko, paint.n) && goStoneAt(paint.stones, *paint.ko) == 0) {
+        const double half = 0.23 * c;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor::fromRgba(kGoAlarmRed), std::max(1.4, 0.075 * c), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(g.point(*paint.ko) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    }
+    p.restore();
+}
+
+void paintGoEffects(QPainter& p, const GoFxPaint& paint, double side)
+{
+    const GoGeometry g = GoGeometry::of(side, paint.n, paint.coordinates);
+    const double c = g.cell;
+    const double r = kGoStoneRadius * c;
+    const double m = g.margin * c;
+    const double span = (g.n - 1) * c;
+    const int points = paint.n * paint.n;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (paint.fadeRunning && !paint.fading.empty()) {
+        const double t = goEaseIn().valueForProgress(paint.fadeValue);
+        for (const GoFading& stone : paint.fading) {
+            if (goStoneAt(paint.stones, stone.point) != 0) continue;
+            paintGoStone(p, g.point(stone.point) - QPointF(0, 0.25 * c * t), stone.colour, stone.point, (1 - 0.35 * t) * r, 0.6 * t,
+                         1 - t);
+        }
+    }
+    if (paint.dropRunning && goOnBoard(paint.drop, paint.n) && goStoneAt(paint.stones, *paint.drop) != 0) {
+        const double t = gameEaseOutCubic().valueForProgress(paint.dropValue);
+        paintGoStone(p, g.point(*paint.drop), paint.stones[*paint.drop], *paint.drop, (1 + 0.26 * (1 - t) * (1 - t)) * r, 1 - t,
+                     std::min(1.0, 0.3 + 1.6 * t));
+    }
+    if (goOnBoard(paint.preview, paint.n) && paint.previewColour && goStoneAt(paint.stones, *paint.preview) == 0) {
+        const QPointF at = g.point(*paint.preview);
+        p.setPen(QPen(goAlpha(paint.accent, 0.5), std::max(1.2, 0.08 * c), Qt::SolidLine, Qt::FlatCap));
+        p.drawLine(QPointF(m, at.y()), QPointF(m + span, at.y()));
+        p.drawLine(QPointF(at.x(), m), QPointF(at.x(), m + span));
+        paintGoStone(p, at, *paint.previewColour, *paint.preview, r, 0, 0.62);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(1.2, 0.07 * c)));
+        p.drawEllipse(at, 1.1 * r, 1.1 * r);
+    }
+    if (goOnBoard(paint.hint, paint.n) && goStoneAt(paint.stones, *paint.hint) == 0) {
+        const double pulse = paint.pulseValue;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goAlpha(paint.accent, 0.6 + 0.35 * pulse), std::max(1.4, 0.09 * c)));
+        p.drawEllipse(g.point(*paint.hint), (0.8 + 0.2 * pulse) * r, (0.8 + 0.2 * pulse) * r);
+    }
+    if (paint.flashRunning && goOnBoard(paint.flash, paint.n) && paint.flashValue < 1) {
+        const double v = paint.flashValue;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goAlpha(kGoAlarmRed, 1 - v), 0.1 * c * (1 - v)));
+        p.drawEllipse(g.point(*paint.flash), (0.7 + 0.6 * v) * r, (0.7 + 0.6 * v) * r);
+    }
+    if (paint.cursor && *paint.cursor >= 0 && *paint.cursor < points) {
+        const QPointF at = g.point(*paint.cursor);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(goAlpha(paint.accent, 0.95), std::max(0.06 * c, 1.5), Qt::DashLine));
+        p.drawRect(QRectF(at - QPointF(0.5 * c, 0.5 * c), QSizeF(c, c)));
+    }
+    p.restore();
+}
+
+GoStoneIcon::GoStoneIcon(int colour, int size, QWidget* parent) : QWidget(parent), colour_(colour)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void GoStoneIcon::setColour(int colour)
+{
+    if (colour == colour_) return;
+    colour_ = colour;
+    update();
+}
+
+void GoStoneIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintGoStoneIcon(painter, QSizeF(size()), colour_);
+}
+
+} // namespace kavo::go

@@ -1,0 +1,13 @@
+// How go makes itself known to the hall and the room page: its rules sheet in the games' registries under
+// "go" (the room page's id) and "go_9" (the hall's one go card; 13 and 19 lines are its variants).
+#pragma once
+
+namespace kavo {
+class GameServices;
+}
+
+namespace kavo::go {
+
+void registerGoGame(GameServices& games);
+
+} // namespace kavo::go

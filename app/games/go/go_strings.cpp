@@ -1,0 +1,32 @@
+// The go text book and the points' display form.
+#include "games/go/go_strings.h"
+
+#include <cmath>
+
+namespace kavo::go {
+
+const GameTextBook& goTexts()
+{
+    // Read once from a built-in asset and never changed: one constant for every installation.
+    static const GameTextBook texts(QStringLiteral("go_text.json"));
+    return texts;
+}
+
+QString goText(const QWidget* context, const QString& key, const GameTextArgs& args)
+{
+    return goTexts().text(context, key, args);
+}
+
+QString goTextFor(QStringView language, const QString& key, const GameTextArgs& args)
+{
+    return goTexts().text(language, key, args);
+}
+
+QString goPoints(double points)
+{
+    const double whole = std::round(points); // halves away from zero
+    if (points == whole) return QString::number(qint64(whole));
+    return QString::number(points, 'f', 1);
+}
+
+} // namespace kavo::go

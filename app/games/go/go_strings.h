@@ -1,0 +1,23 @@
+// The words of the go screens that the shared game texts lack (the name and board sizes, handicaps, sides,
+// passes, refusals, counting, the estimate and hint, the board's own labels, the online captions), in the
+// nine columns of the game tables, and the display form of points and komi.
+#pragma once
+
+#include "games/shell/game_text_book.h"
+
+#include <QString>
+#include <QStringView>
+
+class QWidget;
+
+namespace kavo::go {
+
+[[nodiscard]] const GameTextBook& goTexts();
+// The text of the key in the language of the context's locale ("en" without a context).
+[[nodiscard]] QString goText(const QWidget* context, const QString& key, const GameTextArgs& args = {});
+// The text of the key for a language code; another code gives English, an unknown key itself.
+[[nodiscard]] QString goTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+// A point count or komi: "7" for a whole number, else one decimal ("6.5", "0.5").
+[[nodiscard]] QString goPoints(double points);
+
+} // namespace kavo::go

@@ -1,0 +1,101 @@
+// One frame of the go board's live layers at 2x: a full 19 × 19 board (every point a stone) with an
+// ownership estimate on every point, a last-move ring, a dead stone, a hint and a flash, over the wood
+// blitted from the warm raster, beside the floor of the cached wood image alone drawn at 2x, in the same run.
+#include <benchmark/benchmark.h>
+
+#include "games/go/go_board_painter.h"
+#include "games/go/go_position.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+using namespace kavo;
+using namespace kavo::go;
+
+constexpr double kGoSide = 600;
+constexpr double kGoRatio = 2;
+constexpr int kGoLines = 19;
+constexpr int kGoPoints = kGoLines * kGoLines;
+
+struct GoFrameBench {
+    QImage canvas{int(kGoSide * kGoRatio), int(kGoSide * kGoRatio), QImage::Format_ARGB32_Premultiplied};
+    BoardRaster raster;
+    RecordedPictureCache woods{kGoWoodPictures};
+    GoStoneImages stones;
+    GoBasePaint base;
+    GoFxPaint effects;
+
+    GoFrameBench()
+    {
+        canvas.setDevicePixelRatio(kGoRatio);
+        base.raster = &raster;
+        base.woods = &woods;
+        base.stoneImages = &stones;
+        base.pixelRatio = kGoRatio;
+        base.n = kGoLines;
+        base.stones.resize(kGoPoints);
+        auto ownership = std::make_shared<std::vector<double>>(kGoPoints);
+        for (int p = 0; p < kGoPoints; ++p) {
+            base.stones[p] = std::uint8_t((p + p / kGoLines) % 2 == 0 ? kGoBlack : kGoWhite);
+            (*ownership)[p] = double((p * 37) % 200 - 100) / 100;
+        }
+        base.ownership = ownership;
+        base.lastMove = 180;
+        base.dead = {60, 61};
+        effects.n = kGoLines;
+        effects.stones = base.stones;
+        effects.hint = 100;
+        effects.pulseValue = 0.5;
+        effects.flash = 200;
+        effects.flashRunning = true;
+        effects.flashValue = 0.4;
+        frame(); // warm: the wood is rasterised and the stone images made before timing
+    }
+
+    void wood()
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        raster.paint(
+            p, [this](QPainter& art) { paintGoWood(art, base, QSizeF(kGoSide, kGoSide)); }, base.woodKey(), QStringLiteral("wood"),
+            QSizeF(kGoSide, kGoSide), kGoRatio);
+    }
+
+    void frame()
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintGoBase(p, base, kGoSide);
+        paintGoEffects(p, effects, kGoSide);
+    }
+};
+
+GoFrameBench& goFrameBench()
+{
+    // One prepared board for both benchmarks of the run.
+    static GoFrameBench bench;
+    return bench;
+}
+
+void BM_GoBoardFrame19(benchmark::State& state)
+{
+    GoFrameBench& bench = goFrameBench();
+    for (auto _ : state) bench.frame();
+}
+
+void BM_GoBoardFrame19Floor(benchmark::State& state)
+{
+    GoFrameBench& bench = goFrameBench();
+    for (auto _ : state) bench.wood();
+}
+
+} // namespace
+
+BENCHMARK(BM_GoBoardFrame19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoBoardFrame19Floor)->Unit(benchmark::kMillisecond);

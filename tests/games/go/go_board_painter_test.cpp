@@ -1,0 +1,181 @@
+// The go painters by pixel probes: the estimate's threshold and strength, the last-move ring and the ko
+// mark, the wood pictures' cache, and the white icons' fixed grain.
+#include "games/go/go_board_painter.h"
+
+#include "games/go/go_position.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+#include <memory>
+
+using namespace kavo;
+using namespace kavo::go;
+
+namespace {
+
+constexpr double kSide = 380;
+constexpr int kN = 9;
+constexpr int kE5 = 40;
+
+QImage canvas(double side)
+{
+    QImage image{int(side), int(side), QImage::Format_ARGB32_Premultiplied};
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage marks(const GoBasePaint& paint)
+{
+    QImage image = canvas(kSide);
+    QPainter painter(&image);
+    paintGoBoardMarks(painter, paint, kSide);
+    return image;
+}
+
+GoBasePaint nine()
+{
+    GoBasePaint paint;
+    paint.n = kN;
+    paint.coordinates = false;
+    paint.stones.assign(kN * kN, 0);
+    return paint;
+}
+
+TEST(GoPainterTest, TheEstimateShowsFromAFifthOnAndGrowsWithItsStrength)
+{
+    const GoGeometry g = GoGeometry::of(kSide, kN, false);
+    const QPointF at = g.point(kE5);
+    struct Case {
+        double value;
+        std::optional<double> centreAlpha; // none: nothing drawn
+        bool reachesFarOut;                // the full square reaches 0.15 cell off its centre
+    };
+    const Case cases[] = {{0.19, std::nullopt, false}, {-0.19, std::nullopt, false}, {0.2, 0.35, false}, {1.0, 0.95, true},
+                          {-1.0, 0.95, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        GoBasePaint paint = nine();
+        auto ownership = std::make_shared<std::vector<double>>(kN * kN, 0.0);
+        (*ownership)[kE5] = c.value;
+        paint.ownership = ownership;
+        const QImage image = marks(paint);
+        const QColor centre = image.pixelColor(at.toPoint());
+        if (!c.centreAlpha) {
+            EXPECT_EQ(centre.alpha(), 0);
+            continue;
+        }
+        EXPECT_NEAR(centre.alphaF(), *c.centreAlpha, 0.02);
+        EXPECT_EQ(c.value > 0 ? centre.red() < 40 : centre.red() > 220, true);
+        EXPECT_EQ(image.pixelColor((at + QPointF(0.15 * g.cell, 0)).toPoint()).alpha() > 0, c.reachesFarOut);
+    }
+    // A stone of the estimate's own colour hides its mark; the other colour's stone shows it beneath.
+    GoBasePaint own = nine();
+    own.stones[kE5] = kGoBlack;
+    auto black = std::make_shared<std::vector<double>>(kN * kN, 0.0);
+    (*black)[kE5] = 1.0;
+    GoBasePaint bare = own;
+    own.ownership = black;
+    EXPECT_EQ(marks(own), marks(bare));
+}
+
+TEST(GoPainterTest, TheLastMoveRingAndTheKoSquare)
+{
+    const GoGeometry g = GoGeometry::of(kSide, kN, false);
+    GoBasePaint stone = nine();
+    stone.stones[kE5] = kGoBlack;
+    GoBasePaint ringed = stone;
+    ringed.lastMove = kE5;
+    const QPointF ringAt = g.point(kE5) + QPointF(0.46 * kGoStoneRadius * g.cell, 0);
+    const QColor ring = marks(ringed).pixelColor(ringAt.toPoint());
+    EXPECT_GT(ring.red(), 180);
+    EXPECT_NE(marks(ringed), marks(stone));
+    // Hidden while its stone drops: neither the stone nor the ring.
+    GoBasePaint dropping = ringed;
+    dropping.hidden = kE5;
+    EXPECT_EQ(marks(dropping), marks(nine()));
+    // On a dead stone: the faded stone and its cross only.
+    GoBasePaint dead = ringed;
+    dead.dead = {kE5};
+    GoBasePaint deadBare = stone;
+    deadBare.dead = {kE5};
+    EXPECT_EQ(marks(dead), marks(deadBare));
+    EXPECT_NE(marks(deadBare), marks(stone));
+    // The ko square only on an empty ko point.
+    GoBasePaint ko = nine();
+    ko.ko = kE5;
+    const QPointF edge = g.point(kE5) + QPointF(0.23 * g.cell, 0);
+    const QColor red = marks(ko).pixelColor(edge.toPoint());
+    EXPECT_GT(red.red(), 180);
+    EXPECT_LT(red.green(), 90);
+    GoBasePaint koTaken = stone;
+    koTaken.ko = kE5;
+    EXPECT_EQ(marks(koTaken), marks(stone));
+}
+
+TEST(GoPainterTest, TwelveWoodSizesLeaveElevenPicturesTheOldestGone)
+{
+    RecordedPictureCache woods(kGoWoodPictures);
+    for (int i = 0; i < 12; ++i) (void)goWoodPicture(woods, QSizeF(200 + i, 200 + i), false);
+    EXPECT_EQ(woods.size(), 11);
+    EXPECT_FALSE(woods.contains(goWoodKey(QSizeF(200, 200), false)));
+    EXPECT_EQ(woods.keys().front(), QStringLiteral("201x201-false"));
+    EXPECT_EQ(goWoodKey(QSizeF(640.4, 640.4), true), QStringLiteral("640x640-true"));
+    // The same key gives the same texture.
+    const auto drawn = [&woods](QSizeF size) {
+        QImage image = canvas(size.width());
+        QPainter painter(&image);
+        painter.drawPicture(0, 0, goWoodPicture(woods, size, true));
+        return image;
+    };
+    RecordedPictureCache other(kGoWoodPictures);
+    QImage fresh = canvas(120);
+    {
+        QPainter painter(&fresh);
+        painter.drawPicture(0, 0, goWoodPicture(other, QSizeF(120, 120), true));
+    }
+    EXPECT_EQ(drawn(QSizeF(120, 120)), fresh);
+}
+
+TEST(GoPainterTest, WhiteIconsOfEverySizeShareTheGrain)
+{
+    for (const int size : {16, 24, 40, 64, 96}) {
+        SCOPED_TRACE(size);
+        const auto stone = [size](const std::function<void(QPainter&)>& draw) {
+            QImage image = canvas(size);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            draw(painter);
+            return image;
+        };
+        const QPointF centre(size / 2.0 - 0.03 * size, size / 2.0 - 0.05 * size);
+        const QImage icon = stone([size](QPainter& p) { paintGoStoneIcon(p, QSizeF(size, size), kGoWhite); });
+        EXPECT_EQ(icon, stone([&](QPainter& p) { paintGoStone(p, centre, kGoWhite, 3, 0.42 * size); }));
+        if (size >= 40) EXPECT_NE(icon, stone([&](QPainter& p) { paintGoStone(p, centre, kGoWhite, 4, 0.42 * size); }));
+    }
+}
+
+TEST(GoPainterTest, CoordinatesWidenTheMarginAndFollowThePreview)
+{
+    const GoGeometry plain = GoGeometry::of(400, 19, false);
+    const GoGeometry lettered = GoGeometry::of(400, 19, true);
+    EXPECT_DOUBLE_EQ(plain.cell, 400 / 19.24);
+    EXPECT_DOUBLE_EQ(lettered.cell, 400 / 19.84);
+    EXPECT_GT(plain.cell, lettered.cell);
+    GoBasePaint paint;
+    paint.n = 19;
+    paint.accent = 0xFF112233;
+    paint.fontFamily = QStringLiteral("Sans");
+    paint.preview = 60;
+    EXPECT_EQ(paint.woodKey(), QStringLiteral("go|19|false|true|60|%1|Sans").arg(quint32(0xFF112233)));
+    paint.coordinates = false;
+    const QString withoutCoordinates = paint.woodKey();
+    paint.preview = 61;
+    EXPECT_EQ(paint.woodKey(), withoutCoordinates);
+}
+
+} // namespace
