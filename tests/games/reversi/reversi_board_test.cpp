@@ -371,7 +371,8 @@ TEST_F(ReversiBoardViewTest, TheHintPulsesUntilItGoes)
     in.hint = 19;
     make(std::move(in));
     EXPECT_TRUE(view->pulsing());
-    advance(3000);
+    // Past the first leg out: it turns back and keeps going.
+    advance(1300);
     EXPECT_TRUE(view->pulsing());
     view->setInputs(inputsWith(reversiStartBoard()));
     EXPECT_FALSE(view->pulsing());
