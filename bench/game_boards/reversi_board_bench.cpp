@@ -42,29 +42,31 @@ ReversiPaint reversiFlipFrame()
 
 void BM_ReversiFeltPicture(benchmark::State& state)
 {
+    ReversiFelts felts;
     for (auto _ : state) {
-        releaseReversiFelt();
-        benchmark::DoNotOptimize(reversiFeltImage(QSizeF(kReversiSide, kReversiSide), false, kReversiRatio).constBits());
+        felts.release();
+        benchmark::DoNotOptimize(reversiFeltImage(felts, QSizeF(kReversiSide, kReversiSide), false, kReversiRatio).constBits());
     }
-    releaseReversiFelt();
 }
 
 void BM_ReversiFeltPictureFloor(benchmark::State& state)
 {
     QImage canvas = reversiCanvas();
-    const QImage& felt = reversiFeltImage(QSizeF(kReversiSide, kReversiSide), false, kReversiRatio);
+    ReversiFelts felts;
+    const QImage& felt = reversiFeltImage(felts, QSizeF(kReversiSide, kReversiSide), false, kReversiRatio);
     for (auto _ : state) {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(0, 0, kReversiSide, kReversiSide), felt);
     }
-    releaseReversiFelt();
 }
 
 void BM_ReversiBoardFrame(benchmark::State& state)
 {
     QImage canvas = reversiCanvas();
-    const ReversiPaint paint = reversiFlipFrame();
+    ReversiFelts felts;
+    ReversiPaint paint = reversiFlipFrame();
+    paint.felts = &felts;
     for (auto _ : state) {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing);

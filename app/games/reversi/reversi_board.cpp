@@ -28,9 +28,6 @@
 namespace kavo::reversi {
 namespace {
 
-// Board views on screen; the felts are released when the last one goes.
-int liveReversiBoards = 0;
-
 QEasingCurve linearCurve() { return QEasingCurve(QEasingCurve::Linear); }
 
 } // namespace
@@ -68,9 +65,10 @@ ReversiBoardDiff reversiBoardDiff(const ReversiBoard& before, const ReversiBoard
 }
 
 ReversiBoardView::ReversiBoardView(ReversiBoardInputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)), surface_(new QWidget(this)), shown_(inputs_.board)
+    : QWidget(parent), inputs_(std::move(inputs)), felts_(inputs_.felts != nullptr ? inputs_.felts : &ownFelts_),
+      surface_(new QWidget(this)), shown_(inputs_.board)
 {
-    ++liveReversiBoards;
+    felts_->hold();
     setAccessibleName(reversiText(this, QStringLiteral("board_label")));
     surface_->setFocusPolicy(Qt::StrongFocus);
     surface_->setMouseTracking(true);
@@ -109,10 +107,8 @@ ReversiBoardView::~ReversiBoardView()
 {
     cueTimers_.clear();
     detach();
-    if (--liveReversiBoards == 0) releaseReversiFelt();
+    felts_->drop();
 }
-
-int ReversiBoardView::liveViews() { return liveReversiBoards; }
 
 void ReversiBoardView::attach(ReversiBoardController* controller)
 {
@@ -217,6 +213,7 @@ std::optional<int> ReversiBoardView::shownPreview() const
 ReversiPaint ReversiBoardView::paintInputs() const
 {
     ReversiPaint paint;
+    paint.felts = felts_;
     paint.pixelRatio = devicePixelRatioF();
     paint.board = shown_;
     paint.dark = inputs_.dark;

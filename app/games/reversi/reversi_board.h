@@ -51,6 +51,8 @@ struct ReversiBoardInputs {
     GameFeedback* feedback = nullptr;
     bool dark = false;
     std::optional<int> hint;
+    // The felts the page's boards share, taken when the view is made; none: the view keeps its own.
+    ReversiFelts* felts = nullptr;
 };
 
 // The discs placed and turned between two boards: each turned disc takes its ring (Chebyshev distance,
@@ -107,8 +109,8 @@ public:
     [[nodiscard]] QWidget* stillLayer() const;
     [[nodiscard]] QWidget* motionLayer() const;
 
-    // Board views on screen in this process; the last to go releases the shared felts.
-    [[nodiscard]] static int liveViews();
+    // The felts the view paints with; it holds them while it lives.
+    [[nodiscard]] ReversiFelts& felts() const { return *felts_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +140,8 @@ private:
     [[nodiscard]] bool legal(std::optional<int> point) const;
 
     ReversiBoardInputs inputs_;
+    ReversiFelts ownFelts_;
+    ReversiFelts* felts_;
     QPointer<ReversiBoardController> controller_;
     QWidget* surface_;
     BoardLayer* still_;

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
-#include <unordered_map>
 
 namespace kavo::reversi {
 namespace {
@@ -131,43 +131,6 @@ QFont reversiFont(const QString& family, double pixelSize, int weight)
     font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     return font;
 }
-
-// The felts every board and diagram shares, by text key, oldest first.
-class FeltImages final {
-public:
-    const QImage* find(const QString& key) const
-    {
-        const auto it = images_.find(key);
-        return it == images_.end() ? nullptr : &it->second;
-    }
-    const QImage& insert(const QString& key, QImage image)
-    {
-        if (int(order_.size()) >= kReversiFeltImages) {
-            images_.erase(order_.front());
-            order_.pop_front();
-        }
-        order_.push_back(key);
-        return images_.insert_or_assign(key, std::move(image)).first->second;
-    }
-    void clear()
-    {
-        images_.clear();
-        order_.clear();
-    }
-    [[nodiscard]] const std::deque<QString>& keys() const { return order_; }
-
-private:
-    struct KeyHash {
-        std::size_t operator()(const QString& key) const noexcept { return qHash(key); }
-    };
-    std::unordered_map<QString, QImage, KeyHash> images_;
-    std::deque<QString> order_;
-};
-
-// Process-wide by design: every board and diagram of one size and look draws the same felt, and the
-// board views release both when the last of them goes away.
-std::optional<RecordedPictureCache> feltPictures;
-FeltImages feltImages;
 
 void recordFelt(QPainter& p, QSizeF size, bool dark)
 {
@@ -454,17 +417,47 @@ void paintReversiDisc(QPainter& p, QPointF centre, int disc, double radius, doub
     p.restore();
 }
 
-RecordedPictureCache& reversiFeltPictures()
-{
-    if (!feltPictures) feltPictures.emplace(kReversiFeltPictures);
-    return *feltPictures;
-}
-const std::deque<QString>& reversiFeltImageKeys() { return feltImages.keys(); }
+ReversiFelts::ReversiFelts() : pictures_(std::make_unique<RecordedPictureCache>(kReversiFeltPictures)) {}
+ReversiFelts::~ReversiFelts() = default;
 
-void releaseReversiFelt()
+void ReversiFelts::release()
 {
-    feltImages.clear();
-    feltPictures.reset();
+    pictures_ = std::make_unique<RecordedPictureCache>(kReversiFeltPictures);
+    images_.clear();
+    imageOrder_.clear();
+}
+
+void ReversiFelts::drop()
+{
+    if (holders_ > 0 && --holders_ == 0) release();
+}
+
+const QPicture& ReversiFelts::picture(QSizeF size, bool dark)
+{
+    return pictures_->picture(reversiFeltKey(size, dark), [size, dark](QPainter& p) { recordFelt(p, size, dark); });
+}
+
+const QImage& ReversiFelts::image(QSizeF size, bool dark, double pixelRatio)
+{
+    const int w = std::max(1, int(std::ceil(size.width() * pixelRatio)));
+    const int h = std::max(1, int(std::ceil(size.height() * pixelRatio)));
+    const QString key = QStringLiteral("%1x%2-%3").arg(w).arg(h).arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+    if (const auto found = images_.find(key); found != images_.end()) return found->second;
+    const QPicture& felt = picture(size, dark);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (size.width() > 0 && size.height() > 0) p.scale(w / size.width(), h / size.height());
+        p.drawPicture(0, 0, felt);
+    }
+    if (int(imageOrder_.size()) >= kReversiFeltImages) {
+        images_.erase(imageOrder_.front());
+        imageOrder_.pop_front();
+    }
+    imageOrder_.push_back(key);
+    return images_.insert_or_assign(key, std::move(image)).first->second;
 }
 
 QString reversiFeltKey(QSizeF size, bool dark)
@@ -475,27 +468,18 @@ QString reversiFeltKey(QSizeF size, bool dark)
         .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-const QPicture& reversiFeltPicture(QSizeF size, bool dark)
+const QPicture& reversiFeltPicture(ReversiFelts& felts, QSizeF size, bool dark) { return felts.picture(size, dark); }
+
+const QImage& reversiFeltImage(ReversiFelts& felts, QSizeF size, bool dark, double pixelRatio)
 {
-    return reversiFeltPictures().picture(reversiFeltKey(size, dark), [size, dark](QPainter& p) { recordFelt(p, size, dark); });
+    return felts.image(size, dark, pixelRatio);
 }
 
-const QImage& reversiFeltImage(QSizeF size, bool dark, double pixelRatio)
+void paintReversiFelt(QPainter& painter, QSizeF size, bool dark)
 {
-    const int w = std::max(1, int(std::ceil(size.width() * pixelRatio)));
-    const int h = std::max(1, int(std::ceil(size.height() * pixelRatio)));
-    const QString key = QStringLiteral("%1x%2-%3").arg(w).arg(h).arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
-    if (const QImage* found = feltImages.find(key)) return *found;
-    const QPicture& picture = reversiFeltPicture(size, dark);
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (size.width() > 0 && size.height() > 0) p.scale(w / size.width(), h / size.height());
-        p.drawPicture(0, 0, picture);
-    }
-    return feltImages.insert(key, std::move(image));
+    painter.save();
+    recordFelt(painter, size, dark);
+    painter.restore();
 }
 
 void paintReversiText(QPainter& p, const QString& text, QPointF centre, double pixelSize, int weight, QColor colour,
@@ -541,7 +525,10 @@ void paintReversiStill(QPainter& p, const ReversiPaint& paint, double side)
         p.setClipPath(clip);
         p.translate(feltBox.topLeft());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(QPointF(0, 0), feltBox.size()), reversiFeltImage(feltBox.size(), paint.dark, paint.pixelRatio));
+        if (paint.felts != nullptr)
+            p.drawImage(QRectF(QPointF(0, 0), feltBox.size()), paint.felts->image(feltBox.size(), paint.dark, paint.pixelRatio));
+        else
+            paintReversiFelt(p, feltBox.size(), paint.dark);
         p.restore();
     }
     p.setPen(QPen(withAlpha(felt.line, 0.75), std::max(1.0, 0.028 * g.cell)));

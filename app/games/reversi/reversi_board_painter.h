@@ -18,6 +18,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -90,8 +91,11 @@ struct ReversiMotion {
 
 enum class ReversiLayer { still, motion };
 
+class ReversiFelts;
+
 // What the two layers paint, taken by the board view at each change.
 struct ReversiPaint {
+    ReversiFelts* felts = nullptr; // none: the felt drawn as vectors
     double pixelRatio = 1;
     ReversiBoard board{};
     bool dark = false;
@@ -126,18 +130,46 @@ struct ReversiPaint {
 void paintReversiDisc(QPainter& painter, QPointF centre, int disc, double radius, double angle = 0, double flip = 1,
                       std::optional<int> from = std::nullopt, double lift = 0);
 
-// The process-wide felts every board and diagram shares, oldest evicted first: nine recorded pictures by
-// logical size and look, two rasterised images by device size and look. Interface thread only.
-[[nodiscard]] RecordedPictureCache& reversiFeltPictures();
-[[nodiscard]] const std::deque<QString>& reversiFeltImageKeys();
-// Drops every felt picture and image (the last board went away).
-void releaseReversiFelt();
+// The felts the boards and diagrams that hold it share, oldest evicted first: nine recorded pictures by
+// logical size and look, two rasterised images by device size and look. Whoever paints with it owns it
+// (a page hands one to its boards; a board without one keeps its own); the last holder to go releases
+// both. Interface thread only.
+class ReversiFelts final {
+public:
+    ReversiFelts();
+    ~ReversiFelts();
+    ReversiFelts(const ReversiFelts&) = delete;
+    ReversiFelts& operator=(const ReversiFelts&) = delete;
+
+    [[nodiscard]] const RecordedPictureCache& pictures() const { return *pictures_; }
+    [[nodiscard]] const std::deque<QString>& imageKeys() const { return imageOrder_; }
+    // Drops every felt picture and image.
+    void release();
+    // A board starts and ends holding the felts; the last to end releases them.
+    void hold() { ++holders_; }
+    void drop();
+    [[nodiscard]] int holders() const { return holders_; }
+
+    // The felt recorded at the logical size.
+    const QPicture& picture(QSizeF size, bool dark);
+    // The felt rasterised at the device resolution.
+    const QImage& image(QSizeF size, bool dark, double pixelRatio);
+
+private:
+    std::unique_ptr<RecordedPictureCache> pictures_;
+    std::map<QString, QImage> images_;
+    std::deque<QString> imageOrder_;
+    int holders_ = 0;
+};
+
 // "400x400-true": the rounded size and the look.
 [[nodiscard]] QString reversiFeltKey(QSizeF size, bool dark);
 // The felt recorded at the logical size.
-const QPicture& reversiFeltPicture(QSizeF size, bool dark);
+const QPicture& reversiFeltPicture(ReversiFelts& felts, QSizeF size, bool dark);
 // The felt rasterised at the device resolution.
-const QImage& reversiFeltImage(QSizeF size, bool dark, double pixelRatio);
+const QImage& reversiFeltImage(ReversiFelts& felts, QSizeF size, bool dark, double pixelRatio);
+// The felt drawn as vectors, for a painter without felts to cache in.
+void paintReversiFelt(QPainter& painter, QSizeF size, bool dark);
 
 // Paints the layer of a board of that side at the painter's origin.
 void paintReversiLayer(QPainter& painter, ReversiLayer layer, const ReversiPaint& paint, double side);

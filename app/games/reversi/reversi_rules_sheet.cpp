@@ -160,7 +160,8 @@ const std::vector<std::pair<QString, ReversiRuleDiagram>>& reversiRuleDiagrams()
     return diagrams;
 }
 
-void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width, bool dark, const QString& fontFamily)
+void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width, bool dark, const QString& fontFamily,
+                         ReversiFelts& felts)
 {
     const DiagramFrame f = frameOf(d, width);
     const double cell = f.cell;
@@ -177,7 +178,7 @@ void paintReversiDiagram(QPainter& p, const ReversiRuleDiagram& d, double width,
     wood.setColorAt(0.5, QColor::fromRgba(felt.wood[1]));
     wood.setColorAt(1, QColor::fromRgba(felt.wood[2]));
     p.fillRect(QRectF(0, 0, width, height), wood);
-    p.drawPicture(QPointF(m, m), reversiFeltPicture(QSizeF(width - 2 * m, height - 2 * m), dark));
+    p.drawPicture(QPointF(m, m), felts.picture(QSizeF(width - 2 * m, height - 2 * m), dark));
 
     p.setPen(QPen(diagramColour(felt.line, 0.75), std::max(1.0, 0.03 * cell)));
     for (int i = 0; i <= d.colTo - d.colFrom + 1; ++i) p.drawLine(QPointF(m + i * cell, m), QPointF(m + i * cell, height - m));
@@ -219,7 +220,7 @@ QPointF ReversiDiagram::centre(ReversiRuleDiagram::Square square) const { return
 void ReversiDiagram::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintReversiDiagram(painter, diagram_, width_, dark_, font().family());
+    paintReversiDiagram(painter, diagram_, width_, dark_, font().family(), felts_);
 }
 
 const GameTextTable& reversiRulesTable()

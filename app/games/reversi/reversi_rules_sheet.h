@@ -2,6 +2,7 @@
 // a small diagram drawn on the board's felt with its discs, and a paragraph, in the shared rules frame.
 #pragma once
 
+#include "games/reversi/reversi_board_painter.h"
 #include "games/shell/game_text_table.h"
 #include "games/shell/rules_sheet_frame.h"
 
@@ -66,10 +67,12 @@ private:
     ReversiRuleDiagram diagram_;
     double width_;
     bool dark_;
+    ReversiFelts felts_;
 };
 
-// Paints a diagram width wide at the painter's origin.
-void paintReversiDiagram(QPainter& painter, const ReversiRuleDiagram& diagram, double width, bool dark, const QString& fontFamily);
+// Paints a diagram width wide at the painter's origin; the felt comes from the felts.
+void paintReversiDiagram(QPainter& painter, const ReversiRuleDiagram& diagram, double width, bool dark, const QString& fontFamily,
+                         ReversiFelts& felts);
 
 [[nodiscard]] const GameTextTable& reversiRulesTable();
 [[nodiscard]] QString reversiRulesText(const QWidget* context, const QString& key);

@@ -171,35 +171,33 @@ TEST(ReversiPainterTest, DotsMarkOnlyEmptyLegalPointsAwayFromThePreview)
 
 TEST(ReversiPainterTest, TheFeltCachesEvictTheirOldest)
 {
-    releaseReversiFelt();
-    (void)reversiFeltImage(QSizeF(100, 100), false, 1);
-    (void)reversiFeltImage(QSizeF(100, 100), false, 2);
-    EXPECT_EQ(reversiFeltImageKeys().size(), 2u);
-    (void)reversiFeltImage(QSizeF(100, 100), true, 1);
-    ASSERT_EQ(reversiFeltImageKeys().size(), 2u);
-    EXPECT_EQ(reversiFeltImageKeys().front(), QStringLiteral("200x200-false"));
-    EXPECT_EQ(reversiFeltImageKeys().back(), QStringLiteral("100x100-true"));
+    ReversiFelts felts;
+    (void)reversiFeltImage(felts, QSizeF(100, 100), false, 1);
+    (void)reversiFeltImage(felts, QSizeF(100, 100), false, 2);
+    EXPECT_EQ(felts.imageKeys().size(), 2u);
+    (void)reversiFeltImage(felts, QSizeF(100, 100), true, 1);
+    ASSERT_EQ(felts.imageKeys().size(), 2u);
+    EXPECT_EQ(felts.imageKeys().front(), QStringLiteral("200x200-false"));
+    EXPECT_EQ(felts.imageKeys().back(), QStringLiteral("100x100-true"));
     // A new ratio of the same size records no new picture.
-    EXPECT_EQ(reversiFeltPictures().size(), 2);
+    EXPECT_EQ(felts.pictures().size(), 2);
 
-    releaseReversiFelt();
-    for (int i = 0; i < 10; ++i) (void)reversiFeltPicture(QSizeF(40 + i, 40 + i), false);
-    EXPECT_EQ(reversiFeltPictures().size(), 9);
-    EXPECT_FALSE(reversiFeltPictures().contains(QStringLiteral("40x40-false")));
-    EXPECT_TRUE(reversiFeltPictures().contains(QStringLiteral("49x49-false")));
+    felts.release();
+    for (int i = 0; i < 10; ++i) (void)reversiFeltPicture(felts, QSizeF(40 + i, 40 + i), false);
+    EXPECT_EQ(felts.pictures().size(), 9);
+    EXPECT_FALSE(felts.pictures().contains(QStringLiteral("40x40-false")));
+    EXPECT_TRUE(felts.pictures().contains(QStringLiteral("49x49-false")));
     EXPECT_EQ(reversiFeltKey(QSizeF(400, 400), true), QStringLiteral("400x400-true"));
-    releaseReversiFelt();
-    EXPECT_EQ(reversiFeltPictures().size(), 0);
-    EXPECT_TRUE(reversiFeltImageKeys().empty());
+    felts.release();
+    EXPECT_EQ(felts.pictures().size(), 0);
+    EXPECT_TRUE(felts.imageKeys().empty());
 }
 
 TEST(ReversiPainterTest, TheFeltIsTheSameAtEveryPaint)
 {
-    releaseReversiFelt();
-    const QImage first = reversiFeltImage(QSizeF(120, 120), false, 1);
-    releaseReversiFelt();
-    EXPECT_EQ(reversiFeltImage(QSizeF(120, 120), false, 1), first);
-    releaseReversiFelt();
+    ReversiFelts first;
+    ReversiFelts second;
+    EXPECT_EQ(reversiFeltImage(first, QSizeF(120, 120), false, 1), reversiFeltImage(second, QSizeF(120, 120), false, 1));
 }
 
 TEST(ReversiPainterTest, TheScoreTrackKeepsItsMarkerInside)

@@ -345,24 +345,31 @@ TEST_F(ReversiBoardViewTest, TheKeyboardCursorPreviewsAndPlaces)
 
 TEST_F(ReversiBoardViewTest, TheLastBoardReleasesTheFelts)
 {
-    const int before = ReversiBoardView::liveViews();
-    make(inputsWith(reversiStartBoard()));
-    auto* second = new ReversiBoardView(inputsWith(reversiStartBoard()), &window);
+    ReversiFelts shared;
+    ReversiBoardInputs in = inputsWith(reversiStartBoard());
+    in.felts = &shared;
+    make(in);
+    auto* second = new ReversiBoardView(in, &window);
     second->setGeometry(0, 0, 200, 200);
     second->show();
     view->stillLayer()->repaint();
-    EXPECT_EQ(ReversiBoardView::liveViews(), before + 2);
-    EXPECT_GT(reversiFeltPictures().size(), 0);
-    EXPECT_FALSE(reversiFeltImageKeys().empty());
+    second->stillLayer()->repaint();
+    EXPECT_EQ(shared.holders(), 2);
+    EXPECT_EQ(shared.pictures().size(), 2);
+    EXPECT_EQ(shared.imageKeys().size(), 2u);
     delete second;
-    EXPECT_GT(reversiFeltPictures().size(), 0);
+    EXPECT_EQ(shared.pictures().size(), 2);
     delete view;
     view = nullptr;
-    EXPECT_EQ(ReversiBoardView::liveViews(), before);
-    if (before == 0) {
-        EXPECT_EQ(reversiFeltPictures().size(), 0);
-        EXPECT_TRUE(reversiFeltImageKeys().empty());
-    }
+    EXPECT_EQ(shared.holders(), 0);
+    EXPECT_EQ(shared.pictures().size(), 0);
+    EXPECT_TRUE(shared.imageKeys().empty());
+    // The next board records its felt afresh.
+    make(in);
+    view->stillLayer()->repaint();
+    EXPECT_EQ(shared.pictures().size(), 1);
+    delete view; // before the felts it holds
+    view = nullptr;
 }
 
 TEST_F(ReversiBoardViewTest, TheHintPulsesUntilItGoes)

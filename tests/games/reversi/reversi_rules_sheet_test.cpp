@@ -40,7 +40,8 @@ QImage paintedDiagram(const ReversiRuleDiagram& d, double width)
     QImage image(int(width), int(width * 1.5), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    paintReversiDiagram(p, d, width, false, QString());
+    ReversiFelts felts;
+    paintReversiDiagram(p, d, width, false, QString(), felts);
     return image;
 }
 
@@ -127,8 +128,7 @@ TEST(ReversiRulesTest, TheLegalDiagramDrawsWhiteDotsAndItsCross)
     const QColor red = with.pixelColor(cross);
     EXPECT_GT(red.red(), 200);
     EXPECT_LT(red.green(), 120);
-    EXPECT_EQ(without.pixelColor(cross).red(), without.pixelColor(cross).red());
-    releaseReversiFelt();
+    EXPECT_LT(without.pixelColor(cross).red(), 150);
 }
 
 TEST(ReversiRulesTest, CardAndDiagramSizes)
