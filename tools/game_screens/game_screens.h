@@ -91,6 +91,8 @@ void addDraughtsScreens();
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.
 void addGoScreens();
+// The reversi board, score track and rules sheet screens.
+void addReversiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

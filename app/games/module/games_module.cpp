@@ -9,6 +9,7 @@
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
+#include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
@@ -43,6 +44,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_);
     go::registerGoGame(*games_);
+    reversi::registerReversiGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
