@@ -692,7 +692,8 @@ void PdkTableLayout::at(QWidget* child, const QRectF& box, Qt::Alignment align, 
         return;
     }
     QSizeF size = child->sizeHint().isValid() ? QSizeF(child->sizeHint()) : QSizeF(child->size());
-    if (fit) size = size.boundedTo(box.size());
+    // A child of fixed size keeps it (and stays aligned in the box, overflowing evenly).
+    if (fit) size = size.boundedTo(box.size()).expandedTo(QSizeF(child->minimumSize()));
     double x = box.left() + (box.width() - size.width()) / 2;
     double y = box.top() + (box.height() - size.height()) / 2;
     if (align & Qt::AlignLeft) x = box.left();
