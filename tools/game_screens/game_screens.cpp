@@ -200,6 +200,7 @@ int main(int argc, char** argv)
     addGameChatScreens();
     addTacitScreens();
     addCardScreens();
+    addPaodekuaiScreens();
     addMatch3Screens();
     QString out = QStringLiteral(".");
     QStringList only;
