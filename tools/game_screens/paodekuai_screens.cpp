@@ -298,7 +298,7 @@ void addPaodekuaiScreens()
     GameScreens::add(QStringLiteral("pdk-table-wide"), {{1000, 700}, tableScreen, milliseconds(1200)});
     GameScreens::add(QStringLiteral("pdk-table-narrow"), {{420, 800}, tableScreen, milliseconds(1200)});
     GameScreens::add(QStringLiteral("pdk-table-short-wide"), {{1000, 300}, tableScreen, milliseconds(1200)});
-    GameScreens::add(QStringLiteral("pdk-seats"), {{560, 220}, seatsScreen, milliseconds(200)});
+    GameScreens::add(QStringLiteral("pdk-seats"), {{640, 220}, seatsScreen, milliseconds(200)});
     const auto result = [](const char* position, int seat) {
         return GameScreen{{480, 860}, [position, seat](QWidget& host, GameScreenFixture&) { resultScreen(host, position, seat); }, {}};
     };

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,8 +97,7 @@ private:
 // and the cards the seat kept.
 class ResultRowView final : public QWidget {
 public:
-    ResultRowView(const PdkResultRow& row, const GameSeatInfo& seat, int width, QWidget* parent)
-        : QWidget(parent), row_(row)
+    ResultRowView(const PdkResultRow& row, const GameSeatInfo& seat, QWidget* parent) : QWidget(parent), row_(row)
     {
         setObjectName(QStringLiteral("pdk-result-row-%1").arg(row.seat));
         setAccessibleName(row.name + QStringLiteral(", ") + row.score);
@@ -107,32 +107,17 @@ public:
                 face->setMask(QRegion(QRect(0, 0, 34, 34), QRegion::Ellipse));
             }
         }
-        // The chips wrap under the name, 5 apart and 4 between lines.
-        const int left = 10 + 42;
-        const int right = std::max(left + 80, width - 10);
-        int x = left;
-        int y = 48;
-        int lineH = 0;
-        for (const PdkResultChip& chip : row.chips) {
-            auto* view = new ResultChipView(chip, this);
-            if (x > left && x + view->width() > right) {
-                x = left;
-                y += lineH + 4;
-                lineH = 0;
-            }
-            view->move(x, y);
-            x += view->width() + 5;
-            lineH = std::max(lineH, view->height());
-        }
-        double h = y + lineH + 8;
-        if (!row.cards.empty()) {
-            auto* cardsRow = new cards::DdzCardRow(row.cards, 26, 0.42, 20, cards::DdzRowAlign::start, this);
-            cardsRow->move(left, int(h));
-            h += cardsRow->height() + 8;
-        }
-        setMinimumHeight(int(h));
+        for (const PdkResultChip& chip : row.chips) chips_.push_back(new ResultChipView(chip, this));
+        if (!row.cards.empty()) cards_ = new cards::DdzCardRow(row.cards, 26, 0.42, 20, cards::DdzRowAlign::start, this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
         setMinimumWidth(300);
     }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override { return arrange(width, false); }
+    [[nodiscard]] QSize sizeHint() const override { return {400, arrange(400, false)}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -177,8 +162,38 @@ protected:
         }
     }
 
+    void resizeEvent(QResizeEvent*) override { arrange(width(), true); }
+
 private:
+    // The chips wrap under the name, 5 apart and 4 between lines, then the cards; answers the height.
+    int arrange(int width, bool move) const
+    {
+        const int left = 10 + 42;
+        const int right = std::max(left + 80, width - 10);
+        int x = left;
+        int y = 48;
+        int lineH = 0;
+        for (ResultChipView* chip : chips_) {
+            if (x > left && x + chip->width() > right) {
+                x = left;
+                y += lineH + 4;
+                lineH = 0;
+            }
+            if (move) chip->move(x, y);
+            x += chip->width() + 5;
+            lineH = std::max(lineH, chip->height());
+        }
+        int h = y + lineH + 8;
+        if (cards_) {
+            if (move) cards_->move(left, h);
+            h += cards_->height() + 8;
+        }
+        return h;
+    }
+
     PdkResultRow row_;
+    std::vector<ResultChipView*> chips_;
+    cards::DdzCardRow* cards_ = nullptr;
 };
 
 // The sheet's card: the header gradient painted behind its top.
@@ -328,10 +343,8 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     }
     if (model_.spring) {
         auto* spring = new QHBoxLayout;
-        spring->addStretch(1);
         spring->addWidget(new cards::DdzTag(word(this, "fx_spring"), 0xFFFF4D8D, 0xFFFFFFFF, card));
-        spring->addWidget(new GameLineText(word(this, "spring_desc"), 12.5, 400, gameInkSecondary, card));
-        spring->addStretch(1);
+        spring->addWidget(gameSheetText(word(this, "spring_desc"), 12.5, 400, gameInkSecondary, Qt::AlignLeft, card), 1);
         column->addLayout(spring);
     }
     auto* head = new QHBoxLayout;
@@ -349,7 +362,7 @@ PdkResultSheet::PdkResultSheet(const PdkView& view, int mySeat, std::function<Ga
     head->addWidget(header(word(this, "col_total"), kColumn));
     column->addLayout(head);
     for (const PdkResultRow& row : model_.rows)
-        column->addWidget(new ResultRowView(row, infoOf(seatInfo, row.seat), 524, card));
+        column->addWidget(new ResultRowView(row, infoOf(seatInfo, row.seat), card));
     if (model_.rematchLine) {
         auto* line = new GameLineText(*model_.rematchLine, 14, 700, gameAccent, card);
         line->setObjectName(QStringLiteral("pdk-result-status"));

@@ -762,10 +762,16 @@ void PdkTableLayout::relayout()
     hand_ = nullptr;
     if (inputs_.hand && !g.handBand.isEmpty()) hand_ = inputs_.hand(g.hand, stage_);
     at(hand_, g.handBand, Qt::AlignCenter, false);
-    if (inputs_.banner) {
-        const QSize natural = inputs_.banner->sizeHint();
-        at(inputs_.banner, QRectF(g.banner.left(), g.banner.top(), g.banner.width(), std::max(natural.height(), 1)),
-           Qt::AlignTop | Qt::AlignHCenter, false);
+    if (inputs_.banner && !g.banner.isEmpty()) {
+        // The banner spans its box at its natural height for that width.
+        QWidget* banner = inputs_.banner;
+        const int width = int(g.banner.width());
+        const int natural = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
+        banner->setGeometry(QRect(int(g.banner.left()), int(g.banner.top()), width, std::max(natural, 1)));
+        banner->show();
+        banner->raise();
+    } else if (inputs_.banner) {
+        inputs_.banner->hide();
     }
     if (fx_) {
         fx_->setGeometry(rect());
