@@ -217,7 +217,16 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture)
         auto* banner = new pdk::PdkSuitText(pdkWord(&host, "must_top_banner", {{QStringLiteral("name"), QStringLiteral("Bot 2")},
                                                                                 {QStringLiteral("rank"), QStringLiteral("2")}}),
                                             {12.5, 700, 0xFFFFD166}, Qt::AlignHCenter, 2, true);
-        inputs.banner = banner;
+        // The banner on a dark band, so it reads over the seat chip.
+        auto* band = new QWidget;
+        band->setAutoFillBackground(true);
+        QPalette palette = band->palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 0, 150));
+        band->setPalette(palette);
+        auto* bandLayout = new QVBoxLayout(band);
+        bandLayout->setContentsMargins(10, 6, 10, 6);
+        bandLayout->addWidget(banner);
+        inputs.banner = band;
     }
     pdkFill(host, new pdk::PdkTableLayout(inputs));
 }
