@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     addGameChatScreens();
     addTacitScreens();
     addCardScreens();
+    addPaodekuaiScreens();
     addMatch3Screens();
     addLudoScreens();
     addJigsawScreens();

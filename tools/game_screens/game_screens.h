@@ -107,6 +107,8 @@ void addGameChatScreens();
 void addTacitScreens();
 // The card-table kit and the doudizhu table, effects, sheets and rules pages.
 void addCardScreens();
+// The paodekuai felt, suit texts, table layouts, seats, result sheets, rules pages and cover.
+void addPaodekuaiScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.

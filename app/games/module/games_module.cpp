@@ -10,6 +10,7 @@
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
 #include "games/reversi/reversi_registration.h"
+#include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
@@ -46,6 +47,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     go::registerGoGame(*games_);
     reversi::registerReversiGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
+    paodekuai::registerPaodekuaiGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });

@@ -1,0 +1,68 @@
+// The paodekuai cover in the hall: the blue felt with its emblem, nine seeded speed lines and a fan of six
+// cards (the spade three, the four sevens and the spade two), drawn through the shared raster cache.
+#pragma once
+
+#include "games/shell/game_cover_art.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace kavo {
+class VeradRasterCache;
+}
+
+namespace kavo::paodekuai {
+
+class PdkCoverPainter final {
+public:
+    PdkCoverPainter(bool dark, QString fontFamily, std::optional<double> pixelRatio, std::optional<GameArtFilter> filter);
+
+    // Through the cache when the pixel ratio is known, else directly.
+    void paint(QPainter& painter, QSizeF size) const;
+    void paint(QPainter& painter, QSizeF size, VeradRasterCache& cache) const;
+    [[nodiscard]] bool shouldRepaint(const PdkCoverPainter& old) const;
+    // cover|pdk|<dark>|<font family or null>|<the filter's hash or null>.
+    [[nodiscard]] QString cacheKey() const;
+    // The fan's card width: min(0.44 × height, width / 5.4).
+    [[nodiscard]] static double cardWidth(QSizeF size);
+    // The cover alone, or with a filter composed as one layer through it.
+    void paintFiltered(QPainter& painter, QSizeF size) const;
+
+private:
+    void paintCover(QPainter& painter, QSizeF size) const;
+
+    bool dark_;
+    QString fontFamily_;
+    std::optional<double> ratio_;
+    std::optional<GameArtFilter> filter_;
+};
+
+// The cover view: fills what its parent gives it (192 × 120 when nothing bounds it), clipped to its
+// rectangle with the corners rounded by the radius; decorative.
+class PdkCoverArt final : public QWidget {
+public:
+    PdkCoverArt(bool dark, std::optional<GameArtFilter> filter, QWidget* parent = nullptr, double radius = 0);
+    // The painted size: the height bound or 120, the width bound or 1.6 × that height.
+    [[nodiscard]] static QSizeF sizeFor(std::optional<double> maxWidth, std::optional<double> maxHeight);
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] bool isDark() const { return dark_; }
+    [[nodiscard]] bool isGreyed() const { return filter_.has_value(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool dark_;
+    std::optional<GameArtFilter> filter_;
+    double radius_;
+};
+
+// Registers the cover under "paodekuai".
+void registerPdkCover(GameCoverArts& covers);
+
+} // namespace kavo::paodekuai

@@ -1,0 +1,194 @@
+// The paodekuai table's layout over a table of sizes, the seats with their marks, and the boxes that a
+// very short table leaves empty.
+#include "games/paodekuai/pdk_table.h"
+
+#include "tests/games/shell/game_shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavo;
+using namespace kavo::paodekuai;
+
+namespace {
+
+class PdkTableLayout : public test::GameShellTest {
+protected:
+    static PdkSeatInputs seat(int count, bool report, bool opener)
+    {
+        PdkSeatInputs s;
+        s.seat = {QStringLiteral("Mira"), [](QWidget* parent) { return new QWidget(parent); }};
+        s.count = count;
+        s.reportText = QStringLiteral("Last card");
+        s.report = report;
+        s.opener = opener;
+        s.avatarSize = 46;
+        return s;
+    }
+};
+
+struct SizeCase {
+    QSizeF size;
+    int handCount;
+    bool tracker;
+    bool wide;
+};
+
+TEST_F(PdkTableLayout, TheArrangementAndTheBoxesOverATableOfSizes)
+{
+    const SizeCase cases[] = {
+        {{1050, 1000}, 16, true, false}, {{1051, 1000}, 16, true, true}, {{1000, 700}, 12, false, true},
+        {{420, 800}, 16, true, false},   {{420, 500}, 3, false, false},  {{600, 1400}, 16, true, false},
+        {{1000, 300}, 16, true, true},   {{1000, 300}, 0, false, true},  {{360, 640}, 0, true, false},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " hand " << c.handCount);
+        const PdkTableGeometry g = PdkTableGeometry::of(c.size, c.handCount, c.tracker);
+        EXPECT_EQ(g.wide, c.wide);
+        const double W = c.size.width();
+        const double H = c.size.height();
+        EXPECT_DOUBLE_EQ(g.handTop, H - g.hand.size.height() - (c.wide ? 10 : 6));
+        EXPECT_DOUBLE_EQ(g.actionTop, g.handTop - 70);
+        EXPECT_EQ(g.tracker.has_value(), c.tracker);
+        // No box is ever of negative size.
+        for (const QRectF& box : {g.centre, g.leftSeat, g.rightSeat, g.leftTrick, g.rightTrick, g.middleTrick, g.seatChip,
+                                  g.actions, g.handBand, g.banner, g.toast}) {
+            EXPECT_GE(box.width(), 0);
+            EXPECT_GE(box.height(), 0);
+        }
+        if (c.wide) {
+            EXPECT_EQ(g.leftSeat, QRectF(8, std::max(0.1 * H, 22.0), 112, 150));
+            EXPECT_DOUBLE_EQ(g.leftTrick.bottom(), std::min(g.leftSeat.bottom() + 50, g.actionTop - 4));
+            EXPECT_GE(g.middleTrick.top(), 108);
+            EXPECT_EQ(g.seatChip, QRectF(QPointF(12, g.actionTop - 62), QPointF(162, g.actionTop + 10)));
+        } else {
+            EXPECT_EQ(g.rightSeat, QRectF(W - 92, 22, 84, 136));
+            EXPECT_GE(g.leftTrick.height(), 60);
+            EXPECT_LE(g.leftTrick.height(), 122);
+            EXPECT_DOUBLE_EQ(g.middleTrick.left(), 8 + 0.6 * 92);
+            EXPECT_EQ(g.actions, QRectF(QPointF(8, g.actionTop), QPointF(W - 8, g.actionTop + 70)));
+        }
+        // A hand count of 0 is laid out as one card.
+        const PdkTableGeometry one = PdkTableGeometry::of(c.size, std::max(c.handCount, 1), c.tracker);
+        if (c.handCount == 0) {
+            EXPECT_EQ(g.hand.offsets.size(), 1u);
+            EXPECT_EQ(g.hand.size, one.hand.size);
+        }
+        // Without a tracker the middle area starts where the tracker would have.
+        const PdkTableGeometry other = PdkTableGeometry::of(c.size, c.handCount, !c.tracker);
+        const PdkTableGeometry& with = c.tracker ? g : other;
+        const PdkTableGeometry& without = c.tracker ? other : g;
+        EXPECT_DOUBLE_EQ(without.middleTrick.top(), with.tracker->top());
+    }
+}
+
+TEST_F(PdkTableLayout, ShortWideTablesEndTheSideAreasAboveTheActionsAndLeaveTheMiddleEmpty)
+{
+    const PdkTableGeometry g = PdkTableGeometry::of(QSizeF(1000, 300), 16, false);
+    ASSERT_TRUE(g.wide);
+    EXPECT_DOUBLE_EQ(g.leftTrick.bottom(), g.actionTop - 4);
+    EXPECT_LT(g.leftTrick.bottom(), g.leftSeat.bottom() + 50);
+    // The middle's bottom (A − 2) lies above its top (108 or more): the box is empty, not negative.
+    EXPECT_TRUE(g.middleTrick.isEmpty());
+    EXPECT_DOUBLE_EQ(g.middleTrick.height(), 0);
+    EXPECT_GE(g.middleTrick.top(), 108);
+
+    int middleCalls = 0;
+    int sideCalls = 0;
+    std::vector<QSizeF> sizes;
+    PdkTableInputs inputs;
+    inputs.handCount = 16;
+    const auto side = [&](const cards::DdzTrickArea& area, QWidget* parent) -> QWidget* {
+        ++sideCalls;
+        sizes.push_back(area.size);
+        return new QWidget(parent);
+    };
+    inputs.leftTrick = side;
+    inputs.rightTrick = side;
+    inputs.middleTrick = [&](const cards::DdzTrickArea& area, QWidget* parent) -> QWidget* {
+        ++middleCalls;
+        sizes.push_back(area.size);
+        return new QWidget(parent);
+    };
+    auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+    table->resize(1000, 300);
+    table->show();
+    EXPECT_EQ(middleCalls, 0);
+    EXPECT_EQ(sideCalls, 2);
+    for (const QSizeF& size : sizes) {
+        EXPECT_GT(size.width(), 0);
+        EXPECT_GT(size.height(), 0);
+    }
+    EXPECT_EQ(table->middleTrick(), nullptr);
+}
+
+TEST_F(PdkTableLayout, TheLayoutPlacesThePiecesAndShakes)
+{
+    PdkTableInputs inputs;
+    inputs.handCount = 0;
+    auto* left = new PdkSeatView(seat(5, false, false));
+    inputs.leftSeat = left;
+    inputs.tracker = new PdkTracker({{7, 4}}, QStringLiteral("Cards"));
+    std::optional<cards::DdzHandLayout> given;
+    inputs.hand = [&given](const cards::DdzHandLayout& layout, QWidget* parent) {
+        given = layout;
+        auto* hand = new QWidget(parent);
+        hand->resize(layout.size.toSize());
+        return hand;
+    };
+    auto* table = new paodekuai::PdkTableLayout(inputs, &window);
+    table->resize(420, 640);
+    table->show();
+    const PdkTableGeometry& g = table->geometry();
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->offsets.size(), 1u);
+    EXPECT_NEAR(QRectF(left->geometry()).center().x(), g.leftSeat.center().x(), 1);
+    EXPECT_DOUBLE_EQ(left->geometry().top(), g.leftSeat.top());
+    EXPECT_TRUE(inputs.tracker->isVisible());
+    EXPECT_EQ(paodekuai::PdkTableLayout::shakeOffset(0), QPointF(0, 4 * 0 * 1.0));
+    const QPointF shaken = paodekuai::PdkTableLayout::shakeOffset(0.5);
+    EXPECT_NEAR(shaken.x(), 7 * 0.5 * std::sin(30), 1e-12);
+    EXPECT_NEAR(shaken.y(), 4 * 0.5 * std::cos(23.5), 1e-12);
+}
+
+TEST_F(PdkTableLayout, OneCardShowsTheWarningAndTheTagTwoCardsNeither)
+{
+    auto* one = new PdkSeatView(seat(1, true, false), &window);
+    auto* two = new PdkSeatView(seat(2, false, false), &window);
+    one->show();
+    two->show();
+    EXPECT_NE(one->avatar()->tag(), nullptr);
+    EXPECT_EQ(two->avatar()->tag(), nullptr);
+    EXPECT_TRUE(one->pill()->pulsing());
+    EXPECT_FALSE(two->pill()->pulsing());
+    EXPECT_EQ(one->accessibleName(), QStringLiteral("Mira, cards left 1, reported"));
+    EXPECT_EQ(two->accessibleName(), QStringLiteral("Mira, cards left 2"));
+    auto* opener = new PdkSeatView(seat(16, false, true), &window);
+    EXPECT_EQ(opener->accessibleName(), QStringLiteral("Mira, cards left 16, opens with the three of spades"));
+}
+
+TEST_F(PdkTableLayout, TheTagAndTheBadgeStickOutOfTheAvatarAndAreDrawnWhole)
+{
+    PdkAvatarInputs inputs;
+    inputs.face = [](QWidget* parent) { return new QWidget(parent); };
+    inputs.size = 46;
+    inputs.opener = true;
+    inputs.reportText = QStringLiteral("Last card");
+    auto* avatar = new PdkAvatar(inputs, &window);
+    avatar->show();
+    const QRectF box = avatar->box();
+    const QRectF tag = QRectF(avatar->tag()->geometry());
+    const QRectF pill = avatar->tag()->pill().translated(tag.topLeft());
+    const QRectF badge = avatar->badge()->box().translated(QPointF(avatar->badge()->pos()));
+    EXPECT_NEAR(pill.left(), box.left() - 12, 1);
+    EXPECT_NEAR(pill.top(), box.top() - 6, 1);
+    EXPECT_NEAR(badge.right(), box.right() + 6, 1);
+    EXPECT_NEAR(badge.top(), box.top() - 6, 1);
+    // Both lie inside the view, so nothing of them is clipped.
+    EXPECT_TRUE(QRectF(avatar->rect()).contains(tag));
+    EXPECT_TRUE(QRectF(avatar->rect()).contains(QRectF(avatar->badge()->geometry())));
+    const QImage image = snapshot(*avatar);
+    EXPECT_TRUE(near(probe(image, QPointF(pill.left() + 2.5, pill.center().y())), 0xFFE11D48, 12));
+    EXPECT_TRUE(near(probe(image, QPointF(badge.left() + 1, badge.center().y())), 0xFFFFC145, 12));
+}
+
+} // namespace
