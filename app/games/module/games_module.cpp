@@ -5,6 +5,7 @@
 #include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/chess/chess_ai_page.h"
+#include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/classic/classic_games.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/gomoku/gomoku_registration.h"
@@ -41,6 +42,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_);
+    chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
