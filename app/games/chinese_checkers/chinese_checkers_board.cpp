@@ -120,7 +120,10 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
     pulse_ = new VeradAnimation(this, 0, repaint);
     flash_ = new VeradAnimation(this, 0, repaint);
     party_ = new VeradAnimation(this, 0, repaint);
-    move_->setOnFinished(repaint);
+    move_->setOnFinished([this] {
+        if (partyAfterMove_) playParty();
+        refresh();
+    });
     pulse_->setOnFinished([this] {
         pulse_->jumpTo(0);
         // Hidden, a run ends at once: the breath waits for the view to be shown again.
@@ -140,9 +143,6 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
     connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool zoomed) { zoomChanged(zoomed); });
 
     attach(inputs_.controller);
-    startAnimation(inputs_.animation);
-    startParty();
-    syncPulse();
     for (const int h : CcGeo::instance().holes) {
         if (inputs_.myColor && inputs_.cells[std::size_t(h)] == *inputs_.myColor) {
             cursor_ = h;
@@ -157,6 +157,7 @@ CcBoardView::~CcBoardView()
 {
     cancelCues();
     partyTimer_.stop();
+    partyAfterMove_ = false;
     detach();
     raster_->dispose();
 }
@@ -393,15 +394,22 @@ void CcBoardView::waitForParty(std::chrono::milliseconds delay)
 {
     partyTimer_.start(delay, [this] {
         if (!isVisible()) return;
-        // A newer animation began meanwhile: the marbles land first.
+        // A newer animation began meanwhile, or this one has not quite ended: the marbles land first.
         if (animating()) {
-            return waitForParty(
-                std::chrono::milliseconds(std::lround((1 - move_->value()) * double(moveDuration_.count())) + 1));
+            partyAfterMove_ = true;
+            return;
         }
-        party_->jumpTo(0);
-        party_->animateTo(1, kParty, QEasingCurve(QEasingCurve::Linear));
-        refresh();
+        playParty();
     });
+}
+
+void CcBoardView::playParty()
+{
+    partyAfterMove_ = false;
+    if (!celebration_) return;
+    party_->jumpTo(0);
+    party_->animateTo(1, kParty, QEasingCurve(QEasingCurve::Linear));
+    refresh();
 }
 
 bool CcBoardView::wantsPulse() const
@@ -455,6 +463,12 @@ void CcBoardView::resizeEvent(QResizeEvent*)
 void CcBoardView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Animations run only on screen: the first showing starts what the view was made with.
+    if (!shown_) {
+        shown_ = true;
+        startAnimation(inputs_.animation);
+        startParty();
+    }
     syncPulse();
 }
 

@@ -145,6 +145,7 @@ private:
     void cancelCues();
     void startParty();
     void waitForParty(std::chrono::milliseconds delay);
+    void playParty();
     void syncPulse();
     [[nodiscard]] bool wantsPulse() const;
     void zoomChanged(bool zoomed);
@@ -174,10 +175,12 @@ private:
     std::vector<TimerId> cueTimers_;
     // Apart from the cues: a newer animation must not drop a celebration waiting for the one before.
     ClockTimer partyTimer_;
+    bool partyAfterMove_ = false; // the celebration's delay ended while marbles still moved
     std::optional<int> rejected_;
     bool zoomed_ = false;
     int cursor_ = kCcCentre;
     bool keyboard_ = false;
+    bool shown_ = false;
     CcPiecesPaint painted_;
 };
 
