@@ -102,6 +102,8 @@ void addGameChatScreens();
 void addTacitScreens();
 // The card-table kit and the doudizhu table, effects, sheets and rules pages.
 void addCardScreens();
+// The Chinese checkers board and rules sheet screens.
+void addChineseCheckersScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
 

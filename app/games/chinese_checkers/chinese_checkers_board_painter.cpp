@@ -319,10 +319,14 @@ void paintCcPlate(QPainter& p, QSizeF size, const CcPlateLook& look)
         const QRgb tint = ccMix(ccMarbleColor(*colour), dark ? kBlack : kWhite, dark ? 0.1 : 0.15);
         const bool strong = look.activeCamps.contains(i) || look.goalCamp == i;
         p.setOpacity(strong ? (dark ? 0.42 : 0.34) : (dark ? 0.2 : 0.16));
+        // Stroke and fill as one shape, so the layer's opacity applies once.
         const QPainterPath tri = ccCampTri(g, i);
-        p.setPen(QPen(QColor::fromRgba(tint), 0.95 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPathStroker rim;
+        rim.setWidth(0.95 * u);
+        rim.setJoinStyle(Qt::RoundJoin);
+        p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(tint));
-        p.drawPath(tri);
+        p.drawPath(rim.createStroke(tri).united(tri));
         p.setOpacity(1);
     }
 

@@ -240,11 +240,12 @@ QWidget* ccRulesPicture(QWidget* context, const QString& id, bool dark, double w
             auto* cell = new QVBoxLayout;
             cell->setSpacing(4);
             cell->addWidget(new CcDiagramView(ccMiniDiagram(players[i], dark), 0.43 * width, picture), 0, Qt::AlignHCenter);
-            QLabel* caption = gameSheetText(ccMiniCaption(context, players[i]), 12, 600, [](const VeradTokens& t) { return t.ink; },
-                                            Qt::AlignHCenter, picture);
+            // One line, cut with an ellipsis.
+            auto* caption = new GameLineText(ccMiniCaption(context, players[i]), 12, 600, [](const VeradTokens& t) { return t.ink; },
+                                             picture);
             caption->setObjectName(QStringLiteral("cc-rules-caption"));
-            caption->setWordWrap(false);
-            caption->setFixedWidth(int(0.5 * width));
+            caption->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            caption->setFixedWidth(int((width - 8) / 2));
             cell->addWidget(caption, 0, Qt::AlignHCenter);
             grid->addLayout(cell, i / 2, i % 2);
         }

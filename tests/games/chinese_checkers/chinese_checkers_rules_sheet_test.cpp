@@ -4,6 +4,7 @@
 
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
+#include "games/shell/game_line_text.h"
 #include "games/shell/game_services.h"
 #include "tests/games/shell/game_shell_fixture.h"
 #include "tests/verad/verad_caught.h"
@@ -160,7 +161,11 @@ TEST_F(CcRulesSheetTest, SevenPagesWithCountersAndBack)
     QStringList counters;
     for (QLabel* label : sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-counter"))) counters << label->text();
     EXPECT_TRUE(counters.contains(QStringLiteral("3 of 7")));
-    EXPECT_EQ(sheet()->findChildren<QLabel*>(QStringLiteral("cc-rules-caption")).size(), 4);
+    QStringList captions;
+    for (QWidget* widget : sheet()->findChildren<QWidget*>(QStringLiteral("cc-rules-caption")))
+        if (auto* line = dynamic_cast<GameLineText*>(widget)) captions << line->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("2 players · Opposite points"), QStringLiteral("3 players · Every other point"),
+                                     QStringLiteral("4 players · Two pairs across"), QStringLiteral("6 players · Every point full")}));
     int boards = 0;
     int clocks = 0;
     for (QWidget* widget : sheet()->findChildren<QWidget*>()) {
