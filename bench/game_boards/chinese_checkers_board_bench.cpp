@@ -5,7 +5,6 @@
 
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/shell/board_raster.h"
-#include "games/shell/game_blurred_oval.h"
 
 #include <QImage>
 #include <QPainter>
@@ -22,7 +21,7 @@ struct CcFrameBench {
     QSizeF box{kCcBenchWidth, kCcBenchWidth / kCcAspect};
     QImage canvas{int(box.width() * kCcBenchRatio), int(box.height() * kCcBenchRatio), QImage::Format_ARGB32_Premultiplied};
     BoardRaster raster;
-    GameBlurredOvals ovals;
+    CcPaintCache cache;
     CcPlateLook plate;
     CcPiecesPaint paint;
     CcBoardGeometry geometry{box, 3};
@@ -61,7 +60,7 @@ struct CcFrameBench {
     {
         for (const CcLayer layer : {CcLayer::under, CcLayer::marbles, CcLayer::over}) {
             QPainter p(&canvas);
-            paintCcPieces(p, geometry, layer, paint, &ovals);
+            paintCcPieces(p, geometry, layer, paint, &cache);
         }
     }
 };

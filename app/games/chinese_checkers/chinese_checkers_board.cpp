@@ -111,7 +111,7 @@ CcBoardView::CcBoardView(CcBoardInputs inputs, QWidget* parent)
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame&) {
             const QRectF b = box();
             painter.translate(b.topLeft());
-            paintCcPieces(painter, CcBoardGeometry(b.size(), inputs_.rotation), layer, paintInputs(), &ovals_);
+            paintCcPieces(painter, CcBoardGeometry(b.size(), inputs_.rotation), layer, paintInputs(), &paintCache_);
         });
     }
     connect(raster_, &BoardRaster::changed, frame_->layers()[0], qOverload<>(&QWidget::update));

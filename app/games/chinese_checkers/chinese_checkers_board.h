@@ -7,7 +7,6 @@
 
 #include "base/clock.h"
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
-#include "games/shell/game_blurred_oval.h"
 
 #include <QObject>
 #include <QPointer>
@@ -162,7 +161,7 @@ private:
     Clock& clock_;
     ZoomableBoard* frame_;
     BoardRaster* raster_;
-    mutable GameBlurredOvals ovals_;
+    mutable CcPaintCache paintCache_;
     VeradAnimation* move_ = nullptr;
     VeradAnimation* pulse_ = nullptr;
     VeradAnimation* flash_ = nullptr;

@@ -561,7 +561,7 @@ void ccPaintUnder(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in
 }
 
 void ccPaintMarbles(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in, const std::vector<int>& cells,
-                    GameBlurredOvals* ovals)
+                    CcPaintCache* cache)
 {
     const double u = g.unit();
     for (const int h : CcGeo::instance().holes) {
@@ -570,7 +570,8 @@ void ccPaintMarbles(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& 
         if (!in.animation && in.selected == h) continue;
         QPointF at = g.hole(h);
         if (in.flashCell == h) at.rx() += std::sin(6 * kPi * in.flash) * 0.12 * u * (1 - in.flash);
-        paintCcMarble(p, at, m, g.marbleRadius(), in.dark, 0, 1, ovals);
+        if (cache != nullptr) cache->marble(p, at, m, g.marbleRadius(), in.dark);
+        else paintCcMarble(p, at, m, g.marbleRadius(), in.dark);
     }
 }
 
@@ -684,14 +685,41 @@ void ccPaintOver(QPainter& p, const CcBoardGeometry& g, const CcPiecesPaint& in,
 
 } // namespace
 
-void paintCcPieces(QPainter& p, const CcBoardGeometry& g, CcLayer layer, const CcPiecesPaint& in, GameBlurredOvals* ovals)
+void CcPaintCache::marble(QPainter& p, QPointF centre, int colorIndex, double radius, bool dark)
 {
+    const QTransform& t = p.worldTransform();
+    const double scale = (p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0) * std::hypot(t.m11(), t.m12());
+    const auto key = std::make_tuple(std::clamp(colorIndex, 0, 7) * 2 + (dark ? 1 : 0), std::lround(radius * scale * 8), dark);
+    auto found = marbles_.find(key);
+    // The shadow reaches 1.9 radii from the centre at most.
+    const double margin = 1.9 * radius;
+    if (found == marbles_.end()) {
+        if (marbles_.size() >= 64) marbles_.clear();
+        const int side = int(std::ceil(2 * margin * scale));
+        QImage image(std::max(side, 1), std::max(side, 1), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        paintCcMarble(ip, QPointF(margin, margin), colorIndex, radius, dark, 0, 1, &ovals);
+        ip.end();
+        found = marbles_.emplace(key, std::move(image)).first;
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(centre - QPointF(margin, margin), found->second);
+    p.restore();
+}
+
+void paintCcPieces(QPainter& p, const CcBoardGeometry& g, CcLayer layer, const CcPiecesPaint& in, CcPaintCache* cache)
+{
+    GameBlurredOvals* ovals = cache != nullptr ? &cache->ovals : nullptr;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     std::optional<CcAnimationState> anim;
     if (in.animation) anim = ccAnimationState(*in.animation, in.animT);
     if (layer == CcLayer::all || layer == CcLayer::under) ccPaintUnder(p, g, in, ovals);
-    if (layer == CcLayer::all || layer == CcLayer::marbles) ccPaintMarbles(p, g, in, anim ? anim->cells : in.cells, ovals);
+    if (layer == CcLayer::all || layer == CcLayer::marbles) ccPaintMarbles(p, g, in, anim ? anim->cells : in.cells, cache);
     if (layer == CcLayer::all || layer == CcLayer::over) ccPaintOver(p, g, in, anim ? &*anim : nullptr, ovals);
     p.restore();
 }

@@ -8,6 +8,9 @@
 
 #include "games/chinese_checkers/chinese_checkers_board_requests.h"
 #include "games/chinese_checkers/chinese_checkers_game.h"
+#include "games/shell/game_blurred_oval.h"
+
+#include <QImage>
 
 #include <QPointF>
 #include <QRgb>
@@ -19,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -26,8 +30,7 @@ class QPainter;
 
 namespace kavo {
 class BoardRaster;
-class GameBlurredOvals;
-} // namespace kavo
+}
 
 namespace kavo::chinese_checkers {
 
@@ -105,6 +108,19 @@ void paintCcBadge(QPainter& painter, const CcBoardGeometry& g, QPointF at, const
 
 enum class CcLayer { all, under, marbles, over };
 
+// What the marble layers keep between frames: the blurred shadows and glows, and each resting marble drawn
+// once per colour, size, theme and pixel density (at most 64 of them, then it starts afresh).
+class CcPaintCache final {
+public:
+    GameBlurredOvals ovals;
+    // A resting marble (no lift, opaque) from its image.
+    void marble(QPainter& painter, QPointF centre, int colorIndex, double radius, bool dark);
+    [[nodiscard]] int marbleImages() const { return int(marbles_.size()); }
+
+private:
+    std::map<std::tuple<int, long, bool>, QImage> marbles_;
+};
+
 // Everything the three marble layers draw, as values of this frame.
 struct CcPiecesPaint {
     std::vector<int> cells = std::vector<int>(kCcCells, -1);
@@ -137,9 +153,9 @@ struct CcAnimationState {
 };
 [[nodiscard]] CcAnimationState ccAnimationState(const CcBoardAnimation& animation, double animT);
 
-// The blurred shadows and glows come from the cache when one is given.
+// The shadows, glows and resting marbles come from the cache when one is given.
 void paintCcPieces(QPainter& painter, const CcBoardGeometry& g, CcLayer layer, const CcPiecesPaint& paint,
-                   GameBlurredOvals* ovals = nullptr);
+                   CcPaintCache* cache = nullptr);
 // Which layers a change between two frames repaints.
 [[nodiscard]] bool ccLayerChanged(CcLayer layer, const CcPiecesPaint& before, const CcPiecesPaint& now);
 
