@@ -98,16 +98,16 @@ protected:
 };
 
 struct TapCase {
-    const char* name;
+    const char* name = "";
     bool myMove = true;
     bool previewChains = true;
-    std::optional<int> selected;
-    std::optional<int> preview;
-    std::optional<int> tap;
-    std::optional<int> wantSelected;
-    std::optional<int> wantPreview;
-    std::optional<std::pair<int, int>> wantMove;
-    std::optional<CcTapRejection> wantRejection;
+    std::optional<int> selected{};
+    std::optional<int> preview{};
+    std::optional<int> tap{};
+    std::optional<int> wantSelected{};
+    std::optional<int> wantPreview{};
+    std::optional<std::pair<int, int>> wantMove{};
+    std::optional<CcTapRejection> wantRejection{};
     bool myTurn = true;
     bool colourless = false;
 };
@@ -116,26 +116,29 @@ TEST_F(CcBoardViewTest, TheTapRules)
 {
     using R = CcTapRejection;
     const TapCase cases[] = {
-        {"select own marble", true, true, {}, {}, kMine, kMine},
-        {"tap selected clears", true, true, kMine, {}, kMine, {}},
-        {"multi-landing target previews", true, true, kMine, {}, 148, kMine, 148},
-        {"previewed hole plays", true, true, kMine, 148, 148, {}, {}, std::pair(kMine, 148)},
-        {"single landing plays at once", true, true, kMine, {}, 146, {}, {}, std::pair(kMine, 146)},
-        {"another target moves the preview", true, true, kMine, 148, 127, {}, {}, std::pair(kMine, 127)},
-        {"without previews a chain plays at once", true, false, kMine, {}, 148, {}, {}, std::pair(kMine, 148)},
-        {"another own marble moves the selection", true, true, kMine, 148, kOther, kOther, {}},
-        {"their marble", true, true, {}, {}, kTheirs, {}, {}, {}, R::notYours},
-        {"their marble keeps the selection", true, true, kMine, {}, kTheirs, kMine, {}, {}, R::notYours},
-        {"empty hole, nothing selected", true, true, {}, {}, kEmpty, {}, {}, {}, R::pickPiece},
-        {"empty non-target with a selection", true, true, kMine, {}, kEmpty, kMine, {}, {}, R::badTarget},
-        {"blocked own marble", true, true, {}, {}, kBlocked, {}, {}, {}, R::cannotMove},
-        {"outside every hole clears", true, true, kMine, 148, std::nullopt, {}, {}},
-        {"own marble out of turn", false, true, {}, {}, kMine, {}, {}, {}, R::notYourTurn, false},
-        {"own marble, may not move, still my turn", false, true, {}, {}, kMine, {}, {}, {}, {}, true},
-        {"their marble out of turn", false, true, {}, {}, kTheirs, {}, {}, {}, {}, false},
-        {"empty hole out of turn", false, true, {}, {}, kEmpty, {}, {}, {}, {}, false},
-        {"colourless player may move", true, true, {}, {}, kMine, {}, {}, {}, R::notYours, true, true},
-        {"colourless player may not move", false, true, {}, {}, kMine, {}, {}, {}, {}, false, true},
+        {.name = "select own marble", .tap = kMine, .wantSelected = kMine},
+        {.name = "tap selected clears", .selected = kMine, .tap = kMine},
+        {.name = "multi-landing target previews", .selected = kMine, .tap = 148, .wantSelected = kMine, .wantPreview = 148},
+        {.name = "previewed hole plays", .selected = kMine, .preview = 148, .tap = 148, .wantMove = std::pair(kMine, 148)},
+        {.name = "single landing plays at once", .selected = kMine, .tap = 146, .wantMove = std::pair(kMine, 146)},
+        {.name = "another target moves the preview", .selected = kMine, .preview = 148, .tap = 127, .wantMove = std::pair(kMine, 127)},
+        {.name = "without previews a chain plays at once", .previewChains = false, .selected = kMine, .tap = 148,
+         .wantMove = std::pair(kMine, 148)},
+        {.name = "another own marble moves the selection", .selected = kMine, .preview = 148, .tap = kOther, .wantSelected = kOther},
+        {.name = "their marble", .tap = kTheirs, .wantRejection = R::notYours},
+        {.name = "their marble keeps the selection", .selected = kMine, .tap = kTheirs, .wantSelected = kMine,
+         .wantRejection = R::notYours},
+        {.name = "empty hole, nothing selected", .tap = kEmpty, .wantRejection = R::pickPiece},
+        {.name = "empty non-target with a selection", .selected = kMine, .tap = kEmpty, .wantSelected = kMine,
+         .wantRejection = R::badTarget},
+        {.name = "blocked own marble", .tap = kBlocked, .wantRejection = R::cannotMove},
+        {.name = "outside every hole clears", .selected = kMine, .preview = 148, .tap = std::nullopt},
+        {.name = "own marble out of turn", .myMove = false, .tap = kMine, .wantRejection = R::notYourTurn, .myTurn = false},
+        {.name = "own marble, may not move, still my turn", .myMove = false, .tap = kMine},
+        {.name = "their marble out of turn", .myMove = false, .tap = kTheirs, .myTurn = false},
+        {.name = "empty hole out of turn", .myMove = false, .tap = kEmpty, .myTurn = false},
+        {.name = "colourless player may move", .tap = kMine, .wantRejection = R::notYours, .colourless = true},
+        {.name = "colourless player may not move", .myMove = false, .tap = kMine, .myTurn = false, .colourless = true},
     };
     for (const TapCase& c : cases) {
         SCOPED_TRACE(c.name);
