@@ -195,6 +195,7 @@ int main(int argc, char** argv)
     addGomokuScreens();
     addGoScreens();
     addReversiScreens();
+    addChineseCheckersScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

@@ -5,12 +5,13 @@
 #include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/chess/chess_ai_page.h"
+#include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/classic/classic_games.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
-#include "games/reversi/reversi_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
+#include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
@@ -46,6 +47,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     gomoku::registerGomokuGame(*games_);
     go::registerGoGame(*games_);
     reversi::registerReversiGame(*games_);
+    chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
