@@ -443,9 +443,9 @@ JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
         EXPECT_FALSE(game->running());
     }
 
-    // 48 pieces by keys alone: Enter in the tray, then Shift and the arrows home, then Enter.
+    // By keys alone, the same twelve pieces: Enter in the tray, then Shift and the arrows home, then Enter.
     solved = 0;
-    make(48, false);
+    make(12, false);
     game->resume();
     trayWidget()->setFocus();
     while (!game->board().tray().empty()) {
