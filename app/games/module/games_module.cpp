@@ -40,7 +40,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::XiangqiAiServices xiangqiServices;
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
-    gomoku::registerGomokuGame(*games_);
+    gomoku::registerGomokuGame(*games_, preferences);
     doudizhu::registerDoudizhuGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
