@@ -2,6 +2,7 @@
 #include "games/gomoku/gomoku_registration.h"
 
 #include "games/gomoku/gomoku_ai_page.h"
+#include "games/gomoku/gomoku_online_view.h"
 #include "games/gomoku/gomoku_rules_sheet.h"
 #include "games/shell/game_services.h"
 
@@ -20,6 +21,8 @@ void registerGomokuGame(GameServices& games, GameAiRecord::StoreOpener store)
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openGomokuAi(context, services); };
     games.hallEntries.add(QStringLiteral("gomoku"), entry);
     games.hallEntries.add(QStringLiteral("renju"), entry);
+    // One view for both ids; the room page hands it the rule.
+    registerGomokuOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::gomoku
