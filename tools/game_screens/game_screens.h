@@ -88,6 +88,8 @@ void addXiangqiScreens();
 void addDraughtsScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
+// The gomoku pages against the computer and their sheets.
+void addGomokuAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.
