@@ -22,6 +22,7 @@
 #include "games/chess/chess_online_view.h"
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_online_view.h"
+#include "games/shell/zoomable_board.h"
 #include "games/room/room_session.h"
 #include "games/room_page/community_game_room_page.h"
 #include "groups/chat_group.h"
