@@ -204,10 +204,11 @@ QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, G
     QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
     QObject::connect(rules, &GameSideTiles::chosenChanged, record, reload);
     sheet->addLabel(gameText(context, QStringLiteral("play_as")));
-    auto* sides = new GameSideTiles({{QStringLiteral("black"), new GomokuStoneIcon(kGomokuBlack, 30), gomokuText(context, QStringLiteral("play_black"))},
+    // The tiles are narrow: the short colour names stand for "play black" and "play white".
+    auto* sides = new GameSideTiles({{QStringLiteral("black"), new GomokuStoneIcon(kGomokuBlack, 30), gomokuText(context, QStringLiteral("black_short"))},
                                      {QStringLiteral("random"), new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary),
                                       gameText(context, QStringLiteral("random"))},
-                                     {QStringLiteral("white"), new GomokuStoneIcon(kGomokuWhite, 30), gomokuText(context, QStringLiteral("play_white"))}},
+                                     {QStringLiteral("white"), new GomokuStoneIcon(kGomokuWhite, 30), gomokuText(context, QStringLiteral("white_short"))}},
                                     initial.side, sheet->card);
     sheet->column->addWidget(sides);
     QPushButton* start = sheet->addStartButton(gameText(context, QStringLiteral("start")));

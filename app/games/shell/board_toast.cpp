@@ -5,6 +5,8 @@
 #include "verad/verad_glyph_icon.h"
 
 #include <QEasingCurve>
+
+#include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,7 +88,8 @@ QSize BoardToast::sizeHint() const
     const QFontMetricsF body(toastFont(13, 400));
     double text = title.horizontalAdvance(controller_->title());
     if (controller_->body()) text = std::max(text, std::min(kMaxWidth - 2 * kPad - kGlyph - kGap, body.horizontalAdvance(*controller_->body())));
-    const double width = std::min(kMaxWidth, 2 * kPad + kGlyph + kGap + text);
+    // A few points of slack: the painted run may round wider than the measured one.
+    const double width = std::min(kMaxWidth, std::ceil(2 * kPad + kGlyph + kGap + text) + 6);
     double height = 2 * kPad + title.height();
     if (controller_->body()) {
         const QRectF box = body.boundingRect(QRectF(0, 0, width - 2 * kPad - kGlyph - kGap, 1000), Qt::TextWordWrap, *controller_->body());
