@@ -35,8 +35,6 @@ namespace kavo::gomoku {
 namespace {
 
 const QString kRuleKey = QStringLiteral("games.gomoku.ai_rule");
-const QString kLevelKey = QStringLiteral("games.gomoku.ai_level");
-const QString kSideKey = QStringLiteral("games.gomoku.ai_side");
 
 QString ruleName(GomokuRule rule) { return QString::fromLatin1(gomokuRuleName(rule).data(), qsizetype(gomokuRuleName(rule).size())); }
 QString ruleTitle(const QWidget* context, GomokuRule rule)
@@ -142,20 +140,33 @@ QCoro::Task<void> showGomokuSettings(QWidget* context, GameFeedback& feedback, G
     return showGameSwitchSheet(context, feedback, std::move(rows), &settings);
 }
 
+GameAiDescription gomokuAiDescription()
+{
+    GameAiDescription game;
+    game.prefix = QStringLiteral("gomoku");
+    game.title = [](const QWidget* context) { return gomokuText(context, QStringLiteral("gomoku")); };
+    game.levels = {1, 8};
+    game.defaultLevel = 3;
+    game.sides = {{QStringLiteral("black"), {}, {}}, {QStringLiteral("random"), {}, {}}, {QStringLiteral("white"), {}, {}}};
+    game.resultDelay = GomokuAiPage::kResultOtherwise;
+    return game;
+}
+
 GomokuAiChoice readGomokuAiChoice(const GameAiRecord::StoreOpener& store)
 {
     GomokuAiChoice choice;
     if (!store) return choice;
     try {
-        Preferences& preferences = store();
-        if (const std::optional<QString> rule = preferences.getString(kRuleKey))
+        if (const std::optional<QString> rule = store().getString(kRuleKey))
             choice.rule = *rule == QLatin1String("renju") ? GomokuRule::renju : GomokuRule::freestyle;
-        if (const std::optional<std::int64_t> level = preferences.getInt(kLevelKey))
-            choice.level = int(std::clamp<std::int64_t>(*level, 1, 8));
-        if (const std::optional<QString> side = preferences.getString(kSideKey)) choice.side = *side;
     } catch (const std::exception&) {
-        // What was read before the failure stays; the rest keeps its default.
+        // A failing store stops the reading: the level and side keep their defaults.
+        return choice;
     }
+    // The level (clamped into 1..8) and the side as every game's stored choice reads them.
+    const GameAiChoice stored = readGameAiChoice(store, gomokuAiDescription());
+    choice.level = stored.level;
+    choice.side = stored.side;
     return choice;
 }
 
@@ -163,13 +174,12 @@ void storeGomokuAiChoice(const GameAiRecord::StoreOpener& store, const GomokuAiC
 {
     if (!store) return;
     try {
-        Preferences& preferences = store();
-        preferences.setString(kRuleKey, ruleName(choice.rule));
-        preferences.setInt(kLevelKey, choice.level);
-        preferences.setString(kSideKey, choice.side);
+        store().setString(kRuleKey, ruleName(choice.rule));
     } catch (const std::exception&) {
         // The writes after a failing one are skipped; the match opens all the same.
+        return;
     }
+    storeGameAiChoice(store, gomokuAiDescription(), GameAiChoice{choice.level, choice.side});
 }
 
 QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, GomokuAiChoice initial, GameAiRecord::StoreOpener store)

@@ -9,6 +9,7 @@
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_local_game.h"
 #include "games/shell/board_toast.h"
+#include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_record.h"
 
 #include <QCoro/QCoroTask>
@@ -89,6 +90,8 @@ struct GomokuAiChoice {
     int level = 3;
     QString side = QStringLiteral("black");
 };
+// Gomoku's description for the shared stored choice: levels 1..8 from 3, black, random or white.
+[[nodiscard]] GameAiDescription gomokuAiDescription();
 // Rule, level, side in that order; a failing store stops the reading and keeps the defaults of the rest.
 [[nodiscard]] GomokuAiChoice readGomokuAiChoice(const GameAiRecord::StoreOpener& store);
 // The same order; a failing write skips the rest.

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QHBoxLayout>
+
 namespace kavo::gomoku {
 namespace {
 
@@ -148,8 +150,21 @@ QWidget* GomokuOnlineView::makeBoard()
 
 QWidget* GomokuOnlineView::makeStrip()
 {
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(0);
     status_ = gomokuStatusLine(this, controller_);
-    return status_;
+    row->addWidget(status_, 1);
+    pass_ = new BoardPlaceButton(gameWord("pass"), strip);
+    pass_->setObjectName(QStringLiteral("gomoku-pass"));
+    pass_->setVisible(false);
+    row->addWidget(pass_, 0, Qt::AlignVCenter);
+    const QPointer<GomokuOnlineView> self(this);
+    connect(pass_, &QAbstractButton::clicked, this, [self] {
+        if (self && self->myTurn() && !self->busy()) (void)self->act(Json{{"type", "pass"}});
+    });
+    return strip;
 }
 
 QWidget* GomokuOnlineView::makeTip()
@@ -189,6 +204,11 @@ void GomokuOnlineView::refreshGame()
     if (status_ != nullptr) {
         status_->setText(shownStatus());
         status_->setActive(myTurn() && !busy());
+    }
+    if (pass_ != nullptr) {
+        const bool offered = myTurn() && view_->canPass();
+        if (offered != pass_->isVisible()) pass_->setShown(offered);
+        pass_->setEnabled(!busy());
     }
 }
 

@@ -15,6 +15,7 @@
 #include <set>
 
 namespace kavo {
+class BoardPlaceButton;
 class BoardStatusLine;
 class GameCoachTip;
 } // namespace kavo
@@ -35,6 +36,8 @@ public:
     [[nodiscard]] GomokuToastController* toast() const { return toast_; }
     [[nodiscard]] GomokuSettings* settings() const { return settings_; }
     [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
+    // Shown only while the server offers the user a pass.
+    [[nodiscard]] BoardPlaceButton* passButton() const { return pass_; }
     [[nodiscard]] bool unavailable() const { return unavailable_; }
     // The points Black may not play in this state (kept until the next state).
     [[nodiscard]] const std::set<int>& forbidden() const;
@@ -74,6 +77,7 @@ private:
     GomokuSettings* settings_;
     GomokuBoardView* board_ = nullptr;
     BoardStatusLine* status_ = nullptr;
+    BoardPlaceButton* pass_ = nullptr;
     GameCoachTip* tip_ = nullptr;
 };
 

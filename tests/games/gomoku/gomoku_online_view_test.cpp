@@ -132,6 +132,20 @@ TEST_F(GomokuOnlineFixture, TheForbiddenSetComesFromTheServersChoicesElseFromThe
     EXPECT_TRUE(view->forbidden().count(at(7, 7)) == 1) << "empty choices fall back to the analysis";
 }
 
+TEST_F(GomokuOnlineFixture, PassIsOfferedOnlyWhenTheServerAllowsItAndTheStatusSaysMustPass)
+{
+    open(room(), 0, GomokuRule::renju);
+    EXPECT_FALSE(view->passButton()->isVisible());
+    f.next(room({{"can_pass", true}, {"choices", Json::array()}}));
+    ASSERT_TRUE(view->passButton()->isVisible());
+    EXPECT_EQ(view->statusStrip()->shownText(), gomokuText(nullptr, QStringLiteral("must_pass")));
+    f.driver.click(view->passButton());
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], (Json{{"type", "pass"}}));
+    f.next(room({{"turn", 1}}));
+    EXPECT_FALSE(view->passButton()->isVisible());
+}
+
 TEST_F(GomokuOnlineFixture, AStateWithTheSameRevisionAndStatusIsIgnored)
 {
     open(room());
