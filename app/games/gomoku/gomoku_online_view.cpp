@@ -221,6 +221,8 @@ QString GomokuOnlineView::barSubtitle(int colour) const
 
 void GomokuOnlineView::openRules() { (void)showGomokuRules(this); }
 
+void GomokuOnlineView::openSettings() { (void)showGomokuSettings(this, feedback(), *settings_, false); }
+
 QCoro::Task<void> GomokuOnlineView::place(int point)
 {
     if (!myTurn() || busy()) co_return;

@@ -59,6 +59,8 @@ private:
     [[nodiscard]] QString barSubtitle(int colour) const override;
     [[nodiscard]] QWidget* barBelow(int) const override { return nullptr; }
     void openRules() override;
+    // Confirm moves, sound and vibration: move numbers belong to the page against the computer.
+    void openSettings() override;
 
     QCoro::Task<void> place(int point);
     void rejected(int point, GomokuTapRejection rejection);

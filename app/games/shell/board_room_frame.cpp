@@ -113,7 +113,7 @@ void BoardRoomFrame::start()
     fill->addWidget(layout_);
     const QPointer<BoardRoomFrame> self(this);
     topBar_ = new GameTopBar(contract_.title, QString(), [self] { if (self) self->openRules(); },
-                             [self] { if (self) (void)showGameSettings(self, *self->feedback_); });
+                             [self] { if (self) self->openSettings(); });
     layout_->setTopBar(topBar_);
     if (!spectator()) {
         tip_ = makeTip();
@@ -126,6 +126,8 @@ void BoardRoomFrame::start()
     layout_->setStrip(makeStrip());
     refresh();
 }
+
+void BoardRoomFrame::openSettings() { (void)showGameSettings(this, *feedback_); }
 
 void BoardRoomFrame::setContract(const GameOnlineContract& next)
 {

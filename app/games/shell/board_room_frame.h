@@ -138,6 +138,8 @@ protected:
     [[nodiscard]] virtual QString barSubtitle(int colour) const = 0;
     [[nodiscard]] virtual QWidget* barBelow(int colour) const = 0;
     virtual void openRules() = 0;
+    // The top bar's settings: the sound and vibration switches unless the game has switches of its own.
+    virtual void openSettings();
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -144,6 +145,16 @@ TEST_F(GomokuOnlineFixture, PassIsOfferedOnlyWhenTheServerAllowsItAndTheStatusSa
     EXPECT_EQ(f.actions[0], (Json{{"type", "pass"}}));
     f.next(room({{"turn", 1}}));
     EXPECT_FALSE(view->passButton()->isVisible());
+}
+
+TEST_F(GomokuOnlineFixture, TheSettingsSheetHasTheConfirmSwitchButNoMoveNumbers)
+{
+    open(room());
+    f.driver.click(view->topBar()->findChild<QAbstractButton*>(QStringLiteral("game-settings")));
+    f.driver.settle();
+    EXPECT_NE(f.driver.find(QStringLiteral("gomoku-confirm-switch")), nullptr);
+    EXPECT_EQ(f.driver.find(QStringLiteral("gomoku-numbers-switch")), nullptr);
+    EXPECT_NE(f.driver.find(QStringLiteral("game-sound-switch")), nullptr);
 }
 
 TEST_F(GomokuOnlineFixture, AStateWithTheSameRevisionAndStatusIsIgnored)
