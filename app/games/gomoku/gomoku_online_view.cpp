@@ -29,7 +29,17 @@ BoardRoomLook gomokuLook()
     look.shape.widthSlack = 12;
     look.shape.minSide = 220;
     look.shape.heightSlack = 140;
-    look.resultDelay = std::chrono::milliseconds(800);
+    // The line glows a while before the sheet covers it.
+    look.resultDelay = std::chrono::milliseconds(450);
+    look.resultDelayFor = [](const Json& state) {
+        std::vector<int> line;
+        try {
+            line = GomokuServerView::parse(state).winningLineFor(GomokuRule::freestyle);
+        } catch (const FormatError&) {
+            line.clear();
+        }
+        return std::chrono::milliseconds(line.empty() ? 450 : 800);
+    };
     look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return gomokuTexts().text(context, key, args); };
     look.firstSideKey = QStringLiteral("play_black");
     look.secondSideKey = QStringLiteral("play_white");

@@ -156,7 +156,7 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
             (look_.turnCueAtStart || arrival.newCount > 0))
             feedback_->play(GameCue::turn, std::nullopt, 0.5);
     }
-    result_.observe(!playing());
+    result_.observe(!playing(), look_.resultDelayFor ? std::optional(look_.resultDelayFor(state())) : std::nullopt);
     if (!spectator()) {
         const std::optional<int> offer = seatUnder(now, "draw_offer");
         if (offer && *offer != contract_.mySeat && offer != seatUnder(old, "draw_offer")) feedback_->play(GameCue::turn);

@@ -54,6 +54,8 @@ struct BoardRoomLook {
     // The game reader's seat function: the seat that moves first in a room state ("white_seat" by
     // default; games::roomFirstSeatByStones for the stone games, whose "seat_stones" follow a swap).
     std::function<int(const Json& state)> firstSeat;
+    // How long after this finished state the result sheet opens; empty: resultDelay.
+    std::function<std::chrono::milliseconds(const Json& state)> resultDelayFor;
 };
 
 // How the moves and the board of a new snapshot compare with the previous one.

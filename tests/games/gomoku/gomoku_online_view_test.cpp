@@ -8,6 +8,8 @@
 #include "games/shell/game_online_views.h"
 #include "tests/games/gomoku/gomoku_test_boards.h"
 #include "tests/games/support/online_contract_fixture.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,29 @@ TEST_F(GomokuOnlineFixture, TheSettingsSheetHasTheConfirmSwitchButNoMoveNumbers)
     EXPECT_NE(f.driver.find(QStringLiteral("gomoku-confirm-switch")), nullptr);
     EXPECT_EQ(f.driver.find(QStringLiteral("gomoku-numbers-switch")), nullptr);
     EXPECT_NE(f.driver.find(QStringLiteral("game-sound-switch")), nullptr);
+}
+
+TEST_F(GomokuOnlineFixture, TheResultOpensEightHundredMillisecondsAfterALineAndFourHundredFiftyWithout)
+{
+    struct Case {
+        Json end;
+        int delay;
+    };
+    const Case cases[] = {
+        {Json{{"status", "finished"}, {"winner", 0}, {"reason", "line"}, {"winning_line", {108, 109, 110, 111, 112}}}, 800},
+        {Json{{"status", "finished"}, {"winner", 1}, {"reason", "resign"}}, 450},
+    };
+    for (const Case& c : cases) {
+        open(room());
+        f.next(room(c.end));
+        f.driver.settle(std::chrono::milliseconds(c.delay - 40));
+        EXPECT_EQ(f.driver.find(QStringLiteral("game-result")), nullptr) << c.delay;
+        f.driver.settle(80ms);
+        EXPECT_NE(f.driver.find(QStringLiteral("game-result")), nullptr) << c.delay;
+        f.driver.overlay()->back();
+        (void)f.driver.navigator().pop();
+        f.driver.settle(400ms);
+    }
 }
 
 TEST_F(GomokuOnlineFixture, AStateWithTheSameRevisionAndStatusIsIgnored)
