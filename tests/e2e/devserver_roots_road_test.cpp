@@ -7,7 +7,8 @@
 // They play three moves of online chess: ana creates the room from the hall's chess card and invites ben
 // from the waiting room, ben opens it from his hall's invitations, joins and gets ready, ana starts, and each
 // move is tapped on the mover's board and reaches the other's. Ana makes a group, invites ben, he accepts,
-// and her post reaches his copy of the group. Ana calls ben by voice and he accepts: the program's own coturn
+// and her post reaches his copy of the group. They play a short game of gomoku the same way, Black's five
+// in a row ending it on both boards. Ana calls ben by voice and he accepts: the program's own coturn
 // ("--turn") relays the call, which the media stack may reach through the relay only.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
@@ -19,6 +20,9 @@
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_online_view.h"
+#include "games/gomoku/gomoku_board.h"
+#include "games/gomoku/gomoku_online_view.h"
+#include "games/shell/zoomable_board.h"
 #include "games/room/room_session.h"
 #include "games/room_page/community_game_room_page.h"
 #include "groups/chat_group.h"
@@ -373,6 +377,57 @@ TEST_F(DevServerRootsRoad, TheyPlayThreeMovesOfOnlineChessFromTheHallAndTheRooms
         EXPECT_EQ(roomJson(page)["position"]["moves"], (Json{"e4", "e5", "Nf3"}));
         const chess::ChessPosition shown = page->findChild<chess::ChessOnlineView*>()->shownPosition();
         EXPECT_EQ(shown.pieceAt(chess::parseSquare("f3")), chess::makePiece(chess::kWhite, chess::kKnight));
+    }
+}
+
+TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfGomokuToBlacksFive)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-gomoku")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_TRUE(later([&] {
+        return host->findChild<gomoku::GomokuOnlineView*>() != nullptr && guest->findChild<gomoku::GomokuOnlineView*>() != nullptr;
+    }, 20)) << printed.toStdString();
+
+    // Black builds a row on the eighth line while White answers on the top line; the ninth stone is five.
+    const int stones[] = {112, 0, 113, 1, 114, 2, 115, 3, 116};
+    for (std::size_t played = 0; played < std::size(stones); ++played) {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(later([&] {
+            for (CommunityGameRoomPage* page : {host, guest}) {
+                auto* view = page->findChild<gomoku::GomokuOnlineView*>();
+                if (view && view->myTurn() && view->mayMove()) mover = page;
+            }
+            return mover != nullptr;
+        }, 20)) << played;
+        gomoku::GomokuBoardView* board = mover->findChild<gomoku::GomokuOnlineView*>()->board();
+        // Confirm-moves is on by default: the first tap previews, the second places.
+        for (int press = 0; press < 2; ++press)
+            QTest::mouseClick(board->frame(), Qt::LeftButton, {}, board->pointCentre(stones[played]).toPoint());
+        ASSERT_TRUE(later([&] { return movesOn(host) == played + 1 && movesOn(guest) == played + 1; }, 20))
+            << played << "\n" << printed.toStdString();
+    }
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        const Json position = roomJson(page)["position"];
+        EXPECT_NE(position["status"], "playing");
+        EXPECT_EQ(position["reason"], "line");
+        EXPECT_EQ(position["winning_line"], (Json{112, 113, 114, 115, 116}));
+        auto* view = page->findChild<gomoku::GomokuOnlineView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->reading().cells()[116], gomoku::kGomokuBlack);
     }
 }
 

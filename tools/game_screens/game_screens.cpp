@@ -196,6 +196,7 @@ int main(int argc, char** argv)
     addGoScreens();
     addReversiScreens();
     addChineseCheckersScreens();
+    addGomokuAiScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

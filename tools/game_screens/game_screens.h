@@ -93,6 +93,8 @@ void addGomokuScreens();
 void addGoScreens();
 // The reversi board, score track and rules sheet screens.
 void addReversiScreens();
+// The gomoku pages against the computer and their sheets.
+void addGomokuAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

@@ -9,6 +9,7 @@
 #include "games/chess/chess_board.h"
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_online_view.h"
+#include "games/gomoku/gomoku_online_view.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_services.h"
@@ -176,6 +177,8 @@ void registerBoardViews(GameScreenFixture& fixture)
     const BoardRoomFrame::Services services{&fixture.feedback, screenStore(), &fixture.clock};
     chess::registerChessOnlineView(fixture.games.onlineViews, services);
     xiangqi::registerXiangqiOnlineView(fixture.games.onlineViews, services);
+    screenPreferences().setBool(QStringLiteral("games.gomoku.tip_seen"), true);
+    gomoku::registerGomokuOnlineView(fixture.games.onlineViews, services);
 }
 
 struct BoardRoom {
@@ -236,6 +239,19 @@ void addBoardRoomScreens()
     GameScreens::add(QStringLiteral("chess-online-result"),
                      boardRoomScreen(phone, {"chess", "Chess", "player"}, [](RoomServer& s) {
                          serveLater(s, QStringLiteral("chess-player"), playingRoom("chess", "Chess", "result", 0));
+                     }));
+    const auto gomokuView = [](RoomServer& s) { return s.page->findChild<gomoku::GomokuOnlineView*>(); };
+    GameScreens::add(QStringLiteral("gomoku-online-player"), boardRoomScreen(phone, {"gomoku", "Gomoku", "player"}));
+    GameScreens::add(QStringLiteral("gomoku-online-pending"),
+                     boardRoomScreen(phone, {"gomoku", "Gomoku", "player"}, [gomokuView](RoomServer& s) {
+                         s.server.hold("POST", QStringLiteral("/social/games/gomoku-player/action"));
+                         gomokuView(s)->board()->inputs().onPlace(9 * 15 + 6);
+                         waitFor([] { return false; });
+                     }, std::chrono::milliseconds(400)));
+    GameScreens::add(QStringLiteral("gomoku-online-spectator"), boardRoomScreen(wide, {"gomoku", "Gomoku", "watching", -1}));
+    GameScreens::add(QStringLiteral("gomoku-online-result"),
+                     boardRoomScreen(phone, {"gomoku", "Gomoku", "player"}, [](RoomServer& s) {
+                         serveLater(s, QStringLiteral("gomoku-player"), playingRoom("gomoku", "Gomoku", "result", 0));
                      }));
     GameScreens::add(QStringLiteral("xiangqi-online-player"), boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player"}));
     GameScreens::add(QStringLiteral("xiangqi-online-refused"),

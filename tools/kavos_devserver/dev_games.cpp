@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "server/chess_referee.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/gomoku_referee.h"
 #include "server/xiangqi_referee.h"
 
 #include <QFile>
@@ -18,6 +19,8 @@ DevGames::DevGames(DevRelay::Log log, Clock& clock, std::uint64_t seed) : log_(s
     rooms_.setReferee(QString::fromLatin1(gameserver::classicPuzzleGameId), std::make_shared<gameserver::ClassicPuzzleReferee>());
     rooms_.setReferee(QString::fromLatin1(gameserver::chessGameId), std::make_shared<gameserver::ChessReferee>());
     rooms_.setReferee(QString::fromLatin1(gameserver::xiangqiGameId), std::make_shared<gameserver::XiangqiReferee>());
+    rooms_.setReferee(QString::fromLatin1(gameserver::gomokuGameId), std::make_shared<gameserver::GomokuReferee>(false));
+    rooms_.setReferee(QString::fromLatin1(gameserver::renjuGameId), std::make_shared<gameserver::GomokuReferee>(true));
     rooms_.onChange([this](const gameserver::GameRoomsChange& change) { changed(change); });
 }
 

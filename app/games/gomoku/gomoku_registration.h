@@ -2,12 +2,15 @@
 // the family's first id, "gomoku" (renju rooms find them through the family table).
 #pragma once
 
+#include "games/shell/game_ai_record.h"
+
 namespace kavo {
 class GameServices;
 }
 
 namespace kavo::gomoku {
 
-void registerGomokuGame(GameServices& games);
+// The pages against the computer keep their choices, records and switches in the store.
+void registerGomokuGame(GameServices& games, GameAiRecord::StoreOpener store = {});
 
 } // namespace kavo::gomoku

@@ -44,7 +44,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::XiangqiAiServices xiangqiServices;
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
-    gomoku::registerGomokuGame(*games_);
+    gomoku::registerGomokuGame(*games_, preferences);
     go::registerGoGame(*games_);
     reversi::registerReversiGame(*games_);
     chinese_checkers::registerChineseCheckersGame(*games_);

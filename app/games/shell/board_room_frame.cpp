@@ -113,7 +113,7 @@ void BoardRoomFrame::start()
     fill->addWidget(layout_);
     const QPointer<BoardRoomFrame> self(this);
     topBar_ = new GameTopBar(contract_.title, QString(), [self] { if (self) self->openRules(); },
-                             [self] { if (self) (void)showGameSettings(self, *self->feedback_); });
+                             [self] { if (self) self->openSettings(); });
     layout_->setTopBar(topBar_);
     if (!spectator()) {
         tip_ = makeTip();
@@ -126,6 +126,8 @@ void BoardRoomFrame::start()
     layout_->setStrip(makeStrip());
     refresh();
 }
+
+void BoardRoomFrame::openSettings() { (void)showGameSettings(this, *feedback_); }
 
 void BoardRoomFrame::setContract(const GameOnlineContract& next)
 {
@@ -154,7 +156,7 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
             (look_.turnCueAtStart || arrival.newCount > 0))
             feedback_->play(GameCue::turn, std::nullopt, 0.5);
     }
-    result_.observe(!playing());
+    result_.observe(!playing(), look_.resultDelayFor ? std::optional(look_.resultDelayFor(state())) : std::nullopt);
     if (!spectator()) {
         const std::optional<int> offer = seatUnder(now, "draw_offer");
         if (offer && *offer != contract_.mySeat && offer != seatUnder(old, "draw_offer")) feedback_->play(GameCue::turn);

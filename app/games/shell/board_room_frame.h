@@ -54,6 +54,8 @@ struct BoardRoomLook {
     // The game reader's seat function: the seat that moves first in a room state ("white_seat" by
     // default; games::roomFirstSeatByStones for the stone games, whose "seat_stones" follow a swap).
     std::function<int(const Json& state)> firstSeat;
+    // How long after this finished state the result sheet opens; empty: resultDelay.
+    std::function<std::chrono::milliseconds(const Json& state)> resultDelayFor;
 };
 
 // How the moves and the board of a new snapshot compare with the previous one.
@@ -138,6 +140,8 @@ protected:
     [[nodiscard]] virtual QString barSubtitle(int colour) const = 0;
     [[nodiscard]] virtual QWidget* barBelow(int colour) const = 0;
     virtual void openRules() = 0;
+    // The top bar's settings: the sound and vibration switches unless the game has switches of its own.
+    virtual void openSettings();
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
 

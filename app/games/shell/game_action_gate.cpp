@@ -34,7 +34,7 @@ GameResultOnce::GameResultOnce(Clock& clock, std::chrono::milliseconds delay, st
 {
 }
 
-void GameResultOnce::observe(bool over)
+void GameResultOnce::observe(bool over, std::optional<std::chrono::milliseconds> delay)
 {
     if (!over) {
         shown_ = false;
@@ -42,7 +42,7 @@ void GameResultOnce::observe(bool over)
     }
     if (shown_) return;
     shown_ = true;
-    timer_.start(delay_, show_);
+    timer_.start(delay.value_or(delay_), show_);
 }
 
 void GameResultOnce::reset()

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace kavo {
 
@@ -43,8 +44,8 @@ public:
     GameResultOnce(Clock& clock, std::chrono::milliseconds delay, std::function<void()> show);
 
     // Told after every change of the game: an end schedules the sheet unless it was scheduled for this
-    // end already; a game in play clears the mark.
-    void observe(bool over);
+    // end already; a game in play clears the mark. A delay given for this end replaces the usual one.
+    void observe(bool over, std::optional<std::chrono::milliseconds> delay = std::nullopt);
     // Marks the current end as seen (a view opened on a finished game shows no sheet).
     void markShown() { shown_ = true; }
     // A new game: nothing scheduled, nothing seen.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <exception>
@@ -30,7 +31,7 @@ GameCoachTip::GameCoachTip(QString tipKey, QString text, StoreOpener store, QWid
 }
 
 GameCoachTip::GameCoachTip(Look look, QString text, StoreOpener store, QWidget* parent)
-    : QWidget(parent), preference_(std::move(look.preference)), card_(look.card), store_(std::move(store)),
+    : QWidget(parent), preference_(std::move(look.preference)), card_(look.card), onDismiss_(std::move(look.onDismiss)), store_(std::move(store)),
       content_(new QWidget(this)), size_(new VeradAnimation(this, 0.0, [this] { follow(); }))
 {
     setObjectName(QStringLiteral("game-coach-tip"));
@@ -43,7 +44,17 @@ GameCoachTip::GameCoachTip(Look look, QString text, StoreOpener store, QWidget* 
     auto* label = new QLabel(text, content_);
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("game-coach-tip-text"));
-    row->addWidget(label, 1);
+    if (look.title.isEmpty()) {
+        row->addWidget(label, 1);
+    } else {
+        auto* words = new QVBoxLayout;
+        words->setSpacing(2);
+        auto* title = new GameLineText(look.title, 14, 600, [](const VeradTokens& t) { return t.ink; }, content_);
+        title->setObjectName(QStringLiteral("game-coach-tip-title"));
+        words->addWidget(title);
+        words->addWidget(label);
+        row->addLayout(words, 1);
+    }
     auto* gotIt = new QPushButton(look.gotIt, content_);
     VeradStyle::applyTo(gotIt);
     gotIt->setFlat(true);
@@ -85,6 +96,7 @@ void GameCoachTip::dismiss()
     } catch (const std::exception&) {
         // Not remembered: the tip may come back on a later screen.
     }
+    if (onDismiss_) onDismiss_();
 }
 
 QSize GameCoachTip::sizeHint() const

@@ -29,6 +29,8 @@ public:
         QString gotIt;           // the button's text
         bool card = false;       // a rounded card with margins rather than a full-width strip
         bool done = false;       // served already: never shown, nothing read or stored
+        QString title;           // a heading above the text; empty: none
+        std::function<void()> onDismiss; // told after "got it" hid the tip
     };
 
     GameCoachTip(QString tipKey, QString text, StoreOpener store, QWidget* parent = nullptr);
@@ -54,6 +56,7 @@ private:
 
     QString preference_;
     bool card_;
+    std::function<void()> onDismiss_;
     StoreOpener store_;
     bool visible_ = false;
     QWidget* content_;

@@ -1,6 +1,8 @@
 // The result card, confirmation dialog, settings sheet and spectator result as overlays.
 #include "games/shell/game_sheets.h"
 
+#include "games/shell/game_switch_settings.h"
+
 #include "games/shell/game_sheet.h"
 
 #include "games/shell/game_animations.h"
@@ -125,45 +127,50 @@ QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString con
     return confirmed(VeradOverlayHost::of(context)->open(sheet));
 }
 
-QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback)
+QCoro::Task<void> showGameSwitchSheet(QWidget* context, GameFeedback& feedback, std::vector<GameSwitchRow> rows,
+                                      GameSwitchSettings* settings)
 {
     auto* sheet = new GameSheet(QStringLiteral("game-settings"), GameSheet::Place::bottom);
     sheet->column->setSpacing(4);
-    struct Row {
-        VeradGlyph glyph;
-        const char* label;
-        const char* key;
-    };
-    const Row rows[] = {{VeradGlyph::music, "sound", "game-sound-switch"}, {VeradGlyph::device, "haptics", "game-haptics-switch"}};
-    std::vector<VeradSwitch*> switches;
-    for (const Row& item : rows) {
+    const QPointer<GameFeedback> shared(&feedback);
+    rows.push_back({VeradGlyph::music, gameText(context, QStringLiteral("sound")), std::nullopt, QStringLiteral("game-sound-switch"),
+                    [shared] { return shared && shared->sound(); },
+                    [shared](bool on) {
+                        if (shared) (void)shared->setSound(on);
+                    }});
+    rows.push_back({VeradGlyph::device, gameText(context, QStringLiteral("haptics")), std::nullopt, QStringLiteral("game-haptics-switch"),
+                    [shared] { return shared && shared->haptics(); },
+                    [shared](bool on) {
+                        if (shared) (void)shared->setHaptics(on);
+                    }});
+    std::vector<std::pair<VeradSwitch*, std::function<bool()>>> switches;
+    for (GameSwitchRow& item : rows) {
         auto* line = new QHBoxLayout;
         line->setSpacing(12);
         line->addWidget(new GameGlyph(item.glyph, 22, gameInkSecondary, sheet->card));
-        line->addWidget(new GameLineText(gameText(context, QString::fromLatin1(item.label)), 15, 500, gameInk, sheet->card), 1);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(2);
+        words->addWidget(new GameLineText(item.title, 15, 500, gameInk, sheet->card));
+        if (item.subtitle) words->addWidget(new GameLineText(*item.subtitle, 12, 400, gameInkSecondary, sheet->card));
+        line->addLayout(words, 1);
         auto* toggle = new VeradSwitch(false, sheet->card);
-        toggle->setObjectName(QString::fromLatin1(item.key));
-        toggle->setAccessibleName(gameText(context, QString::fromLatin1(item.label)));
+        toggle->setObjectName(item.key);
+        toggle->setAccessibleName(item.title);
         line->addWidget(toggle);
         sheet->column->addLayout(line);
-        switches.push_back(toggle);
+        QObject::connect(toggle, &VeradSwitch::changeRequested, sheet, [set = item.set](bool on) { set(on); });
+        switches.emplace_back(toggle, item.value);
     }
-    QPointer<GameFeedback> source(&feedback);
-    const auto sync = [switches, source] {
-        if (!source) return;
-        switches[0]->setValue(source->sound());
-        switches[1]->setValue(source->haptics());
+    const auto sync = [switches] {
+        for (const auto& [toggle, value] : switches) toggle->setValue(value());
     };
     sync();
     QObject::connect(&feedback, &GameFeedback::changed, sheet, sync);
-    QObject::connect(switches[0], &VeradSwitch::changeRequested, sheet, [source](bool on) {
-        if (source) (void)source->setSound(on);
-    });
-    QObject::connect(switches[1], &VeradSwitch::changeRequested, sheet, [source](bool on) {
-        if (source) (void)source->setHaptics(on);
-    });
+    if (settings != nullptr) QObject::connect(settings, &GameSwitchSettings::changed, sheet, sync);
     return whenClosed(VeradOverlayHost::of(context)->open(sheet));
 }
+
+QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback) { return showGameSwitchSheet(context, feedback, {}, nullptr); }
 
 QCoro::Task<void> showSpectatorResult(QWidget* context, std::optional<QString> detail, bool draw, QString leaveLabel,
                                       std::function<void()> onLeave, QString reason, QString title, QString watchLabel)

@@ -1,19 +1,23 @@
 // The four modal surfaces every game shares, each an overlay of the window's overlay host whose result is
 // a task: the result card of a finished game (with confetti on a win), the confirmation before an
-// irreversible step, the sound and vibration switches, and the result a spectator sees.
+// irreversible step, the switches (a game's own, then sound and vibration), and the result a spectator sees.
 #pragma once
+
+#include "verad/verad_glyphs.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace kavo {
 
 class GameFeedback;
+class GameSwitchSettings;
 
 enum class GameResultKind { win, lose, draw };
 
@@ -30,6 +34,20 @@ QCoro::Task<bool> showGameConfirm(QWidget* context, QString message, QString con
 
 // The switches of the feedback; the sheet redraws whenever the feedback tells its listeners.
 QCoro::Task<void> showGameSettings(QWidget* context, GameFeedback& feedback);
+
+// One switch row of a settings sheet: icon, title, optional subtitle, the switch's object name, its value
+// and what setting it does.
+struct GameSwitchRow {
+    VeradGlyph glyph = VeradGlyph::sliders;
+    QString title;
+    std::optional<QString> subtitle;
+    QString key;
+    std::function<bool()> value;
+    std::function<void(bool)> set;
+};
+// The game's rows, then sound and vibration; redrawn on the feedback's and the settings' changes.
+QCoro::Task<void> showGameSwitchSheet(QWidget* context, GameFeedback& feedback, std::vector<GameSwitchRow> rows,
+                                      GameSwitchSettings* settings);
 
 // At most 90 % of the window high, scrolling when taller. Watching only closes the sheet; leaving closes
 // it, then runs onLeave, which the caller makes close the room the way its place needs.

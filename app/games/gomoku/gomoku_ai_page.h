@@ -1,0 +1,165 @@
+// The way into a gomoku match against the computer and the page it is played on: the set-up sheet (rule,
+// level, colour, the record at that rule and level), the stored choice, and the page with its top bar,
+// player bars, board with its preview, toast and first-play tip, status line and action bar (Undo, Hint,
+// Resign or New game), and the result sheet once per end. Also the small pieces the online view shares:
+// the stone icon, the refusal texts, the toast's timings, the status line, the tip and the settings sheet.
+#pragma once
+
+#include "games/gomoku/gomoku_ai_async.h"
+#include "games/gomoku/gomoku_board.h"
+#include "games/gomoku/gomoku_local_game.h"
+#include "games/shell/board_toast.h"
+#include "games/shell/game_ai_choice.h"
+#include "games/shell/game_ai_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavo {
+class BoardStatusLine;
+class Clock;
+class GameActionBar;
+class GameBoardPageLayout;
+class GameCoachTip;
+class GameFeedback;
+class GamePlayerBar;
+class GameServices;
+class GameTopBar;
+} // namespace kavo
+
+namespace kavo::gomoku {
+
+inline constexpr std::chrono::milliseconds kGomokuToastPlain{1800};
+inline constexpr std::chrono::milliseconds kGomokuToastWithBody{2800};
+
+// The toast with gomoku's timings.
+class GomokuToastController final : public BoardToastController {
+public:
+    explicit GomokuToastController(Clock& clock, QObject* parent = nullptr)
+        : BoardToastController(clock, kGomokuToastPlain, kGomokuToastWithBody, parent)
+    {
+    }
+};
+
+// One stone drawn in a square.
+class GomokuStoneIcon final : public QWidget {
+public:
+    GomokuStoneIcon(int stone, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int stone_;
+};
+
+struct GomokuRejectionText {
+    QString title;
+    std::optional<QString> body;
+};
+[[nodiscard]] GomokuRejectionText gomokuRejectionText(const QWidget* context, GomokuTapRejection rejection,
+                                                      std::optional<GomokuForbidden> reason);
+
+// The status line with gomoku's point names and words.
+[[nodiscard]] BoardStatusLine* gomokuStatusLine(QWidget* context, GomokuBoardController* controller);
+// The first-play tip: shown until "got_it", remembered under "games.gomoku.tip_seen".
+[[nodiscard]] GameCoachTip* gomokuFirstTip(QWidget* context, GomokuSettings* settings, GameAiRecord::StoreOpener store);
+// The settings sheet: confirm moves, move numbers (when asked), sound and vibration.
+QCoro::Task<void> showGomokuSettings(QWidget* context, GameFeedback& feedback, GomokuSettings& settings, bool numbers = true);
+
+// What the gomoku pages are given by whoever opens them.
+struct GomokuAiServices {
+    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
+    GameAiRecord::StoreOpener store;   // the preferences store; may throw
+    GomokuAiMoveFunction aiMove;       // empty: gomokuAiMove
+    Clock* clock = nullptr;            // empty: the system clock
+    std::function<bool()> coin;        // "random": true gives black
+    std::vector<int> record;           // the moves a match starts from; empty: an empty board
+};
+
+// The stored choice of the entry.
+struct GomokuAiChoice {
+    GomokuRule rule = GomokuRule::freestyle;
+    int level = 3;
+    QString side = QStringLiteral("black");
+};
+// Gomoku's description for the shared stored choice: levels 1..8 from 3, black, random or white.
+[[nodiscard]] GameAiDescription gomokuAiDescription();
+// Rule, level, side in that order; a failing store stops the reading and keeps the defaults of the rest.
+[[nodiscard]] GomokuAiChoice readGomokuAiChoice(const GameAiRecord::StoreOpener& store);
+// The same order; a failing write skips the rest.
+void storeGomokuAiChoice(const GameAiRecord::StoreOpener& store, const GomokuAiChoice& choice);
+
+// The set-up sheet; none when dismissed.
+QCoro::Task<std::optional<GomokuAiChoice>> showGomokuAiSetup(QWidget* context, GomokuAiChoice initial,
+                                                             GameAiRecord::StoreOpener store);
+// Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once when
+// the sheet is dismissed).
+QCoro::Task<void> openGomokuAi(QWidget* context, GomokuAiServices services = {});
+
+class GomokuAiPage final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kResultAfterFive{800};
+    static constexpr std::chrono::milliseconds kResultOtherwise{350};
+
+    GomokuAiPage(GomokuRule rule, int level, int humanStone, GomokuAiServices services, QWidget* parent = nullptr);
+    ~GomokuAiPage() override;
+
+    [[nodiscard]] LocalGomokuGame* game() const { return game_; }
+    [[nodiscard]] GomokuBoardView* board() const { return board_; }
+    [[nodiscard]] GomokuBoardController* controller() const { return controller_; }
+    [[nodiscard]] GomokuToastController* toast() const { return toast_; }
+    [[nodiscard]] GomokuSettings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
+    [[nodiscard]] GameActionBar* actions() const { return actions_; }
+    [[nodiscard]] GamePlayerBar* bar(int stone) const { return bars_[stone == kGomokuWhite ? 1 : 0]; }
+    [[nodiscard]] GameCoachTip* tip() const { return tip_; }
+    [[nodiscard]] QString statusText() const;
+
+    void restart();
+
+private:
+    void newGame();
+    void changed();
+    void refresh();
+    void refreshActions();
+    void rejected(int point, GomokuTapRejection rejection);
+    void showResult();
+    QCoro::Task<void> resign();
+    [[nodiscard]] QString reason() const;
+    [[nodiscard]] QString word(const char* key) const;
+    [[nodiscard]] QString gomokuWord(const char* key) const;
+
+    GomokuRule rule_;
+    int level_;
+    int human_;
+    GomokuAiServices services_;
+    Clock* clock_;
+    GameFeedback* feedback_;
+    LocalGomokuGame* game_ = nullptr;
+    GomokuBoardController* controller_;
+    GomokuToastController* toast_;
+    GomokuSettings* settings_;
+    GameBoardPageLayout* layout_ = nullptr;
+    GameTopBar* topBar_ = nullptr;
+    GomokuBoardView* board_ = nullptr;
+    BoardToast* toastView_ = nullptr;
+    GameCoachTip* tip_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+    GamePlayerBar* bars_[2] = {nullptr, nullptr};
+    GameActionBar* actions_ = nullptr;
+    QString actionsShown_;
+    bool resultShown_ = false;
+    std::optional<std::size_t> passNotice_;
+    ClockTimer resultTimer_;
+};
+
+} // namespace kavo::gomoku

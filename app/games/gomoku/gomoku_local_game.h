@@ -1,0 +1,141 @@
+// One gomoku match between the user and the computer on this device: the game record, the computer's
+// replies (never sooner than the floor after they were asked for, dropped once a take-back, resignation
+// or the page's end made them stale), the forced passes of renju, take-backs that step over them, hints,
+// resignation and the record of results per rule and level. Also the four test that picks the cue and
+// the board switches the computer page and the online view share. It knows nothing of the screen.
+#pragma once
+
+#include "base/life_guard.h"
+#include "games/gomoku/gomoku_ai_async.h"
+#include "games/gomoku/gomoku_rules.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_switch_settings.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kavo {
+class Clock;
+class GameFeedback;
+} // namespace kavo
+
+namespace kavo::gomoku {
+
+// Declared in this order: the page maps it to its result texts.
+enum class GomokuEnd { none, five, full, passes, resign };
+
+// Whether the stone of `colour` on p leaves that colour one move from five on one of its lines: the empty
+// points within four of p along the four directions, nearest line first, each tried for a moment.
+[[nodiscard]] bool gomokuHasFour(const GomokuPosition& position, int colour, int p);
+
+// Wins, losses and draws against a level under a rule, under "games.gomoku.ai.<rule>.<level>".
+struct GomokuAiRecord final {
+    [[nodiscard]] static QString key(GomokuRule rule, int level);
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level);
+    // The outcome is "w", "l" or "d".
+    static void add(const GameAiRecord::StoreOpener& store, GomokuRule rule, int level, const QString& outcome);
+};
+
+// The board switches: confirm a stone before it is placed, show move numbers, the first-play tip seen.
+class GomokuSettings final : public GameSwitchSettings {
+    Q_OBJECT
+public:
+    explicit GomokuSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
+
+    [[nodiscard]] bool confirmMoves() const { return value(0); }
+    [[nodiscard]] bool moveNumbers() const { return value(1); }
+    [[nodiscard]] bool tipSeen() const { return value(2); }
+    void setConfirmMoves(bool on) { set(0, on); }
+    void setMoveNumbers(bool on) { set(1, on); }
+    void markTipSeen() { set(2, true); }
+};
+
+struct LocalGomokuOptions {
+    GameFeedback* feedback = nullptr;
+    int human = kGomokuBlack; // 1 Black, 2 White
+    int level = 3;            // 1..8
+    GomokuRule rule = GomokuRule::freestyle;
+    GomokuAiMoveFunction aiMove; // empty: gomokuAiMove
+    Clock* clock = nullptr;      // empty: the system clock
+    GameAiRecord::StoreOpener store;
+    std::vector<int> record; // the moves the match starts from (-1 passes); empty: an empty board
+};
+
+class LocalGomokuGame final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kMinReplyDelay{420};
+    static constexpr int kHintLevel = 7;
+
+    explicit LocalGomokuGame(LocalGomokuOptions options, QObject* parent = nullptr);
+    ~LocalGomokuGame() override;
+
+    // Plays the start cue and, when the computer moves first, begins its turn.
+    void start();
+    // False unless it is the user's turn and the point is legal.
+    bool playHuman(int p);
+    // Back to the user's previous turn, over forced passes; a reply or hint on its way is dropped.
+    void undo();
+    [[nodiscard]] bool canUndo() const;
+    // Asks the computer at the hint level for the user's point.
+    QCoro::Task<void> requestHint();
+    void resign();
+    // Drops what is on its way; nothing is notified any more.
+    void dispose();
+
+    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] int human() const { return human_; }
+    [[nodiscard]] int aiStone() const { return 3 - human_; }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] GomokuRule rule() const { return position_.rule(); }
+    [[nodiscard]] const GomokuPosition& position() const { return position_; }
+    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] std::optional<int> hint() const { return hint_; }
+    [[nodiscard]] GomokuEnd end() const { return end_; }
+    [[nodiscard]] int winner() const { return winner_; }
+    [[nodiscard]] std::optional<int> passed() const { return passed_; }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+    // While in play with Black to move: Black's forbidden points (none under freestyle).
+    [[nodiscard]] std::set<int> forbidden() const;
+    // Each stone's 1-based number among the stones, passes skipped.
+    [[nodiscard]] std::map<int, int> moveNumbers() const;
+
+signals:
+    void changed();
+
+private:
+    void next();
+    QCoro::Task<void> aiTurn();
+    void apply(int p);
+    void recordResult();
+    [[nodiscard]] int stonesBy(int colour) const;
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int human_;
+    int level_;
+    GomokuAiMoveFunction aiMove_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    GomokuPosition position_;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    std::optional<int> hint_;
+    GomokuEnd end_ = GomokuEnd::none;
+    int winner_ = 0;
+    std::optional<int> passed_;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo::gomoku

@@ -1,0 +1,275 @@
+// The gomoku online view.
+#include "games/gomoku/gomoku_online_view.h"
+
+#include "base/clock.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "games/core/room_reader.h"
+#include "model/json_values.h"
+#include "games/gomoku/gomoku_rules_sheet.h"
+#include "games/gomoku/gomoku_strings.h"
+#include "games/shell/board_status_line.h"
+#include "games/shell/game_coach_tip.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_tokens.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QHBoxLayout>
+
+namespace kavo::gomoku {
+namespace {
+
+BoardRoomLook gomokuLook()
+{
+    BoardRoomLook look;
+    look.prefix = QStringLiteral("gomoku");
+    look.shape.sideFraction = 0.40;
+    look.shape.widthSlack = 12;
+    look.shape.minSide = 220;
+    look.shape.heightSlack = 140;
+    // The line glows a while before the sheet covers it.
+    look.resultDelay = std::chrono::milliseconds(450);
+    look.resultDelayFor = [](const Json& state) {
+        std::vector<int> line;
+        try {
+            line = GomokuServerView::parse(state).winningLineFor(GomokuRule::freestyle);
+        } catch (const FormatError&) {
+            line.clear();
+        }
+        return std::chrono::milliseconds(line.empty() ? 450 : 800);
+    };
+    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return gomokuTexts().text(context, key, args); };
+    look.firstSideKey = QStringLiteral("play_black");
+    look.secondSideKey = QStringLiteral("play_white");
+    look.firstSeat = games::roomFirstSeatByStones;
+    return look;
+}
+
+GomokuRule ruleOf(const GameOnlineContract& contract)
+{
+    return contract.rule.value_or(gomokuRuleForGameId(contract.gameId.toStdString()));
+}
+
+} // namespace
+
+GomokuOnlineView::GomokuOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
+    : BoardRoomFrame(contract, gomokuLook(), std::move(services), parent), rule_(ruleOf(contract)),
+      controller_(new GomokuBoardController(this)),
+      toast_(new GomokuToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+      settings_(new GomokuSettings(this->services().store, this))
+{
+    setObjectName(QStringLiteral("gomoku-online"));
+    settings_->load();
+    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
+    start();
+}
+
+GomokuOnlineView::~GomokuOnlineView() = default;
+
+int GomokuOnlineView::myStone() const { return view_->stoneOfSeat(contract().mySeat); }
+
+void GomokuOnlineView::readRoom()
+{
+    forbidden_.reset();
+    readRevision_ = contract().revision;
+    try {
+        view_ = GomokuServerView::parse(state());
+        unavailable_ = false;
+    } catch (const FormatError&) {
+        // One malformed state must not end the view: the last good reading stays and the page reloads.
+        if (!view_) view_ = GomokuServerView::parse(Json::object());
+        unavailable_ = true;
+        if (!reloadAsked_ && contract().onReload) {
+            reloadAsked_ = true;
+            contract().onReload();
+        }
+    }
+}
+
+bool GomokuOnlineView::adoptRoom(const BoardRoomArrival& arrival)
+{
+    ++arrivals_;
+    readRoom();
+    const std::optional<int> last = view_->last();
+    const bool echo = pending_ && last == pending_ && view_->cells()[std::size_t(*pending_)] == myStone();
+    const bool arrived = arrival.newCount > arrival.oldCount || arrival.boardChanged;
+    if (!echo && arrived && last && view_->cells()[std::size_t(*last)] != kGomokuEmpty) {
+        const int stone = view_->cells()[std::size_t(*last)];
+        feedback().play(gomokuMakesFour(view_->cells(), rule_, stone, *last) ? GameCue::check : GameCue::place);
+    }
+    controller_->clear();
+    return echo;
+}
+
+int GomokuOnlineView::shownSideToMove() const
+{
+    const int turn = view_->turnStone() == kGomokuWhite ? 1 : 0;
+    return pending_ ? turn ^ 1 : turn;
+}
+
+const std::set<int>& GomokuOnlineView::forbidden() const
+{
+    if (forbidden_) return *forbidden_;
+    if (rule_ != GomokuRule::renju || !view_->playing() || view_->turnStone() != kGomokuBlack) {
+        forbidden_.emplace();
+    } else {
+        const std::vector<int> points = view_->forbiddenPoints(rule_);
+        forbidden_ = std::set<int>(points.begin(), points.end());
+    }
+    return *forbidden_;
+}
+
+bool GomokuOnlineView::myTurn() const
+{
+    return !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_ && !unavailable_;
+}
+
+QString GomokuOnlineView::shownStatus() const
+{
+    if (unavailable_) return sharedWord("game_unavailable");
+    if (myTurn() && view_->canPass() && view_->choices() && view_->choices()->empty()) return gameWord("must_pass");
+    return statusLine();
+}
+
+QString GomokuOnlineView::reasonText() const
+{
+    const std::optional<std::string>& reason = view_->reason();
+    if (!reason) return {};
+    if (*reason == "line") return gameWord("reason_five");
+    if (*reason == "full") return gameWord("reason_full");
+    if (*reason == "blocked") return gameWord("reason_no_moves");
+    if (*reason == "resign") return sharedWord("reason_resign");
+    if (*reason == "timeout") return sharedWord("reason_timeout");
+    if (*reason == "agreement") return sharedWord("reason_agreement");
+    return {};
+}
+
+QWidget* GomokuOnlineView::makeBoard()
+{
+    board_ = new GomokuBoardView(GomokuBoardInputs{});
+    board_->setObjectName(QStringLiteral("gomoku-online-board"));
+    auto* toast = new BoardToast(toast_, board_);
+    connect(toast_, &BoardToastController::changed, toast, [this, toast] {
+        toast->move((board_->width() - toast->width()) / 2, 10);
+        toast->raise();
+    });
+    return board_;
+}
+
+QWidget* GomokuOnlineView::makeStrip()
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(0);
+    status_ = gomokuStatusLine(this, controller_);
+    row->addWidget(status_, 1);
+    pass_ = new BoardPlaceButton(gameWord("pass"), strip);
+    pass_->setObjectName(QStringLiteral("gomoku-pass"));
+    pass_->setVisible(false);
+    row->addWidget(pass_, 0, Qt::AlignVCenter);
+    const QPointer<GomokuOnlineView> self(this);
+    connect(pass_, &QAbstractButton::clicked, this, [self] {
+        if (self && self->myTurn() && !self->busy()) (void)self->act(Json{{"type", "pass"}});
+    });
+    return strip;
+}
+
+QWidget* GomokuOnlineView::makeTip()
+{
+    if (settings_->tipSeen()) return nullptr;
+    tip_ = gomokuFirstTip(this, settings_, services().store);
+    return tip_;
+}
+
+void GomokuOnlineView::refreshGame()
+{
+    // The frame hands over every new snapshot; the reading follows each revision, moved stones or not.
+    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    if (board_ == nullptr) return;
+    GomokuBoardInputs inputs;
+    inputs.board = view_->cells();
+    inputs.lastMove = view_->last();
+    if (pending_) {
+        inputs.board[std::size_t(*pending_)] = std::uint8_t(myStone());
+        inputs.lastMove = pending_;
+    }
+    inputs.winLine = view_->playing() ? std::vector<int>{} : view_->winningLineFor(rule_);
+    inputs.forbidden = forbidden();
+    if (myTurn() && !busy()) inputs.toPlay = myStone();
+    inputs.confirmMoves = settings_->confirmMoves();
+    inputs.controller = controller_;
+    const QPointer<GomokuOnlineView> self(this);
+    inputs.onPlace = [self](int point) {
+        if (self) (void)self->place(point);
+    };
+    inputs.onRejected = [self](int point, GomokuTapRejection rejection) {
+        if (self) self->rejected(point, rejection);
+    };
+    inputs.feedback = &feedback();
+    inputs.dark = gameTokens(this).isDark();
+    board_->setInputs(std::move(inputs));
+    if (status_ != nullptr) {
+        status_->setText(shownStatus());
+        status_->setActive(myTurn() && !busy());
+    }
+    if (pass_ != nullptr) {
+        const bool offered = myTurn() && view_->canPass();
+        if (offered != pass_->isVisible()) pass_->setShown(offered);
+        pass_->setEnabled(!busy());
+    }
+}
+
+QString GomokuOnlineView::barSubtitle(int colour) const
+{
+    const QString side = gameWord(colour == 0 ? "play_black" : "play_white");
+    if (!spectator() && seatOf(colour) == contract().mySeat) return side + QStringLiteral(" · ") + sharedWord("you");
+    return side;
+}
+
+void GomokuOnlineView::openRules() { (void)showGomokuRules(this); }
+
+void GomokuOnlineView::openSettings() { (void)showGomokuSettings(this, feedback(), *settings_, false); }
+
+QCoro::Task<void> GomokuOnlineView::place(int point)
+{
+    if (!myTurn() || busy()) co_return;
+    pending_ = point;
+    GomokuBoard cells = view_->cells();
+    cells[std::size_t(point)] = std::uint8_t(myStone());
+    feedback().play(gomokuMakesFour(cells, rule_, myStone(), point) ? GameCue::check : GameCue::place);
+    const QPointer<GomokuOnlineView> self(this);
+    const int before = arrivals_;
+    auto sent = sendMove(Json{{"type", "place"}, {"row", gomokuRow(point)}, {"col", gomokuCol(point)}});
+    co_await std::move(sent);
+    // Refused while no newer state arrived: the frame took the stone back; say why.
+    if (self && !self->pending_ && self->arrivals_ == before && !self->hasPendingMove())
+        self->toast_->show(self->gameWord("move_failed"), VeradGlyph::block);
+}
+
+void GomokuOnlineView::rejected(int point, GomokuTapRejection rejection)
+{
+    if (spectator()) {
+        toast_->show(gameWord("watch_only"), VeradGlyph::eye);
+        return;
+    }
+    if (rejection == GomokuTapRejection::notYourTurn && (!view_->playing() || pending_)) return;
+    std::optional<GomokuForbidden> reason;
+    if (rejection == GomokuTapRejection::forbidden) {
+        GomokuBoard cells = view_->cells();
+        reason = gomokuForbiddenAt(cells, GomokuRule::renju, kGomokuBlack, point);
+    }
+    const GomokuRejectionText text = gomokuRejectionText(this, rejection, reason);
+    toast_->show(text.title, rejection == GomokuTapRejection::forbidden ? VeradGlyph::block : VeradGlyph::info, text.body);
+}
+
+void registerGomokuOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)
+{
+    views.add(QStringLiteral("gomoku"), [services](const GameOnlineContract& contract, QWidget* parent) {
+        return new GomokuOnlineView(contract, services, parent);
+    });
+}
+
+} // namespace kavo::gomoku

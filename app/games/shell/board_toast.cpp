@@ -1,0 +1,138 @@
+// The stone games' toast.
+#include "games/shell/board_toast.h"
+
+#include "verad/verad_animation.h"
+#include "verad/verad_glyph_icon.h"
+
+#include <QEasingCurve>
+
+#include <cmath>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavo {
+namespace {
+
+constexpr double kPad = 14;
+constexpr double kGlyph = 20;
+constexpr double kGap = 10;
+constexpr double kMaxWidth = 320;
+constexpr double kShadow = 6;
+
+QFont toastFont(double size, int weight)
+{
+    QFont font;
+    font.setPixelSize(int(size));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+} // namespace
+
+BoardToastController::BoardToastController(Clock& clock, std::chrono::milliseconds plain, std::chrono::milliseconds withBody,
+                                           QObject* parent)
+    : QObject(parent), timer_(clock), plain_(plain), withBody_(withBody)
+{
+}
+
+void BoardToastController::show(QString title, VeradGlyph icon, std::optional<QString> body, QRgb iconColor)
+{
+    title_ = std::move(title);
+    body_ = std::move(body);
+    icon_ = icon;
+    iconColor_ = iconColor;
+    ++serial_;
+    timer_.start(body_ ? withBody_ : plain_, [this] { hide(); });
+    emit changed();
+}
+
+void BoardToastController::hide()
+{
+    timer_.stop();
+    if (title_.isEmpty()) return;
+    title_.clear();
+    body_.reset();
+    emit changed();
+}
+
+BoardToast::BoardToast(BoardToastController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller), in_(new VeradAnimation(this, 0))
+{
+    setObjectName(QStringLiteral("board-toast"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    connect(controller_, &BoardToastController::changed, this, &BoardToast::follow);
+    follow();
+}
+
+double BoardToast::appearance() const { return in_->value(); }
+
+void BoardToast::follow()
+{
+    setVisible(controller_->shown());
+    if (controller_->shown() && controller_->serial() != serial_) {
+        serial_ = controller_->serial();
+        in_->jumpTo(0);
+        in_->animateTo(1, kSwitch, QEasingCurve::OutCubic);
+    }
+    setAccessibleName(controller_->title() + (controller_->body() ? QStringLiteral(". ") + *controller_->body() : QString()));
+    updateGeometry();
+    adjustSize();
+    update();
+}
+
+QSize BoardToast::sizeHint() const
+{
+    const QFontMetricsF title(toastFont(14, 600));
+    const QFontMetricsF body(toastFont(13, 400));
+    double text = title.horizontalAdvance(controller_->title());
+    if (controller_->body()) text = std::max(text, std::min(kMaxWidth - 2 * kPad - kGlyph - kGap, body.horizontalAdvance(*controller_->body())));
+    // A few points of slack: the painted run may round wider than the measured one.
+    const double width = std::min(kMaxWidth, std::ceil(2 * kPad + kGlyph + kGap + text) + 6);
+    double height = 2 * kPad + title.height();
+    if (controller_->body()) {
+        const QRectF box = body.boundingRect(QRectF(0, 0, width - 2 * kPad - kGlyph - kGap, 1000), Qt::TextWordWrap, *controller_->body());
+        height += 4 + box.height();
+    }
+    return QSizeF(width + 2 * kShadow, height + 2 * kShadow).toSize();
+}
+
+void BoardToast::paintEvent(QPaintEvent*)
+{
+    if (!controller_->shown()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double shown = in_->value();
+    painter.setOpacity(shown);
+    const QRectF card = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+    // Slides down from a quarter of its height above.
+    painter.translate(0, -(1 - shown) * card.height() / 4);
+    for (int ring = 3; ring >= 1; --ring) {
+        QPainterPath soft;
+        soft.addRoundedRect(card.adjusted(-ring * 1.5, -ring * 1.5 + 2, ring * 1.5, ring * 1.5 + 2), 16 + ring, 16 + ring);
+        painter.fillPath(soft, QColor(0, 0, 0, 14));
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(card, 16, 16);
+    painter.fillPath(shape, QColor::fromRgba(kCard));
+    painter.save();
+    painter.translate(card.left() + kPad, card.top() + kPad);
+    paintVeradGlyph(painter, controller_->icon(), QSizeF(kGlyph, kGlyph), controller_->iconColor(), devicePixelRatioF());
+    painter.restore();
+    const double left = card.left() + kPad + kGlyph + kGap;
+    const double width = card.right() - kPad - left;
+    painter.setFont(toastFont(14, 600));
+    painter.setPen(QColor(Qt::white));
+    const QFontMetricsF title(painter.font());
+    painter.drawText(QRectF(left, card.top() + kPad, width, title.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     title.elidedText(controller_->title(), Qt::ElideRight, width));
+    if (controller_->body()) {
+        painter.setFont(toastFont(13, 400));
+        painter.setPen(QColor(0xC8, 0xCA, 0xD0));
+        painter.drawText(QRectF(left, card.top() + kPad + title.height() + 4, width, card.height()), Qt::TextWordWrap | Qt::AlignLeft,
+                         *controller_->body());
+    }
+}
+
+} // namespace kavo
