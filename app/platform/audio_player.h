@@ -1,5 +1,5 @@
 // The audio player as the voice message bar uses it: one local file loaded, its duration, playing, seek,
-// play, pause and release, every change of its state told through changed(). The adapter over Qt
+// play, pause and release, every change of its state and of the position told through changed(). The adapter over Qt
 // Multimedia lives in audio/; tests script a fake.
 #pragma once
 
@@ -28,6 +28,8 @@ public:
     [[nodiscard]] virtual bool playing() const = 0;
     // Played to the end.
     [[nodiscard]] virtual bool completed() const = 0;
+    // Where playback stands; 0 before it started.
+    [[nodiscard]] virtual std::int64_t positionMs() const { return 0; }
     virtual QCoro::Task<void> seek(std::int64_t positionMs) = 0;
     virtual QCoro::Task<void> play() = 0;
     virtual void pause() = 0;

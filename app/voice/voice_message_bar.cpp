@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavo {
@@ -46,6 +47,12 @@ VoiceIconLook barLook(QRgb color)
 QString durationText(std::int64_t milliseconds)
 {
     return QString::number((milliseconds + 999) / 1000) + QStringLiteral("″");
+}
+
+// The seconds played, counted whole as they pass.
+QString playedText(std::int64_t milliseconds)
+{
+    return QString::number(milliseconds / 1000) + QStringLiteral("″");
 }
 
 } // namespace
@@ -170,10 +177,22 @@ void VoiceMessageBar::releasePlayer()
 
 void VoiceMessageBar::playerChanged()
 {
+    showPosition();
     const bool now = player_ && player_->playing();
     if (now == playing_) return;
     playing_ = now;
     refreshLook();
+}
+
+void VoiceMessageBar::showPosition()
+{
+    if (!duration_ || !message_.media || !message_.media->durationMs) return;
+    const std::optional<std::int64_t> known = player_ ? player_->durationMs() : std::nullopt;
+    const std::int64_t total = known && *known > 0 ? *known : *message_.media->durationMs;
+    // Once started, the played seconds stand before the length until the message has played to its end.
+    const std::int64_t played = player_ && !player_->completed() ? std::clamp<std::int64_t>(player_->positionMs(), 0, total) : 0;
+    const bool started = player_ && (player_->playing() || played > 0);
+    duration_->setText(started ? playedText(played) + QStringLiteral(" / ") + durationText(total) : durationText(total));
 }
 
 void VoiceMessageBar::restyle()

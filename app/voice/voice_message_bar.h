@@ -74,6 +74,7 @@ private:
     void refreshLook();
     void restyle();
     void playerChanged();
+    void showPosition();
     void showFailure(const std::exception_ptr& failure);
 
     QPointer<AppState> state_;

@@ -86,6 +86,9 @@ private:
 
 struct PlayerScript {
     std::optional<std::int64_t> duration = 5000;
+    std::int64_t position = 0;
+    // Moves the newest player's position and tells its listeners.
+    std::function<void(std::int64_t)> moveTo;
     std::exception_ptr loadFailure;
     std::exception_ptr playFailure;
     int made = 0;
@@ -98,7 +101,15 @@ struct PlayerScript {
 
 class FakeAudioPlayer final : public AudioPlayer {
 public:
-    explicit FakeAudioPlayer(std::shared_ptr<PlayerScript> script) : script_(std::move(script)) { ++script_->made; }
+    explicit FakeAudioPlayer(std::shared_ptr<PlayerScript> script) : script_(std::move(script))
+    {
+        ++script_->made;
+        script_->moveTo = [this](std::int64_t ms) {
+            script_->position = ms;
+            emit changed();
+        };
+    }
+    ~FakeAudioPlayer() override { script_->moveTo = {}; }
     QCoro::Task<void> load(QString path) override
     {
         ++script_->loads;
@@ -109,6 +120,7 @@ public:
     std::optional<std::int64_t> durationMs() const override { return script_->duration; }
     bool playing() const override { return playing_; }
     bool completed() const override { return completed_; }
+    std::int64_t positionMs() const override { return script_->position; }
     QCoro::Task<void> seek(std::int64_t) override
     {
         completed_ = false;

@@ -171,6 +171,21 @@ TEST_F(VoicePlayer, TheBarShowsTheDurationRoundedUpAndSpacePlaysIt)
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Pause"));
 }
 
+TEST_F(VoicePlayer, WhilePlayingTheBarCountsThePlayedSecondsBeforeTheLength)
+{
+    VoiceMessageBar& b = bar(uploaded(QStringLiteral("p"), 4100));
+    auto* duration = b.findChild<QLabel*>(QStringLiteral("voice-bar-duration"));
+    press(b);
+    ASSERT_TRUE(b.playing());
+    EXPECT_EQ(duration->text(), QStringLiteral("0″ / 5″"));
+    ASSERT_TRUE(player->moveTo);
+    player->moveTo(2600);
+    EXPECT_EQ(duration->text(), QStringLiteral("2″ / 5″"));
+    press(b);
+    EXPECT_FALSE(b.playing());
+    EXPECT_EQ(duration->text(), QStringLiteral("2″ / 5″")) << "a pause keeps the place";
+}
+
 TEST_F(VoicePlayer, TheBarTakesItsColourFromTheThemeItIsShownIn)
 {
     QWidget host;

@@ -39,6 +39,7 @@ QtAudioPlayer::QtAudioPlayer(QObject* parent) : AudioPlayer(parent), d_(std::mak
     const auto changedNow = [this] { emit changed(); };
     connect(&d_->player, &QMediaPlayer::playbackStateChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::durationChanged, this, changedNow);
+    connect(&d_->player, &QMediaPlayer::positionChanged, this, changedNow);
     connect(&d_->player, &QMediaPlayer::mediaStatusChanged, this, [this] {
         d_->resumeLoading();
         emit changed();
@@ -89,6 +90,11 @@ bool QtAudioPlayer::playing() const
 bool QtAudioPlayer::completed() const
 {
     return d_->player.mediaStatus() == QMediaPlayer::EndOfMedia;
+}
+
+std::int64_t QtAudioPlayer::positionMs() const
+{
+    return d_->released ? 0 : d_->player.position();
 }
 
 QCoro::Task<void> QtAudioPlayer::seek(std::int64_t positionMs)

@@ -17,6 +17,7 @@ public:
     [[nodiscard]] std::optional<std::int64_t> durationMs() const override;
     [[nodiscard]] bool playing() const override;
     [[nodiscard]] bool completed() const override;
+    [[nodiscard]] std::int64_t positionMs() const override;
     QCoro::Task<void> seek(std::int64_t positionMs) override;
     QCoro::Task<void> play() override;
     void pause() override;
