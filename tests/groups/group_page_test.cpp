@@ -64,6 +64,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     store(groupMessage(QStringLiteral("m2"), QStringLiteral("a"), 2));
     store(groupMessage(QStringLiteral("m3"), QStringLiteral("z"), 3, QStringLiteral("from afar"), QStringLiteral("m2")));
     store(groupMessage(QStringLiteral("m4"), QStringLiteral("c"), 4, QStringLiteral("yes"), QStringLiteral("m1")));
+    store(groupMessage(QStringLiteral("m5"), QStringLiteral("b"), 5, QStringLiteral("and you?"), QStringLiteral("m3")));
     auto& shown = open();
     EXPECT_EQ(shown.memberName(QStringLiteral("b")), QStringLiteral("B"));
     // Not a member: the name its message carries.
@@ -74,6 +75,8 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     EXPECT_EQ(stranger->bubble()->inputs().replyAuthor, QStringLiteral("You"));
     EXPECT_NE(shown.findChild<QWidget*>(QStringLiteral("group-message-avatar-m3:a")), nullptr);
     EXPECT_EQ(rowOf(shown, QStringLiteral("m4:a"))->bubble()->inputs().replyAuthor, QStringLiteral("B"));
+    // A reply to someone who is no member (any more, or in an archived group) names them as their message does.
+    EXPECT_EQ(rowOf(shown, QStringLiteral("m5:a"))->bubble()->inputs().replyAuthor, QStringLiteral("name-z"));
     // Own rows have neither a name nor an avatar.
     EXPECT_EQ(shown.findChild<QWidget*>(QStringLiteral("group-message-avatar-m2")), nullptr);
 

@@ -249,8 +249,9 @@ void GroupChatPage::refreshBottom()
             const RowCache& cache = rowCache();
             ReplyPreviewOptions options;
             if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
-                options.source = formsOf(*found).display;
-                options.author = replyAuthor(&*options.source).value_or(QString());
+                const GroupMessageForms& target = formsOf(*found);
+                options.source = target.display;
+                options.author = replyAuthor(target);
             }
             options.onCancel = [self] {
                 if (self) self->cancelReply();
@@ -423,8 +424,9 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     if (display.replyToId()) {
         const RowCache& cache = rowCache();
         if (const auto found = cache.replies.constFind(*display.replyToId()); found != cache.replies.constEnd()) {
-            bubble.replyTo = formsOf(*found).display;
-            bubble.replyAuthor = replyAuthor(&*bubble.replyTo).value_or(QString());
+            const GroupMessageForms& target = formsOf(*found);
+            bubble.replyTo = target.display;
+            bubble.replyAuthor = replyAuthor(target);
         }
     }
     bubble.replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;

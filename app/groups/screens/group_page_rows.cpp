@@ -145,11 +145,10 @@ QString GroupChatPage::memberName(const QString& senderId, const QString& sender
     return senderName;
 }
 
-std::optional<QString> GroupChatPage::replyAuthor(const ChatMessage* display) const
+QString GroupChatPage::replyAuthor(const GroupMessageForms& target) const
 {
-    if (!display) return std::nullopt;
-    if (display->fromMe) return veradChatText(context_.state, QStringLiteral("replyAuthorYou"));
-    return memberName(display->senderId.value_or(QString()));
+    if (target.display.fromMe) return veradChatText(context_.state, QStringLiteral("replyAuthorYou"));
+    return memberName(target.display.senderId.value_or(QString()), target.senderName);
 }
 
 int GroupChatPage::memberCount() const

@@ -128,7 +128,8 @@ public:
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
     // The name shown for a sender, and the author a reply quote names.
     [[nodiscard]] QString memberName(const QString& senderId, const QString& senderName = {}) const;
-    [[nodiscard]] std::optional<QString> replyAuthor(const ChatMessage* display) const;
+    // The author of a replied-to message: the member's name, else the name the message was sent under.
+    [[nodiscard]] QString replyAuthor(const GroupMessageForms& target) const;
     [[nodiscard]] int memberCount() const;
 
     // History (11.120 and 11.123).
