@@ -92,13 +92,7 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
 
     attach(inputs_.controller);
     veradWatchScopes(this, [this] { refresh(); });
-    // A finished game opened: the whole path at once, glowing.
-    if (!inputs_.winningPath.empty()) {
-        path_->jumpTo(1);
-        startGlow();
-    } else if (inputs_.hintCell) {
-        startGlow();
-    }
+    if (!inputs_.winningPath.empty()) path_->jumpTo(1);
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     painted_ = paint();
     announceCursor();
@@ -391,6 +385,15 @@ void HexBoardView::changeEvent(QEvent* event)
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
     QWidget::changeEvent(event);
+}
+
+void HexBoardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // A finished game opened shows the whole path at once, glowing; otherwise a hint present from the start glows.
+    if (!inputs_.winningPath.empty() || inputs_.hintCell) startGlow();
 }
 
 void HexBoardView::resizeEvent(QResizeEvent*)

@@ -98,6 +98,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void tapAt(QPointF boardPosition);
@@ -131,6 +132,7 @@ private:
     int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
     BoardKeyCursor cursor_;
     bool keyboard_ = false;
+    bool shown_ = false;
     HexPaint painted_;
 };
 
