@@ -213,6 +213,7 @@ HexPaint HexBoardView::paint() const
     p.pulseValue = pulse_->value();
     p.flashValue = flash_->value();
     p.swapValue = swap_->value();
+    if (keyboard_ && frame_->hasFocus()) p.cursor = cursorCell();
     return p;
 }
 

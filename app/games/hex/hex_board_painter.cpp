@@ -461,6 +461,12 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
         p.drawEllipse(c, 1.12 * R, 1.12 * R);
     }
 
+    if (inRange(paint, paint.cursor)) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(paint.primary, 0.95), std::max(0.06 * s, 1.5)));
+        p.drawPath(layout.hexagon(*paint.cursor, 0.96));
+    }
+
     if (paint.flashRunning && inRange(paint, paint.flash)) {
         const double v = paint.flashValue;
         p.setBrush(Qt::NoBrush);

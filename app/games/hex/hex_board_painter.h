@@ -84,6 +84,7 @@ struct HexPaint {
     std::optional<int> drop;  // counts only while the drop runs
     std::optional<int> flash; // counts only while the flash runs
     std::vector<int> path;
+    std::optional<int> cursor; // the keyboard cursor, once the keyboard is used
     QRgb primary = 0xFF4F46E5;
     bool dropRunning = false;
     bool flashRunning = false;

@@ -246,6 +246,7 @@ TEST_F(HexBoardViewTest, TheKeyboardFollowsTheRhombusOnScreen)
     view->frame()->setFocus();
     EXPECT_EQ(view->cursorCell(), kCentre11);
     QTest::keyClick(view->frame(), Qt::Key_Right);
+    EXPECT_EQ(view->paint().cursor, kCentre11 + 1);
     EXPECT_EQ(view->cursorCell(), kCentre11 + 1);
     QTest::keyClick(view->frame(), Qt::Key_Down);
     EXPECT_EQ(view->cursorCell(), kCentre11 + 12);
