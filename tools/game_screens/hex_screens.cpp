@@ -100,7 +100,7 @@ void addHexScreens()
                                          in.swapCell = 60;
                                          view.setInputs(std::move(in));
                                      }},
-                                    std::chrono::milliseconds(260)));
+                                    std::chrono::milliseconds(340)));
     GameScreens::add(QStringLiteral("hex-board-path"), hexBoardScreen({600, 380}, {hexRedWins(), true}, std::chrono::milliseconds(1300)));
     GameScreens::add(QStringLiteral("hex-board-zoomed"),
                      hexBoardScreen({600, 380}, {eleven, true, {}, [](hex::HexBoardView& view) {

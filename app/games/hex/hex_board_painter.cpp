@@ -439,6 +439,13 @@ void paintHexLive(QPainter& p, const HexPaint& paint)
                 arc.moveTo(e);
                 arc.lineTo(e - QPointF(std::cos(end + std::numbers::pi / 2 + turn), std::sin(end + std::numbers::pi / 2 + turn)) * (0.16 * s));
             }
+            if (!paint.dark) {
+                // White on the light cells reads only with a dark edge under it.
+                const QPen white = p.pen();
+                p.setPen(QPen(QColor(0, 0, 0, int(0.35 * (1 - v) * 255)), 0.11 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPath(arc);
+                p.setPen(white);
+            }
             p.drawPath(arc);
         }
     }
