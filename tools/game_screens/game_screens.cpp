@@ -194,6 +194,7 @@ int main(int argc, char** argv)
     addDraughtsScreens();
     addGomokuScreens();
     addGoScreens();
+    addHexScreens();
     addReversiScreens();
     addChineseCheckersScreens();
     addGomokuAiScreens();

@@ -91,6 +91,8 @@ void addDraughtsScreens();
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.
 void addGoScreens();
+// The hex board and rules sheet screens.
+void addHexScreens();
 // The reversi board, score track and rules sheet screens.
 void addReversiScreens();
 // The gomoku pages against the computer and their sheets.

@@ -9,6 +9,7 @@
 #include "games/classic/classic_games.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
+#include "games/hex/hex_registration.h"
 #include "games/gomoku/gomoku_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
@@ -46,6 +47,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
     go::registerGoGame(*games_);
+    hex::registerHexGame(*games_);
     reversi::registerReversiGame(*games_);
     chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);

@@ -1,0 +1,408 @@
+// The hex board view: placement, refusals, preview, animations, zoom and the keyboard cursor.
+#include "games/hex/hex_board.h"
+
+#include "games/hex/hex_position.h"
+#include "games/hex/hex_strings.h"
+#include "games/shell/board_raster.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_texts.h"
+#include "games/shell/zoomable_board.h"
+#include "verad/verad_animation.h"
+#include "verad/verad_focus_ring.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_tokens.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kavo::hex {
+namespace {
+
+ZoomableBoardLook hexFrameLook(int size)
+{
+    // The plate has its own shadow and rounded outline: the frame adds neither.
+    ZoomableBoardLook look;
+    look.cornerRatio = 0;
+    look.shadowAlpha = 0;
+    look.maxScale = HexBoardView::maxZoom(size);
+    look.zoomedAbove = 1.01;
+    return look;
+}
+
+HexBoardInputs normalisedHex(HexBoardInputs in)
+{
+    if (in.size < kHexMinSize || in.size > kHexMaxSize) in.size = 11;
+    if (int(in.cells.size()) != in.size * in.size) in.cells.assign(std::size_t(in.size * in.size), 0);
+    return in;
+}
+
+const QEasingCurve kLinear(QEasingCurve::Linear);
+
+} // namespace
+
+double HexBoardView::maxZoom(int size) { return size < 15 ? 3.0 : 4.0; }
+
+HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(normalisedHex(std::move(inputs))), frame_(new ZoomableBoard(hexFrameLook(inputs_.size), this)),
+      raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this)),
+      cursor_(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2))
+{
+    frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
+    frame_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(frame_);
+    frame_->installEventFilter(this);
+    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
+        HexPaint p = paint();
+        p.pixelRatio = at.pixelRatio;
+        p.zoomed = at.zoomed;
+        painter.translate(areaOffset());
+        paintHexPlate(painter, p);
+    });
+    frame_->addLayer([this](QPainter& painter, const BoardLayerFrame&) {
+        painter.translate(areaOffset());
+        paintHexLive(painter, paint());
+    });
+    BoardLayer* plate = frame_->layers()[0];
+    BoardLayer* live = frame_->layers()[1];
+    connect(raster_, &BoardRaster::changed, plate, qOverload<>(&QWidget::update));
+    // Every tick repaints only the live layer.
+    drop_ = new VeradAnimation(live, 0);
+    path_ = new VeradAnimation(live, 0);
+    pulse_ = new VeradAnimation(live, 0);
+    flash_ = new VeradAnimation(live, 0);
+    swap_ = new VeradAnimation(live, 0);
+    drop_->setOnFinished([this] { refresh(); });
+    swap_->setOnFinished([this] { refresh(); });
+    path_->setOnFinished([this] {
+        if (!inputs_.winningPath.empty()) startGlow();
+    });
+    pulse_->setOnFinished([this] { pulseStep(); });
+    frame_->setOnTap([this](QPointF at) { tapAt(at); });
+    connect(frame_, &ZoomableBoard::zoomedChanged, this, [this](bool) {
+        placeFitButton();
+        refresh();
+    });
+
+    attach(inputs_.controller);
+    veradWatchScopes(this, [this] { refresh(); });
+    if (!inputs_.winningPath.empty()) path_->jumpTo(1);
+    setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
+    painted_ = paint();
+    announceCursor();
+}
+
+HexBoardView::~HexBoardView()
+{
+    detach();
+    raster_->dispose();
+}
+
+void HexBoardView::attach(HexBoardController* controller)
+{
+    controller_ = controller;
+    if (controller == nullptr) return;
+    connect(controller, &BoardPreviewController::changed, this, &HexBoardView::refresh);
+    controller->installConfirm(this, [this] { confirmPreview(); });
+}
+
+void HexBoardView::detach()
+{
+    if (!controller_) return;
+    disconnect(controller_, nullptr, this, nullptr);
+    controller_->withdrawConfirm(this);
+    controller_ = nullptr;
+}
+
+void HexBoardView::setInputs(HexBoardInputs next)
+{
+    const HexBoardInputs old = std::move(inputs_);
+    inputs_ = normalisedHex(std::move(next));
+    if (inputs_.controller != old.controller || inputs_.controller != controller_.data()) {
+        detach();
+        attach(inputs_.controller);
+    }
+    if (inputs_.size != old.size) {
+        frame_->setMaxScale(maxZoom(inputs_.size));
+        frame_->resetView();
+        cursor_ = BoardKeyCursor(inputs_.size, inputs_.size, QPoint(inputs_.size / 2, inputs_.size / 2));
+    }
+    const int cells = int(inputs_.cells.size());
+    if (inputs_.lastMove != old.lastMove && inputs_.lastMove && *inputs_.lastMove >= 0 && *inputs_.lastMove < cells &&
+        inputs_.cells[*inputs_.lastMove] != 0) {
+        dropCell_ = inputs_.lastMove;
+        drop_->jumpTo(0);
+        drop_->animateTo(1, kDrop, kLinear);
+    }
+    if (inputs_.swapCount != old.swapCount) {
+        swap_->jumpTo(0);
+        swap_->animateTo(1, kSwap, kLinear);
+    }
+    if (!inputs_.winningPath.empty() && old.winningPath.empty()) {
+        path_->jumpTo(0);
+        path_->animateTo(1, kPath, kLinear);
+        // Hidden, the run jumps to its end at once.
+        if (!path_->isRunning()) startGlow();
+    } else if (inputs_.winningPath.empty() && !old.winningPath.empty()) {
+        path_->jumpTo(0);
+        stopGlow();
+    }
+    if (inputs_.hintCell && inputs_.hintCell != old.hintCell && !pulseRunning()) startGlow();
+    else if (!inputs_.hintCell && inputs_.winningPath.empty() && pulseRunning()) stopGlow();
+    // A stale preview is cleared once this frame is drawn, never while the page builds.
+    if (controller_ && controller_->preview()) {
+        const int preview = *controller_->preview();
+        if (!inputs_.turnStone || preview < 0 || preview >= cells || inputs_.cells[preview] != 0) {
+            QTimer::singleShot(0, this, [this] {
+                if (controller_) controller_->clear();
+            });
+        }
+    }
+    setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
+    announceCursor();
+    refresh();
+}
+
+QPointF HexBoardView::areaOffset() const
+{
+    // The frame is the square around the view's larger side; the board fills the visible part of it.
+    return {(frame_->width() - width()) / 2.0, (frame_->height() - height()) / 2.0};
+}
+
+HexLayout HexBoardView::layout() const { return HexLayout(inputs_.size, QSizeF(size())); }
+
+QPointF HexBoardView::cellCentre(int cell) const
+{
+    const QPointF board = layout().cell(cell) + areaOffset();
+    return frame_->mapTo(this, frame_->fromBoard(board).toPoint());
+}
+
+HexPaint HexBoardView::paint() const
+{
+    HexPaint p;
+    p.raster = raster_;
+    p.statics = &statics_;
+    p.pixelRatio = devicePixelRatioF();
+    p.zoomed = frame_->zoomed();
+    p.layout = layout();
+    p.area = QSizeF(size());
+    p.cells = inputs_.cells;
+    p.dark = inputs_.dark;
+    p.coordinates = inputs_.coordinates;
+    p.fontFamily = font().family();
+    p.lastMove = inputs_.lastMove;
+    p.preview = controller_ ? controller_->preview() : std::nullopt;
+    p.turnStone = inputs_.turnStone;
+    p.hint = inputs_.hintCell;
+    p.swapCell = inputs_.swapCell;
+    p.drop = dropCell_;
+    p.flash = flashCell_;
+    p.path = inputs_.winningPath;
+    p.primary = gameTokens(this).accent;
+    p.dropRunning = drop_->isRunning();
+    p.flashRunning = flash_->isRunning();
+    p.swapRunning = swap_->isRunning();
+    p.dropValue = drop_->value();
+    p.pathValue = path_->value();
+    p.pulseValue = pulse_->value();
+    p.flashValue = flash_->value();
+    p.swapValue = swap_->value();
+    if (keyboard_ && frame_->hasFocus()) p.cursor = cursorCell();
+    return p;
+}
+
+bool HexBoardView::dropRunning() const { return drop_->isRunning(); }
+bool HexBoardView::pathRunning() const { return path_->isRunning(); }
+double HexBoardView::pathValue() const { return path_->value(); }
+bool HexBoardView::swapRunning() const { return swap_->isRunning(); }
+double HexBoardView::swapValue() const { return swap_->value(); }
+std::optional<int> HexBoardView::flashCell() const { return flash_->isRunning() ? flashCell_ : std::nullopt; }
+bool HexBoardView::zoomed() const { return frame_->zoomed(); }
+
+int HexBoardView::cursorCell() const
+{
+    // Standing, the rows run from left to right.
+    const QPoint at = cursor_.cell();
+    const bool upright = layout().upright();
+    const int row = upright ? at.x() : at.y();
+    const int column = upright ? at.y() : at.x();
+    return row * inputs_.size + column;
+}
+
+QString HexBoardView::cellDescription(int cell) const
+{
+    const QString name = QString::fromStdString(hexCellName(inputs_.size, cell));
+    const int stone = cell >= 0 && cell < int(inputs_.cells.size()) ? inputs_.cells[cell] : 0;
+    if (stone == 0) return name;
+    return name + QStringLiteral(", ") + hexText(this, stone == kHexRed ? QStringLiteral("red") : QStringLiteral("blue"));
+}
+
+void HexBoardView::tapAt(QPointF boardPosition)
+{
+    if (keyboard_) {
+        keyboard_ = false;
+        refresh();
+    }
+    if (const std::optional<int> cell = layout().hit(boardPosition - areaOffset())) tryPlace(*cell);
+}
+
+void HexBoardView::tryPlace(int cell, bool confirmed)
+{
+    if (cell < 0 || cell >= int(inputs_.cells.size())) return;
+    if (!inputs_.turnStone) return reject(cell, HexTapRejection::notYourTurn);
+    if (inputs_.cells[cell] != 0) return reject(cell, HexTapRejection::occupied);
+    if (inputs_.confirmMoves && !confirmed && (!controller_ || controller_->preview() != cell)) {
+        if (controller_) controller_->setPreview(cell);
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::select);
+        return;
+    }
+    if (controller_) controller_->clear();
+    // A copy: the page may hand over a new description from inside the callback.
+    if (const auto onPlace = inputs_.onPlace) onPlace(cell);
+}
+
+void HexBoardView::confirmPreview()
+{
+    if (controller_ && controller_->preview()) tryPlace(*controller_->preview(), true);
+}
+
+void HexBoardView::reject(int cell, HexTapRejection rejection)
+{
+    if (rejection != HexTapRejection::notYourTurn) {
+        flashCell_ = cell;
+        flash_->jumpTo(0);
+        flash_->animateTo(1, kFlash, kLinear);
+        refresh();
+        if (inputs_.feedback != nullptr) inputs_.feedback->play(GameCue::illegal);
+    }
+    if (controller_) controller_->clear();
+    if (const auto onRejected = inputs_.onRejected) onRejected(cell, rejection);
+}
+
+void HexBoardView::startGlow()
+{
+    // Six passes out and back, 7.8 s in all.
+    pulsePasses_ = 1;
+    pulse_->jumpTo(0);
+    pulse_->animateTo(1, kPulse, kLinear);
+    if (!pulse_->isRunning()) stopGlow();
+}
+
+void HexBoardView::stopGlow()
+{
+    pulsePasses_ = 0;
+    pulse_->stop();
+    pulse_->jumpTo(0);
+    frame_->layers()[1]->update();
+}
+
+void HexBoardView::pulseStep()
+{
+    if (pulsePasses_ == 0) return;
+    if (pulsePasses_ >= kPulsePasses) return stopGlow();
+    ++pulsePasses_;
+    pulse_->animateTo(pulsePasses_ % 2 == 1 ? 1 : 0, kPulse, kLinear);
+    if (!pulse_->isRunning()) stopGlow();
+}
+
+void HexBoardView::refresh()
+{
+    const HexPaint p = paint();
+    if (hexPlateChanged(painted_, p)) frame_->layers()[0]->update();
+    painted_ = p;
+    frame_->layers()[1]->update();
+}
+
+void HexBoardView::placeFitButton()
+{
+    // The frame overflows the view along its shorter side: the button goes to the visible corner.
+    const QPointF offset = areaOffset();
+    frame_->fitButton()->move(int(offset.x() + width()) - 8 - BoardFitButton::kSide, int(offset.y()) + 8);
+}
+
+void HexBoardView::announceCursor()
+{
+    const QString name = cellDescription(cursorCell());
+    if (name == frame_->accessibleName()) return;
+    frame_->setAccessibleName(name);
+    if (frame_->hasFocus()) {
+        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+bool HexBoardView::handleKey(QKeyEvent& event)
+{
+    if (BoardKeyCursor::takes(event)) {
+        keyboard_ = true;
+        switch (cursor_.handle(event)) {
+        case BoardKeyCursor::Key::activate: tryPlace(cursorCell()); break;
+        case BoardKeyCursor::Key::cancel:
+            if (controller_) controller_->clear();
+            break;
+        case BoardKeyCursor::Key::moved:
+        case BoardKeyCursor::Key::none: break;
+        }
+        announceCursor();
+        refresh();
+        return true;
+    }
+    return frame_->handleZoomKey(event);
+}
+
+bool HexBoardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == frame_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (handleKey(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
+            refresh();
+            break;
+        case QEvent::FocusOut: refresh(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HexBoardView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
+        if (inputs_.semanticLabel.isEmpty()) setAccessibleName(hexText(this, QStringLiteral("board_label")));
+        announceCursor();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
+    QWidget::changeEvent(event);
+}
+
+void HexBoardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // A finished game opened shows the whole path at once, glowing; otherwise a hint present from the start glows.
+    if (!inputs_.winningPath.empty() || inputs_.hintCell) startGlow();
+}
+
+void HexBoardView::resizeEvent(QResizeEvent*)
+{
+    const int side = std::max(width(), height());
+    frame_->setGeometry((width() - side) / 2, (height() - side) / 2, side, side);
+    placeFitButton();
+    announceCursor();
+}
+
+} // namespace kavo::hex

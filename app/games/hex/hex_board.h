@@ -1,0 +1,139 @@
+// The interactive hex board of the computer-play page and the online view. It fits the rhombus into the
+// space it is given (lying, or standing in a tall one), draws the position it is handed in two layers (the
+// plate through the view's raster, and the live stones, marks and effects), turns a tap into a cell,
+// refuses taps out of turn (silently) and on taken cells (a flash and the illegal cue), previews a cell
+// first under confirm-moves, and runs the drop, the swap effect, the winning path drawn in with its glow,
+// the hint pulse and the zoom. It holds no game state beyond its animations, its zoom and its cursor.
+#pragma once
+
+#include "games/hex/hex_board_layout.h"
+#include "games/hex/hex_board_painter.h"
+#include "games/shell/board_key_cursor.h"
+#include "games/shell/board_preview_controller.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+class BoardRaster;
+class GameFeedback;
+class VeradAnimation;
+class ZoomableBoard;
+} // namespace kavo
+
+namespace kavo::hex {
+
+enum class HexTapRejection { notYourTurn, occupied };
+
+// The page's view of the preview: made and disposed by the page, it outlives rebuilds of the view.
+using HexBoardController = BoardPreviewController;
+
+// The description of the board, given anew after every change.
+struct HexBoardInputs {
+    int size = 11;
+    std::vector<std::uint8_t> cells; // size × size; empty means an empty board
+    std::optional<int> lastMove;
+    std::vector<int> winningPath;
+    std::optional<int> turnStone; // the stone the user places now; none out of turn
+    bool confirmMoves = false;
+    HexBoardController* controller = nullptr;
+    std::function<void(int)> onPlace;
+    std::function<void(int, HexTapRejection)> onRejected;
+    GameFeedback* feedback = nullptr;
+    bool dark = false;
+    bool coordinates = true;
+    std::optional<int> hintCell;
+    int swapCount = 0;
+    std::optional<int> swapCell;
+    QString semanticLabel;
+};
+
+class HexBoardView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDrop{195};
+    static constexpr std::chrono::milliseconds kPath{850};
+    static constexpr std::chrono::milliseconds kPulse{1300};
+    static constexpr int kPulsePasses = 6;
+    static constexpr std::chrono::milliseconds kFlash{350};
+    static constexpr std::chrono::milliseconds kSwap{650};
+
+    explicit HexBoardView(HexBoardInputs inputs, QWidget* parent = nullptr);
+    ~HexBoardView() override;
+
+    // 3 below 15 cells a side, 4 above.
+    [[nodiscard]] static double maxZoom(int size);
+
+    // The page's new description, compared with the one before.
+    void setInputs(HexBoardInputs inputs);
+    [[nodiscard]] const HexBoardInputs& inputs() const { return inputs_; }
+
+    [[nodiscard]] ZoomableBoard* frame() const { return frame_; }
+    [[nodiscard]] HexLayout layout() const;
+    // The centre of a cell in this widget, under the zoom.
+    [[nodiscard]] QPointF cellCentre(int cell) const;
+    [[nodiscard]] HexPaint paint() const;
+    [[nodiscard]] RecordedPictureCache& statics() { return statics_; }
+
+    [[nodiscard]] bool dropRunning() const;
+    [[nodiscard]] bool pathRunning() const;
+    [[nodiscard]] double pathValue() const;
+    [[nodiscard]] bool pulseRunning() const { return pulsePasses_ > 0; }
+    [[nodiscard]] bool swapRunning() const;
+    [[nodiscard]] double swapValue() const;
+    [[nodiscard]] std::optional<int> flashCell() const;
+    [[nodiscard]] bool zoomed() const;
+    [[nodiscard]] int cursorCell() const;
+    // The cell's name, with its stone when it holds one.
+    [[nodiscard]] QString cellDescription(int cell) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void tapAt(QPointF boardPosition);
+    void tryPlace(int cell, bool confirmed = false);
+    void confirmPreview();
+    void reject(int cell, HexTapRejection rejection);
+    void startGlow();
+    void stopGlow();
+    void pulseStep();
+    void attach(HexBoardController* controller);
+    void detach();
+    void refresh();
+    void placeFitButton();
+    void announceCursor();
+    [[nodiscard]] QPointF areaOffset() const;
+    [[nodiscard]] bool handleKey(QKeyEvent& event);
+
+    HexBoardInputs inputs_;
+    QPointer<HexBoardController> controller_;
+    ZoomableBoard* frame_;
+    BoardRaster* raster_;
+    // The static boards, recorded while painting.
+    mutable RecordedPictureCache statics_{kHexStaticPictures};
+    VeradAnimation* drop_ = nullptr;
+    VeradAnimation* path_ = nullptr;
+    VeradAnimation* pulse_ = nullptr;
+    VeradAnimation* flash_ = nullptr;
+    VeradAnimation* swap_ = nullptr;
+    std::optional<int> dropCell_;
+    std::optional<int> flashCell_;
+    int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
+    BoardKeyCursor cursor_;
+    bool keyboard_ = false;
+    bool shown_ = false;
+    HexPaint painted_;
+};
+
+} // namespace kavo::hex

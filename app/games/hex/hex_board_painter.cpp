@@ -1,0 +1,535 @@
+// The hex plate, stones, marks and effects.
+#include "games/hex/hex_board_painter.h"
+
+#include "games/shell/board_raster.h"
+#include "games/shell/game_easing.h"
+#include "games/shell/recorded_picture_cache.h"
+
+#include <QConicalGradient>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPicture>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavo::hex {
+namespace {
+
+// The board's own shades, light then dark.
+constexpr HexPalette kHexLight{
+    {0xFFDDE4EE, 0xFFC3CEDD},             // plate
+    {0xFFFFFFFF, 0xFFF3F6FA, 0xFFE2E8F1}, // cell
+    {0xFFFF6B5E, 0xFFD63A2F},             // red band
+    {0xFF3D8BFF, 0xFF1F5FD1},             // blue band
+    0xFF8D9BB0,                           // rim
+    0x408193AD,                           // cell outline
+    0xFFB9C5D6,                           // grout
+    0xF2FFFFFF,                           // labels
+};
+constexpr HexPalette kHexDark{
+    {0xFF232A36, 0xFF171C25},
+    {0xFF4A5568, 0xFF3E4757, 0xFF323A48},
+    {0xFFC4534B, 0xFF8E2A25},
+    {0xFF4A77BF, 0xFF284C8A},
+    0xFF2E3646,
+    0x55000000,
+    0xFF0E1116,
+    0xE6FFFFFF,
+};
+
+// The stones' four shades, light to dark.
+constexpr std::array<QRgb, 4> kRedShades{0xFFFF9A8A, 0xFFF0433A, 0xFFB3211B, 0xFF6E0F0E};
+constexpr std::array<QRgb, 4> kBlueShades{0xFFA9D4FF, 0xFF2F7DF2, 0xFF1A4FB3, 0xFF0C2563};
+
+QColor withAlpha(QRgb colour, double alpha)
+{
+    QColor c = QColor::fromRgba(colour);
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0) * c.alphaF()));
+    return c;
+}
+
+double easeOutCubic(double t) { return 1 - std::pow(1 - std::clamp(t, 0.0, 1.0), 3); }
+double easeInOutCubic(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+}
+
+std::vector<QPointF> asPoints(const std::array<QPointF, 4>& corners) { return {corners.begin(), corners.end()}; }
+
+bool inRange(const HexPaint& p, std::optional<int> cell) { return cell && *cell >= 0 && *cell < int(p.cells.size()); }
+bool emptyAt(const HexPaint& p, std::optional<int> cell) { return inRange(p, cell) && p.cells[*cell] == 0; }
+bool stoneAt(const HexPaint& p, std::optional<int> cell) { return inRange(p, cell) && p.cells[*cell] != 0; }
+
+void drawHexText(QPainter& painter, const QString& text, QPointF centre, double pixelSize, QColor colour, const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    font.setWeight(QFont::ExtraBold);
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetricsF metrics(font);
+    const QRectF box(centre.x() - metrics.horizontalAdvance(text) / 2 - 2, centre.y() - pixelSize / 2,
+                     metrics.horizontalAdvance(text) + 4, pixelSize);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+} // namespace
+
+const HexPalette& HexPalette::of(bool dark) { return dark ? kHexDark : kHexLight; }
+
+QPainterPath hexRounded(const std::vector<QPointF>& points, double r)
+{
+    QPainterPath path;
+    const int count = int(points.size());
+    if (count < 3) return path;
+    const auto toward = [r](QPointF from, QPointF to) {
+        const QPointF d = to - from;
+        const double length = std::hypot(d.x(), d.y());
+        return length <= 0 ? from : from + d * std::min(r / length, 0.45);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = points[i];
+        const QPointF a = points[(i + count - 1) % count];
+        const QPointF b = points[(i + 1) % count];
+        const QPointF start = toward(p, a);
+        if (i == 0) path.moveTo(start);
+        else path.lineTo(start);
+        path.quadTo(p, toward(p, b));
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void fillHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double sigma)
+{
+    // A core fill with a few widening translucent rims in place of a Gaussian.
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    constexpr int kRims = 4;
+    for (int i = kRims; i >= 1; --i) {
+        QColor c = colour;
+        c.setAlphaF(float(colour.alphaF() * 0.22));
+        painter.setPen(QPen(c, 2 * sigma * i / kRims * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void strokeHexSoft(QPainter& painter, const QPainterPath& path, QColor colour, double width, double sigma)
+{
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    constexpr int kRims = 4;
+    for (int i = kRims; i >= 0; --i) {
+        QColor c = colour;
+        c.setAlphaF(float(colour.alphaF() * (i == 0 ? 0.6 : 0.2)));
+        painter.setPen(QPen(c, width + 3 * sigma * i / kRims, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+QString hexStaticKey(const HexLayout& layout, QSizeF area, bool dark, bool coordinates, const QString& fontFamily)
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("%1-%2x%3-%4-%5-%6-%7")
+        .arg(layout.size())
+        .arg(std::lround(area.width()))
+        .arg(std::lround(area.height()))
+        .arg(flag(dark), flag(coordinates), flag(layout.upright()), fontFamily);
+}
+
+bool hexLabelsShown(const HexLayout& layout, bool coordinates)
+{
+    return coordinates && 0.3 * layout.scale() >= kHexLabelMinPoints;
+}
+
+void paintHexStatic(QPainter& p, const HexLayout& layout, const HexPalette& palette, bool coordinates, const QString& fontFamily)
+{
+    const double s = layout.scale();
+    const int n = layout.size();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath plate = hexRounded(asPoints(layout.rhombus(HexLayout::kPlateOutset)), 0.9 * s);
+    const QRectF bounds = plate.boundingRect();
+
+    p.setPen(Qt::NoPen);
+    fillHexSoft(p, plate.translated(0, 0.12 * s), QColor(0, 0, 0, int(0.28 * 255 * 0.5)), 0.35 * s);
+
+    QLinearGradient plateFill(bounds.topLeft(), bounds.bottomRight());
+    plateFill.setColorAt(0, QColor::fromRgba(palette.plate[0]));
+    plateFill.setColorAt(1, QColor::fromRgba(palette.plate[1]));
+    p.setPen(Qt::NoPen);
+    p.setBrush(plateFill);
+    p.drawPath(plate);
+
+    QLinearGradient rim(bounds.topLeft(), bounds.bottomRight());
+    rim.setColorAt(0, QColor(255, 255, 255, int(0.35 * 255)));
+    rim.setColorAt(1, QColor::fromRgba(palette.rim));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(rim), std::max(0.05 * s, 1.0)));
+    p.drawPath(plate);
+
+    p.save();
+    p.setClipPath(hexRounded(asPoints(layout.rhombus(1.02)), 0.55 * s));
+    p.setPen(Qt::NoPen);
+    for (int k = 0; k < 4; ++k) {
+        const QPainterPath band = layout.band(k);
+        const QRectF b = band.boundingRect();
+        const std::array<QRgb, 2>& colours = k % 2 == 0 ? palette.red : palette.blue;
+        QLinearGradient fill(b.left(), 0, b.right(), 0);
+        fill.setColorAt(0, QColor::fromRgba(colours[0]));
+        fill.setColorAt(1, QColor::fromRgba(colours[1]));
+        p.setBrush(fill);
+        p.drawPath(band);
+    }
+    p.restore();
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(palette.grout));
+    for (int row = 1; row < n - 1; ++row)
+        for (int column = 1; column < n - 1; ++column) p.drawPath(layout.hexagon(row * n + column, 1));
+
+    const QPen outline(QColor::fromRgba(palette.outline), std::max(0.025 * s, 0.6));
+    for (int i = 0; i < n * n; ++i) {
+        const QPainterPath cell = layout.hexagon(i, 0.92);
+        const QPointF c = layout.cell(i);
+        QLinearGradient fill(c - QPointF(s / 2, s / 2), c + QPointF(s / 2, s / 2));
+        fill.setColorAt(0, QColor::fromRgba(palette.cell[0]));
+        fill.setColorAt(0.5, QColor::fromRgba(palette.cell[1]));
+        fill.setColorAt(1, QColor::fromRgba(palette.cell[2]));
+        p.setPen(outline);
+        p.setBrush(fill);
+        p.drawPath(cell);
+    }
+
+    if (hexLabelsShown(layout, coordinates)) {
+        const QColor ink = QColor::fromRgba(palette.labels);
+        const QPointF left = HexLayout::edgeNormal(3) * 0.78;
+        for (int column = 0; column < n; ++column)
+            drawHexText(p, QString(QChar(char16_t(97 + column))), layout.toScreen(layout.unitOf(column) + QPointF(0, -0.78)),
+                        0.3 * s, ink, fontFamily);
+        for (int row = 0; row < n; ++row)
+            drawHexText(p, QString::number(row + 1), layout.toScreen(layout.unitOf(n * row) + left), 0.3 * s, ink, fontFamily);
+    }
+    p.restore();
+}
+
+const QPicture& hexStaticBoard(RecordedPictureCache& cache, const HexLayout& layout, QSizeF area, bool dark, bool coordinates,
+                               const QString& fontFamily)
+{
+    return cache.picture(hexStaticKey(layout, area, dark, coordinates, fontFamily), [&](QPainter& painter) {
+        paintHexStatic(painter, layout, HexPalette::of(dark), coordinates, fontFamily);
+    });
+}
+
+QRectF hexPlateRect(const HexLayout& layout, std::optional<double> pixelRatio)
+{
+    const double s = layout.scale();
+    QRectF rect = hexRounded(asPoints(layout.rhombus(HexLayout::kPlateOutset)), 0.9 * s)
+                      .boundingRect()
+                      .adjusted(-1.6 * s, -1.6 * s, 1.6 * s, 1.6 * s);
+    const double ratio = pixelRatio.value_or(0);
+    if (ratio > 0) {
+        const double right = rect.right();
+        const double bottom = rect.bottom();
+        rect.setLeft(std::floor(rect.left() * ratio) / ratio);
+        rect.setTop(std::floor(rect.top() * ratio) / ratio);
+        rect.setRight(right);
+        rect.setBottom(bottom);
+    }
+    return rect;
+}
+
+QString hexPlateKey(const HexPaint& paint)
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    const HexLayout& l = paint.layout;
+    return QStringLiteral("hex|%1|%2|%3|%4,%5|%6|%7|%8")
+        .arg(l.size())
+        .arg(flag(l.upright()))
+        .arg(l.scale())
+        .arg(l.origin().x())
+        .arg(l.origin().y())
+        .arg(flag(paint.dark), flag(paint.coordinates), paint.fontFamily);
+}
+
+bool hexPlateChanged(const HexPaint& a, const HexPaint& b)
+{
+    return a.layout.size() != b.layout.size() || a.layout.scale() != b.layout.scale() ||
+           a.layout.origin() != b.layout.origin() || a.layout.upright() != b.layout.upright() || a.dark != b.dark ||
+           a.coordinates != b.coordinates || a.fontFamily != b.fontFamily || a.raster != b.raster ||
+           a.pixelRatio != b.pixelRatio || a.zoomed != b.zoomed;
+}
+
+void paintHexPlate(QPainter& painter, const HexPaint& paint)
+{
+    const auto draw = [&paint](QPainter& p) {
+        if (paint.statics != nullptr)
+            p.drawPicture(0, 0, hexStaticBoard(*paint.statics, paint.layout, paint.area, paint.dark, paint.coordinates, paint.fontFamily));
+        else paintHexStatic(p, paint.layout, HexPalette::of(paint.dark), paint.coordinates, paint.fontFamily);
+    };
+    const double ratio = paint.pixelRatio.value_or(0);
+    if (paint.raster == nullptr || ratio <= 0) return draw(painter);
+    const QRectF rect = hexPlateRect(paint.layout, paint.pixelRatio);
+    painter.save();
+    painter.translate(rect.topLeft());
+    paint.raster->paint(
+        painter,
+        [&](QPainter& p) {
+            p.translate(-rect.left(), -rect.top());
+            draw(p);
+        },
+        hexPlateKey(paint), QStringLiteral("plate"), rect.size(), ratio, 0, paint.zoomed);
+    painter.restore();
+}
+
+int hexReachedPath(int length, double t)
+{
+    if (length <= 0) return 0;
+    if (t >= 1) return length;
+    return std::min(length, int(std::floor(t * (length - 1))) + 1);
+}
+
+void paintHexStone(QPainter& p, QPointF centre, int stone, double x, double lift)
+{
+    const bool red = stone == 1;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double shadowR = (0.96 + 0.08 * lift) * x;
+    const QPointF shadowAt = centre + QPointF((0.06 + 0.2 * lift) * x, (0.16 + 0.45 * lift) * x);
+    QRadialGradient shadow(shadowAt, shadowR + 2 * (0.16 + 0.3 * lift) * x);
+    const QColor shade(0, 0, 0, int(0.38 * (1 - 0.35 * lift) * 255));
+    shadow.setColorAt(0, shade);
+    shadow.setColorAt(shadowR / (shadowR + 2 * (0.16 + 0.3 * lift) * x) * 0.8, shade);
+    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    p.setBrush(shadow);
+    p.drawEllipse(shadowAt, shadowR + 2 * (0.16 + 0.3 * lift) * x, shadowR + 2 * (0.16 + 0.3 * lift) * x);
+
+    const std::array<QRgb, 4>& shades = red ? kRedShades : kBlueShades;
+    const QRectF square(centre.x() - x, centre.y() - x, 2 * x, 2 * x);
+    QRadialGradient body(centre + QPointF(-0.35 * x, -0.42 * x), 1.1 * x);
+    body.setColorAt(0, QColor::fromRgba(shades[0]));
+    body.setColorAt(0.38, QColor::fromRgba(shades[1]));
+    body.setColorAt(0.78, QColor::fromRgba(shades[2]));
+    body.setColorAt(1, QColor::fromRgba(shades[3]));
+    p.setBrush(body);
+    p.drawEllipse(square);
+
+    QConicalGradient sheen(centre, 0);
+    sheen.setColorAt(0, QColor(255, 255, 255, 0));
+    sheen.setColorAt(0.2, QColor(255, 255, 255, int(0.28 * 255)));
+    sheen.setColorAt(0.42, QColor(255, 255, 255, 0));
+    sheen.setColorAt(0.72, QColor(0, 0, 0, int(0.18 * 255)));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QBrush(sheen), 0.07 * x));
+    p.drawEllipse(centre, 0.965 * x, 0.965 * x);
+
+    p.translate(centre + QPointF(-0.28 * x, -0.4 * x));
+    p.rotate(-0.5 * 180 / std::numbers::pi);
+    QRadialGradient highlight(QPointF(0, 0), 0.39 * x);
+    highlight.setColorAt(0, QColor(255, 255, 255, int(0.85 * 255)));
+    highlight.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(highlight);
+    p.scale(0.21 / 0.39, 1);
+    p.drawEllipse(QPointF(0, 0), 0.39 * x, 0.39 * x);
+    p.restore();
+}
+
+void paintHexLive(QPainter& p, const HexPaint& paint)
+{
+    const HexLayout& layout = paint.layout;
+    const double s = layout.scale();
+    const double R = 0.4 * s;
+    const double tDrop = easeOutCubic(paint.dropValue);
+    const double tPath = easeInOutCubic(paint.pathValue);
+    const double pulse = paint.pulseValue;
+    const std::optional<int> dropping = paint.dropRunning ? paint.drop : std::nullopt;
+    const bool previewing = paint.turnStone && emptyAt(paint, paint.preview);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+
+    if (previewing) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(paint.primary, 0.18));
+        p.drawPath(layout.hexagon(*paint.preview, 0.92));
+    }
+
+    const int length = int(paint.path.size());
+    const int reached = hexReachedPath(length, tPath);
+    if (length > 0 && tPath > 0 && reached > 0) {
+        QPainterPath glow;
+        glow.setFillRule(Qt::WindingFill);
+        for (int j = 0; j < reached; ++j) glow.addPath(layout.hexagon(paint.path[j], 0.98));
+        fillHexSoft(p, glow.simplified(), withAlpha(kHexGold, 0.28 + 0.22 * pulse), 0.12 * s);
+    }
+
+    for (int i = 0; i < int(paint.cells.size()); ++i) {
+        if (paint.cells[i] == 0) continue;
+        if (dropping && *dropping == i) {
+            const QPointF c = layout.cell(i);
+            p.save();
+            p.setOpacity(std::min(1.0, 0.25 + 1.6 * tDrop));
+            paintHexStone(p, c, paint.cells[i], R * (1 + 0.3 * std::pow(1 - tDrop, 2)), 1 - tDrop);
+            p.restore();
+        } else {
+            paintHexStone(p, layout.cell(i), paint.cells[i], R);
+        }
+    }
+
+    if (stoneAt(paint, paint.lastMove)) {
+        double r = 0.26 * R;
+        if (dropping && *dropping == *paint.lastMove) r *= tDrop;
+        p.setPen(QPen(QColor(0, 0, 0, int(0.25 * 255)), 0.06 * R));
+        p.setBrush(QColor(255, 255, 255, int(0.92 * 255)));
+        p.drawEllipse(layout.cell(*paint.lastMove), r, r);
+    }
+
+    if (length > 0 && tPath > 0) {
+        QPainterPath line(layout.cell(paint.path[0]));
+        const int m = length - 1;
+        for (int i = 1; i <= m; ++i) {
+            const QPointF from = layout.cell(paint.path[i - 1]);
+            const QPointF to = layout.cell(paint.path[i]);
+            if (i > tPath * m) {
+                line.lineTo(from + (to - from) * (tPath * m - (i - 1)));
+                break;
+            }
+            line.lineTo(to);
+        }
+        strokeHexSoft(p, line, withAlpha(kHexGold, 0.45), 0.34 * s, 0.16 * s);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(kHexPaleGold, 0.95), 0.09 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(line);
+        p.setPen(QPen(withAlpha(kHexGold, 0.6 + 0.35 * pulse), (0.06 + 0.04 * pulse) * s));
+        for (int j = 0; j < reached; ++j) p.drawEllipse(layout.cell(paint.path[j]), 1.07 * R, 1.07 * R);
+    }
+
+    if (paint.swapRunning && inRange(paint, paint.swapCell)) {
+        const double v = paint.swapValue;
+        const QPointF c = layout.cell(*paint.swapCell);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(paint.primary, 1 - v), 0.1 * s * (1 - v)));
+        p.drawEllipse(c, (1 + 1.4 * v) * R, (1 + 1.4 * v) * R);
+        const double q = 1.32 * R;
+        p.setPen(QPen(QColor(255, 255, 255, int(0.95 * (1 - v) * 255)), 0.07 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (int j = 0; j < 2; ++j) {
+            const double start = j * std::numbers::pi + 1.6 * std::numbers::pi * v;
+            const double sweep = 0.7 * std::numbers::pi;
+            const double end = start + sweep;
+            QPainterPath arc;
+            const QRectF box(c.x() - q, c.y() - q, 2 * q, 2 * q);
+            // Qt's angles run counter-clockwise in degrees; the screen's y grows downwards.
+            arc.arcMoveTo(box, -start * 180 / std::numbers::pi);
+            arc.arcTo(box, -start * 180 / std::numbers::pi, -sweep * 180 / std::numbers::pi);
+            const QPointF e = c + QPointF(std::cos(end), std::sin(end)) * q;
+            for (double turn : {-0.5, 0.5}) {
+                arc.moveTo(e);
+                arc.lineTo(e - QPointF(std::cos(end + std::numbers::pi / 2 + turn), std::sin(end + std::numbers::pi / 2 + turn)) * (0.16 * s));
+            }
+            if (!paint.dark) {
+                // White on the light cells reads only with a dark edge under it.
+                const QPen white = p.pen();
+                p.setPen(QPen(QColor(0, 0, 0, int(0.35 * (1 - v) * 255)), 0.11 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPath(arc);
+                p.setPen(white);
+            }
+            p.drawPath(arc);
+        }
+    }
+
+    if (emptyAt(paint, paint.hint)) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(paint.primary, 0.6 + 0.3 * pulse), 0.08 * s));
+        const double r = (0.85 + 0.18 * pulse) * R;
+        p.drawEllipse(layout.cell(*paint.hint), r, r);
+    }
+
+    if (previewing) {
+        const QPointF c = layout.cell(*paint.preview);
+        p.save();
+        p.setOpacity(0.6);
+        paintHexStone(p, c, *paint.turnStone, R);
+        p.restore();
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(paint.primary, 0.95), 0.065 * s));
+        p.drawEllipse(c, 1.12 * R, 1.12 * R);
+    }
+
+    if (inRange(paint, paint.cursor)) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(paint.primary, 0.95), std::max(0.06 * s, 1.5)));
+        p.drawPath(layout.hexagon(*paint.cursor, 0.96));
+    }
+
+    if (paint.flashRunning && inRange(paint, paint.flash)) {
+        const double v = paint.flashValue;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(kHexAlertRed, 1 - v), 0.09 * s * (1 - v)));
+        p.drawEllipse(layout.cell(*paint.flash), R * (0.7 + 0.6 * v), R * (0.7 + 0.6 * v));
+    }
+    p.restore();
+}
+
+HexStoneIcon::HexStoneIcon(int stone, int size, QWidget* parent) : QWidget(parent), stone_(stone)
+{
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void HexStoneIcon::setStone(int stone)
+{
+    if (stone == stone_) return;
+    stone_ = stone;
+    update();
+}
+
+void HexStoneIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double w = width();
+    paintHexStone(painter, QPointF(w / 2 - 0.03 * w, height() / 2.0 - 0.05 * height()), stone_, 0.42 * w);
+}
+
+HexEdgeSwatch::HexEdgeSwatch(int stone, int size, bool dark, QWidget* parent) : QWidget(parent), stone_(stone), dark_(dark)
+{
+    setFixedSize(int(std::lround(1.6 * size)), size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void HexEdgeSwatch::setLook(int stone, bool dark)
+{
+    if (stone == stone_ && dark == dark_) return;
+    stone_ = stone;
+    dark_ = dark;
+    update();
+}
+
+void HexEdgeSwatch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const HexPalette& palette = HexPalette::of(dark_);
+    const std::array<QRgb, 2>& colours = stone_ == 1 ? palette.red : palette.blue;
+    QLinearGradient fill(0, 0, width(), 0);
+    fill.setColorAt(0, QColor::fromRgba(colours[0]));
+    fill.setColorAt(1, QColor::fromRgba(colours[1]));
+    const double inset = 0.2 * height();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), inset, inset);
+}
+
+} // namespace kavo::hex
