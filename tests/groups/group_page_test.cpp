@@ -8,6 +8,7 @@
 #include "conversation/verad_conversation_header.h"
 #include "conversation/verad_message_row.h"
 #include "groups/screens/group_page_neighbours.h"
+#include "profile/user_avatar.h"
 
 #include <QLabel>
 
@@ -65,6 +66,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     store(groupMessage(QStringLiteral("m3"), QStringLiteral("z"), 3, QStringLiteral("from afar"), QStringLiteral("m2")));
     store(groupMessage(QStringLiteral("m4"), QStringLiteral("c"), 4, QStringLiteral("yes"), QStringLiteral("m1")));
     store(groupMessage(QStringLiteral("m5"), QStringLiteral("b"), 5, QStringLiteral("and you?"), QStringLiteral("m3")));
+    store(groupMessage(QStringLiteral("m6"), QStringLiteral("y"), 6, QStringLiteral("me too")));
     auto& shown = open();
     EXPECT_EQ(shown.memberName(QStringLiteral("b")), QStringLiteral("B"));
     // Not a member: the name its message carries.
@@ -75,6 +77,12 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     EXPECT_EQ(stranger->bubble()->inputs().replyAuthor, QStringLiteral("You"));
     EXPECT_NE(shown.findChild<QWidget*>(QStringLiteral("group-message-avatar-m3:a")), nullptr);
     EXPECT_EQ(rowOf(shown, QStringLiteral("m4:a"))->bubble()->inputs().replyAuthor, QStringLiteral("B"));
+    // A sender the group does not list gets the picture its name chooses, not one default for all of them.
+    QWidget* formerAvatar = shown.findChild<QWidget*>(QStringLiteral("group-message-avatar-m6:a"));
+    ASSERT_NE(formerAvatar, nullptr);
+    ASSERT_NE(formerAvatar->findChild<UserAvatar*>(), nullptr);
+    EXPECT_EQ(formerAvatar->findChild<UserAvatar*>()->shownPreset(), fallbackAvatarPreset(QStringLiteral("name-y"), std::nullopt));
+    EXPECT_NE(fallbackAvatarPreset(QStringLiteral("name-y"), std::nullopt), 0);
     // A reply to someone who is no member (any more, or in an archived group) names them as their message does.
     EXPECT_EQ(rowOf(shown, QStringLiteral("m5:a"))->bubble()->inputs().replyAuthor, QStringLiteral("name-z"));
     // Own rows have neither a name nor an avatar.

@@ -15,7 +15,9 @@ namespace kavo {
 namespace {
 
 struct AvatarLook {
-    int preset = 0;
+    // None for a sender the group does not list (a former member, an archived group): the avatar's own choice
+    // from the name, so such senders still look apart.
+    std::optional<int> preset;
     std::optional<QString> image;
 };
 
@@ -25,6 +27,7 @@ AvatarLook lookOf(const AppState& state, const QString& senderId, const Json* me
     if (own && !senderId.isEmpty() && own->id == senderId) return {own->avatarPreset, own->avatarImage};
     AvatarLook look;
     if (!member) return look;
+    look.preset = 0;
     if (const Json* preset = jsonMember(*member, "avatar_preset")) look.preset = normalizeAvatarPreset(*preset);
     if (const Json* image = jsonMember(*member, "avatar_image"))
         if (std::optional<QString> text = jsonString(*image); text && !text->trimmed().isEmpty()) look.image = text->trimmed();
