@@ -100,6 +100,22 @@ void paintGdCard(QPainter& painter, const QRectF& rect, int card, bool faceUp, c
     paintGdMarks(painter, rect, gdRank(face) == *level, gdIsWild(face, *level));
 }
 
+void paintGdGlow(QPainter& painter, const QRectF& rect, double radius, QRgb color, double blur, double spread)
+{
+    constexpr int kLayers = 5;
+    QColor colour = QColor::fromRgba(color);
+    colour.setAlphaF(float(1 - std::pow(1 - colour.alphaF(), 1.0 / kLayers)));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (int i = 0; i < kLayers; ++i) {
+        const double grow = spread + blur * (kLayers - i) / kLayers;
+        painter.drawRoundedRect(rect.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+    painter.restore();
+}
+
 QString gdCardName(int card, std::optional<int> level)
 {
     const int face = ((card % 54) + 54) % 54;

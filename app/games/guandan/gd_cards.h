@@ -34,6 +34,8 @@ void paintGdMarks(QPainter& painter, const QRectF& rect, bool isLevel, bool isWi
 // The card of id mod 54, with the marks on a face-up card other than a joker when a level is given.
 void paintGdCard(QPainter& painter, const QRectF& rect, int card, bool faceUp, const QString& fontFamily,
                  std::optional<int> level, bool shadow, cards::DdzCardArt* art = nullptr);
+// A soft glow around a card: layered fills spreading over the blur radius.
+void paintGdGlow(QPainter& painter, const QRectF& rect, double radius, QRgb color, double blur, double spread);
 // "Five of hearts, wild": the card read out, with "level card" or "wild" when marked.
 [[nodiscard]] QString gdCardName(int card, std::optional<int> level);
 

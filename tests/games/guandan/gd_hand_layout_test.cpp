@@ -3,6 +3,7 @@
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_hand_layout.h"
 #include "games/guandan/guandan_cards.h"
+#include "tests/games/guandan/gd_hand_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace kavo;
 using namespace kavo::guandan;
+using kavo::test::GdHand;
 
 namespace {
 
@@ -20,7 +22,7 @@ std::vector<int> firstIds(int n)
     return ids;
 }
 
-TEST(GdHand, RowsForEveryHandSize)
+TEST_F(GdHand, RowsForEveryHandSize)
 {
     struct Case {
         int count;
@@ -57,7 +59,7 @@ TEST(GdHand, RowsForEveryHandSize)
     EXPECT_DOUBLE_EQ(two.liftOf(13), two.lift);
 }
 
-TEST(GdHand, ColumnsShrinkByWholePixelsAndStack)
+TEST_F(GdHand, ColumnsShrinkByWholePixelsAndStack)
 {
     // A single column takes cards 40 wide and is centred.
     const GdHandLayout single = GdHandLayout::columns({{1, 2, 3}}, 600, 84, 300);
@@ -98,7 +100,7 @@ TEST(GdHand, ColumnsShrinkByWholePixelsAndStack)
     EXPECT_DOUBLE_EQ(none.size.height(), none.lift + 40 / 0.7);
 }
 
-TEST(GdHand, HitTakesTheTopmostCardWhereItIsDrawn)
+TEST_F(GdHand, HitTakesTheTopmostCardWhereItIsDrawn)
 {
     const GdHandLayout layout = GdHandLayout::columns({{1, 2}, {3}}, 400, 64, 300);
     const double h = layout.cardHeight();
@@ -114,7 +116,7 @@ TEST(GdHand, HitTakesTheTopmostCardWhereItIsDrawn)
     EXPECT_EQ(layout.hit(QPointF(b.x() + 5, b.y() - layout.lift + 1), second), 1);
 }
 
-TEST(GdHand, CardRowsAlignShorterLines)
+TEST_F(GdHand, CardRowsAlignShorterLines)
 {
     const QSizeF size = GdCardRow::sizeOf(7, 50, 0.36, 6);
     EXPECT_DOUBLE_EQ(size.width(), 5 * 0.36 * 50 + 50);
@@ -126,7 +128,7 @@ TEST(GdHand, CardRowsAlignShorterLines)
     EXPECT_EQ(GdCardRow::sizeOf(0, 50, 0.36, 6), QSizeF(0, 0));
 }
 
-TEST(GdHand, ColumnsOfAHandAtLevelSeven)
+TEST_F(GdHand, ColumnsOfAHandAtLevelSeven)
 {
     // The sevens are ids 24..27 and 78..81; the hearts 26 and 80 are wild.
     const std::vector<int> hand = {24, 25, 26, 27, 78, 79, 80, 81, 28, 32, 36, 40, 0, 52, 53, 4, 9, 13};
