@@ -132,9 +132,7 @@ void GdRingPainter::paint(QPainter& p, QSizeF size) const
 
 QRgb gdRingColor(std::int64_t remainingMs)
 {
-    if (remainingMs > 10000) return 0xFF7CF0C8;
-    if (remainingMs > 5000) return 0xFFFFB020;
-    return 0xFFFF4D6D;
+    return cards::ddzTimeLeftColor(remainingMs);
 }
 
 GdCountPill::GdCountPill(std::optional<int> count, bool reported, QWidget* parent)

@@ -2,7 +2,7 @@
 // ring, the felt's schemes and the flying cards' arcs, delays, tilt and ends.
 #include "games/guandan/gd_table_pieces.h"
 
-#include "tests/games/shell/game_shell_fixture.h"
+#include "tests/games/guandan/gd_table_fixture.h"
 #include "verad/verad_animation_scope.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 
 using namespace kavo;
 using namespace kavo::guandan;
+using kavo::test::GdTable;
 
 namespace {
 
-class GdTable : public test::GameShellTest {};
 class GdFlights : public test::GameShellTest {
 protected:
     GdFlightLayer* makeLayer(GdFlightController* controller)
