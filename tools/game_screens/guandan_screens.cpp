@@ -92,6 +92,7 @@ void cardsScreen(QWidget& host)
         (new gd::GdCard(marked, w, felt))->move(x, y);
         y += int(w / 0.7) + 10;
     }
+    felt->show();
 }
 
 std::vector<std::vector<int>> columnsOf(const gd::GdView& view, bool grouped)
@@ -137,6 +138,7 @@ void handScreen(QWidget& host, gd::GdHandMode mode, int dealSerial)
     auto* hand = handIn(*felt, view, layout, mode == gd::GdHandMode::columns ? flat(columns) : gd::gdSortHand(view.hand, view.level),
                         {26, 82}, dealSerial);
     hand->setGeometry(10, host.height() - int(layout.size.height()) - 10, int(W), int(layout.size.height()));
+    felt->show();
 }
 
 QWidget* seatOf(QWidget& host, const gd::GdView& view, int seat, cards::DdzClock* clock, Clock& time, bool horizontal,
@@ -220,6 +222,7 @@ void tableScreen(QWidget& host, GameScreenFixture& fixture)
     inputs.level = view.level;
     auto* table = new gd::GdTableLayout(std::move(inputs), &host);
     table->setGeometry(host.rect());
+    table->show();
 }
 
 void seatsScreen(QWidget& host, GameScreenFixture& fixture)
@@ -260,6 +263,7 @@ void seatsScreen(QWidget& host, GameScreenFixture& fixture)
         seat->move(x, y);
         x += seat->width() + 18;
     }
+    felt->show();
 }
 
 void levelBarScreen(QWidget& host)
@@ -290,6 +294,7 @@ void levelBarScreen(QWidget& host)
         view->setGeometry(10, y, host.width() - 20, 40);
         y += 52;
     }
+    felt->show();
 }
 
 void trackerScreen(QWidget& host)
@@ -304,6 +309,7 @@ void trackerScreen(QWidget& host)
         auto* other = new gd::GdTracker(full, level, gdWord(&host, "tracker"), felt);
         other->setGeometry(QRect(QPoint(10, level == 14 ? 60 : 110), other->sizeHint()));
     }
+    felt->show();
 }
 
 void flightsScreen(QWidget& host)
@@ -314,9 +320,11 @@ void flightsScreen(QWidget& host)
                                                    {gd::GdSpot::left, {60, 200}}, {gd::GdSpot::right, {580, 200}}};
     auto* layer = new gd::GdFlightLayer(controller, anchors, QPointF(320, 220), 52, 7, felt);
     layer->setGeometry(host.rect());
+    layer->show();
     controller->launch(53, gd::GdSpot::left, gd::GdSpot::me, 0);
     controller->launch(26, gd::GdSpot::right, gd::GdSpot::partner, 120);
     controller->launch(8, gd::GdSpot::me, gd::GdSpot::left, 240);
+    felt->show();
 }
 
 } // namespace
@@ -337,7 +345,7 @@ void addGuandanScreens()
     GameScreens::add(QStringLiteral("gd-seats"), {{640, 300}, seatsScreen, milliseconds(200)});
     GameScreens::add(QStringLiteral("gd-level-bar"), {{560, 170}, [](QWidget& host, GameScreenFixture&) { levelBarScreen(host); }, {}});
     GameScreens::add(QStringLiteral("gd-tracker"), {{400, 160}, [](QWidget& host, GameScreenFixture&) { trackerScreen(host); }, {}});
-    GameScreens::add(QStringLiteral("gd-felt"), {{640, 400}, [](QWidget& host, GameScreenFixture&) { feltHost(host); }, {}});
+    GameScreens::add(QStringLiteral("gd-felt"), {{640, 400}, [](QWidget& host, GameScreenFixture&) { feltHost(host)->show(); }, {}});
     GameScreens::add(QStringLiteral("gd-flights-mid"),
                      {{640, 440}, [](QWidget& host, GameScreenFixture&) { flightsScreen(host); }, milliseconds(600)});
 }
