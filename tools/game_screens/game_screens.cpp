@@ -206,6 +206,7 @@ int main(int argc, char** argv)
     addTacitScreens();
     addCardScreens();
     addPaodekuaiScreens();
+    addGuandanScreens();
     addMatch3Screens();
     addLudoScreens();
     addJigsawScreens();

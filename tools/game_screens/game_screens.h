@@ -113,6 +113,7 @@ void addTacitScreens();
 void addCardScreens();
 // The paodekuai felt, suit texts, table layouts, seats, result sheets, rules pages and cover.
 void addPaodekuaiScreens();
+void addGuandanScreens();
 // The Chinese checkers board and rules sheet screens.
 void addChineseCheckersScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.

@@ -9,8 +9,9 @@
 #include "games/classic/classic_games.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
-#include "games/hex/hex_registration.h"
 #include "games/gomoku/gomoku_registration.h"
+#include "games/guandan/gd_registration.h"
+#include "games/hex/hex_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
@@ -52,6 +53,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
+    guandan::registerGuandanGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
