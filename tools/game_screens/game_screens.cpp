@@ -204,6 +204,7 @@ int main(int argc, char** argv)
     addTacitScreens();
     addCardScreens();
     addPaodekuaiScreens();
+    addRiichiScreens();
     addMatch3Screens();
     addLudoScreens();
     addJigsawScreens();
