@@ -1,6 +1,7 @@
 // The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
 #include "game_screens.h"
 
+#include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
@@ -98,10 +99,55 @@ private:
     mutable riichi::RiichiTilePainter tiles_;
 };
 
+QStringList riichiCodes(std::initializer_list<const char*> codes)
+{
+    QStringList list;
+    for (const char* code : codes) list << QString::fromLatin1(code);
+    return list;
+}
+
+// Thirteen held tiles and a drawn one: a lifted tile, tiles that may not be played, dora and hints.
+riichi::RiichiHandConfig riichiHandSample()
+{
+    riichi::RiichiHandConfig config;
+    config.heldTiles = riichiCodes({"m1", "m2", "m3", "m0", "p4", "p4", "p7", "s2", "s3", "s4", "z1", "z1", "z6"});
+    config.drawnTile = QStringLiteral("s9");
+    config.tileWidth = 44;
+    config.selectedIndex = 12;
+    config.playable = std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
+    config.doraTiles = {"m5", "p7"};
+    config.hinted = {12, 13};
+    config.deal = 1;
+    return config;
+}
+
+void riichiHandScreen(QWidget& host, GameScreenFixture& fixture, bool glide)
+{
+    auto* hand = new riichi::RiichiHandView(fixture.clock, riichiHandSample(), &host);
+    hand->move(20, 40);
+    hand->show();
+    if (!glide) return;
+    // The drawn tile sorted in after a discard of the first tile, caught halfway through the glide.
+    fixture.clock.schedule(std::chrono::milliseconds(400), [hand] {
+        riichi::RiichiHandConfig next = riichiHandSample();
+        next.heldTiles = riichiCodes({"m2", "m3", "m0", "p4", "p4", "p7", "s2", "s3", "s4", "s9", "z1", "z1", "z6"});
+        next.drawnTile.reset();
+        next.selectedIndex.reset();
+        next.playable.reset();
+        next.hinted.clear();
+        hand->setConfig(std::move(next));
+    });
+}
+
 } // namespace
 
 void addRiichiScreens()
 {
+    GameScreens::add(QStringLiteral("riichi-hand"),
+                     {{720, 160}, [](QWidget& host, GameScreenFixture& f) { riichiHandScreen(host, f, false); }, {}});
+    GameScreens::add(QStringLiteral("riichi-hand-glide-mid"),
+                     {{720, 160}, [](QWidget& host, GameScreenFixture& f) { riichiHandScreen(host, f, true); },
+                      std::chrono::milliseconds(430)});
     GameScreens::add(QStringLiteral("riichi-tiles"),
                      {{1120, 900}, [](QWidget& host, GameScreenFixture&) {
                           auto* layout = new QVBoxLayout(&host);
