@@ -1,0 +1,98 @@
+// The countdown pieces: the countdown's arithmetic, its colours, the seconds pill on the ticker, the ring,
+// the point sticks and the robot face.
+#include "games/riichi/riichi_countdown.h"
+
+#include "tests/games/shell/game_shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+using namespace kavo;
+using namespace kavo::riichi;
+
+namespace {
+
+class RiichiCentre : public test::GameShellTest {
+protected:
+    const Timestamp start = Timestamp::fromMillis(1'700'000'000'000);
+};
+
+TEST_F(RiichiCentre, CountdownArithmetic)
+{
+    const RiichiCountdown countdown{8000, 10000, start};
+    EXPECT_EQ(countdown.remaining(start), 8000);
+    EXPECT_EQ(countdown.remaining(Timestamp::fromMicros(start.micros() + 2'500'900)), 5500);
+    EXPECT_DOUBLE_EQ(countdown.fraction(start.plusMillis(3000)), 0.5);
+    EXPECT_EQ(countdown.remaining(start.plusMillis(9000)), -1000);
+    EXPECT_DOUBLE_EQ(countdown.fraction(start.plusMillis(9000)), 0);
+    EXPECT_DOUBLE_EQ((RiichiCountdown{20000, 10000, start}).fraction(start), 1);
+}
+
+TEST_F(RiichiCentre, ColoursAtTheirBounds)
+{
+    struct Case {
+        std::int64_t ms;
+        QRgb colour;
+    };
+    for (const Case& c : {Case{6001, 0xFF7CF0C8}, Case{6000, 0xFFFFB020}, Case{3001, 0xFFFFB020}, Case{3000, 0xFFFF4D6D},
+                          Case{-5, 0xFFFF4D6D}})
+        EXPECT_EQ(riichiCountdownColor(c.ms), c.colour) << c.ms;
+}
+
+TEST_F(RiichiCentre, TheSecondsPillFollowsTheTicker)
+{
+    for (auto [ms, seconds] : {std::pair{0, 0}, std::pair{-300, 0}, std::pair{1, 1}, std::pair{1000, 1},
+                               std::pair{1001, 2}, std::pair{99'000, 99}, std::pair{250'000, 99}})
+        EXPECT_EQ(riichiPillSeconds(ms), seconds) << ms;
+    RiichiTicker ticker(start);
+    {
+        RiichiSecondsPill pill({7000, 15000, start}, ticker, &window);
+        pill.show();
+        EXPECT_EQ(ticker.listeners(), 1);
+        EXPECT_EQ(pill.seconds(), 7);
+        EXPECT_EQ(pill.color(), 0xFF7CF0C8u);
+        ticker.set(start.plusMillis(3500));
+        EXPECT_EQ(pill.seconds(), 4);
+        EXPECT_EQ(pill.color(), 0xFFFFB020u);
+        const QImage shot = snapshot(pill);
+        EXPECT_TRUE(near(probe(shot, QPointF(pill.width() - 3, pill.height() / 2.0)), 0xFFFFB020));
+    }
+    EXPECT_EQ(ticker.listeners(), 0); // a disposed pill no longer listens
+    ticker.set(start.plusMillis(5000));
+}
+
+TEST_F(RiichiCentre, TheRingRunsClockwiseFromTheTop)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        riichiPaintRing(p, QRectF(0, 0, 60, 60), 0.25, QColor::fromRgba(0xFFFF4D6D));
+    }
+    // A quarter: the top and the right are red, the bottom and the left only the dark track.
+    const auto redAt = [&](int x, int y) { return near(image.pixelColor(x, y), 0xFFFF4D6D, 30); };
+    EXPECT_TRUE(redAt(37, 2));
+    EXPECT_TRUE(redAt(49, 10));
+    EXPECT_FALSE(redAt(30, 58));
+    EXPECT_FALSE(redAt(2, 30));
+    EXPECT_LT(image.pixelColor(2, 30).lightness(), 220);
+}
+
+TEST_F(RiichiCentre, SticksAndRobotFaces)
+{
+    RiichiStickIcon deposit(50, false, &window);
+    RiichiStickIcon honba(50, true, &window);
+    EXPECT_EQ(deposit.width(), 50);
+    const QImage red = snapshot(deposit);
+    const QImage ink = snapshot(honba);
+    EXPECT_TRUE(near(probe(red, QPointF(25, 5)), 0xFFD01F2D, 20));
+    EXPECT_TRUE(near(probe(ink, QPointF(25, 5)), 0xFFFAF8F2, 20));
+    EXPECT_TRUE(near(probe(ink, QPointF(25 - 0.3 * 50, 5)), 0xFF1A2232, 40));
+    EXPECT_EQ(RiichiBotAvatar::colorOf(5), RiichiBotAvatar::colorOf(1));
+    RiichiBotAvatar bot(2, &window);
+    bot.resize(40, 40);
+    EXPECT_TRUE(near(probe(snapshot(bot), QPointF(38, 38)), 0xFFE76F51, 12));
+}
+
+} // namespace
