@@ -3,6 +3,7 @@
 #include "games/riichi/riichi_table.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
+#include "verad/verad_animation_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,21 @@ TEST_F(RiichiHand, SelectionGoldOverDoraGlowAndRedFives)
     EXPECT_TRUE(near(probe(shot, dot), kRiichiGold, 40));
     EXPECT_TRUE(view.accessibleDescription().contains(QStringLiteral("Red 5 Characters, dora")));
     EXPECT_TRUE(view.accessibleDescription().contains(QStringLiteral("1 Dots, keeps you tenpai")));
+}
+
+TEST_F(RiichiHand, ReducedMotionPlacesTilesAtOnce)
+{
+    auto* calm = new VeradAnimationPreferenceScope(&window);
+    calm->setSystemDisableAnimations(true);
+    RiichiHandView& view = make(configOf(q({"m1", "m2", "m3"}), QStringLiteral("p4")));
+    view.setConfig(configOf(q({"m2", "m3", "p4"})));
+    EXPECT_DOUBLE_EQ(view.tileRect(2).left(), view.slotLeft(2));
+    view.setConfig(configOf(q({"m2", "m3", "p4"}), QStringLiteral("s1")));
+    EXPECT_EQ(view.tileOpacity(3), 1);
+    EXPECT_DOUBLE_EQ(view.tileRect(3).left(), view.slotLeft(3));
+    view.setConfig(configOf(q({"m2", "m3", "p4"}), QStringLiteral("s1"), 9));
+    EXPECT_EQ(view.tileOpacity(0), 1);
+    EXPECT_DOUBLE_EQ(view.tileRect(0).top(), 0.62 * 30);
 }
 
 } // namespace
