@@ -1,6 +1,7 @@
 // The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
 #include "game_screens.h"
 
+#include "games/riichi/riichi_seat_chip.h"
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_tile_faces.h"
 #include "games/shell/game_texts.h"
@@ -139,10 +140,89 @@ void riichiHandScreen(QWidget& host, GameScreenFixture& fixture, bool glide)
     });
 }
 
+// A felt to stand the chips on, as the table does.
+class RiichiChipFelt final : public QWidget {
+public:
+    explicit RiichiChipFelt(Timestamp now) : ticker(now) {}
+    // The chips listen to the ticker: they go before it.
+    ~RiichiChipFelt() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    riichi::RiichiTicker ticker;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF12302A)); }
+};
+
+void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
+{
+    auto* felt = new RiichiChipFelt(fixture.clock.now());
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(felt);
+    const Timestamp now = fixture.clock.now();
+    const auto bot = [](int seat) {
+        return GameSeatInfo{QStringLiteral("Bot %1").arg(seat + 1),
+                            [seat](QWidget* parent) -> QWidget* { return new riichi::RiichiBotAvatar(seat, parent); }};
+    };
+    std::vector<riichi::RiichiChipConfig> chips;
+    riichi::RiichiChipConfig dealer;
+    dealer.seatInfo = bot(0);
+    dealer.seatInfo.label = QStringLiteral("You");
+    dealer.dealer = true;
+    dealer.score = 32000;
+    dealer.onTurn = true;
+    dealer.countdown = riichi::RiichiCountdown{6000, 10000, now};
+    chips.push_back(dealer);
+    riichi::RiichiChipConfig reach;
+    reach.seatInfo = bot(1);
+    reach.wind = 1;
+    reach.riichi = true;
+    reach.score = 24000;
+    reach.handCount = 13;
+    reach.countdown = riichi::RiichiCountdown{3000, 10000, now};
+    reach.onTurn = true;
+    reach.mirrored = true;
+    chips.push_back(reach);
+    riichi::RiichiChipConfig automatic;
+    automatic.seatInfo = bot(2);
+    automatic.seatInfo.label = QStringLiteral("Wilhelmina Ashbury-Featherstone");
+    automatic.wind = 2;
+    automatic.autoPlay = true;
+    automatic.thinking = true;
+    automatic.score = 18500;
+    automatic.handCount = 10;
+    automatic.maxWidth = 190;
+    automatic.countdown = riichi::RiichiCountdown{0, 10000, now};
+    chips.push_back(automatic);
+    riichi::RiichiChipConfig left;
+    left.seatInfo = bot(3);
+    left.seatInfo.label = QStringLiteral("Jonas Lindqvist");
+    left.wind = 3;
+    left.hasLeft = true;
+    left.autoPlay = true;
+    left.score = 25500;
+    left.handCount = 13;
+    left.size = 30;
+    left.maxWidth = 150;
+    chips.push_back(left);
+    int y = 16;
+    for (const riichi::RiichiChipConfig& config : chips) {
+        auto* chip = new riichi::RiichiSeatChip(config, felt->ticker, felt);
+        chip->move(config.mirrored ? 460 - chip->width() : 16, y);
+        y += chip->height() + 22;
+    }
+    auto* pill = new riichi::RiichiSecondsPill(riichi::RiichiCountdown{7400, 10000, now}, felt->ticker, felt);
+    pill->move(360, 16);
+    auto* deposit = new riichi::RiichiStickIcon(60, false, felt);
+    deposit->move(360, 60);
+    auto* honba = new riichi::RiichiStickIcon(60, true, felt);
+    honba->move(360, 80);
+}
+
 } // namespace
 
 void addRiichiScreens()
 {
+    GameScreens::add(QStringLiteral("riichi-chips"), {{480, 340}, riichiChipsScreen, std::chrono::milliseconds(300)});
     GameScreens::add(QStringLiteral("riichi-hand"),
                      {{720, 160}, [](QWidget& host, GameScreenFixture& f) { riichiHandScreen(host, f, false); }, {}});
     GameScreens::add(QStringLiteral("riichi-hand-glide-mid"),

@@ -227,6 +227,12 @@ void RiichiSeatChip::paintEvent(QPaintEvent*)
     painter.setPen(QPen(config_.onTurn ? QColor(255, 201, 77, 178) : QColor(255, 255, 255, 20), 1));
     painter.drawRoundedRect(body, radius, radius);
     paintAvatar(painter, avatarBox());
+    if (dotsBox_ != nullptr) {
+        // The thinking dots' box; the dots themselves are a child drawn over it.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xE6152A26));
+        painter.drawRoundedRect(QRectF(dotsBox_->geometry()), 8, 8);
+    }
     paintTexts(painter);
 }
 
