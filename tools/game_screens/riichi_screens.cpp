@@ -1,6 +1,7 @@
 // The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
 #include "game_screens.h"
 
+#include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_seat_chip.h"
 #include "games/riichi/riichi_table.h"
 #include "games/riichi/riichi_tile_faces.h"
@@ -13,6 +14,10 @@
 namespace kavo::tools {
 namespace {
 
+using riichi::RiichiMeld;
+using riichi::RiichiRiver;
+using riichi::RiichiMeldView;
+using riichi::RiichiRiverTile;
 using riichi::RiichiTileLook;
 
 QStringList riichiEveryFace()
@@ -218,10 +223,63 @@ void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)
     honba->move(360, 80);
 }
 
+QWidget* riichiFeltOn(QWidget& host)
+{
+    auto* felt = new RiichiChipFelt(Timestamp::fromMillis(0));
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(felt);
+    return felt;
+}
+
+std::vector<RiichiRiverTile> riichiRiverSample(int count, int sidewaysAt)
+{
+    std::vector<RiichiRiverTile> tiles;
+    const char* codes[] = {"z1", "m9", "p1", "s9", "z5", "m2", "p0", "s3", "z7", "m6", "p8", "s5", "m1", "z3", "p4",
+                           "s7", "m8", "z2", "p6"};
+    for (int i = 0; i < count; ++i) {
+        RiichiRiverTile tile;
+        tile.tile = codes[i % 19];
+        tile.sideways = tile.riichi = i == sidewaysAt;
+        tile.called = i == 4;
+        tiles.push_back(tile);
+    }
+    return tiles;
+}
+
+void riichiRiversScreen(QWidget& host)
+{
+    QWidget* felt = riichiFeltOn(host);
+    auto* long_ = new RiichiRiver(riichiRiverSample(18, 7), 24, true, felt);
+    long_->move(16, 16);
+    auto* short_ = new RiichiRiver(riichiRiverSample(8, 2), 20, false, felt);
+    short_->move(16, 130);
+}
+
+void riichiMeldsScreen(QWidget& host)
+{
+    QWidget* felt = riichiFeltOn(host);
+    const std::vector<RiichiMeld> melds{{"chi", {"m3", "m4", "m5"}, 0},
+                                        {"pon", {"z6", "z6", "z6"}, 2},
+                                        {"kakan", {"p0", "p5", "p5", "p5"}, 1},
+                                        {"ankan", {"s7", "s7", "s7", "s7"}, std::nullopt},
+                                        {"daiminkan", {"m9", "m9", "m9", "m9"}, 3}};
+    double x = 16;
+    for (const RiichiMeld& meld : melds) {
+        auto* view = new RiichiMeldView(meld, 28, felt);
+        view->move(int(x), int(110 - view->height()));
+        x += view->width() + 14;
+    }
+}
+
 } // namespace
 
 void addRiichiScreens()
 {
+    GameScreens::add(QStringLiteral("riichi-rivers"),
+                     {{340, 210}, [](QWidget& host, GameScreenFixture&) { riichiRiversScreen(host); }, {}});
+    GameScreens::add(QStringLiteral("riichi-melds"),
+                     {{640, 130}, [](QWidget& host, GameScreenFixture&) { riichiMeldsScreen(host); }, {}});
     GameScreens::add(QStringLiteral("riichi-chips"), {{480, 340}, riichiChipsScreen, std::chrono::milliseconds(300)});
     GameScreens::add(QStringLiteral("riichi-hand"),
                      {{720, 160}, [](QWidget& host, GameScreenFixture& f) { riichiHandScreen(host, f, false); }, {}});
