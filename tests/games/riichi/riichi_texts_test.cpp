@@ -128,6 +128,8 @@ TEST_F(RiichiTexts, DrawAndYakuFallBacks)
     EXPECT_EQ(riichiDrawNameFor(u"en", q("mystery"), q("Server name")), q("Server name"));
     EXPECT_EQ(riichiDrawNameFor(u"en", std::nullopt, std::nullopt), q("Draw"));
     EXPECT_EQ(riichiYakuNameFor(u"en", q("chiitoitsu"), std::nullopt), q("Chiitoitsu (Seven Pairs)"));
+    EXPECT_EQ(riichiYakuNameFor(u"ja", q("chiitoitsu"), std::nullopt), q("七対子"));
+    EXPECT_EQ(riichiYakuNameFor(u"zh", q("chiitoitsu"), std::nullopt), q("七对子"));
     EXPECT_EQ(riichiYakuNameFor(u"en", q("mystery"), q("七対子")), q("七対子"));
     EXPECT_EQ(riichiYakuNameFor(u"en", std::nullopt, std::nullopt), std::nullopt);
     EXPECT_EQ(riichiYakuName(nullptr, q("junsei_chuuren"), std::nullopt), q("Junsei Chuuren (True Nine Gates)"));
