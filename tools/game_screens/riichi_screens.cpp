@@ -1,6 +1,7 @@
 // The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
 #include "game_screens.h"
 
+#include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_seat_chip.h"
 #include "games/riichi/riichi_table.h"
@@ -154,7 +155,11 @@ public:
     riichi::RiichiTicker ticker;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF12302A)); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        riichi::RiichiFeltPainter{gameTokens(this).isDark(), std::nullopt}.paint(painter, QRectF(rect()));
+    }
 };
 
 void riichiChipsScreen(QWidget& host, GameScreenFixture& fixture)

@@ -1,10 +1,13 @@
 // The rivers and calls: rows of six with the third running on, sideways shifts, the callable tile, and
 // the sizes and tiles of chi, pon and the three kans.
+#include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_river.h"
 
 #include "tests/games/shell/game_shell_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 using namespace kavo;
 using namespace kavo::riichi;
@@ -91,6 +94,27 @@ TEST_F(RiichiTable, CallSizesAndTiles)
     EXPECT_TRUE(riichiMeldPlaces(daiminkan, w)[3].look.sideways);
     RiichiMeldView view(kakan, w, &window);
     EXPECT_EQ(view.height(), int(std::ceil(added.height())));
+}
+
+TEST_F(RiichiTable, TheFeltFramesTheBoard)
+{
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    const QRectF board(50, 50, 200, 200);
+    const auto paint = [&](RiichiFeltPainter felt) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        felt.paint(p, QRectF(0, 0, 300, 300));
+    };
+    paint({false, std::nullopt});
+    const QColor plain = image.pixelColor(58, 58);
+    EXPECT_GT(plain.green(), plain.red() + 40); // green cloth
+    paint({false, board});
+    const QColor diamond = image.pixelColor(58, 58); // 14 in from the frame's corner
+    EXPECT_GT(diamond.red(), plain.red() + 20);
+    const RiichiFeltPainter framed{true, board};
+    EXPECT_FALSE(framed.shouldRepaint(RiichiFeltPainter{true, board}));
+    EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{false, board}));
+    EXPECT_TRUE(framed.shouldRepaint(RiichiFeltPainter{true, std::nullopt}));
 }
 
 } // namespace
