@@ -130,4 +130,54 @@ RiichiMeldView::RiichiMeldView(RiichiMeld meld, double tileWidth, QWidget* paren
 
 void RiichiMeldView::paintEvent(QPaintEvent*) { paintPlaced(*this, *painter_, placed_); }
 
+std::vector<RiichiPlacedTile> RiichiOpponentHand::place(int hiddenCount, const std::vector<RiichiMeld>& openMelds,
+                                                        double w, const std::optional<std::vector<std::string>>& revealed)
+{
+    double height = riichiTileSize(w).height();
+    for (const RiichiMeld& meld : openMelds) height = std::max(height, riichiMeldSize(meld, w).height());
+    std::vector<RiichiPlacedTile> placed;
+    double x = 0;
+    const int count = revealed ? int(revealed->size()) : std::max(0, hiddenCount);
+    for (int i = 0; i < count; ++i) {
+        RiichiTileLook look;
+        if (revealed) look.tile = QString::fromStdString((*revealed)[std::size_t(i)]);
+        look.faceUp = revealed.has_value();
+        look.width = w;
+        look.shadow = false;
+        placed.push_back({QPointF(x, height - riichiTileSize(w).height()), look});
+        x += w;
+    }
+    x += 0.02 * w;
+    if (openMelds.empty()) return placed;
+    x += 0.5 * w;
+    // The calls in a row, 0.2 w apart, standing on the same bottom edge.
+    for (const RiichiMeld& meld : openMelds) {
+        const QSizeF size = riichiMeldSize(meld, w);
+        for (RiichiPlacedTile tile : riichiMeldPlaces(meld, w)) {
+            tile.at += QPointF(x, height - size.height());
+            placed.push_back(tile);
+        }
+        x += size.width() + 0.2 * w;
+    }
+    return placed;
+}
+
+RiichiOpponentHand::RiichiOpponentHand(int hiddenCount, std::vector<RiichiMeld> openMelds, double tileWidth,
+                                       std::optional<std::vector<std::string>> revealed, QWidget* parent,
+                                       RiichiTilePainter* painter)
+    : QWidget(parent), placed_(place(hiddenCount, openMelds, tileWidth, revealed)), painter_(painter)
+{
+    if (painter_ == nullptr) {
+        own_ = std::make_unique<RiichiTilePainter>();
+        painter_ = own_.get();
+    }
+    setAttribute(Qt::WA_TranslucentBackground);
+    QRectF bounds;
+    for (const RiichiPlacedTile& tile : placed_)
+        bounds = bounds.united(QRectF(tile.at, riichiTileSize(tile.look.width, tile.look.sideways)));
+    setFixedSize(ceilOf(QSizeF(bounds.right(), bounds.bottom())));
+}
+
+void RiichiOpponentHand::paintEvent(QPaintEvent*) { paintPlaced(*this, *painter_, placed_); }
+
 } // namespace kavo::riichi

@@ -54,4 +54,23 @@ private:
     std::unique_ptr<RiichiTilePainter> own_;
 };
 
+// Another seat's concealed tiles as backs (face up when revealed between hands), then its calls.
+class RiichiOpponentHand final : public QWidget {
+public:
+    RiichiOpponentHand(int hiddenCount, std::vector<RiichiMeld> openMelds, double tileWidth,
+                       std::optional<std::vector<std::string>> revealed, QWidget* parent = nullptr,
+                       RiichiTilePainter* painter = nullptr);
+    [[nodiscard]] static std::vector<RiichiPlacedTile> place(int hiddenCount, const std::vector<RiichiMeld>& openMelds,
+                                                             double w, const std::optional<std::vector<std::string>>& revealed);
+    [[nodiscard]] const std::vector<RiichiPlacedTile>& placed() const { return placed_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<RiichiPlacedTile> placed_;
+    RiichiTilePainter* painter_;
+    std::unique_ptr<RiichiTilePainter> own_;
+};
+
 } // namespace kavo::riichi

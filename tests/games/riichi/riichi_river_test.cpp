@@ -96,6 +96,24 @@ TEST_F(RiichiTable, CallSizesAndTiles)
     EXPECT_EQ(view.height(), int(std::ceil(added.height())));
 }
 
+TEST_F(RiichiTable, OpponentHandsShowBacksOrTheRevealedTilesThenTheirCalls)
+{
+    const auto hidden = RiichiOpponentHand::place(13, {}, w, std::nullopt);
+    ASSERT_EQ(hidden.size(), 13u);
+    EXPECT_FALSE(hidden[0].look.faceUp);
+    EXPECT_FALSE(hidden[12].look.shadow);
+    EXPECT_DOUBLE_EQ(hidden[12].at.x(), 12 * w);
+    const RiichiMeld pon{"pon", {"z6", "z6", "z6"}, 2};
+    const auto calling = RiichiOpponentHand::place(10, {pon, pon}, w, std::nullopt);
+    ASSERT_EQ(calling.size(), 16u);
+    EXPECT_NEAR(calling[10].at.x(), 10 * w + 0.02 * w + 0.5 * w, 1e-9);
+    EXPECT_NEAR(calling[13].at.x() - calling[10].at.x(), riichiMeldSize(pon, w).width() + 0.2 * w, 1e-9);
+    const auto shown = RiichiOpponentHand::place(13, {}, w, std::vector<std::string>{"m1", "m2"});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].look.faceUp);
+    EXPECT_EQ(shown[1].look.tile, QStringLiteral("m2"));
+}
+
 TEST_F(RiichiTable, TheFeltFramesTheBoard)
 {
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
