@@ -1,6 +1,7 @@
 // The riichi tile faces: every face and the back at three widths, upright and sideways, veiled and glowing.
 #include "game_screens.h"
 
+#include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_felt.h"
 #include "games/riichi/riichi_river.h"
 #include "games/riichi/riichi_seat_chip.h"
@@ -277,10 +278,37 @@ void riichiMeldsScreen(QWidget& host)
     }
 }
 
+void riichiCentreScreen(QWidget& host, GameScreenFixture& fixture)
+{
+    auto* felt = static_cast<RiichiChipFelt*>(riichiFeltOn(host));
+    felt->ticker.set(fixture.clock.now());
+    riichi::RiichiCenterConfig config;
+    config.size = 220;
+    config.handName = QStringLiteral("East 4");
+    config.tag = QStringLiteral("All Last");
+    config.honba = 2;
+    config.sticks = 1;
+    config.wallLeft = 38;
+    config.doraIndicators = {QStringLiteral("m3"), QStringLiteral("p0"), QStringLiteral("z5"), QStringLiteral("s8"),
+                             QStringLiteral("z1")};
+    config.seats = {{0, 31000, true, false, false}, {1, 24000, false, true, true}, {2, 22000, false, false, false},
+                    {3, 23000, false, false, false}};
+    config.countdown = riichi::RiichiCountdown{4200, 10000, fixture.clock.now()};
+    (new riichi::RiichiCenterPanel(config, felt->ticker, felt))->move(16, 16);
+    config.tag.reset();
+    config.handName = QStringLiteral("South 1");
+    config.doraIndicators = {QStringLiteral("s2")};
+    config.countdown.reset();
+    config.seats = {{1, 25000, false, false, true}, {2, 25000, false, false, false}, {3, 25000, false, false, false},
+                    {0, 25000, true, false, false}};
+    (new riichi::RiichiCenterPanel(config, felt->ticker, felt))->move(256, 16);
+}
+
 } // namespace
 
 void addRiichiScreens()
 {
+    GameScreens::add(QStringLiteral("riichi-centre"), {{492, 252}, riichiCentreScreen, std::chrono::milliseconds(300)});
     GameScreens::add(QStringLiteral("riichi-rivers"),
                      {{340, 210}, [](QWidget& host, GameScreenFixture&) { riichiRiversScreen(host); }, {}});
     GameScreens::add(QStringLiteral("riichi-melds"),

@@ -132,26 +132,31 @@ RiichiStickIcon::RiichiStickIcon(double length, bool honba, QWidget* parent)
     setFixedSize(int(std::ceil(length)), int(std::ceil(0.2 * length)) + 1);
 }
 
+void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba)
+{
+    const double h = box.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 77));
+    painter.drawRoundedRect(box.translated(0, 1), h / 2, h / 2);
+    painter.setBrush(QColor::fromRgba(0xFFFAF8F2));
+    painter.drawRoundedRect(box, h / 2, h / 2);
+    if (!honba) {
+        painter.setBrush(QColor::fromRgba(0xFFD01F2D));
+        painter.drawEllipse(box.center(), 0.32 * h, 0.32 * h);
+    } else {
+        painter.setBrush(QColor::fromRgba(0xFF1A2232));
+        for (double along : {-0.34, -0.26, 0.26, 0.34})
+            painter.drawEllipse(box.center() + QPointF(along * box.width(), 0), 0.192 * h, 0.192 * h);
+    }
+    painter.restore();
+}
+
 void RiichiStickIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double h = 0.2 * length_;
-    const QRectF stick(0, 0, length_, h);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 77));
-    painter.drawRoundedRect(stick.translated(0, 1), h / 2, h / 2);
-    painter.setBrush(QColor::fromRgba(0xFFFAF8F2));
-    painter.drawRoundedRect(stick, h / 2, h / 2);
-    const QPointF centre = stick.center();
-    if (!honba_) {
-        painter.setBrush(QColor::fromRgba(0xFFD01F2D));
-        painter.drawEllipse(centre, 0.32 * h, 0.32 * h);
-        return;
-    }
-    painter.setBrush(QColor::fromRgba(0xFF1A2232));
-    for (double along : {-0.34, -0.26, 0.26, 0.34})
-        painter.drawEllipse(centre + QPointF(along * length_, 0), 0.192 * h, 0.192 * h);
+    riichiPaintStick(painter, QRectF(0, 0, length_, 0.2 * length_), honba_);
 }
 
 RiichiBotAvatar::RiichiBotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)

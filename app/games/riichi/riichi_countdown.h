@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+class QPainter;
+
 namespace kavo::riichi {
 
 // The time of the screen's clock; only countdown displays listen to it.
@@ -48,6 +50,10 @@ struct RiichiCountdown {
 
 // The ring around a chip's avatar: a dark track, then the arc from the top clockwise through the fraction.
 void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color);
+
+// A point stick in the box (its height 0.2 of its length): a red dot for a deposit, four ink dots for a
+// repeat count.
+void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba);
 
 // A listener of the ticker that forgets itself with its widget.
 class RiichiTickerLink final {

@@ -1,6 +1,7 @@
 // The countdown pieces and the seat chips: the countdown's arithmetic, its colours, the seconds pill on the
 // ticker, the ring, the point sticks and the robot face; the chip name's fit, mirrored chips, the marks, the
 // ring's colours and the spoken label.
+#include "games/riichi/riichi_center_panel.h"
 #include "games/riichi/riichi_countdown.h"
 #include "games/riichi/riichi_seat_chip.h"
 
@@ -185,6 +186,41 @@ TEST_F(RiichiCentre, OnlyCountdownsListenToTheTicker)
         EXPECT_EQ(ticker.listeners(), 1);
     }
     EXPECT_EQ(ticker.listeners(), 0);
+}
+
+TEST_F(RiichiCentre, DoraSlotsTurnBarAndLabel)
+{
+    RiichiCenterConfig config;
+    config.size = 200;
+    config.handName = QStringLiteral("East 2");
+    config.honba = 1;
+    config.sticks = 2;
+    config.wallLeft = 47;
+    config.doraIndicators = {QStringLiteral("m3"), QStringLiteral("z5")};
+    config.seats[2].onTurn = true;
+    RiichiCenterPanel few(config, ticker, &window);
+    const auto slots2 = few.doraSlots();
+    ASSERT_EQ(slots2.size(), 5u);
+    EXPECT_TRUE(slots2[1].faceUp);
+    EXPECT_FALSE(slots2[2].faceUp);
+    EXPECT_FALSE(slots2[4].tile.has_value());
+    EXPECT_DOUBLE_EQ(slots2[0].width, 24); // min(0.128 a, 24)
+    // No countdown: the bar is full and gold; nobody listens to the clock.
+    EXPECT_EQ(ticker.listeners(), 0);
+    ASSERT_TRUE(few.turnBar(2).has_value());
+    EXPECT_DOUBLE_EQ(few.turnBar(2)->width(), 200 - 2 * 34);
+    EXPECT_EQ(few.turnColor(), 0xFFFFC94Du);
+    EXPECT_FALSE(few.turnBar(0).has_value());
+    EXPECT_EQ(few.accessibleName(), QStringLiteral("East 2, 1 honba, 2 riichi sticks, 47 left"));
+    config.doraIndicators = {QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"), QStringLiteral("m4"),
+                             QStringLiteral("m5"), QStringLiteral("m6")};
+    config.countdown = RiichiCountdown{5000, 10000, ticker.now()};
+    RiichiCenterPanel many(config, ticker, &window);
+    EXPECT_EQ(many.doraSlots().back().tile, QStringLiteral("m5"));
+    EXPECT_DOUBLE_EQ(many.turnBar(2)->width(), (200 - 2 * 34) * 0.5);
+    EXPECT_EQ(many.turnColor(), 0xFFFFB020u);
+    EXPECT_EQ(ticker.listeners(), 1);
+    (void)snapshot(many);
 }
 
 } // namespace
