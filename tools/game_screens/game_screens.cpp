@@ -207,6 +207,7 @@ int main(int argc, char** argv)
     addCardScreens();
     addPaodekuaiScreens();
     addGuandanScreens();
+    addRiichiScreens();
     addMatch3Screens();
     addLudoScreens();
     addJigsawScreens();

@@ -114,6 +114,8 @@ void addCardScreens();
 // The paodekuai felt, suit texts, table layouts, seats, result sheets, rules pages and cover.
 void addPaodekuaiScreens();
 void addGuandanScreens();
+// The riichi tile faces.
+void addRiichiScreens();
 // The Chinese checkers board and rules sheet screens.
 void addChineseCheckersScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.

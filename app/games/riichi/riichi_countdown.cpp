@@ -1,0 +1,199 @@
+#include "games/riichi/riichi_countdown.h"
+
+#include "verad/gem_icon.h"
+#include "verad/verad_glyphs.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kavo::riichi {
+namespace {
+
+constexpr QRgb kPillInk = 0xFF14151A;
+constexpr double kPillIcon = 14;
+
+QFont pillFont(const QWidget& widget)
+{
+    QFont font = widget.font();
+    font.setPixelSize(14); // 13.5 rounded to whole pixels
+    font.setWeight(QFont::ExtraBold);
+    return font;
+}
+
+} // namespace
+
+void RiichiTicker::set(Timestamp now)
+{
+    now_ = now;
+    // A copy: a listener may forget itself while being told.
+    const auto listeners = listeners_;
+    for (const auto& [id, onChange] : listeners)
+        if (listeners_.contains(id)) onChange();
+}
+
+int RiichiTicker::listen(std::function<void()> onChange)
+{
+    listeners_.emplace(next_, std::move(onChange));
+    return next_++;
+}
+
+void RiichiTicker::forget(int listener) { listeners_.erase(listener); }
+
+std::int64_t RiichiCountdown::remaining(Timestamp now) const
+{
+    return remainingMs - ((now.micros() - startedAt.micros()) / 1000);
+}
+
+double RiichiCountdown::fraction(Timestamp now) const
+{
+    return std::clamp(double(remaining(now)) / double(std::max<std::int64_t>(totalMs, 1)), 0.0, 1.0);
+}
+
+QRgb riichiCountdownColor(std::int64_t remainingMs)
+{
+    if (remainingMs > 6000) return 0xFF7CF0C8;
+    if (remainingMs > 3000) return 0xFFFFB020;
+    return 0xFFFF4D6D;
+}
+
+int riichiPillSeconds(std::int64_t remainingMs)
+{
+    if (remainingMs <= 0) return 0;
+    return int(std::min<std::int64_t>((remainingMs + 999) / 1000, 99));
+}
+
+void riichiPaintRing(QPainter& painter, const QRectF& box, double fraction, QColor color)
+{
+    const QRectF ring = box.adjusted(2, 2, -2, -2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0, 0, 0, 77), 3.5));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(color, 3.5, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts angles counter-clockwise from three o'clock, in sixteenths of a degree.
+    painter.drawArc(ring, 90 * 16, -int(std::lround(std::clamp(fraction, 0.0, 1.0) * 360 * 16)));
+    painter.restore();
+}
+
+RiichiTickerLink::RiichiTickerLink(RiichiTicker& ticker, std::function<void()> onChange)
+    : ticker_(ticker), id_(ticker.listen(std::move(onChange)))
+{
+}
+
+RiichiTickerLink::~RiichiTickerLink() { ticker_.forget(id_); }
+
+RiichiSecondsPill::RiichiSecondsPill(RiichiCountdown countdown, RiichiTicker& ticker, QWidget* parent)
+    : QWidget(parent), countdown_(countdown), ticker_(ticker), link_(ticker, [this] { update(); })
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(sizeHint());
+}
+
+int RiichiSecondsPill::seconds() const { return riichiPillSeconds(countdown_.remaining(ticker_.now())); }
+
+QRgb RiichiSecondsPill::color() const { return riichiCountdownColor(countdown_.remaining(ticker_.now())); }
+
+QSize RiichiSecondsPill::sizeHint() const
+{
+    // Room for two figures, so the pill keeps its width as the seconds run down.
+    const QFontMetricsF metrics(pillFont(*this));
+    return {int(std::ceil(8 + kPillIcon + 3 + metrics.horizontalAdvance(QStringLiteral("00")) + 8)),
+            int(std::ceil(4 + std::max(kPillIcon, metrics.height()) + 4))};
+}
+
+void RiichiSecondsPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(color()));
+    painter.drawRoundedRect(QRectF(rect()), 11, 11);
+    painter.save();
+    painter.translate(8, (height() - kPillIcon) / 2);
+    paintGemIcon(painter, GemIconData::fromGlyph(VeradGlyph::clock), kPillIcon, kPillInk, {},
+                 QSizeF(kPillIcon, kPillIcon), devicePixelRatioF());
+    painter.restore();
+    painter.setFont(pillFont(*this));
+    painter.setPen(QColor::fromRgba(kPillInk));
+    painter.drawText(QRectF(8 + kPillIcon + 3, 0, width() - (8 + kPillIcon + 3) - 8, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(seconds()));
+}
+
+RiichiStickIcon::RiichiStickIcon(double length, bool honba, QWidget* parent)
+    : QWidget(parent), length_(length), honba_(honba)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(int(std::ceil(length)), int(std::ceil(0.2 * length)) + 1);
+}
+
+void riichiPaintStick(QPainter& painter, const QRectF& box, bool honba)
+{
+    const double h = box.height();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 77));
+    painter.drawRoundedRect(box.translated(0, 1), h / 2, h / 2);
+    painter.setBrush(QColor::fromRgba(0xFFFAF8F2));
+    painter.drawRoundedRect(box, h / 2, h / 2);
+    if (!honba) {
+        painter.setBrush(QColor::fromRgba(0xFFD01F2D));
+        painter.drawEllipse(box.center(), 0.32 * h, 0.32 * h);
+    } else {
+        painter.setBrush(QColor::fromRgba(0xFF1A2232));
+        for (double along : {-0.34, -0.26, 0.26, 0.34})
+            painter.drawEllipse(box.center() + QPointF(along * box.width(), 0), 0.192 * h, 0.192 * h);
+    }
+    painter.restore();
+}
+
+void RiichiStickIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    riichiPaintStick(painter, QRectF(0, 0, length_, 0.2 * length_), honba_);
+}
+
+RiichiBotAvatar::RiichiBotAvatar(int seat, QWidget* parent) : QWidget(parent), seat_(seat)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QRgb RiichiBotAvatar::colorOf(int seat)
+{
+    static constexpr std::array<QRgb, 4> kColors{0xFF5B6CF0, 0xFF14A38B, 0xFFE76F51, 0xFFB65FD6};
+    return kColors[std::size_t(((seat % 4) + 4) % 4)];
+}
+
+void RiichiBotAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = width();
+    const QColor k = QColor::fromRgba(colorOf(seat_));
+    const QColor light(int(k.red() + (255 - k.red()) * 0.25), int(k.green() + (255 - k.green()) * 0.25),
+                       int(k.blue() + (255 - k.blue()) * 0.25));
+    QLinearGradient fill(0, 0, width(), height());
+    fill.setColorAt(0, light);
+    fill.setColorAt(1, k);
+    painter.fillRect(rect(), fill);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 242));
+    painter.drawRoundedRect(QRectF(0.5 * w - 0.29 * w, 0.56 * w - 0.22 * w, 0.58 * w, 0.44 * w), 0.14 * w, 0.14 * w);
+    painter.setPen(QPen(Qt::white, 0.05 * w));
+    painter.drawLine(QPointF(0.5 * w, 0.34 * w), QPointF(0.5 * w, 0.2 * w));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(0xFFFFC94D));
+    painter.drawEllipse(QPointF(0.5 * w, 0.19 * w), 0.06 * w, 0.06 * w);
+    painter.setBrush(k);
+    painter.drawEllipse(QPointF(0.39 * w, 0.54 * w), 0.06 * w, 0.06 * w);
+    painter.drawEllipse(QPointF(0.61 * w, 0.54 * w), 0.06 * w, 0.06 * w);
+    painter.drawRoundedRect(QRectF(0.5 * w - 0.11 * w, 0.68 * w - 0.02 * w, 0.22 * w, 0.04 * w), 0.02 * w, 0.02 * w);
+}
+
+} // namespace kavo::riichi
