@@ -10,6 +10,7 @@
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
+#include "games/ludo/ludo_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
@@ -48,6 +49,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     go::registerGoGame(*games_);
     reversi::registerReversiGame(*games_);
     chinese_checkers::registerChineseCheckersGame(*games_);
+    ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
