@@ -206,6 +206,7 @@ int main(int argc, char** argv)
     addPaodekuaiScreens();
     addMatch3Screens();
     addLudoScreens();
+    addLudoTableScreens();
     addJigsawScreens();
     QString out = QStringLiteral(".");
     QStringList only;

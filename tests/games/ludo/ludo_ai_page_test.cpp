@@ -170,7 +170,7 @@ void playToResult(AiRun& run, bool trust)
             return run.resultSheet() != nullptr || table.canRoll()
                    || (table.view().phase == "select" && table.view().turn == 0 && table.scene().idle() && !table.view().choices.empty()
                        && !page->game().computerToMove());
-        }, 120ms, 120'000));
+        }, 40ms, 120'000));
         if (run.resultSheet() != nullptr) break;
         if (table.canRoll()) {
             run.driver.press(&table, Qt::Key_R);
@@ -206,7 +206,8 @@ TEST(LudoAiPage, PlaysWholeMatches)
         LudoAiPage* page = run.page();
         ASSERT_TRUE(run.driver.pumpUntil([page] { return page->table().view().round == 2; }));
         EXPECT_EQ(page->table().view().status, "playing");
-        EXPECT_TRUE(run.driver.pumpUntil([&run] { return run.resultSheet() == nullptr; }));
+        run.driver.settle(600ms);
+        EXPECT_EQ(run.resultSheet(), nullptr);
     }
 }
 
