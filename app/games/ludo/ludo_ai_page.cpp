@@ -133,15 +133,6 @@ void LudoRuleCard::paintButton(QPainter& painter)
     paintFocusRing(painter, shape);
 }
 
-GameChoiceChip* ludoChip(QWidget* context, const QString& label, bool selected, std::function<void()> onTap, const QString& key)
-{
-    auto* chip = new GameChoiceChip(label, context);
-    chip->setObjectName(key);
-    chip->setSelected(selected);
-    QObject::connect(chip, &QAbstractButton::clicked, chip, [onTap = std::move(onTap)] { if (onTap) onTap(); });
-    return chip;
-}
-
 QCoro::Task<std::optional<LudoAiChoice>> showLudoAiSetup(QWidget* context, LudoAiChoice initial)
 {
     auto* sheet = new GameAiSetupSheet(QStringLiteral("ludo-ai-setup"));
@@ -164,21 +155,12 @@ QCoro::Task<std::optional<LudoAiChoice>> showLudoAiSetup(QWidget* context, LudoA
     }
     sheet->column->addWidget(rules);
     sheet->addLabel(aiWord(context, "computers"));
-    auto* chips = new QWidget(sheet->card);
-    auto* chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(8);
-    auto chipList = std::make_shared<std::vector<GameChoiceChip*>>();
-    for (int n = 1; n <= 3; ++n) {
-        GameChoiceChip* chip = ludoChip(chips, aiWord(context, "computers_n", {{QStringLiteral("n"), QString::number(n)}}),
-                                        initial.computers == n, [state, chipList, n] {
-                                            state->computers = n;
-                                            for (std::size_t i = 0; i < chipList->size(); ++i) (*chipList)[i]->setSelected(int(i) + 1 == n);
-                                        }, QStringLiteral("ludo-computers-%1").arg(n));
-        chipRow->addWidget(chip);
-        chipList->push_back(chip);
-    }
-    chipRow->addStretch(1);
+    // The chips wrap as the level chips do; each keyed by its number.
+    auto* chips = new GameLevelChips(1, 3, initial.computers, [context](int n) {
+        return aiWord(context, "computers_n", {{QStringLiteral("n"), QString::number(n)}});
+    }, sheet->card);
+    for (int n = 1; n <= 3; ++n) chips->chip(n)->setObjectName(QStringLiteral("ludo-computers-%1").arg(n));
+    QObject::connect(chips, &GameLevelChips::chosenChanged, chips, [state](int n) { state->computers = n; });
     sheet->column->addWidget(chips);
     QPushButton* start = sheet->addStartButton(gameText(context, QStringLiteral("start")));
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, state] {

@@ -18,7 +18,6 @@
 #include <optional>
 
 namespace kavo {
-class GameChoiceChip;
 class Preferences;
 } // namespace kavo
 
@@ -65,10 +64,6 @@ protected:
 private:
     std::string rule_;
 };
-
-// A choice chip without a check mark, keyed.
-[[nodiscard]] GameChoiceChip* ludoChip(QWidget* context, const QString& label, bool selected,
-                                           std::function<void()> onTap, const QString& key);
 
 class LudoAiPage final : public QWidget {
     Q_OBJECT

@@ -299,7 +299,12 @@ QString LudoTableView::promptText() const
 void LudoTableView::setPrompt(const QString& text, std::vector<QPushButton*> buttons)
 {
     prompt_->setText(text);
-    for (QPushButton* button : shownButtons_) button->deleteLater();
+    for (QPushButton* button : shownButtons_) {
+        // Out of the row at once: several refreshes may come before the deferred deletion.
+        buttons_->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
     shownButtons_ = std::move(buttons);
     for (QPushButton* button : shownButtons_) buttons_->addWidget(button);
 }
