@@ -84,13 +84,15 @@ void addLudoTableScreens()
         aiPage(host, f, "flight", 3, scriptedDie({0, 5}));
     }, milliseconds(1200)});
     GameScreens::add(QStringLiteral("ludo-table-compact-preview"), {phone, [](QWidget& host, GameScreenFixture& f) {
-        LudoAiPage* page = aiPage(host, f, "flight", 3, scriptedDie({0, 5}));
+        // Two sixes: the first takes a plane off by itself, the second offers it and a plane in the base.
+        LudoAiPage* page = aiPage(host, f, "flight", 3, scriptedDie({0, 5, 5}));
         const QPointer<LudoAiPage> shown(page);
         f.clock.schedule(milliseconds(200), [shown] { if (shown) pressOn(&shown->table(), Qt::Key_R); });
-        f.clock.schedule(milliseconds(2500), [shown] {
-            if (shown && !shown->table().view().choices.empty()) shown->table().tapPiece(shown->table().view().choices.front().piece);
+        f.clock.schedule(milliseconds(3000), [shown] { if (shown) pressOn(&shown->table(), Qt::Key_R); });
+        f.clock.schedule(milliseconds(5500), [shown] {
+            if (shown && !shown->table().view().choices.empty()) shown->table().tapPiece(shown->table().view().choices.back().piece);
         });
-    }, milliseconds(3000)});
+    }, milliseconds(6000)});
     // A computer is drawn to start: the table waits on it.
     GameScreens::add(QStringLiteral("ludo-table-computer-thinking"), {phone, [](QWidget& host, GameScreenFixture& f) {
         aiPage(host, f, "ludo", 3, scriptedDie({1}));
