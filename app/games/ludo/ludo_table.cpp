@@ -1,6 +1,7 @@
 // The ludo table: the view taken in order of its events, the board, the tray and the prompt line.
 #include "games/ludo/ludo_table.h"
 
+#include "base/async.h"
 #include "base/errors.h"
 #include "games/ludo/ludo_board.h"
 #include "games/ludo/ludo_board_painter.h"
@@ -9,6 +10,7 @@
 #include "games/ludo/ludo_strings.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_sheet.h"
+#include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_navigator.h"
 
@@ -50,8 +52,15 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 12);
     column->setSpacing(8);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
     topBar_ = new GameTopBar(in_.title, QString(), {}, {}, this);
-    column->addWidget(topBar_);
+    bar->addWidget(topBar_, 1);
+    more_ = new GameIconButton(VeradGlyph::more, tableWord(this, "resign"), [](const VeradTokens& t) { return t.ink; },
+                               [self] { if (self) fireAndForget(self->resign(), "the ludo resignation"); }, this);
+    more_->setObjectName(QStringLiteral("ludo-more"));
+    bar->addWidget(more_);
+    column->addLayout(bar);
 
     LudoBoardInputs boardInputs;
     board_ = new LudoBoardView(*scene_, boardInputs, clock_, this);
@@ -237,6 +246,15 @@ bool LudoTableView::rematch()
     return act(Json{{"type", "rematch"}});
 }
 
+QCoro::Task<void> LudoTableView::resign()
+{
+    const QPointer<LudoTableView> self(this);
+    auto asking = showGameConfirm(this, tableWord(this, "resign_body"), tableWord(this, "resign"), tableWord(this, "resign_confirm"), true);
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed || view_.isFinished()) co_return;
+    act(Json{{"type", in_.online ? "ludo_resign" : "resign"}});
+}
+
 void LudoTableView::leave()
 {
     if (in_.onLeave) {
@@ -347,6 +365,10 @@ void LudoTableView::refresh()
     dice_->setDim(!rollable);
     dice_->setFocusPolicy(rollable ? Qt::StrongFocus : Qt::NoFocus);
     dice_->setAccessibleName(tableWord(this, "roll"));
+
+    const bool seatedActive = !view_.isFinished() && in_.mySeat >= 0 && view_.active(in_.mySeat);
+    more_->setVisible(seatedActive);
+    more_->setEnabled(!busy_);
 
     // The prompt: the first row whose condition holds.
     const int me = in_.mySeat;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
@@ -21,8 +22,9 @@ class QLabel;
 class QPushButton;
 
 namespace kavo {
+class GameIconButton;
 class GameTopBar;
-}
+} // namespace kavo
 
 namespace kavo::ludo {
 
@@ -72,6 +74,8 @@ public:
     bool move(int piece);
     bool rematch();
     void leave();
+    // Asks first (destructive); the computer game takes "resign", a room "ludo_resign".
+    QCoro::Task<void> resign();
 
 signals:
     // The match ended and its animations settled: the page shows the result.
@@ -101,6 +105,7 @@ private:
     LudoBoardView* board_ = nullptr;
     LudoDice* dice_ = nullptr;
     GameTopBar* topBar_ = nullptr;
+    GameIconButton* more_ = nullptr;
     QLabel* prompt_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     std::vector<QPushButton*> shownButtons_;

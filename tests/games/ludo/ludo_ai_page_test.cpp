@@ -223,3 +223,25 @@ TEST(LudoAiPage, TheGameRegistersItsComputerPageUnderLudo)
     driver.settle(300ms);
     EXPECT_NE(driver.find(QStringLiteral("ludo-ai-setup")), nullptr);
 }
+
+TEST(LudoAiPage, ResigningAsksFirstAndSendsResign)
+{
+    AiRun run;
+    run.open(run.services(seedWhere(3, false)));
+    run.start("flight", 3);
+    LudoAiPage* page = run.page();
+    auto* more = run.driver.find<QAbstractButton>(QStringLiteral("ludo-more"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    run.driver.click(more);
+    run.driver.settle(300ms);
+    run.driver.click(run.driver.find<QPushButton>(QStringLiteral("game-confirm-cancel")));
+    run.driver.settle(300ms);
+    EXPECT_TRUE(page->game().state().retired.empty());
+    run.driver.click(more);
+    run.driver.settle(300ms);
+    run.driver.click(run.driver.find<QPushButton>(QStringLiteral("game-confirm-ok")));
+    run.driver.settle(300ms);
+    const auto& retired = page->game().state().retired;
+    EXPECT_NE(std::find(retired.begin(), retired.end(), 0), retired.end());
+}
