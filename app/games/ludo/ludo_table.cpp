@@ -92,6 +92,8 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
 LudoTableView::~LudoTableView()
 {
     settle_.stop();
+    // The board reads the scene to the end: it goes first.
+    delete board_;
     scene_->dispose();
 }
 
