@@ -210,6 +210,7 @@ int main(int argc, char** argv)
     addRiichiScreens();
     addMatch3Screens();
     addLudoScreens();
+    addLudoTableScreens();
     addJigsawScreens();
     QString out = QStringLiteral(".");
     QStringList only;

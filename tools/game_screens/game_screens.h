@@ -122,6 +122,8 @@ void addChineseCheckersScreens();
 void addMatch3Screens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
+// The ludo table and the game against the computer, and its page to play in a window.
+void addLudoTableScreens();
 // The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
 void addJigsawScreens();
 

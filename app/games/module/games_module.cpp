@@ -12,6 +12,7 @@
 #include "games/gomoku/gomoku_registration.h"
 #include "games/guandan/gd_registration.h"
 #include "games/hex/hex_registration.h"
+#include "games/ludo/ludo_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
@@ -51,6 +52,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     hex::registerHexGame(*games_);
     reversi::registerReversiGame(*games_);
     chinese_checkers::registerChineseCheckersGame(*games_);
+    ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
     guandan::registerGuandanGame(*games_);

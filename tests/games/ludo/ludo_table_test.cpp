@@ -1,0 +1,144 @@
+// The ludo table over views of local matches: equal and new views, the prompt rows, the seat labels, and
+// the one-action-at-a-time gate (a refusal, a thrown callback, a second action while one is out).
+#include "games/ludo/ludo_local_game.h"
+#include "games/ludo/ludo_scene.h"
+#include "games/ludo/ludo_strings.h"
+#include "games/ludo/ludo_table.h"
+#include "tests/verad/verad_widget_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+using namespace kavo;
+using namespace kavo::ludo;
+
+namespace {
+
+class LudoTable : public test::VeradWidgetTest {
+protected:
+    // A match of three computers where the person's turn comes first (seat 0 is drawn by the first value).
+    LudoLocalGame& match(std::uint64_t seed = 4)
+    {
+        game_ = std::make_unique<LudoLocalGame>(3, "flight", clock, ludoSeededRandom(seed));
+        return *game_;
+    }
+    LudoTableView& table(LudoTableInputs in)
+    {
+        table_ = std::make_unique<LudoTableView>(std::move(in), clock);
+        table_->resize(420, 780);
+        return *table_;
+    }
+    LudoTableInputs inputsOf(const LudoLocalGame& game, int mySeat = 0)
+    {
+        LudoTableInputs in;
+        in.position = game.view();
+        in.mySeat = mySeat;
+        in.title = QStringLiteral("Flying Chess");
+        return in;
+    }
+    // Plays the game until the person is on turn to roll.
+    static void toOwnRoll(LudoLocalGame& game)
+    {
+        for (int i = 0; i < 400 && game.computerToMove(); ++i) game.step();
+    }
+    static QString word(const char* key, const GameTextArgs& args = {}) { return ludoTextFor(u"en", QString::fromLatin1(key), args); }
+
+    std::unique_ptr<LudoLocalGame> game_;
+    std::unique_ptr<LudoTableView> table_;
+};
+
+TEST_F(LudoTable, AnEqualPositionChangesNothingAndANewMatchStartsFromItsPosition)
+{
+    LudoLocalGame& game = match();
+    toOwnRoll(game);
+    LudoTableView& shown = table(inputsOf(game));
+    EXPECT_TRUE(shown.scene().idle());
+    shown.setInputs(inputsOf(game));
+    EXPECT_TRUE(shown.scene().idle());
+    ASSERT_TRUE(game.act(Json{{"type", "ludo_roll"}}));
+    shown.setInputs(inputsOf(game));
+    EXPECT_FALSE(shown.scene().idle()) << "the roll is animated";
+    // A finished match, then its rematch: the new round snaps, nothing of the old one plays.
+    game.act(Json{{"type", "trust"}});
+    for (int i = 0; i < 8000 && game.state().status == "playing" && game.step(); ++i) shown.setInputs(inputsOf(game));
+    ASSERT_TRUE(game.act(Json{{"type", "rematch"}}));
+    shown.setInputs(inputsOf(game));
+    EXPECT_EQ(shown.view().round, 2);
+    EXPECT_TRUE(shown.scene().idle());
+}
+
+TEST_F(LudoTable, ThePromptFollowsItsRowsInOrder)
+{
+    LudoLocalGame& game = match();
+    toOwnRoll(game);
+    {
+        LudoTableView& own = table(inputsOf(game));
+        EXPECT_EQ(own.promptText(), word("tap_dice"));
+        EXPECT_TRUE(own.canRoll());
+    }
+    {
+        LudoTableInputs in = inputsOf(game, -1);
+        LudoTableView& watching = table(std::move(in));
+        EXPECT_EQ(watching.promptText(), word("turn_of", {{QStringLiteral("name"), watching.seatLabel(0)}}));
+        EXPECT_FALSE(watching.canRoll());
+    }
+    {
+        LudoTableInputs in = inputsOf(game);
+        in.live = false;
+        EXPECT_FALSE(table(std::move(in)).canRoll());
+    }
+    game.act(Json{{"type", "trust"}});
+    for (int i = 0; i < 8000 && game.state().status == "playing" && game.step(); ++i) {
+    }
+    LudoTableView& finished = table(inputsOf(game));
+    EXPECT_TRUE(finished.promptText().isEmpty());
+    EXPECT_NE(finished.findChild<QPushButton*>(QStringLiteral("ludo-result")), nullptr);
+    EXPECT_NE(finished.findChild<QPushButton*>(QStringLiteral("ludo-rematch")), nullptr);
+    // Several refreshes keep one row of buttons.
+    finished.setInputs(inputsOf(game));
+    finished.setInputs(inputsOf(game));
+    int shownButtons = 0;
+    for (QPushButton* button : finished.findChildren<QPushButton*>(QStringLiteral("ludo-rematch")))
+        if (!button->isHidden()) ++shownButtons;
+    EXPECT_EQ(shownButtons, 1);
+}
+
+TEST_F(LudoTable, OfflineSeatsAreComputersAndOnlineBotsAreBots)
+{
+    LudoLocalGame& game = match();
+    LudoTableView& offline = table(inputsOf(game));
+    EXPECT_EQ(offline.seatLabel(2), word("computer_n", {{QStringLiteral("n"), QStringLiteral("2")}}));
+    LudoTableInputs online = inputsOf(game);
+    online.online = true;
+    online.position["bots"] = Json::array({false, true, true, true});
+    LudoTableView& room = table(std::move(online));
+    EXPECT_EQ(room.seatLabel(2), word("bot_n", {{QStringLiteral("n"), QStringLiteral("2")}}));
+}
+
+TEST_F(LudoTable, ARefusalOrAThrownCallbackIsFalseAndNothingIsSentWhileOneActionIsOut)
+{
+    LudoLocalGame& game = match();
+    toOwnRoll(game);
+    int sent = 0;
+    LudoTableView* shown = nullptr;
+    bool nested = true;
+    LudoTableInputs in = inputsOf(game);
+    in.onAction = [&](const Json&) -> bool {
+        ++sent;
+        nested = shown->roll();
+        throw std::runtime_error("no connection");
+    };
+    shown = &table(std::move(in));
+    EXPECT_FALSE(shown->roll());
+    EXPECT_EQ(sent, 1);
+    EXPECT_FALSE(nested) << "a second action while the first is out";
+    EXPECT_FALSE(shown->busy());
+    EXPECT_TRUE(shown->canRoll()) << "the table may try again";
+}
+
+} // namespace
