@@ -4,23 +4,26 @@
 #include "base/errors.h"
 #include "games/match3/match3_progress_book.h"
 #include "platform/preferences.h"
-#include "tests/support/temp_folder.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace kavo::match3 {
 namespace {
 
 const QString kKey = QString::fromLatin1(kMatch3ProgressKey.data());
 
-class Match3Progress : public test::TempFolderTest {
-protected:
-    Preferences prefs{file(QStringLiteral("prefs.json"))};
+struct BookRig {
+    QTemporaryDir folder;
+    Preferences prefs{folder.filePath(QStringLiteral("prefs.json"))};
     Match3ProgressBook book{[this]() -> Preferences& { return prefs; }};
 };
 
-TEST_F(Match3Progress, LoadsOnceAndAnnouncesEvenWhenNothingIsStored)
+TEST(Match3Progress, LoadsOnceAndAnnouncesEvenWhenNothingIsStored)
 {
+    BookRig rig;
+    Preferences& prefs = rig.prefs;
+    Match3ProgressBook& book = rig.book;
     QSignalSpy changed(&book, &Match3ProgressBook::changed);
     book.load();
     prefs.setString(kKey, QStringLiteral(R"({"cleared": 5})"));
@@ -29,8 +32,11 @@ TEST_F(Match3Progress, LoadsOnceAndAnnouncesEvenWhenNothingIsStored)
     EXPECT_EQ(book.state().cleared(), 0);
 }
 
-TEST_F(Match3Progress, KeepsWhatWasReadBeforeABadMember)
+TEST(Match3Progress, KeepsWhatWasReadBeforeABadMember)
 {
+    BookRig rig;
+    Preferences& prefs = rig.prefs;
+    Match3ProgressBook& book = rig.book;
     prefs.setString(kKey, QStringLiteral(R"({"cleared": 4.9, "tutorial": true, "best": {"x": 5}, "stars": {"1": 3}})"));
     book.load();
     EXPECT_EQ(book.state().cleared(), 4);
@@ -38,8 +44,11 @@ TEST_F(Match3Progress, KeepsWhatWasReadBeforeABadMember)
     EXPECT_EQ(book.state().totalStars(), 0);
 }
 
-TEST_F(Match3Progress, ALostTryStillWritesAndAnnounces)
+TEST(Match3Progress, ALostTryStillWritesAndAnnounces)
 {
+    BookRig rig;
+    Preferences& prefs = rig.prefs;
+    Match3ProgressBook& book = rig.book;
     book.load();
     QSignalSpy changed(&book, &Match3ProgressBook::changed);
     EXPECT_FALSE(book.record(1, 900, 0, false));
@@ -50,8 +59,11 @@ TEST_F(Match3Progress, ALostTryStillWritesAndAnnounces)
     EXPECT_EQ(prefs.getString(kKey), QStringLiteral(R"({"cleared":1,"tutorial":false,"best":{"1":0},"stars":{"1":2}})"));
 }
 
-TEST_F(Match3Progress, FinishingTheGuideTwiceWritesOnce)
+TEST(Match3Progress, FinishingTheGuideTwiceWritesOnce)
 {
+    BookRig rig;
+    Preferences& prefs = rig.prefs;
+    Match3ProgressBook& book = rig.book;
     book.load();
     QSignalSpy changed(&book, &Match3ProgressBook::changed);
     book.finishTutorial();
@@ -62,7 +74,7 @@ TEST_F(Match3Progress, FinishingTheGuideTwiceWritesOnce)
     EXPECT_TRUE(book.state().tutorialDone());
 }
 
-TEST_F(Match3Progress, AMissingStoreKeepsTheProgressInMemory)
+TEST(Match3Progress, AMissingStoreKeepsTheProgressInMemory)
 {
     Match3ProgressBook bare([]() -> Preferences& { throw StateError("no installation"); });
     bare.load();
