@@ -205,6 +205,7 @@ int main(int argc, char** argv)
     addCardScreens();
     addPaodekuaiScreens();
     addMatch3Screens();
+    addMatch3SoloScreens();
     addLudoScreens();
     addJigsawScreens();
     QString out = QStringLiteral(".");

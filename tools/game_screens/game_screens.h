@@ -113,6 +113,8 @@ void addPaodekuaiScreens();
 void addChineseCheckersScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
+// The match-3 solo road: level map, level page and results.
+void addMatch3SoloScreens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
 // The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
