@@ -1,9 +1,8 @@
 // The match-3 solo road: the level map fresh, in chapter 2, all cleared and with a locked level's hint,
-// the pack error, a level page wide and narrow, and the result of a won and a lost try. Progress lives in
-// a temporary preferences store per screen; tries play fixed seeds.
+// the pack error, and a level page wide and narrow. Progress lives in a temporary preferences store per
+// screen; tries play fixed seeds.
 #include "game_screens.h"
 
-#include "games/match3/match3_game.h"
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_levels_page.h"
 #include "games/match3/match3_solo.h"
@@ -69,19 +68,6 @@ Match3LevelPage* levelPage(QWidget& host, GameScreenFixture& fixture, int level,
     return page;
 }
 
-// Plays the engine's hint through the board until the try ends; a loss is forced by the worst swap.
-void playOut(Match3LevelPage& page, bool best)
-{
-    for (int guard = 0; guard < 80 && !page.ended(); ++guard) {
-        std::optional<Match3Move> move;
-        if (best) move = page.game()->hint();
-        else if (const auto moves = page.game()->validMoves(); !moves.empty()) move = moves.front();
-        if (!move) break;
-        page.board()->trySwap((*move)[0], (*move)[1]);
-        waitFor([&page] { return !page.board()->model().busy() || page.ended(); });
-    }
-}
-
 } // namespace
 
 void addMatch3SoloScreens()
@@ -104,12 +90,6 @@ void addMatch3SoloScreens()
     }});
     GameScreens::add(QStringLiteral("match3-play-narrow"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
         (void)levelPage(host, fixture, 8);
-    }});
-    GameScreens::add(QStringLiteral("match3-result-won"), {QSize(460, 760), [](QWidget& host, GameScreenFixture& fixture) {
-        playOut(*levelPage(host, fixture, 1), true);
-    }});
-    GameScreens::add(QStringLiteral("match3-result-lost"), {QSize(460, 760), [](QWidget& host, GameScreenFixture& fixture) {
-        playOut(*levelPage(host, fixture, 13), false);
     }});
 }
 

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace kavo::match3 {
@@ -58,12 +59,19 @@ QRgb inkRole(const VeradTokens& t) { return t.ink; }
 // The map's drawing under its nodes: chapter pills and the trail, gold up to the cleared level.
 class MapCanvas final : public QWidget {
 public:
-    MapCanvas(const Match3Solo& solo, int levels, QWidget* parent) : QWidget(parent), solo_(solo), levels_(levels)
+    MapCanvas(const Match3Solo& solo, int levels, std::function<void()> onResize, QWidget* parent)
+        : QWidget(parent), solo_(solo), levels_(levels), onResize_(std::move(onResize))
     {
         veradWatchScopes(this, [this] { update(); });
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        onResize_();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -115,6 +123,7 @@ private:
 
     const Match3Solo& solo_;
     int levels_;
+    std::function<void()> onResize_;
 };
 
 } // namespace
@@ -210,6 +219,8 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     scroller_->setWidgetResizable(true);
     scroller_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     column->addWidget(scroller_, 1);
+    // The stretches only take room while the map is hidden: the error then stands in the middle.
+    column->addStretch(0);
     message_ = gameSheetText({}, 17, QFont::DemiBold, inkRole, Qt::AlignHCenter, nullptr);
     message_->setObjectName(QStringLiteral("m3-pack-error"));
     message_->hide();
@@ -218,6 +229,7 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     retry_->hide();
     connect(retry_, &QPushButton::clicked, this, [this] { loadPack(); });
     column->addWidget(retry_, 0, Qt::AlignHCenter);
+    column->addStretch(0);
     snack_ = gameSheetText({}, 14, QFont::Medium, inkRole, Qt::AlignHCenter, nullptr);
     snack_->setObjectName(QStringLiteral("m3-snack"));
     snack_->hide();
@@ -258,11 +270,13 @@ void Match3LevelsPage::loadPack()
     (void)match3CheckLevelsHash(*pack_, levels_.value_or(Json()));
     message_->hide();
     retry_->hide();
+    scroller_->show();
     build();
 }
 
 void Match3LevelsPage::showError()
 {
+    scroller_->hide();
     message_->setText(m3Text(this, QStringLiteral("pack_error")));
     message_->show();
     retry_->show();
@@ -272,7 +286,8 @@ void Match3LevelsPage::showError()
 void Match3LevelsPage::build()
 {
     const int count = static_cast<int>(pack_->levels.size());
-    content_ = new MapCanvas(solo_, count, nullptr);
+    // The nodes follow the canvas's own width, which the scroller sets after the page's.
+    content_ = new MapCanvas(solo_, count, [this] { place(); }, nullptr);
     content_->setMinimumHeight(kBanner + chapterCount(count) * kHeader + count * kRow + 32);
     nodes_.clear();
     for (int level = 1; level <= count; ++level) {
@@ -299,20 +314,14 @@ void Match3LevelsPage::rebuild()
 void Match3LevelsPage::place()
 {
     if (!content_) return;
-    const double width = std::min<double>(scroller_->viewport()->width(), kMaxWidth);
-    const double left = (scroller_->viewport()->width() - width) / 2;
+    const double width = std::min<double>(content_->width(), kMaxWidth);
+    const double left = (content_->width() - width) / 2;
     for (std::size_t g = 0; g < nodes_.size(); ++g) {
         const int index = static_cast<int>(g);
         const QPointF centre = nodeCentre(index, width);
         const double top = rowTop(index) - (index % 10) * kRow;
         nodes_[g]->move(static_cast<int>(left + centre.x() - 36), static_cast<int>(top + centre.y() - 40));
     }
-}
-
-void Match3LevelsPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    place();
 }
 
 void Match3LevelsPage::openLevel(int level)

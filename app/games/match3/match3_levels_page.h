@@ -69,9 +69,6 @@ public:
     // The centre of the 0-based level in its chapter's body for the content width.
     [[nodiscard]] static QPointF nodeCentre(int index, double width);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void build();
     void rebuild();
