@@ -105,8 +105,17 @@ void Match3LevelPage::startTry()
     Match3BoardParams params;
     params.game = game.get();
     params.controller = &controller_;
+    // The guide shows the first swap of level 1 on the first try until it has been followed once.
+    const bool guided = level_ == 1 && tries_ == 0 && !solo_.progress.state().tutorialDone();
+    if (guided)
+        if (const auto hint = game->hint()) params.guideSwap = M3CellPair{(*hint)[0], (*hint)[1]};
+    guided_ = params.guideSwap.has_value();
     params.onStep = [this](const Match3Step&) {
         ++movesMade_;
+        if (guided_) {
+            guided_ = false;
+            solo_.progress.finishTutorial();
+        }
         refreshHud();
     };
     params.onSettled = [this](const Match3Step&) { onSettled(); };
@@ -135,6 +144,12 @@ void Match3LevelPage::refreshHud()
 
 void Match3LevelPage::onSettled()
 {
+    if (board_->params().guideSwap && movesMade_ > 0) {
+        // The guided swap has been played: the board takes any swap from now on.
+        Match3BoardParams params = board_->params();
+        params.guideSwap.reset();
+        board_->setParams(std::move(params));
+    }
     refreshHud();
     if (ended_ || !game_->over()) return;
     ended_ = true;

@@ -37,6 +37,7 @@ public:
     [[nodiscard]] Match3Board* board() const { return board_; }
     [[nodiscard]] bool ended() const { return ended_; }
     [[nodiscard]] bool newBest() const { return newBest_; }
+    [[nodiscard]] bool guided() const { return guided_; }
     [[nodiscard]] QWidget* resultPanel() const { return result_; }
 
     // The navigator asks the route's page before a back: the page wrapped for the navigator, or this one.
@@ -62,6 +63,7 @@ private:
     int movesMade_ = 0;
     bool ended_ = false;
     bool newBest_ = false;
+    bool guided_ = false;
     std::uint32_t seed_ = 0;
     std::unique_ptr<Match3Game> game_;
     Match3BoardController controller_;

@@ -193,7 +193,11 @@ TEST(Match3Levels, PlaysFromTheMap)
         driver.settle(1500ms);
         auto* page = topPage<Match3LevelPage>(driver);
         ASSERT_NE(page, nullptr);
+        // The first try of level 1 shows the guide; following it marks the guide done.
+        ASSERT_TRUE(page->guided());
+        ASSERT_TRUE(page->board()->params().guideSwap.has_value());
         playToTheEnd(driver, *page);
+        EXPECT_FALSE(page->guided());
         ASSERT_EQ(page->game()->status(), Match3Status::won);
         ASSERT_NE(page->resultPanel(), nullptr);
         auto* next = driver.find<QPushButton>(QStringLiteral("m3-next"));
@@ -219,6 +223,10 @@ TEST(Match3Levels, PlaysFromTheMap)
     EXPECT_GE(map->nodes()[0]->stars(), 1);
     EXPECT_GE(map->nodes()[1]->stars(), 1);
     EXPECT_TRUE(map->nodes()[2]->current());
+    // The guide was done in the first run: level 1 is not guided again.
+    map->openLevel(1);
+    driver.settle(1500ms);
+    EXPECT_FALSE(topPage<Match3LevelPage>(driver)->guided());
 }
 
 } // namespace
