@@ -81,6 +81,8 @@ void addMatch3SoloScreens()
     GameScreens::add(QStringLiteral("match3-map-all-cleared"), mapScreen(allCleared));
     GameScreens::add(QStringLiteral("match3-map-locked-hint"),
                      mapScreen(QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 2}})"), [](Match3LevelsPage& map) { map.openLevel(5); }));
+    GameScreens::add(QStringLiteral("match3-start-card"),
+                     mapScreen(QStringLiteral(R"({"cleared": 9, "best": {"9": 12480}, "stars": {"9": 2}})"), [](Match3LevelsPage& map) { map.openLevel(9); }));
     GameScreens::add(QStringLiteral("match3-pack-error"), {QSize(420, 760), [](QWidget& host, GameScreenFixture& fixture) {
         SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));
         fill(host, new Match3LevelsPage(*rig.solo, std::nullopt));

@@ -7,6 +7,7 @@
 #include "games/match3/match3_level_page.h"
 #include "games/match3/match3_sfx.h"
 #include "games/match3/match3_solo.h"
+#include "games/match3/match3_start_card.h"
 #include "games/match3/match3_strings.h"
 #include "games/shell/game_sheet.h"
 #include "games/shell/game_text_scale.h"
@@ -245,6 +246,8 @@ Match3LevelsPage::Match3LevelsPage(Match3Solo& solo, std::optional<Json> levels,
     loadPack();
 }
 
+Match3LevelsPage::~Match3LevelsPage() { life_.end(); }
+
 int Match3LevelsPage::initialOffset(std::int64_t cleared, int levelCount)
 {
     const int b = static_cast<int>(std::min<std::int64_t>(cleared + 1, levelCount)) - 1;
@@ -336,12 +339,25 @@ void Match3LevelsPage::openLevel(int level)
     }
     snack_->hide();
     m3Play(solo_.feedback, M3Sfx::select);
+    fireAndForget(startLevel(level), "match3 start card");
+}
+
+QCoro::Task<void> Match3LevelsPage::startLevel(int level)
+{
+    const LifeGuard::Watch watch = life_.watch();
+    const std::shared_ptr<const Match3LevelPack> pack = pack_;
+    const Match3Progress& progress = solo_.progress.state();
+    auto card = showMatch3StartCard(this, pack->levels.at(static_cast<std::size_t>(level - 1)), static_cast<int>(progress.stars(level)),
+                                    progress.best(level));
+    const bool play = co_await std::move(card);
+    if (!watch.alive() || !play) co_return;
     VeradNavigator* navigator = VeradNavigator::of(this);
-    if (navigator == nullptr) return;
+    if (navigator == nullptr) co_return;
     auto* page = new Match3LevelPage(solo_, pack_, level);
     QWidget* route = gameTextScale(page);
     page->guardBack(route);
-    fireAndForget(navigator->pushPage(route, QStringLiteral("match3-level")), "match3 level page");
+    auto pushed = navigator->pushPage(route, QStringLiteral("match3-level"));
+    (void)co_await std::move(pushed);
 }
 
 void openMatch3Levels(QWidget* context, Match3Solo& solo, const Json& game)

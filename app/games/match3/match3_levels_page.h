@@ -4,9 +4,11 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/life_guard.h"
 #include "games/match3/match3_level_pack.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <memory>
@@ -56,8 +58,9 @@ public:
 
     // The pack read again after a failure (the map's "Try again").
     void loadPack();
-    // The level's page on top of the map; locked levels only say how to open them.
+    // The level's start card, then its page on top of the map; locked levels only say how to open them.
     void openLevel(int level);
+    ~Match3LevelsPage() override;
 
     [[nodiscard]] const std::vector<Match3LevelNode*>& nodes() const { return nodes_; }
     [[nodiscard]] QScrollArea* scroller() const { return scroller_; }
@@ -74,6 +77,7 @@ private:
     void rebuild();
     void place();
     void showError();
+    QCoro::Task<void> startLevel(int level);
 
     Match3Solo& solo_;
     std::optional<Json> levels_;
@@ -84,6 +88,7 @@ private:
     QPushButton* retry_ = nullptr;
     QLabel* snack_ = nullptr;
     std::vector<Match3LevelNode*> nodes_;
+    LifeGuard life_;
 };
 
 // Pushes the map under the games' text-scale bound; levels is the hall's "levels" object of the match-3 entry.

@@ -51,6 +51,17 @@ T* topPage(test::VsComputerDriver& driver)
     return driver.find<T>(std::is_same_v<T, Match3LevelPage> ? QStringLiteral("match3-level-page") : QStringLiteral("match3-levels"));
 }
 
+// Presses Play on the start card the map shows for an open level.
+void play(test::VsComputerDriver& driver)
+{
+    driver.settle();
+    auto* button = driver.find<QPushButton>(QStringLiteral("m3-play"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Play"));
+    driver.click(button);
+    driver.settle(1500ms);
+}
+
 void back(test::VsComputerDriver& driver)
 {
     VeradNavigator* navigator = &driver.navigator();
@@ -139,7 +150,7 @@ TEST(Match3LevelPage, BackIsGuardedOnlyWhileATryRuns)
     SoloRun run(driver);
     run.openMap(driver);
     topPage<Match3LevelsPage>(driver)->openLevel(1);
-    driver.settle(1500ms);
+    play(driver);
     auto* page = topPage<Match3LevelPage>(driver);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->seed(), 1u);
@@ -149,7 +160,7 @@ TEST(Match3LevelPage, BackIsGuardedOnlyWhileATryRuns)
     EXPECT_EQ(topPage<Match3LevelPage>(driver), nullptr);
 
     topPage<Match3LevelsPage>(driver)->openLevel(1);
-    driver.settle(1500ms);
+    play(driver);
     page = topPage<Match3LevelPage>(driver);
     const auto hint = page->game()->hint();
     ASSERT_TRUE(page->board()->trySwap((*hint)[0], (*hint)[1]));
@@ -167,7 +178,7 @@ TEST(Match3LevelPage, EveryRetryAndNextLevelTakesANewSeed)
     SoloRun run(driver);
     run.openMap(driver);
     topPage<Match3LevelsPage>(driver)->openLevel(1);
-    driver.settle(1500ms);
+    play(driver);
     auto* page = topPage<Match3LevelPage>(driver);
     page->retry();
     EXPECT_EQ(page->seed(), 2u);
@@ -190,7 +201,7 @@ TEST(Match3Levels, PlaysFromTheMap)
         ASSERT_TRUE(map->nodes()[0]->current());
         map->nodes()[0]->setFocus();
         driver.press(map->nodes()[0], Qt::Key_Return);
-        driver.settle(1500ms);
+        play(driver);
         auto* page = topPage<Match3LevelPage>(driver);
         ASSERT_NE(page, nullptr);
         // The first try of level 1 shows the guide; following it marks the guide done.
@@ -225,8 +236,10 @@ TEST(Match3Levels, PlaysFromTheMap)
     EXPECT_TRUE(map->nodes()[2]->current());
     // The guide was done in the first run: level 1 is not guided again.
     map->openLevel(1);
-    driver.settle(1500ms);
-    EXPECT_FALSE(topPage<Match3LevelPage>(driver)->guided());
+    play(driver);
+    auto* page = topPage<Match3LevelPage>(driver);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->guided());
 }
 
 } // namespace
