@@ -29,6 +29,19 @@ Json game(const char* id, const char* family, const char* en, const char* zh, co
                 {"mode", mode}, {"seats", seats},   {"min_seats", minSeats}};
 }
 
+// The level pack the clients embed (app/assets/games/match3/levels_v1.json, written by
+// scripts/make-match3-levels, which prints these values).
+Json match3Levels()
+{
+    return Json{{"sha256", "ab0dbae536c3fd77f65daf860a8a9ff45455183edb32431628e2377f1ef61c3d"}, {"version", 1}, {"count", 30}};
+}
+
+Json withLevels(Json entry)
+{
+    entry["levels"] = match3Levels();
+    return entry;
+}
+
 Json makeCatalogue()
 {
     return Json::array({
@@ -52,7 +65,7 @@ Json makeCatalogue()
         game("paodekuai", "paodekuai", "Run Fast", "跑得快", "ランファスト", "versus", 3, 3),
         game("guandan", "guandan", "Guandan", "掼蛋", "グアンダン", "team", 4, 4),
         game("mahjong_riichi", "mahjong", "Riichi Mahjong", "立直麻将", "リーチ麻雀", "versus", 4, 4),
-        game("match3", "match3", "Match 3", "消除", "マッチ3", "race", 4, 1),
+        withLevels(game("match3", "match3", "Match 3", "消除", "マッチ3", "race", 4, 1)),
         game("jigsaw", "jigsaw", "Jigsaw", "拼图", "ジグソーパズル", "cooperative", 4, 1),
         game("tacit_quiz", "tacit", "Sync Quiz", "默契问答", "以心伝心クイズ", "cooperative", 2, 2),
         game("match_coop", "match", "Gems Together", "一起消除", "いっしょにジェム", "cooperative", 2, 2),

@@ -209,6 +209,7 @@ int main(int argc, char** argv)
     addGuandanScreens();
     addRiichiScreens();
     addMatch3Screens();
+    addMatch3SoloScreens();
     addLudoScreens();
     addLudoTableScreens();
     addJigsawScreens();

@@ -120,6 +120,8 @@ void addRiichiScreens();
 void addChineseCheckersScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
+// The match-3 solo road: level map, level page and results.
+void addMatch3SoloScreens();
 // The ludo board, pieces, scene frames, die and plane tokens, and a match to watch.
 void addLudoScreens();
 // The ludo table and the game against the computer, and its page to play in a window.

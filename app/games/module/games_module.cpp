@@ -13,6 +13,7 @@
 #include "games/guandan/gd_registration.h"
 #include "games/hex/hex_registration.h"
 #include "games/ludo/ludo_registration.h"
+#include "games/match3/match3_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
@@ -60,6 +61,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
     tacit::registerTacitQuizGame(*games_);
+    match3::registerMatch3Game(*games_, {preferences, {}});
     registerGameChatCardBodies(chat_->cardBodies);
     registerGameChatRoomObserver(games_->roomObservers);
 

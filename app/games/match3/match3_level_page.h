@@ -1,0 +1,78 @@
+// One level of the solo road: the board with moves, score and goals beside it, the restart control, the
+// result panel with its stars, and the guard that asks before a try in progress is left.
+#pragma once
+
+#include "base/life_guard.h"
+#include "games/match3/match3_board.h"
+#include "games/match3/match3_level_pack.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace kavo::match3 {
+
+struct Match3Solo;
+class Match3Game;
+class M3Backdrop;
+
+// The goal's sentence with "done" once the game meets it.
+[[nodiscard]] QString m3GoalText(const QWidget* context, const Match3Goal& goal);
+
+class Match3LevelPage final : public QWidget {
+    Q_OBJECT
+public:
+    Match3LevelPage(Match3Solo& solo, std::shared_ptr<const Match3LevelPack> pack, int level, QWidget* parent = nullptr);
+    ~Match3LevelPage() override;
+
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] int tries() const { return tries_; }
+    [[nodiscard]] int movesMade() const { return movesMade_; }
+    [[nodiscard]] std::uint32_t seed() const { return seed_; }
+    [[nodiscard]] Match3Game* game() const { return game_.get(); }
+    [[nodiscard]] Match3Board* board() const { return board_; }
+    [[nodiscard]] bool ended() const { return ended_; }
+    [[nodiscard]] bool newBest() const { return newBest_; }
+    [[nodiscard]] bool guided() const { return guided_; }
+    [[nodiscard]] QWidget* resultPanel() const { return result_; }
+
+    // The navigator asks the route's page before a back: the page wrapped for the navigator, or this one.
+    void guardBack(QWidget* route);
+
+    // A new try on a new seed; the try left behind is not recorded.
+    void retry();
+    // The next level in this page, or the way back to the map after the last one.
+    void next();
+
+private:
+    void startTry();
+    void refreshHud();
+    void onSettled();
+    void showResult();
+    void leave();
+    QCoro::Task<bool> askLeave();
+
+    Match3Solo& solo_;
+    std::shared_ptr<const Match3LevelPack> pack_;
+    int level_;
+    int tries_ = 0;
+    int movesMade_ = 0;
+    bool ended_ = false;
+    bool newBest_ = false;
+    bool guided_ = false;
+    std::uint32_t seed_ = 0;
+    std::unique_ptr<Match3Game> game_;
+    Match3BoardController controller_;
+    QLabel* title_ = nullptr;
+    QLabel* hud_ = nullptr;
+    QPushButton* restart_ = nullptr;
+    Match3Board* board_ = nullptr;
+    QWidget* result_ = nullptr;
+    LifeGuard life_;
+};
+
+} // namespace kavo::match3

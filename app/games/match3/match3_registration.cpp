@@ -1,0 +1,21 @@
+// Match-3's entry in the hall.
+#include "games/match3/match3_registration.h"
+
+#include "games/match3/match3_levels_page.h"
+#include "games/shell/game_services.h"
+
+#include <memory>
+
+namespace kavo::match3 {
+
+void registerMatch3Game(GameServices& games, Match3Services services)
+{
+    auto solo = std::make_shared<Match3Solo>(std::move(services.store), games.feedback,
+                                             services.seeds ? std::move(services.seeds) : match3FreshSeeds(),
+                                             std::move(services.packResource));
+    GameHallEntry entry;
+    entry.soloPage = [solo](QWidget* context, const Json& game) { openMatch3Levels(context, *solo, game); };
+    games.hallEntries.add(QStringLiteral("match3"), std::move(entry));
+}
+
+} // namespace kavo::match3

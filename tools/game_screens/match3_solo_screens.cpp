@@ -1,0 +1,98 @@
+// The match-3 solo road: the level map fresh, in chapter 2, all cleared and with a locked level's hint,
+// the pack error, and a level page wide and narrow. Progress lives in a temporary preferences store per
+// screen; tries play fixed seeds.
+#include "game_screens.h"
+
+#include "games/match3/match3_level_page.h"
+#include "games/match3/match3_levels_page.h"
+#include "games/match3/match3_solo.h"
+#include "platform/preferences.h"
+
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kavo::tools {
+
+namespace {
+
+using namespace kavo::match3;
+
+// The store, pack and progress of one screen, kept as long as its host.
+class SoloScreenRig final : public QObject {
+public:
+    SoloScreenRig(QWidget& host, GameFeedback& feedback, const QString& stored, QString resource)
+        : QObject(&host), prefs(folder.filePath(QStringLiteral("prefs.json")))
+    {
+        if (!stored.isEmpty()) prefs.setString(QString::fromLatin1(kMatch3ProgressKey.data()), stored);
+        solo = std::make_unique<Match3Solo>([this]() -> Preferences& { return prefs; }, feedback,
+                                            [this] { return ++seed; }, std::move(resource));
+    }
+
+    QTemporaryDir folder;
+    Preferences prefs;
+    std::unique_ptr<Match3Solo> solo;
+    std::uint32_t seed = 6;
+};
+
+SoloScreenRig& rigOn(QWidget& host, GameScreenFixture& fixture, const QString& stored,
+                     QString resource = QString::fromLatin1(kMatch3LevelPackResource))
+{
+    return *new SoloScreenRig(host, fixture.feedback, stored, std::move(resource));
+}
+
+void fill(QWidget& host, QWidget* page)
+{
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+}
+
+GameScreen mapScreen(QString stored, std::function<void(Match3LevelsPage&)> act = {})
+{
+    return {QSize(420, 760), [stored, act](QWidget& host, GameScreenFixture& fixture) {
+                SoloScreenRig& rig = rigOn(host, fixture, stored);
+                auto* map = new Match3LevelsPage(*rig.solo, catalogueGame("match3").value("levels", Json()));
+                fill(host, map);
+                if (act) act(*map);
+            }};
+}
+
+Match3LevelPage* levelPage(QWidget& host, GameScreenFixture& fixture, int level, const QString& stored = {})
+{
+    SoloScreenRig& rig = rigOn(host, fixture, stored);
+    rig.solo->progress.load();
+    auto* page = new Match3LevelPage(*rig.solo, rig.solo->pack.load(), level);
+    fill(host, page);
+    return page;
+}
+
+} // namespace
+
+void addMatch3SoloScreens()
+{
+    GameScreens::add(QStringLiteral("match3-map-fresh"), mapScreen({}));
+    GameScreens::add(QStringLiteral("match3-map-chapter-2"),
+                     mapScreen(QStringLiteral(R"({"cleared": 13, "tutorial": true, "best": {"13": 5200}, "stars": {"11": 3, "12": 2, "13": 1}})")));
+    QString allCleared = QStringLiteral(R"({"cleared": 30, "tutorial": true, "best": {}, "stars": {)");
+    for (int n = 1; n <= 30; ++n) allCleared += QStringLiteral("\"%1\": %2%3").arg(n).arg(1 + n % 3).arg(n < 30 ? "," : "");
+    allCleared += QStringLiteral("}}");
+    GameScreens::add(QStringLiteral("match3-map-all-cleared"), mapScreen(allCleared));
+    GameScreens::add(QStringLiteral("match3-map-locked-hint"),
+                     mapScreen(QStringLiteral(R"({"cleared": 2, "stars": {"1": 3, "2": 2}})"), [](Match3LevelsPage& map) { map.openLevel(5); }));
+    GameScreens::add(QStringLiteral("match3-start-card"),
+                     mapScreen(QStringLiteral(R"({"cleared": 9, "best": {"9": 12480}, "stars": {"9": 2}})"), [](Match3LevelsPage& map) { map.openLevel(9); }));
+    GameScreens::add(QStringLiteral("match3-pack-error"), {QSize(420, 760), [](QWidget& host, GameScreenFixture& fixture) {
+        SoloScreenRig& rig = rigOn(host, fixture, {}, QStringLiteral(":/no/such/levels.json"));
+        fill(host, new Match3LevelsPage(*rig.solo, std::nullopt));
+    }});
+    GameScreens::add(QStringLiteral("match3-play-wide"), {QSize(1200, 800), [](QWidget& host, GameScreenFixture& fixture) {
+        (void)levelPage(host, fixture, 14);
+    }});
+    GameScreens::add(QStringLiteral("match3-play-narrow"), {QSize(1000, 900), [](QWidget& host, GameScreenFixture& fixture) {
+        (void)levelPage(host, fixture, 8);
+    }});
+}
+
+} // namespace kavo::tools
