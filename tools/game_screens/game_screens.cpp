@@ -207,6 +207,7 @@ int main(int argc, char** argv)
     addMatch3Screens();
     addLudoScreens();
     addJigsawScreens();
+    addJigsawGalleryScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

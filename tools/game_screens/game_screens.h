@@ -117,5 +117,7 @@ void addMatch3Screens();
 void addLudoScreens();
 // The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
 void addJigsawScreens();
+// The sixteen built-in jigsaw pictures, landscape and portrait.
+void addJigsawGalleryScreens();
 
 } // namespace kavo::tools
