@@ -68,8 +68,9 @@ TEST(JigsawPictures, EveryIdPaintsItsOwnPictureAndNoneTheMountains)
             JigsawArt art(painter, 160, 120, jigsawArtSeed(ids[i], 5));
             art.mountains();
         }
-        if (ids[i] != QStringLiteral("land_mountains"))
+        if (ids[i] != QStringLiteral("land_mountains")) {
             EXPECT_NE(images[i], mountains) << ids[i].toStdString();
+        }
         for (std::size_t j = 0; j < i; ++j) EXPECT_NE(images[i], images[j]) << ids[i].toStdString();
     }
 }
@@ -77,7 +78,7 @@ TEST(JigsawPictures, EveryIdPaintsItsOwnPictureAndNoneTheMountains)
 TEST(JigsawPictures, SkiesDrawTheSameCountAtEverySize)
 {
     const QSize sizes[] = {{160, 120}, {90, 160}, {300, 300}, {40, 25}};
-    for (const QString id : {QStringLiteral("sky_night"), QStringLiteral("sky_sunset"), QStringLiteral("sky_aurora")})
+    for (const QString& id : {QStringLiteral("sky_night"), QStringLiteral("sky_sunset"), QStringLiteral("sky_aurora")})
         for (std::int64_t seed : {1, 7, 99}) {
             const std::int64_t first = picturePaint(id, seed, sizes[0]).draws;
             for (const QSize& size : sizes)
