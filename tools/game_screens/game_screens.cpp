@@ -208,6 +208,7 @@ int main(int argc, char** argv)
     addLudoScreens();
     addJigsawScreens();
     addJigsawGalleryScreens();
+    addJigsawSetupScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

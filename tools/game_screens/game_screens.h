@@ -119,5 +119,7 @@ void addLudoScreens();
 void addJigsawScreens();
 // The sixteen built-in jigsaw pictures, landscape and portrait.
 void addJigsawGalleryScreens();
+// The jigsaw mode sheet and the setup page.
+void addJigsawSetupScreens();
 
 } // namespace kavo::tools

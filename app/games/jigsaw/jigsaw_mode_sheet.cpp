@@ -30,7 +30,7 @@ JigsawModeTile::JigsawModeTile(VeradGlyph glyph, QString title, QString subtitle
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize JigsawModeTile::sizeHint() const { return {360, 72}; }
+QSize JigsawModeTile::sizeHint() const { return {360, 84}; }
 
 void JigsawModeTile::keyPressEvent(QKeyEvent* event)
 {
@@ -76,7 +76,7 @@ void JigsawModeTile::paintEvent(QPaintEvent*)
     QColor sub = QColor::fromRgba(highlighted_ ? 0xFFFFFFFFu : t.inkSecondary);
     if (highlighted_) sub.setAlphaF(0.85);
     p.setPen(sub);
-    p.drawText(textBox, Qt::AlignLeft | Qt::AlignBottom, QFontMetrics(subFont).elidedText(subtitle_, Qt::ElideRight, int(textBox.width())));
+    p.drawText(textBox.adjusted(0, 24, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, subtitle_);
 }
 
 QCoro::Task<void> showJigsawModeSheet(QWidget* context, JigsawModeActions actions)

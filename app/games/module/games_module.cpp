@@ -10,6 +10,7 @@
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
+#include "games/jigsaw/jigsaw_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
 #include "games/reversi/reversi_registration.h"
 #include "games/shell/game_services.h"
@@ -50,6 +51,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
+    jigsaw::registerJigsawGame(*games_);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
