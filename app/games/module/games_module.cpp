@@ -51,7 +51,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     chinese_checkers::registerChineseCheckersGame(*games_);
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
-    jigsaw::registerJigsawGame(*games_);
+    jigsaw::registerJigsawGame(*games_, preferences);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });
