@@ -2,9 +2,12 @@
 #include "tools/game_screens/game_screens.h"
 
 #include "base/async.h"
+#include "games/jigsaw/jigsaw_gallery.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kavo::tools {
@@ -24,10 +27,24 @@ void addJigsawSetupScreens()
             in.mode = QString::fromLatin1(mode);
             in.base = 1000;
             if (photo)
-                in.pickPhoto = [](QWidget*) -> QCoro::Task<std::optional<JigsawPhoto>> { co_return std::nullopt; };
+                in.pickPhoto = [](QWidget*) -> QCoro::Task<std::optional<JigsawPhoto>> {
+                    // A fixture photo of portrait shape, as the picker would hand it.
+                    QImage picture(300, 400, QImage::Format_ARGB32_Premultiplied);
+                    {
+                        QPainter painter(&picture);
+                        paintJigsawArt(painter, QSizeF(300, 400), QStringLiteral("flora_bloom"), 11);
+                    }
+                    QByteArray bytes;
+                    QBuffer buffer(&bytes);
+                    buffer.open(QIODevice::WriteOnly);
+                    picture.save(&buffer, "PNG");
+                    co_return JigsawPhoto{bytes, {3, 4}};
+                };
             auto* column = new QVBoxLayout(&host);
             column->setContentsMargins(0, 0, 0, 0);
-            column->addWidget(new JigsawSetupView(std::move(in), &host));
+            auto* view = new JigsawSetupView(std::move(in), &host);
+            column->addWidget(view);
+            if (auto* tile = view->findChild<QAbstractButton*>(QStringLiteral("jigsaw-photo"))) tile->click();
         };
     };
     GameScreens::add(QStringLiteral("jigsaw-setup-solo"), {{900, 760}, setup("solo", false)});
