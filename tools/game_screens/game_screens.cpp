@@ -209,6 +209,7 @@ int main(int argc, char** argv)
     addJigsawScreens();
     addJigsawGalleryScreens();
     addJigsawSetupScreens();
+    addJigsawSoloScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

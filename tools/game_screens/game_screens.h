@@ -121,5 +121,7 @@ void addJigsawScreens();
 void addJigsawGalleryScreens();
 // The jigsaw mode sheet and the setup page.
 void addJigsawSetupScreens();
+// The solo jigsaw page with a saved puzzle.
+void addJigsawSoloScreens();
 
 } // namespace kavo::tools

@@ -158,7 +158,12 @@ void JigsawSoloPage::again()
 
 void JigsawSoloPage::rebuild()
 {
-    if (shown_) shown_->deleteLater();
+    if (shown_) {
+        // It may be the sender of the tap that got here: it goes once the tap is over.
+        shown_->hide();
+        layout()->removeWidget(shown_);
+        shown_->deleteLater();
+    }
     shown_ = nullptr;
     if (game_) {
         JigsawLocalGame* game = game_.get();
