@@ -12,6 +12,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_tokens.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,6 +59,9 @@ JigsawSoloPage::JigsawSoloPage(JigsawSoloServices services, QWidget* parent) : Q
     setObjectName(QStringLiteral("jigsaw-solo"));
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
+    // The application's own lifecycle: inactive, hidden and suspended all stop the clock.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { setForeground(state == Qt::ApplicationActive); });
     fireAndForget(findSaved(), "jigsaw saved game");
 }
 
