@@ -3,6 +3,7 @@
 #include "games/jigsaw/jigsaw_solo_page.h"
 
 #include "games/jigsaw/jigsaw_images.h"
+#include "verad/verad_overlay_host.h"
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"
 #include "tests/games/shell/game_shell_fixture.h"
@@ -100,6 +101,44 @@ TEST_F(JigsawSolo, TheClockStandsWhileTheAppIsNotInFront)
     EXPECT_EQ(page->game()->elapsedMs(), 3000);
     // The pause saved it.
     EXPECT_NE(JigsawLocalGame::loadSaved(gameClock, store.get()), nullptr);
+}
+
+TEST_F(JigsawSolo, ANewPuzzleAsksOnlyOncePiecesArePlacedAndLeavesNoResume)
+{
+    auto page = open();
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("jigsaw-pieces-12")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("jigsaw-start")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    JigsawLocalGame* game = page->game();
+    ASSERT_NE(game, nullptr);
+    const auto newPuzzle = [&page] {
+        for (QPushButton* button : page->findChildren<QPushButton*>(QStringLiteral("jigsaw-new")))
+            if (button->isVisible()) return button;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    // The frame comes once the picture is cut on a worker.
+    (void)QTest::qWaitFor([&] { return newPuzzle() != nullptr; }, 30000);
+    ASSERT_NE(newPuzzle(), nullptr);
+    ASSERT_TRUE(game->drop(game->board().tray().front() + 1, {0, 0, 0}).has_value());
+    QTest::mouseClick(newPuzzle(), Qt::LeftButton);
+    advance(400);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host->count(), 1); // asked first
+    host->back();
+    advance(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->game(), game); // cancelled: the game stays
+    QTest::mouseClick(newPuzzle(), Qt::LeftButton);
+    advance(400);
+    QCoreApplication::processEvents();
+    auto* ok = host->top()->findChild<QPushButton*>(QStringLiteral("game-confirm-ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    advance(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->game(), nullptr);
+    page.reset();
+    EXPECT_EQ(open()->saved(), nullptr);
 }
 
 TEST_F(JigsawSolo, TheSubtitleOfARotatingPhotoPuzzle)
