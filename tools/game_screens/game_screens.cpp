@@ -213,6 +213,9 @@ int main(int argc, char** argv)
     addLudoScreens();
     addLudoTableScreens();
     addJigsawScreens();
+    addJigsawGalleryScreens();
+    addJigsawSetupScreens();
+    addJigsawSoloScreens();
     QString out = QStringLiteral(".");
     QStringList only;
     QString window;

@@ -128,5 +128,11 @@ void addLudoScreens();
 void addLudoTableScreens();
 // The jigsaw's pictures, sprites, builder states and puzzle frames, and a puzzle to play.
 void addJigsawScreens();
+// The sixteen built-in jigsaw pictures, landscape and portrait.
+void addJigsawGalleryScreens();
+// The jigsaw mode sheet and the setup page.
+void addJigsawSetupScreens();
+// The solo jigsaw page with a saved puzzle.
+void addJigsawSoloScreens();
 
 } // namespace kavo::tools

@@ -36,6 +36,28 @@ ArtColor artC(std::uint32_t v)
     return {1.0, ((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
 }
 
+std::vector<std::vector<ArtColor>> artPalettes(const std::vector<std::array<std::uint32_t, 3>>& rows)
+{
+    std::vector<std::vector<ArtColor>> palettes(3);
+    for (const auto& row : rows)
+        for (int k = 0; k < 3; ++k) palettes[k].push_back(artC(row[k] & 0xFFFFFFu));
+    return palettes;
+}
+
+QPainterPath artPolygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    bool first = true;
+    for (const QPointF& p : points) {
+        if (first) path.moveTo(p);
+        else path.lineTo(p);
+        first = false;
+    }
+    path.closeSubpath();
+    return path;
+}
+
 ArtColor artAlpha(ArtColor c, double a)
 {
     c.a = unitClamp(a);
@@ -113,6 +135,26 @@ void JigsawArt::line(QPointF from, QPointF to, const QPen& pen)
     canvas.setPen(pen);
     canvas.setBrush(Qt::NoBrush);
     canvas.drawLine(from, to);
+}
+
+void JigsawArt::strokePath(const QPainterPath& path, const QPen& pen) { canvas.strokePath(path, pen); }
+
+void JigsawArt::ring(QPointF centre, double radius, const QPen& pen)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    canvas.strokePath(path, pen);
+}
+
+void JigsawArt::arc(QPointF centre, double radius, double start, double sweep, const QPen& pen)
+{
+    // Qt counts degrees anticlockwise on screen.
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    const double toDegrees = 180.0 / std::numbers::pi;
+    QPainterPath path;
+    path.arcMoveTo(box, -start * toDegrees);
+    path.arcTo(box, -start * toDegrees, -sweep * toDegrees);
+    canvas.strokePath(path, pen);
 }
 
 void JigsawArt::glow(QPointF centre, ArtColor colour, double radius, double strength)
@@ -274,12 +316,11 @@ std::int64_t paintJigsawArtCounted(QPainter& canvas, QSizeF size, const QString&
     canvas.setRenderHint(QPainter::Antialiasing, true);
     canvas.setClipRect(QRectF(0, 0, size.width(), size.height()), Qt::IntersectClip);
     using Painter = void (JigsawArt::*)();
-    // Pictures that are not drawn yet paint the mountains.
     const std::array<Painter, 16> painters{
-        &JigsawArt::mountains, &JigsawArt::mountains, &JigsawArt::mountains, &JigsawArt::mountains,
-        &JigsawArt::mountains, &JigsawArt::mountains, &JigsawArt::mountains, &JigsawArt::mountains,
-        &JigsawArt::mountains, &JigsawArt::sea,       &JigsawArt::city,      &JigsawArt::forest,
-        &JigsawArt::desert,    &JigsawArt::mountains, &JigsawArt::mountains, &JigsawArt::mountains};
+        &JigsawArt::triangles, &JigsawArt::circles, &JigsawArt::hexagons, &JigsawArt::stripes,
+        &JigsawArt::mosaic,    &JigsawArt::waves,   &JigsawArt::bloom,    &JigsawArt::leaves,
+        &JigsawArt::mountains, &JigsawArt::sea,     &JigsawArt::city,     &JigsawArt::forest,
+        &JigsawArt::desert,    &JigsawArt::night,   &JigsawArt::sunset,   &JigsawArt::aurora};
     const auto& ids = jigsawArtIds();
     Painter painter = &JigsawArt::mountains;
     for (std::size_t i = 0; i < ids.size(); ++i) {

@@ -13,7 +13,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,11 @@ inline const ArtColor kArtBlack{1, 0, 0, 0};
 [[nodiscard]] QBrush artLin(QPointF from, QPointF to, const std::vector<ArtColor>& colours,
                             const std::optional<std::vector<double>>& stops = std::nullopt);
 
+// The palettes of a picture from its table rows: row k holds colour k of each of the three palettes.
+[[nodiscard]] std::vector<std::vector<ArtColor>> artPalettes(const std::vector<std::array<std::uint32_t, 3>>& rows);
+// A closed path through the points.
+[[nodiscard]] QPainterPath artPolygon(std::initializer_list<QPointF> points);
+
 // The painting context of one picture, made afresh for every painting.
 class JigsawArt final {
 public:
@@ -71,6 +78,10 @@ public:
     void fillRect(const QRectF& rect, const QBrush& brush);
     void disc(QPointF centre, double radius, const QBrush& brush);
     void line(QPointF from, QPointF to, const QPen& pen);
+    void strokePath(const QPainterPath& path, const QPen& pen);
+    void ring(QPointF centre, double radius, const QPen& pen);
+    // An open arc; angles in radians with y growing downward, so a positive sweep turns clockwise on screen.
+    void arc(QPointF centre, double radius, double start, double sweep, const QPen& pen);
 
     void glow(QPointF centre, ArtColor colour, double radius, double strength);
     void vertical(const std::vector<ArtColor>& colours, const std::optional<std::vector<double>>& stops = std::nullopt,
@@ -90,6 +101,23 @@ public:
     void city();
     void forest();
     void desert();
+
+    // The geometric pictures.
+    void triangles();
+    void circles();
+    void hexagons();
+    void stripes();
+    void mosaic();
+    void waves();
+
+    // The flower and leaf pictures.
+    void bloom();
+    void leaves();
+
+    // The skies.
+    void night();
+    void sunset();
+    void aurora();
 
 private:
     JigsawRng rng_;

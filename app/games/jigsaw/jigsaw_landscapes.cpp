@@ -13,33 +13,11 @@ namespace {
 
 using LandPalette = std::vector<ArtColor>;
 
-std::vector<LandPalette> landPalettes(const std::vector<std::array<std::uint32_t, 3>>& rows)
-{
-    std::vector<LandPalette> palettes(3);
-    for (const auto& row : rows)
-        for (int k = 0; k < 3; ++k) palettes[k].push_back(artC(row[k] & 0xFFFFFFu));
-    return palettes;
-}
-
-QPainterPath landPolygon(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    bool first = true;
-    for (const QPointF& p : points) {
-        if (first) path.moveTo(p);
-        else path.lineTo(p);
-        first = false;
-    }
-    path.closeSubpath();
-    return path;
-}
-
 } // namespace
 
 void JigsawArt::mountains()
 {
-    static const std::vector<LandPalette> palettes = landPalettes({
+    static const std::vector<LandPalette> palettes = artPalettes({
         {0xFFFDE2C5, 0xFFDDF1FF, 0xFFFFF3D6}, {0xFFF7B98B, 0xFFB4D9F5, 0xFFFFD59E},
         {0xFFE38B6F, 0xFF8AB6D6, 0xFFC6B38E}, {0xFF9C6D8F, 0xFF6491B6, 0xFF8E9F79},
         {0xFF6A5C8E, 0xFF456E94, 0xFF617F61}, {0xFF46457A, 0xFF2D4E72, 0xFF40624A},
@@ -113,7 +91,7 @@ void JigsawArt::mountains()
 
 void JigsawArt::sea()
 {
-    static const std::vector<LandPalette> palettes = landPalettes({
+    static const std::vector<LandPalette> palettes = artPalettes({
         {0xFF2E1F47, 0xFF0D1B2A, 0xFF3A0CA3}, {0xFF8E3B6A, 0xFF415A77, 0xFF7209B7},
         {0xFFF26B5B, 0xFFE0A458, 0xFFF72585}, {0xFFFFB36B, 0xFFFFDBB5, 0xFFFF9E00},
         {0xFFFFE8A3, 0xFFFFF3E0, 0xFFFFE066}, {0xFF1D3557, 0xFF1B263B, 0xFF23395B},
@@ -175,11 +153,11 @@ void JigsawArt::sea()
 
     const double bx = chance(0.5) ? range(0.12, 0.30) * W : range(0.70, 0.88) * W;
     const double y0 = hz + 50 * u;
-    fillPath(landPolygon({{bx - 40 * u, y0}, {bx + 40 * u, y0}, {bx + 28 * u, y0 + 12 * u}, {bx - 30 * u, y0 + 12 * u}}),
+    fillPath(artPolygon({{bx - 40 * u, y0}, {bx + 40 * u, y0}, {bx + 28 * u, y0 + 12 * u}, {bx - 30 * u, y0 + 12 * u}}),
              fill(pal[7]));
-    fillPath(landPolygon({{bx - 2 * u, y0 - 4 * u}, {bx - 2 * u, y0 - 90 * u}, {bx - 40 * u, y0 - 6 * u}}),
+    fillPath(artPolygon({{bx - 2 * u, y0 - 4 * u}, {bx - 2 * u, y0 - 90 * u}, {bx - 40 * u, y0 - 6 * u}}),
              fill(artAlpha(pal[7], 0.95)));
-    fillPath(landPolygon({{bx + 2 * u, y0 - 80 * u}, {bx + 34 * u, y0 - 8 * u}, {bx + 2 * u, y0 - 8 * u}}),
+    fillPath(artPolygon({{bx + 2 * u, y0 - 80 * u}, {bx + 34 * u, y0 - 8 * u}, {bx + 2 * u, y0 - 8 * u}}),
              fill(artAlpha(pal[7], 0.85)));
 
     for (int i = 0; i < 5; ++i) {
@@ -192,7 +170,7 @@ void JigsawArt::sea()
 
 void JigsawArt::city()
 {
-    static const std::vector<LandPalette> palettes = landPalettes({
+    static const std::vector<LandPalette> palettes = artPalettes({
         {0xFF0B0C2A, 0xFF020617, 0xFF1A0B2E}, {0xFF1B1F5E, 0xFF0F2747, 0xFF3E1E68},
         {0xFF4B3F8C, 0xFF1E4D7B, 0xFF7A3E9D}, {0xFFC56183, 0xFF2EC4B6, 0xFFF15BB5},
         {0xFFFFD369, 0xFFFFE8A1, 0xFFFEE440}, {0xFF0F1029, 0xFF040B1A, 0xFF12061F},
@@ -227,7 +205,7 @@ void JigsawArt::city()
             body.setFillRule(Qt::WindingFill);
             body.addRect(QRectF(QPointF(x, yt), QPointF(x + w, A)));
             if (roof == 1) {
-                body.addPath(landPolygon({{x, yt}, {x + w / 2, yt - w / 2}, {x + w, yt}}));
+                body.addPath(artPolygon({{x, yt}, {x + w / 2, yt - w / 2}, {x + w, yt}}));
             } else if (roof == 2) {
                 body.addRect(QRectF(x + 0.3 * w, yt - 0.15 * h, 0.4 * w, 0.15 * h));
                 body.addRect(QRectF(x + 0.48 * w, yt - 0.3 * h, 0.04 * w, 0.15 * h));
@@ -269,7 +247,7 @@ void JigsawArt::city()
 
 void JigsawArt::forest()
 {
-    static const std::vector<LandPalette> palettes = landPalettes({
+    static const std::vector<LandPalette> palettes = artPalettes({
         {0xFFFFE3B3, 0xFFE3F2FD, 0xFFFCE4EC}, {0xFFF4A259, 0xFFBBDEFB, 0xFFF8BBD0},
         {0xFFBC4B51, 0xFF90CAF9, 0xFFCE93D8}, {0xFF5B8E7D, 0xFF5C8D89, 0xFF7E57C2},
         {0xFF3B6158, 0xFF3E6E68, 0xFF5E35B1}, {0xFF274542, 0xFF2C524E, 0xFF45278F},
@@ -286,7 +264,7 @@ void JigsawArt::forest()
     const double D = std::sqrt(W * W + H * H);
     for (int i = 0; i < 9; ++i) {
         const double a = range(0.3, 2.8);
-        fillPath(landPolygon({{sx, sy},
+        fillPath(artPolygon({{sx, sy},
                               {sx + D * std::cos(a - 0.04), sy + D * std::sin(a - 0.04)},
                               {sx + D * std::cos(a + 0.04), sy + D * std::sin(a + 0.04)}}),
                  fill(artAlpha(kArtWhite, 0.07)));
@@ -367,7 +345,7 @@ void JigsawArt::forest()
 
 void JigsawArt::desert()
 {
-    static const std::vector<LandPalette> palettes = landPalettes({
+    static const std::vector<LandPalette> palettes = artPalettes({
         {0xFF6EC1E4, 0xFF2B2D42, 0xFFF6D6AD}, {0xFFB9E3F2, 0xFF8D5B4C, 0xFFFFE8C2},
         {0xFFFFE0A3, 0xFFF4A261, 0xFFFFD0A1}, {0xFFF2B263, 0xFFE9C46A, 0xFFF8B07A},
         {0xFFE08E45, 0xFFE76F51, 0xFFEE8E5E}, {0xFFC2693C, 0xFFB5543C, 0xFFC96B48},
@@ -395,7 +373,7 @@ void JigsawArt::desert()
         const double w = range(90, 240) * u;
         const double yt = b - rise;
         const double yf = b + 20 * u;
-        const QPainterPath body = landPolygon({{x, yf}, {x + 0.14 * w, yt}, {x + 0.86 * w, yt}, {x + w, yf}});
+        const QPainterPath body = artPolygon({{x, yf}, {x + 0.14 * w, yt}, {x + 0.86 * w, yt}, {x + w, yf}});
         const ArtColor m = artMix(pal[5], pal[1], 0.4);
         fillPath(body, fill(m));
         canvas.save();

@@ -6,6 +6,9 @@
 #include "games/jigsaw/jigsaw_table_model.h"
 #include "games/shell/game_now.h"
 
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
 #include <cstdint>
 #include <optional>
 
@@ -31,6 +34,10 @@ public:
     // The saved unsolved game whose file (for a file picture) still exists; none on any failure.
     [[nodiscard]] static std::unique_ptr<JigsawLocalGame> loadSaved(Clock& clock, Preferences* store);
     static void clearSaved(Preferences* store);
+    // Copies a picked photo to "solo_" + the clock's milliseconds + ".img" in the documents' "jigsaw" folder
+    // (created exclusively and flushed), then removes every other copy there; none on any failure.
+    [[nodiscard]] static QCoro::Task<std::optional<JigsawFileSource>> keepPhoto(Clock& clock, QByteArray bytes,
+                                                                                JigsawAspect aspect);
 
     [[nodiscard]] const JigsawSource& source() const { return record_.source(); }
     [[nodiscard]] int pieces() const { return record_.pieces(); }

@@ -12,6 +12,7 @@
 #include "games/gomoku/gomoku_registration.h"
 #include "games/guandan/gd_registration.h"
 #include "games/hex/hex_registration.h"
+#include "games/jigsaw/jigsaw_registration.h"
 #include "games/ludo/ludo_registration.h"
 #include "games/match3/match3_registration.h"
 #include "games/paodekuai/pdk_rules_sheet.h"
@@ -57,6 +58,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
     guandan::registerGuandanGame(*games_);
+    jigsaw::registerJigsawGame(*games_, preferences);
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });

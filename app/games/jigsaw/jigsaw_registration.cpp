@@ -1,0 +1,66 @@
+// The jigsaw registration.
+#include "games/jigsaw/jigsaw_registration.h"
+
+#include "base/async.h"
+#include "base/json.h"
+#include "games/jigsaw/jigsaw_images.h"
+#include "games/jigsaw/jigsaw_mode_sheet.h"
+#include "games/jigsaw/jigsaw_solo_page.h"
+#include "games/jigsaw/jigsaw_setup_view.h"
+#include "games/shell/game_services.h"
+#include "games/shell/game_text_scale.h"
+#include "verad/verad_navigator.h"
+
+#include <QPointer>
+
+namespace kavo::jigsaw {
+
+namespace {
+
+QCoro::Task<void> openJigsawSolo(QWidget* context, JigsawSoloServices services)
+{
+    VeradNavigator* navigator = VeradNavigator::of(context);
+    if (navigator == nullptr) co_return;
+    auto pushed = navigator->pushPage(gameTextScale(new JigsawSoloPage(std::move(services))), QStringLiteral("jigsaw-solo"));
+    (void)co_await std::move(pushed);
+}
+
+// The mode sheet, then the setup page for the online mode chosen; the room's options, or none after the
+// solo page has opened.
+QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServices services)
+{
+    const QPointer<QWidget> caller(context);
+    auto mode = std::make_shared<std::optional<QString>>();
+    JigsawModeActions actions;
+    actions.onSolo = [mode] { *mode = QStringLiteral("solo"); };
+    actions.onCoop = [mode] { *mode = QStringLiteral("coop"); };
+    actions.onRace = [mode] { *mode = QStringLiteral("race"); };
+    auto sheet = showJigsawModeSheet(context, std::move(actions));
+    co_await std::move(sheet);
+    if (!*mode || !caller) co_return std::nullopt;
+    if (**mode == u"solo") {
+        fireAndForget(openJigsawSolo(caller, std::move(services)), "jigsaw solo page");
+        co_return std::nullopt;
+    }
+    auto page = showJigsawSetup(caller, **mode);
+    const std::optional<JigsawSetup> setup = co_await std::move(page);
+    if (!setup || !setup->source || !caller) co_return std::nullopt;
+    co_return setup->roomOptions();
+}
+
+} // namespace
+
+void registerJigsawGame(GameServices& games, std::function<Preferences&()> store)
+{
+    // The pictures the solo puzzles load, kept for as long as the registration lives.
+    auto images = std::make_shared<JigsawImages>();
+    JigsawSoloServices services{images.get(), &games.clock, &games.feedback, std::move(store)};
+    GameHallEntry entry;
+    entry.ownSheet = [services, images](QWidget* context, const Json&) { return askJigsawRoom(context, services); };
+    entry.soloPage = [services, images](QWidget* context, const Json&) {
+        fireAndForget(openJigsawSolo(context, services), "jigsaw solo page");
+    };
+    games.hallEntries.add(QStringLiteral("jigsaw"), std::move(entry));
+}
+
+} // namespace kavo::jigsaw
