@@ -188,6 +188,7 @@ void playToResult(AiRun& run, bool trust)
     EXPECT_EQ(final.ranking->size(), std::size_t(page->game().computers() + 1));
 }
 
+// About a minute: three whole matches, every move's flight animated and its frames pumped on the virtual clock.
 TEST(LudoAiPage, PlaysWholeMatches)
 {
     struct Case {
