@@ -56,6 +56,9 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     frame_->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
+    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tap(cursorPoint()); },
+                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         GoBasePaint paint = basePaint();
         paint.pixelRatio = at.pixelRatio;
@@ -87,7 +90,7 @@ GoBoardView::GoBoardView(GoBoardInputs inputs, QWidget* parent)
     veradWatchScopes(this, [this] { refresh(); });
     painted_ = basePaint();
     syncPulse();
-    announceCursor();
+    if (keys_) keys_->announce();
 }
 
 GoBoardView::~GoBoardView()
@@ -153,7 +156,7 @@ void GoBoardView::setInputs(GoBoardInputs next)
             });
         }
     }
-    announceCursor();
+    if (keys_) keys_->announce();
     refresh();
 }
 
@@ -214,7 +217,7 @@ GoFxPaint GoBoardView::fxPaint() const
     paint.fadeValue = fade_->value();
     paint.pulseValue = pulse_->value();
     paint.flashValue = flash_->value();
-    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorPoint();
+    if (keys_ && keys_->used() && frame_->hasFocus()) paint.cursor = cursorPoint();
     paint.accent = gameTokens(this).accent;
     return paint;
 }
@@ -238,8 +241,8 @@ QString GoBoardView::pointDescription(int point) const
 
 void GoBoardView::tapAt(QPointF boardPosition)
 {
-    if (keyboard_) {
-        keyboard_ = false;
+    if (keys_ && keys_->used()) {
+        keys_->forget();
         refresh();
     }
     if (const std::optional<int> point = hit(boardPosition)) tap(*point);
@@ -332,54 +335,9 @@ void GoBoardView::refresh()
     frame_->layers()[1]->update();
 }
 
-void GoBoardView::announceCursor()
-{
-    const QString name = pointDescription(cursorPoint());
-    if (name == frame_->accessibleName()) return;
-    frame_->setAccessibleName(name);
-    if (frame_->hasFocus()) {
-        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-bool GoBoardView::handleKey(QKeyEvent& event)
-{
-    if (BoardKeyCursor::takes(event)) {
-        keyboard_ = true;
-        switch (cursor_.handle(event)) {
-        case BoardKeyCursor::Key::activate: tap(cursorPoint()); break;
-        case BoardKeyCursor::Key::cancel:
-            if (controller_) controller_->clear();
-            break;
-        case BoardKeyCursor::Key::moved:
-        case BoardKeyCursor::Key::none: break;
-        }
-        announceCursor();
-        refresh();
-        return true;
-    }
-    return frame_->handleZoomKey(event);
-}
-
 bool GoBoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frame_) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (handleKey(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
-            refresh();
-            break;
-        case QEvent::FocusOut: refresh(); break;
-        default: break;
-        }
-    }
+    if (keys_ && keys_->filter(watched, event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -388,7 +346,7 @@ void GoBoardView::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         setAccessibleName(goText(this, QStringLiteral("board_label")));
         frame_->setFitTooltip(goText(this, QStringLiteral("fit_board")));
-        announceCursor();
+        if (keys_) keys_->announce();
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
     QWidget::changeEvent(event);

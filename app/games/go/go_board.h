@@ -12,6 +12,7 @@
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "games/shell/zoomable_board_keys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -117,8 +118,6 @@ private:
     void attach(GoBoardController* controller);
     void detach();
     void refresh();
-    void announceCursor();
-    [[nodiscard]] bool handleKey(QKeyEvent& event);
     [[nodiscard]] int stoneAt(int point) const;
 
     GoBoardInputs inputs_;
@@ -138,7 +137,7 @@ private:
     std::optional<int> pulsePoint_;
     int pulsePasses_ = 0; // passes run of the hint pulse; 0 while it rests
     BoardKeyCursor cursor_;
-    bool keyboard_ = false;
+    std::optional<ZoomableBoardKeys> keys_;
     GoBasePaint painted_;
 };
 

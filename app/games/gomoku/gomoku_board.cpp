@@ -59,6 +59,9 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     frame_->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
+    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorPoint()); },
+                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { return pointDescription(cursorPoint()); }, [this] { refresh(); }});
     for (const GomokuLayer layer : kLayers) {
         frame_->addLayer([this, layer](QPainter& painter, const BoardLayerFrame& at) {
             GomokuPaint paint = paintInputs();
@@ -90,7 +93,7 @@ GomokuBoardView::GomokuBoardView(GomokuBoardInputs inputs, QWidget* parent)
     // A theme change (the accent, the brightness of the tokens) repaints the layers that show it.
     veradWatchScopes(this, [this] { refresh(); });
     painted_ = paintInputs();
-    announceCursor();
+    if (keys_) keys_->announce();
 }
 
 GomokuBoardView::~GomokuBoardView()
@@ -183,7 +186,7 @@ GomokuPaint GomokuBoardView::paintInputs() const
     paint.fontFamily = font().family();
     paint.dropPoint = dropPoint();
     paint.flashPoint = flashPoint();
-    if (keyboard_ && frame_->hasFocus()) paint.cursor = cursorPoint();
+    if (keys_ && keys_->used() && frame_->hasFocus()) paint.cursor = cursorPoint();
     paint.drop = gameEaseOutCubic().valueForProgress(drop_->value());
     paint.line = gomokuEaseInOutCubic().valueForProgress(line_->value());
     paint.pulse = pulse_->value();
@@ -211,8 +214,8 @@ QString GomokuBoardView::pointDescription(int point) const
 
 void GomokuBoardView::tapAt(QPointF boardPosition)
 {
-    if (keyboard_) {
-        keyboard_ = false;
+    if (keys_ && keys_->used()) {
+        keys_->forget();
         refresh();
     }
     const std::optional<QPoint> hit = gridIntersectionAt(GomokuBoardGeometry::of(frame_->side()).grid(), boardPosition);
@@ -303,54 +306,9 @@ void GomokuBoardView::refresh()
     painted_ = paint;
 }
 
-void GomokuBoardView::announceCursor()
-{
-    const QString name = pointDescription(cursorPoint());
-    if (name == frame_->accessibleName()) return;
-    frame_->setAccessibleName(name);
-    if (frame_->hasFocus()) {
-        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-bool GomokuBoardView::handleKey(QKeyEvent& event)
-{
-    if (BoardKeyCursor::takes(event)) {
-        keyboard_ = true;
-        switch (cursor_.handle(event)) {
-        case BoardKeyCursor::Key::activate: tryPlace(cursorPoint()); break;
-        case BoardKeyCursor::Key::cancel:
-            if (controller_) controller_->clear();
-            break;
-        case BoardKeyCursor::Key::moved:
-        case BoardKeyCursor::Key::none: break;
-        }
-        announceCursor();
-        refresh();
-        return true;
-    }
-    return frame_->handleZoomKey(event);
-}
-
 bool GomokuBoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frame_) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (handleKey(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
-            refresh();
-            break;
-        case QEvent::FocusOut: refresh(); break;
-        default: break;
-        }
-    }
+    if (keys_ && keys_->filter(watched, event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -359,7 +317,7 @@ void GomokuBoardView::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         setAccessibleName(gomokuText(this, QStringLiteral("board_label")));
         frame_->setFitTooltip(gomokuText(this, QStringLiteral("fit_board")));
-        announceCursor();
+        if (keys_) keys_->announce();
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
     QWidget::changeEvent(event);

@@ -11,6 +11,7 @@
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "games/shell/zoomable_board_keys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -88,7 +89,7 @@ public:
     [[nodiscard]] bool glowing() const { return pulsePasses_ > 0; }
     [[nodiscard]] bool zoomed() const;
     [[nodiscard]] int cursorPoint() const;
-    [[nodiscard]] bool showsCursor() const { return keyboard_; }
+    [[nodiscard]] bool showsCursor() const { return keys_ && keys_->used(); }
     // The cursor point's name and its stone or "empty".
     [[nodiscard]] QString pointDescription(int point) const;
 
@@ -111,8 +112,6 @@ private:
     void refresh();
     // Repaints the layer around the point (all of it without one).
     void updateAround(QWidget* layer, std::optional<int> point);
-    void announceCursor();
-    [[nodiscard]] bool handleKey(QKeyEvent& event);
 
     GomokuBoardInputs inputs_;
     QPointer<GomokuBoardController> controller_;
@@ -129,7 +128,7 @@ private:
     std::optional<int> flashTarget_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it does not run
     BoardKeyCursor cursor_{kGomokuSize, kGomokuSize, QPoint(7, 7)};
-    bool keyboard_ = false;
+    std::optional<ZoomableBoardKeys> keys_;
     bool shown_ = false;
     GomokuPaint painted_;
 };

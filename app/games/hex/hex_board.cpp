@@ -58,6 +58,9 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     frame_->setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(frame_);
     frame_->installEventFilter(this);
+    keys_.emplace(*frame_, cursor_, ZoomableBoardKeys::Hooks{[this] { tryPlace(cursorCell()); },
+                                                       [this] { if (controller_) controller_->clear(); },
+                                                       [this] { return cellDescription(cursorCell()); }, [this] { refresh(); }});
     frame_->addLayer([this](QPainter& painter, const BoardLayerFrame& at) {
         HexPaint p = paint();
         p.pixelRatio = at.pixelRatio;
@@ -95,7 +98,7 @@ HexBoardView::HexBoardView(HexBoardInputs inputs, QWidget* parent)
     if (!inputs_.winningPath.empty()) path_->jumpTo(1);
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
     painted_ = paint();
-    announceCursor();
+    if (keys_) keys_->announce();
 }
 
 HexBoardView::~HexBoardView()
@@ -165,7 +168,7 @@ void HexBoardView::setInputs(HexBoardInputs next)
         }
     }
     setAccessibleName(inputs_.semanticLabel.isEmpty() ? hexText(this, QStringLiteral("board_label")) : inputs_.semanticLabel);
-    announceCursor();
+    if (keys_) keys_->announce();
     refresh();
 }
 
@@ -213,7 +216,7 @@ HexPaint HexBoardView::paint() const
     p.pulseValue = pulse_->value();
     p.flashValue = flash_->value();
     p.swapValue = swap_->value();
-    if (keyboard_ && frame_->hasFocus()) p.cursor = cursorCell();
+    if (keys_ && keys_->used() && frame_->hasFocus()) p.cursor = cursorCell();
     return p;
 }
 
@@ -245,8 +248,8 @@ QString HexBoardView::cellDescription(int cell) const
 
 void HexBoardView::tapAt(QPointF boardPosition)
 {
-    if (keyboard_) {
-        keyboard_ = false;
+    if (keys_ && keys_->used()) {
+        keys_->forget();
         refresh();
     }
     if (const std::optional<int> cell = layout().hit(boardPosition - areaOffset())) tryPlace(*cell);
@@ -326,54 +329,9 @@ void HexBoardView::placeFitButton()
     frame_->fitButton()->move(int(offset.x() + width()) - 8 - BoardFitButton::kSide, int(offset.y()) + 8);
 }
 
-void HexBoardView::announceCursor()
-{
-    const QString name = cellDescription(cursorCell());
-    if (name == frame_->accessibleName()) return;
-    frame_->setAccessibleName(name);
-    if (frame_->hasFocus()) {
-        QAccessibleEvent changed(frame_, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
-}
-
-bool HexBoardView::handleKey(QKeyEvent& event)
-{
-    if (BoardKeyCursor::takes(event)) {
-        keyboard_ = true;
-        switch (cursor_.handle(event)) {
-        case BoardKeyCursor::Key::activate: tryPlace(cursorCell()); break;
-        case BoardKeyCursor::Key::cancel:
-            if (controller_) controller_->clear();
-            break;
-        case BoardKeyCursor::Key::moved:
-        case BoardKeyCursor::Key::none: break;
-        }
-        announceCursor();
-        refresh();
-        return true;
-    }
-    return frame_->handleZoomKey(event);
-}
-
 bool HexBoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == frame_) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (handleKey(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::FocusIn:
-            if (veradIsKeyboardFocusReason(static_cast<QFocusEvent*>(event)->reason())) keyboard_ = true;
-            refresh();
-            break;
-        case QEvent::FocusOut: refresh(); break;
-        default: break;
-        }
-    }
+    if (keys_ && keys_->filter(watched, event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -382,7 +340,7 @@ void HexBoardView::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         frame_->setFitTooltip(hexText(this, QStringLiteral("fit_board")));
         if (inputs_.semanticLabel.isEmpty()) setAccessibleName(hexText(this, QStringLiteral("board_label")));
-        announceCursor();
+        if (keys_) keys_->announce();
     }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) refresh();
     QWidget::changeEvent(event);
@@ -402,7 +360,7 @@ void HexBoardView::resizeEvent(QResizeEvent*)
     const int side = std::max(width(), height());
     frame_->setGeometry((width() - side) / 2, (height() - side) / 2, side, side);
     placeFitButton();
-    announceCursor();
+    if (keys_) keys_->announce();
 }
 
 } // namespace kavo::hex

@@ -11,6 +11,7 @@
 #include "games/shell/board_key_cursor.h"
 #include "games/shell/board_preview_controller.h"
 #include "games/shell/recorded_picture_cache.h"
+#include "games/shell/zoomable_board_keys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -112,9 +113,7 @@ private:
     void detach();
     void refresh();
     void placeFitButton();
-    void announceCursor();
     [[nodiscard]] QPointF areaOffset() const;
-    [[nodiscard]] bool handleKey(QKeyEvent& event);
 
     HexBoardInputs inputs_;
     QPointer<HexBoardController> controller_;
@@ -131,7 +130,7 @@ private:
     std::optional<int> flashCell_;
     int pulsePasses_ = 0; // passes run of the glow; 0 while it rests
     BoardKeyCursor cursor_;
-    bool keyboard_ = false;
+    std::optional<ZoomableBoardKeys> keys_;
     bool shown_ = false;
     HexPaint painted_;
 };
