@@ -62,7 +62,7 @@ void JigsawTableArea::mouseReleaseEvent(QMouseEvent* event)
 
 void JigsawTableArea::wheelEvent(QWheelEvent* event)
 {
-    // One notch (120) is the spec's 100 of scroll delta.
+    // The field scrolls 100 for one wheel notch (120 in Qt's angle delta).
     field_.scroll(event->position(), -event->angleDelta().y() * 100.0 / 120.0);
     event->accept();
 }

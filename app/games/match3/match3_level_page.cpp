@@ -100,8 +100,8 @@ void Match3LevelPage::startTry()
     movesMade_ = 0;
     delete result_;
     result_ = nullptr;
-    const Match3Spec& spec = pack_->levels.at(static_cast<std::size_t>(level_ - 1));
-    auto game = std::make_unique<Match3Game>(spec, seed_);
+    const Match3Spec& level = pack_->levels.at(static_cast<std::size_t>(level_ - 1));
+    auto game = std::make_unique<Match3Game>(level, seed_);
     Match3BoardParams params;
     params.game = game.get();
     params.controller = &controller_;

@@ -21,24 +21,24 @@ QRgb cardSecondary(const VeradTokens& t) { return t.inkSecondary; }
 
 } // namespace
 
-QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec spec, int stars, std::optional<std::int64_t> best)
+QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec level, int stars, std::optional<std::int64_t> best)
 {
     auto* sheet = new GameSheet(QStringLiteral("m3-start-card"), GameSheet::Place::bottom);
-    const QString title = m3Text(context, QStringLiteral("level_n"), {{QStringLiteral("n"), spec.id}}) + QStringLiteral("   ") +
+    const QString title = m3Text(context, QStringLiteral("level_n"), {{QStringLiteral("n"), level.id}}) + QStringLiteral("   ") +
                           QString(QStringLiteral("★")).repeated(stars) + QString(QStringLiteral("☆")).repeated(3 - stars);
     sheet->column->addWidget(gameSheetText(title, 24, QFont::Black, cardInk, Qt::AlignLeft, sheet->card));
     sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("goals")), 14, QFont::Medium, cardSecondary, Qt::AlignLeft, sheet->card));
-    if (spec.goals.empty())
-        sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("goal_free"), {{QStringLiteral("n"), spec.moves}}), 16,
+    if (level.goals.empty())
+        sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("goal_free"), {{QStringLiteral("n"), level.moves}}), 16,
                                                QFont::Normal, cardInk, Qt::AlignLeft, sheet->card));
-    for (const Match3Goal& goal : spec.goals)
+    for (const Match3Goal& goal : level.goals)
         sheet->column->addWidget(gameSheetText(m3GoalText(context, goal), 16, QFont::Normal, cardInk, Qt::AlignLeft, sheet->card));
-    sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("moves_n"), {{QStringLiteral("n"), spec.moves}}), 16,
+    sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("moves_n"), {{QStringLiteral("n"), level.moves}}), 16,
                                            QFont::DemiBold, cardInk, Qt::AlignLeft, sheet->card));
-    if (spec.stars && spec.stars->size() >= 2)
+    if (level.stars && level.stars->size() >= 2)
         sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("stars_line"),
-                                                      {{QStringLiteral("a"), m3Number(context, (*spec.stars)[0])},
-                                                       {QStringLiteral("b"), m3Number(context, (*spec.stars)[1])}}),
+                                                      {{QStringLiteral("a"), m3Number(context, (*level.stars)[0])},
+                                                       {QStringLiteral("b"), m3Number(context, (*level.stars)[1])}}),
                                                14, QFont::Normal, cardSecondary, Qt::AlignLeft, sheet->card));
     if (best)
         sheet->column->addWidget(gameSheetText(m3Text(context, QStringLiteral("best_n"), {{QStringLiteral("n"), m3Number(context, *best)}}), 14,

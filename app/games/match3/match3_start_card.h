@@ -14,6 +14,6 @@ class QWidget;
 namespace kavo::match3 {
 
 // True when the player chose to play; false when the card was dismissed.
-QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec spec, int stars, std::optional<std::int64_t> best);
+QCoro::Task<bool> showMatch3StartCard(QWidget* context, Match3Spec level, int stars, std::optional<std::int64_t> best);
 
 } // namespace kavo::match3

@@ -7,6 +7,7 @@
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"
 #include "tests/games/shell/game_shell_fixture.h"
+#include "tests/support/pump_until.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QPushButton>
@@ -117,8 +118,7 @@ TEST_F(JigsawSolo, ANewPuzzleAsksOnlyOncePiecesArePlacedAndLeavesNoResume)
         return static_cast<QPushButton*>(nullptr);
     };
     // The frame comes once the picture is cut on a worker.
-    (void)QTest::qWaitFor([&] { return newPuzzle() != nullptr; }, 30000);
-    ASSERT_NE(newPuzzle(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return newPuzzle() != nullptr; }, 30'000));
     ASSERT_TRUE(game->drop(game->board().tray().front() + 1, {0, 0, 0}).has_value());
     QTest::mouseClick(newPuzzle(), Qt::LeftButton);
     advance(400);
