@@ -2,6 +2,8 @@
 BUILD ?= build
 PRESET_TYPE ?= Debug
 JOBS ?= $(shell nproc)
+# CI only runs the tests: its build skips the debug information (a fifth of each unit's compile time).
+DEBUG_INFO ?= $(if $(CI),OFF,ON)
 
 FUZZ_TIME ?= 60
 
@@ -22,7 +24,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(PRESET_TYPE) -DKAVO_BUILD_TESTS=ON -DKAVO_DEBUG_INFO=$(DEBUG_INFO) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
