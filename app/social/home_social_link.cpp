@@ -11,9 +11,7 @@
 
 #include <QPointer>
 
-#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 namespace kavo {
 
@@ -85,47 +83,22 @@ private:
     SocialController controller_;
 };
 
-struct SocialBinding {
-    QPointer<QObject> owner;
-    AppState* state = nullptr;
-    SessionClient* session = nullptr;
-};
-
-// The roots of this process that bound their state, each with its session client.
-std::vector<SocialBinding>& socialBindings()
-{
-    static std::vector<SocialBinding> bindings;
-    return bindings;
-}
-
-std::unique_ptr<HomeSocialController> makeHomeSocial(AppState& asked)
-{
-    const auto& bindings = socialBindings();
-    const auto bound = std::find_if(bindings.begin(), bindings.end(),
-                                    [&asked](const SocialBinding& b) { return b.owner && b.state == &asked; });
-    if (bound == bindings.end()) return nullptr;
-    const QPointer<QObject> alive = bound->owner;
-    SessionClient* client = bound->session;
-    SocialPorts ports;
-    ports.sessionApi = [alive, client](std::optional<QString> token) {
-        if (!alive) throw std::runtime_error("App closed");
-        return client->sessionApi(std::move(token));
-    };
-    return std::make_unique<SocialHomeController>(asked, std::move(ports));
-}
-
 } // namespace
 
 std::function<std::unique_ptr<HomeSocialController>(AppState&)> homeSocialMaker(AppState& state, SessionClient& session,
                                                                                QObject* owner)
 {
-    auto& bindings = socialBindings();
-    // A gone root's state may share its address with a new one: its binding goes first.
-    bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
-                                  [&state](const SocialBinding& b) { return !b.owner || b.state == &state; }),
-                   bindings.end());
-    bindings.push_back({QPointer<QObject>(owner), &state, &session});
-    return makeHomeSocial;
+    // The maker serves the state it was made for only, and nothing once its root is gone.
+    return [alive = QPointer<QObject>(owner), bound = &state, client = &session](AppState& asked)
+               -> std::unique_ptr<HomeSocialController> {
+        if (!alive || &asked != bound) return nullptr;
+        SocialPorts ports;
+        ports.sessionApi = [alive, client](std::optional<QString> token) {
+            if (!alive) throw std::runtime_error("App closed");
+            return client->sessionApi(std::move(token));
+        };
+        return std::make_unique<SocialHomeController>(asked, std::move(ports));
+    };
 }
 
 } // namespace kavo
