@@ -1,5 +1,6 @@
 // The audio recorder as the voice recorder sheet uses it: whether the microphone may be used, recording
-// to a file path with fixed settings, stop, cancel (which deletes what was written) and release. The adapter
+// to a file path with fixed settings, stop, cancel (which deletes what was written), release, and how loud
+// the microphone is. The adapter
 // over the system's microphone and FFmpeg's AAC encoder lives in audio/; tests script a fake.
 #pragma once
 
@@ -37,6 +38,8 @@ public:
     virtual QCoro::Task<void> cancel() = 0;
     // Ends the recorder; a recording still running is cancelled.
     virtual QCoro::Task<void> release() = 0;
+    // The loudest sample heard since the last call, 0 (silence) to 1 (full scale); 0 when not recording.
+    virtual float takeLevel() { return 0.0f; }
 };
 
 using AudioRecorderFactory = std::function<std::unique_ptr<AudioRecorder>()>;

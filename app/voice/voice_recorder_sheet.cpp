@@ -14,6 +14,7 @@
 #include "voice/voice_draft_store.h"
 #include "voice/voice_feature.h"
 #include "voice/voice_icon_button.h"
+#include "voice/voice_level_meter.h"
 #include "voice/voice_message_bar.h"
 
 #include <QFile>
@@ -86,6 +87,9 @@ VoiceRecorderSheet::VoiceRecorderSheet(QWidget* context, AppState& state)
     clockFont.setPixelSize(32);
     clock_->setFont(clockFont);
     column_->addWidget(clock_, 0, Qt::AlignHCenter);
+    level_ = new VoiceLevelMeter(panel_);
+    level_->setFixedSize(level_->sizeHint());
+    column_->addWidget(level_, 0, Qt::AlignHCenter);
     errorLine_ = new QLabel(panel_);
     errorLine_->setObjectName(QStringLiteral("voice-recorder-error"));
     errorLine_->setWordWrap(true);
@@ -232,6 +236,7 @@ QCoro::Task<void> VoiceRecorderSheet::runStart(QPointer<VoiceRecorderSheet> self
                 if (self->allowed() && self->sameTake(captured)) {
                     self->startStopwatch();
                     self->recording_ = true;
+                    self->level_->clear();
                     self->ticker_->start(kTick, [raw = self.data()] { raw->tick(); });
                 } else {
                     co_await cancelRecorder(recorder);
@@ -259,6 +264,7 @@ void VoiceRecorderSheet::tick()
         return;
     }
     clock_->setText(clockText());
+    if (recorder_) level_->push(recorder_->takeLevel());
     ticker_->start(kTick, [this] { tick(); });
 }
 
@@ -327,6 +333,7 @@ void VoiceRecorderSheet::applyTheme()
     const VeradAppTheme& theme = VeradThemeScope::of(this);
     veradSetTextColor(title_, theme.tokens.ink);
     veradSetTextColor(clock_, theme.tokens.ink);
+    level_->setColors(theme.tokens.accent, theme.tokens.line);
     veradSetTextColor(errorLine_, theme.tokens.danger);
     cancel_->setLook(lookFor(false, theme.tokens));
     retry_->setLook(lookFor(false, theme.tokens));
@@ -359,6 +366,7 @@ void VoiceRecorderSheet::refresh()
         bar_ = nullptr;
     }
     barHolder_->setVisible(bar_ != nullptr);
+    level_->setVisible(recording_);
     retry_->setVisible(!recording_ && file_.has_value());
     record_->setVisible(recording_ || !file_.has_value());
     record_->setIcon(recording_ ? VoiceIcon::stop : VoiceIcon::mic,

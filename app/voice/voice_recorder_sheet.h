@@ -23,6 +23,7 @@ class AppState;
 class AudioRecorder;
 class ClockTimer;
 class VoiceIconButton;
+class VoiceLevelMeter;
 class VoiceMessageBar;
 
 // The take Send hands back: the file (the caller owns it from then on) and what the stopwatch measured.
@@ -98,6 +99,7 @@ private:
     QVBoxLayout* column_;
     QLabel* title_;
     QLabel* clock_;
+    VoiceLevelMeter* level_;
     QLabel* errorLine_;
     QWidget* barHolder_;
     VoiceMessageBar* bar_ = nullptr;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@ struct RecorderScript {
     int cancels = 0;
     int releases = 0;
     std::optional<QString> path;
+    // Levels the recorder reports, one per ask; 0 once they run out.
+    std::deque<float> levels;
 };
 
 class FakeAudioRecorder final : public AudioRecorder {
@@ -78,6 +81,13 @@ public:
     {
         ++script_->releases;
         co_return;
+    }
+    float takeLevel() override
+    {
+        if (script_->levels.empty()) return 0.0f;
+        const float level = script_->levels.front();
+        script_->levels.pop_front();
+        return level;
     }
 
 private:

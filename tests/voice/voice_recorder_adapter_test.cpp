@@ -114,6 +114,20 @@ TEST_F(VoiceRecorderAdapter, TheRealEncoderWritesMonoAacAtTwentyFourKilohertzOfT
     }
 }
 
+TEST_F(VoiceRecorderAdapter, TheLevelIsTheLoudestSampleSinceItWasLastTaken)
+{
+    FfmpegAudioRecorder recorder = recorderAt(24'000);
+    EXPECT_EQ(recorder.takeLevel(), 0.0f) << "nothing heard before a take";
+    runSync(recorder.start(AudioRecordingSettings{}, file(QStringLiteral("take.voice.m4a"))));
+    EXPECT_EQ(recorder.takeLevel(), 0.0f);
+    captured->push(0.2);
+    EXPECT_NEAR(recorder.takeLevel(), 0.3f, 0.001f) << "the tone's peak";
+    EXPECT_EQ(recorder.takeLevel(), 0.0f) << "taking the level starts it again";
+    captured->push(0.2);
+    runSync(recorder.stop());
+    EXPECT_EQ(recorder.takeLevel(), 0.0f) << "a stopped recorder hears nothing";
+}
+
 TEST_F(VoiceRecorderAdapter, CancelDeletesWhatWasWrittenAndStopWithoutATakeIsNone)
 {
     FfmpegAudioRecorder recorder = recorderAt(24'000);

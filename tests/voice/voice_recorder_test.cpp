@@ -7,6 +7,7 @@
 #include "texts/local_text.h"
 #include "voice/voice_draft_store.h"
 #include "voice/voice_icon_button.h"
+#include "voice/voice_level_meter.h"
 #include "voice/voice_message_bar.h"
 #include "voice/voice_recorder_sheet.h"
 
@@ -108,6 +109,35 @@ TEST_F(VoiceRecorder, AMinuteStopsTheTakeWithTheClockAtOneMinuteAndSendEnabled)
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("voice-recorder-clock"))->text(), QStringLiteral("1:00"));
     EXPECT_TRUE(button("voice-recorder-send")->isEnabled());
     EXPECT_EQ(recorder->stops, 1);
+}
+
+TEST_F(VoiceRecorder, WhileRecordingTheMeterShowsWhatTheMicrophoneHearsNewestLast)
+{
+    auto* meter = sheet->findChild<VoiceLevelMeter*>(QStringLiteral("voice-recorder-level"));
+    ASSERT_NE(meter, nullptr);
+    EXPECT_FALSE(meter->isVisibleTo(sheet)) << "no meter before a take";
+    recorder->levels = {1.0f, 0.0f, 0.05f};
+    record(200ms);
+    for (int tick = 0; tick < 2; ++tick) {
+        clock.advance(200ms);
+        settle();
+    }
+    EXPECT_TRUE(meter->isVisibleTo(sheet));
+    const std::deque<double>& heights = meter->heights();
+    ASSERT_EQ(heights.size(), std::size_t(VoiceLevelMeter::kBars));
+    EXPECT_EQ(heights[heights.size() - 3], 1.0) << "full scale fills the meter";
+    EXPECT_EQ(heights[heights.size() - 2], 0.0) << "silence";
+    EXPECT_NEAR(heights.back(), VoiceLevelMeter::heightOf(0.05f), 1e-9);
+    EXPECT_GT(heights.back(), 0.3) << "a quiet voice (-26 dB) still shows";
+    stopNow();
+    EXPECT_FALSE(meter->isVisibleTo(sheet)) << "the meter leaves with the take";
+}
+
+TEST(VoiceLevelMeterScale, PeaksReadInDecibels)
+{
+    const std::vector<std::pair<float, double>> cases = {
+        {0.0f, 0.0}, {-1.0f, 0.0}, {0.001f, 0.0}, {0.00398f, 0.0}, {0.0631f, 0.5}, {1.0f, 1.0}, {2.0f, 1.0}};
+    for (const auto& [peak, height] : cases) EXPECT_NEAR(VoiceLevelMeter::heightOf(peak), height, 0.01) << peak;
 }
 
 TEST_F(VoiceRecorder, ALockTheBackgroundOrACallStopTheTake)

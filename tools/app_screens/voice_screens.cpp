@@ -12,6 +12,7 @@
 #include "voice/voice_feature.h"
 #include "voice/voice_message_bar.h"
 #include "voice/voice_neighbours.h"
+#include "voice/voice_level_meter.h"
 #include "voice/voice_recorder_sheet.h"
 #include "voice/voice_transcription.h"
 #include "voice/voice_transcription_ui.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <memory>
 
 namespace kavo::tools {
@@ -109,6 +111,10 @@ void buildRecorder(QWidget& sheet, AppState& state, Sheet shown)
         if (shown == Sheet::idle) return;
         recorder->start();
         if (shown == Sheet::take) recorder->stop();
+        // The still clock fires no ticks: the meter is given the peaks of a few seconds of speech.
+        if (auto* meter = recorder->findChild<VoiceLevelMeter*>(); meter && shown == Sheet::recording)
+            for (int i = 0; i < VoiceLevelMeter::kBars; ++i)
+                meter->push(i < 6 ? 0.0f : float(0.02 + 0.5 * std::abs(std::sin(i * 0.9)) * std::abs(std::cos(i * 0.31))));
     });
 }
 

@@ -4,6 +4,10 @@
 #include "platform/audio/aac_m4a_writer.h"
 #include "platform/audio/qt_pcm_capture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace kavo {
 
 FfmpegAudioRecorder::FfmpegAudioRecorder(PcmCaptureFactory captures, std::function<bool()> permission)
@@ -33,9 +37,11 @@ QCoro::Task<void> FfmpegAudioRecorder::start(AudioRecordingSettings settings, QS
     writer_ = std::move(writer);
     path_ = path;
     writeFailure_ = nullptr;
+    peak_ = 0.0f;
     try {
         capture_->start([this](std::span<const float> samples) {
             if (!writer_ || writeFailure_) return;
+            for (const float sample : samples) peak_ = std::max(peak_, std::min(1.0f, std::abs(sample)));
             try {
                 writer_->write(samples);
             } catch (...) {
@@ -77,6 +83,12 @@ QCoro::Task<void> FfmpegAudioRecorder::cancel()
     if (writer_) writer_->discard();
     writer_.reset();
     co_return;
+}
+
+float FfmpegAudioRecorder::takeLevel()
+{
+    if (!writer_) return 0.0f;
+    return std::exchange(peak_, 0.0f);
 }
 
 QCoro::Task<void> FfmpegAudioRecorder::release()

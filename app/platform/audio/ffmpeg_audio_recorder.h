@@ -22,6 +22,7 @@ public:
     QCoro::Task<std::optional<QString>> stop() override;
     QCoro::Task<void> cancel() override;
     QCoro::Task<void> release() override;
+    float takeLevel() override;
 
     [[nodiscard]] bool recording() const { return writer_ != nullptr; }
 
@@ -33,6 +34,8 @@ private:
     std::unique_ptr<PcmCapture> capture_;
     std::unique_ptr<AacM4aWriter> writer_;
     QString path_;
+    // The loudest sample since takeLevel last asked.
+    float peak_ = 0.0f;
     // A failure of the writer while samples came in; reported by stop.
     std::exception_ptr writeFailure_;
 };
