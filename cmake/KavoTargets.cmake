@@ -34,7 +34,14 @@ set(KAVO_TREE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(KAVO_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include_roots)
 
 add_library(kavo_warnings INTERFACE)
-target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# Aggregates leave their trailing members to their defaults on purpose ({size, build} for a screen), so gcc's
+# missing-initializer warning would flag the idiom rather than a fault.
+target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# gcc takes every file a unity batch includes for a header, and so warns about each coroutine frame that holds
+# a type of the file's own anonymous namespace; compiled alone (KAVO_UNITY=OFF) the same code is silent.
+if(KAVO_UNITY)
+  target_compile_options(kavo_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 
 # Everything that uses Qt links this one interface target, so all Qt code shares one set of definitions.
 add_library(kavo_qt INTERFACE)

@@ -74,8 +74,11 @@ TEST(JsonObject, LooksUpAddsAndErasesMembersOfWideObjects)
     EXPECT_EQ(object.size(), 989u);
     EXPECT_FALSE(object.contains("k500"));
     EXPECT_FALSE(object.contains("k995"));
-    for (int i = 0; i <= 989; ++i)
-        if (i != 500) ASSERT_EQ(object.at("k" + std::to_string(i)), i) << i;
+    for (int i = 0; i <= 989; ++i) {
+        if (i != 500) {
+            ASSERT_EQ(object.at("k" + std::to_string(i)), i) << i;
+        }
+    }
     object["added"] = true;
     EXPECT_EQ(object.items().begin().key(), "k989");
     EXPECT_EQ(std::prev(object.end()).key(), "added");

@@ -109,7 +109,9 @@ TEST_F(FrameTest, PaneActionsAreSurfaceFilledWithAShadowOnlyInLight)
         const VeradRoundLook& look = header->actionButtons().front()->look();
         EXPECT_EQ(look.fill, t.surface);
         EXPECT_EQ(look.shadows.size(), dark ? 0U : 1U);
-        if (!dark) EXPECT_EQ(look.shadows.front(), (VeradShadow{0x0F14151A, 0, 1, 2, 0}));
+        if (!dark) {
+            EXPECT_EQ(look.shadows.front(), (VeradShadow{0x0F14151A, 0, 1, 2, 0}));
+        }
     }
     VeradConversationHeader beside(headerOptions(false, false));
     EXPECT_EQ(beside.actionButtons().front()->look().fill, 0U);

@@ -55,7 +55,8 @@ struct DevServerProgram {
     {
         const QRegularExpression expression(pattern);
         QRegularExpressionMatch match;
-        pumpUntil([&] {
+        // The caller checks the match: a line that never came is an empty one.
+        (void)pumpUntil([&] {
             printed += QString::fromUtf8(program.readAllStandardOutput());
             match = expression.match(printed, seen);
             return match.hasMatch();

@@ -536,7 +536,7 @@ QWidget* buildPanel(std::shared_ptr<const VeradAppTheme> theme, Qt::LayoutDirect
     column->addWidget(title);
 
     QHBoxLayout* switches = row(column, QStringLiteral("Switch: off, on, disabled off, disabled on"), panel);
-    for (const auto [value, enabled] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    for (const auto& [value, enabled] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
         auto* control = new VeradSwitch(value, panel);
         control->setEnabled(enabled);
         switches->addWidget(control);

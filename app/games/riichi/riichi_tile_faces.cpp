@@ -100,12 +100,6 @@ void line(QPainter& painter, QPointF from, QPointF to, double width, QColor colo
     painter.restore();
 }
 
-std::optional<std::string> baseOf(const std::optional<QString>& tile)
-{
-    if (!tile || tile->size() < 2) return std::nullopt;
-    return tile->left(2).toStdString();
-}
-
 long roundAway(double value) { return std::lround(value); }
 
 struct Coin {

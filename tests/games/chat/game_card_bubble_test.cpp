@@ -95,7 +95,9 @@ protected:
         EXPECT_TRUE(link);
         auto* made = new GameChatCardBubble(state(), row, *link, host.get());
         made->resize(420, made->heightForWidth(420));
-        if (settle) EXPECT_TRUE(pumpUntil([&] { return made->snapshot().has_value() || made->showsPlain(); }));
+        if (settle) {
+            EXPECT_TRUE(pumpUntil([&] { return made->snapshot().has_value() || made->showsPlain(); }));
+        }
         return *made;
     }
     // A row kept until the bubbles over it are gone.
