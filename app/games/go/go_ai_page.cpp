@@ -340,16 +340,16 @@ GoAiChoice readGoAiChoice(const GameAiRecord::StoreOpener& store)
     if (!store) return choice;
     try {
         Preferences& preferences = store();
-        const std::optional<int> size = preferences.getInt(kGoSizeKey);
-        const std::optional<int> level = preferences.getInt(kGoLevelKey);
+        const std::optional<std::int64_t> size = preferences.getInt(kGoSizeKey);
+        const std::optional<std::int64_t> level = preferences.getInt(kGoLevelKey);
         const std::optional<QString> side = preferences.getString(kGoSideKey);
-        const std::optional<int> handicap = preferences.getInt(kGoHandicapKey);
+        const std::optional<std::int64_t> handicap = preferences.getInt(kGoHandicapKey);
         GoAiChoice read;
-        if (size && (*size == 9 || *size == 13 || *size == 19)) read.size = *size;
-        if (level) read.level = std::clamp(*level, 1, 6);
+        if (size && (*size == 9 || *size == 13 || *size == 19)) read.size = int(*size);
+        if (level) read.level = int(std::clamp<std::int64_t>(*level, 1, 6));
         if (side) read.side = *side;
         // A stored count beyond the size's range would select no chip and reach the position.
-        if (handicap) read.handicap = std::clamp(*handicap, 0, goMaxHandicap(read.size));
+        if (handicap) read.handicap = int(std::clamp<std::int64_t>(*handicap, 0, goMaxHandicap(read.size)));
         return read;
     } catch (const std::exception&) {
         return choice;
