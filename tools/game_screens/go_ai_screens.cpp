@@ -51,7 +51,7 @@ GoEstimate goSidesEstimate(int size, double split, std::vector<int> dead)
     GoEstimate estimate;
     estimate.ownership.resize(std::size_t(size * size));
     for (int p = 0; p < size * size; ++p) {
-        const double lean = (split - p % size) / 2.5;
+        const double lean = (split - p % size) / 0.8;
         estimate.ownership[std::size_t(p)] = float(std::clamp(lean, -1.0, 1.0));
     }
     estimate.dead = std::move(dead);

@@ -23,6 +23,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_style.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -43,6 +45,8 @@ const QString kGoLevelKey = QStringLiteral("games.go.ai_level");
 const QString kGoSideKey = QStringLiteral("games.go.ai_side");
 const QString kGoHandicapKey = QStringLiteral("games.go.ai_handicap");
 const QString kGoDot = QStringLiteral(" · ");
+// The counting panel keeps this far from the page's sides and foot.
+constexpr int kPanelInset = 8;
 
 QString goLevelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
 QString goSizeText(const QWidget* context, int size) { return goText(context, QStringLiteral("size_n"), {GameTextArg(QStringLiteral("n"), size)}); }
@@ -122,6 +126,42 @@ GameLevelChips* goHandicapChips(const QWidget* context, int size, int chosen, QW
     for (int n = 0; n <= goMaxHandicap(size); ++n) chips->chip(n)->setObjectName(QStringLiteral("handicap-chip-%1").arg(n));
     return chips;
 }
+
+// A scroll area as tall as its body wants for a width, so the sheet grows to its content and scrolls
+// only where the window is lower.
+class GoSheetScroll final : public QScrollArea {
+public:
+    explicit GoSheetScroll(QWidget* parent) : QScrollArea(parent), body_(new QWidget)
+    {
+        setObjectName(QStringLiteral("go-ai-setup-scroll"));
+        VeradStyle::applyToScrollBars(this);
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The card shows through: the scroll area paints nothing of its own.
+        QPalette clear = palette();
+        clear.setColor(QPalette::Window, Qt::transparent);
+        clear.setColor(QPalette::Base, Qt::transparent);
+        setPalette(clear);
+        setAutoFillBackground(false);
+        viewport()->setPalette(clear);
+        viewport()->setAutoFillBackground(false);
+        body_->setPalette(clear);
+        body_->setAutoFillBackground(false);
+        column_ = new QVBoxLayout(body_);
+        column_->setContentsMargins(24, 24, 24, 8);
+        column_->setSpacing(10);
+        setWidget(body_);
+    }
+    [[nodiscard]] QVBoxLayout* column() const { return column_; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override { return column_->totalHeightForWidth(width); }
+    [[nodiscard]] QSize sizeHint() const override { return QSize(360, heightForWidth(360)); }
+
+private:
+    QWidget* body_;
+    QVBoxLayout* column_ = nullptr;
+};
 
 } // namespace
 
@@ -235,15 +275,18 @@ GoScoringPanel::GoScoringPanel(QWidget* parent)
       busyDots_(new GameThinkingDots(0xFF8A8F98, 6, 2, this)), score_(new GameLineText(QString(), 15, 700, gameInk, this)),
       winBy_(new GameLineText(QString(), 13, 700, gameAccent, this)), note_(new GameLineText(QString(), 12, 500, gameInkMuted, this)),
       region_(new GameChoiceChip(goText(this, QStringLiteral("mark_region")), this)),
-      regionHint_(new GameLineText(goText(this, QStringLiteral("mark_region_hint")), 11, 500, gameInkSecondary, this)),
+      regionHint_(gameSheetText(goText(this, QStringLiteral("mark_region_hint")), 11, 500, gameInkSecondary,
+                                Qt::AlignLeading | Qt::AlignVCenter, this)),
       resume_(gameSheetButton(goText(this, QStringLiteral("resume")), QStringLiteral("go-resume"), false, this)),
       accept_(gameSheetButton(goText(this, QStringLiteral("accept_score")), QStringLiteral("go-accept"), true, this))
 {
     setObjectName(QStringLiteral("go-scoring-panel"));
     veradWatchScopes(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
+    column->setContentsMargins(kPanelInset + 14, 12, kPanelInset + 14, kPanelInset + 12);
     column->setSpacing(6);
+    regionHint_->setWordWrap(true);
+    regionHint_->setMaximumHeight(32);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(new GameGlyph(VeradGlyph::games, 18, gameInk, this));
@@ -319,7 +362,7 @@ void GoScoringPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    shape.addRoundedRect(QRectF(rect()).adjusted(kPanelInset + 0.5, 0.5, -kPanelInset - 0.5, -kPanelInset - 0.5), 18, 18);
     painter.fillPath(shape, QColor::fromRgba(t.surfaceRaised));
     painter.setPen(QPen(QColor::fromRgba(t.line), 1));
     painter.drawPath(shape);
@@ -376,6 +419,13 @@ namespace {
 GameAiSetupSheet* makeGoAiSetup(QWidget* context, const GoAiChoice& initial, const GameAiRecord::StoreOpener& store)
 {
     auto* sheet = new GameAiSetupSheet(QStringLiteral("go-ai-setup"));
+    // The sheet's parts go into a scrolling body, since on a low window they are taller than it.
+    QVBoxLayout* outer = sheet->column;
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* scroll = new GoSheetScroll(sheet->card);
+    outer->addWidget(scroll);
+    sheet->column = scroll->column();
     sheet->addTitle(goText(context, QStringLiteral("go")) + kGoDot + gameText(context, QStringLiteral("vs_ai")));
     sheet->addLabel(goText(context, QStringLiteral("board_size")));
     const int size = (initial.size == 13 || initial.size == 19) ? initial.size : 9;
@@ -447,7 +497,15 @@ GameAiSetupSheet* makeGoAiSetup(QWidget* context, const GoAiChoice& initial, con
         makeHandicaps(sizes->chosen().toInt(), *handicaps ? (*handicaps)->chosen() : 0);
         reload();
     });
+    // The start button stays at the foot, below the scrolling body.
+    auto* foot = new QWidget(sheet->card);
+    auto* footColumn = new QVBoxLayout(foot);
+    footColumn->setContentsMargins(24, 0, 24, 20);
+    footColumn->setSpacing(0);
+    outer->addWidget(foot);
+    sheet->column = footColumn;
     QPushButton* start = sheet->addStartButton(gameText(context, QStringLiteral("start")));
+    sheet->column = outer;
     QObject::connect(start, &QPushButton::clicked, sheet, [sheet, sizes, levels, sides, handicaps] {
         sheet->dismiss(QVariant(QVariantList{sizes->chosen().toInt(), levels->chosen(), *handicaps ? (*handicaps)->chosen() : 0,
                                              sides->chosen()}));
@@ -610,7 +668,11 @@ void GoAiPage::changed()
     if (game_ == nullptr) return;
     refresh();
     const bool scoring = game_->phase() == GoPhase::scoring;
-    if (scoring && !wasScoring_) toast_->hide();
+    if (scoring && !wasScoring_) {
+        toast_->hide();
+        // The pass that opened the count needs no notice, neither now nor once the count is accepted.
+        lastPassNoticeMoves_ = movesPlayed();
+    }
     if (!scoring && wasScoring_ && game_->phase() == GoPhase::playing) lastPassNoticeMoves_ = -1;
     wasScoring_ = scoring;
     const std::optional<int> passer = game_->lastPasser();

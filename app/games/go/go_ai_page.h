@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 namespace kavo {
@@ -121,7 +122,7 @@ private:
     GameLineText* winBy_;
     GameLineText* note_;
     GameChoiceChip* region_;
-    GameLineText* regionHint_;
+    QLabel* regionHint_;
     QPushButton* resume_;
     QPushButton* accept_;
 };

@@ -316,6 +316,7 @@ TEST_F(GoAiPageFixture, TheCountingPanelShowsTheLiveScoreAndARefusalExplainsItse
     EXPECT_TRUE(shown->game()->deadMarks().empty());
     driver.click(panel->acceptButton());
     EXPECT_EQ(shown->game()->phase(), GoPhase::finished);
+    EXPECT_NE(shown->toast()->title(), QStringLiteral("The computer passed")) << "the pass that opened the count is not announced";
     EXPECT_TRUE(shown->statusText().startsWith(QStringLiteral("You lost · White wins by"))) << shown->statusText().toStdString();
 }
 
