@@ -304,8 +304,10 @@ GoScoringPanel::GoScoringPanel(QWidget* parent)
     regionRow->setSpacing(8);
     region_->setObjectName(QStringLiteral("go-region-switch"));
     region_->setSelectable(true);
+    region_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     regionRow->addWidget(region_);
     regionRow->addWidget(regionHint_, 1);
+    regionRow->addStretch(0);
     column->addLayout(regionRow);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -314,9 +314,10 @@ TEST_F(GoAiPageFixture, TheCountingPanelShowsTheLiveScoreAndARefusalExplainsItse
     driver.click(panel->acceptButton());
     EXPECT_EQ(shown->toast()->title(), goText(nullptr, QStringLiteral("ai_disagrees")));
     EXPECT_TRUE(shown->game()->deadMarks().empty());
+    shown->toast()->hide();
     driver.click(panel->acceptButton());
     EXPECT_EQ(shown->game()->phase(), GoPhase::finished);
-    EXPECT_NE(shown->toast()->title(), QStringLiteral("The computer passed")) << "the pass that opened the count is not announced";
+    EXPECT_FALSE(shown->toast()->shown()) << "the pass that opened the count is not announced";
     EXPECT_TRUE(shown->statusText().startsWith(QStringLiteral("You lost · White wins by"))) << shown->statusText().toStdString();
 }
 
