@@ -35,6 +35,21 @@ QCoro::Task<GoEstimate> productionGoEstimate(int size, std::vector<int> moves, i
     co_return estimate;
 }
 
+// The answer of a worker request, or none when it failed.
+template <typename Answer>
+QCoro::Task<std::optional<Answer>> goAnswerOrNone(QCoro::Task<Answer> task)
+{
+    std::optional<Answer> answer;
+    try {
+        answer = co_await std::move(task);
+    } catch (const std::exception&) {
+        answer.reset();
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
+}
+
 } // namespace
 
 QString GoAiRecord::key(int size, int level)
@@ -192,15 +207,9 @@ QCoro::Task<void> LocalGoGame::enterScoring()
     const std::uint64_t asked = generation_.advance();
     emit changed();
     const auto alive = life_.watch();
-    std::optional<GoEstimate> proposal;
-    try {
-        auto task = estimateOf_(position_.size(), position_.moveList(), position_.handicap(), position_.komi(), kProposalPlayouts);
-        proposal = co_await std::move(task);
-    } catch (const std::exception&) {
-        proposal.reset();
-    } catch (...) {
-        proposal.reset();
-    }
+    auto asking = goAnswerOrNone(
+        estimateOf_(position_.size(), position_.moveList(), position_.handicap(), position_.komi(), kProposalPlayouts));
+    std::optional<GoEstimate> proposal = co_await std::move(asking);
     if (!alive.alive() || disposed_ || !generation_.is(asked) || phase_ != GoPhase::scoring) co_return;
     estimating_ = false;
     scoringEstimate_ = std::move(proposal);
@@ -302,15 +311,10 @@ QCoro::Task<void> LocalGoGame::requestHint()
     emit changed();
     const auto alive = life_.watch();
     const std::uint64_t asked = generation_.current();
-    std::optional<int> answer;
-    try {
-        auto task = askGoMove(aiMove_, position_.size(), position_.moveList(), kHintLevel, position_.handicap(), position_.komi(), true);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
+    auto asking = goAnswerOrNone(
+        askGoMove(aiMove_, position_.size(), position_.moveList(), kHintLevel, position_.handicap(), position_.komi(), true));
+    const std::optional<std::optional<int>> reply = co_await std::move(asking);
+    const std::optional<int> answer = reply ? *reply : std::nullopt;
     if (!alive.alive() || disposed_) co_return;
     hinting_ = false;
     if (generation_.is(asked) && humanToMove() && answer && (*answer == kGoPass || position_.isLegal(*answer))) {
@@ -327,15 +331,9 @@ QCoro::Task<void> LocalGoGame::requestEstimate()
     emit changed();
     const auto alive = life_.watch();
     const std::size_t moves = position_.history().size();
-    std::optional<GoEstimate> answer;
-    try {
-        auto task = estimateOf_(position_.size(), position_.moveList(), position_.handicap(), position_.komi(), kEstimatePlayouts);
-        answer = co_await std::move(task);
-    } catch (const std::exception&) {
-        answer.reset();
-    } catch (...) {
-        answer.reset();
-    }
+    auto asking = goAnswerOrNone(
+        estimateOf_(position_.size(), position_.moveList(), position_.handicap(), position_.komi(), kEstimatePlayouts));
+    std::optional<GoEstimate> answer = co_await std::move(asking);
     if (!alive.alive() || disposed_) co_return;
     // Only the estimate's own flag: the counting phase may have set it meanwhile.
     if (phase_ == GoPhase::playing) estimating_ = false;
