@@ -321,16 +321,46 @@ TEST_F(GoAiPageFixture, TheCountingPanelShowsTheLiveScoreAndARefusalExplainsItse
     EXPECT_TRUE(shown->statusText().startsWith(QStringLiteral("You lost · White wins by"))) << shown->statusText().toStdString();
 }
 
+TEST_F(GoAiPageFixture, AToastHidesAfterOnePointNineOrThreeSeconds)
+{
+    struct Case {
+        std::optional<QString> body;
+        std::chrono::milliseconds shown;
+    };
+    for (const Case& c : {Case{std::nullopt, 1900ms}, Case{QStringLiteral("Why"), 3000ms}}) {
+        GoToastController toast(driver.clock);
+        toast.show(QStringLiteral("Occupied"), VeradGlyph::info, c.body);
+        EXPECT_EQ(toast.iconColor(), 0xFFFF8A80u);
+        driver.clock.advance(c.shown - 1ms);
+        EXPECT_TRUE(toast.shown());
+        driver.clock.advance(1ms);
+        EXPECT_FALSE(toast.shown());
+    }
+}
+
 TEST_F(GoAiPageFixture, TheResultOpensFourHundredFiftyMillisecondsAfterTheEndOncePerGame)
 {
-    GoAiPage* shown = push(services());
+    GoAiPage* shown = push(services(), kGoBlack, 13, 3);
+    LocalGoGame* first = shown->game();
     shown->game()->resign();
     driver.settle(430ms);
     EXPECT_EQ(resultSheet(), nullptr);
     driver.settle(40ms);
     ASSERT_NE(resultSheet(), nullptr);
+    // The rematch is a fresh game with the same settings.
+    list_->assign({on9(0, 0)});
+    driver.click(driver.find<QPushButton>(QStringLiteral("game-result-primary")));
+    driver.settle();
+    ASSERT_NE(shown->game(), first);
+    EXPECT_EQ(shown->game()->size(), 13);
+    EXPECT_EQ(shown->game()->handicap(), 3);
+    EXPECT_EQ(shown->game()->phase(), GoPhase::playing);
+    shown->game()->resign();
+    driver.settle(500ms);
+    ASSERT_NE(resultSheet(), nullptr) << "each game has its own sheet";
     driver.overlay()->back();
     driver.settle();
+    // Further changes of the finished game open none.
     shown->game()->resign();
     shown->settings()->setCoordinates(false);
     driver.settle(600ms);
