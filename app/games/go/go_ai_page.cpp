@@ -272,7 +272,7 @@ QString GoSeatLine::text() const { return line_->text(); }
 
 GoScoringPanel::GoScoringPanel(QWidget* parent)
     : QWidget(parent), hint_(new GameLineText(QString(), 12, 500, gameInkSecondary, this)),
-      busyDots_(new GameThinkingDots(0xFF8A8F98, 6, 2, this)), score_(new GameLineText(QString(), 15, 700, gameInk, this)),
+      busyDots_(new GameThinkingDots(gameTokens(this).inkSecondary, 6, 2, this)), score_(new GameLineText(QString(), 15, 700, gameInk, this)),
       winBy_(new GameLineText(QString(), 13, 700, gameAccent, this)), note_(new GameLineText(QString(), 12, 500, gameInkMuted, this)),
       region_(new GameChoiceChip(goText(this, QStringLiteral("mark_region")), this)),
       regionHint_(gameSheetText(goText(this, QStringLiteral("mark_region_hint")), 11, 500, gameInkSecondary,
@@ -331,6 +331,7 @@ void GoScoringPanel::setInputs(GoScoringInputs inputs)
     inputs_ = std::move(inputs);
     hint_->setText(goText(this, inputs_.mayAct ? QStringLiteral("scoring_hint") : QStringLiteral("scoring_watch")));
     const bool counting = inputs_.busy || !inputs_.score;
+    busyDots_->setColor(gameTokens(this).inkSecondary);
     busyDots_->setVisible(counting);
     score_->setText(scoreText());
     winBy_->setVisible(!counting);
