@@ -280,6 +280,20 @@ TEST_F(GoAiPageFixture, AComputerPassIsAnnouncedOncePerMoveCount)
     EXPECT_EQ(shown->toast()->serial(), serial);
 }
 
+TEST_F(GoAiPageFixture, TheComputersPassThatOpensTheCountIsNeverAnnounced)
+{
+    list_->assign({kGoPass});
+    estimates_->push_back(GoEstimate{});
+    GoAiPage* shown = push(services());
+    shown->game()->passHuman();
+    driver.settle(600ms);
+    ASSERT_EQ(shown->game()->phase(), GoPhase::scoring);
+    EXPECT_FALSE(shown->toast()->shown());
+    shown->accept();
+    ASSERT_EQ(shown->game()->phase(), GoPhase::finished);
+    EXPECT_FALSE(shown->toast()->shown()) << "the count was accepted; the pass before it is old news";
+}
+
 TEST_F(GoAiPageFixture, TheCountingPanelShowsTheLiveScoreAndARefusalExplainsItself)
 {
     // Black's stone at the centre, White's in a corner; the computer proposes nothing dead.
