@@ -50,7 +50,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
-    go::registerGoGame(*games_);
+    go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_);
     reversi::registerReversiGame(*games_);
     chinese_checkers::registerChineseCheckersGame(*games_);

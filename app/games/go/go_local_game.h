@@ -1,0 +1,176 @@
+// One go match between the user and the computer on this device: the position with its handicap and komi,
+// the computer's replies (never sooner than the floor after they were asked for, dropped once a take-back,
+// the counting phase, resignation or the page's end made them stale), passes, the counting phase with the
+// computer's proposal of dead stones, the user's corrections and the computer's check of them, hints,
+// on-demand estimates, take-backs and the record of results per size and level. Also the board switches
+// the computer page and the online view share. It knows nothing of the screen.
+#pragma once
+
+#include "base/life_guard.h"
+#include "games/go/go_ai.h"
+#include "games/go/go_position.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_switch_settings.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+class Clock;
+class GameFeedback;
+enum class GameCue;
+} // namespace kavo
+
+namespace kavo::go {
+
+enum class GoPhase { playing, scoring, finished };
+// Declared in this order: the page maps it to its result texts.
+enum class GoEnd { none, counted, resigned, aiResigned };
+
+// The computer's reply for a replayed game; goAiMove in production. No seed: the worker seeds itself.
+using GoAiMoveFunction =
+    std::function<QCoro::Task<GoAiReply>(int size, std::vector<int> moves, int level, int handicap, double komi, bool hint)>;
+// The territory estimate of a replayed game; goEstimate in production.
+using GoEstimateFunction =
+    std::function<QCoro::Task<GoEstimate>(int size, std::vector<int> moves, int handicap, double komi, int playouts)>;
+
+// Wins and losses against a level on a board size, under "games.go.ai.<size>.<level>".
+struct GoAiRecord final {
+    [[nodiscard]] static QString key(int size, int level);
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
+    // The outcome is "w" or "l".
+    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
+};
+
+// The board switches: confirm a stone before it is placed, show the coordinates, the first-play tip seen.
+class GoSettings final : public GameSwitchSettings {
+    Q_OBJECT
+public:
+    explicit GoSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
+
+    [[nodiscard]] bool confirmMoves() const { return value(0); }
+    [[nodiscard]] bool coordinates() const { return value(1); }
+    [[nodiscard]] bool tipSeen() const { return value(2); }
+    void setConfirmMoves(bool on) { set(0, on); }
+    void setCoordinates(bool on) { set(1, on); }
+    void markTipSeen() { set(2, true); }
+};
+
+struct LocalGoOptions {
+    GameFeedback* feedback = nullptr;
+    int size = 9;     // 9, 13 or 19
+    int level = 3;    // 1..6
+    int human = kGoBlack;
+    int handicap = 0;
+    GoAiMoveFunction aiMove;        // empty: goAiMove
+    GoEstimateFunction estimate;    // empty: goEstimate
+    Clock* clock = nullptr;         // empty: the system clock
+    GameAiRecord::StoreOpener store;
+};
+
+class LocalGoGame final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kMinReplyDelay{450};
+    static constexpr int kHintLevel = 5;
+    static constexpr int kProposalPlayouts = 2000;
+    static constexpr int kEstimatePlayouts = 1500;
+
+    explicit LocalGoGame(LocalGoOptions options, QObject* parent = nullptr);
+    ~LocalGoGame() override;
+
+    // Plays the start cue and, when the computer is to move, begins its turn.
+    void start();
+    // False unless it is the user's turn and the point is legal.
+    bool playHuman(int point);
+    void passHuman();
+    // Back to the user's previous turn; a reply on its way is dropped. Allowed while the computer thinks.
+    void undo();
+    void resign();
+    QCoro::Task<void> requestHint();
+    QCoro::Task<void> requestEstimate();
+    void clearEstimate();
+    // In the counting phase: flips the group on the point, or with region every stone of its colour in the
+    // area the other colour encloses.
+    void toggleDead(int point, bool region);
+    // False when the computer finds the marks plainly wrong (they return to its proposal) or out of time.
+    bool acceptScore();
+    // Leaves the counting phase, taking back the passes that opened it.
+    void resume();
+    // Drops what is on its way; nothing is notified any more.
+    void dispose();
+
+    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] int size() const { return position_.size(); }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] int human() const { return human_; }
+    [[nodiscard]] int aiStone() const { return 3 - human_; }
+    [[nodiscard]] int handicap() const { return position_.handicap(); }
+    [[nodiscard]] const GoPosition& position() const { return position_; }
+    [[nodiscard]] GoPhase phase() const { return phase_; }
+    [[nodiscard]] GoEnd end() const { return end_; }
+    [[nodiscard]] int winner() const { return winner_; }
+    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] bool estimating() const { return estimating_; }
+    // The hint point, -1 for a pass hint.
+    [[nodiscard]] std::optional<int> hint() const { return hint_; }
+    [[nodiscard]] const std::optional<GoEstimate>& estimate() const { return estimate_; }
+    [[nodiscard]] const std::vector<int>& deadMarks() const { return deadMarks_; }
+    [[nodiscard]] const std::vector<int>& proposedDead() const { return proposedDead_; }
+    [[nodiscard]] const std::optional<GoEstimate>& scoringEstimate() const { return scoringEstimate_; }
+    [[nodiscard]] const std::optional<GoScore>& finalScore() const { return finalScore_; }
+    [[nodiscard]] std::optional<int> lastPasser() const { return lastPasser_; }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+    // The accepted count, else the board counted with the current marks.
+    [[nodiscard]] GoScore score() const;
+
+signals:
+    void changed();
+
+private:
+    void next();
+    QCoro::Task<void> aiTurn();
+    void apply(int point);
+    void pass();
+    QCoro::Task<void> enterScoring();
+    void finish(GoEnd end, int winner);
+    [[nodiscard]] double aiMargin(const GoScore& score) const;
+    void play(GameCue cue, double volume = 1.0);
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int level_;
+    int human_;
+    GoAiMoveFunction aiMove_;
+    GoEstimateFunction estimateOf_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    GoPosition position_;
+    GoPhase phase_ = GoPhase::playing;
+    GoEnd end_ = GoEnd::none;
+    int winner_ = 0;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    bool estimating_ = false;
+    std::optional<int> hint_;
+    std::optional<GoEstimate> estimate_;
+    std::vector<int> deadMarks_;
+    std::vector<int> proposedDead_;
+    std::optional<GoEstimate> scoringEstimate_;
+    std::optional<GoScore> finalScore_;
+    std::optional<int> lastPasser_;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo::go
