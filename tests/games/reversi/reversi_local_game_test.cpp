@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 namespace {
 
 using test::Script;
+using kavo::reversi::testing::pointOf;
 
 // Its last move, black's h8, leaves white without a reply while black can go on.
 const char* const kLocalPassGame =
@@ -32,7 +33,7 @@ std::vector<int> pointsOf(const std::string& names)
 {
     std::vector<int> points;
     std::istringstream in(names);
-    for (std::string name; in >> name;) points.push_back(testing::pointOf(name));
+    for (std::string name; in >> name;) points.push_back(pointOf(name));
     return points;
 }
 
@@ -154,7 +155,7 @@ TEST_F(LocalReversiFixture, TheComputerMovesAgainAfterTheUsersPassNoSoonerThan93
     std::vector<int> record = pointsOf(kLocalPassGame);
     const std::string lastName = "h8";
     record.pop_back();
-    script->replies = {std::to_string(testing::pointOf(lastName))};
+    script->replies = {std::to_string(pointOf(lastName))};
     auto game = make(kReversiWhite, record);
     game->start();
     settle(520ms);
@@ -235,7 +236,9 @@ TEST_F(LocalReversiFixture, LateRepliesAfterResignOrDisposeChangeNothing)
         settle();
         EXPECT_EQ(game->position().history().size(), c.moves);
         EXPECT_EQ(game->end(), c.end);
-        if (!game->disposed()) EXPECT_FALSE(game->thinking());
+        if (!game->disposed()) {
+            EXPECT_FALSE(game->thinking());
+        }
     }
 }
 
@@ -279,7 +282,7 @@ TEST_F(LocalReversiFixture, AWipeOutWinsAndResignationLosesInTheRecord)
     auto game = make();
     game->start();
     for (const char* name : {"d3", "b3", "e1", "d7", "f4"}) {
-        ASSERT_TRUE(game->playHuman(testing::pointOf(name))) << name;
+        ASSERT_TRUE(game->playHuman(pointOf(name))) << name;
         settle();
     }
     EXPECT_EQ(game->end(), ReversiEnd::count);
