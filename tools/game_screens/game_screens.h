@@ -97,6 +97,7 @@ void addHexScreens();
 void addReversiScreens();
 // The gomoku pages against the computer and their sheets.
 void addGomokuAiScreens();
+void addReversiAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

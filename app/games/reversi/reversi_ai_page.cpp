@@ -104,6 +104,9 @@ void ReversiScoreBar::paintEvent(QPaintEvent*)
     const VeradTokens& tokens = gameTokens(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The counts line up with the status text beneath, 16 points in from either side.
+    painter.translate(kInset, 0);
+    const double side = width() - 2.0 * kInset;
     const double mid = height() / 2.0;
     const auto countFont = [this](int disc) {
         QFont font = this->font();
@@ -126,7 +129,7 @@ void ReversiScoreBar::paintEvent(QPaintEvent*)
     painter.setPen(inkFor(kReversiBlack));
     painter.drawText(QRectF(x, 0, blackMetrics.horizontalAdvance(blackText) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, blackText);
     x += blackMetrics.horizontalAdvance(blackText) + 10;
-    const double right = width() - 26 - whiteMetrics.horizontalAdvance(whiteText) - 10;
+    const double right = side - 26 - whiteMetrics.horizontalAdvance(whiteText) - 10;
     if (right > x) {
         painter.save();
         painter.translate(x, mid - 7);
@@ -135,9 +138,9 @@ void ReversiScoreBar::paintEvent(QPaintEvent*)
     }
     painter.setFont(countFont(kReversiWhite));
     painter.setPen(inkFor(kReversiWhite));
-    const double whiteX = width() - 26 - whiteMetrics.horizontalAdvance(whiteText);
+    const double whiteX = side - 26 - whiteMetrics.horizontalAdvance(whiteText);
     painter.drawText(QRectF(whiteX, 0, whiteMetrics.horizontalAdvance(whiteText) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, whiteText);
-    painter.translate(width() - 20, mid - 10);
+    painter.translate(side - 20, mid - 10);
     paintReversiDiscIcon(painter, QSizeF(20, 20), kReversiWhite);
 }
 
@@ -321,7 +324,7 @@ ReversiAiPage::ReversiAiPage(int level, int humanDisc, ReversiAiServices service
     // The score bar stands over the status line.
     auto* strip = new QWidget;
     auto* column = new QVBoxLayout(strip);
-    column->setContentsMargins(12, 6, 0, 0);
+    column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(4);
     score_ = new ReversiScoreBar(strip);
     column->addWidget(score_);

@@ -70,6 +70,7 @@ class ReversiScoreBar final : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kShareChange{315};
+    static constexpr int kInset = 16;
 
     explicit ReversiScoreBar(QWidget* parent = nullptr);
     void setScore(int black, int white, std::optional<int> turn);

@@ -96,6 +96,7 @@ QCoro::Task<void> LocalReversiGame::aiTurn()
     // Right after its own move the computer waits for those flips as well.
     const LocalMatchTurn& turn = passedSide_ == human_ ? turnAfterPass_ : turn_;
     auto taken = turn.take(life_, generation_, std::move(request));
+    const std::uint64_t mine = generation_.current();
     emit changed();
     const LocalTurnResult<int> result = co_await std::move(taken);
     if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
@@ -109,6 +110,8 @@ QCoro::Task<void> LocalReversiGame::aiTurn()
         }
         if (move) {
             apply(*move);
+            // A listener that answered at once has moved the match on already.
+            if (!generation_.is(mine) || disposed_) co_return;
             if (end_ == ReversiEnd::none && position_.toMove() == human_) cueTurnLater(0.4);
             next();
         }

@@ -217,7 +217,7 @@ QWidget* ReversiOnlineView::makeStrip()
 {
     auto* strip = new QWidget;
     auto* column = new QVBoxLayout(strip);
-    column->setContentsMargins(12, 6, 0, 0);
+    column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(4);
     score_ = new ReversiScoreBar(strip);
     column->addWidget(score_);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <sstream>
 #include <stdexcept>
 
@@ -300,6 +301,28 @@ TEST_F(LocalReversiFixture, AWipeOutWinsAndResignationLosesInTheRecord)
     EXPECT_EQ(resigned->winner(), kReversiWhite);
     EXPECT_FALSE(resigned->canUndo());
     EXPECT_EQ(ReversiAiRecord::get(store(), 2), (GameAiResults{1, 1, 0}));
+}
+
+TEST_F(LocalReversiFixture, AListenerThatAnswersAtOnceKeepsOneComputerTurnAtATime)
+{
+    script->replies = {"18", "11", "43", "20"};
+    auto game = make();
+    std::deque<int> mine{pointOf("d3"), pointOf("b3"), pointOf("e1"), pointOf("d7"), pointOf("f4")};
+    LocalReversiGame* held = game.get();
+    QObject::connect(held, &LocalReversiGame::changed, [held, &mine] {
+        if (held->humanToMove() && !mine.empty()) {
+            const int point = mine.front();
+            mine.pop_front();
+            EXPECT_TRUE(held->playHuman(point));
+        }
+    });
+    game->start();
+    ASSERT_TRUE(game->playHuman(mine.front()));
+    mine.pop_front();
+    for (int step = 0; step < 6; ++step) settle(600ms);
+    EXPECT_EQ(script->calls, 4) << "one request per computer move";
+    EXPECT_EQ(game->end(), ReversiEnd::count);
+    EXPECT_EQ(game->winner(), kReversiBlack);
 }
 
 TEST_F(LocalReversiFixture, AMalformedRecordReadsAsZeroAndStartsAgain)
