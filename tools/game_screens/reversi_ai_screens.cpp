@@ -53,6 +53,8 @@ struct ReversiScene {
     bool tip = false;
     bool confirm = false;
     std::function<void(ReversiAiPage&, GameFeedback&)> then;
+    // Answers after the game's own, for a hint.
+    const char* extra = "";
 };
 
 void playReversiScene(QWidget& host, GameScreenFixture& fixture, ReversiScene scene)
@@ -68,6 +70,7 @@ void playReversiScene(QWidget& host, GameScreenFixture& fixture, ReversiScene sc
         (position.toMove() == scene.human ? *mine : replies).push_back(point);
         (void)position.play(point);
     }
+    for (const int point : reversiPoints(scene.extra)) replies.push_back(point);
     ReversiAiServices services;
     services.feedback = &fixture.feedback;
     services.store = screenStore();
@@ -128,7 +131,7 @@ void addReversiAiScreens()
     GameScreens::add(QStringLiteral("reversi-ai-hint"),
                      reversiPage(phone, {kReversiBlack, "f5 d6 c3 d3", false, false, [](ReversiAiPage& page, GameFeedback&) {
                                             (void)page.game()->requestHint();
-                                        }},
+                                        }, "c4"},
                                  milliseconds(1800)));
     GameScreens::add(QStringLiteral("reversi-ai-result"),
                      reversiPage(phone, {kReversiBlack, "d3 c3 b3 d2 e1 d6 d7 e3 f4", false, false, {}}, milliseconds(4200)));

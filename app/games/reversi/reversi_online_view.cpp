@@ -312,6 +312,12 @@ QWidget* ReversiOnlineView::barBelow(int colour) const
     return below;
 }
 
+std::optional<QString> ReversiOnlineView::resultDetail() const
+{
+    const std::array<int, 2> counts = view_->counts();
+    return gameWord("final_count", {GameTextArg(QStringLiteral("b"), counts[0]), GameTextArg(QStringLiteral("w"), counts[1])});
+}
+
 void ReversiOnlineView::openRules() { (void)showReversiRules(this); }
 
 void ReversiOnlineView::openSettings() { (void)showReversiSettings(this, feedback(), *settings_); }

@@ -68,6 +68,8 @@ private:
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     void openRules() override;
     void openSettings() override;
+    // "Black b : White w" of the server's board.
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
 
     QCoro::Task<void> place(int point);
     void rejected(ReversiTapRejection rejection);
