@@ -199,6 +199,7 @@ int main(int argc, char** argv)
     addChineseCheckersScreens();
     addGomokuAiScreens();
     addGoAiScreens();
+    addReversiAiScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

@@ -99,6 +99,8 @@ void addReversiScreens();
 void addGomokuAiScreens();
 // The go pages against the computer and their sheets.
 void addGoAiScreens();
+// The reversi pages against the computer and their sheets.
+void addReversiAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

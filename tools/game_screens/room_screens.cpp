@@ -10,6 +10,7 @@
 #include "games/chess/chess_notation.h"
 #include "games/chess/chess_online_view.h"
 #include "games/gomoku/gomoku_online_view.h"
+#include "games/reversi/reversi_online_view.h"
 #include "games/room_page/community_game_room_page.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_services.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <set>
 
 namespace kavo::tools {
 namespace {
@@ -179,6 +181,8 @@ void registerBoardViews(GameScreenFixture& fixture)
     xiangqi::registerXiangqiOnlineView(fixture.games.onlineViews, services);
     screenPreferences().setBool(QStringLiteral("games.gomoku.tip_seen"), true);
     gomoku::registerGomokuOnlineView(fixture.games.onlineViews, services);
+    screenPreferences().setBool(QStringLiteral("games.tip.reversi"), true);
+    reversi::registerReversiOnlineView(fixture.games.onlineViews, services);
 }
 
 struct BoardRoom {
@@ -252,6 +256,27 @@ void addBoardRoomScreens()
     GameScreens::add(QStringLiteral("gomoku-online-result"),
                      boardRoomScreen(phone, {"gomoku", "Gomoku", "player"}, [](RoomServer& s) {
                          serveLater(s, QStringLiteral("gomoku-player"), playingRoom("gomoku", "Gomoku", "result", 0));
+                     }));
+    const auto reversiView = [](RoomServer& s) { return s.page->findChild<reversi::ReversiOnlineView*>(); };
+    GameScreens::add(QStringLiteral("reversi-online-player"), boardRoomScreen(phone, {"reversi", "Reversi", "player"}));
+    GameScreens::add(QStringLiteral("reversi-online-pending"),
+                     boardRoomScreen(phone, {"reversi", "Reversi", "player"}, [reversiView](RoomServer& s) {
+                         s.server.hold("POST", QStringLiteral("/social/games/reversi-player/action"));
+                         reversi::ReversiOnlineView* view = reversiView(s);
+                         const std::set<int> legal = view->legal();
+                         if (!legal.empty()) view->board()->inputs().onPlace(*legal.begin());
+                         waitFor([] { return false; });
+                     }, std::chrono::milliseconds(400)));
+    // The user's h8 leaves the opponent without a move: the next state gives the user the turn again.
+    GameScreens::add(QStringLiteral("reversi-online-pass-opp"),
+                     boardRoomScreen(phone, {"reversi", "Reversi", "pass_before"}, [reversiView](RoomServer& s) {
+                         reversiView(s)->board()->inputs().onPlace(63);
+                         serveLater(s, QStringLiteral("reversi-pass_before"), playingRoom("reversi", "Reversi", "pass_after", 0));
+                     }, std::chrono::milliseconds(900)));
+    GameScreens::add(QStringLiteral("reversi-online-spectator"), boardRoomScreen(wide, {"reversi", "Reversi", "watching", -1}));
+    GameScreens::add(QStringLiteral("reversi-online-result"),
+                     boardRoomScreen(phone, {"reversi", "Reversi", "player"}, [](RoomServer& s) {
+                         serveLater(s, QStringLiteral("reversi-player"), playingRoom("reversi", "Reversi", "result", 0));
                      }));
     GameScreens::add(QStringLiteral("xiangqi-online-player"), boardRoomScreen(phone, {"xiangqi", "Xiangqi", "player"}));
     GameScreens::add(QStringLiteral("xiangqi-online-refused"),
@@ -343,9 +368,13 @@ void addRoomScreens()
                          s.serve(QStringLiteral("new"), waitingRoom("space_race", "Space Race",
                                                                     Json{{"phase", "playing"}, {"position", {{"family", "orbit"}, {"turn", 1}}}}));
                      }));
+    // The stand-in takes reversi's place for this screen only; the real view comes back after it.
+    const auto realReversi = std::make_shared<std::optional<GameOnlineViewFactory>>();
     GameScreens::add(QStringLiteral("room-video-picker"), roomScreen(
                                                               phone, QStringLiteral("vid"),
-                                                              [](RoomServer& s) {
+                                                              [realReversi](RoomServer& s) {
+                                                                  if (const GameOnlineViewFactory* real = s.games.onlineViews.find(QStringLiteral("reversi")))
+                                                                      *realReversi = *real;
                                                                   s.games.onlineViews.add(
                                                                       QStringLiteral("reversi"),
                                                                       [](const GameOnlineContract& contract, QWidget* parent) {
@@ -357,9 +386,10 @@ void addRoomScreens()
                                                                                            {"seats", {"me", "c0", "c1", "u9"}},
                                                                                            {"position", {{"board", 1}}}}));
                                                               },
-                                                              [](RoomServer& s) {
+                                                              [realReversi](RoomServer& s) {
                                                                   press(s.page, QStringLiteral("game-video"));
                                                                   s.games.onlineViews.remove(QStringLiteral("reversi"));
+                                                                  if (*realReversi) s.games.onlineViews.add(QStringLiteral("reversi"), **realReversi);
                                                               }));
 }
 

@@ -52,7 +52,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     gomoku::registerGomokuGame(*games_, preferences);
     go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_);
-    reversi::registerReversiGame(*games_);
+    reversi::registerReversiGame(*games_, preferences);
     chinese_checkers::registerChineseCheckersGame(*games_);
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_);

@@ -103,6 +103,12 @@ void BoardStatusLine::setActive(bool active)
     refresh();
 }
 
+void BoardStatusLine::setConfirm(bool confirm)
+{
+    confirm_ = confirm;
+    refresh();
+}
+
 QString BoardStatusLine::shownText() const { return line_->text(); }
 
 void BoardStatusLine::refresh()
@@ -110,14 +116,15 @@ void BoardStatusLine::refresh()
     const std::optional<int> preview = controller_ ? controller_->preview() : std::nullopt;
     const bool previewing = active_ && preview.has_value();
     if (previewing) {
-        line_->setText(texts_.pointName(*preview) + QStringLiteral(" · ") + texts_.tapAgain);
+        line_->setText(confirm_ ? texts_.pointName(*preview) + QStringLiteral(" · ") + texts_.tapAgain : texts_.pointName(*preview));
         line_->setRole([](const VeradTokens& t) { return t.accent; });
     } else {
         line_->setText(text_);
         line_->setRole([](const VeradTokens& t) { return t.inkSecondary; });
     }
     setAccessibleName(line_->text());
-    if (previewing != place_->isVisible()) place_->setShown(previewing);
+    const bool placing = previewing && confirm_;
+    if (placing != place_->isVisible()) place_->setShown(placing);
 }
 
 } // namespace kavo

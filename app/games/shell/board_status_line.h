@@ -50,6 +50,8 @@ public:
 
     void setText(const QString& text);
     void setActive(bool active);
+    // Off: a preview shows the point's name alone, without "tap again" and the place button.
+    void setConfirm(bool confirm);
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] BoardPlaceButton* placeButton() const { return place_; }
 
@@ -60,6 +62,7 @@ private:
     BoardStatusTexts texts_;
     QString text_;
     bool active_ = false;
+    bool confirm_ = true;
     GameLineText* line_;
     BoardPlaceButton* place_;
 };

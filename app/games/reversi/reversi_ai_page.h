@@ -1,0 +1,192 @@
+// The way into a reversi match against the computer and the page it is played on: the set-up sheet
+// (level with the record at that level, side), the stored choice, and the page with its top bar, player
+// bars with their disc counts, board with its preview, toast and tip, score bar, status line and action
+// bar (Undo, Hint, Resign or New game), the pass notices and the result sheet once per end. Also the small
+// pieces the online view shares: the disc icon, the score bar, the status line, the toast's timings, the
+// refusal and reason texts and the settings sheet.
+#pragma once
+
+#include "games/reversi/reversi_ai_async.h"
+#include "games/reversi/reversi_board.h"
+#include "games/reversi/reversi_local_game.h"
+#include "games/shell/board_toast.h"
+#include "games/shell/game_ai_choice.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_text_book.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace kavo {
+class BoardStatusLine;
+class Clock;
+class GameActionBar;
+class GameBoardPageLayout;
+class GameCoachTip;
+class GameFeedback;
+class GamePlayerBar;
+class GameTopBar;
+class VeradAnimation;
+} // namespace kavo
+
+namespace kavo::reversi {
+
+inline constexpr std::chrono::milliseconds kReversiToastPlain{2000};
+inline constexpr std::chrono::milliseconds kReversiToastWithBody{3000};
+// The pass notices' hand colour.
+inline constexpr QRgb kReversiPassColor = 0xFFFFD54F;
+
+// The toast with reversi's timings.
+class ReversiToastController final : public BoardToastController {
+public:
+    explicit ReversiToastController(Clock& clock, QObject* parent = nullptr)
+        : BoardToastController(clock, kReversiToastPlain, kReversiToastWithBody, parent)
+    {
+    }
+};
+
+// One disc drawn in a square.
+class ReversiDiscIcon final : public QWidget {
+public:
+    ReversiDiscIcon(int disc, int size, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int disc_;
+};
+
+// The two counts with black's share between them; the side to move is drawn heavier. One accessible
+// element: "Disc count: Black b : White w".
+class ReversiScoreBar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kShareChange{315};
+    static constexpr int kInset = 16;
+
+    explicit ReversiScoreBar(QWidget* parent = nullptr);
+    void setScore(int black, int white, std::optional<int> turn);
+    // Black's share the bar moves to: one half when there is no disc.
+    [[nodiscard]] double share() const;
+    [[nodiscard]] double shownShare() const;
+    [[nodiscard]] std::array<int, 2> counts() const { return {black_, white_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int black_ = 0;
+    int white_ = 0;
+    std::optional<int> turn_;
+    VeradAnimation* share_;
+};
+
+struct ReversiRejectionText {
+    QString title;
+    std::optional<QString> body;
+};
+[[nodiscard]] ReversiRejectionText reversiRejectionText(const QWidget* context, ReversiTapRejection rejection);
+// The reason line of a finished game: the given reason first, then the disc counts' reasons.
+[[nodiscard]] QString reversiReasonText(const QWidget* context, const std::array<int, 2>& counts, bool draw,
+                                        const std::optional<QString>& reason);
+
+// The status line: a previewed point reads its upper-case name and the discs it would flip, and "tap
+// again" with the place button only under confirm-moves. The flip counter is read at each preview.
+[[nodiscard]] BoardStatusLine* reversiStatusLine(QWidget* context, ReversiBoardController* controller,
+                                                 std::function<int(int point)> flips);
+// Show hints, confirm moves, sound and vibration.
+QCoro::Task<void> showReversiSettings(QWidget* context, GameFeedback& feedback, ReversiSettings& settings);
+
+// What the reversi pages are given by whoever opens them.
+struct ReversiAiServices {
+    GameFeedback* feedback = nullptr;  // empty: a silent one of the page's own
+    GameAiRecord::StoreOpener store;   // the preferences store; may throw
+    ReversiAiMoveFunction aiMove;      // empty: reversiAiMove
+    Clock* clock = nullptr;            // empty: the system clock
+    std::function<bool()> coin;        // "random": true gives black
+};
+
+// Reversi's description for the shared stored choice: levels 1..6 from 3, black, random or white.
+[[nodiscard]] GameAiDescription reversiAiDescription();
+// The stored level (held to 1..6) and side.
+[[nodiscard]] GameAiChoice readReversiAiChoice(const GameAiRecord::StoreOpener& store);
+
+// The set-up sheet; none when dismissed.
+QCoro::Task<std::optional<GameAiChoice>> showReversiAiSetup(QWidget* context, GameAiChoice initial, GameAiRecord::StoreOpener store);
+// Shows the sheet, stores the choice and pushes the page; completes when the page is closed (at once when
+// the sheet is dismissed).
+QCoro::Task<void> openReversiAi(QWidget* context, ReversiAiServices services = {});
+
+class ReversiAiPage final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPassNotice{380};
+    static constexpr std::chrono::milliseconds kResultAfterCount{950};
+    static constexpr std::chrono::milliseconds kResultAfterResign{300};
+
+    ReversiAiPage(int level, int humanDisc, ReversiAiServices services, QWidget* parent = nullptr);
+    ~ReversiAiPage() override;
+
+    [[nodiscard]] LocalReversiGame* game() const { return game_; }
+    [[nodiscard]] ReversiBoardView* board() const { return board_; }
+    [[nodiscard]] ReversiBoardController* controller() const { return controller_; }
+    [[nodiscard]] ReversiToastController* toast() const { return toast_; }
+    [[nodiscard]] ReversiSettings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusLine() const { return status_; }
+    [[nodiscard]] ReversiScoreBar* scoreBar() const { return score_; }
+    [[nodiscard]] GameActionBar* actions() const { return actions_; }
+    [[nodiscard]] GamePlayerBar* bar(int disc) const { return bars_[disc == kReversiWhite ? 1 : 0]; }
+    [[nodiscard]] GameCoachTip* tip() const { return tip_; }
+    [[nodiscard]] QString statusText() const;
+    // The result sheet's detail line.
+    [[nodiscard]] QString resultDetail() const;
+    [[nodiscard]] QString reason() const;
+
+    void restart();
+
+private:
+    void newGame();
+    void changed();
+    void refresh();
+    void refreshActions();
+    void rejected(ReversiTapRejection rejection);
+    void showResult();
+    QCoro::Task<void> resign();
+    [[nodiscard]] QString barSubtitle(int disc) const;
+    [[nodiscard]] QString word(const char* key, const GameTextArgs& args = {}) const;
+    [[nodiscard]] QString reversiWord(const char* key, const GameTextArgs& args = {}) const;
+
+    int level_;
+    int human_;
+    ReversiAiServices services_;
+    Clock* clock_;
+    GameFeedback* feedback_;
+    LocalReversiGame* game_ = nullptr;
+    ReversiBoardController* controller_;
+    ReversiToastController* toast_;
+    ReversiSettings* settings_;
+    GameBoardPageLayout* layout_ = nullptr;
+    GameTopBar* topBar_ = nullptr;
+    ReversiBoardView* board_ = nullptr;
+    BoardToast* toastView_ = nullptr;
+    GameCoachTip* tip_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+    ReversiScoreBar* score_ = nullptr;
+    GamePlayerBar* bars_[2] = {nullptr, nullptr};
+    GameActionBar* actions_ = nullptr;
+    QString actionsShown_;
+    bool resultShown_ = false;
+    int seenPasses_ = 0;
+    ClockTimer resultTimer_;
+    ClockTimer passTimer_;
+};
+
+} // namespace kavo::reversi

@@ -1,0 +1,216 @@
+// The local reversi match against the computer.
+#include "games/reversi/reversi_local_game.h"
+
+#include "games/shell/game_feedback.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace kavo::reversi {
+
+QString ReversiAiRecord::key(int level) { return QStringLiteral("games.reversi.ai.") + QString::number(level); }
+
+GameAiResults ReversiAiRecord::get(const GameAiRecord::StoreOpener& store, int level) { return readGameAiResults(store, key(level)); }
+
+void ReversiAiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome)
+{
+    addGameAiResult(store, key(level), outcome);
+}
+
+ReversiSettings::ReversiSettings(GameAiRecord::StoreOpener store, QObject* parent)
+    : GameSwitchSettings(std::move(store), {{QStringLiteral("games.reversi.confirm"), false}, {QStringLiteral("games.reversi.hints"), true}},
+                         parent)
+{
+}
+
+LocalReversiGame::LocalReversiGame(LocalReversiOptions options, QObject* parent)
+    : QObject(parent), feedback_(options.feedback), human_(options.human == kReversiWhite ? kReversiWhite : kReversiBlack),
+      level_(std::clamp(options.level, 1, 6)),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : ReversiAiMoveFunction(reversiAiMove)),
+      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
+      turn_(*clock_, kMinReplyDelay), turnAfterPass_(*clock_, kAfterHumanPass), cue_(*clock_)
+{
+    for (const int point : options.record) {
+        if (!position_.play(point)) break;
+    }
+}
+
+LocalReversiGame::~LocalReversiGame() { life_.end(); }
+
+void LocalReversiGame::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    next();
+}
+
+bool LocalReversiGame::humanToMove() const
+{
+    return !disposed_ && end_ == ReversiEnd::none && !thinking_ && position_.toMove() == human_;
+}
+
+std::set<int> LocalReversiGame::legal() const
+{
+    if (!humanToMove()) return {};
+    const std::vector<int> moves = position_.legalMoves();
+    return {moves.begin(), moves.end()};
+}
+
+bool LocalReversiGame::playHuman(int point)
+{
+    if (!humanToMove() || !position_.isLegal(point)) return false;
+    hint_.reset();
+    apply(point);
+    next();
+    return true;
+}
+
+void LocalReversiGame::cueTurnLater(double volume)
+{
+    cue_.start(kAnimation, [this, volume] {
+        if (!disposed_ && end_ == ReversiEnd::none && position_.toMove() == human_ && feedback_ != nullptr)
+            feedback_->play(GameCue::turn, std::nullopt, volume);
+    });
+}
+
+void LocalReversiGame::next()
+{
+    if (disposed_ || end_ != ReversiEnd::none) return;
+    if (position_.toMove() == aiDisc()) {
+        (void)aiTurn();
+        return;
+    }
+    // The computer had to pass after the user's move: the user moves again once the flips have turned.
+    if (passedSide_ == aiDisc()) cueTurnLater(1.0);
+}
+
+QCoro::Task<void> LocalReversiGame::aiTurn()
+{
+    thinking_ = true;
+    LocalTurnRequest<int> request;
+    request.ask = [move = aiMove_, board = position_.board(), disc = aiDisc(), level = level_] {
+        return move(board, disc, level, std::nullopt);
+    };
+    request.usable = [this](const int& point) { return position_.isLegal(point); };
+    // Right after its own move the computer waits for those flips as well.
+    const LocalMatchTurn& turn = passedSide_ == human_ ? turnAfterPass_ : turn_;
+    auto taken = turn.take(life_, generation_, std::move(request));
+    const std::uint64_t mine = generation_.current();
+    emit changed();
+    const LocalTurnResult<int> result = co_await std::move(taken);
+    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
+    thinking_ = false;
+    if (end_ == ReversiEnd::none && position_.toMove() == aiDisc()) {
+        std::optional<int> move = result.reply;
+        if (!move || !position_.isLegal(*move)) {
+            const std::vector<int> legal = position_.legalMoves();
+            move.reset();
+            if (!legal.empty()) move = legal.front();
+        }
+        if (move) {
+            apply(*move);
+            // A listener that answered at once has moved the match on already.
+            if (!generation_.is(mine) || disposed_) co_return;
+            if (end_ == ReversiEnd::none && position_.toMove() == human_) cueTurnLater(0.4);
+            next();
+        }
+    }
+    emit changed();
+}
+
+void LocalReversiGame::apply(int point)
+{
+    const std::optional<ReversiMove> played = position_.play(point);
+    if (!played) return;
+    if (played->opponentPassed) {
+        passedSide_ = 3 - played->disc;
+        ++passes_;
+    } else {
+        passedSide_.reset();
+    }
+    if (position_.status() != ReversiStatus::playing) {
+        end_ = ReversiEnd::count;
+        winner_ = position_.winner();
+        recordResult();
+    }
+    emit changed();
+}
+
+bool LocalReversiGame::canUndo() const
+{
+    if (disposed_ || end_ == ReversiEnd::resign || thinking_) return false;
+    const std::vector<ReversiMove>& history = position_.history();
+    return std::any_of(history.begin(), history.end(), [this](const ReversiMove& move) { return move.disc == human_; });
+}
+
+void LocalReversiGame::undo()
+{
+    if (!canUndo()) return;
+    generation_.advance();
+    cue_.stop();
+    position_.undo();
+    while (!position_.history().empty() && position_.toMove() != human_) position_.undo();
+    end_ = ReversiEnd::none;
+    winner_ = 0;
+    thinking_ = false;
+    hint_.reset();
+    passedSide_.reset();
+    if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    emit changed();
+    next();
+}
+
+QCoro::Task<void> LocalReversiGame::requestHint()
+{
+    if (!humanToMove() || hinting_) co_return;
+    hinting_ = true;
+    emit changed();
+    const auto alive = life_.watch();
+    const std::uint64_t asked = generation_.current();
+    std::optional<int> answer;
+    try {
+        auto task = aiMove_(position_.board(), human_, kHintLevel, std::nullopt);
+        answer = co_await std::move(task);
+    } catch (const std::exception&) {
+        answer.reset();
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive.alive() || disposed_) co_return;
+    hinting_ = false;
+    if (generation_.is(asked) && humanToMove() && answer && position_.isLegal(*answer)) {
+        hint_ = answer;
+        if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    }
+    emit changed();
+}
+
+void LocalReversiGame::resign()
+{
+    if (disposed_ || end_ != ReversiEnd::none) return;
+    generation_.advance();
+    cue_.stop();
+    thinking_ = false;
+    end_ = ReversiEnd::resign;
+    winner_ = aiDisc();
+    recordResult();
+    emit changed();
+}
+
+void LocalReversiGame::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    cue_.stop();
+    disconnect(this, &LocalReversiGame::changed, nullptr, nullptr);
+}
+
+void LocalReversiGame::recordResult()
+{
+    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
+    ReversiAiRecord::add(store_, level_, outcome);
+}
+
+} // namespace kavo::reversi

@@ -1,0 +1,140 @@
+// One reversi match between the user and the computer on this device: the computer's replies (never
+// sooner than the floor after they were asked for, longer when the computer moves again right after its
+// own move, dropped once a take-back, resignation or the page's end made them stale), the passes the
+// position makes by itself, take-backs to the user's previous turn, hints, resignation and the record of
+// results per level. Also the two board switches the computer page and the online view share. It knows
+// nothing of the screen.
+#pragma once
+
+#include "base/clock.h"
+#include "base/life_guard.h"
+#include "games/reversi/reversi_ai_async.h"
+#include "games/reversi/reversi_position.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_switch_settings.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kavo {
+class GameFeedback;
+} // namespace kavo
+
+namespace kavo::reversi {
+
+// Their order carries no meaning.
+enum class ReversiEnd { none, count, resign };
+
+// Wins, losses and draws against a level, under "games.reversi.ai.<level>".
+struct ReversiAiRecord final {
+    [[nodiscard]] static QString key(int level);
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int level);
+    // The outcome is "w", "l" or "d".
+    static void add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome);
+};
+
+// The board switches: show the legal moves (on by default), confirm a move before it is played.
+class ReversiSettings final : public GameSwitchSettings {
+    Q_OBJECT
+public:
+    explicit ReversiSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
+
+    [[nodiscard]] bool confirmMoves() const { return value(0); }
+    [[nodiscard]] bool showHints() const { return value(1); }
+    void setConfirmMoves(bool on) { set(0, on); }
+    void setShowHints(bool on) { set(1, on); }
+};
+
+struct LocalReversiOptions {
+    GameFeedback* feedback = nullptr;
+    int human = kReversiBlack; // 1 Black, 2 White
+    int level = 3;             // 1..6
+    ReversiAiMoveFunction aiMove; // empty: reversiAiMove
+    Clock* clock = nullptr;       // empty: the system clock
+    GameAiRecord::StoreOpener store;
+    std::vector<int> record; // the points the match starts from; empty: the start position
+};
+
+class LocalReversiGame final : public QObject {
+    Q_OBJECT
+public:
+    // The pause a move's animation is given before a turn cue or a second computer move.
+    static constexpr std::chrono::milliseconds kAnimation{417};
+    static constexpr std::chrono::milliseconds kMinReplyDelay{520};
+    static constexpr std::chrono::milliseconds kAfterHumanPass{937};
+    static constexpr int kHintLevel = 6;
+
+    explicit LocalReversiGame(LocalReversiOptions options, QObject* parent = nullptr);
+    ~LocalReversiGame() override;
+
+    // Plays the start cue and, when the computer moves first, begins its turn.
+    void start();
+    // False unless it is the user's turn and the point is legal.
+    bool playHuman(int point);
+    // Back to the user's previous turn; a reply or hint on its way is dropped.
+    void undo();
+    [[nodiscard]] bool canUndo() const;
+    // Asks the computer at the hint level for the user's point.
+    QCoro::Task<void> requestHint();
+    void resign();
+    // Drops what is on its way; nothing is notified any more.
+    void dispose();
+
+    [[nodiscard]] bool humanToMove() const;
+    // The user's legal points while it is the user's turn, else none.
+    [[nodiscard]] std::set<int> legal() const;
+    [[nodiscard]] int human() const { return human_; }
+    [[nodiscard]] int aiDisc() const { return 3 - human_; }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] const ReversiPosition& position() const { return position_; }
+    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] std::optional<int> hint() const { return hint_; }
+    [[nodiscard]] ReversiEnd end() const { return end_; }
+    [[nodiscard]] int winner() const { return winner_; }
+    // The side that had to pass after the last move, none when nobody passed.
+    [[nodiscard]] std::optional<int> passedSide() const { return passedSide_; }
+    // How many passes this match saw; an undo does not lower it.
+    [[nodiscard]] int passes() const { return passes_; }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+
+signals:
+    void changed();
+
+private:
+    void next();
+    QCoro::Task<void> aiTurn();
+    void apply(int point);
+    void recordResult();
+    void cueTurnLater(double volume);
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int human_;
+    int level_;
+    ReversiAiMoveFunction aiMove_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    LocalMatchTurn turnAfterPass_;
+    ClockTimer cue_;
+    ReversiPosition position_;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    std::optional<int> hint_;
+    ReversiEnd end_ = ReversiEnd::none;
+    int winner_ = 0;
+    std::optional<int> passedSide_;
+    int passes_ = 0;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo::reversi
