@@ -93,9 +93,12 @@ HexAiChoice readHexAiChoice(const GameAiRecord::StoreOpener& store)
     HexAiChoice choice;
     if (!store) return choice;
     try {
-        if (const std::optional<std::int64_t> size = store().getInt(kSizeKey)) choice.size = offeredSize(*size) ? int(*size) : 11;
+        Preferences& preferences = store();
+        const std::optional<std::int64_t> size = preferences.getInt(kSizeKey);
+        // A size of another type stops the reading like a failing store: the level and side keep their defaults.
+        if (!size && preferences.contains(kSizeKey)) return choice;
+        if (size) choice.size = offeredSize(*size) ? int(*size) : 11;
     } catch (const std::exception&) {
-        // A failing store stops the reading: the level and side keep their defaults.
         return choice;
     }
     // The level (clamped into hex's 1..6) and the side as every game's stored choice reads them.
