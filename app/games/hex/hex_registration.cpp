@@ -2,6 +2,7 @@
 #include "games/hex/hex_registration.h"
 
 #include "games/hex/hex_ai_page.h"
+#include "games/hex/hex_online_view.h"
 #include "games/hex/hex_rules_sheet.h"
 #include "games/shell/game_services.h"
 
@@ -17,6 +18,7 @@ void registerHexGame(GameServices& games, GameAiRecord::StoreOpener store)
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openHexAi(context, services); };
     games.hallEntries.add(QStringLiteral("hex"), entry);
+    registerHexOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::hex
