@@ -99,11 +99,13 @@ void HexOnlineView::readRoom()
         view_.emplace(reading);
         unavailable_ = false;
         swappedRead_ = view_->swapped();
+        myTurnRead_ = !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat;
     } catch (const FormatError&) {
         // One malformed state must not end the view: an empty board of the last known size stays and the
         // page reloads, once for this revision.
         view_.emplace(HexServerView::parse(fallback_));
         unavailable_ = true;
+        myTurnRead_ = false;
         if (contract().onReload && (!reloadAsked_ || !sameJsonValue(reloadRevision_, contract().revision))) {
             reloadAsked_ = true;
             reloadRevision_ = contract().revision;
@@ -120,7 +122,8 @@ bool HexOnlineView::arrive(bool fromFrame)
     const int oldStones = view_->stoneCount();
     const bool oldSwapped = swappedRead_;
     const int oldMine = spectator() ? 0 : colourOf(contract().mySeat);
-    const bool oldMyTurn = !spectator() && !unavailable_ && view_->playing() && view_->turnSeat() == contract().mySeat;
+    // The old reading's getters already read the new state: what they said is kept at each reading.
+    const bool oldMyTurn = myTurnRead_;
     readRoom();
     const std::vector<std::uint8_t>& cells = view_->cells();
     const bool echo = pending_ && std::size_t(*pending_) < cells.size() && cells[std::size_t(*pending_)] == oldMine &&
@@ -151,7 +154,7 @@ bool HexOnlineView::arrive(bool fromFrame)
     swapPending_ = false;
     controller_->clear();
     // A swap moves no stone, so the frame plays no turn cue for it.
-    if (!fromFrame && !spectator() && !unavailable_ && view_->playing() && view_->turnSeat() == contract().mySeat && !oldMyTurn)
+    if (!fromFrame && myTurnRead_ && !oldMyTurn)
         feedback().play(GameCue::turn, std::nullopt, 0.5);
     return echo;
 }

@@ -78,6 +78,7 @@ private:
 
     bool swapPending_ = false;      // the own swap is on its way
     bool swappedRead_ = false;      // the last state read was swapped
+    bool myTurnRead_ = false;       // ... and had the own seat to move
     int arrivals_ = 0;
     std::optional<HexServerView> view_;
     Json fallback_;                 // the empty room a malformed state is shown as
