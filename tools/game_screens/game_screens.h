@@ -97,6 +97,8 @@ void addHexScreens();
 void addReversiScreens();
 // The gomoku pages against the computer and their sheets.
 void addGomokuAiScreens();
+// The hex pages against the computer and the hex online view.
+void addHexAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

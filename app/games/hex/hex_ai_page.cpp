@@ -21,6 +21,7 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
@@ -65,14 +66,33 @@ protected:
     }
 };
 
-// A size card's face: "11 × 11" in bold.
-QWidget* sizeFace(const QWidget* context, int size)
-{
-    auto* face = new GameLineText(sizeText(context, size), 15, 800, gameInk);
-    face->setAlignment(Qt::AlignCenter);
-    face->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return face;
-}
+// A size card's face: "11 × 11" in bold across the whole card (the tile keeps its icons 30 wide).
+class HexSizeFace final : public QWidget {
+public:
+    explicit HexSizeFace(QString text) : text_(std::move(text))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        veradWatchScopes(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (parentWidget() != nullptr && width() != parentWidget()->width())
+            setGeometry(0, geometry().y(), parentWidget()->width(), height());
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(veradPlainFont(15, 800));
+        painter.setPen(QColor::fromRgba(gameTokens(this).ink));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
 
 } // namespace
 
@@ -131,7 +151,7 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
     sheet->addLabel(hexText(context, QStringLiteral("board_size")));
     std::vector<GameSideTiles::Tile> sizeTiles;
     for (const int size : kSizes)
-        sizeTiles.push_back({QString::number(size), sizeFace(context, size), hexText(context, QStringLiteral("size_%1").arg(size))});
+        sizeTiles.push_back({QString::number(size), new HexSizeFace(sizeText(context, size)), hexText(context, QStringLiteral("size_%1").arg(size))});
     auto* sizes = new GameSideTiles(std::move(sizeTiles), QString::number(initial.size), sheet->card);
     sizes->setObjectName(QStringLiteral("hex-ai-sizes"));
     sheet->column->addWidget(sizes);
@@ -152,10 +172,11 @@ QCoro::Task<std::optional<HexAiChoice>> showHexAiSetup(QWidget* context, HexAiCh
     QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
     QObject::connect(sizes, &GameSideTiles::chosenChanged, record, reload);
     sheet->addLabel(gameText(context, QStringLiteral("play_as")));
-    auto* sides = new GameSideTiles({{QStringLiteral("red"), new HexStoneIcon(kHexRed, 30), hexText(context, QStringLiteral("play_red"))},
+    // The tiles are narrow: the short colour names stand for "Red · moves first" and "Blue · moves second".
+    auto* sides = new GameSideTiles({{QStringLiteral("red"), new HexStoneIcon(kHexRed, 30), hexText(context, QStringLiteral("red_short"))},
                                      {QStringLiteral("random"), new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary),
                                       gameText(context, QStringLiteral("random"))},
-                                     {QStringLiteral("blue"), new HexStoneIcon(kHexBlue, 30), hexText(context, QStringLiteral("play_blue"))}},
+                                     {QStringLiteral("blue"), new HexStoneIcon(kHexBlue, 30), hexText(context, QStringLiteral("blue_short"))}},
                                     initial.side, sheet->card);
     sides->setObjectName(QStringLiteral("hex-ai-sides"));
     sheet->column->addWidget(sides);
