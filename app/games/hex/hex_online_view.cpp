@@ -336,6 +336,16 @@ QWidget* HexOnlineView::barBelow(int colour) const
     return line;
 }
 
+std::optional<QString> HexOnlineView::resultDetail() const
+{
+    QStringList parts;
+    if (const std::vector<int> path = view_->winningPath(); !path.empty())
+        parts << gameWord("path_n", {GameTextArg(QStringLiteral("n"), int(path.size()))});
+    if (const int stones = view_->stoneCount(); stones > 0) parts << gameWord("stones_n", {GameTextArg(QStringLiteral("n"), stones)});
+    if (parts.isEmpty()) return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
 void HexOnlineView::openRules() { (void)showHexRules(this); }
 
 void HexOnlineView::openSettings() { (void)showHexSettings(this, feedback(), *settings_); }

@@ -67,6 +67,8 @@ private:
     [[nodiscard]] QWidget* barBelow(int colour) const override;
     void openRules() override;
     void openSettings() override;
+    // The winning chain's length and the stones played.
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
 
     // Reads a new room state once per revision and plays what arrived: the placement cue, the swap notices
     // and, when the frame did not (a swap moves no stone), the turn cue.

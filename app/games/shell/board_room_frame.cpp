@@ -443,12 +443,17 @@ void BoardRoomFrame::refreshActions()
     layout_->setActions(made);
 }
 
+std::optional<QString> BoardRoomFrame::resultDetail() const
+{
+    const int moves = playedMoveCount();
+    if (moves <= 0) return std::nullopt;
+    return sharedWord("moves_n", {GameTextArg(QStringLiteral("n"), (moves + 1) / 2)});
+}
+
 void BoardRoomFrame::showResult()
 {
     if (playing()) return;
-    const int moves = playedMoveCount();
-    std::optional<QString> detail;
-    if (moves > 0) detail = sharedWord("moves_n", {GameTextArg(QStringLiteral("n"), (moves + 1) / 2)});
+    const std::optional<QString> detail = resultDetail();
     const std::function<void()> onLeave = contract_.onLeave;
     const auto leave = [onLeave] { if (onLeave) onLeave(); };
     if (spectator()) {

@@ -144,6 +144,8 @@ protected:
     virtual void openSettings();
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
+    // The result sheet's detail line: the number of moves each side played unless the game says more.
+    [[nodiscard]] virtual std::optional<QString> resultDetail() const;
 
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     [[nodiscard]] const Services& services() const { return services_; }

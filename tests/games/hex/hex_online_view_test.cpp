@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -232,6 +233,18 @@ TEST_F(HexOnlineFixture, ReasonsAndResultDelays)
         (void)f.driver.navigator().pop();
         f.driver.settle(400ms);
     }
+    // The sheet names the winning chain and the stones played.
+    open(hexRoom());
+    f.next(hexRoom(cases.front().end));
+    f.driver.settle(1200ms);
+    ASSERT_NE(f.driver.find(QStringLiteral("game-result")), nullptr);
+    bool named = false;
+    for (const QLabel* label : f.driver.find(QStringLiteral("game-result"))->findChildren<QLabel*>())
+        named = named || label->text() == QStringLiteral("Winning chain: 9 stones · 9 stones played");
+    EXPECT_TRUE(named);
+    f.driver.overlay()->back();
+    (void)f.driver.navigator().pop();
+    f.driver.settle(400ms);
     // A room opened on a finished game shows no sheet.
     open(hexRoom({{"status", "won"}, {"winner", 0}, {"board", chain}}));
     f.driver.settle(1500ms);
