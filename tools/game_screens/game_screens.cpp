@@ -200,6 +200,7 @@ int main(int argc, char** argv)
     addGomokuAiScreens();
     addGoAiScreens();
     addReversiAiScreens();
+    addHexAiScreens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

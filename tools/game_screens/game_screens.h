@@ -101,6 +101,8 @@ void addGomokuAiScreens();
 void addGoAiScreens();
 // The reversi pages against the computer and their sheets.
 void addReversiAiScreens();
+// The hex pages against the computer and the hex online view.
+void addHexAiScreens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

@@ -1,6 +1,8 @@
-// How hex makes itself known to the hall and the room page: its rules sheet in the games' registries
-// under "hex".
+// How hex makes itself known to the hall and the room page: its rules sheet, its page against the
+// computer and its online view in the games' registries under "hex".
 #pragma once
+
+#include "games/shell/game_ai_record.h"
 
 namespace kavo {
 class GameServices;
@@ -8,6 +10,6 @@ class GameServices;
 
 namespace kavo::hex {
 
-void registerHexGame(GameServices& games);
+void registerHexGame(GameServices& games, GameAiRecord::StoreOpener store);
 
 } // namespace kavo::hex

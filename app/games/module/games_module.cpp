@@ -51,7 +51,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
     go::registerGoGame(*games_, preferences);
-    hex::registerHexGame(*games_);
+    hex::registerHexGame(*games_, preferences);
     reversi::registerReversiGame(*games_, preferences);
     chinese_checkers::registerChineseCheckersGame(*games_);
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});

@@ -70,9 +70,10 @@ TEST_F(HexRulesSheetTest, HeightsWidthsAndTheLanguage)
     for (const RulesPage& page : german) delete page.diagram;
 }
 
-TEST_F(HexRulesSheetTest, TheRegistrationAddsTheSheet)
+TEST_F(HexRulesSheetTest, TheRegistrationAddsTheSheetAndTheComputerPage)
 {
     GameServices games(clock);
-    registerHexGame(games);
+    registerHexGame(games, {});
     EXPECT_TRUE(games.rulesSheets.contains(QStringLiteral("hex")));
+    EXPECT_TRUE(games.hallEntries.contains(QStringLiteral("hex")));
 }

@@ -1,0 +1,260 @@
+// The local hex match against the computer.
+#include "games/hex/hex_local_game.h"
+
+#include "base/clock.h"
+#include "games/hex/hex_ai_async.h"
+#include "games/shell/game_feedback.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace kavo::hex {
+namespace {
+
+int sizeOrStandard(int size) { return size == 9 || size == 11 || size == 13 || size == 19 ? size : 11; }
+
+} // namespace
+
+QString HexAiRecord::key(int size, int level)
+{
+    return QStringLiteral("games.hex.ai.%1.%2").arg(size).arg(level);
+}
+
+GameAiResults HexAiRecord::get(const GameAiRecord::StoreOpener& store, int size, int level)
+{
+    // Hex has no draws: the record holds exactly two counts.
+    const std::vector<int> counts = GameAiRecord(store, key(size, level), 2).get();
+    GameAiResults results;
+    results.wins = counts.size() == 2 ? counts[0] : 0;
+    results.losses = counts.size() == 2 ? counts[1] : 0;
+    return results;
+}
+
+void HexAiRecord::add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome)
+{
+    if (outcome != QLatin1String("w") && outcome != QLatin1String("l")) return;
+    GameAiRecord(store, key(size, level), 2).add(outcome == QLatin1String("w") ? 0 : 1);
+}
+
+HexSettings::HexSettings(GameAiRecord::StoreOpener store, QObject* parent)
+    : GameSwitchSettings(std::move(store),
+                         {{QStringLiteral("games.hex.confirm"), true},
+                          {QStringLiteral("games.hex.coords"), true},
+                          {QStringLiteral("games.hex.tip_seen"), false}},
+                         parent)
+{
+}
+
+LocalHexGame::LocalHexGame(LocalHexOptions options, QObject* parent)
+    : QObject(parent), feedback_(options.feedback), level_(std::clamp(options.level, 1, 6)), humanPlaysRed_(options.humanPlaysRed),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : HexAiMoveFunction(hexAiMove)),
+      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
+      turn_(*clock_, kMinReplyDelay), position_(sizeOrStandard(options.size), true)
+{
+}
+
+LocalHexGame::~LocalHexGame() { life_.end(); }
+
+int LocalHexGame::colourOfSeat(int seat) const
+{
+    const int firstSeat = humanPlaysRed_ ? kHuman : kComputer;
+    const bool first = (seat == firstSeat) != position_.swapped();
+    return first ? kHexRed : kHexBlue;
+}
+
+bool LocalHexGame::humanToMove() const
+{
+    return !disposed_ && end_ == HexEnd::none && !thinking_ && position_.toMove() == humanColour();
+}
+
+bool LocalHexGame::canUndo() const
+{
+    return !disposed_ && end_ != HexEnd::resign && std::find(moveSeats_.begin(), moveSeats_.end(), kHuman) != moveSeats_.end();
+}
+
+std::optional<int> LocalHexGame::openingStone() const
+{
+    if (position_.moves().empty()) return std::nullopt;
+    return position_.moves().front();
+}
+
+std::optional<int> LocalHexGame::lastStone() const
+{
+    const std::vector<int>& moves = position_.moves();
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it)
+        if (*it != kHexSwap) return *it;
+    return std::nullopt;
+}
+
+void LocalHexGame::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    next();
+}
+
+void LocalHexGame::clearHint()
+{
+    hintCell_.reset();
+    hintSwap_ = false;
+}
+
+bool LocalHexGame::playHuman(int cell)
+{
+    if (!humanToMove() || !position_.isLegal(cell)) return false;
+    clearHint();
+    apply(cell, kHuman);
+    next();
+    return true;
+}
+
+bool LocalHexGame::swapHuman()
+{
+    if (!humanToMove() || !position_.canSwap()) return false;
+    clearHint();
+    swapBy(kHuman);
+    next();
+    return true;
+}
+
+void LocalHexGame::next()
+{
+    if (!disposed_ && end_ == HexEnd::none && position_.toMove() == aiColour()) (void)aiTurn();
+}
+
+QCoro::Task<void> LocalHexGame::aiTurn()
+{
+    thinking_ = true;
+    LocalTurnRequest<int> request;
+    request.ask = [move = aiMove_, size = position_.size(), moves = position_.moves(), level = level_] {
+        return move(size, moves, level, true, std::nullopt);
+    };
+    auto taken = turn_.take(life_, generation_, std::move(request));
+    emit changed();
+    const LocalTurnResult<int> result = co_await std::move(taken);
+    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
+    thinking_ = false;
+    if (end_ != HexEnd::none || position_.toMove() != aiColour()) {
+        emit changed();
+        co_return;
+    }
+    const std::optional<int> reply = result.reply;
+    if (reply && *reply == kHexSwap && position_.canSwap()) {
+        swapBy(kComputer);
+    } else if (reply && *reply >= 0 && position_.isLegal(*reply)) {
+        apply(*reply, kComputer);
+    } else {
+        // A missing or unusable reply never stalls the match.
+        const std::vector<int> legal = position_.legalMoves();
+        if (legal.empty()) {
+            emit changed();
+            co_return;
+        }
+        apply(legal[legal.size() / 2], kComputer);
+    }
+    if (end_ == HexEnd::none && feedback_ != nullptr) feedback_->play(GameCue::turn, std::nullopt, 0.4);
+    emit changed();
+    next();
+}
+
+void LocalHexGame::apply(int cell, int seat)
+{
+    position_.play(cell);
+    moveSeats_.push_back(seat);
+    if (position_.winner() != 0) {
+        end_ = HexEnd::connection;
+        winnerSeat_ = position_.winner() != humanColour() ? kComputer : kHuman;
+        recordResult();
+    }
+    if (feedback_ != nullptr) feedback_->play(GameCue::place);
+    emit changed();
+}
+
+void LocalHexGame::swapBy(int seat)
+{
+    position_.swap();
+    moveSeats_.push_back(seat);
+    ++swapCount_;
+    lastSwapSeat_ = seat;
+    if (feedback_ != nullptr) feedback_->play(GameCue::swap);
+    emit changed();
+}
+
+void LocalHexGame::takeBackLast()
+{
+    moveSeats_.pop_back();
+    position_.undo();
+}
+
+void LocalHexGame::undo()
+{
+    if (!canUndo()) return;
+    generation_.advance();
+    while (!moveSeats_.empty() && moveSeats_.back() == kComputer) takeBackLast();
+    if (!moveSeats_.empty()) takeBackLast();
+    end_ = HexEnd::none;
+    winnerSeat_ = -1;
+    thinking_ = false;
+    clearHint();
+    if (feedback_ != nullptr) feedback_->play(GameCue::place, std::nullopt, 0.6);
+    emit changed();
+    next();
+}
+
+QCoro::Task<void> LocalHexGame::requestHint()
+{
+    if (!humanToMove() || hinting_) co_return;
+    hinting_ = true;
+    emit changed();
+    const auto alive = life_.watch();
+    const std::uint64_t asked = generation_.current();
+    std::optional<int> answer;
+    try {
+        auto task = aiMove_(position_.size(), position_.moves(), kHintLevel, true, std::nullopt);
+        answer = co_await std::move(task);
+    } catch (const std::exception&) {
+        answer.reset();
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive.alive() || disposed_) co_return;
+    hinting_ = false;
+    if (generation_.is(asked) && humanToMove() && answer) {
+        if (*answer == kHexSwap && position_.canSwap()) {
+            hintSwap_ = true;
+            hintCell_.reset();
+            if (feedback_ != nullptr) feedback_->play(GameCue::select);
+        } else if (*answer >= 0 && position_.isLegal(*answer)) {
+            hintCell_ = answer;
+            hintSwap_ = false;
+            if (feedback_ != nullptr) feedback_->play(GameCue::select);
+        }
+    }
+    emit changed();
+}
+
+void LocalHexGame::resign()
+{
+    if (disposed_ || end_ != HexEnd::none) return;
+    generation_.advance();
+    thinking_ = false;
+    end_ = HexEnd::resign;
+    winnerSeat_ = kComputer;
+    recordResult();
+    emit changed();
+}
+
+void LocalHexGame::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    disconnect(this, &LocalHexGame::changed, nullptr, nullptr);
+}
+
+void LocalHexGame::recordResult()
+{
+    HexAiRecord::add(store_, position_.size(), level_, winnerSeat_ == kHuman ? QStringLiteral("w") : QStringLiteral("l"));
+}
+
+} // namespace kavo::hex

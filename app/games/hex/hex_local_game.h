@@ -1,0 +1,153 @@
+// One hex match between the user (seat 0) and the computer (seat 1) on this device, with the swap rule:
+// which seat plays which colour before and after a swap, the computer's turns (never sooner than the
+// floor after they began; a -1 reply while the swap is open is its swap; an unusable reply plays the
+// middle legal cell), hints that may advise the swap, take-backs to the user's last move or swap,
+// resignation and the record of results per size and level. Also the hex board switches the computer
+// page and the online view share. It knows nothing of the screen.
+#pragma once
+
+#include "base/life_guard.h"
+#include "games/hex/hex_position.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_switch_settings.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace kavo {
+class Clock;
+class GameFeedback;
+} // namespace kavo
+
+namespace kavo::hex {
+
+// The shape of hexAiMove, for owners that keep the move source replaceable.
+using HexAiMoveFunction = std::function<QCoro::Task<std::optional<int>>(
+    int size, std::vector<int> moves, int level, bool swapRule, std::optional<std::int64_t> seed)>;
+
+// The user's wins and losses on a size against a level, under "games.hex.ai.<size>.<level>".
+struct HexAiRecord final {
+    [[nodiscard]] static QString key(int size, int level);
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int size, int level);
+    // The outcome is "w" or "l".
+    static void add(const GameAiRecord::StoreOpener& store, int size, int level, const QString& outcome);
+};
+
+// The board switches: confirm a stone before it is placed, show the coordinates, the first-play tip seen.
+class HexSettings final : public GameSwitchSettings {
+    Q_OBJECT
+public:
+    explicit HexSettings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
+
+    [[nodiscard]] bool confirmMoves() const { return value(0); }
+    [[nodiscard]] bool coordinates() const { return value(1); }
+    [[nodiscard]] bool tipSeen() const { return value(2); }
+    void setConfirmMoves(bool on) { set(0, on); }
+    void setCoordinates(bool on) { set(1, on); }
+    void markTipSeen() { set(2, true); }
+};
+
+struct LocalHexOptions {
+    GameFeedback* feedback = nullptr;
+    int size = 11;               // 9, 11, 13 or 19
+    int level = 3;               // 1..6
+    bool humanPlaysRed = true;   // the user's seat is the first, red seat before any swap
+    HexAiMoveFunction aiMove;    // empty: hexAiMove with the swap rule on
+    Clock* clock = nullptr;      // empty: the system clock
+    GameAiRecord::StoreOpener store;
+};
+
+class LocalHexGame final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kMinReplyDelay{420};
+    static constexpr int kHintLevel = 5;
+    static constexpr int kHuman = 0;
+    static constexpr int kComputer = 1;
+
+    explicit LocalHexGame(LocalHexOptions options, QObject* parent = nullptr);
+    ~LocalHexGame() override;
+
+    // Plays the start cue and, when the computer's colour is to move, begins its turn.
+    void start();
+    // False unless the user is to move and the cell is legal.
+    bool playHuman(int cell);
+    // False unless the user is to move and the swap is open.
+    bool swapHuman();
+    // Back to the user's last move or swap with every computer move after it; the user is then to move.
+    void undo();
+    // Asks the computer at the hint level for the user's move: a cell, or the advice to swap.
+    QCoro::Task<void> requestHint();
+    void resign();
+    // Drops what is on its way; nothing is notified any more.
+    void dispose();
+
+    // Before a swap the first seat plays red; a swap exchanges the colours of both seats.
+    [[nodiscard]] int colourOfSeat(int seat) const;
+    [[nodiscard]] int humanColour() const { return colourOfSeat(kHuman); }
+    [[nodiscard]] int aiColour() const { return colourOfSeat(kComputer); }
+    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] bool humanCanSwap() const { return humanToMove() && position_.canSwap(); }
+    [[nodiscard]] bool canUndo() const;
+    [[nodiscard]] std::optional<int> openingStone() const;
+    // The last stone placed (the swap skipped), none before the first.
+    [[nodiscard]] std::optional<int> lastStone() const;
+
+    [[nodiscard]] int size() const { return position_.size(); }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] bool humanPlaysRed() const { return humanPlaysRed_; }
+    [[nodiscard]] const HexPosition& position() const { return position_; }
+    [[nodiscard]] const std::vector<int>& moveSeats() const { return moveSeats_; }
+    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] std::optional<int> hintCell() const { return hintCell_; }
+    [[nodiscard]] bool hintSwap() const { return hintSwap_; }
+    [[nodiscard]] HexEnd end() const { return end_; }
+    [[nodiscard]] int winnerSeat() const { return winnerSeat_; }
+    [[nodiscard]] int swapCount() const { return swapCount_; }
+    [[nodiscard]] std::optional<int> lastSwapSeat() const { return lastSwapSeat_; }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+
+signals:
+    void changed();
+
+private:
+    void next();
+    QCoro::Task<void> aiTurn();
+    void apply(int cell, int seat);
+    void swapBy(int seat);
+    void takeBackLast();
+    void clearHint();
+    void recordResult();
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int level_;
+    bool humanPlaysRed_;
+    HexAiMoveFunction aiMove_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    HexPosition position_;
+    std::vector<int> moveSeats_;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    std::optional<int> hintCell_;
+    bool hintSwap_ = false;
+    HexEnd end_ = HexEnd::none;
+    int winnerSeat_ = -1;
+    int swapCount_ = 0;
+    std::optional<int> lastSwapSeat_;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo::hex

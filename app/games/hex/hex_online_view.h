@@ -1,0 +1,106 @@
+// The online hex room on the two-seat room frame: the server's board with the user's pending stone on a
+// copy, or the user's pending swap (the bars' colours flip at once and flip back when the server refuses
+// it), the swap offer with its confirmation, the seats' colours read from the room's seat stones (which
+// follow a swap), the swap notices for players and spectators, the status texts of the swap, the
+// placement cue (none for the own stone echoed alone) and the first-play tip. A malformed room state keeps
+// an empty board of the last known size, says the game cannot be shown and asks the room page to reload
+// once per revision.
+#pragma once
+
+#include "base/json.h"
+#include "games/hex/hex_board.h"
+#include "games/hex/hex_local_game.h"
+#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_server_view.h"
+#include "games/shell/board_room_frame.h"
+
+#include <memory>
+#include <optional>
+
+namespace kavo {
+class BoardStatusLine;
+}
+
+namespace kavo::hex {
+
+class HexOnlineView final : public BoardRoomFrame {
+    Q_OBJECT
+public:
+    HexOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
+    ~HexOnlineView() override;
+
+    [[nodiscard]] const HexServerView& reading() const { return *view_; }
+    [[nodiscard]] std::optional<int> pendingCell() const { return pending_; }
+    [[nodiscard]] bool swapPending() const { return swapPending_; }
+    [[nodiscard]] int swapTick() const { return swapTick_; }
+    [[nodiscard]] std::optional<int> guessedSwapper() const { return guessedSwapper_; }
+    [[nodiscard]] HexBoardView* board() const { return board_; }
+    [[nodiscard]] HexBoardController* controller() const { return controller_; }
+    [[nodiscard]] HexToastController* toast() const { return toast_; }
+    [[nodiscard]] HexSettings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
+    [[nodiscard]] HexSwapBanner* swapBanner() const { return banner_; }
+    [[nodiscard]] bool unavailable() const { return unavailable_; }
+    // A player, playing, the own seat to move, no stone and no swap pending.
+    [[nodiscard]] bool myTurn() const;
+    [[nodiscard]] bool canSwap() const { return myTurn() && !unavailable_ && view_->canSwap(); }
+    // The colour a seat plays as shown: a pending swap gives the own seat red.
+    [[nodiscard]] int colourOf(int seat) const;
+    // The seat that took the swap as far as the reading tells: the red seat of a swapped state, -1 when no
+    // seat plays red; none before a swap.
+    [[nodiscard]] static std::optional<int> guessSwapper(const HexServerView& reading);
+    [[nodiscard]] QString shownStatus() const;
+    [[nodiscard]] QString subtitle() const;
+
+private:
+    void readRoom() override;
+    [[nodiscard]] bool adoptRoom(const BoardRoomArrival& arrival) override;
+    void dropPending() override;
+    [[nodiscard]] int shownSideToMove() const override;
+    [[nodiscard]] int playedMoveCount() const override { return view_->stoneCount() + (pending_ ? 1 : 0); }
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] QWidget* makeBoard() override;
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    void refreshGame() override;
+    [[nodiscard]] QString barSubtitle(int colour) const override;
+    [[nodiscard]] QWidget* barBelow(int colour) const override;
+    void openRules() override;
+    void openSettings() override;
+    // The winning chain's length and the stones played.
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
+
+    // Reads a new room state once per revision and plays what arrived: the placement cue, the swap notices
+    // and, when the frame did not (a swap moves no stone), the turn cue.
+    bool arrive(bool fromFrame);
+    QCoro::Task<void> place(int cell);
+    QCoro::Task<void> swap();
+    void rejected(int cell, HexTapRejection rejection);
+    [[nodiscard]] QString seatLabel(int seat) const;
+
+    bool swapPending_ = false;      // the own swap is on its way
+    bool swappedRead_ = false;      // the last state read was swapped
+    bool myTurnRead_ = false;       // ... and had the own seat to move
+    int arrivals_ = 0;
+    std::optional<HexServerView> view_;
+    Json fallback_;                 // the empty room a malformed state is shown as
+    std::optional<int> pending_;
+    std::optional<int> guessedSwapper_;
+    int swapTick_ = 0;
+    bool unavailable_ = false;
+    bool read_ = false;
+    Json readRevision_;
+    Json reloadRevision_;
+    bool reloadAsked_ = false;
+    HexBoardController* controller_;
+    HexToastController* toast_;
+    HexSettings* settings_;
+    HexBoardView* board_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+    HexSwapBanner* banner_ = nullptr;
+    HexFirstTip* tip_ = nullptr;
+};
+
+void registerHexOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services);
+
+} // namespace kavo::hex
