@@ -281,15 +281,19 @@ QWidget* CcResultCard::row(const CcResultRow& entry)
 }
 
 QCoro::Task<void> showCcResult(QWidget* context, CcResultNotifier* result, std::function<void()> onLeave,
-                               std::function<void()> onRematch)
+                               std::function<void()> onRematch, bool closeOnRematch)
 {
     auto* sheet = new GameSheet(QStringLiteral("cc-result"), GameSheet::Place::bottom);
     const QPointer<GameSheet> held(sheet);
     auto* host = new CcResultHost(
         result,
-        [held, onLeave, onRematch](const CcResultData& data) {
+        [held, onLeave, onRematch, closeOnRematch](const CcResultData& data) {
             return new CcResultCard(
-                data, onRematch,
+                data,
+                [held, onRematch, closeOnRematch] {
+                    if (closeOnRematch && held) held->dismiss();
+                    if (onRematch) onRematch();
+                },
                 [held] {
                     if (held) held->dismiss();
                 },

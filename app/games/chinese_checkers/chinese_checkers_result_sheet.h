@@ -92,8 +92,9 @@ private:
 };
 
 // Opens the sheet; completes when it closes however it was closed. onLeave runs after "Back" closed it,
-// onRematch when play again is pressed (the sheet stays open).
+// onRematch when play again is pressed: an online table keeps the sheet open for the others' answers, a
+// match on this device closes it first.
 QCoro::Task<void> showCcResult(QWidget* context, CcResultNotifier* result, std::function<void()> onLeave,
-                               std::function<void()> onRematch);
+                               std::function<void()> onRematch, bool closeOnRematch = false);
 
 } // namespace kavo::chinese_checkers
