@@ -32,10 +32,10 @@ GameTextArg count(int value) { return GameTextArg(QStringLiteral("n"), value); }
 QCoro::Task<void> openCcAi(QWidget* context, CcAiServices services)
 {
     const QPointer<QWidget> caller(context);
-    const CcAiChoice stored = readCcAiChoice(services.store);
+    const CcAiSetupChoice stored = readCcAiChoice(services.store);
     if (!caller) co_return;
     auto sheet = showCcAiSetup(context, stored, services.store);
-    const std::optional<CcAiChoice> chosen = co_await std::move(sheet);
+    const std::optional<CcAiSetupChoice> chosen = co_await std::move(sheet);
     if (!chosen || !caller) co_return;
     storeCcAiChoice(services.store, *chosen);
     VeradNavigator* navigator = VeradNavigator::of(caller);

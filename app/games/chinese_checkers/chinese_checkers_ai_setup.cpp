@@ -43,9 +43,9 @@ QString elided(const QString& text, const QFont& font, double width)
 
 } // namespace
 
-CcAiChoice readCcAiChoice(const GameAiRecord::StoreOpener& store)
+CcAiSetupChoice readCcAiChoice(const GameAiRecord::StoreOpener& store)
 {
-    CcAiChoice choice;
+    CcAiSetupChoice choice;
     if (!store) return choice;
     try {
         Preferences& preferences = store();
@@ -58,7 +58,7 @@ CcAiChoice readCcAiChoice(const GameAiRecord::StoreOpener& store)
     return choice;
 }
 
-void storeCcAiChoice(const GameAiRecord::StoreOpener& store, const CcAiChoice& choice)
+void storeCcAiChoice(const GameAiRecord::StoreOpener& store, const CcAiSetupChoice& choice)
 {
     if (!store) return;
     try {
@@ -209,7 +209,7 @@ void CcLevelRow::paintButton(QPainter& painter)
     painter.drawText(QRectF(x, 0, lineWidth, height()), Qt::AlignRight | Qt::AlignVCenter, elided(line_, small, lineWidth));
 }
 
-QCoro::Task<std::optional<CcAiChoice>> showCcAiSetup(QWidget* context, CcAiChoice initial, GameAiRecord::StoreOpener store)
+QCoro::Task<std::optional<CcAiSetupChoice>> showCcAiSetup(QWidget* context, CcAiSetupChoice initial, GameAiRecord::StoreOpener store)
 {
     auto* sheet = new GameAiSetupSheet(QStringLiteral("cc-ai-setup"));
     QWidget* card = sheet->card;
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<CcAiChoice>> showCcAiSetup(QWidget* context, CcAiChoic
     record->setObjectName(QStringLiteral("cc-ai-record"));
     sheet->column->addSpacing(4);
     sheet->column->addWidget(record);
-    const auto reload = [record, versus, picker, level, store] {
+    const std::function<void()> reload = [record, versus, picker, level, store] {
         const int players = picker->value();
         versus->setText(players == 2 ? ccText(versus, QStringLiteral("you_vs_1"))
                                      : ccText(versus, QStringLiteral("you_vs_n"), {GameTextArg(QStringLiteral("n"), players - 1)}));
@@ -282,7 +282,7 @@ QCoro::Task<std::optional<CcAiChoice>> showCcAiSetup(QWidget* context, CcAiChoic
     const VeradOverlay::Result result = co_await std::move(opened);
     if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
     const QVariantList values = result->toList();
-    co_return CcAiChoice{values.value(0).toInt(), values.value(1).toInt()};
+    co_return CcAiSetupChoice{values.value(0).toInt(), values.value(1).toInt()};
 }
 
 } // namespace kavo::chinese_checkers

@@ -19,17 +19,17 @@ class VeradAnimation;
 
 namespace kavo::chinese_checkers {
 
-struct CcAiChoice {
+struct CcAiSetupChoice {
     int players = 2;
     int level = 2;
-    friend bool operator==(const CcAiChoice&, const CcAiChoice&) = default;
+    friend bool operator==(const CcAiSetupChoice&, const CcAiSetupChoice&) = default;
 };
 
 // "games.cc.ai_players" (2 unless 2, 3, 4 or 6), then "games.cc.ai_level" (clamped into 1..4); a failing
 // store stops the reading and keeps the defaults of the rest.
-[[nodiscard]] CcAiChoice readCcAiChoice(const GameAiRecord::StoreOpener& store);
+[[nodiscard]] CcAiSetupChoice readCcAiChoice(const GameAiRecord::StoreOpener& store);
 // The same order; the first failure skips the rest.
-void storeCcAiChoice(const GameAiRecord::StoreOpener& store, const CcAiChoice& choice);
+void storeCcAiChoice(const GameAiRecord::StoreOpener& store, const CcAiSetupChoice& choice);
 // The level's name on the games' eight-level scale: 1, 3, 5 and 7.
 [[nodiscard]] QString ccLevelName(const QWidget* context, int level);
 
@@ -102,6 +102,6 @@ private:
 };
 
 // The sheet; the choice when started, none when dismissed.
-QCoro::Task<std::optional<CcAiChoice>> showCcAiSetup(QWidget* context, CcAiChoice initial, GameAiRecord::StoreOpener store);
+QCoro::Task<std::optional<CcAiSetupChoice>> showCcAiSetup(QWidget* context, CcAiSetupChoice initial, GameAiRecord::StoreOpener store);
 
 } // namespace kavo::chinese_checkers

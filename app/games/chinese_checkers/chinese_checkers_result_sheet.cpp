@@ -285,7 +285,7 @@ QCoro::Task<void> showCcResult(QWidget* context, CcResultNotifier* result, std::
 {
     auto* sheet = new GameSheet(QStringLiteral("cc-result"), GameSheet::Place::bottom);
     const QPointer<GameSheet> held(sheet);
-    auto* host = new CcResultHost(
+    QWidget* host = new CcResultHost(
         result,
         [held, onLeave, onRematch, closeOnRematch](const CcResultData& data) {
             return new CcResultCard(

@@ -310,7 +310,9 @@ TEST_F(LocalCcFixture, ResigningRecordsTheLastPlaceAndEndsByForfeitOrCamp)
         game->start();
         settle(3s);
         ASSERT_TRUE(game->humanToMove());
-        if (c.reply) ASSERT_EQ(game->game().finished(), std::vector<int>{1});
+        if (c.reply) {
+            ASSERT_EQ(game->game().finished(), std::vector<int>{1});
+        }
         game->resign();
         EXPECT_TRUE(game->finished());
         EXPECT_TRUE(game->resigned());
