@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace kavo::chinese_checkers {
@@ -35,6 +36,23 @@ const QString kPlayersKey = QStringLiteral("games.cc.ai_players");
 const QString kLevelKey = QStringLiteral("games.cc.ai_level");
 constexpr QRgb kStarOn = 0xFFFFB020;
 constexpr int kPlayerCounts[] = {2, 3, 4, 6};
+
+// A five-pointed star in the box.
+void paintStar(QPainter& painter, const QRectF& box, QRgb color)
+{
+    QPolygonF star;
+    const QPointF c = box.center();
+    const double outer = box.width() / 2;
+    const double inner = outer * 0.45;
+    for (int k = 0; k < 10; ++k) {
+        const double a = (k * 36 - 90) * M_PI / 180;
+        const double r = k % 2 == 0 ? outer : inner;
+        star << QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(color));
+    painter.drawPolygon(star);
+}
 
 QString elided(const QString& text, const QFont& font, double width)
 {
@@ -189,10 +207,7 @@ void CcLevelRow::paintButton(QPainter& painter)
     const double star = 15;
     double x = 14;
     for (int i = 0; i < 4; ++i) {
-        painter.save();
-        painter.translate(x, (height() - star) / 2);
-        paintVeradGlyph(painter, VeradGlyph::flame, QSizeF(star, star), i < level_ ? kStarOn : t.line, devicePixelRatioF());
-        painter.restore();
+        paintStar(painter, QRectF(x, (height() - star) / 2, star, star), i < level_ ? kStarOn : t.line);
         x += star + 2;
     }
     x += 10;

@@ -58,6 +58,32 @@ private:
     BoardToast* toast_;
 };
 
+// The scrolling column of the wide panel: as tall as its seats, shrinking when the panel is short.
+class CcSeatsScroll final : public QScrollArea {
+public:
+    CcSeatsScroll(QWidget* seats, QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        veradSetSeeThroughWidget(this, seats);
+        seats->installEventFilter(this);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return widget() != nullptr ? QSize(widget()->sizeHint().width(), widget()->sizeHint().height()) : QSize();
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast) { return new CcBoardArea(board, toast); }
@@ -196,15 +222,8 @@ void CcLayout::arrange()
         column->addWidget(top_);
         if (banner_ != nullptr) column->addWidget(banner_);
         if (seatsView_ != nullptr) {
-            auto* scroll = new QScrollArea(panel_);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            veradSetSeeThroughWidget(scroll, seatsView_);
-            scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-            scroll->setMaximumHeight(seatsView_->sizeHint().height() + 2);
-            scroll_ = scroll;
-            column->addWidget(scroll, 0);
+            scroll_ = new CcSeatsScroll(seatsView_, panel_);
+            column->addWidget(scroll_, 0);
         }
         if (tip_ != nullptr) column->addWidget(tip_);
         column->addStretch(1);
