@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -138,6 +139,30 @@ TEST_F(CcAiPageFixture, TheRecordLineFollowsThePickAndStartStoresBothChoicesBefo
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->players(), 6);
     EXPECT_EQ(page()->level(), 4);
+}
+
+TEST_F(CcAiPageFixture, TheTilesAndLevelRowsAreReachedWithTabAndChosenWithEnter)
+{
+    open(services());
+    auto* six = driver.find<CcPlayersTile>(QStringLiteral("cc-players-6"));
+    EXPECT_EQ(six->accessibleName(), QStringLiteral("6 players, Every point full"));
+    EXPECT_EQ(driver.find<CcLevelRow>(QStringLiteral("cc-level-3"))->accessibleName(),
+              QStringLiteral("Club, Steals ladders, blocks you"));
+    driver.find<CcPlayersTile>(QStringLiteral("cc-players-4"))->setFocus(Qt::TabFocusReason);
+    driver.press(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), six);
+    driver.press(six, Qt::Key_Return);
+    EXPECT_TRUE(six->isSelected());
+    auto* club = driver.find<CcLevelRow>(QStringLiteral("cc-level-3"));
+    driver.find<CcLevelRow>(QStringLiteral("cc-level-2"))->setFocus(Qt::TabFocusReason);
+    driver.press(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), club);
+    driver.press(club, Qt::Key_Enter);
+    EXPECT_TRUE(club->isSelected());
+    EXPECT_FALSE(driver.find<CcLevelRow>(QStringLiteral("cc-level-2"))->isSelected());
+    start();
+    EXPECT_EQ(page()->players(), 6);
+    EXPECT_EQ(page()->level(), 3);
 }
 
 TEST_F(CcAiPageFixture, TheFirstMoverTurnsFromMatchToMatchAndComesBackToThePlayer)
