@@ -7,7 +7,9 @@
 #include "games/chinese_checkers/chinese_checkers_ai.h"
 #include "games/chinese_checkers/chinese_checkers_ai_async.h"
 #include "games/core/ai_worker.h"
+#include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/shell/board_status_line.h"
+#include "games/shell/game_services.h"
 #include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "tests/games/support/vs_computer_driver.h"
@@ -263,6 +265,13 @@ TEST_F(CcAiPageFixture, AResignationOpensTheSheetAfterThreeHundredMilliseconds)
     EXPECT_EQ(shown->result()->value().reason, QStringLiteral("Resignation"));
     EXPECT_EQ(shown->result()->value().myPlace, 2);
     EXPECT_TRUE(driver.sounds().join(QLatin1Char(' ')).contains(QStringLiteral("lose")));
+    // Play again on the sheet closes it and starts the next match, the computer first.
+    driver.click(driver.find<QPushButton>(QStringLiteral("cc-rematch")));
+    driver.settle(400ms);
+    EXPECT_EQ(driver.overlay(), nullptr);
+    EXPECT_EQ(shown->gamesStarted(), 1);
+    EXPECT_EQ(shown->game()->game().first(), 1);
+    EXPECT_FALSE(shown->game()->finished());
 }
 
 TEST_F(CcAiPageFixture, TheFinishingToastWaitsForTheAnimationAndTheSheetSixHundredFiftyMoreMilliseconds)
@@ -284,8 +293,12 @@ TEST_F(CcAiPageFixture, TheFinishingToastWaitsForTheAnimationAndTheSheetSixHundr
     driver.flush();
     EXPECT_EQ(shown->toast()->title(), QStringLiteral("All home! You placed #1"));
     EXPECT_EQ(shown->toast()->iconColor(), ccMarbleColor(0));
+    // Later notifications of the same move announce nothing again: one toast per finishing move.
+    const int serial = shown->toast()->serial();
+    shown->settings()->setRotate(false);
     driver.clock.advance(649ms);
     driver.flush();
+    EXPECT_EQ(shown->toast()->serial(), serial);
     EXPECT_EQ(resultSheet(), nullptr);
     driver.clock.advance(1ms);
     driver.flush();
@@ -414,6 +427,24 @@ TEST_F(CcAiPageFixture, TheComputerThinksOffTheInterfaceThread)
     gate->release();
     ASSERT_TRUE(driver.pumpUntil([shown] { return shown->game()->game().moves() == 2; }));
     EXPECT_FALSE(shown->strip()->chips().front()->dots()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CcAiPageFixture, TheHallEntryOpensTheSetUpSheetUnderItsSubtitle)
+{
+    GameServices games(driver.clock);
+    registerChineseCheckersGame(games, driver.store());
+    const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("chinese_checkers"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->computerSubtitle);
+    EXPECT_EQ(entry->computerSubtitle(driver.home()), QStringLiteral("4 levels · works offline"));
+    ASSERT_TRUE(entry->computerPage);
+    entry->computerPage(driver.home(), Json::object());
+    driver.settle(300ms);
+    EXPECT_NE(driver.find(QStringLiteral("cc-ai-setup")), nullptr);
 }
 
 } // namespace
