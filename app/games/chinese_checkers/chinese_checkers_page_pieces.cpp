@@ -11,8 +11,11 @@
 #include "verad/verad_color.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_scroll_content.h"
+#include "verad/verad_text_fit.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,6 +89,54 @@ protected:
 
 } // namespace
 
+CcTwoLineText::CcTwoLineText(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    veradWatchScopes(this);
+}
+
+void CcTwoLineText::set(const QString& text, bool accent)
+{
+    if (text == text_ && accent == accent_) return;
+    text_ = text;
+    accent_ = accent;
+    update();
+}
+
+QRgb CcTwoLineText::color() const
+{
+    const VeradTokens& t = gameTokens(this);
+    return accent_ ? t.accent : t.inkSecondary;
+}
+
+void CcTwoLineText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFont font = veradPlainFont(14, 600);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(color()));
+    // Wrapped at words into at most two lines; the second ends in an ellipsis when the text goes on.
+    QTextLayout layout(text_, font);
+    layout.beginLayout();
+    std::vector<QString> lines;
+    while (lines.size() < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width());
+        const QString rest = text_.mid(line.textStart());
+        lines.push_back(lines.size() == 1 ? metrics.elidedText(rest, Qt::ElideRight, width()) : text_.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const double lineHeight = metrics.height();
+    double y = (height() - lineHeight * double(lines.size())) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
 QWidget* ccBoardArea(CcBoardView* board, CcToastController* toast) { return new CcBoardArea(board, toast); }
 
 CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection)
@@ -102,7 +153,7 @@ CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection
 
 CcStatusLine::CcStatusLine(QString text, CcBoardController* controller, bool active, QWidget* parent)
     : QWidget(parent), controller_(controller), text_(std::move(text)), active_(active),
-      line_(new GameLineText(QString(), 14, 600, gameInkSecondary, this)), preview_(new QWidget(this))
+      line_(new CcTwoLineText(this)), preview_(new QWidget(this))
 {
     setObjectName(QStringLiteral("cc-status"));
     setFixedHeight(kHeight);
@@ -147,13 +198,10 @@ QString CcStatusLine::shownText() const { return line_->text(); }
 void CcStatusLine::refresh()
 {
     const bool shown = previewing();
-    if (shown) {
-        line_->setText(ccText(this, QStringLiteral("hops_n"), {GameTextArg(QStringLiteral("n"), int(controller_->path().size()))}) +
-                       QStringLiteral(" · ") + ccText(this, QStringLiteral("tap_again")));
-    } else {
-        line_->setText(text_);
-    }
-    line_->setRole(shown || active_ ? GameLineText::Role(gameAccent) : GameLineText::Role(gameInkSecondary));
+    const QString text = shown ? ccText(this, QStringLiteral("hops_n"), {GameTextArg(QStringLiteral("n"), int(controller_->path().size()))}) +
+                                     QStringLiteral(" · ") + ccText(this, QStringLiteral("tap_again"))
+                               : text_;
+    line_->set(text, shown || active_);
     setAccessibleName(line_->text());
     preview_->setVisible(shown);
     play_->setShown(shown);

@@ -52,6 +52,22 @@ struct CcRejectionText {
 };
 [[nodiscard]] CcRejectionText ccRejectionText(const QWidget* context, CcTapRejection rejection);
 
+// The status text: at most two lines, the second cut with an ellipsis; the accent or the secondary ink.
+class CcTwoLineText final : public QWidget {
+public:
+    explicit CcTwoLineText(QWidget* parent = nullptr);
+    void set(const QString& text, bool accent);
+    [[nodiscard]] const QString& text() const { return text_; }
+    [[nodiscard]] QRgb color() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    bool accent_ = false;
+};
+
 // The strip under the board, 52 high: the screen's text, or while a hop chain is previewed its hops and
 // "tap again" in the accent colour with cancel and play buttons.
 class CcStatusLine final : public QWidget {
@@ -67,7 +83,7 @@ public:
     [[nodiscard]] QWidget* previewGroup() const { return preview_; }
     [[nodiscard]] GameIconButton* cancelButton() const { return cancel_; }
     [[nodiscard]] BoardPlaceButton* playButton() const { return play_; }
-    [[nodiscard]] GameLineText* line() const { return line_; }
+    [[nodiscard]] CcTwoLineText* line() const { return line_; }
 
 private:
     void refresh();
@@ -75,7 +91,7 @@ private:
     QPointer<CcBoardController> controller_;
     QString text_;
     bool active_ = false;
-    GameLineText* line_;
+    CcTwoLineText* line_;
     QWidget* preview_;
     GameIconButton* cancel_;
     BoardPlaceButton* play_;

@@ -448,3 +448,30 @@ TEST_F(CcAiPageFixture, TheHallEntryOpensTheSetUpSheetUnderItsSubtitle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CcAiPageFixture, AWideWindowListsTheSeatsBesideTheBoardAndANarrowOneStripsThem)
+{
+    CcAiPage* shown = push(4, services());
+    ASSERT_NE(shown->strip(), nullptr);
+    EXPECT_FALSE(shown->frame()->wide());
+    driver.window().resize(1100, 700);
+    driver.settle(100ms);
+    ASSERT_TRUE(shown->frame()->wide());
+    ASSERT_NE(shown->list(), nullptr);
+    EXPECT_EQ(shown->strip(), nullptr);
+    ASSERT_EQ(shown->list()->bars().size(), 3u);
+    EXPECT_EQ(shown->list()->bars()[2]->objectName(), QStringLiteral("cc-row-3"));
+    EXPECT_GT(shown->list()->height(), 3 * 50) << "the panel gives the bars their height";
+    EXPECT_GT(shown->board()->width(), 600);
+    driver.window().resize(420, 760);
+    driver.settle(100ms);
+    EXPECT_FALSE(shown->frame()->wide());
+    ASSERT_NE(shown->strip(), nullptr);
+    EXPECT_EQ(shown->strip()->chips().size(), 3u);
+    EXPECT_TRUE(shown->myBar()->isVisible());
+    EXPECT_TRUE(shown->statusLine()->isVisible());
+}
+
+} // namespace
