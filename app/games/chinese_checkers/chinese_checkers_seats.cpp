@@ -104,10 +104,18 @@ void CcAvatarView::setAvatar(const CcAvatar& avatar)
     update();
 }
 
+void CcAvatarView::setOpacity(double opacity)
+{
+    if (opacity == opacity_) return;
+    opacity_ = opacity;
+    update();
+}
+
 void CcAvatarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
     const QRectF box(rect());
     QPainterPath circle;
     circle.addEllipse(box);
@@ -373,6 +381,8 @@ void CcSeatChip::setData(CcSeatData data, bool compact)
         ring_ = nullptr;
     }
     avatar_->setAvatar(data_.avatar);
+    // A seat that left the race is dimmed in the chip (the wide bar keeps it whole).
+    avatar_->setOpacity(data_.retired ? 0.45 : 1.0);
     marble_->setLook(data_.color, gameTokens(this).isDark());
     const int marbleSize = compact_ ? 15 : 17;
     marble_->setFixedSize(marbleSize, marbleSize);

@@ -117,12 +117,15 @@ class CcAvatarView final : public QWidget {
 public:
     explicit CcAvatarView(CcAvatar avatar, QWidget* parent = nullptr);
     void setAvatar(const CcAvatar& avatar);
+    void setOpacity(double opacity);
+    [[nodiscard]] double opacity() const { return opacity_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     CcAvatar avatar_;
+    double opacity_ = 1;
 };
 
 // The ring around the avatar of a seat to move: the time left as an arc from the top, the danger colour
@@ -226,7 +229,7 @@ public:
     [[nodiscard]] GameThinkingDots* dots() const { return dots_; }
     [[nodiscard]] GameLineText* statusText() const { return status_; }
     [[nodiscard]] CcTintedGlyph* trophy() const { return trophy_; }
-    [[nodiscard]] double avatarOpacity() const { return data_.retired ? 0.45 : 1.0; }
+    [[nodiscard]] double avatarOpacity() const { return avatar_->opacity(); }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
