@@ -197,6 +197,7 @@ int main(int argc, char** argv)
     addHexScreens();
     addReversiScreens();
     addChineseCheckersScreens();
+    addChineseCheckersAiScreens();
     addGomokuAiScreens();
     addGoAiScreens();
     addReversiAiScreens();

@@ -124,6 +124,8 @@ void addGuandanScreens();
 void addRiichiScreens();
 // The Chinese checkers board and rules sheet screens.
 void addChineseCheckersScreens();
+// The Chinese checkers pages against the computer, their sheets and the countdown pieces.
+void addChineseCheckersAiScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
 // The match-3 solo road: level map, level page and results.

@@ -1,14 +1,24 @@
 // The Chinese checkers registration.
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 
+#include "games/chinese_checkers/chinese_checkers_ai_page.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
+#include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_services.h"
 
 namespace kavo::chinese_checkers {
 
-void registerChineseCheckersGame(GameServices& games)
+void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener store)
 {
     games.rulesSheets.add(QStringLiteral("chinese_checkers"), [](QWidget* context, GameRulesRequest) { return showCcRules(context); });
+    CcAiServices services;
+    services.feedback = &games.feedback;
+    services.clock = &games.clock;
+    services.store = std::move(store);
+    GameHallEntry entry;
+    entry.computerPage = [services](QWidget* context, const Json&) { (void)openCcAi(context, services); };
+    entry.computerSubtitle = [](QWidget* context) { return ccText(context, QStringLiteral("ai_sub")); };
+    games.hallEntries.add(QStringLiteral("chinese_checkers"), entry);
 }
 
 } // namespace kavo::chinese_checkers

@@ -1,6 +1,8 @@
-// How Chinese checkers makes itself known to the hall and the room page: its rules sheet in the games'
-// registries under "chinese_checkers".
+// How Chinese checkers makes itself known to the hall and the room page: its rules sheet and its page
+// against the computer (with the mode sheet's subtitle) in the games' registries under "chinese_checkers".
 #pragma once
+
+#include "games/shell/game_ai_record.h"
 
 namespace kavo {
 class GameServices;
@@ -8,6 +10,6 @@ class GameServices;
 
 namespace kavo::chinese_checkers {
 
-void registerChineseCheckersGame(GameServices& games);
+void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener store = {});
 
 } // namespace kavo::chinese_checkers

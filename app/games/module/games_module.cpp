@@ -53,7 +53,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_, preferences);
     reversi::registerReversiGame(*games_, preferences);
-    chinese_checkers::registerChineseCheckersGame(*games_);
+    chinese_checkers::registerChineseCheckersGame(*games_, preferences);
     ludo::registerLudoGame(*games_, ludo::LudoAiServices{preferences, nullptr, {}});
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
