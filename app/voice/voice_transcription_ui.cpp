@@ -157,8 +157,9 @@ std::int64_t voiceModelsMegabytes(std::int64_t bytes)
 QCoro::Task<std::optional<bool>> showVoiceModelsDialog(QWidget* context, const AppState& state, std::int64_t bytes,
                                                        QString package)
 {
-    auto* dialog = new VeradContentDialog(context, voiceTranscriptionText(state, QStringLiteral("modelsTitle")),
-                                          QStringLiteral("voice-models-download"));
+    const QString title =
+        voiceTranscriptionText(state, package.isEmpty() ? QStringLiteral("modelsTitle") : QStringLiteral("modelsInstallTitle"));
+    auto* dialog = new VeradContentDialog(context, title, QStringLiteral("voice-models-download"));
     const VeradAppTheme& theme = VeradThemeScope::of(context);
     const QString size = QString::number(voiceModelsMegabytes(bytes));
     // Models the system's package manager installs: the dialog says how, with no download to start.
@@ -307,7 +308,7 @@ void VoiceTranscriptText::refresh()
         note->setObjectName(QStringLiteral("voice-transcript-language"));
         note->setWordWrap(true);
         QFont small = note->font();
-        small.setPixelSize(10);
+        small.setPixelSize(11);
         note->setFont(small);
         veradSetTextColor(note, qRgba(qRed(color_), qGreen(color_), qBlue(color_), qAlpha(color_) * 7 / 10));
         column->addWidget(note);

@@ -17,12 +17,14 @@
 #include "voice/voice_neighbours.h"
 #include "voice/voice_level_meter.h"
 #include "voice/voice_recorder_sheet.h"
+#include "voice/voice_transcript_store.h"
 #include "voice/voice_transcription.h"
 #include "voice/voice_transcription_ui.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -172,9 +174,14 @@ void buildTranscript(QWidget& sheet, AppState& state, Recognition recognition)
     addMessageRows(sheet, state, all);
     fireAndForget(transcribeVoiceMessage(state, all[1], {}, {}, {}), "the screen's transcription");
     // The worker runs on its own thread: its answer lands on a later turn of the event loop.
-    for (int i = 0; i < 3000 && recognition != Recognition::loading; ++i) {
+    // At most 30 s: the real engine takes a few seconds on a debug build's first model load.
+    QElapsedTimer waited;
+    waited.start();
+    while (recognition != Recognition::loading && waited.elapsed() < 30'000) {
         VoiceFeature* feature = VoiceFeature::of(state);
-        if (!feature || !feature->recognition().running()) break;
+        const std::optional<StoredVoiceTranscript> entry =
+            feature ? feature->transcripts().lookup(all[1].id, voiceMessageContentKey(all[1])) : std::nullopt;
+        if (!feature || (entry && !entry->loading)) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     settle();
