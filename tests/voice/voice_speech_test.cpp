@@ -77,14 +77,19 @@ TEST_F(SpeechEngineRoad, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
         const QString name = QString::fromLatin1(id);
         const QString reference = speechTranscript(name);
         ASSERT_FALSE(reference.isEmpty()) << "install pocketsphinx-testdata (scripts/install-deps)";
-        VoiceRecognitionJob job;
-        job.models = *models;
-        job.wavPath = speechRecording(name);
-        job.recognizers = speechRecognizers();
-        const QString text = runVoiceRecognition(job).value(QStringLiteral("text")).toString();
-        const double rate = wordErrorRate(reference, text);
-        std::printf("[ WER      ] %s: %.3f (bound %.2f)\n  heard: %s\n", id, rate, kWordErrorBound, qPrintable(text));
-        EXPECT_LE(rate, kWordErrorBound) << qPrintable(text);
+        // The engine's full search, and the narrower one of energy saving.
+        for (const bool conserveEnergy : {false, true}) {
+            VoiceRecognitionJob job;
+            job.models = *models;
+            job.wavPath = speechRecording(name);
+            job.conserveEnergy = conserveEnergy;
+            job.recognizers = speechRecognizers();
+            const QString text = runVoiceRecognition(job).value(QStringLiteral("text")).toString();
+            const double rate = wordErrorRate(reference, text);
+            std::printf("[ WER      ] %s%s: %.3f (bound %.2f)\n  heard: %s\n", id, conserveEnergy ? " saving energy" : "",
+                        rate, kWordErrorBound, qPrintable(text));
+            EXPECT_LE(rate, kWordErrorBound) << qPrintable(text);
+        }
     }
 }
 

@@ -16,7 +16,9 @@ struct PocketSphinxSearch {
 };
 
 inline constexpr PocketSphinxSearch kPocketSphinxFullSearch{"1e-48", "7e-29", "1e-48", "30000", true};
-inline constexpr PocketSphinxSearch kPocketSphinxEnergySavingSearch{"1e-30", "1e-20", "1e-30", "3000", false};
+// Energy saving keeps the beams (narrower ones lose whole sentences of read speech) and evaluates a sixth
+// of the HMMs per frame, without the second pass: about 0.6 of the full search's time.
+inline constexpr PocketSphinxSearch kPocketSphinxEnergySavingSearch{"1e-48", "7e-29", "1e-48", "5000", false};
 
 // Throws FormatError when the model cannot be loaded.
 [[nodiscard]] std::unique_ptr<SpeechRecognizer> makePocketSphinxRecognizer(const SpeechRecognizerSettings& settings);
