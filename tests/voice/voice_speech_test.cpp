@@ -27,7 +27,7 @@ namespace {
 // with its general language model; the bound leaves room for the engine's builds.
 constexpr double kWordErrorBound = 0.45;
 
-class SpeechEngineRoad : public VoiceTest {
+class VoiceSpeechEngine : public VoiceTest {
 protected:
     void SetUp() override
     {
@@ -69,7 +69,7 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-TEST_F(SpeechEngineRoad, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
+TEST_F(VoiceSpeechEngine, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
 {
     const std::optional<QVariantMap> models = findSpeechModels(speechModelFolders());
     ASSERT_TRUE(models) << "install pocketsphinx-en-us (scripts/install-deps)";
@@ -93,7 +93,7 @@ TEST_F(SpeechEngineRoad, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
     }
 }
 
-TEST_F(SpeechEngineRoad, PrepareWithoutTheModelFilesAsksConsentWithThePackageSize)
+TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSize)
 {
     const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, work);
     try {
@@ -111,7 +111,7 @@ TEST_F(SpeechEngineRoad, PrepareWithoutTheModelFilesAsksConsentWithThePackageSiz
         EXPECT_TRUE(QFileInfo::exists(models.value(QString::fromLatin1(key)).toString())) << key;
 }
 
-TEST_F(SpeechEngineRoad, WithoutTheModelsTheDialogSaysWhichPackageToInstall)
+TEST_F(VoiceSpeechEngine, WithoutTheModelsTheDialogSaysWhichPackageToInstall)
 {
     useEngine({file(QStringLiteral("no-models"))});
     mediaPath = file(QStringLiteral("voice.m4a"));
@@ -138,7 +138,7 @@ TEST_F(SpeechEngineRoad, WithoutTheModelsTheDialogSaysWhichPackageToInstall)
     EXPECT_EQ(store().size(), 0u);
 }
 
-TEST_F(SpeechEngineRoad, ACancelWhileTheAudioIsConvertedLeavesNoEntryAndNoFile)
+TEST_F(VoiceSpeechEngine, ACancelWhileTheAudioIsConvertedLeavesNoEntryAndNoFile)
 {
     useEngine(speechModelFolders());
     mediaPath = file(QStringLiteral("long.m4a"));
@@ -154,7 +154,7 @@ TEST_F(SpeechEngineRoad, ACancelWhileTheAudioIsConvertedLeavesNoEntryAndNoFile)
     EXPECT_TRUE(workFiles().isEmpty());
 }
 
-TEST_F(SpeechEngineRoad, TheMenuTurnsARecordedVoiceMessageIntoItsTranscript)
+TEST_F(VoiceSpeechEngine, TheMenuTurnsARecordedVoiceMessageIntoItsTranscript)
 {
     useEngine(speechModelFolders());
     const QString id = QStringLiteral("sense_and_sensibility_01_austen_64kb-0880");
