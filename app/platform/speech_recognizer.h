@@ -1,7 +1,7 @@
 // The offline speech recogniser of voice transcripts: made on the recognition worker from the three model
 // files and the decoding settings, it decodes one window of float samples at a time. It is released (its
-// object destroyed) on every path. No engine is linked in this build; an adapter fits behind it once a
-// model can be shipped.
+// object destroyed) on every path. The adapter is in platform/speech/ (PocketSphinx); the settings name
+// what a Whisper-type engine takes, and an engine uses those that fit it.
 #pragma once
 
 #include <QString>
@@ -30,6 +30,8 @@ struct SpeechRecognizerSettings {
     QString decodingMethod = QStringLiteral("greedy_search");
     int maxActivePaths = 4;
     double hotwordsScore = 1.5;
+    // Energy saving: the engine's faster, narrower search.
+    bool conserveEnergy = false;
 };
 
 class SpeechRecognizer {

@@ -1,6 +1,6 @@
 // The native channel "com.kavo.privatechat/voice_transcription" ("prepare", "decode", "cancel",
-// "confirmModelsDownload") as a port. The desktop side reports the speech models missing and refuses their
-// download, because no engine is linked in this build.
+// "confirmModelsDownload") as a port. The engine's side is platform/speech/; a build without an engine
+// takes the side below, which reports the speech models missing and refuses their download.
 #pragma once
 
 #include "base/errors.h"
@@ -38,7 +38,7 @@ public:
     virtual QCoro::Task<QVariant> invoke(QString method, QVariant arguments = {}) = 0;
 };
 
-// This build's side: "prepare" refuses with "voice_models_consent" (no size), "confirmModelsDownload"
+// The side without an engine: "prepare" refuses with "voice_models_consent" (no size), "confirmModelsDownload"
 // answers false, "cancel" answers nothing, and anything else is not served.
 [[nodiscard]] std::shared_ptr<VoiceTranscriptionChannel> desktopVoiceTranscriptionChannel();
 

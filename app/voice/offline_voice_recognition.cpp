@@ -64,7 +64,9 @@ QCoro::Task<QString> runRecognition(std::shared_ptr<OfflineVoiceRecognition::Sha
             auto preparing = shared->channel->invoke(QStringLiteral("prepare"));
             models = co_await std::move(preparing);
         } catch (const VoiceChannelError& error) {
-            if (error.code() == QLatin1String("voice_models_consent")) throw VoiceModelsNeedDownload(modelBytes(error.details()));
+            if (error.code() == QLatin1String("voice_models_consent"))
+                throw VoiceModelsNeedDownload(modelBytes(error.details()),
+                                              error.details().value(QStringLiteral("package")).toString());
             throw;
         }
         if (!models.isValid() || models.isNull()) throw StateError("Recognition cancelled");
@@ -84,8 +86,14 @@ QCoro::Task<QString> runRecognition(std::shared_ptr<OfflineVoiceRecognition::Sha
         work.recognizers = shared->recognizers;
         shared->cancelFlag = work.cancelled;
         auto running = [work] { return runVoiceRecognition(work); };
-        auto answering = runOnWorker(workerPool("voice"), std::move(running));
-        const QVariantMap answer = co_await std::move(answering);
+        QVariantMap answer;
+        try {
+            auto answering = runOnWorker(workerPool("voice"), std::move(running));
+            answer = co_await std::move(answering);
+        } catch (...) {
+            // An uncaught failure of the worker fails the job like any other.
+            throw StateError("Offline voice recognition unavailable");
+        }
         ensureCurrent(job, shared->jobCounter);
         const QVariant value = answer.value(QStringLiteral("text"));
         if (value.typeId() != QMetaType::QString) throw StateError("Offline voice recognition unavailable");

@@ -17,19 +17,22 @@ namespace kavo {
 class Clock;
 class VoiceTranscriptionChannel;
 
-// The speech models are not on the device; their download needs the user's consent.
+// The speech models are not on the device; their download needs the user's consent. Where the system's
+// package manager installs them instead, the package names the package to install.
 class VoiceModelsNeedDownload final : public KavoError {
 public:
     static constexpr std::int64_t kDefaultBytes = 103'609'903;
-    explicit VoiceModelsNeedDownload(std::int64_t bytes = kDefaultBytes)
-        : KavoError("Speech models need a download"), bytes_(bytes)
+    explicit VoiceModelsNeedDownload(std::int64_t bytes = kDefaultBytes, QString package = {})
+        : KavoError("Speech models need a download"), bytes_(bytes), package_(std::move(package))
     {
     }
     [[nodiscard]] const char* typeName() const noexcept override { return "VoiceModelsNeedDownload"; }
     [[nodiscard]] std::int64_t bytes() const { return bytes_; }
+    [[nodiscard]] const QString& package() const { return package_; }
 
 private:
     std::int64_t bytes_;
+    QString package_;
 };
 
 class OfflineVoiceRecognition final {

@@ -12,7 +12,8 @@
 #include "model/chat_message.h"
 #include "platform/audio/ffmpeg_audio_recorder.h"
 #include "platform/audio/qt_audio_player.h"
-#include "platform/voice_transcription_channel.h"
+#include "platform/speech/speech_engine.h"
+#include "platform/speech/speech_models.h"
 #include "session/app_state.h"
 #include "voice/offline_voice_recognition.h"
 #include "voice/voice_feature.h"
@@ -124,9 +125,8 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     services.calls = new StateCalls(state);
     services.players = qtAudioPlayerFactory();
     services.recorders = microphoneRecorderFactory();
-    services.channel = desktopVoiceTranscriptionChannel();
-    // No recogniser engine is linked in this build: the channel reports the models missing before one is needed.
-    auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, SpeechRecognizerFactory{}, state.clock());
+    services.channel = speechTranscriptionChannel(speechModelFolders());
+    auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
     new VoiceFeature(state, std::move(services), std::move(recognition));
 
     registerVoiceNeighbours();

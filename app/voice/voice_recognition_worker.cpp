@@ -29,6 +29,7 @@ QString recognize(const VoiceRecognitionJob& job)
     settings.tokens = job.models.value(QStringLiteral("tokens")).toString();
     settings.encoder = job.models.value(QStringLiteral("encoder")).toString();
     settings.decoder = job.models.value(QStringLiteral("decoder")).toString();
+    settings.conserveEnergy = job.conserveEnergy;
     if (!job.recognizers) throw StateError("No speech recogniser");
     const std::unique_ptr<SpeechRecognizer> recognizer = job.recognizers(settings);
     if (!recognizer) throw StateError("No speech recogniser");
@@ -52,8 +53,8 @@ QVariantMap runVoiceRecognition(const VoiceRecognitionJob& job)
     if (job.cancelled->load()) return textAnswer({});
     try {
         return textAnswer(recognize(job));
-    } catch (const std::exception&) {
-        // Every failure reads the same to the caller: recognition is unavailable.
+    } catch (...) {
+        // Every failure, of whatever type, reads the same to the caller: recognition is unavailable.
         return {{QStringLiteral("error"), true}};
     }
 }

@@ -103,10 +103,10 @@ QString lineHeightHtml(const QString& text)
 }
 
 QCoro::Task<void> askVoiceModelsDownload(QPointer<QWidget> context, QPointer<AppState> state, ChatMessage message,
-                                         std::function<void()> onOpened, std::int64_t bytes)
+                                         std::function<void()> onOpened, std::int64_t bytes, QString package)
 {
     if (!context || !state) co_return;
-    auto asking = showVoiceModelsDialog(context, *state, bytes);
+    auto asking = showVoiceModelsDialog(context, *state, bytes, package);
     const std::optional<bool> answer = co_await std::move(asking);
     if (!context || !state || !answer) co_return;
     if (!*answer) {
@@ -137,8 +137,10 @@ QCoro::Task<void> askVoiceModelsDownload(QPointer<QWidget> context, QPointer<App
 QString voiceTranscriptionText(AppLanguage language, const QString& key)
 {
     static const NineLanguageTable table = readNineLanguageTable(QStringLiteral("voice_transcription_text.json"));
-    // The table holds English, Japanese and Chinese; the others read English.
-    const AppLanguage shown = language == AppLanguage::ja || language == AppLanguage::zh ? language : AppLanguage::en;
+    // The table holds English, Japanese and Chinese; the others read English, except in a key that has
+    // all nine languages.
+    const bool nine = table.value(key).size() == qsizetype(allAppLanguages.size());
+    const AppLanguage shown = nine || language == AppLanguage::ja || language == AppLanguage::zh ? language : AppLanguage::en;
     return nineLanguageText(table, shown, key);
 }
 
@@ -152,18 +154,34 @@ std::int64_t voiceModelsMegabytes(std::int64_t bytes)
     return std::max<std::int64_t>(1, std::llround(double(bytes) / 1'048'576.0));
 }
 
-QCoro::Task<std::optional<bool>> showVoiceModelsDialog(QWidget* context, const AppState& state, std::int64_t bytes)
+QCoro::Task<std::optional<bool>> showVoiceModelsDialog(QWidget* context, const AppState& state, std::int64_t bytes,
+                                                       QString package)
 {
-    auto* dialog = new VeradContentDialog(context, voiceTranscriptionText(state, QStringLiteral("modelsTitle")),
-                                          QStringLiteral("voice-models-download"));
+    const QString title =
+        voiceTranscriptionText(state, package.isEmpty() ? QStringLiteral("modelsTitle") : QStringLiteral("modelsInstallTitle"));
+    auto* dialog = new VeradContentDialog(context, title, QStringLiteral("voice-models-download"));
     const VeradAppTheme& theme = VeradThemeScope::of(context);
-    auto* body = new QLabel(voiceTranscriptionText(state, QStringLiteral("modelsBody"))
-                                .replace(QStringLiteral("{size}"), QString::number(voiceModelsMegabytes(bytes))));
+    const QString size = QString::number(voiceModelsMegabytes(bytes));
+    // Models the system's package manager installs: the dialog says how, with no download to start.
+    const QString text = package.isEmpty()
+                             ? voiceTranscriptionText(state, QStringLiteral("modelsBody")).replace(QStringLiteral("{size}"), size)
+                             : voiceTranscriptionText(state, QStringLiteral("modelsInstall"))
+                                   .replace(QStringLiteral("{size}"), size)
+                                   .replace(QStringLiteral("{package}"), package);
+    auto* body = new QLabel(text);
     body->setObjectName(QStringLiteral("voice-models-body"));
     body->setWordWrap(true);
     body->setFont(theme.textTheme[VeradTextRole::bodyMedium].font());
     veradSetTextColor(body, theme.tokens.inkSecondary);
     dialog->setContent(body);
+    if (!package.isEmpty()) {
+        QPushButton* close = dialog->addAction(voiceTranscriptionText(state, QStringLiteral("modelsClose")),
+                                               QStringLiteral("voice-models-close"), true);
+        QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { dialog->dismiss(); });
+        auto showing = VeradOverlayHost::of(context)->open(dialog);
+        (void)co_await std::move(showing);
+        co_return std::nullopt;
+    }
     QPushButton* later = dialog->addAction(voiceTranscriptionText(state, QStringLiteral("modelsLater")),
                                            QStringLiteral("voice-models-later"), false);
     QPushButton* now = dialog->addAction(voiceTranscriptionText(state, QStringLiteral("modelsNow")),
@@ -184,7 +202,8 @@ QCoro::Task<void> transcribeVoiceWithModelConsent(QWidget* context, AppState& st
     auto routeIsCurrent = [page] { return page && voicePageIsTop(page); };
     auto onModelsNeeded = [page, live, message, onOpened](const VoiceModelsNeedDownload& needed) {
         if (!page) return;
-        fireAndForget(askVoiceModelsDownload(page, live, message, onOpened, needed.bytes()), "the speech models' consent");
+        fireAndForget(askVoiceModelsDownload(page, live, message, onOpened, needed.bytes(), needed.package()),
+                      "the speech models' consent");
     };
     auto transcribing = transcribeVoiceMessage(state, std::move(message), std::move(onModelsNeeded), std::move(onOpened),
                                                std::move(routeIsCurrent));
@@ -280,7 +299,20 @@ void VoiceTranscriptText::refresh()
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setAccessibleName(text);
         veradSetTextColor(label, color_);
-        line->addWidget(label, 1);
+        // The recogniser knows one language: a message in another one gets its best guess, said so here.
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(3);
+        column->addWidget(label);
+        auto* note = new QLabel(voiceTranscriptionText(*state_, QStringLiteral("languageNote")), row);
+        note->setObjectName(QStringLiteral("voice-transcript-language"));
+        note->setWordWrap(true);
+        QFont small = note->font();
+        small.setPixelSize(11);
+        note->setFont(small);
+        veradSetTextColor(note, qRgba(qRed(color_), qGreen(color_), qBlue(color_), qAlpha(color_) * 7 / 10));
+        column->addWidget(note);
+        line->addLayout(column, 1);
     }
     content_ = row;
     layout()->addWidget(row);

@@ -34,8 +34,10 @@ QCoro::Task<void> transcribeVoiceWithModelConsent(QWidget* context, AppState& st
                                                   std::function<void()> onOpened = {});
 
 // The dialog "voice-models-download": true for "voice-models-now", false for "voice-models-later", none
-// when it was closed otherwise.
-QCoro::Task<std::optional<bool>> showVoiceModelsDialog(QWidget* context, const AppState& state, std::int64_t bytes);
+// when it was closed otherwise. With a package named, it says how to install that package instead and
+// offers only "voice-models-close" (no answer).
+QCoro::Task<std::optional<bool>> showVoiceModelsDialog(QWidget* context, const AppState& state, std::int64_t bytes,
+                                                       QString package = {});
 
 // The transcript line of one message: loading, the retry row or the selectable text, hidden in the
 // background, while locked, past a read-once deadline and when the store has nothing to show.

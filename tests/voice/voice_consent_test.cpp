@@ -219,11 +219,19 @@ TEST_F(VoiceConsent, TheTableReadsEnglishJapaneseAndChineseAndEnglishForTheRest)
     EXPECT_EQ(voiceTranscriptionText(AppLanguage::ru, QStringLiteral("modelsNow")), QStringLiteral("Download now"));
     EXPECT_NE(voiceTranscriptionText(AppLanguage::ja, QStringLiteral("transcribe")), QStringLiteral("Convert to text"));
     EXPECT_NE(voiceTranscriptionText(AppLanguage::zh, QStringLiteral("transcribe")), QStringLiteral("Convert to text"));
-    for (const char* key : {"transcribe", "hide", "loading", "retry", "copy", "modelsTitle", "modelsBody", "modelsNow", "modelsLater", "modelsWaiting"})
+    for (const char* key : {"transcribe", "hide", "loading", "retry", "copy", "modelsTitle", "modelsBody", "modelsNow", "modelsLater",
+                            "modelsWaiting", "modelsInstallTitle", "modelsInstall", "modelsClose"})
         for (AppLanguage language : {AppLanguage::en, AppLanguage::ja, AppLanguage::zh})
             EXPECT_NE(voiceTranscriptionText(language, QString::fromLatin1(key)), QString::fromLatin1(key)) << key;
     for (AppLanguage language : {AppLanguage::en, AppLanguage::ja, AppLanguage::zh})
         EXPECT_TRUE(voiceTranscriptionText(language, QStringLiteral("modelsBody")).contains(QStringLiteral("{size}")));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::ja, AppLanguage::zh})
+        EXPECT_TRUE(voiceTranscriptionText(language, QStringLiteral("modelsInstall")).contains(QStringLiteral("{package}")));
+    // The note on the recogniser's one language reads in each of the nine languages.
+    QSet<QString> notes;
+    for (AppLanguage language : allAppLanguages) notes.insert(voiceTranscriptionText(language, QStringLiteral("languageNote")));
+    EXPECT_EQ(notes.size(), qsizetype(allAppLanguages.size()));
+    EXPECT_FALSE(notes.contains(QStringLiteral("languageNote")));
     // Desktop wording: no phone store, no Wi-Fi, no mobile data.
     for (const char* key : {"modelsBody", "modelsNow", "modelsLater", "modelsWaiting"}) {
         const QString text = voiceTranscriptionText(AppLanguage::en, QString::fromLatin1(key));

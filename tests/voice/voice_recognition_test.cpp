@@ -148,6 +148,36 @@ TEST_F(VoiceRecognition, ACancelBetweenWindowsStopsTheWorkerAndDeletesTheWav)
     EXPECT_TRUE(wavsGone());
 }
 
+TEST_F(VoiceRecognition, AnUncaughtFailureOfTheWorkerFailsTheJob)
+{
+    recognition = std::make_shared<OfflineVoiceRecognition>(
+        channel, [](const SpeechRecognizerSettings&) -> std::unique_ptr<SpeechRecognizer> { throw 42; }, clock);
+    std::string failure;
+    try {
+        failure = failureOf(recognition->recognize(file(QStringLiteral("a.m4a")), false));
+    } catch (...) {
+        failure = "escaped";
+    }
+    EXPECT_EQ(failure, "StateError: Offline voice recognition unavailable");
+    EXPECT_FALSE(recognition->running());
+    EXPECT_TRUE(wavsGone());
+}
+
+TEST_F(VoiceRecognition, TheEnergySavingFlagReachesTheRecognisersSettings)
+{
+    auto seen = std::make_shared<std::vector<bool>>();
+    recognition = std::make_shared<OfflineVoiceRecognition>(
+        channel,
+        [seen, log = log](const SpeechRecognizerSettings& settings) -> std::unique_ptr<SpeechRecognizer> {
+            seen->push_back(settings.conserveEnergy);
+            return std::make_unique<CountingRecognizer>(log);
+        },
+        clock);
+    (void)recognize(true);
+    (void)recognize(false);
+    EXPECT_EQ(*seen, (std::vector<bool>{true, false}));
+}
+
 TEST_F(VoiceRecognition, TheWorkerAnswersAnErrorForMissingModelsOrAnUnreadableFile)
 {
     VoiceRecognitionJob job;

@@ -5,7 +5,10 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "model/chat_message.h"
+#include "platform/speech/speech_engine.h"
+#include "platform/speech/speech_models.h"
 #include "session/app_state.h"
+#include "tests/voice/speech_recordings.h"
 #include "tests/voice/voice_device_fakes.h"
 #include "verad/verad_overlay_host.h"
 #include "voice/offline_voice_recognition.h"
@@ -14,12 +17,15 @@
 #include "voice/voice_neighbours.h"
 #include "voice/voice_level_meter.h"
 #include "voice/voice_recorder_sheet.h"
+#include "voice/voice_transcript_store.h"
 #include "voice/voice_transcription.h"
 #include "voice/voice_transcription_ui.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -38,6 +44,17 @@ QString voiceScreenFolder()
 }
 
 enum class Recognition { loading, failed, text };
+
+// A voice message recorded from a reading of pocketsphinx-testdata, written once per run; none without it.
+std::optional<QString> recordedVoiceMessage()
+{
+    const QString m4a = QDir(voiceScreenFolder()).filePath(QStringLiteral("recorded.m4a"));
+    if (QFileInfo(m4a).isFile()) return m4a;
+    const QString wav = test::speechRecording(QStringLiteral("sense_and_sensibility_01_austen_64kb-0920"));
+    if (!QFileInfo(wav).isFile()) return std::nullopt;
+    test::writeVoiceMessage(m4a, readVoiceWav(wav, 90));
+    return m4a;
+}
 
 // The state's voice feature over scripted devices for one screen. Left to the end of the run: a gated
 // channel never answers, and the screen's views may still hold their requests while the root goes.
@@ -77,6 +94,18 @@ struct ScreenVoice {
             co_return QDir(voiceScreenFolder()).filePath(QStringLiteral("voice.m4a"));
         };
         services.startMediaReadDeleteCountdown = [](ChatMessage, VoiceServices::StillCurrent, int) -> QCoro::Task<void> { co_return; };
+        // A transcript is the engine's own when this build links one and its model and recordings are here.
+        const std::optional<QString> recorded = recognition == Recognition::text && speechEngineLinked() &&
+                                                        findSpeechModels(speechModelFolders())
+                                                    ? recordedVoiceMessage()
+                                                    : std::nullopt;
+        if (recorded) {
+            services.channel = speechTranscriptionChannel(speechModelFolders(), voiceScreenFolder());
+            services.ensureMediaAvailable = [m4a = *recorded](ChatMessage) -> QCoro::Task<QString> { co_return m4a; };
+            auto engine = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
+            new VoiceFeature(state, std::move(services), std::move(engine));
+            return;
+        }
         auto recognizer = std::make_shared<OfflineVoiceRecognition>(channel, test::countingRecognizers(log), state.clock());
         new VoiceFeature(state, std::move(services), std::move(recognizer));
     }
@@ -145,24 +174,30 @@ void buildTranscript(QWidget& sheet, AppState& state, Recognition recognition)
     addMessageRows(sheet, state, all);
     fireAndForget(transcribeVoiceMessage(state, all[1], {}, {}, {}), "the screen's transcription");
     // The worker runs on its own thread: its answer lands on a later turn of the event loop.
-    for (int i = 0; i < 200 && recognition != Recognition::loading; ++i) {
+    // At most 30 s: the real engine takes a few seconds on a debug build's first model load.
+    QElapsedTimer waited;
+    waited.start();
+    while (recognition != Recognition::loading && waited.elapsed() < 30'000) {
         VoiceFeature* feature = VoiceFeature::of(state);
-        if (!feature || !feature->recognition().running()) break;
+        const std::optional<StoredVoiceTranscript> entry =
+            feature ? feature->transcripts().lookup(all[1].id, voiceMessageContentKey(all[1])) : std::nullopt;
+        if (!feature || (entry && !entry->loading)) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     settle();
 }
 
-void buildModelsDialog(QWidget& sheet, AppState& state)
+// The download's consent, or with a package named the note that says how to install it.
+void buildModelsDialog(QWidget& sheet, AppState& state, std::int64_t bytes, QString package)
 {
-    new ScreenVoice(state, Recognition::text);
+    new ScreenVoice(state, Recognition::failed);
     addMessageRows(sheet, state, {voiceMessage(state, QStringLiteral("d1"), false, 6'000, 3)});
-    overSheet(sheet, [&sheet, &state] {
+    overSheet(sheet, [&sheet, &state, bytes, package] {
         fireAndForget(
-            [](QWidget* context, AppState* s) -> QCoro::Task<void> {
-                auto asking = showVoiceModelsDialog(context, *s, VoiceModelsNeedDownload::kDefaultBytes);
+            [](QWidget* context, AppState* s, std::int64_t size, QString name) -> QCoro::Task<void> {
+                auto asking = showVoiceModelsDialog(context, *s, size, name);
                 (void)co_await std::move(asking);
-            }(&sheet, &state),
+            }(&sheet, &state, bytes, package),
             "the models' dialog");
     });
 }
@@ -191,7 +226,12 @@ std::map<QString, RowScreen> voiceScreens()
         {QStringLiteral("voice-transcript-loading"), transcript(Recognition::loading)},
         {QStringLiteral("voice-transcript-retry"), transcript(Recognition::failed)},
         {QStringLiteral("voice-transcript-text"), transcript(Recognition::text)},
-        {QStringLiteral("voice-models-dialog"), {{480, 560}, buildModelsDialog}},
+        {QStringLiteral("voice-models-dialog"), {{480, 560}, [](QWidget& sheet, AppState& state) {
+             buildModelsDialog(sheet, state, VoiceModelsNeedDownload::kDefaultBytes, {});
+         }}},
+        {QStringLiteral("voice-models-install"), {{480, 560}, [](QWidget& sheet, AppState& state) {
+             buildModelsDialog(sheet, state, kSpeechModelPackageBytes, QString::fromLatin1(kSpeechModelPackage));
+         }}},
     };
 }
 

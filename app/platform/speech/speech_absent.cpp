@@ -1,0 +1,20 @@
+#include "platform/speech/speech_engine.h"
+
+namespace kavo {
+
+bool speechEngineLinked()
+{
+    return false;
+}
+
+SpeechRecognizerFactory speechRecognizers()
+{
+    return {};
+}
+
+std::shared_ptr<VoiceTranscriptionChannel> speechTranscriptionChannel(QStringList, QString)
+{
+    return desktopVoiceTranscriptionChannel();
+}
+
+} // namespace kavo
