@@ -246,14 +246,22 @@ function(kavo_test name)
     kavo_reuse_pch(test_${name} kavo_test_pch)
   endif()
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(labels "")
-  if(ARG_LABELS)
-    set(labels LABELS "${ARG_LABELS}")
+  if(KAVO_TEST_UNITY_BATCH)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KAVO_TEST_UNITY_BATCH})
   endif()
-  # Listing the tests of a large executable under the sanitizers on a busy machine takes more than the
-  # default five seconds.
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${labels})
+  # One CTest test per suite, listed when CTest starts (cmake/kavo_test_suites.cmake).
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(KAVO_SUITES_NAME \"test_${name}\")
+set(KAVO_SUITES_PROGRAM \"$<TARGET_FILE:test_${name}>\")
+set(KAVO_SUITES_LIST \"${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.txt\")
+set(KAVO_SUITES_ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\")
+set(KAVO_SUITES_TIMEOUT 900)
+set(KAVO_SUITES_LABELS \"${ARG_LABELS}\")
+set(KAVO_SUITES_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${KAVO_TREE_SOURCE_DIR}/cmake/kavo_test_suites.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   kavo_register_headers(test_${name} ${CMAKE_CURRENT_SOURCE_DIR} DEFAULT
     SOURCES ${ARG_SOURCES} HEADERS ${ARG_HEADERS} LINKS kavo_test_support ${ARG_DEPS})
 endfunction()

@@ -21,7 +21,7 @@
 namespace kavo::test {
 namespace {
 
-QStringList idsOf(const store::MessageList& messages)
+QStringList storedIds(const store::MessageList& messages)
 {
     QStringList ids;
     for (const store::MessageRecord& message : messages) ids << message->id;
@@ -126,7 +126,7 @@ TEST_F(ChatScreenTest, AMessageToAnotherConversationCausesNoReloadAndOneOfItsOwn
     changes.tell({std::nullopt, store::HistoryChangeKind::deleted, {QStringLiteral("m004")}, {}});
     settle();
     EXPECT_EQ(history.loads, loads + 2);
-    EXPECT_FALSE(idsOf(chat.visibleMessages()).contains(QStringLiteral("m004")));
+    EXPECT_FALSE(storedIds(chat.visibleMessages()).contains(QStringLiteral("m004")));
 }
 
 TEST_F(ChatScreenTest, ReloadsAskedWhileOneRunsAreCarriedOutOnceAfterwards)
@@ -150,7 +150,7 @@ TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultA
     history.add(message(QStringLiteral("b"), false, 2, QStringLiteral("sent"), true));
     reads.deadlines[QStringLiteral("b")] = clock.now().plusMicros(60'000'000);
     ChatScreen& chat = open();
-    ASSERT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     history.add(message(QStringLiteral("c"), false, 3));
     history.gate.held = true;
@@ -159,11 +159,11 @@ TEST_F(ChatScreenTest, AReloadWhoseLocalChangeCounterMovedDoesNotApplyItsResultA
     // The read-once message expires while the load waits: hiding it is a local change.
     clock.advance(std::chrono::seconds(61));
     notifyState(StateSlice::contacts);
-    EXPECT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a")}));
+    EXPECT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a")}));
     history.gate.open();
     settle();
     EXPECT_GT(history.loads, loads);
-    EXPECT_EQ(idsOf(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(storedIds(chat.visibleMessages()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
 }
 
 TEST_F(ChatScreenTest, CountdownsStartOnlyForRowsThatWereOnScreenAndTheRestIsAcknowledged)

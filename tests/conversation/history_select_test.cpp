@@ -16,7 +16,7 @@ using store::ChatHistoryCursor;
 using store::ChatHistoryQuery;
 using store::MessageList;
 
-QStringList idsOf(const MessageList& list)
+QStringList selectedIds(const MessageList& list)
 {
     QStringList ids;
     for (const auto& m : list) ids << m->id;
@@ -46,7 +46,7 @@ class SelectTable : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(SelectTable, TakesTheWindowFromMemory)
 {
-    EXPECT_EQ(idsOf(store::select(GetParam().query, sample())), GetParam().expected) << GetParam().name;
+    EXPECT_EQ(selectedIds(store::select(GetParam().query, sample())), GetParam().expected) << GetParam().name;
 }
 
 ChatHistoryQuery after(const char* id, std::int64_t seconds, bool inclusive)
@@ -125,7 +125,7 @@ TEST(HistorySelect, ABoundWithAnOtherwiseWrittenTimeComparesItsInstant)
     ChatHistoryQuery q;
     q.after = ChatHistoryCursor{QStringLiteral("2026-01-01T01:00:20+01:00"), QStringLiteral("b")};
     q.afterInclusive = true;
-    EXPECT_EQ(idsOf(store::select(q, sample())), (QStringList{"b", "c", "d", "img", "pending-1", "e"}));
+    EXPECT_EQ(selectedIds(store::select(q, sample())), (QStringList{"b", "c", "d", "img", "pending-1", "e"}));
 }
 
 TEST(MergeChatHistory, TheSecondRecordWinsAndARecallKnownOnlyInMemoryDropsOut)
@@ -133,7 +133,7 @@ TEST(MergeChatHistory, TheSecondRecordWinsAndARecallKnownOnlyInMemoryDropsOut)
     const MessageList first{record("a", 10), record("b", 20), record("c", 30)};
     const MessageList second{record("b", 20, "recalled"), record("d", 40), record("c", 30, "read")};
     const store::MessageWindow merged = store::mergeChatHistory(first, second);
-    EXPECT_EQ(idsOf(*merged), (QStringList{"a", "c", "d"}));
+    EXPECT_EQ(selectedIds(*merged), (QStringList{"a", "c", "d"}));
     EXPECT_EQ((*merged)[0].get(), first[0].get());
     EXPECT_EQ((*merged)[1].get(), second[2].get());
     EXPECT_EQ((*merged)[2].get(), second[1].get());

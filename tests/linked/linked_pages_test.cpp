@@ -21,7 +21,7 @@
 namespace kavo::test {
 namespace {
 
-const QString kRequestPath = QStringLiteral("/devices/r%201");
+const QString kPagesRequestPath = QStringLiteral("/devices/r%201");
 
 class LinkedPages : public LinkedTest {
 protected:
@@ -97,7 +97,7 @@ TEST_F(LinkedPages, TheCodeFieldTakesSixDigitsOnlyAndAShortCodeShowsTheHintWitho
     QTest::keyClick(page.codeField(), Qt::Key_Return);
     settle();
     EXPECT_EQ(page.error(), std::optional<QString>(QStringLiteral("Enter the 6-digit code shown on the computer. Not you? Reject it.")));
-    EXPECT_EQ(server.count("POST", kRequestPath + QStringLiteral("/approve")), 0);
+    EXPECT_EQ(server.count("POST", kPagesRequestPath + QStringLiteral("/approve")), 0);
 }
 
 TEST_F(LinkedPages, ARequestWithoutANameIsShownAsWindows)
@@ -125,7 +125,7 @@ TEST_F(LinkedPages, RefusalsShowTheirLineAndCloseTheRequestOrEmptyTheField)
         {R"({"detail":"Device request not found"})", "This request is no longer open.", true},
     };
     for (const auto& c : cases) {
-        server.route("POST", kRequestPath + QStringLiteral("/approve"), FakeReply::json(c.reply, 400));
+        server.route("POST", kPagesRequestPath + QStringLiteral("/approve"), FakeReply::json(c.reply, 400));
         PairingApprovalPage& page = openPage();
         haptics.clear();
         approveWith(page, QStringLiteral("123456"));
@@ -144,7 +144,7 @@ TEST_F(LinkedPages, RefusalsShowTheirLineAndCloseTheRequestOrEmptyTheField)
 
 TEST_F(LinkedPages, AnApprovalIsBusyWhileItRunsThenConfirmsAndLeaves)
 {
-    const QString path = kRequestPath + QStringLiteral("/approve");
+    const QString path = kPagesRequestPath + QStringLiteral("/approve");
     server.route("POST", path, FakeReply::json(R"({"device":{"id":"computer-1","device_name":"Desk"}})"));
     server.hold("POST", path);
     PairingApprovalPage& page = openPage();
@@ -163,7 +163,7 @@ TEST_F(LinkedPages, AnApprovalIsBusyWhileItRunsThenConfirmsAndLeaves)
 
 TEST_F(LinkedPages, ASignOutDuringTheApprovalLeavesThePageWithoutTheSuccess)
 {
-    const QString path = kRequestPath + QStringLiteral("/approve");
+    const QString path = kPagesRequestPath + QStringLiteral("/approve");
     server.route("POST", path, FakeReply::json(R"({"device":{"id":"computer-1"}})"));
     server.hold("POST", path);
     PairingApprovalPage& page = openPage();
@@ -178,21 +178,21 @@ TEST_F(LinkedPages, ASignOutDuringTheApprovalLeavesThePageWithoutTheSuccess)
 
 TEST_F(LinkedPages, AClosedRequestIsLeftWithoutACallAndAnUnknownOneIsRejectedAsDone)
 {
-    server.route("POST", kRequestPath + QStringLiteral("/approve"), FakeReply::json(R"({"detail":"device_pairing_expired"})", 400));
+    server.route("POST", kPagesRequestPath + QStringLiteral("/approve"), FakeReply::json(R"({"detail":"device_pairing_expired"})", 400));
     PairingApprovalPage& page = openPage();
     approveWith(page, QStringLiteral("123456"));
     ASSERT_TRUE(pumpUntil([&] { return page.closed() && !page.busy(); }));
     QTest::mouseClick(page.rejectButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
-    EXPECT_EQ(server.count("POST", kRequestPath + QStringLiteral("/reject")), 0);
+    EXPECT_EQ(server.count("POST", kPagesRequestPath + QStringLiteral("/reject")), 0);
 
-    server.route("POST", kRequestPath + QStringLiteral("/reject"), FakeReply::json(R"({"detail":"Device request not found"})", 404));
+    server.route("POST", kPagesRequestPath + QStringLiteral("/reject"), FakeReply::json(R"({"detail":"Device request not found"})", 404));
     PairingApprovalPage& again = openPage();
     QTest::mouseClick(again.rejectButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return !pageShown(); }));
-    EXPECT_EQ(server.count("POST", kRequestPath + QStringLiteral("/reject")), 1);
+    EXPECT_EQ(server.count("POST", kPagesRequestPath + QStringLiteral("/reject")), 1);
 
-    server.route("POST", kRequestPath + QStringLiteral("/reject"), FakeReply::json(R"({"detail":"Server error"})", 500));
+    server.route("POST", kPagesRequestPath + QStringLiteral("/reject"), FakeReply::json(R"({"detail":"Server error"})", 500));
     PairingApprovalPage& failing = openPage();
     QTest::mouseClick(failing.rejectButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return failing.error().has_value() && !failing.busy(); }));

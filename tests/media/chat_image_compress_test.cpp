@@ -105,7 +105,7 @@ TEST(ChatImageResult, RatioAndScaling)
 }
 
 // Answers "prepareChatImage" by the script: writes the target file of the given length and replies.
-class ScriptedChannel final : public NotificationsChannel {
+class ImagePrepareChannel final : public NotificationsChannel {
 public:
     std::function<QVariant(const QVariantMap& arguments)> reply;
     qint64 writes = -1;
@@ -164,7 +164,7 @@ protected:
 
     [[nodiscard]] QStringList leftInWork() const { return QDir(work).entryList(QDir::Files); }
 
-    std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>();
+    std::shared_ptr<ImagePrepareChannel> channel = std::make_shared<ImagePrepareChannel>();
     QString work;
 };
 

@@ -244,7 +244,8 @@ TEST_F(SqliteDatabaseTest, LargeResultsKeepEveryValueOfEveryType)
     // Enough rows and bytes to fill several blocks, a text larger than a block, and a column whose neighbours
     // repeat bytes under another type.
     const QString huge(300'000, QLatin1Char('h'));
-    std::vector<SqlStatement> statements;
+    // One transaction: a commit per row would spend the test waiting on the disk.
+    std::vector<SqlStatement> statements{{QStringLiteral("BEGIN"), {}}};
     constexpr int kRows = 6000;
     for (int i = 0; i < kRows; ++i) {
         SqlValue blob;
@@ -258,6 +259,7 @@ TEST_F(SqliteDatabaseTest, LargeResultsKeepEveryValueOfEveryType)
         statements.push_back({QStringLiteral("INSERT INTO items (id, n, blob) VALUES (?, ?, ?)"),
                               {QString::number(i), i % 2 ? sqlInt(i) : SqlValue(i + 0.5), blob}});
     }
+    statements.push_back({QStringLiteral("COMMIT"), {}});
     runSync(db->batch(std::move(statements)));
     const auto rows = runSync(db->query(QStringLiteral("SELECT id, n, blob FROM items ORDER BY CAST(id AS INTEGER)")));
     ASSERT_EQ(rows.size(), std::size_t{kRows});

@@ -102,7 +102,7 @@ TEST_F(VeradFocusKeysTest, EnterPressesTheFocusedPushButtonAsSpaceDoes)
     EXPECT_EQ(clicked.count(), 0);
 }
 
-bool near(const QColor& seen, QRgb expected)
+bool opaqueNear(const QColor& seen, QRgb expected)
 {
     return seen.alpha() > 230 && std::abs(seen.red() - qRed(expected)) < 24 &&
            std::abs(seen.green() - qGreen(expected)) < 24 && std::abs(seen.blue() - qBlue(expected)) < 24;
@@ -162,13 +162,13 @@ TEST_P(VeradFocusRingTest, TheRingIsWholeInsideTheBoxAndClearOfTheFill)
         // The ring on all four sides, its outer edge at the box's edge: neither clipped nor flattened.
         const QPointF ring[] = {{w / 2, 1}, {w / 2, h - 1}, {1, h / 2}, {w - 1, h / 2}};
         for (const QPointF at : ring)
-            EXPECT_TRUE(near(probe(shot, at), t.accent)) << "ring at " << at.x() << "," << at.y();
+            EXPECT_TRUE(opaqueNear(probe(shot, at), t.accent)) << "ring at " << at.x() << "," << at.y();
         // Between ring and fill, the background shows through.
         const QPointF gap[] = {{w / 2, 3}, {w / 2, h - 3}, {3, h / 2}, {w - 3, h / 2}};
         for (const QPointF at : gap)
             EXPECT_LT(probe(shot, at).alpha(), 40) << "gap at " << at.x() << "," << at.y();
         if (sample.filled) {
-            EXPECT_TRUE(near(probe(shot, {w / 2, 5.5}), t.accentFill));
+            EXPECT_TRUE(opaqueNear(probe(shot, {w / 2, 5.5}), t.accentFill));
         }
         delete control;
     }
