@@ -40,7 +40,7 @@ void ChatScreen::enqueueText(std::shared_ptr<TextSendOperation> operation)
 {
     if (!services_->outbox) return;
     try {
-        services_->outbox->enqueueText(contact_.id, std::move(operation), currentContact());
+        thread_->sendText(std::move(operation));
     } catch (const std::exception& failure) {
         showChatNotice(context_.state.t().error(failure));
         return;
