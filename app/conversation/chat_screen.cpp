@@ -550,22 +550,11 @@ void ChatScreen::hideEvent(QHideEvent* event)
 
 // ---- read-once ----------------------------------------------------------------------------------------------
 
-std::optional<Timestamp> ChatScreen::readExpiryDeadline(const ChatMessage& message) const
-{
-    if (!message.burnAfterRead) return std::nullopt;
-    if (message.status == QLatin1String("recalled") || message.status == QLatin1String("sending")
-        || message.status == QLatin1String("failed"))
-        return std::nullopt;
-    if (services_->readDeleteDeadlineFor)
-        if (const auto deadline = services_->readDeleteDeadlineFor(message.id)) return deadline;
-    return message.createdAt.plusMicros(86'400'000'000);
-}
-
 bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
 {
     const auto expired = [&](const store::MessageRecord& message) {
         if (hiddenReadOnce_.contains(message->id)) return true;
-        const auto deadline = readExpiryDeadline(*message);
+        const auto deadline = thread_->readOnceDeadline(*message);
         return deadline && readDeleteDeadlineHasExpired(*deadline, now);
     };
     return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), expired)
@@ -580,7 +569,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
             ids.insert(message->id);
             return;
         }
-        const auto deadline = readExpiryDeadline(*message);
+        const auto deadline = thread_->readOnceDeadline(*message);
         if (deadline && readDeleteDeadlineHasExpired(*deadline, now)) ids.insert(message->id);
     };
     for (const store::MessageRecord& message : *displayedWindow_) collect(message);
@@ -612,7 +601,7 @@ void ChatScreen::ensureReadDeleteTicker()
     if (canAcknowledgeVisibleMessages()) {
         if (!hiddenReadOnce_.isEmpty() && !deleting_) offer(now.plusMicros(1'000'000));
         for (const store::MessageRecord& message : visible_)
-            if (const auto deadline = readExpiryDeadline(*message)) offer(*deadline);
+            if (const auto deadline = thread_->readOnceDeadline(*message)) offer(*deadline);
     }
     if (winner && readDeleteAt_ == winner && readDeleteTimer_.isActive()) return;
     readDeleteTimer_.stop();

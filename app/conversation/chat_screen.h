@@ -248,7 +248,6 @@ private:
     void jumpToLatest();
 
     // Read-once.
-    [[nodiscard]] std::optional<Timestamp> readExpiryDeadline(const ChatMessage& message) const;
     [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
     void hideExpiredReadMessages(Timestamp now);
     void ensureReadDeleteTicker();

@@ -15,7 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavo {
@@ -45,6 +48,9 @@ struct ThreadHeading {
 
 class ConversationThread {
 public:
+    // Without a stored deadline a read-once message lasts this long after it was written.
+    static constexpr std::int64_t readOnceFallbackMicros = 86'400'000'000;
+
     ConversationThread() = default;
     ConversationThread(const ConversationThread&) = delete;
     ConversationThread& operator=(const ConversationThread&) = delete;
@@ -67,6 +73,9 @@ public:
 
     // Who wrote a row, as the row and a reply quote name them.
     [[nodiscard]] virtual QString authorOf(const ChatMessage& message) const = 0;
+    // When a read-once message disappears: its stored deadline, else a day after it was written; none for a
+    // message that is not read-once or may not run out (recalled, not yet sent).
+    [[nodiscard]] virtual std::optional<Timestamp> readOnceDeadline(const ChatMessage& message) const = 0;
     // What the row allows now.
     [[nodiscard]] virtual ThreadRowActions actionsFor(const ChatMessage& message, Timestamp now) const = 0;
     [[nodiscard]] virtual ThreadHeading heading() const = 0;

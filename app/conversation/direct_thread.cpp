@@ -39,6 +39,17 @@ QString DirectThread::authorOf(const ChatMessage& message) const
     return message.fromMe ? veradChatText(state_, QStringLiteral("replyAuthorYou")) : displayContactName(state_, currentContact());
 }
 
+std::optional<Timestamp> DirectThread::readOnceDeadline(const ChatMessage& message) const
+{
+    if (!message.burnAfterRead) return std::nullopt;
+    if (message.status == QLatin1String("recalled") || message.status == QLatin1String("sending")
+        || message.status == QLatin1String("failed"))
+        return std::nullopt;
+    if (services_->readDeleteDeadlineFor)
+        if (const auto deadline = services_->readDeleteDeadlineFor(message.id)) return deadline;
+    return message.createdAt.plusMicros(readOnceFallbackMicros);
+}
+
 ThreadRowActions DirectThread::actionsFor(const ChatMessage& message, Timestamp now) const
 {
     const bool sending = message.status == QLatin1String("sending");

@@ -1,7 +1,8 @@
 // The conversation thread port, asked the same questions of the one-to-one thread of contact b and the
 // thread of group g1 (a, b and c), over the real store, outbox and group state: each reads and is
-// concerned with its own conversation only, names the rows' senders, allows the actions of its kind,
-// queues its sends under its own conversation and removes messages from this device only.
+// concerned with its own conversation only, names the rows' senders, allows the actions of its kind, runs
+// read-once messages out, queues its sends under its own conversation and removes messages from this device
+// only.
 #include "tests/groups/group_page_fixture.h"
 
 #include "base/errors.h"
@@ -149,6 +150,25 @@ TEST_F(ConversationThreadPort, EachThreadNamesSendersAndAllowsTheActionsOfItsKin
         failed.status = QStringLiteral("failed");
         // The group's failed rows are the outbox's, so only a queued failure is retried there.
         EXPECT_EQ(thread->actionsFor(failed, now).retry, item.conversationId == QLatin1String("b"));
+    }
+}
+
+TEST_F(ConversationThreadPort, AReadOnceMessageRunsOutAtItsStoredDeadlineElseADayAfterItWasWritten)
+{
+    const Timestamp stored = start.plusMicros(60'000'000);
+    deadlines[QStringLiteral("kept")] = stored;
+    for (const ThreadCase& item : cases()) {
+        SCOPED_TRACE(item.name);
+        const std::unique_ptr<ConversationThread> thread = item.make(*this);
+        ChatMessage message(QStringLiteral("plain"), item.conversationId, false, QStringLiteral("x"), start,
+                            QStringLiteral("received"), false);
+        EXPECT_EQ(thread->readOnceDeadline(message), std::nullopt);
+        message.burnAfterRead = true;
+        EXPECT_EQ(thread->readOnceDeadline(message), start.plusMicros(24LL * 3'600'000'000));
+        message.id = QStringLiteral("kept");
+        EXPECT_EQ(thread->readOnceDeadline(message), stored);
+        message.status = QStringLiteral("recalled");
+        EXPECT_EQ(thread->readOnceDeadline(message), std::nullopt);
     }
 }
 

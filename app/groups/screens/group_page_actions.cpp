@@ -12,6 +12,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
+#include "conversation/composer_send_request.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -47,16 +48,15 @@ void GroupChatPage::showNotice(const QString& text)
 void GroupChatPage::send()
 {
     if (!active() || !thread_->joined() || !composer_) return;
-    const QString text = composer_->field()->text().trimmed();
-    if (text.isEmpty()) return;
-    if (!chatTextFits(text, true)) {
+    const ComposerSendRequest request = takeComposerText(*composer_->field(), true);
+    if (request.refusal == ComposerSendRequest::Refusal::empty) return;
+    if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
         textLimitReached();
         return;
     }
     KavoFeedback::light();
-    auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
-                                                         replyTargetId_);
-    composer_->field()->setProgramText(QString());
+    auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
+                                                         std::nullopt, replyTargetId_);
     replyTargetId_.reset();
     enqueueText(std::move(operation));
 }

@@ -126,14 +126,6 @@ bool GroupChatPage::unavailable() const
     return groups && groups->isGroupUnavailable(group_.id);
 }
 
-std::optional<Timestamp> GroupChatPage::expiryDeadline(const ChatMessage& message) const
-{
-    if (!message.burnAfterRead || message.isRecalled()) return std::nullopt;
-    if (const auto& deadlineFor = services_.chat->readDeleteDeadlineFor)
-        if (std::optional<Timestamp> stored = deadlineFor(message.id)) return stored;
-    return message.createdAt.plusMicros(readOnceFallbackMicros);
-}
-
 const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& message) const
 {
     auto found = forms_.find(message.get());
@@ -344,7 +336,7 @@ void GroupChatPage::scheduleExpiry()
         const Timestamp nudge = now.plusMicros(1'000'000);
         if (countdownsPending_ || (expiredHidden_ && !loading_)) candidate = nudge;
         for (const store::MessageRecord& message : *window_)
-            if (const std::optional<Timestamp> deadline = expiryDeadline(*message); deadline && (!candidate || *deadline < *candidate))
+            if (const std::optional<Timestamp> deadline = thread_->readOnceDeadline(*message); deadline && (!candidate || *deadline < *candidate))
                 candidate = deadline;
     }
     if (candidate == expiryAt_ && (expiryTimer_.isActive() || !candidate)) return;
@@ -369,11 +361,11 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
 {
     QSet<QString> expired;
     for (const store::MessageRecord& message : *window_)
-        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
             expired.insert(message->id);
     bool targetsExpired = false;
     for (const auto& [id, message] : *replyTargets_)
-        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
             targetsExpired = true;
     if (expired.isEmpty() && !targetsExpired) return;
     expiredHidden_ = true;
@@ -386,7 +378,7 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
     if (targetsExpired) {
         std::map<QString, store::MessageRecord> kept;
         for (const auto& [id, message] : *replyTargets_) {
-            const auto deadline = expiryDeadline(*message);
+            const auto deadline = thread_->readOnceDeadline(*message);
             if (!deadline || !readDeleteDeadlineHasExpired(*deadline, now)) kept.emplace(id, message);
         }
         setReplyTargets(std::move(kept));

@@ -68,8 +68,6 @@ public:
     static constexpr double earlierDistance = 256;
     static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
-    // Without a stored deadline a read-once message lasts this long after its creation.
-    static constexpr std::int64_t readOnceFallbackMicros = 86'400'000'000;
 
     // callAction: the opener offers the group video control.
     GroupChatPage(const ScreenContext& context, GroupPageServices services, ChatGroup group, bool callAction = false,
@@ -84,7 +82,6 @@ public:
     [[nodiscard]] bool ownsConversation() const;
     [[nodiscard]] bool active() const;
     [[nodiscard]] bool unavailable() const;
-    [[nodiscard]] std::optional<Timestamp> expiryDeadline(const ChatMessage& message) const;
     [[nodiscard]] const GroupMessageForms& formsOf(const store::MessageRecord& message) const;
     [[nodiscard]] std::vector<std::shared_ptr<OutboxEntry>> outboxEntries() const;
 

@@ -108,6 +108,14 @@ QString GroupThread::authorOf(const ChatMessage& message) const
     return authorOf(groupMessageForms(message));
 }
 
+std::optional<Timestamp> GroupThread::readOnceDeadline(const ChatMessage& message) const
+{
+    if (!message.burnAfterRead || message.isRecalled()) return std::nullopt;
+    if (const auto& deadlineFor = services_.chat->readDeleteDeadlineFor)
+        if (std::optional<Timestamp> stored = deadlineFor(message.id)) return stored;
+    return message.createdAt.plusMicros(readOnceFallbackMicros);
+}
+
 ThreadRowActions GroupThread::actionsFor(const ChatMessage& stored, const GroupMessageForms& forms) const
 {
     const bool member = joined();

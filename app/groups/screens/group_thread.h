@@ -52,6 +52,7 @@ public:
     [[nodiscard]] QString conversationId() const override { return group_.peerId(); }
     QCoro::Task<store::MessageWindow> loadWindow(store::ChatHistoryQuery query, store::MessageWindow known) override;
     [[nodiscard]] QString authorOf(const ChatMessage& message) const override;
+    [[nodiscard]] std::optional<Timestamp> readOnceDeadline(const ChatMessage& message) const override;
     [[nodiscard]] ThreadRowActions actionsFor(const ChatMessage& message, Timestamp now) const override;
     [[nodiscard]] ThreadHeading heading() const override;
     [[nodiscard]] QStringList members() const override;
