@@ -183,6 +183,9 @@ TEST_F(ConversationThreadPort, EachThreadQueuesItsSendsUnderItsOwnConversation)
         ASSERT_EQ(entries.size(), before + 1);
         ASSERT_TRUE(entries.back()->text);
         EXPECT_EQ(entries.back()->text->body, QStringLiteral("on its way"));
+        // Withdrawn before the account goes, so that no send outlives the test.
+        runSync(outbox->discardConversation(item.conversationId));
+        EXPECT_TRUE(outbox->entriesFor(item.conversationId).empty());
     }
 }
 
