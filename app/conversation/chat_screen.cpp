@@ -27,7 +27,7 @@ namespace kavo {
 ChatScreen::ChatScreen(const ScreenContext& context, std::shared_ptr<const ChatScreenServices> services, Contact contact,
                        QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), contact_(std::move(contact)),
-      windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
+      thread_(std::make_unique<DirectThread>(context.state, services_, contact_)), windowList_(std::make_shared<const store::MessageList>()), displayedWindow_(windowList_),
       highlightTimer_(context.clock), loadingFlag_(new ChatLoadingFlag(this)), loadingEarlierFlag_(new ChatLoadingFlag(this)),
       readDeleteTimer_(context.clock), noticeTimer_(context.clock),
       entrance_(std::make_unique<VeradEntranceTracker>())
@@ -76,13 +76,6 @@ ChatScreen::~ChatScreen()
     noticeTimer_.stop();
     highlightTimer_.stop();
     if (services_->outbox) disconnect(services_->outbox, nullptr, this, nullptr);
-}
-
-Contact ChatScreen::currentContact() const
-{
-    for (const Contact& listed : context_.state.contacts().contacts)
-        if (listed.id == contact_.id) return listed;
-    return contact_;
 }
 
 bool ChatScreen::ownsConversation() const
@@ -137,11 +130,6 @@ bool ChatScreen::shouldStartReadDeleteCountdown() const
 bool ChatScreen::waitingForNetwork() const
 {
     return services_->outbox && services_->outbox->waitingForNetwork(contact_.id);
-}
-
-QString ChatScreen::messageUiId(const ChatMessage& message) const
-{
-    return sentIds_.value(message.id, message.id);
 }
 
 std::optional<int> ChatScreen::rowIndexOf(const QString& uiId) const
@@ -212,7 +200,7 @@ QCoro::Task<void> ChatScreen::runLoad()
         windowStale_ = false;
         store::MessageWindow window = windowList_;
         if (read) {
-            QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, windowList_);
+            QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, windowList_);
             window = co_await std::move(loading);
             if (!self) co_return;
         }
@@ -562,22 +550,11 @@ void ChatScreen::hideEvent(QHideEvent* event)
 
 // ---- read-once ----------------------------------------------------------------------------------------------
 
-std::optional<Timestamp> ChatScreen::readExpiryDeadline(const ChatMessage& message) const
-{
-    if (!message.burnAfterRead) return std::nullopt;
-    if (message.status == QLatin1String("recalled") || message.status == QLatin1String("sending")
-        || message.status == QLatin1String("failed"))
-        return std::nullopt;
-    if (services_->readDeleteDeadlineFor)
-        if (const auto deadline = services_->readDeleteDeadlineFor(message.id)) return deadline;
-    return message.createdAt.plusMicros(86'400'000'000);
-}
-
 bool ChatScreen::hasExpiredReadMessages(Timestamp now) const
 {
     const auto expired = [&](const store::MessageRecord& message) {
         if (hiddenReadOnce_.contains(message->id)) return true;
-        const auto deadline = readExpiryDeadline(*message);
+        const auto deadline = thread_->readOnceDeadline(*message);
         return deadline && readDeleteDeadlineHasExpired(*deadline, now);
     };
     return std::any_of(displayedWindow_->begin(), displayedWindow_->end(), expired)
@@ -592,7 +569,7 @@ void ChatScreen::hideExpiredReadMessages(Timestamp now)
             ids.insert(message->id);
             return;
         }
-        const auto deadline = readExpiryDeadline(*message);
+        const auto deadline = thread_->readOnceDeadline(*message);
         if (deadline && readDeleteDeadlineHasExpired(*deadline, now)) ids.insert(message->id);
     };
     for (const store::MessageRecord& message : *displayedWindow_) collect(message);
@@ -624,7 +601,7 @@ void ChatScreen::ensureReadDeleteTicker()
     if (canAcknowledgeVisibleMessages()) {
         if (!hiddenReadOnce_.isEmpty() && !deleting_) offer(now.plusMicros(1'000'000));
         for (const store::MessageRecord& message : visible_)
-            if (const auto deadline = readExpiryDeadline(*message)) offer(*deadline);
+            if (const auto deadline = thread_->readOnceDeadline(*message)) offer(*deadline);
     }
     if (winner && readDeleteAt_ == winner && readDeleteTimer_.isActive()) return;
     readDeleteTimer_.stop();

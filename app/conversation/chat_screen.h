@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "conversation/chat_screen_services.h"
+#include "conversation/direct_thread.h"
 #include "media/media_picker_action.h"
 #include "model/chat_message.h"
 #include "model/contact.h"
@@ -74,7 +75,9 @@ public:
 
     [[nodiscard]] const Contact& contact() const { return contact_; }
     // The contact as the state lists it now, else the one the screen was made with.
-    [[nodiscard]] Contact currentContact() const;
+    [[nodiscard]] Contact currentContact() const { return thread_->currentContact(); }
+    // The conversation this page shows: its history, sends and message actions.
+    [[nodiscard]] DirectThread& thread() const { return *thread_; }
 
     // The reload: brings the window up to date with the store and runs the read pass. Completes when this
     // reload (and a reload asked for meanwhile) has ended.
@@ -86,7 +89,7 @@ public:
     [[nodiscard]] const store::MessageWindow& displayedWindow() const { return displayedWindow_; }
     [[nodiscard]] const store::MessageList& visibleMessages() const { return visible_; }
     [[nodiscard]] const std::map<QString, store::MessageRecord>& outboxMessages() const { return outboxView_; }
-    [[nodiscard]] QString messageUiId(const ChatMessage& message) const;
+    [[nodiscard]] QString messageUiId(const ChatMessage& message) const { return thread_->rowIdOf(message); }
     // The row's index counted from the newest (0), by interface id.
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] bool loaded() const { return loaded_; }
@@ -245,7 +248,6 @@ private:
     void jumpToLatest();
 
     // Read-once.
-    [[nodiscard]] std::optional<Timestamp> readExpiryDeadline(const ChatMessage& message) const;
     [[nodiscard]] bool hasExpiredReadMessages(Timestamp now) const;
     void hideExpiredReadMessages(Timestamp now);
     void ensureReadDeleteTicker();
@@ -263,7 +265,6 @@ private:
     [[nodiscard]] std::pair<std::optional<QString>, bool> deviceNotices() const;
 
     // Selection mode, the reply bar and the pinned bar.
-    QCoro::Task<void> deleteFailedMessage(QString messageId);
     QCoro::Task<void> changePin(std::optional<QString> messageId);
     void showSnack(const QString& text);
     void refreshSelectionMode();
@@ -309,6 +310,7 @@ private:
     ScreenContext context_;
     std::shared_ptr<const ChatScreenServices> services_;
     Contact contact_;
+    std::unique_ptr<DirectThread> thread_;
     // The account the page belongs to: (user id, session generation), taken once.
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
@@ -318,7 +320,6 @@ private:
     std::map<QString, store::MessageRecord> outboxView_;
     store::MessageList visible_;
     std::map<QString, store::MessageRecord> references_;
-    QHash<QString, QString> sentIds_;
     QHash<QString, int> rowIndex_;
     QHash<QString, QString> previewOverrides_;
     QHash<const ChatMessage*, store::MessageRecord> overrideMemo_;

@@ -73,7 +73,7 @@ QCoro::Task<std::map<QString, store::MessageRecord>> ChatScreen::loadHistoryRefe
             for (const auto& [id, message] : references_) held.push_back(message);
             known = std::make_shared<const store::MessageList>(std::move(held));
         }
-        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, known);
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, known);
         const store::MessageWindow loaded = co_await std::move(loading);
         if (!self || !isCurrent()) co_return std::map<QString, store::MessageRecord>();
         if (!loaded) continue;
@@ -118,7 +118,7 @@ QCoro::Task<void> ChatScreen::loadEarlierHistory()
         query.before = store::ChatHistoryCursor::message(*old->front());
         query.fromEnd = true;
         query.limit = windowSize;
-        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
         const store::MessageWindow page = co_await std::move(loading);
         if (!self) co_return;
         if (page && isCurrent()) {
@@ -159,7 +159,7 @@ QCoro::Task<void> ChatScreen::loadNewerHistory()
         store::ChatHistoryQuery query;
         query.after = store::ChatHistoryCursor::message(*last);
         query.limit = windowSize;
-        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
         const store::MessageWindow page = co_await std::move(loading);
         if (!self) co_return;
         if (page && isCurrent()) {
@@ -196,7 +196,7 @@ QCoro::Task<void> ChatScreen::loadFirstHistory()
     try {
         store::ChatHistoryQuery query;
         query.limit = windowSize;
-        QCoro::Task<store::MessageWindow> loading = services_->loadMessages(contact_, query, {});
+        QCoro::Task<store::MessageWindow> loading = thread_->loadWindow(query, {});
         const store::MessageWindow page = co_await std::move(loading);
         if (self && page && isCurrent()) {
             QCoro::Task<std::map<QString, store::MessageRecord>> referencing = loadHistoryReferences(*page, isCurrent);
@@ -257,7 +257,7 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
             };
             store::ChatHistoryQuery byId;
             byId.ids = QStringList{messageId};
-            QCoro::Task<store::MessageWindow> finding = services_->loadMessages(contact_, byId, {});
+            QCoro::Task<store::MessageWindow> finding = thread_->loadWindow(byId, {});
             const store::MessageWindow found = co_await std::move(finding);
             if (!self) co_return;
             if (!isCurrent()) {
@@ -278,7 +278,7 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
             olderQuery.beforeInclusive = true;
             olderQuery.fromEnd = true;
             olderQuery.limit = windowSize;
-            QCoro::Task<store::MessageWindow> loadingOlder = services_->loadMessages(contact_, olderQuery, {});
+            QCoro::Task<store::MessageWindow> loadingOlder = thread_->loadWindow(olderQuery, {});
             const store::MessageWindow older = co_await std::move(loadingOlder);
             if (!self) co_return;
             if (!isCurrent()) {
@@ -289,7 +289,7 @@ QCoro::Task<void> ChatScreen::revealChatMessage(QString messageId)
             store::ChatHistoryQuery newerQuery;
             newerQuery.after = store::ChatHistoryCursor::message(*target);
             newerQuery.limit = windowSize;
-            QCoro::Task<store::MessageWindow> loadingNewer = services_->loadMessages(contact_, newerQuery, {});
+            QCoro::Task<store::MessageWindow> loadingNewer = thread_->loadWindow(newerQuery, {});
             const store::MessageWindow newer = co_await std::move(loadingNewer);
             if (!self) co_return;
             if (!isCurrent()) {

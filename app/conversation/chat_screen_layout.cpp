@@ -196,9 +196,7 @@ void ChatScreen::rebuildHeader()
     const bool compact = veradCompactConversationHeader(this);
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
     const double inset = place.inset;
-    QString subtitle = displayContactSubtitle(state, contact);
-    if (subtitle.isEmpty()) subtitle = contact.profileSignature.trimmed().section(QLatin1Char('\n'), 0, 0);
-    const QString title = displayContactName(state, contact);
+    const auto [title, subtitle] = thread_->heading();
     const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
                                           QString::number(inPane()), QString::number(compact), QString::number(primary),
                                           QString::number(inset), QString::number(int(state.config().language()))}
@@ -433,7 +431,6 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     const ChatMessage* older = position > 0 ? visible_[position - 1].get() : nullptr;
     const QString uiId = messageUiId(*message);
     const Timestamp now = context_.clock.now();
-    const bool primary = !LinkedDeviceClaims::of(state.session().token).has_value();
 
     // The latest sent: the newest own message that is not recalled decides.
     std::optional<QString> latestSent;
@@ -443,9 +440,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         break;
     }
 
-    const auto replyAuthor = [&](const ChatMessage& of) {
-        return of.fromMe ? veradChatText(state, QStringLiteral("replyAuthorYou")) : displayContactName(state, currentContact());
-    };
+    const ThreadRowActions actions = thread_->actionsFor(*message, now);
     const QPointer<ChatScreen> self(this);
     MessageBubbleInputs bubble(*message);
     bubble.position = veradRunPosition(*message, newer, older);
@@ -453,7 +448,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
         const auto target = references_.find(*message->replyToId());
         if (target != references_.end()) {
             bubble.replyTo = *target->second;
-            bubble.replyAuthor = replyAuthor(*target->second);
+            bubble.replyAuthor = thread_->authorOf(*target->second);
         }
     }
     bubble.replySources.readDeleteDeadline = services_->readDeleteDeadlineFor;
@@ -462,9 +457,8 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     bubble.retryLabel = t.call(QStringLiteral("retrySend"));
     bubble.deleteFailedLabel = t.call(QStringLiteral("deleteFailedMessage"));
     const QString id = message->id;
-    const bool sending = message->status == QLatin1String("sending");
     const ChatMessage held = *message;
-    if (message->canRecall(now))
+    if (actions.recall)
         bubble.onRecall = [self, held] {
             if (self) fireAndForget(self->recallMessage(held), "the recall");
         };
@@ -474,34 +468,34 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     bubble.onCallBack = [self](bool video) {
         if (self && self->services_->startCall) self->services_->startCall(self, self->currentContact(), video);
     };
-    if (message->status == QLatin1String("failed"))
+    if (actions.retry)
         bubble.onRetry = [self, id] {
             if (self && self->services_->outbox) self->services_->outbox->retry(id);
         };
-    if (!sending) {
+    if (actions.remove)
         bubble.onDelete = [self, message] {
             if (self) fireAndForget(self->deleteSelection({message}), "the deletion of a message");
         };
+    if (actions.select)
         bubble.onSelect = [self, held] {
             if (self) self->selectMessage(held);
         };
-    }
-    if (services_->forward && canForwardMessage(*message))
+    if (actions.forward)
         bubble.onForward = [self, message] {
             if (self) self->forwardMessages({message});
         };
-    const bool replyable = canReplyToMessage(*message);
+    const bool replyable = actions.reply;
     const auto startReply = [self, held] {
         if (self) self->startReply(held);
     };
     if (replyable) bubble.onReply = startReply;
     const std::optional<QString> pinned = pinnedMessageId();
     bubble.pinned = pinned == message->id;
-    if (primary && (message->status == QLatin1String("sent") || message->status == QLatin1String("received")))
+    if (actions.pin)
         bubble.onPin = [self, held] {
             if (self) fireAndForget(self->setPinnedMessage(held), "the pin");
         };
-    if (message->canEdit(now))
+    if (actions.edit)
         bubble.onEdit = [self, held] {
             if (self) fireAndForget(self->editMessage(held), "the edit");
         };
@@ -512,7 +506,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
     row.animate = entrance_->take(uiId);
     if (replyable) row.onSwipeReply = startReply;
     row.showSentLabel = latestSent == message->id;
-    row.author = replyAuthor(*message);
+    row.author = thread_->authorOf(*message);
     QWidget* shown = new VeradMessageRow(state, std::move(row));
     if (!selection_.isEmpty())
         shown = new MessageSelectionTile(true, selection_.contains(id), [self, held] {

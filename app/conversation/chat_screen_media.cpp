@@ -256,11 +256,8 @@ QCoro::Task<QList<ChatMediaDraft>> ChatScreen::mediaRound(MediaPickerAction acti
 
 QCoro::Task<void> ChatScreen::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
 {
-    ChatOutbox* outbox = services_->outbox;
-    if (!outbox) throw SendSessionGone();
     const QPointer<ChatScreen> self(this);
-    QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> queuing =
-        outbox->enqueueMedia(contact_.id, std::move(operations), currentContact());
+    QCoro::Task<void> queuing = thread_->sendMedia(std::move(operations));
     (void)co_await std::move(queuing);
     if (!self) co_return;
     outboxView_ = buildOutboxMessages();

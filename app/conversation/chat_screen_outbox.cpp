@@ -90,7 +90,7 @@ void ChatScreen::outboxEvent(const OutboxEvent& event)
 
 void ChatScreen::acknowledgeSend(const QString& rowId, store::MessageRecord message)
 {
-    sentIds_.insert(message->id, rowId);
+    thread_->keepRowId(message->id, rowId);
     outboxView_.erase(rowId);
     store::MessageList window;
     window.reserve(displayedWindow_->size() + 1);

@@ -53,16 +53,6 @@ void ChatScreen::clearSelection()
     refreshSelectionMode();
 }
 
-QCoro::Task<void> ChatScreen::deleteFailedMessage(QString messageId)
-{
-    const QPointer<ChatScreen> self(this);
-    if (ChatOutbox* outbox = services_->outbox) {
-        QCoro::Task<void> removing = outbox->remove(messageId);
-        co_await std::move(removing);
-    }
-    if (self) KavoFeedback::light();
-}
-
 QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
 {
     if (!canCompose() || messages.empty()) co_return;
@@ -72,19 +62,11 @@ QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || !canCompose()) co_return;
     try {
-        // Failed sends leave the outbox; the rest leaves this device only (the contact keeps it).
-        for (const store::MessageRecord& message : messages) {
-            if (message->status != QLatin1String("failed")) continue;
-            QCoro::Task<void> removing = deleteFailedMessage(message->id);
-            co_await std::move(removing);
-        }
-        QStringList local;
-        for (const store::MessageRecord& message : messages)
-            if (message->status != QLatin1String("failed") && message->status != QLatin1String("sending")) local << message->id;
-        if (!local.isEmpty() && services_->deleteLocalMessages) {
-            QCoro::Task<void> deleting = services_->deleteLocalMessages(local);
-            co_await std::move(deleting);
-        }
+        const bool failed = std::any_of(messages.begin(), messages.end(),
+                                        [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); });
+        QCoro::Task<void> removing = thread_->remove(std::move(messages));
+        co_await std::move(removing);
+        if (self && failed) KavoFeedback::light();
         if (!self) co_return;
         selection_.clear();
         refreshSelectionMode();
@@ -104,7 +86,7 @@ QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
     if (!self || !text || text->isEmpty() || *text == body || !canCompose()) co_return;
     if (!services_->editTextMessage) co_return;
     try {
-        QCoro::Task<ChatMessage> editing = services_->editTextMessage(message, *text);
+        QCoro::Task<ChatMessage> editing = thread_->edit(message, *text);
         const ChatMessage edited = co_await std::move(editing);
         if (!self) co_return;
         const auto record = std::make_shared<const ChatMessage>(edited);
@@ -135,7 +117,7 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
     // recall would do nothing, and the user must not be told it worked.
     if (message.canRecall(context_.clock.now()) && services_->recallMessage) {
         try {
-            QCoro::Task<void> recalling = services_->recallMessage(message);
+            QCoro::Task<void> recalling = thread_->recall(message);
             co_await std::move(recalling);
             recalled = true;
         } catch (const std::exception& failure) {
@@ -257,8 +239,7 @@ void ChatScreen::refreshReplyBar()
     ReplyPreviewOptions options;
     options.source = source;
     if (source)
-        options.author = source->fromMe ? veradChatText(state, QStringLiteral("replyAuthorYou"))
-                                        : displayContactName(state, currentContact());
+        options.author = thread_->authorOf(*source);
     const QPointer<ChatScreen> self(this);
     options.onCancel = [self] {
         if (self) self->setReplyTarget(std::nullopt);

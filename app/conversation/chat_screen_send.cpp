@@ -5,6 +5,7 @@
 
 #include "conversation/chat_composer.h"
 #include "conversation/chat_text_limit.h"
+#include "conversation/composer_send_request.h"
 #include "messaging/chat_outbox.h"
 #include "messaging/send_operations.h"
 #include "base/async.h"
@@ -18,20 +19,19 @@ namespace kavo {
 void ChatScreen::send()
 {
     if (!canCompose() || !composer_) return;
-    const QString text = composer_->field()->text().trimmed();
-    if (text.isEmpty()) {
+    const ComposerSendRequest request = takeComposerText(*composer_->field(), false);
+    if (request.refusal == ComposerSendRequest::Refusal::empty) {
         KavoFeedback::warning();
         showChatNotice(context_.state.t().call(QStringLiteral("messageRequired")));
         return;
     }
-    if (!chatTextFits(text, false)) {
+    if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
         textLimitReached();
         return;
     }
     KavoFeedback::light();
-    auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
-                                                         replyTarget_);
-    composer_->field()->setProgramText(QString());
+    auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
+                                                         std::nullopt, replyTarget_);
     setReplyTarget(std::nullopt);
     enqueueText(std::move(operation));
 }
@@ -40,7 +40,7 @@ void ChatScreen::enqueueText(std::shared_ptr<TextSendOperation> operation)
 {
     if (!services_->outbox) return;
     try {
-        services_->outbox->enqueueText(contact_.id, std::move(operation), currentContact());
+        thread_->sendText(std::move(operation));
     } catch (const std::exception& failure) {
         showChatNotice(context_.state.t().error(failure));
         return;

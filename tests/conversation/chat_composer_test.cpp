@@ -1,6 +1,8 @@
 // The composer bar: Enter and its exceptions, the formatter on user edits only, the round button's
 // states, the growth of the text area, the tab order and the names.
 #include "conversation/chat_composer.h"
+#include "conversation/chat_text_limit.h"
+#include "conversation/composer_send_request.h"
 
 #include "tests/verad/verad_widget_fixture.h"
 #include "verad/verad_buttons.h"
@@ -63,6 +65,35 @@ TEST_F(ComposerTest, EnterSendsAndShiftEnterBreaksTheLine)
     QTest::keyClick(field(), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(field(), Qt::Key_Return, Qt::AltModifier);
     EXPECT_EQ(sends, 2) << "Enter with a modifier does not send";
+}
+
+TEST_F(ComposerTest, TheSendTakesATrimmedTextThatFitsAndLeavesARefusedOneInTheField)
+{
+    using Refusal = ComposerSendRequest::Refusal;
+    // Longer than a group envelope holds, shorter than a one-to-one one.
+    const QString between(int(kChatGroupEnvelopeBound), QLatin1Char('x'));
+    const struct {
+        const char* name;
+        QString text;
+        bool group;
+        Refusal refusal;
+        QString sent;
+    } cases[] = {
+        {"trimmed", QStringLiteral("  hi there \n"), false, Refusal::none, QStringLiteral("hi there")},
+        {"blank", QStringLiteral(" \n\t "), false, Refusal::empty, QString()},
+        {"blank in a group", QStringLiteral("   "), true, Refusal::empty, QString()},
+        {"fits one-to-one", between, false, Refusal::none, between},
+        {"too long for a group", between, true, Refusal::tooLong, QString()},
+    };
+    ChatComposerField field;
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        field.setProgramText(item.text);
+        const ComposerSendRequest request = takeComposerText(field, item.group);
+        EXPECT_EQ(request.refusal, item.refusal);
+        EXPECT_EQ(request.text, item.sent);
+        EXPECT_EQ(field.text(), item.refusal == Refusal::none ? QString() : item.text);
+    }
 }
 
 TEST_F(ComposerTest, EnterOnBlankTextOrDuringACompositionDoesNothing)

@@ -115,7 +115,7 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     shown.send();
     const store::MessageRecord sending = shown.rows().back();
     ASSERT_EQ(sending->status, QStringLiteral("sending"));
-    const auto sendingActions = shown.rowActions(sending);
+    const auto sendingActions = shown.thread().actionsFor(*sending, shown.formsOf(sending));
     EXPECT_FALSE(sendingActions.select);
     EXPECT_FALSE(sendingActions.remove);
     EXPECT_FALSE(sendingActions.reply);
@@ -123,17 +123,17 @@ TEST_F(GroupChatActions, RowsOfferWhatTheirStateAllows)
     waitFor([&] { return !outbox->entriesFor(QStringLiteral("group:g1")).empty() && outbox->entriesFor(QStringLiteral("group:g1")).front()->failed; });
     settle();
     const store::MessageRecord failed = shown.rows().back();
-    const auto failedActions = shown.rowActions(failed);
+    const auto failedActions = shown.thread().actionsFor(*failed, shown.formsOf(failed));
     EXPECT_TRUE(failedActions.retry);
     EXPECT_TRUE(failedActions.remove);
     EXPECT_FALSE(failedActions.recall);
     EXPECT_FALSE(failedActions.forward);
 
-    const auto own = shown.rowActions(shown.window()->back());
+    const auto own = shown.thread().actionsFor(*shown.window()->back(), shown.formsOf(shown.window()->back()));
     EXPECT_TRUE(own.recall);
     EXPECT_TRUE(own.reply);
     EXPECT_FALSE(own.retry);
-    EXPECT_FALSE(shown.rowActions(shown.window()->front()).recall);
+    EXPECT_FALSE(shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front())).recall);
 
     // Deleting the failed row drops the queued send; nothing of the store goes.
     fireAndForget(shown.deleteSelected({failed}), "test");
@@ -206,10 +206,10 @@ TEST_F(GroupChatActions, AnArchivedGroupsMemberMaySelectDeleteCopyAndForwardButN
     runSync(groups->refreshGroups(true));
     auto& shown = open({480, 720}, false, false, archived);
     EXPECT_EQ(shown.readOnlyNotice()->text(), QStringLiteral("History (read-only)"));
-    ASSERT_FALSE(shown.joined());
+    ASSERT_FALSE(shown.thread().joined());
     EXPECT_FALSE(shown.composer() && shown.composer()->isVisibleTo(&shown));
     ASSERT_TRUE(shown.readOnlyNotice()->isVisibleTo(&shown));
-    const auto own = shown.rowActions(shown.window()->front());
+    const auto own = shown.thread().actionsFor(*shown.window()->front(), shown.formsOf(shown.window()->front()));
     EXPECT_TRUE(own.select);
     EXPECT_TRUE(own.remove);
     EXPECT_TRUE(own.forward);

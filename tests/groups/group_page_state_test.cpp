@@ -127,7 +127,7 @@ TEST_F(GroupChatPageState, ASentMessageKeepsItsRowKeyFromPendingToSent)
     const store::MessageRecord sent = shown.rows().back();
     EXPECT_EQ(sent->status, QStringLiteral("sent"));
     EXPECT_FALSE(sent->id.startsWith(QLatin1String("pending-")));
-    EXPECT_EQ(shown.uiId(*sent), pendingKey);
+    EXPECT_EQ(shown.thread().rowIdOf(*sent), pendingKey);
     EXPECT_TRUE(shown.transcript()->keys().contains(pendingKey));
 }
 

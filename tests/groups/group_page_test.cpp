@@ -29,7 +29,7 @@ TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
     group.members[1].status = QStringLiteral("invited");
     group.members[2].status = QStringLiteral("invited");
     listGroup(group);
-    EXPECT_EQ(open().memberCount(), 1);
+    EXPECT_EQ(open().thread().memberCount(), 1);
     // One member, in the singular.
     EXPECT_EQ(page->header()->options().subtitle, QStringLiteral("1 member"));
     EXPECT_EQ(page->header()->options().title, QStringLiteral("Trip"));
@@ -47,14 +47,14 @@ TEST_F(GroupChatPage, TheHeaderCountsMembersThatAreActiveOrWithoutStatus)
     const ScreenContext context{*state_, clock, *navigator, {}};
     auto* shown = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, known);
     (void)navigator->pushPage(shown, QStringLiteral("kavos-conversation:group:g9"));
-    EXPECT_EQ(shown->memberCount(), 2);
+    EXPECT_EQ(shown->thread().memberCount(), 2);
     // Everyone invited: no count at all.
     ChatGroup invited = known;
     invited.id = QStringLiteral("g8");
     invited.members = {immutableJsonValue(parseJson(QByteArray(R"({"id":"a","status":"invited"})")))};
     auto* none = new kavo::GroupChatPage(context, GroupPageServices{chat, groups}, invited);
     (void)navigator->pushPage(none, QStringLiteral("kavos-conversation:group:g8"));
-    EXPECT_EQ(none->memberCount(), 0);
+    EXPECT_EQ(none->thread().memberCount(), 0);
     EXPECT_TRUE(none->header()->options().subtitle.isEmpty());
 }
 
@@ -68,7 +68,7 @@ TEST_F(GroupChatPage, SendersAreNamedFromTheMembersAndTheirMessagesOrHidden)
     store(groupMessage(QStringLiteral("m5"), QStringLiteral("b"), 5, QStringLiteral("and you?"), QStringLiteral("m3")));
     store(groupMessage(QStringLiteral("m6"), QStringLiteral("y"), 6, QStringLiteral("me too")));
     auto& shown = open();
-    EXPECT_EQ(shown.memberName(QStringLiteral("b")), QStringLiteral("B"));
+    EXPECT_EQ(shown.thread().memberName(QStringLiteral("b")), QStringLiteral("B"));
     // Not a member: the name its message carries.
     VeradMessageRow* stranger = rowOf(shown, QStringLiteral("m3:a"));
     ASSERT_NE(stranger, nullptr);
@@ -136,12 +136,12 @@ TEST_F(GroupChatPage, AFailedSendStandsAmongTheStoredMessagesAndKeepsItsKeyWhenS
     const QString key = failed->id;
     EXPECT_EQ(failed->status, QStringLiteral("failed"));
     EXPECT_TRUE(failed->fromMe);
-    EXPECT_TRUE(shown.rowActions(failed).retry);
+    EXPECT_TRUE(shown.thread().actionsFor(*failed, shown.formsOf(failed)).retry);
     shown.retry(key);
     waitFor([&] { return outbox->entriesFor(QStringLiteral("group:g1")).empty(); });
     settle();
     EXPECT_EQ(shown.rows().back()->status, QStringLiteral("sent"));
-    EXPECT_EQ(shown.uiId(*shown.rows().back()), key);
+    EXPECT_EQ(shown.thread().rowIdOf(*shown.rows().back()), key);
 }
 
 TEST_F(GroupChatPage, TheJumpButtonShowsForADetachedWindowEvenAtOffsetZero)

@@ -177,7 +177,7 @@ TEST_F(GroupRoad, AmyWritesCatAnswersBobSeesBothAndAnswersAndAmysRecallLeavesEve
     ASSERT_EQ(bodies(bob), (QStringList{QStringLiteral("Meet at 8?"), QStringLiteral("Yes, at the car park")}));
     // Each with its sender's name and picture, and Cat's quoting Amy's.
     for (const store::MessageRecord& message : *bob.window()) {
-        QWidget* anchor = bob.transcript()->rowWidget(bob.uiId(*message));
+        QWidget* anchor = bob.transcript()->rowWidget(bob.thread().rowIdOf(*message));
         ASSERT_NE(anchor, nullptr);
         auto* row = anchor->findChild<VeradMessageRow*>();
         ASSERT_NE(row, nullptr);

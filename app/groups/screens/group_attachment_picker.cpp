@@ -35,7 +35,7 @@ namespace {
 QCoro::Task<void> sendGameCard(QPointer<GroupChatPage> page, QString text,
                                std::function<void(GroupChatPage&, QString)> enqueue)
 {
-    if (!page || !page->active() || !page->joined()) throw StateError("Group unavailable");
+    if (!page || !page->active() || !page->thread().joined()) throw StateError("Group unavailable");
     enqueue(*page, std::move(text));
     co_return;
 }
@@ -63,7 +63,7 @@ void GroupChatPage::syncAttachAction()
 
 QCoro::Task<void> GroupChatPage::showAttachments()
 {
-    if (!active() || !joined() || attachmentBusy_) co_return;
+    if (!active() || !thread_->joined() || attachmentBusy_) co_return;
     const std::shared_ptr<const ChatScreenServices> chat = services_.chat;
     if (!chat->mediaSend.attachmentPanel) co_return;
     const QPointer<GroupChatPage> self(this);
@@ -83,7 +83,7 @@ QCoro::Task<void> GroupChatPage::showAttachments()
         if (!self) co_return;
         setAttachmentBusy(false);
     }
-    if (!active() || !joined()) co_return;
+    if (!active() || !thread_->joined()) co_return;
 
     ChatAttachmentOffer offer;
     offer.group = true;
@@ -107,7 +107,7 @@ QCoro::Task<void> GroupChatPage::showAttachments()
         co_await std::move(playing);
     } else if (id == QLatin1String("tasks") && neighbours.openGroupTasks) {
         if (composer_) composer_->field()->clearFocus();
-        neighbours.openGroupTasks(this, state, group_.id, group().title);
+        neighbours.openGroupTasks(this, state, group_.id, thread_->group().title);
     } else if (id == QLatin1String("emoji")) {
         if (composer_) composer_->field()->clearFocus();
         setEmojiPanelOpen(!emojiPanelOpen_);
@@ -129,7 +129,7 @@ QCoro::Task<void> GroupChatPage::pickMedia(QString choice)
     try {
         QCoro::Task<QList<ChatMediaDraft>> collecting = collectDrafts(choice, privateFiles);
         const QList<ChatMediaDraft> drafts = co_await std::move(collecting);
-        if (self && self->active() && self->joined() && !drafts.isEmpty()) {
+        if (self && self->active() && self->thread_->joined() && !drafts.isEmpty()) {
             std::vector<std::shared_ptr<MediaSendOperation>> operations;
             for (const ChatMediaDraft& draft : drafts) {
                 operations.push_back(draft.operation(state.onboarding().readOnceEnabled));
@@ -173,7 +173,7 @@ QCoro::Task<QList<ChatMediaDraft>> GroupChatPage::collectDrafts(QString choice, 
         privateFiles << photo->path;
         QCoro::Task<ChatMediaDraft> preparing = ChatMediaDraft::prepare(*photo, MessageKind::image, ports.durations, true);
         const ChatMediaDraft draft = co_await std::move(preparing);
-        if (!self || !self->active() || !self->joined() || !ports.preview) co_return {};
+        if (!self || !self->active() || !self->thread_->joined() || !ports.preview) co_return {};
         QCoro::Task<std::optional<QList<ChatMediaDraft>>> previewing = ports.preview(this, {draft});
         const std::optional<QList<ChatMediaDraft>> confirmed = co_await std::move(previewing);
         if (!confirmed) co_return {};
@@ -197,12 +197,10 @@ QCoro::Task<QList<ChatMediaDraft>> GroupChatPage::collectDrafts(QString choice, 
 
 QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaSendOperation>> operations)
 {
-    ChatOutbox* outbox = services_.chat->outbox;
-    if (!outbox) throw SendSessionGone();
+    if (!services_.chat->outbox) throw SendSessionGone();
     const QPointer<GroupChatPage> self(this);
     returnToNewestEnd();
-    QCoro::Task<std::vector<std::shared_ptr<OutboxEntry>>> queuing =
-        outbox->enqueueMedia(conversationId(), std::move(operations), std::nullopt, false, outboxGroup());
+    QCoro::Task<void> queuing = thread_->sendMedia(std::move(operations));
     (void)co_await std::move(queuing);
     if (!self) co_return;
     rebuild();
@@ -211,7 +209,7 @@ QCoro::Task<void> GroupChatPage::enqueueMedia(std::vector<std::shared_ptr<MediaS
 
 QCoro::Task<void> GroupChatPage::sendSticker(QString file)
 {
-    if (!active() || !joined()) co_return;
+    if (!active() || !thread_->joined()) co_return;
     const QPointer<GroupChatPage> self(this);
     AppState& state = context_.state;
     const std::shared_ptr<const ChatScreenServices> chat = services_.chat;
@@ -219,7 +217,7 @@ QCoro::Task<void> GroupChatPage::sendSticker(QString file)
         QCoro::Task<ChatMediaDraft> preparing = ChatMediaDraft::prepare(
             PickedMediaFile{file, std::nullopt, QFileInfo(file).fileName()}, MessageKind::image, chat->mediaSend.durations);
         const ChatMediaDraft draft = co_await std::move(preparing);
-        if (!self || !self->active() || !self->joined()) co_return;
+        if (!self || !self->active() || !self->thread_->joined()) co_return;
         // The sticker stays in the collection: the send reads it and never deletes it.
         std::vector<std::shared_ptr<MediaSendOperation>> operations{std::make_shared<MediaSendOperation>(
             state.onboarding().readOnceEnabled, MessageKind::image, draft.mimeType, draft.name, file)};

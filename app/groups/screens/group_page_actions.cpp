@@ -12,6 +12,7 @@
 #include "conversation/chat_screen_services.h"
 #include "conversation/chat_send_refusals.h"
 #include "conversation/chat_text_limit.h"
+#include "conversation/composer_send_request.h"
 #include "conversation/chat_transcript_view.h"
 #include "conversation/forward_messages_page.h"
 #include "conversation/message_bubble.h"
@@ -46,27 +47,25 @@ void GroupChatPage::showNotice(const QString& text)
 
 void GroupChatPage::send()
 {
-    if (!active() || !joined() || !composer_) return;
-    const QString text = composer_->field()->text().trimmed();
-    if (text.isEmpty()) return;
-    if (!chatTextFits(text, true)) {
+    if (!active() || !thread_->joined() || !composer_) return;
+    const ComposerSendRequest request = takeComposerText(*composer_->field(), true);
+    if (request.refusal == ComposerSendRequest::Refusal::empty) return;
+    if (request.refusal == ComposerSendRequest::Refusal::tooLong) {
         textLimitReached();
         return;
     }
     KavoFeedback::light();
-    auto operation = std::make_shared<TextSendOperation>(text, context_.state.onboarding().readOnceEnabled, std::nullopt,
-                                                         replyTargetId_);
-    composer_->field()->setProgramText(QString());
+    auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
+                                                         std::nullopt, replyTargetId_);
     replyTargetId_.reset();
     enqueueText(std::move(operation));
 }
 
 void GroupChatPage::enqueueText(std::shared_ptr<TextSendOperation> operation)
 {
-    if (!active() || !joined()) return;
+    if (!active() || !thread_->joined()) return;
     returnToNewestEnd();
-    if (ChatOutbox* outbox = services_.chat->outbox)
-        (void)outbox->enqueueText(conversationId(), std::move(operation), std::nullopt, outboxGroup());
+    thread_->sendText(std::move(operation));
     rebuild();
     requestLoad();
 }
@@ -79,12 +78,6 @@ void GroupChatPage::returnToNewestEnd()
     newerBound_.reset();
     setWindow({});
     loadedStamp_.reset();
-}
-
-OutboxGroup GroupChatPage::outboxGroup() const
-{
-    const ChatGroup current = group();
-    return OutboxGroup{current.id, current.status, current.revision};
 }
 
 void GroupChatPage::textLimitReached()
@@ -114,7 +107,7 @@ void GroupChatPage::showRefusedSend(const OutboxEvent& event)
 
 void GroupChatPage::startReply(const ChatMessage& stored)
 {
-    if (!active() || !joined()) return;
+    if (!active() || !thread_->joined()) return;
     if (!canReplyToMessage(groupMessageForms(stored).display)) return;
     emojiPanelOpen_ = false;
     replyTargetId_ = replyMessageId(stored);
@@ -171,23 +164,6 @@ void GroupChatPage::forwardSelection()
     fireAndForget(forwardChatMessages(context_, services_.chat->forward, std::move(displays)), "the forward of group messages");
 }
 
-GroupChatPage::RowActions GroupChatPage::rowActions(const store::MessageRecord& stored) const
-{
-    RowActions actions;
-    const ChatMessage& display = formsOf(stored).display;
-    const bool member = joined();
-    const bool sending = stored->status == QLatin1String("sending");
-    std::shared_ptr<OutboxEntry> queued;
-    if (ChatOutbox* outbox = services_.chat->outbox) queued = outbox->entry(uiId(*stored));
-    actions.reply = canReplyToMessage(display) && member;
-    actions.forward = canForwardMessage(display) && services_.chat->forward != nullptr;
-    actions.select = !sending;
-    actions.remove = !sending;
-    actions.recall = stored->fromMe && !queued && member;
-    actions.retry = queued && queued->failed;
-    return actions;
-}
-
 void GroupChatPage::retry(const QString& rowId)
 {
     if (ChatOutbox* outbox = services_.chat->outbox) outbox->retry(rowId);
@@ -203,20 +179,9 @@ QCoro::Task<void> GroupChatPage::deleteSelected(store::MessageList messages)
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || !active()) co_return;
     try {
-        for (const store::MessageRecord& message : messages) {
-            if (message->status != QLatin1String("failed") || !services_.chat->outbox) continue;
-            QCoro::Task<void> removing = services_.chat->outbox->remove(uiId(*message));
-            co_await std::move(removing);
-            if (!self) co_return;
-        }
-        QStringList ids;
-        for (const store::MessageRecord& message : messages)
-            if (!message->id.startsWith(QLatin1String("pending-"))) ids << message->id;
-        if (!ids.isEmpty() && services_.chat->deleteLocalMessages) {
-            QCoro::Task<void> deleting = services_.chat->deleteLocalMessages(ids);
-            co_await std::move(deleting);
-            if (!self) co_return;
-        }
+        QCoro::Task<void> removing = thread_->remove(std::move(messages));
+        co_await std::move(removing);
+        if (!self) co_return;
         selectedIds_.clear();
         rebuild();
         loadedStamp_.reset();
@@ -231,20 +196,10 @@ QCoro::Task<void> GroupChatPage::recall(ChatMessage stored)
 {
     if (!active()) co_return;
     const QPointer<GroupChatPage> self(this);
-    const std::shared_ptr<GroupState> groups = services_.groups.lock();
     try {
-        if (!groups) throw StateError("The groups are not there");
-        // The group message id the group data names; a message without one is named by its stored id's base.
-        QString messageId = groupMessageForms(stored).messageId;
-        if (messageId.isEmpty()) messageId = replyMessageId(stored);
-        QCoro::Task<void> recalling = groups->recallGroupMessage(group_.id, messageId);
+        QCoro::Task<void> recalling = thread_->recall(std::move(stored));
         co_await std::move(recalling);
         if (!self) co_return;
-        if (services_.chat->deleteLocalMessages) {
-            QCoro::Task<void> deleting = services_.chat->deleteLocalMessages(QStringList{stored.id});
-            co_await std::move(deleting);
-            if (!self) co_return;
-        }
         loadedStamp_.reset();
         requestLoad();
     } catch (const std::exception& failure) {

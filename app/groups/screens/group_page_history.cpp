@@ -18,7 +18,7 @@ namespace kavo {
 
 QCoro::Task<void> GroupChatPage::loadEarlierHistory()
 {
-    if (!active() || !joined() || !hasEarlier_ || window_->empty() || loadInFlight()) co_return;
+    if (!active() || !thread_->joined() || !hasEarlier_ || window_->empty() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
     const std::uint64_t generation = windowGeneration_;
@@ -29,9 +29,9 @@ QCoro::Task<void> GroupChatPage::loadEarlierHistory()
         earlier.before = store::ChatHistoryCursor::message(*window_->front());
         earlier.fromEnd = true;
         earlier.limit = windowSize;
-        QCoro::Task<store::MessageWindow> reading = queryStore(std::move(earlier));
+        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(earlier), {});
         const store::MessageWindow page = co_await std::move(reading);
-        if (self && self->current(captured) && self->joined() && self->windowGeneration_ == generation) {
+        if (self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation) {
             hasEarlier_ = int(page->size()) >= windowSize;
             setWindow(store::mergeChatHistory(*page, *window_));
             hideExpiredMessages(context_.clock.now());
@@ -52,7 +52,7 @@ QCoro::Task<void> GroupChatPage::loadEarlierHistory()
 
 QCoro::Task<void> GroupChatPage::loadNewerHistory()
 {
-    if (!active() || !joined() || !newerBound_ || window_->empty() || loadInFlight()) co_return;
+    if (!active() || !thread_->joined() || !newerBound_ || window_->empty() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     const Capture captured = capture();
     const std::uint64_t generation = windowGeneration_;
@@ -63,9 +63,9 @@ QCoro::Task<void> GroupChatPage::loadNewerHistory()
         store::ChatHistoryQuery newer;
         newer.after = store::ChatHistoryCursor::message(*newest);
         newer.limit = windowSize;
-        QCoro::Task<store::MessageWindow> reading = queryStore(std::move(newer));
+        QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(newer), {});
         const store::MessageWindow page = co_await std::move(reading);
-        if (self && self->current(captured) && self->joined() && self->windowGeneration_ == generation) {
+        if (self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation) {
             setWindow(store::mergeChatHistory(*window_, *page));
             if (int(page->size()) < windowSize) newerBound_.reset();
             else newerBound_ = store::ChatHistoryCursor::message(*window_->back());
@@ -110,7 +110,7 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
         try {
             store::ChatHistoryQuery byId;
             byId.ids = QStringList{messageId};
-            QCoro::Task<store::MessageWindow> finding = queryStore(std::move(byId));
+            QCoro::Task<store::MessageWindow> finding = thread_->loadWindow(std::move(byId), {});
             const store::MessageWindow found = co_await std::move(finding);
             if (!stillCurrent()) {
                 if (self) {
@@ -133,7 +133,7 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
             before.beforeInclusive = true;
             before.fromEnd = true;
             before.limit = windowSize;
-            QCoro::Task<store::MessageWindow> readingBefore = queryStore(std::move(before));
+            QCoro::Task<store::MessageWindow> readingBefore = thread_->loadWindow(std::move(before), {});
             const store::MessageWindow older = co_await std::move(readingBefore);
             if (!stillCurrent()) {
                 if (self) {
@@ -145,7 +145,7 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
             store::ChatHistoryQuery after;
             after.after = store::ChatHistoryCursor::message(*target);
             after.limit = windowSize;
-            QCoro::Task<store::MessageWindow> readingAfter = queryStore(std::move(after));
+            QCoro::Task<store::MessageWindow> readingAfter = thread_->loadWindow(std::move(after), {});
             const store::MessageWindow newer = co_await std::move(readingAfter);
             if (!stillCurrent()) {
                 if (self) {
@@ -187,7 +187,7 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
     transcript_->refreshRows();
     const QString key = [&] {
         for (const store::MessageRecord& message : *window_)
-            if (message->id == messageId) return uiId(*message);
+            if (message->id == messageId) return thread_->rowIdOf(*message);
         return messageId;
     }();
     QCoro::Task<bool> revealing = revealHistoryMessage(
@@ -208,14 +208,14 @@ QCoro::Task<void> GroupChatPage::revealHistory(QString messageId)
 
 QCoro::Task<void> GroupChatPage::loadFirstHistory()
 {
-    if (!active() || !joined() || loadInFlight()) co_return;
+    if (!active() || !thread_->joined() || loadInFlight()) co_return;
     const QPointer<GroupChatPage> self(this);
     if (composer_) composer_->field()->clearFocus();
     ++windowGeneration_;
     const Capture captured = capture();
     const std::uint64_t generation = windowGeneration_;
     const auto stillCurrent = [self, captured, generation] {
-        return self && self->current(captured) && self->joined() && self->windowGeneration_ == generation;
+        return self && self->current(captured) && self->thread_->joined() && self->windowGeneration_ == generation;
     };
     loadingAround_ = true;
     rebuild();
@@ -227,7 +227,7 @@ QCoro::Task<void> GroupChatPage::loadFirstHistory()
         if (stillCurrent()) {
             store::ChatHistoryQuery oldest;
             oldest.limit = windowSize;
-            QCoro::Task<store::MessageWindow> reading = queryStore(std::move(oldest));
+            QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(std::move(oldest), {});
             const store::MessageWindow first = co_await std::move(reading);
             if (stillCurrent()) {
                 setWindow(first);

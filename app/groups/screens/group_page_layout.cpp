@@ -182,16 +182,13 @@ void GroupChatPage::rebuildHeader()
 {
     if (!column_) return;
     AppState& state = context_.state;
-    const ChatGroup current = group();
+    const ChatGroup current = thread_->group();
     const bool unlocked = !state.locked();
     const ConversationHeaderPlace place = conversationHeaderPlace(this, routeIsCurrent());
     const double inset = place.inset;
-    const int count = unlocked ? memberCount() : 0;
-    const QString title = unlocked ? current.title : v67Text(state, QStringLiteral("groups"));
-    const QString subtitle = count > 0 ? pluralForm(state.config().language(), veradChatText(state, QStringLiteral("groupMembers")), count).replace(QStringLiteral("{count}"), QString::number(count))
-                                       : QString();
+    const auto [title, subtitle] = thread_->heading();
     const auto& makeCall = groupPageNeighbours(state).groupCallAction;
-    const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && joined() && unlocked
+    const bool call = callAction_ && makeCall && !current.membershipLocked() && active() && thread_->joined() && unlocked
                       && state.lock().foreground;
     const QString signature = QStringList{title, subtitle, QString::number(place.back), QString::number(place.embedded),
                                           QString::number(paneForm()), QString::number(inset), QString::number(unlocked),
@@ -231,7 +228,7 @@ void GroupChatPage::refreshBottom()
     AppState& state = context_.state;
     auto* bodyColumn = static_cast<QVBoxLayout*>(body_->layout());
     const bool selecting = !selectedIds_.isEmpty();
-    const bool member = joined();
+    const bool member = thread_->joined();
     const QPointer<GroupChatPage> self(this);
 
     // The reply preview: the quoted message from the lookups, or the kit's unavailable text.
@@ -251,7 +248,7 @@ void GroupChatPage::refreshBottom()
             if (const auto found = cache.replies.constFind(*replyTargetId_); found != cache.replies.constEnd()) {
                 const GroupMessageForms& target = formsOf(*found);
                 options.source = target.display;
-                options.author = replyAuthor(target);
+                options.author = thread_->authorOf(target);
             }
             options.onCancel = [self] {
                 if (self) self->cancelReply();
@@ -320,7 +317,7 @@ void GroupChatPage::refreshBottom()
     }
     refreshEmojiPanel(composing);
     if (!selecting && !member) {
-        const ChatGroup current = group();
+        const ChatGroup current = thread_->group();
         readOnly_->setText(current.archived() ? v67Text(state, QStringLiteral("archived"))
                                               : v67Text(state, QStringLiteral("groupUnavailable")));
     }
@@ -331,7 +328,7 @@ void GroupChatPage::refreshBottom()
     const auto& neighbours = groupPageNeighbours(state);
     const bool strip = member && state.signedIn() && state.session().token && neighbours.taskPin;
     if (strip && !taskPin_) {
-        taskPin_ = neighbours.taskPin(state, group_.id, group().title);
+        taskPin_ = neighbours.taskPin(state, group_.id, thread_->group().title);
         if (taskPin_) pinHolder->layout()->addWidget(taskPin_);
     } else if (!strip && taskPin_) {
         taskPin_->hide();
@@ -347,11 +344,11 @@ void GroupChatPage::refreshTranscript()
 {
     const RowCache& cache = rowCache();
     const store::MessageList& rows = cache.rows;
-    entrance_->sync(rows, !awayFromLatest_ && !newerBound_, [this](const ChatMessage& message) { return uiId(message); },
+    entrance_->sync(rows, !awayFromLatest_ && !newerBound_, [this](const ChatMessage& message) { return thread_->rowIdOf(message); },
                     firstWindowLoaded_, windowGeneration_);
     QStringList keys;
     keys.reserve(qsizetype(rows.size()) + 1);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << uiId(**it);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) keys << thread_->rowIdOf(**it);
     if (hasEarlier_ && !window_->empty()) keys << kEarlierRow;
     const double inset = chatPageReadableInset(this, embedded());
     const int side = int(std::lround((transcriptArea_->width() - 2 * inset >= 600 ? 28 : 14) + inset));
@@ -406,9 +403,9 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     const ChatMessage& display = forms.display;
     const ChatMessage* newer = position + 1 < rows.size() ? &formsOf(rows[position + 1]).display : nullptr;
     const ChatMessage* older = position > 0 ? &formsOf(rows[position - 1]).display : nullptr;
-    const QString key = uiId(*stored);
+    const QString key = thread_->rowIdOf(*stored);
     const QString senderId = display.senderId.value_or(QString());
-    const QString name = memberName(senderId, forms.senderName);
+    const QString name = thread_->memberName(senderId, forms.senderName);
 
     // The latest-sent mark: the newest own row that is not recalled carries it when sent.
     std::optional<QString> latestSent;
@@ -426,14 +423,14 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
         if (const auto found = cache.replies.constFind(*display.replyToId()); found != cache.replies.constEnd()) {
             const GroupMessageForms& target = formsOf(*found);
             bubble.replyTo = target.display;
-            bubble.replyAuthor = replyAuthor(target);
+            bubble.replyAuthor = thread_->authorOf(target);
         }
     }
     bubble.replySources.readDeleteDeadline = services_.chat->readDeleteDeadlineFor;
     bubble.copyLabel = t.call(QStringLiteral("copyMessage"));
     bubble.recallLabel = t.call(QStringLiteral("recallMessage"));
     bubble.retryLabel = t.call(QStringLiteral("retry"));
-    const RowActions actions = rowActions(stored);
+    const ThreadRowActions actions = thread_->actionsFor(*stored, formsOf(stored));
     const ChatMessage held = *stored;
     const QString id = stored->id;
     const auto startReply = [self, held] {
@@ -475,7 +472,7 @@ QWidget* GroupChatPage::buildRow(int index, QWidget*)
     row.showSentLabel = latestSent == stored->id;
     if (!stored->fromMe) {
         row.senderName = name;
-        const ChatGroup current = group();
+        const ChatGroup current = thread_->group();
         const auto member = std::find_if(current.members.begin(), current.members.end(), [&](const FrozenJson& entry) {
             return entry && !senderId.isEmpty() && memberId(*entry) == senderId;
         });

@@ -66,7 +66,7 @@ std::vector<QString> GroupChatPage::stateView() const
     view.push_back(flag(state.lock().foreground));
     view.push_back(flag(state.lock().appLockEnabled));
     view.push_back(flag(unavailable()));
-    view.push_back(dumpJson(group().toJson()));
+    view.push_back(dumpJson(thread_->group().toJson()));
     view.push_back(QString::number(int(state.config().language())));
     view.push_back(flag(state.appearance().accountNamesVisible));
     view.push_back(flag(LinkedDeviceClaims::of(state.session().token).has_value()));
@@ -96,13 +96,13 @@ const GroupChatPage::RowCache& GroupChatPage::rowCache() const
     const QString userId = context_.state.session().user ? context_.state.session().user->id : QString();
     std::vector<QString> outbox = outboxView();
     if (rowCache_ && rowCache_->window == window_ && rowCache_->replyTargets == replyTargets_ && rowCache_->userId == userId
-        && rowCache_->uiIds == uiIds_.size() && rowCache_->outboxView == outbox)
+        && rowCache_->uiIds == thread_->rowIdCount() && rowCache_->outboxView == outbox)
         return *rowCache_;
     RowCache cache;
     cache.window = window_;
     cache.replyTargets = replyTargets_;
     cache.userId = userId;
-    cache.uiIds = uiIds_.size();
+    cache.uiIds = thread_->rowIdCount();
     cache.outboxView = std::move(outbox);
     cache.rows = *window_;
     for (const std::shared_ptr<OutboxEntry>& entry : outboxEntries())
@@ -114,7 +114,7 @@ const GroupChatPage::RowCache& GroupChatPage::rowCache() const
     for (const auto& [id, message] : *replyTargets_) cache.replies.insert(replyMessageId(*message), message);
     for (const store::MessageRecord& message : *window_) cache.replies.insert(replyMessageId(*message), message);
     const int n = int(cache.rows.size());
-    for (int k = 0; k < n; ++k) cache.index.insert(uiId(*cache.rows[std::size_t(k)]), n - k - 1);
+    for (int k = 0; k < n; ++k) cache.index.insert(thread_->rowIdOf(*cache.rows[std::size_t(k)]), n - k - 1);
     // The forms of records that left memory go with them.
     for (auto it = forms_.begin(); it != forms_.end();) it = it->second.first.expired() ? forms_.erase(it) : std::next(it);
     rowCache_ = std::move(cache);
@@ -131,34 +131,6 @@ std::optional<int> GroupChatPage::rowIndexOf(const QString& key) const
     const RowCache& cache = rowCache();
     const auto found = cache.index.constFind(key);
     return found == cache.index.constEnd() ? std::nullopt : std::optional<int>(*found);
-}
-
-QString GroupChatPage::memberName(const QString& senderId, const QString& senderName) const
-{
-    const AppState& state = context_.state;
-    if (!state.appearance().accountNamesVisible) return state.t().call(QStringLiteral("hiddenAccountId"));
-    for (const FrozenJson& member : group().members) {
-        if (!member || memberId(*member) != senderId || senderId.isEmpty()) continue;
-        if (const QString name = groupMemberName(*member); !name.isEmpty()) return name;
-        break;
-    }
-    return senderName;
-}
-
-QString GroupChatPage::replyAuthor(const GroupMessageForms& target) const
-{
-    if (target.display.fromMe) return veradChatText(context_.state, QStringLiteral("replyAuthorYou"));
-    return memberName(target.display.senderId.value_or(QString()), target.senderName);
-}
-
-int GroupChatPage::memberCount() const
-{
-    int count = 0;
-    for (const FrozenJson& member : group().members) {
-        const Json* status = jsonMember(*member, "status");
-        if (!status || jsonString(*status) == QStringLiteral("active")) ++count;
-    }
-    return count;
 }
 
 } // namespace kavo

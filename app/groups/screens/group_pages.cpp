@@ -40,30 +40,10 @@ QCoro::Task<store::MessageWindow> noHistory()
 
 } // namespace
 
-GroupMessageForms groupMessageForms(const ChatMessage& stored)
-{
-    Json data = Json::object();
-    try {
-        data = groupMessageData(stored);
-    } catch (const std::exception&) {
-        // A body that is no group data shows as an empty message of no one; the row still stands.
-    }
-    const auto text = [&](const char* key) -> std::optional<QString> {
-        const Json* value = jsonMember(data, key);
-        return value ? jsonString(*value) : std::nullopt;
-    };
-    ChatMessage display(stored.id, stored.peerId, stored.fromMe, text("body").value_or(QString()), stored.createdAt,
-                        stored.status, stored.burnAfterRead, text("reply_to"));
-    display.senderId = text("sender_id");
-    display.kind = stored.kind;
-    display.media = stored.media;
-    display.mediaPreviewPath = stored.mediaPreviewPath;
-    return {std::move(display), text("sender_name").value_or(QString()), text("message_id").value_or(QString())};
-}
-
 GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices services, ChatGroup group, bool callAction,
                              QWidget* parent)
     : QWidget(parent), context_(context), services_(std::move(services)), group_(std::move(group)), callAction_(callAction),
+      thread_(std::make_unique<GroupThread>(context.state, services_, group_)),
       window_(std::make_shared<const store::MessageList>()),
       replyTargets_(std::make_shared<const std::map<QString, store::MessageRecord>>()), highlightTimer_(context.clock),
       expiryTimer_(context.clock), historyLoading_(new ChatLoadingFlag(this)),
@@ -80,7 +60,7 @@ GroupChatPage::GroupChatPage(const ScreenContext& context, GroupPageServices ser
         if (self) self->lifecycleChanged(int(lifecycle));
     });
     state.whenChanged(allStateSlices, this, [this] { changed(); });
-    if (GroupState* groups = this->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
+    if (GroupState* groups = thread_->groups()) connect(groups, &GroupState::changed, this, [this] { changed(); });
     if (ChatOutbox* outbox = services_.chat->outbox) {
         connect(outbox, &ChatOutbox::changed, this, [this] { outboxChanged(); });
         connect(outbox, &ChatOutbox::outboxEvent, this, [this](const OutboxEvent& event) { outboxEvent(event); });
@@ -105,18 +85,6 @@ GroupChatPage::~GroupChatPage()
 }
 
 // ---- tests ---------------------------------------------------------------------------------------------------
-
-GroupState* GroupChatPage::groups() const
-{
-    return services_.groups.lock().get();
-}
-
-ChatGroup GroupChatPage::group() const
-{
-    if (const GroupState* groups = this->groups())
-        if (const ChatGroup* listed = groups->slice().find(group_.id)) return *listed;
-    return group_;
-}
 
 bool GroupChatPage::ownsConversation() const
 {
@@ -152,25 +120,10 @@ bool GroupChatPage::active() const
     return ownsConversation() && !state.locked() && state.lock().foreground && routeIsCurrent() && paneVisible();
 }
 
-bool GroupChatPage::joined() const
-{
-    const GroupState* groups = this->groups();
-    const ChatGroup* listed = groups ? groups->slice().find(group_.id) : nullptr;
-    return listed && listed->active();
-}
-
 bool GroupChatPage::unavailable() const
 {
-    const GroupState* groups = this->groups();
+    const GroupState* groups = thread_->groups();
     return groups && groups->isGroupUnavailable(group_.id);
-}
-
-std::optional<Timestamp> GroupChatPage::expiryDeadline(const ChatMessage& message) const
-{
-    if (!message.burnAfterRead || message.isRecalled()) return std::nullopt;
-    if (const auto& deadlineFor = services_.chat->readDeleteDeadlineFor)
-        if (std::optional<Timestamp> stored = deadlineFor(message.id)) return stored;
-    return message.createdAt.plusMicros(readOnceFallbackMicros);
 }
 
 const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& message) const
@@ -181,11 +134,6 @@ const GroupMessageForms& GroupChatPage::formsOf(const store::MessageRecord& mess
     if (found != forms_.end()) forms_.erase(found);
     return forms_.emplace(message.get(), std::make_pair(std::weak_ptr<const ChatMessage>(message), groupMessageForms(*message)))
         .first->second.second;
-}
-
-QString GroupChatPage::uiId(const ChatMessage& message) const
-{
-    return uiIds_.value(message.id, message.id);
 }
 
 std::vector<std::shared_ptr<OutboxEntry>> GroupChatPage::outboxEntries() const
@@ -224,15 +172,6 @@ store::HistoryStamp GroupChatPage::historyStamp() const
 {
     if (services_.chat->historyStamp) return services_.chat->historyStamp(conversationId());
     return {0, services_.chat->historyVersion ? services_.chat->historyVersion() : 0};
-}
-
-QCoro::Task<store::MessageWindow> GroupChatPage::queryStore(store::ChatHistoryQuery query, store::MessageWindow known)
-{
-    const auto& search = services_.chat->searchHistory;
-    if (!search) co_return std::make_shared<const store::MessageList>();
-    QCoro::Task<store::MessageWindow> loading = search(conversationId(), std::move(query), std::move(known));
-    store::MessageWindow window = co_await std::move(loading);
-    co_return window ? window : std::make_shared<const store::MessageList>();
 }
 
 void GroupChatPage::setWindow(store::MessageWindow window)
@@ -320,7 +259,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
             windowQuery.beforeInclusive = true;
         }
     }
-    QCoro::Task<store::MessageWindow> reading = queryStore(windowQuery, wasEmpty ? store::MessageWindow() : old);
+    QCoro::Task<store::MessageWindow> reading = thread_->loadWindow(windowQuery, wasEmpty ? store::MessageWindow() : old);
     const store::MessageWindow loaded = co_await std::move(reading);
     if (!currentWindow()) co_return;
 
@@ -337,7 +276,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
         return list;
     }());
     lookup.query = [self](store::ChatHistoryQuery query, store::MessageWindow known) {
-        return self ? self->queryStore(std::move(query), std::move(known)) : noHistory();
+        return self ? self->thread_->loadWindow(std::move(query), std::move(known)) : noHistory();
     };
     lookup.current = currentWindow;
     QCoro::Task<std::optional<GroupReplyTargets>> looking = loadGroupReplyTargets(std::move(lookup));
@@ -355,7 +294,7 @@ QCoro::Task<void> GroupChatPage::runLoad()
             pendingKeys.insert(operation->clientMessageId, entry->key());
     for (const store::MessageRecord& message : *loaded)
         if (message->fromMe)
-            if (const QString key = pendingKeys.value(formsOf(message).messageId); !key.isEmpty()) uiIds_.insert(message->id, key);
+            if (const QString key = pendingKeys.value(formsOf(message).messageId); !key.isEmpty()) thread_->keepRowId(message->id, key);
     setWindow(loaded);
     if (targets.size() != replyTargets_->size()
         || !std::equal(targets.begin(), targets.end(), replyTargets_->begin(),
@@ -397,7 +336,7 @@ void GroupChatPage::scheduleExpiry()
         const Timestamp nudge = now.plusMicros(1'000'000);
         if (countdownsPending_ || (expiredHidden_ && !loading_)) candidate = nudge;
         for (const store::MessageRecord& message : *window_)
-            if (const std::optional<Timestamp> deadline = expiryDeadline(*message); deadline && (!candidate || *deadline < *candidate))
+            if (const std::optional<Timestamp> deadline = thread_->readOnceDeadline(*message); deadline && (!candidate || *deadline < *candidate))
                 candidate = deadline;
     }
     if (candidate == expiryAt_ && (expiryTimer_.isActive() || !candidate)) return;
@@ -422,11 +361,11 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
 {
     QSet<QString> expired;
     for (const store::MessageRecord& message : *window_)
-        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
             expired.insert(message->id);
     bool targetsExpired = false;
     for (const auto& [id, message] : *replyTargets_)
-        if (const auto deadline = expiryDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
+        if (const auto deadline = thread_->readOnceDeadline(*message); deadline && readDeleteDeadlineHasExpired(*deadline, now))
             targetsExpired = true;
     if (expired.isEmpty() && !targetsExpired) return;
     expiredHidden_ = true;
@@ -439,7 +378,7 @@ void GroupChatPage::hideExpiredMessages(Timestamp now)
     if (targetsExpired) {
         std::map<QString, store::MessageRecord> kept;
         for (const auto& [id, message] : *replyTargets_) {
-            const auto deadline = expiryDeadline(*message);
+            const auto deadline = thread_->readOnceDeadline(*message);
             if (!deadline || !readDeleteDeadlineHasExpired(*deadline, now)) kept.emplace(id, message);
         }
         setReplyTargets(std::move(kept));
@@ -463,10 +402,10 @@ void GroupChatPage::changed()
     if (context_.state.disposed()) return;
     const bool owns = ownsConversation();
     bool replaced = false;
-    if (!owns && (!window_->empty() || firstWindowLoaded_ || !uiIds_.isEmpty())) {
+    if (!owns && (!window_->empty() || firstWindowLoaded_ || thread_->rowIdCount() > 0)) {
         setWindow({});
         setReplyTargets({});
-        uiIds_.clear();
+        thread_->forgetRowIds();
         ++windowGeneration_;
         if (composer_) composer_->field()->setProgramText(QString());
         loadedStamp_.reset();
@@ -493,7 +432,7 @@ void GroupChatPage::outboxEvent(const OutboxEvent& event)
 {
     if (event.peerId != conversationId()) return;
     if (const OutboxSent* sent = event.sent()) {
-        uiIds_.insert(sent->message.id, event.key);
+        thread_->keepRowId(sent->message.id, event.key);
         if (!sent->message.isRecalled()) {
             const store::MessageList one{std::make_shared<const ChatMessage>(sent->message)};
             setWindow(store::mergeChatHistory(*window_, one));

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/timestamp.h"
 #include "groups/chat_group.h"
+#include "groups/screens/group_thread.h"
 #include "model/chat_message.h"
 #include "session/screen_context.h"
 #include "store/history_query.h"
@@ -57,23 +58,6 @@ struct OutboxEntry;
 struct OutboxGroup;
 struct OutboxEvent;
 
-// What the group page works through: the conversation services of every conversation page (the store's
-// history, the read state, the outbox, forwarding) and the group state.
-struct GroupPageServices {
-    std::shared_ptr<const ChatScreenServices> chat;
-    std::weak_ptr<GroupState> groups;
-};
-
-// The derived forms of one stored message: the display message the bubbles, forwarding and replies see
-// (the stored message with the group data's body, sender and reply target; no edit time or version), and
-// the data's "sender_name" and "message_id".
-struct GroupMessageForms {
-    ChatMessage display;
-    QString senderName;
-    QString messageId;
-};
-[[nodiscard]] GroupMessageForms groupMessageForms(const ChatMessage& stored);
-
 class GroupChatPage final : public QWidget {
     Q_OBJECT
 public:
@@ -84,26 +68,21 @@ public:
     static constexpr double earlierDistance = 256;
     static constexpr std::chrono::seconds highlightDuration{2};
     static constexpr std::chrono::seconds limitNoticeSpacing{4};
-    // Without a stored deadline a read-once message lasts this long after its creation.
-    static constexpr std::int64_t readOnceFallbackMicros = 86'400'000'000;
 
     // callAction: the opener offers the group video control.
     GroupChatPage(const ScreenContext& context, GroupPageServices services, ChatGroup group, bool callAction = false,
                   QWidget* parent = nullptr);
     ~GroupChatPage() override;
 
-    // The group as the state lists it now, else the one the page was opened with.
-    [[nodiscard]] ChatGroup group() const;
     [[nodiscard]] QString conversationId() const { return group_.peerId(); }
+    // The group this page shows: its history, members, sends and message actions.
+    [[nodiscard]] GroupThread& thread() const { return *thread_; }
 
     // The tests every operation asks.
     [[nodiscard]] bool ownsConversation() const;
     [[nodiscard]] bool active() const;
-    [[nodiscard]] bool joined() const;
     [[nodiscard]] bool unavailable() const;
-    [[nodiscard]] std::optional<Timestamp> expiryDeadline(const ChatMessage& message) const;
     [[nodiscard]] const GroupMessageForms& formsOf(const store::MessageRecord& message) const;
-    [[nodiscard]] QString uiId(const ChatMessage& message) const;
     [[nodiscard]] std::vector<std::shared_ptr<OutboxEntry>> outboxEntries() const;
 
     // The window and what is derived from it.
@@ -126,11 +105,6 @@ public:
     [[nodiscard]] const store::MessageList& rows() const;
     [[nodiscard]] std::optional<int> rowIndexOf(const QString& uiId) const;
     [[nodiscard]] int rowsBuilt() const { return rowsBuilt_; }
-    // The name shown for a sender, and the author a reply quote names.
-    [[nodiscard]] QString memberName(const QString& senderId, const QString& senderName = {}) const;
-    // The author of a replied-to message: the member's name, else the name the message was sent under.
-    [[nodiscard]] QString replyAuthor(const GroupMessageForms& target) const;
-    [[nodiscard]] int memberCount() const;
 
     // History (11.120 and 11.123).
     QCoro::Task<void> load();
@@ -158,16 +132,6 @@ public:
     QCoro::Task<void> recall(ChatMessage stored);
     void retry(const QString& rowId);
     [[nodiscard]] const std::optional<QString>& replyTargetId() const { return replyTargetId_; }
-    // The actions a row's bubble is given, by the row's stored message.
-    struct RowActions {
-        bool reply = false;
-        bool forward = false;
-        bool select = false;
-        bool recall = false;
-        bool retry = false;
-        bool remove = false;
-    };
-    [[nodiscard]] RowActions rowActions(const store::MessageRecord& stored) const;
 
     // The attachment panel behind the attach button, then the chosen tile's action; and a sticker of the
     // emoji panel sent to the group as it is (its file stays where it lies).
@@ -218,7 +182,6 @@ private:
         QHash<QString, int> index;                    // row key to reversed index
     };
 
-    [[nodiscard]] GroupState* groups() const;
     [[nodiscard]] Capture capture() const;
     [[nodiscard]] bool current(const Capture& captured) const;
     [[nodiscard]] bool routeIsCurrent() const;
@@ -229,8 +192,6 @@ private:
     // The stamp of this group's stored history (the store-wide version where the store gives no stamps):
     // messages of other conversations leave it as it is.
     [[nodiscard]] store::HistoryStamp historyStamp() const;
-    [[nodiscard]] store::ChatHistoryQuery query() const { return {}; }
-    QCoro::Task<store::MessageWindow> queryStore(store::ChatHistoryQuery query, store::MessageWindow known = {});
     QCoro::Task<void> runLoad();
     void requestLoad();
     void setWindow(store::MessageWindow window);
@@ -261,7 +222,6 @@ private:
     QWidget* buildRow(int index, QWidget* recycled);
     void enqueueText(std::shared_ptr<TextSendOperation> operation);
     void returnToNewestEnd();
-    [[nodiscard]] OutboxGroup outboxGroup() const;
     // The attachment panel's media tiles ("photos", "camera", "files"): the drafts picked, one outbox call.
     QCoro::Task<void> pickMedia(QString choice);
     QCoro::Task<QList<ChatMediaDraft>> collectDrafts(QString choice, QStringList& privateFiles);
@@ -276,6 +236,7 @@ private:
     GroupPageServices services_;
     ChatGroup group_;
     bool callAction_ = false;
+    std::unique_ptr<GroupThread> thread_;
     std::optional<std::pair<QString, std::uint64_t>> conversationAccount_;
 
     store::MessageWindow window_;
@@ -293,7 +254,6 @@ private:
     bool loadingLatest_ = false;
     bool firstWindowLoaded_ = false;
     std::shared_ptr<const std::map<QString, store::MessageRecord>> replyTargets_;
-    QHash<QString, QString> uiIds_;
     QSet<QString> selectedIds_;
     std::optional<QString> replyTargetId_;
     std::optional<QString> highlightedId_;
