@@ -20,6 +20,7 @@ class Preferences;
 namespace kavo::jigsaw {
 
 class JigsawImages;
+class JigsawSprites;
 class JigsawSpritesBuilder;
 
 struct JigsawSoloServices {
@@ -55,6 +56,7 @@ private:
     QCoro::Task<void> startFrom(JigsawSetup setup);
     void play(std::unique_ptr<JigsawLocalGame> game);
     QCoro::Task<void> newPuzzle(bool ask);
+    void finished(std::shared_ptr<JigsawSprites> sprites);
     void again();
     void retire();
     void rebuild();
