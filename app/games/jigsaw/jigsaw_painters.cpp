@@ -7,6 +7,7 @@
 #include "verad/verad_tokens.h"
 
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +348,61 @@ void paintJigsawPicture(QPainter& painter, const JigsawSprites& sprites, QSizeF 
     painter.drawImage(QRectF(QPointF(), canvas), sprites.picture(),
                       QRectF(QPointF(crop.left, crop.top), QPointF(crop.right, crop.bottom)));
     painter.restore();
+}
+
+JigsawHolderBadge::JigsawHolderBadge(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("jigsaw-holder-badge"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setFixedSize(30 + 2 * kMargin, 30 + 2 * kMargin);
+}
+
+void JigsawHolderBadge::setHolder(const JigsawHolder& holder)
+{
+    holder_ = holder;
+    setAccessibleName(holder.name);
+    update();
+}
+
+QString JigsawHolderBadge::initialOf(const QString& name)
+{
+    if (name.isEmpty()) return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return name.left(end > 0 ? end : 1);
+}
+
+void JigsawHolderBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF disc(kMargin, kMargin, 30, 30);
+    const QColor colour = QColor::fromRgba(holder_.color);
+    // The shadow 0x44000000 at (0, 2), blurred about 6 px: rings of falling alpha.
+    p.setPen(Qt::NoPen);
+    for (int i = 6; i >= 1; --i) {
+        QColor shade(0, 0, 0, int(0x44 * (1.0 - double(i) / 7) / 3));
+        p.setBrush(shade);
+        p.drawEllipse(disc.translated(0, 2).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0));
+    }
+    p.setBrush(colour);
+    p.drawEllipse(disc);
+    const QRectF inner = disc.adjusted(2, 2, -2, -2);
+    if (!holder_.avatar.isNull()) {
+        QPainterPath round;
+        round.addEllipse(inner);
+        p.setClipPath(round);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QSizeF fill = QSizeF(holder_.avatar.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(inner.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), holder_.avatar);
+        return;
+    }
+    QFont font = p.font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::ExtraBold);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(disc, Qt::AlignCenter, initialOf(holder_.name));
 }
 
 JigsawToolButton::JigsawToolButton(VeradGlyph glyph, const QString& label, QWidget* parent)

@@ -3,6 +3,7 @@
 // pieces, the preview picture, the clock text, the tool button and the progress bar.
 #pragma once
 
+#include "games/jigsaw/jigsaw_holder.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "verad/verad_glyphs.h"
 
@@ -43,6 +44,25 @@ void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& field, QSizeF 
 // The piece centred on the canvas, turned about its centre.
 void paintJigsawTrayPiece(QPainter& painter, const JigsawSprites& sprites, int piece, int rot, QSizeF canvas);
 void paintJigsawPicture(QPainter& painter, const JigsawSprites& sprites, QSizeF canvas);
+
+// A 30 x 30 disc of the holder's colour with a soft shadow: the holder's avatar inside a 2 px ring, or the
+// first letter of the name ("?" without one) in white. It lets every pointer through.
+class JigsawHolderBadge final : public QWidget {
+public:
+    // Room around the disc for its shadow.
+    static constexpr int kMargin = 8;
+    explicit JigsawHolderBadge(QWidget* parent = nullptr);
+    void setHolder(const JigsawHolder& holder);
+    [[nodiscard]] const JigsawHolder& holder() const { return holder_; }
+    // The first grapheme of the name, or "?".
+    [[nodiscard]] static QString initialOf(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    JigsawHolder holder_;
+};
 
 // A 38 x 34 toggle with a glyph, highlighted while active.
 class JigsawToolButton final : public QAbstractButton {

@@ -65,6 +65,8 @@ JigsawPlayfield::JigsawPlayfield(Inputs inputs, QWidget* parent) : QWidget(paren
     for (QWidget* tool : inputs_.tools) tool->setParent(tray_);
     tray_->setTools(inputs_.tools);
     connect(this, &JigsawPlayfield::tableRepaint, table_, qOverload<>(&QWidget::update));
+    // The badges follow the camera, which every table repaint may have moved.
+    connect(this, &JigsawPlayfield::tableRepaint, this, &JigsawPlayfield::placeBadges);
     connect(this, &JigsawPlayfield::overlayRepaint, overlay_, qOverload<>(&QWidget::update));
     modelLink_ = connect(inputs_.model, &JigsawTableModel::changed, this, [this] { onModel(); });
     sync(false);
@@ -233,6 +235,31 @@ void JigsawPlayfield::onModel()
     layoutField();
     tray_->relayout();
     repaintAll();
+}
+
+void JigsawPlayfield::placeBadges()
+{
+    const JigsawBoard board = model().board();
+    std::size_t shown = 0;
+    for (const auto& g : board.groups()) {
+        const auto holder = model().holderOf(g.id);
+        if (!holder) continue;
+        // The member highest on screen, from settled places rather than animations.
+        std::optional<QPointF> top;
+        for (const int m : board.members(g.id))
+            if (const auto s = settled_.find(m); s != settled_.end()) {
+                const QPointF at = toScreen(s->second.centre);
+                if (!top || at.y() < top->y()) top = at;
+            }
+        if (!top) continue;
+        if (shown == badges_.size()) badges_.push_back(new JigsawHolderBadge(this));
+        JigsawHolderBadge* badge = badges_[shown++];
+        badge->setHolder(*holder);
+        badge->move(QPointF(top->x() - 15 - JigsawHolderBadge::kMargin, top->y() - zoom_ * 500 - 30 - JigsawHolderBadge::kMargin).toPoint());
+        badge->stackUnder(preview_ && preview_->isVisible() ? preview_ : static_cast<QWidget*>(tray_));
+        badge->show();
+    }
+    for (std::size_t i = shown; i < badges_.size(); ++i) badges_[i]->hide();
 }
 
 void JigsawPlayfield::repaintAll()

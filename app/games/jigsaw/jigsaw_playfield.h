@@ -62,6 +62,7 @@ struct JigsawDrag final {
 [[nodiscard]] bool jigsawTrayAtSide(QSizeF field);
 [[nodiscard]] double jigsawTrayExtent(QSizeF field);
 
+class JigsawHolderBadge;
 class JigsawTableArea;
 class JigsawTrayView;
 class JigsawOverlayView;
@@ -121,6 +122,8 @@ public:
     // Field point of a tray piece's slot centre, when it is shown.
     [[nodiscard]] std::optional<QPointF> traySlotCentre(int piece) const;
     [[nodiscard]] JigsawTrayView* tray() const { return tray_; }
+    // The badges of groups other players hold, shown ones first.
+    [[nodiscard]] const std::vector<JigsawHolderBadge*>& badges() const { return badges_; }
     [[nodiscard]] JigsawTableArea* table() const { return table_; }
 
     // Raw pointer input in field coordinates, mouse and touch alike; times in milliseconds.
@@ -176,6 +179,7 @@ private:
     void notice(const QString& text);
     void reportSolved();
     void repaintAll();
+    void placeBadges();
 
     Inputs inputs_;
     QPointer<JigsawTableModel> model_;
@@ -183,7 +187,7 @@ private:
     JigsawTrayView* tray_ = nullptr;
     JigsawOverlayView* overlay_ = nullptr;
     QWidget* preview_ = nullptr;
-    std::vector<QWidget*> badges_;
+    std::vector<JigsawHolderBadge*> badges_;
 
     double zoom_ = 0.1;
     QPointF pan_;

@@ -207,6 +207,7 @@ void JigsawSoloPage::rebuild()
     } else if (!loading_) {
         JigsawSetupView::Inputs in;
         in.mode = QStringLiteral("solo");
+        in.pickPhoto = services_.pickPhoto;
         in.onStart = [this](JigsawSetup setup) { fireAndForget(startFrom(std::move(setup)), "jigsaw solo start"); };
         if (saved_) {
             JigsawLocalGame* saved = saved_.get();

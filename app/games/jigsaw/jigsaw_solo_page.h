@@ -28,6 +28,8 @@ struct JigsawSoloServices {
     Clock* clock = nullptr;
     GameFeedback* feedback = nullptr;
     std::function<Preferences&()> store;
+    // The photo tile of the setup is offered only with a picker.
+    std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget* context)> pickPhoto;
 };
 
 // "{name} · {n} pieces" and " · Rotating" for a turning puzzle.

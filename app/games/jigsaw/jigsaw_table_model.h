@@ -4,7 +4,7 @@
 
 #include "games/jigsaw/jigsaw_board.h"
 #include "games/jigsaw/jigsaw_cut.h"
-#include "games/jigsaw/jigsaw_online_model.h"
+#include "games/jigsaw/jigsaw_holder.h"
 #include "games/jigsaw/jigsaw_rules.h"
 
 #include <QObject>
