@@ -10,7 +10,6 @@
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_tokens.h"
 
-#include <QBitmap>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavo::jigsaw {
 
@@ -57,23 +57,18 @@ private:
     QRgb colour_;
 };
 
-// The seat's avatar clipped to a circle inside a 1.5 px ring of the row's colour.
+// The seat's avatar clipped to a circle inside a 1.5 px ring of the row's colour. The avatar view stays
+// hidden; its picture is drawn through an antialiased circle.
 class ResultAvatar final : public QWidget {
 public:
     ResultAvatar(const GameSeatInfo& seat, QRgb colour, QWidget* parent) : QWidget(parent), colour_(colour)
     {
         setFixedSize(30, 30);
-        if (!seat.avatar) return;
-        QWidget* face = seat.avatar(this);
-        if (!face) return;
-        face->setGeometry(3, 3, 24, 24);
-        QBitmap round(face->size());
-        round.fill(Qt::color0);
-        QPainter mask(&round);
-        mask.setBrush(Qt::color1);
-        mask.setPen(Qt::NoPen);
-        mask.drawEllipse(round.rect());
-        face->setMask(round);
+        if (seat.avatar) face_ = seat.avatar(this);
+        if (face_) {
+            face_->setGeometry(0, 0, 24, 24);
+            face_->hide();
+        }
     }
 
 protected:
@@ -81,6 +76,19 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
+        if (face_) {
+            const qreal ratio = devicePixelRatioF();
+            QImage picture(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            face_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            QPainterPath round;
+            round.addEllipse(QRectF(3, 3, 24, 24));
+            p.save();
+            p.setClipPath(round);
+            p.drawImage(QPointF(3, 3), picture);
+            p.restore();
+        }
         p.setPen(QPen(QColor::fromRgba(colour_), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
@@ -88,11 +96,43 @@ protected:
 
 private:
     QRgb colour_;
+    QWidget* face_ = nullptr;
+};
+
+// A puzzle piece: a rounded square with a knob on top and one on the right, filled or outlined.
+class ResultPieceIcon final : public QWidget {
+public:
+    ResultPieceIcon(double size, bool filled, GameLineText::Role role, QWidget* parent)
+        : QWidget(parent), filled_(filled), role_(std::move(role))
+    {
+        setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double s = width();
+        QPainterPath body;
+        body.addRoundedRect(QRectF(0.1 * s, 0.3 * s, 0.6 * s, 0.6 * s), 0.08 * s, 0.08 * s);
+        QPainterPath knobs;
+        knobs.addEllipse(QPointF(0.4 * s, 0.2 * s), 0.13 * s, 0.13 * s);
+        knobs.addEllipse(QPointF(0.8 * s, 0.6 * s), 0.13 * s, 0.13 * s);
+        const QPainterPath piece = body.united(knobs);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const QColor ink = QColor::fromRgba(role_(gameTokens(this)));
+        if (filled_) p.fillPath(piece, ink);
+        else p.strokePath(piece, QPen(ink, std::max(1.5, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+private:
+    bool filled_;
+    GameLineText::Role role_;
 };
 
 struct Headline {
     QString text;
-    VeradGlyph glyph;
+    std::optional<VeradGlyph> glyph; // none: the puzzle piece
     GameLineText::Role role;
 };
 
@@ -104,7 +144,7 @@ Headline headlineOf(const QWidget* context, JigsawOutcome outcome)
     case JigsawOutcome::solo:
     case JigsawOutcome::team: break;
     }
-    return {jigsawText(context, QStringLiteral("solved")), VeradGlyph::games, gamePositive};
+    return {jigsawText(context, QStringLiteral("solved")), std::nullopt, gamePositive};
 }
 
 } // namespace
@@ -168,7 +208,8 @@ JigsawResultCard::JigsawResultCard(Inputs in, QWidget* parent) : QWidget(parent)
     auto* headRow = new QHBoxLayout;
     headRow->setSpacing(8);
     headRow->addStretch(1);
-    auto* icon = new GameGlyph(head.glyph, 30, head.role, this);
+    QWidget* icon = head.glyph ? static_cast<QWidget*>(new GameGlyph(*head.glyph, 30, head.role, this))
+                               : new ResultPieceIcon(30, true, head.role, this);
     icon->setObjectName(QStringLiteral("jigsaw-result-icon"));
     headRow->addWidget(icon, 0, Qt::AlignVCenter);
     QLabel* title = gameSheetText(head.text, 24, 800, gameInk, Qt::AlignCenter, this);
@@ -209,18 +250,20 @@ void JigsawResultCard::addFigures(const Inputs& in)
 {
     struct Figure {
         const char* key;
-        VeradGlyph glyph;
+        std::optional<VeradGlyph> glyph; // none: the puzzle piece
         QString value;
     };
     std::vector<Figure> figures{{"time", VeradGlyph::clock, jigsawClock(in.elapsedMs)},
-                                {"pieces", VeradGlyph::games, QString::number(in.total)}};
+                                {"pieces", std::nullopt, QString::number(in.total)}};
     if (in.drops) figures.push_back({"moves", VeradGlyph::select, QString::number(*in.drops)});
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     for (const Figure& f : figures) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(0);
-        cell->addWidget(new GameGlyph(f.glyph, 20, gameInkMuted, this), 0, Qt::AlignHCenter);
+        QWidget* icon = f.glyph ? static_cast<QWidget*>(new GameGlyph(*f.glyph, 20, gameInkMuted, this))
+                                : new ResultPieceIcon(20, false, gameInkMuted, this);
+        cell->addWidget(icon, 0, Qt::AlignHCenter);
         cell->addSpacing(4);
         QLabel* value = gameSheetText(f.value, 18, 800, gameInk, Qt::AlignCenter, this);
         value->setObjectName(QStringLiteral("jigsaw-result-") + QString::fromLatin1(f.key));
