@@ -81,6 +81,18 @@ void JigsawSoloPage::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor::fromRgba(gameTokens(this).canvas));
 }
 
+void JigsawSoloPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (game_) game_->pause();
+}
+
+void JigsawSoloPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (game_ && !game_->board().solved() && QGuiApplication::applicationState() == Qt::ApplicationActive) game_->resume();
+}
+
 void JigsawSoloPage::setForeground(bool foreground)
 {
     if (!game_) return;

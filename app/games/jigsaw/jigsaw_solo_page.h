@@ -52,6 +52,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A page taken off the screen (closed or covered) stops the clock and saves at once, not when it is
+    // deleted later; shown again, the clock goes on while the app is in front.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> findSaved();
