@@ -7,6 +7,7 @@
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_feedback.h"
 
+#include <QAccessible>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -136,6 +137,7 @@ void JigsawPlayfield::layoutField()
     } else if (preview_) {
         preview_->hide();
     }
+    syncGroupItems();
     table_->setAccessibleName(jigsawText(this, QStringLiteral("board_semantics"),
                                          {{QStringLiteral("n"), model().board().placed()},
                                           {QStringLiteral("total"), model().cut().count()},
@@ -260,6 +262,32 @@ void JigsawPlayfield::placeBadges()
         badge->show();
     }
     for (std::size_t i = shown; i < badges_.size(); ++i) badges_[i]->hide();
+    // The named places follow the camera too, but only while an assistive tool listens.
+    if (QAccessible::isActive()) syncGroupItems();
+}
+
+void JigsawPlayfield::syncGroupItems()
+{
+    const JigsawBoard board = model().board();
+    std::vector<JigsawItemEntry> entries;
+    const double half = zoom_ * 500;
+    for (const auto& g : board.groups()) {
+        const std::vector<int> members = board.members(g.id);
+        QRectF place;
+        for (const int m : members)
+            if (const auto s = settled_.find(m); s != settled_.end()) {
+                const QPointF at = toScreen(s->second.centre);
+                place = place.united(QRectF(at - QPointF(half, half), at + QPointF(half, half)));
+            }
+        if (place.isEmpty()) continue;
+        const QString name = members.size() == 1
+                                 ? jigsawPieceName(model().cut(), members.front())
+                                 : jigsawText(this, QStringLiteral("pieces_n"), {{QStringLiteral("n"), int(members.size())}});
+        entries.push_back({g.id, name, place.toAlignedRect()});
+    }
+    jigsawSyncItems(groupItems_, entries, table_);
+    if (keyGroup_ && table_->hasFocus())
+        if (JigsawPieceItem* item = jigsawItemOf(groupItems_, *keyGroup_)) item->announce();
 }
 
 void JigsawPlayfield::repaintAll()
@@ -818,6 +846,7 @@ void JigsawPlayfield::keyChoose(QPointF direction)
     if (best) keyGroup_ = best;
     else if (!keyGroup_) keyGroup_ = board.groups().back().id;
     drag_.reset();
+    syncGroupItems();
     repaintAll();
 }
 

@@ -63,6 +63,7 @@ struct JigsawDrag final {
 [[nodiscard]] double jigsawTrayExtent(QSizeF field);
 
 class JigsawHolderBadge;
+class JigsawPieceItem;
 class JigsawTableArea;
 class JigsawTrayView;
 class JigsawOverlayView;
@@ -124,6 +125,8 @@ public:
     [[nodiscard]] JigsawTrayView* tray() const { return tray_; }
     // The badges of groups other players hold, shown ones first.
     [[nodiscard]] const std::vector<JigsawHolderBadge*>& badges() const { return badges_; }
+    // The loose groups' accessible items on the table, by group id; a group is named by its piece count.
+    [[nodiscard]] const std::vector<JigsawPieceItem*>& groupItems() const { return groupItems_; }
     [[nodiscard]] JigsawTableArea* table() const { return table_; }
 
     // Raw pointer input in field coordinates, mouse and touch alike; times in milliseconds.
@@ -180,6 +183,7 @@ private:
     void reportSolved();
     void repaintAll();
     void placeBadges();
+    void syncGroupItems();
 
     Inputs inputs_;
     QPointer<JigsawTableModel> model_;
@@ -188,6 +192,7 @@ private:
     JigsawOverlayView* overlay_ = nullptr;
     QWidget* preview_ = nullptr;
     std::vector<JigsawHolderBadge*> badges_;
+    std::vector<JigsawPieceItem*> groupItems_;
 
     double zoom_ = 0.1;
     QPointF pan_;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace kavo::jigsaw {
 namespace {
@@ -520,6 +521,40 @@ JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
     const std::int64_t stopped = game->elapsedMs();
     settle(5000);
     EXPECT_EQ(game->elapsedMs(), stopped);
+}
+
+JIGSAWPLAYFIELD_CASE(TrayPiecesAndLooseGroupsAreNamedForAssistiveTools)
+{
+    make(12, false);
+    const auto namesOf = [](const std::vector<JigsawPieceItem*>& items) {
+        std::map<int, QString> names;
+        for (const JigsawPieceItem* item : items)
+            if (item->isVisible()) names[item->id()] = item->accessibleName();
+        return names;
+    };
+    EXPECT_EQ(field->tray()->accessibleName(), u"Tray · 12 left");
+    const std::map<int, QString> tray = namesOf(field->tray()->items());
+    ASSERT_FALSE(tray.empty());
+    for (const auto& [piece, name] : tray)
+        EXPECT_EQ(name, QStringLiteral("piece row %1, column %2").arg(piece / game->cut().cols() + 1).arg(piece % game->cut().cols() + 1));
+    for (const JigsawPieceItem* item : field->tray()->items()) {
+        EXPECT_TRUE(item->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(item->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Pieces 0 and 1 dropped side by side join into one group, named by its count; piece 5 lies alone.
+    ASSERT_TRUE(game->drop(1, {-1500, 2500, 0}));
+    ASSERT_TRUE(game->drop(2, {-1500, 2500, 0}));
+    ASSERT_TRUE(game->drop(6, {1500, 2500, 0}));
+    settle();
+    const int pair = game->board().pieces()[0];
+    ASSERT_EQ(game->board().pieces()[1], pair);
+    const std::map<int, QString> groups = namesOf(field->groupItems());
+    EXPECT_EQ(groups, (std::map<int, QString>{{pair, "2 pieces"}, {6, "piece row 2, column 2"}}));
+    EXPECT_EQ(field->tray()->accessibleName(), u"Tray · 9 left");
+    for (const JigsawPieceItem* item : field->groupItems())
+        if (item->isVisible() && item->id() == 6) EXPECT_TRUE(item->geometry().contains(screenOf(5).toPoint()));
+    EXPECT_FALSE(namesOf(field->tray()->items()).contains(5));
 }
 
 // Over an online room: a group another player holds shows the holder's badge above it and refuses a
