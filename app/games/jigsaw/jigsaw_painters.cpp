@@ -4,8 +4,10 @@
 #include "games/jigsaw/jigsaw_playfield.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_animation.h"
 #include "verad/verad_tokens.h"
 
+#include <QEasingCurve>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
@@ -412,9 +414,14 @@ JigsawToolButton::JigsawToolButton(VeradGlyph glyph, const QString& label, QWidg
     setToolTip(label);
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
+    fill_ = new VeradAnimation(this, 0);
+    connect(this, &QAbstractButton::toggled, this,
+            [this](bool on) { fill_->animateTo(on ? 1.0 : 0.0, std::chrono::milliseconds(100), QEasingCurve::Linear); });
 }
 
 void JigsawToolButton::setActive(bool active) { setChecked(active); }
+
+double JigsawToolButton::shownActive() const { return fill_->value(); }
 
 void JigsawToolButton::paintEvent(QPaintEvent*)
 {
@@ -422,25 +429,33 @@ void JigsawToolButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(rect()).adjusted(1, 0, -1, 0);
-    if (isChecked()) {
+    const double on = fill_->value();
+    if (on > 0) {
         QPainterPath path;
         path.addRoundedRect(box, 10, 10);
-        painter.fillPath(path, QColor::fromRgba(tokens.accentFill));
+        QColor fill = QColor::fromRgba(tokens.accentFill);
+        fill.setAlphaF(fill.alphaF() * on);
+        painter.fillPath(path, fill);
     }
     if (hasFocus()) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 1.5));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
     }
     painter.translate(box.center() - QPointF(10, 10));
-    paintGemIcon(painter, GemIconData::fromGlyph(glyph_), 20, isChecked() ? 0xFFFFFFFF : tokens.inkSecondary, {},
-                 QSizeF(20, 20), devicePixelRatioF());
+    const QColor idle = QColor::fromRgba(tokens.inkSecondary);
+    const QColor ink = QColor::fromRgbF(idle.redF() + (1 - idle.redF()) * on, idle.greenF() + (1 - idle.greenF()) * on,
+                                        idle.blueF() + (1 - idle.blueF()) * on, idle.alphaF() + (1 - idle.alphaF()) * on);
+    paintGemIcon(painter, GemIconData::fromGlyph(glyph_), 20, ink.rgba(), {}, QSizeF(20, 20), devicePixelRatioF());
 }
 
 JigsawProgressBar::JigsawProgressBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("jigsaw-progress"));
     setMinimumHeight(30);
+    bar_ = new VeradAnimation(this, 0);
 }
+
+double JigsawProgressBar::shownValue() const { return bar_->value(); }
 
 void JigsawProgressBar::setValues(int placed, int total, std::int64_t elapsedMs, std::optional<QRgb> colour)
 {
@@ -449,6 +464,9 @@ void JigsawProgressBar::setValues(int placed, int total, std::int64_t elapsedMs,
     elapsed_ = elapsedMs;
     colour_ = colour;
     setAccessibleName(countText() + QStringLiteral(" · ") + clockText());
+    if (!valued_) bar_->jumpTo(value());
+    else if (bar_->target() != value()) bar_->animateTo(value(), std::chrono::milliseconds(180), QEasingCurve::Linear);
+    valued_ = true;
     update();
 }
 
@@ -481,9 +499,9 @@ void JigsawProgressBar::paintEvent(QPaintEvent*)
     QPainterPath trackPath;
     trackPath.addRoundedRect(track, 6, 6);
     painter.fillPath(trackPath, QColor::fromRgba(tokens.line));
-    if (value() > 0) {
+    if (shownValue() > 0) {
         QPainterPath fill;
-        fill.addRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * value(), track.height())), 6, 6);
+        fill.addRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * shownValue(), track.height())), 6, 6);
         painter.fillPath(fill, QColor::fromRgba(colour_.value_or(tokens.accent)));
     }
     painter.save();

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace kavo {
+class VeradAnimation;
+}
+
 namespace kavo::jigsaw {
 
 class JigsawPlayfield;
@@ -70,6 +74,8 @@ public:
     JigsawToolButton(VeradGlyph glyph, const QString& label, QWidget* parent = nullptr);
     void setActive(bool active);
     [[nodiscard]] bool active() const { return isChecked(); }
+    // 0 idle to 1 active, changing over 100 ms.
+    [[nodiscard]] double shownActive() const;
     [[nodiscard]] QSize sizeHint() const override { return {40, 34}; }
 
 protected:
@@ -77,6 +83,7 @@ protected:
 
 private:
     VeradGlyph glyph_;
+    VeradAnimation* fill_ = nullptr;
 };
 
 // placed/total, a bar, and the clock.
@@ -87,6 +94,8 @@ public:
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString clockText() const { return jigsawClock(elapsed_); }
     [[nodiscard]] double value() const { return total_ > 0 ? double(placed_) / total_ : 0.0; }
+    // The bar as drawn: each new value is reached linearly over 180 ms, the first one at once.
+    [[nodiscard]] double shownValue() const;
     [[nodiscard]] QSize sizeHint() const override { return {320, 30}; }
 
 protected:
@@ -97,6 +106,8 @@ private:
     int total_ = 0;
     std::int64_t elapsed_ = 0;
     std::optional<QRgb> colour_;
+    VeradAnimation* bar_ = nullptr;
+    bool valued_ = false;
 };
 
 } // namespace kavo::jigsaw

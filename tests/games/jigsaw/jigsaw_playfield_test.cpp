@@ -9,6 +9,7 @@
 #include "games/jigsaw/jigsaw_playfield_views.h"
 
 #include "tests/support/run_sync.h"
+#include "verad/verad_animation_driver.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QApplication>
@@ -391,6 +392,41 @@ TEST(JigsawPainters, TheClockReadsMinutesThenHours)
     } cases[] = {{0, "0:00"},          {65432, "1:05"},          {3599999, "59:59"},   {3600000, "1:00:00"},
                  {36000000, "10:00:00"}, {359999000, "99:59:59"}, {999999999, "99:59:59"}, {-5, "0:00"}};
     for (const auto& c : cases) EXPECT_EQ(jigsawClock(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+TEST(JigsawPainters, TheProgressBarAndToolButtonsChangeOverTheirTimes)
+{
+    test::VirtualClock clock;
+    VeradClockAnimationDriver animations(clock, std::chrono::milliseconds(1));
+    const auto run = [&clock](int ms) {
+        for (int i = 0; i < ms; ++i) {
+            clock.advance(milliseconds(1));
+            QCoreApplication::processEvents();
+        }
+    };
+    JigsawProgressBar bar;
+    bar.resize(320, 30);
+    bar.show();
+    bar.setValues(10, 40, 0);
+    EXPECT_DOUBLE_EQ(bar.shownValue(), 0.25) << "the first value at once";
+    bar.setValues(30, 40, 1000);
+    run(90);
+    EXPECT_NEAR(bar.shownValue(), 0.5, 0.03) << "linear: halfway at 90 of 180 ms";
+    run(120);
+    EXPECT_DOUBLE_EQ(bar.shownValue(), 0.75);
+
+    JigsawToolButton tool(VeradGlyph::eye, QStringLiteral("Picture"));
+    tool.resize(40, 34);
+    tool.show();
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 0);
+    tool.setActive(true);
+    run(50);
+    EXPECT_NEAR(tool.shownActive(), 0.5, 0.05);
+    run(70);
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 1);
+    tool.setActive(false);
+    run(120);
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 0);
 }
 
 TEST(JigsawPainters, ConfettiIsTheSameFromFrameToFrame)
