@@ -3,7 +3,7 @@
 // pieces, the preview picture, the clock text, the tool button and the progress bar.
 #pragma once
 
-#include "games/jigsaw/jigsaw_holder.h"
+#include "games/jigsaw/jigsaw_table_model.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "verad/verad_glyphs.h"
 
