@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
+#include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_solo_page.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 #include "games/shell/game_services.h"
@@ -35,6 +36,9 @@ QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServi
     actions.onSolo = [mode] { *mode = QStringLiteral("solo"); };
     actions.onCoop = [mode] { *mode = QStringLiteral("coop"); };
     actions.onRace = [mode] { *mode = QStringLiteral("race"); };
+    actions.onRules = [caller] {
+        if (caller) fireAndForget(showJigsawRules(caller), "jigsaw rules");
+    };
     auto sheet = showJigsawModeSheet(context, std::move(actions));
     co_await std::move(sheet);
     if (!*mode || !caller) co_return std::nullopt;
@@ -70,6 +74,7 @@ void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)
         fireAndForget(openJigsawSolo(context, services), "jigsaw solo page");
     };
     games.hallEntries.add(QStringLiteral("jigsaw"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("jigsaw"), [](QWidget* context, GameRulesRequest) { return showJigsawRules(context); });
 }
 
 QCoro::Task<std::optional<QString>> askJigsawChatMode(QWidget* context)

@@ -5,6 +5,7 @@
 #include "games/jigsaw/jigsaw_frame.h"
 #include "games/jigsaw/jigsaw_gallery.h"
 #include "games/jigsaw/jigsaw_result.h"
+#include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
@@ -208,6 +209,7 @@ void JigsawSoloPage::rebuild()
             in.elapsedMs = [game] { return game->elapsedMs(); };
             in.running = [game] { return game->running(); };
             in.store = services_.store;
+            in.onRules = [this] { fireAndForget(showJigsawRules(this), "jigsaw rules"); };
             auto* fresh = gameSheetButton(jigsawText(this, QStringLiteral("new_puzzle")), QStringLiteral("jigsaw-new"), false, nullptr);
             connect(fresh, &QPushButton::clicked, this, [this] { fireAndForget(newPuzzle(true), "jigsaw new puzzle"); });
             in.action = fresh;
