@@ -1,9 +1,13 @@
-// The jigsaw mode sheet from the hall and from a conversation, and the setup page in its modes.
+// The jigsaw mode sheet from the hall and from a conversation, the setup page in its modes, and pages of
+// the rules sheet.
 #include "tools/game_screens/game_screens.h"
 
 #include "base/async.h"
 #include "games/jigsaw/jigsaw_gallery.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
+#include "games/jigsaw/jigsaw_rules_sheet.h"
+#include "games/shell/rules_sheet_frame.h"
+#include "verad/verad_overlay_host.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 
 #include <QBuffer>
@@ -21,6 +25,13 @@ void addJigsawSetupScreens()
     GameScreens::add(QStringLiteral("jigsaw-mode-sheet-chat"), {{420, 640}, [](QWidget& host, GameScreenFixture&) {
                          fireAndForget(showJigsawModeSheet(&host, {[] {}, [] {}, {}, {}}), "the conversation's mode sheet");
                      }});
+    for (const auto& [name, page] : {std::pair{"jigsaw-rules-goal", 0}, std::pair{"jigsaw-rules-tools", 2},
+                                     std::pair{"jigsaw-rules-coop", 3}, std::pair{"jigsaw-rules-race", 4}}) {
+        GameScreens::add(QString::fromLatin1(name), {{420, 760}, [page](QWidget& host, GameScreenFixture&) {
+                             fireAndForget(showJigsawRules(&host), "the jigsaw rules");
+                             if (auto* frame = dynamic_cast<RulesSheetFrame*>(VeradOverlayHost::of(&host)->top())) frame->turnTo(page);
+                         }});
+    }
     const auto setup = [](const char* mode, bool photo) {
         return [mode, photo](QWidget& host, GameScreenFixture&) {
             JigsawSetupView::Inputs in;

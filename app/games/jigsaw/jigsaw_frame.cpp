@@ -8,10 +8,12 @@
 #include "games/shell/game_bars.h"
 #include "games/shell/game_coach_tip.h"
 #include "games/shell/game_texts.h"
+#include "verad/verad_animation.h"
 #include "verad/verad_motion.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
+#include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -23,30 +25,47 @@ namespace kavo::jigsaw {
 
 namespace {
 
-// The dark pill of the current notice, centred in its strip.
+// The dark pill of the current notice, centred in its strip. A different text fades in as a new pill over
+// 100 ms while the old one fades out; the same text shown again stays as it is.
 class JigsawNoticePill final : public QWidget {
 public:
     JigsawNoticePill(JigsawNotices& notices, QWidget* parent) : QWidget(parent), notices_(notices)
     {
         setObjectName(QStringLiteral("jigsaw-notice"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        fade_ = new VeradAnimation(this, 1);
+        fade_->setOnFinished([this] {
+            leaving_.reset();
+            update();
+        });
         connect(&notices_, &JigsawNotices::changed, this, [this] {
             setAccessibleName(notices_.current().value_or(QString()));
-            update();
+            if (notices_.current() == shown_) return;
+            leaving_ = shown_;
+            shown_ = notices_.current();
+            fade_->jumpTo(0);
+            fade_->animateTo(1, std::chrono::milliseconds(100), QEasingCurve::Linear);
         });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!notices_.current()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing, true);
         QFont font = painter.font();
         font.setPixelSize(14);
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
-        const QString text = *notices_.current();
+        if (leaving_) paintPill(painter, *leaving_, 1 - fade_->value());
+        if (shown_) paintPill(painter, *shown_, fade_->value());
+    }
+
+private:
+    void paintPill(QPainter& painter, const QString& text, double opacity)
+    {
+        if (opacity <= 0) return;
+        painter.setOpacity(opacity);
         const double w = std::min(double(width()) - 16, painter.fontMetrics().horizontalAdvance(text) + 36.0);
         const QRectF pill((width() - w) / 2, 0, w, 38);
         QPainterPath path;
@@ -55,10 +74,13 @@ protected:
         painter.setPen(Qt::white);
         painter.drawText(pill.adjusted(14, 0, -14, 0), Qt::AlignCenter,
                          painter.fontMetrics().elidedText(text, Qt::ElideRight, int(w - 28)));
+        painter.setOpacity(1);
     }
 
-private:
     JigsawNotices& notices_;
+    std::optional<QString> shown_;
+    std::optional<QString> leaving_;
+    VeradAnimation* fade_ = nullptr;
 };
 
 } // namespace

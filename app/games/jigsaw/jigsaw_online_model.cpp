@@ -61,7 +61,7 @@ struct JigsawOnlineModel::Op final {
 };
 
 JigsawOnlineModel::JigsawOnlineModel(int mySeat, RefusedPort onRefused, SendPort send, Clock& clock, QObject* parent)
-    : QObject(parent), mySeat_(mySeat), onRefused_(std::move(onRefused)), send_(std::move(send)), clock_(clock)
+    : JigsawTableModel(parent), mySeat_(mySeat), onRefused_(std::move(onRefused)), send_(std::move(send)), clock_(clock)
 {
 }
 

@@ -7,6 +7,7 @@
 #include "games/jigsaw/jigsaw_cut.h"
 #include "games/jigsaw/jigsaw_rules.h"
 #include "games/jigsaw/jigsaw_source.h"
+#include "games/jigsaw/jigsaw_table_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
@@ -30,19 +31,7 @@ class Clock;
 
 namespace kavo::jigsaw {
 
-// The six seat colours, 0xAARRGGBB, by seat index mod 6.
-inline constexpr std::array<std::uint32_t, 6> jigsawSeatColors = {0xFF4F46E5, 0xFFE76F51, 0xFF2A9D8F,
-                                                                   0xFFB5179E, 0xFFF4A261, 0xFF0EA5E9};
-
-// A seat that holds a piece, as the pieces show it.
-struct JigsawHolder final {
-    QString name;
-    std::uint32_t color = jigsawSeatColors[0];
-    // Null when the holder was made from a bare seat number.
-    QImage avatar;
-};
-
-class JigsawOnlineModel final : public QObject {
+class JigsawOnlineModel final : public JigsawTableModel {
     Q_OBJECT
 
 public:
@@ -84,30 +73,27 @@ public:
     [[nodiscard]] std::optional<JigsawSource> source() const;
     [[nodiscard]] JigsawSnap snap() const;
     // StateError before the first apply.
-    [[nodiscard]] const JigsawCut& cut() const;
+    [[nodiscard]] const JigsawCut& cut() const override;
 
     [[nodiscard]] const std::optional<JigsawBoard>& serverBoard() const { return serverBoard_; }
     [[nodiscard]] const std::optional<JigsawBoard>& localBoard() const { return localBoard_; }
     // The local board, else the server's, else a fresh board of the cut.
-    [[nodiscard]] JigsawBoard board() const;
-    [[nodiscard]] bool playable() const;
+    [[nodiscard]] JigsawBoard board() const override;
+    [[nodiscard]] bool playable() const override;
     [[nodiscard]] std::int64_t raceRev() const { return raceRev_; }
     // Own actions not yet settled.
     [[nodiscard]] std::size_t pendingActions() const { return queue_.size(); }
 
-    bool grab(int group);
-    void release(int group);
+    bool grab(int group) override;
+    void release(int group) override;
     // Renews the hold while a drag lasts.
-    void holding(int group);
-    std::optional<JigsawDropResult> drop(int group, JigsawPose pose);
-    bool toTray(int group);
-    [[nodiscard]] std::optional<JigsawHolder> holderOf(int group) const;
+    void holding(int group) override;
+    std::optional<JigsawDropResult> drop(int group, JigsawPose pose) override;
+    bool toTray(int group) override;
+    [[nodiscard]] std::optional<JigsawHolder> holderOf(int group) const override;
 
     // Stops sending (an action in flight is not cancelled; its answer is ignored) and drops the listeners.
     void dispose();
-
-signals:
-    void changed();
 
 private:
     struct Op;

@@ -4,9 +4,12 @@
 #include "games/jigsaw/jigsaw_playfield.h"
 #include "games/shell/game_texts.h"
 #include "verad/gem_icon.h"
+#include "verad/verad_animation.h"
 #include "verad/verad_tokens.h"
 
+#include <QEasingCurve>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -349,6 +352,61 @@ void paintJigsawPicture(QPainter& painter, const JigsawSprites& sprites, QSizeF 
     painter.restore();
 }
 
+JigsawHolderBadge::JigsawHolderBadge(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("jigsaw-holder-badge"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setFixedSize(30 + 2 * kMargin, 30 + 2 * kMargin);
+}
+
+void JigsawHolderBadge::setHolder(const JigsawHolder& holder)
+{
+    holder_ = holder;
+    setAccessibleName(holder.name);
+    update();
+}
+
+QString JigsawHolderBadge::initialOf(const QString& name)
+{
+    if (name.isEmpty()) return QStringLiteral("?");
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return name.left(end > 0 ? end : 1);
+}
+
+void JigsawHolderBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF disc(kMargin, kMargin, 30, 30);
+    const QColor colour = QColor::fromRgba(holder_.color);
+    // The shadow 0x44000000 at (0, 2), blurred about 6 px: rings of falling alpha.
+    p.setPen(Qt::NoPen);
+    for (int i = 6; i >= 1; --i) {
+        QColor shade(0, 0, 0, int(0x44 * (1.0 - double(i) / 7) / 3));
+        p.setBrush(shade);
+        p.drawEllipse(disc.translated(0, 2).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0));
+    }
+    p.setBrush(colour);
+    p.drawEllipse(disc);
+    const QRectF inner = disc.adjusted(2, 2, -2, -2);
+    if (!holder_.avatar.isNull()) {
+        QPainterPath round;
+        round.addEllipse(inner);
+        p.setClipPath(round);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QSizeF fill = QSizeF(holder_.avatar.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(inner.center() - QPointF(fill.width() / 2, fill.height() / 2), fill), holder_.avatar);
+        return;
+    }
+    QFont font = p.font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::ExtraBold);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(disc, Qt::AlignCenter, initialOf(holder_.name));
+}
+
 JigsawToolButton::JigsawToolButton(VeradGlyph glyph, const QString& label, QWidget* parent)
     : QAbstractButton(parent), glyph_(glyph)
 {
@@ -356,9 +414,14 @@ JigsawToolButton::JigsawToolButton(VeradGlyph glyph, const QString& label, QWidg
     setToolTip(label);
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
+    fill_ = new VeradAnimation(this, 0);
+    connect(this, &QAbstractButton::toggled, this,
+            [this](bool on) { fill_->animateTo(on ? 1.0 : 0.0, std::chrono::milliseconds(100), QEasingCurve::Linear); });
 }
 
 void JigsawToolButton::setActive(bool active) { setChecked(active); }
+
+double JigsawToolButton::shownActive() const { return fill_->value(); }
 
 void JigsawToolButton::paintEvent(QPaintEvent*)
 {
@@ -366,25 +429,33 @@ void JigsawToolButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = QRectF(rect()).adjusted(1, 0, -1, 0);
-    if (isChecked()) {
+    const double on = fill_->value();
+    if (on > 0) {
         QPainterPath path;
         path.addRoundedRect(box, 10, 10);
-        painter.fillPath(path, QColor::fromRgba(tokens.accentFill));
+        QColor fill = QColor::fromRgba(tokens.accentFill);
+        fill.setAlphaF(fill.alphaF() * on);
+        painter.fillPath(path, fill);
     }
     if (hasFocus()) {
         painter.setPen(QPen(QColor::fromRgba(tokens.accent), 1.5));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 9, 9);
     }
     painter.translate(box.center() - QPointF(10, 10));
-    paintGemIcon(painter, GemIconData::fromGlyph(glyph_), 20, isChecked() ? 0xFFFFFFFF : tokens.inkSecondary, {},
-                 QSizeF(20, 20), devicePixelRatioF());
+    const QColor idle = QColor::fromRgba(tokens.inkSecondary);
+    const QColor ink = QColor::fromRgbF(idle.redF() + (1 - idle.redF()) * on, idle.greenF() + (1 - idle.greenF()) * on,
+                                        idle.blueF() + (1 - idle.blueF()) * on, idle.alphaF() + (1 - idle.alphaF()) * on);
+    paintGemIcon(painter, GemIconData::fromGlyph(glyph_), 20, ink.rgba(), {}, QSizeF(20, 20), devicePixelRatioF());
 }
 
 JigsawProgressBar::JigsawProgressBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("jigsaw-progress"));
     setMinimumHeight(30);
+    bar_ = new VeradAnimation(this, 0);
 }
+
+double JigsawProgressBar::shownValue() const { return bar_->value(); }
 
 void JigsawProgressBar::setValues(int placed, int total, std::int64_t elapsedMs, std::optional<QRgb> colour)
 {
@@ -393,6 +464,9 @@ void JigsawProgressBar::setValues(int placed, int total, std::int64_t elapsedMs,
     elapsed_ = elapsedMs;
     colour_ = colour;
     setAccessibleName(countText() + QStringLiteral(" · ") + clockText());
+    if (!valued_) bar_->jumpTo(value());
+    else if (bar_->target() != value()) bar_->animateTo(value(), std::chrono::milliseconds(180), QEasingCurve::Linear);
+    valued_ = true;
     update();
 }
 
@@ -425,9 +499,9 @@ void JigsawProgressBar::paintEvent(QPaintEvent*)
     QPainterPath trackPath;
     trackPath.addRoundedRect(track, 6, 6);
     painter.fillPath(trackPath, QColor::fromRgba(tokens.line));
-    if (value() > 0) {
+    if (shownValue() > 0) {
         QPainterPath fill;
-        fill.addRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * value(), track.height())), 6, 6);
+        fill.addRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * shownValue(), track.height())), 6, 6);
         painter.fillPath(fill, QColor::fromRgba(colour_.value_or(tokens.accent)));
     }
     painter.save();

@@ -3,6 +3,7 @@
 // pieces, the preview picture, the clock text, the tool button and the progress bar.
 #pragma once
 
+#include "games/jigsaw/jigsaw_table_model.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "verad/verad_glyphs.h"
 
@@ -13,6 +14,10 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+namespace kavo {
+class VeradAnimation;
+}
 
 namespace kavo::jigsaw {
 
@@ -44,12 +49,33 @@ void paintJigsawOverlay(QPainter& painter, const JigsawPlayfield& field, QSizeF 
 void paintJigsawTrayPiece(QPainter& painter, const JigsawSprites& sprites, int piece, int rot, QSizeF canvas);
 void paintJigsawPicture(QPainter& painter, const JigsawSprites& sprites, QSizeF canvas);
 
+// A 30 x 30 disc of the holder's colour with a soft shadow: the holder's avatar inside a 2 px ring, or the
+// first letter of the name ("?" without one) in white. It lets every pointer through.
+class JigsawHolderBadge final : public QWidget {
+public:
+    // Room around the disc for its shadow.
+    static constexpr int kMargin = 8;
+    explicit JigsawHolderBadge(QWidget* parent = nullptr);
+    void setHolder(const JigsawHolder& holder);
+    [[nodiscard]] const JigsawHolder& holder() const { return holder_; }
+    // The first grapheme of the name, or "?".
+    [[nodiscard]] static QString initialOf(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    JigsawHolder holder_;
+};
+
 // A 38 x 34 toggle with a glyph, highlighted while active.
 class JigsawToolButton final : public QAbstractButton {
 public:
     JigsawToolButton(VeradGlyph glyph, const QString& label, QWidget* parent = nullptr);
     void setActive(bool active);
     [[nodiscard]] bool active() const { return isChecked(); }
+    // 0 idle to 1 active, changing over 100 ms.
+    [[nodiscard]] double shownActive() const;
     [[nodiscard]] QSize sizeHint() const override { return {40, 34}; }
 
 protected:
@@ -57,6 +83,7 @@ protected:
 
 private:
     VeradGlyph glyph_;
+    VeradAnimation* fill_ = nullptr;
 };
 
 // placed/total, a bar, and the clock.
@@ -67,6 +94,8 @@ public:
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString clockText() const { return jigsawClock(elapsed_); }
     [[nodiscard]] double value() const { return total_ > 0 ? double(placed_) / total_ : 0.0; }
+    // The bar as drawn: each new value is reached linearly over 180 ms, the first one at once.
+    [[nodiscard]] double shownValue() const;
     [[nodiscard]] QSize sizeHint() const override { return {320, 30}; }
 
 protected:
@@ -77,6 +106,8 @@ private:
     int total_ = 0;
     std::int64_t elapsed_ = 0;
     std::optional<QRgb> colour_;
+    VeradAnimation* bar_ = nullptr;
+    bool valued_ = false;
 };
 
 } // namespace kavo::jigsaw

@@ -7,6 +7,7 @@
 #include "games/jigsaw/jigsaw_strings.h"
 #include "games/shell/game_feedback.h"
 
+#include <QAccessible>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -65,6 +66,8 @@ JigsawPlayfield::JigsawPlayfield(Inputs inputs, QWidget* parent) : QWidget(paren
     for (QWidget* tool : inputs_.tools) tool->setParent(tray_);
     tray_->setTools(inputs_.tools);
     connect(this, &JigsawPlayfield::tableRepaint, table_, qOverload<>(&QWidget::update));
+    // The badges follow the camera, which every table repaint may have moved.
+    connect(this, &JigsawPlayfield::tableRepaint, this, &JigsawPlayfield::placeBadges);
     connect(this, &JigsawPlayfield::overlayRepaint, overlay_, qOverload<>(&QWidget::update));
     modelLink_ = connect(inputs_.model, &JigsawTableModel::changed, this, [this] { onModel(); });
     sync(false);
@@ -134,6 +137,7 @@ void JigsawPlayfield::layoutField()
     } else if (preview_) {
         preview_->hide();
     }
+    syncGroupItems();
     table_->setAccessibleName(jigsawText(this, QStringLiteral("board_semantics"),
                                          {{QStringLiteral("n"), model().board().placed()},
                                           {QStringLiteral("total"), model().cut().count()},
@@ -233,6 +237,57 @@ void JigsawPlayfield::onModel()
     layoutField();
     tray_->relayout();
     repaintAll();
+}
+
+void JigsawPlayfield::placeBadges()
+{
+    const JigsawBoard board = model().board();
+    std::size_t shown = 0;
+    for (const auto& g : board.groups()) {
+        const auto holder = model().holderOf(g.id);
+        if (!holder) continue;
+        // The member highest on screen, from settled places rather than animations.
+        std::optional<QPointF> top;
+        for (const int m : board.members(g.id))
+            if (const auto s = settled_.find(m); s != settled_.end()) {
+                const QPointF at = toScreen(s->second.centre);
+                if (!top || at.y() < top->y()) top = at;
+            }
+        if (!top) continue;
+        if (shown == badges_.size()) badges_.push_back(new JigsawHolderBadge(this));
+        JigsawHolderBadge* badge = badges_[shown++];
+        badge->setHolder(*holder);
+        badge->move(QPointF(top->x() - 15 - JigsawHolderBadge::kMargin, top->y() - zoom_ * 500 - 30 - JigsawHolderBadge::kMargin).toPoint());
+        badge->stackUnder(preview_ && preview_->isVisible() ? preview_ : static_cast<QWidget*>(tray_));
+        badge->show();
+    }
+    for (std::size_t i = shown; i < badges_.size(); ++i) badges_[i]->hide();
+    // The named places follow the camera too, but only while an assistive tool listens.
+    if (QAccessible::isActive()) syncGroupItems();
+}
+
+void JigsawPlayfield::syncGroupItems()
+{
+    const JigsawBoard board = model().board();
+    std::vector<JigsawItemEntry> entries;
+    const double half = zoom_ * 500;
+    for (const auto& g : board.groups()) {
+        const std::vector<int> members = board.members(g.id);
+        QRectF place;
+        for (const int m : members)
+            if (const auto s = settled_.find(m); s != settled_.end()) {
+                const QPointF at = toScreen(s->second.centre);
+                place = place.united(QRectF(at - QPointF(half, half), at + QPointF(half, half)));
+            }
+        if (place.isEmpty()) continue;
+        const QString name = members.size() == 1
+                                 ? jigsawPieceName(model().cut(), members.front())
+                                 : jigsawText(this, QStringLiteral("pieces_n"), {{QStringLiteral("n"), int(members.size())}});
+        entries.push_back({g.id, name, place.toAlignedRect()});
+    }
+    jigsawSyncItems(groupItems_, entries, table_);
+    if (keyGroup_ && table_->hasFocus())
+        if (JigsawPieceItem* item = jigsawItemOf(groupItems_, *keyGroup_)) item->announce();
 }
 
 void JigsawPlayfield::repaintAll()
@@ -791,6 +846,7 @@ void JigsawPlayfield::keyChoose(QPointF direction)
     if (best) keyGroup_ = best;
     else if (!keyGroup_) keyGroup_ = board.groups().back().id;
     drag_.reset();
+    syncGroupItems();
     repaintAll();
 }
 

@@ -62,6 +62,8 @@ struct JigsawDrag final {
 [[nodiscard]] bool jigsawTrayAtSide(QSizeF field);
 [[nodiscard]] double jigsawTrayExtent(QSizeF field);
 
+class JigsawHolderBadge;
+class JigsawPieceItem;
 class JigsawTableArea;
 class JigsawTrayView;
 class JigsawOverlayView;
@@ -121,6 +123,10 @@ public:
     // Field point of a tray piece's slot centre, when it is shown.
     [[nodiscard]] std::optional<QPointF> traySlotCentre(int piece) const;
     [[nodiscard]] JigsawTrayView* tray() const { return tray_; }
+    // The badges of groups other players hold, shown ones first.
+    [[nodiscard]] const std::vector<JigsawHolderBadge*>& badges() const { return badges_; }
+    // The loose groups' accessible items on the table, by group id; a group is named by its piece count.
+    [[nodiscard]] const std::vector<JigsawPieceItem*>& groupItems() const { return groupItems_; }
     [[nodiscard]] JigsawTableArea* table() const { return table_; }
 
     // Raw pointer input in field coordinates, mouse and touch alike; times in milliseconds.
@@ -176,6 +182,8 @@ private:
     void notice(const QString& text);
     void reportSolved();
     void repaintAll();
+    void placeBadges();
+    void syncGroupItems();
 
     Inputs inputs_;
     QPointer<JigsawTableModel> model_;
@@ -183,7 +191,8 @@ private:
     JigsawTrayView* tray_ = nullptr;
     JigsawOverlayView* overlay_ = nullptr;
     QWidget* preview_ = nullptr;
-    std::vector<QWidget*> badges_;
+    std::vector<JigsawHolderBadge*> badges_;
+    std::vector<JigsawPieceItem*> groupItems_;
 
     double zoom_ = 0.1;
     QPointF pan_;

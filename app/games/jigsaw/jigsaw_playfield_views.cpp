@@ -1,6 +1,7 @@
 // The play field's table area, tray and overlay widgets.
 #include "games/jigsaw/jigsaw_playfield_views.h"
 
+#include "games/jigsaw/jigsaw_cut.h"
 #include "games/jigsaw/jigsaw_painters.h"
 #include "games/jigsaw/jigsaw_playfield.h"
 #include "games/jigsaw/jigsaw_strings.h"
@@ -8,6 +9,7 @@
 #include "verad/gem_icon.h"
 #include "verad/verad_tokens.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -121,6 +123,58 @@ double JigsawTrayView::slotSide() const { return atSide_ ? 76 : 70; }
 
 double JigsawTrayView::headerHeight() const { return kTrayHeader; }
 
+QString jigsawPieceName(const JigsawCut& cut, int piece)
+{
+    return QStringLiteral("piece row %1, column %2").arg(piece / cut.cols() + 1).arg(piece % cut.cols() + 1);
+}
+
+JigsawPieceItem::JigsawPieceItem(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("jigsaw-piece-item"));
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void JigsawPieceItem::setItem(int id, const QString& name, const QRect& place)
+{
+    id_ = id;
+    if (accessibleName() != name) setAccessibleName(name);
+    if (geometry() != place) setGeometry(place);
+}
+
+void JigsawPieceItem::announce()
+{
+    QAccessibleEvent event(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void jigsawSyncItems(std::vector<JigsawPieceItem*>& items, const std::vector<JigsawItemEntry>& entries, QWidget* parent)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i == items.size()) items.push_back(new JigsawPieceItem(parent));
+        items[i]->setItem(entries[i].id, entries[i].name, entries[i].place);
+        if (!items[i]->isVisible()) items[i]->show();
+    }
+    for (std::size_t i = entries.size(); i < items.size(); ++i) items[i]->hide();
+}
+
+JigsawPieceItem* jigsawItemOf(const std::vector<JigsawPieceItem*>& items, int id)
+{
+    for (JigsawPieceItem* item : items)
+        if (item->isVisible() && item->id() == id) return item;
+    return nullptr;
+}
+
+void JigsawTrayView::syncItems()
+{
+    std::vector<JigsawItemEntry> entries;
+    for (const int piece : field_.trayPieces())
+        if (const auto slot = slotOf(piece); slot && slot->intersects(rect()))
+            entries.push_back({piece, jigsawPieceName(field_.model().cut(), piece), slot->toRect()});
+    jigsawSyncItems(items_, entries, this);
+}
+
 void JigsawTrayView::relayout()
 {
     atSide_ = jigsawTrayAtSide(field_.size());
@@ -145,6 +199,7 @@ void JigsawTrayView::relayout()
     const int n = int(field_.model().board().tray().size());
     setAccessibleName(jigsawText(this, QStringLiteral("tray_n"), {{QStringLiteral("n"), n}}));
     if (selected_ && !std::ranges::count(field_.trayPieces(), *selected_)) selected_.reset();
+    syncItems();
     update();
 }
 
@@ -248,6 +303,7 @@ void JigsawTrayView::mouseMoveEvent(QMouseEvent* event)
         } else if (along >= 6) {
             scroll_ = std::max(0.0, scroll_ - (atSide_ ? d.y() : d.x()));
             pressPoint_ = event->position();
+            syncItems();
             update();
             return;
         } else {
@@ -272,6 +328,7 @@ void JigsawTrayView::mouseReleaseEvent(QMouseEvent* event)
 void JigsawTrayView::wheelEvent(QWheelEvent* event)
 {
     scroll_ = std::max(0.0, scroll_ - event->angleDelta().y() / 2.0);
+    syncItems();
     update();
     event->accept();
 }
@@ -310,14 +367,13 @@ void JigsawTrayView::keyPressEvent(QKeyEvent* event)
     }
     selected_ = shown[std::size_t(i)];
     if (const auto slot = slotOf(*selected_)) {
-        const int piece = *selected_;
-        const int row = piece / field_.model().cut().cols();
-        const int col = piece % field_.model().cut().cols();
-        setAccessibleDescription(QStringLiteral("piece row %1, column %2").arg(row + 1).arg(col + 1));
+        setAccessibleDescription(jigsawPieceName(field_.model().cut(), *selected_));
         if (!rect().contains(slot->toRect())) {
             scroll_ = std::max(0.0, scroll_ + (atSide_ ? slot->top() - kTrayHeader : slot->left() - 4));
         }
     }
+    syncItems();
+    if (JigsawPieceItem* item = jigsawItemOf(items_, *selected_)) item->announce();
     update();
 }
 

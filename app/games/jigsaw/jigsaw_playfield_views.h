@@ -10,7 +10,35 @@
 
 namespace kavo::jigsaw {
 
+class JigsawCut;
 class JigsawPlayfield;
+
+// "piece row r, column c" of a piece, counted from 1.
+[[nodiscard]] QString jigsawPieceName(const JigsawCut& cut, int piece);
+
+// What assistive tools see of one tray piece or one loose group: a named place over it that lets every
+// pointer through and takes no focus (the tray and the table keep the keyboard).
+class JigsawPieceItem final : public QWidget {
+public:
+    explicit JigsawPieceItem(QWidget* parent);
+    void setItem(int id, const QString& name, const QRect& place);
+    [[nodiscard]] int id() const { return id_; }
+    // Tells assistive tools that this item now has the keyboard's attention.
+    void announce();
+
+private:
+    int id_ = -1;
+};
+
+// Keeps one item per entry, reusing and hiding the rest; entries are (id, name, place).
+struct JigsawItemEntry {
+    int id = 0;
+    QString name;
+    QRect place;
+};
+void jigsawSyncItems(std::vector<JigsawPieceItem*>& items, const std::vector<JigsawItemEntry>& entries, QWidget* parent);
+// The shown item of the id, or nullptr.
+[[nodiscard]] JigsawPieceItem* jigsawItemOf(const std::vector<JigsawPieceItem*>& items, int id);
 
 class JigsawTableArea final : public QWidget {
 public:
@@ -41,6 +69,8 @@ public:
     // Slot rectangles in the tray's own coordinates, in tray order of the shown pieces.
     [[nodiscard]] std::optional<QRectF> slotOf(int piece) const;
     [[nodiscard]] std::optional<int> selected() const { return selected_; }
+    // The shown pieces' accessible items, by piece index.
+    [[nodiscard]] const std::vector<JigsawPieceItem*>& items() const { return items_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +83,7 @@ protected:
 
 private:
     [[nodiscard]] std::optional<int> pieceAt(QPointF point) const;
+    void syncItems();
 
     JigsawPlayfield& field_;
     bool atSide_ = true;
@@ -62,6 +93,7 @@ private:
     bool dragging_ = false;
     std::optional<int> selected_;
     std::vector<QWidget*> tools_;
+    std::vector<JigsawPieceItem*> items_;
 };
 
 // The whole picture in a small framed window; a tap closes it.

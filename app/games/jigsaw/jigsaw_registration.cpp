@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "games/jigsaw/jigsaw_images.h"
 #include "games/jigsaw/jigsaw_mode_sheet.h"
+#include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_solo_page.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 #include "games/shell/game_services.h"
@@ -35,6 +36,9 @@ QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServi
     actions.onSolo = [mode] { *mode = QStringLiteral("solo"); };
     actions.onCoop = [mode] { *mode = QStringLiteral("coop"); };
     actions.onRace = [mode] { *mode = QStringLiteral("race"); };
+    actions.onRules = [caller] {
+        if (caller) fireAndForget(showJigsawRules(caller), "jigsaw rules");
+    };
     auto sheet = showJigsawModeSheet(context, std::move(actions));
     co_await std::move(sheet);
     if (!*mode || !caller) co_return std::nullopt;
@@ -42,7 +46,7 @@ QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServi
         fireAndForget(openJigsawSolo(caller, std::move(services)), "jigsaw solo page");
         co_return std::nullopt;
     }
-    auto page = showJigsawSetup(caller, **mode);
+    auto page = showJigsawSetup(caller, **mode, services.pickPhoto);
     const std::optional<JigsawSetup> setup = co_await std::move(page);
     if (!setup || !setup->source || !caller) co_return std::nullopt;
     co_return setup->roomOptions();
@@ -50,17 +54,45 @@ QCoro::Task<std::optional<Json>> askJigsawRoom(QWidget* context, JigsawSoloServi
 
 } // namespace
 
-void registerJigsawGame(GameServices& games, std::function<Preferences&()> store)
+JigsawGame::JigsawGame(JigsawRootServices services)
+    : services_(std::move(services)), images_(std::make_shared<JigsawImages>(services_.chatPhotos))
 {
-    // The pictures the solo puzzles load, kept for as long as the registration lives.
-    auto images = std::make_shared<JigsawImages>();
-    JigsawSoloServices services{images.get(), &games.clock, &games.feedback, std::move(store)};
+}
+
+std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget*)> JigsawGame::photoPicker() const
+{
+    if (!services_.picker) return {};
+    return [picker = services_.picker, guard = services_.guard](QWidget* context) { return pickJigsawPhoto(context, picker(), guard); };
+}
+
+void registerJigsawGame(GameServices& games, std::shared_ptr<JigsawGame> game)
+{
+    JigsawSoloServices services{&game->images(), &games.clock, &games.feedback, game->services().store, game->photoPicker()};
     GameHallEntry entry;
-    entry.ownSheet = [services, images](QWidget* context, const Json&) { return askJigsawRoom(context, services); };
-    entry.soloPage = [services, images](QWidget* context, const Json&) {
+    entry.ownSheet = [services, game](QWidget* context, const Json&) { return askJigsawRoom(context, services); };
+    entry.soloPage = [services, game](QWidget* context, const Json&) {
         fireAndForget(openJigsawSolo(context, services), "jigsaw solo page");
     };
     games.hallEntries.add(QStringLiteral("jigsaw"), std::move(entry));
+    games.rulesSheets.add(QStringLiteral("jigsaw"), [](QWidget* context, GameRulesRequest) { return showJigsawRules(context); });
+}
+
+QCoro::Task<std::optional<QString>> askJigsawChatMode(QWidget* context)
+{
+    auto mode = std::make_shared<std::optional<QString>>();
+    JigsawModeActions actions;
+    actions.onCoop = [mode] { *mode = QStringLiteral("coop"); };
+    actions.onRace = [mode] { *mode = QStringLiteral("race"); };
+    auto sheet = showJigsawModeSheet(context, std::move(actions));
+    co_await std::move(sheet);
+    co_return *mode;
+}
+
+QCoro::Task<std::optional<JigsawSetup>> askJigsawChatSetup(QWidget* context, QString mode, bool allowPhoto,
+                                                           std::shared_ptr<JigsawGame> game)
+{
+    auto page = showJigsawSetup(context, std::move(mode), allowPhoto ? game->photoPicker() : JigsawSetupView::PhotoPicker{});
+    co_return co_await std::move(page);
 }
 
 } // namespace kavo::jigsaw

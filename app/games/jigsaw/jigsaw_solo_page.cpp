@@ -4,6 +4,8 @@
 #include "base/async.h"
 #include "games/jigsaw/jigsaw_frame.h"
 #include "games/jigsaw/jigsaw_gallery.h"
+#include "games/jigsaw/jigsaw_result.h"
+#include "games/jigsaw/jigsaw_rules_sheet.h"
 #include "games/jigsaw/jigsaw_setup_view.h"
 #include "games/jigsaw/jigsaw_sprites.h"
 #include "games/jigsaw/jigsaw_strings.h"
@@ -80,6 +82,18 @@ void JigsawSoloPage::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor::fromRgba(gameTokens(this).canvas));
 }
 
+void JigsawSoloPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (game_) game_->pause();
+}
+
+void JigsawSoloPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (game_ && !game_->board().solved() && QGuiApplication::applicationState() == Qt::ApplicationActive) game_->resume();
+}
+
 void JigsawSoloPage::setForeground(bool foreground)
 {
     if (!game_) return;
@@ -154,6 +168,19 @@ void JigsawSoloPage::retire()
     game_.reset();
 }
 
+void JigsawSoloPage::finished(std::shared_ptr<JigsawSprites> sprites)
+{
+    if (!game_) return;
+    if (services_.feedback) services_.feedback->play(GameCue::win);
+    JigsawLocalGame::clearSaved(store());
+    const JigsawBoard& board = game_->board();
+    fireAndForget(showJigsawResult(this, game_->elapsedMs(), game_->drops(), [this] { again(); },
+                                   [this] { fireAndForget(newPuzzle(false), "jigsaw new puzzle"); }, JigsawOutcome::solo,
+                                   gameText(this, QStringLiteral("rematch")), jigsawText(this, QStringLiteral("solo_done")),
+                                   jigsawText(this, QStringLiteral("new_puzzle")), std::move(sprites), board.rows() * board.cols()),
+                  "jigsaw result");
+}
+
 void JigsawSoloPage::again()
 {
     if (!game_) return;
@@ -176,19 +203,17 @@ void JigsawSoloPage::rebuild()
             in.title = jigsawText(this, QStringLiteral("jigsaw"));
             in.subtitle = jigsawSoloSubtitle(this, *game);
             in.model = game;
-            in.sprites = std::move(sprites);
+            in.sprites = sprites;
             in.clock = services_.clock;
             in.feedback = services_.feedback;
             in.elapsedMs = [game] { return game->elapsedMs(); };
             in.running = [game] { return game->running(); };
             in.store = services_.store;
+            in.onRules = [this] { fireAndForget(showJigsawRules(this), "jigsaw rules"); };
             auto* fresh = gameSheetButton(jigsawText(this, QStringLiteral("new_puzzle")), QStringLiteral("jigsaw-new"), false, nullptr);
             connect(fresh, &QPushButton::clicked, this, [this] { fireAndForget(newPuzzle(true), "jigsaw new puzzle"); });
             in.action = fresh;
-            in.onSolved = [this] {
-                if (services_.feedback) services_.feedback->play(GameCue::win);
-                JigsawLocalGame::clearSaved(store());
-            };
+            in.onSolved = [this, shownSprites = std::weak_ptr<JigsawSprites>(sprites)] { finished(shownSprites.lock()); };
             return new JigsawFrame(std::move(in), parent);
         };
         shown_ = new JigsawSpritesBuilder(*services_.images, game->source(), game->cut(), build,
@@ -196,6 +221,7 @@ void JigsawSoloPage::rebuild()
     } else if (!loading_) {
         JigsawSetupView::Inputs in;
         in.mode = QStringLiteral("solo");
+        in.pickPhoto = services_.pickPhoto;
         in.onStart = [this](JigsawSetup setup) { fireAndForget(startFrom(std::move(setup)), "jigsaw solo start"); };
         if (saved_) {
             JigsawLocalGame* saved = saved_.get();

@@ -20,6 +20,7 @@ class Preferences;
 namespace kavo::jigsaw {
 
 class JigsawImages;
+class JigsawSprites;
 class JigsawSpritesBuilder;
 
 struct JigsawSoloServices {
@@ -27,6 +28,8 @@ struct JigsawSoloServices {
     Clock* clock = nullptr;
     GameFeedback* feedback = nullptr;
     std::function<Preferences&()> store;
+    // The photo tile of the setup is offered only with a picker.
+    std::function<QCoro::Task<std::optional<JigsawPhoto>>(QWidget* context)> pickPhoto;
 };
 
 // "{name} · {n} pieces" and " · Rotating" for a turning puzzle.
@@ -49,12 +52,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A page taken off the screen (closed or covered) stops the clock and saves at once, not when it is
+    // deleted later; shown again, the clock goes on while the app is in front.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QCoro::Task<void> findSaved();
     QCoro::Task<void> startFrom(JigsawSetup setup);
     void play(std::unique_ptr<JigsawLocalGame> game);
     QCoro::Task<void> newPuzzle(bool ask);
+    void finished(std::shared_ptr<JigsawSprites> sprites);
     void again();
     void retire();
     void rebuild();

@@ -1,17 +1,32 @@
 // What the play field reads and asks of a puzzle, solo or online: the board and cut, whether the user may
-// move, who holds a group, and the moves themselves. Every change notifies through changed().
+// move, who holds a group (in a seat colour), and the moves themselves. Every change notifies through changed().
 #pragma once
 
 #include "games/jigsaw/jigsaw_board.h"
 #include "games/jigsaw/jigsaw_cut.h"
-#include "games/jigsaw/jigsaw_online_model.h"
 #include "games/jigsaw/jigsaw_rules.h"
 
+#include <QImage>
 #include <QObject>
+#include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace kavo::jigsaw {
+
+// The six seat colours, 0xAARRGGBB, by seat index mod 6.
+inline constexpr std::array<std::uint32_t, 6> jigsawSeatColors = {0xFF4F46E5, 0xFFE76F51, 0xFF2A9D8F,
+                                                                   0xFFB5179E, 0xFFF4A261, 0xFF0EA5E9};
+
+// A seat that holds a piece.
+struct JigsawHolder final {
+    QString name;
+    std::uint32_t color = jigsawSeatColors[0];
+    // Null when the holder was made from a bare seat number.
+    QImage avatar;
+};
 
 class JigsawTableModel : public QObject {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 #include "games/chat/game_chat_card_bodies.h"
+#include "games/chat/game_chat_photos.h"
+#include "games/chat/game_chat_setups.h"
 #include "games/chat/game_chat_registries.h"
 #include "games/chat/game_chat_results.h"
 #include "games/chess/chess_ai_page.h"
@@ -20,7 +22,9 @@
 #include "games/shell/game_services.h"
 #include "games/tacit_quiz/tacit_quiz_cover.h"
 #include "games/xiangqi/xiangqi_ai_page.h"
+#include "media/external_media_access.h"
 #include "net/api_client.h"
+#include "platform/image_picker.h"
 #include "platform/preferences.h"
 #include "session/app_kernel.h"
 #include "session/app_state.h"
@@ -29,6 +33,24 @@
 #include <QPointer>
 
 namespace kavo {
+
+namespace {
+
+// The conversation launch's copy of the jigsaw setup; the room's options come from the setup itself.
+GameChatJigsawSetup gameChatJigsawSetupOf(const jigsaw::JigsawSetup& setup)
+{
+    GameChatJigsawSetup chat;
+    chat.mode = setup.mode;
+    chat.pieces = setup.pieces;
+    chat.rotate = setup.rotate;
+    chat.players = setup.players;
+    const Json options = setup.roomOptions();
+    if (const Json* source = jsonMember(options, "source")) chat.source = *source;
+    if (setup.photo) chat.photo = std::make_pair(setup.photo->bytes, std::make_pair(double(setup.photo->aspect.width), double(setup.photo->aspect.height)));
+    return chat;
+}
+
+} // namespace
 
 GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     : state_(kernel.state), games_(std::make_unique<GameServices>(kernel.clock, std::move(neighbours.sounds))),
@@ -58,7 +80,29 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     doudizhu::registerDoudizhuGame(*games_);
     paodekuai::registerPaodekuaiGame(*games_);
     guandan::registerGuandanGame(*games_);
-    jigsaw::registerJigsawGame(*games_, preferences);
+    jigsaw::JigsawRootServices jigsawServices;
+    jigsawServices.store = preferences;
+    jigsawServices.chatPhotos = [live](QString mediaId, QString messageId) -> QCoro::Task<std::optional<QByteArray>> {
+        if (!live) co_return std::nullopt;
+        auto reading = gameChatPhotoBytes(*live, std::move(mediaId), std::move(messageId));
+        co_return co_await std::move(reading);
+    };
+    jigsawServices.picker = [] { return platformImagePicker(); };
+    jigsawServices.guard = [live](std::function<QCoro::Task<std::optional<QString>>()> pick) -> QCoro::Task<std::optional<QString>> {
+        if (!live) co_return std::nullopt;
+        auto guarded = media::withExternalMediaAccess<std::optional<QString>>(*live, std::move(pick));
+        co_return co_await std::move(guarded);
+    };
+    const auto jigsawGame = std::make_shared<jigsaw::JigsawGame>(std::move(jigsawServices));
+    jigsaw::registerJigsawGame(*games_, jigsawGame);
+    chat_->setups.jigsawMode = [](QWidget* context) { return jigsaw::askJigsawChatMode(context); };
+    chat_->setups.jigsawSetup = [jigsawGame](QWidget* context, QString mode,
+                                             bool allowPhoto) -> QCoro::Task<std::optional<GameChatJigsawSetup>> {
+        auto asking = jigsaw::askJigsawChatSetup(context, std::move(mode), allowPhoto, jigsawGame);
+        const std::optional<jigsaw::JigsawSetup> setup = co_await std::move(asking);
+        if (!setup) co_return std::nullopt;
+        co_return gameChatJigsawSetupOf(*setup);
+    };
     // The classic rooms' stages and the game-turn push row read through the session's own client.
     SessionClient* session = &kernel.session;
     registerClassicGames(*games_, *state, [session](std::optional<QString> token) { return session->sessionApi(std::move(token)); });

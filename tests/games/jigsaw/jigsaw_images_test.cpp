@@ -2,6 +2,9 @@
 // missing chat photos and deleted files, and the thumbnail.
 #include "games/jigsaw/jigsaw_images.h"
 
+#include "games/jigsaw/jigsaw_photo_pick.h"
+#include "platform/image_picker.h"
+
 #include "tests/support/run_sync.h"
 
 #include <QBuffer>
@@ -165,6 +168,51 @@ TEST(JigsawImages, AThumbnailOfABuiltInPictureNeverTouchesTheCache)
     thumbnail.setSource(JigsawChatSource{"p", "m-p", {9, 9}});
     EXPECT_EQ(chat.fetches, 1);
     EXPECT_EQ(images.recency().size(), 1u);
+}
+
+// The photo picker: a picture comes with its displayed shape, a cancel or an unreadable file is none, a
+// file that cannot be read fails, and every pick runs inside the guard.
+TEST(JigsawImages, APickedPhotoComesWithItsDisplayedShapeInsideTheGuard)
+{
+    QTemporaryDir folder;
+    const QString turned = folder.filePath(QStringLiteral("turned.jpg"));
+    const QString text = folder.filePath(QStringLiteral("notes.jpg"));
+    {
+        QFile out(turned);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(encodedPhoto({400, 300}, QImageIOHandler::TransformationRotate90));
+        QFile notes(text);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+    }
+    auto picker = std::make_shared<FixtureImagePicker>(QStringList{turned, text});
+    int guarded = 0;
+    JigsawPickGuard guard = [&guarded](std::function<QCoro::Task<std::optional<QString>>()> pick) {
+        ++guarded;
+        return pick();
+    };
+    const std::optional<JigsawPhoto> photo = runSync(pickJigsawPhoto(nullptr, picker, guard));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->aspect, (JigsawAspect{300, 400}));
+    QFile in(turned);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(photo->bytes, in.readAll());
+    EXPECT_FALSE(runSync(pickJigsawPhoto(nullptr, picker, guard)));  // no shape
+    EXPECT_FALSE(runSync(pickJigsawPhoto(nullptr, picker, guard)));  // cancelled
+    EXPECT_EQ(guarded, 3);
+    EXPECT_EQ(picker->picks(), 3);
+}
+
+TEST(JigsawImages, APickedFileThatCannotBeReadFailsAndAGuardThatRefusesStopsThePick)
+{
+    auto picker = std::make_shared<FixtureImagePicker>(QStringList{QStringLiteral("/no/such/photo.jpg")});
+    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(nullptr, picker)));
+    JigsawPickGuard refusing = [](std::function<QCoro::Task<std::optional<QString>>()>) -> QCoro::Task<std::optional<QString>> {
+        throw std::runtime_error("App must be unlocked before selecting media");
+        co_return std::nullopt;
+    };
+    EXPECT_ANY_THROW(runSync(pickJigsawPhoto(nullptr, picker, refusing)));
+    EXPECT_EQ(picker->picks(), 1);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The play field on the virtual clock: gestures by pointer events, the camera's limits, the tray and its
-// drops, the painters' numbers, the frame's notices, and whole puzzles solved by pointer and by keys.
+// drops, the painters' numbers, the frame's notices, whole puzzles solved by pointer and by keys, and an
+// online room's held groups.
 #include "games/jigsaw/jigsaw_frame.h"
 #include "games/jigsaw/jigsaw_local_game.h"
+#include "games/jigsaw/jigsaw_online_model.h"
 #include "games/jigsaw/jigsaw_painters.h"
 #include "games/jigsaw/jigsaw_playfield.h"
 #include "games/jigsaw/jigsaw_playfield_views.h"
 
 #include "tests/support/run_sync.h"
+#include "verad/verad_animation_driver.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace kavo::jigsaw {
 namespace {
@@ -123,7 +127,54 @@ protected:
         settle();
     }
 
+    // A 4 x 4 room of two seats with piece 2 loose on the table as group 3, held by seat 1 when asked.
+    Json roomPosition(bool held) const
+    {
+        const JigsawCut cut(4, 4, 5);
+        Json p{{"family", "jigsaw"}, {"v", 1}, {"rows", 4}, {"cols", 4}, {"seed", 5}, {"mode", "coop"},
+               {"players", Json::array({Json{{"placed", 0}}, Json{{"placed", 0}}})},
+               {"board", jigsawDrop(JigsawBoard::fresh(cut), 3, {-2500, 1500, 0}, false).board.toJson()},
+               {"server_now", clock.now().millis()}};
+        if (held) p["held"] = Json::array({Json::array({3, 1, clock.now().millis() + 60'000})});
+        return p;
+    }
+
+    // The field over an online room's model as seat 0; its actions are kept in `sent`.
+    void makeOnline()
+    {
+        online = std::make_unique<JigsawOnlineModel>(
+            0, [](const std::string&) {},
+            [this](Json action) -> QCoro::Task<bool> {
+                sent.push_back(std::move(action));
+                co_return true;
+            },
+            clock);
+        online->setHolders({JigsawHolder{QStringLiteral("Me"), jigsawSeatColors[0], {}},
+                            JigsawHolder{QStringLiteral("Ada"), jigsawSeatColors[1], {}}});
+        online->apply(roomPosition(true), 1);
+        sprites = runSync(JigsawSprites::build(online->cut(), fieldPicture()));
+        JigsawPlayfield::Inputs in;
+        in.model = online.get();
+        in.sprites = sprites;
+        in.clock = &clock;
+        in.onNotice = [this](const QString& text) { notices.push_back(text); };
+        field = std::make_unique<JigsawPlayfield>(std::move(in));
+        field->resize(1000, 700);
+        field->show();
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<JigsawHolderBadge*> shownBadges() const
+    {
+        std::vector<JigsawHolderBadge*> shown;
+        for (JigsawHolderBadge* badge : field->badges())
+            if (badge->isVisible()) shown.push_back(badge);
+        return shown;
+    }
+
     test::VirtualClock clock;
+    std::unique_ptr<JigsawOnlineModel> online;
+    std::vector<Json> sent;
     std::unique_ptr<JigsawLocalGame> game;
     std::shared_ptr<JigsawSprites> sprites;
     std::unique_ptr<JigsawPlayfield> field;
@@ -343,6 +394,41 @@ TEST(JigsawPainters, TheClockReadsMinutesThenHours)
     for (const auto& c : cases) EXPECT_EQ(jigsawClock(c.ms), QString::fromLatin1(c.text)) << c.ms;
 }
 
+TEST(JigsawPainters, TheProgressBarAndToolButtonsChangeOverTheirTimes)
+{
+    test::VirtualClock clock;
+    VeradClockAnimationDriver animations(clock, std::chrono::milliseconds(1));
+    const auto run = [&clock](int ms) {
+        for (int i = 0; i < ms; ++i) {
+            clock.advance(milliseconds(1));
+            QCoreApplication::processEvents();
+        }
+    };
+    JigsawProgressBar bar;
+    bar.resize(320, 30);
+    bar.show();
+    bar.setValues(10, 40, 0);
+    EXPECT_DOUBLE_EQ(bar.shownValue(), 0.25) << "the first value at once";
+    bar.setValues(30, 40, 1000);
+    run(90);
+    EXPECT_NEAR(bar.shownValue(), 0.5, 0.03) << "linear: halfway at 90 of 180 ms";
+    run(120);
+    EXPECT_DOUBLE_EQ(bar.shownValue(), 0.75);
+
+    JigsawToolButton tool(VeradGlyph::eye, QStringLiteral("Picture"));
+    tool.resize(40, 34);
+    tool.show();
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 0);
+    tool.setActive(true);
+    run(50);
+    EXPECT_NEAR(tool.shownActive(), 0.5, 0.05);
+    run(70);
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 1);
+    tool.setActive(false);
+    run(120);
+    EXPECT_DOUBLE_EQ(tool.shownActive(), 0);
+}
+
 TEST(JigsawPainters, ConfettiIsTheSameFromFrameToFrame)
 {
     EXPECT_EQ(jigsawConfetti(0.4, {800, 600}), jigsawConfetti(0.4, {800, 600}));
@@ -471,6 +557,95 @@ JIGSAWPLAYFIELD_CASE(SolvesAPuzzle)
     const std::int64_t stopped = game->elapsedMs();
     settle(5000);
     EXPECT_EQ(game->elapsedMs(), stopped);
+}
+
+JIGSAWPLAYFIELD_CASE(TrayPiecesAndLooseGroupsAreNamedForAssistiveTools)
+{
+    make(12, false);
+    const auto namesOf = [](const std::vector<JigsawPieceItem*>& items) {
+        std::map<int, QString> names;
+        for (const JigsawPieceItem* item : items)
+            if (item->isVisible()) names[item->id()] = item->accessibleName();
+        return names;
+    };
+    EXPECT_EQ(field->tray()->accessibleName(), u"Tray · 12 left");
+    const std::map<int, QString> tray = namesOf(field->tray()->items());
+    ASSERT_FALSE(tray.empty());
+    for (const auto& [piece, name] : tray)
+        EXPECT_EQ(name, QStringLiteral("piece row %1, column %2").arg(piece / game->cut().cols() + 1).arg(piece % game->cut().cols() + 1));
+    for (const JigsawPieceItem* item : field->tray()->items()) {
+        EXPECT_TRUE(item->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(item->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Pieces 0 and 1 dropped side by side join into one group, named by its count; piece 5 lies alone.
+    ASSERT_TRUE(game->drop(1, {-1500, 2500, 0}));
+    ASSERT_TRUE(game->drop(2, {-1500, 2500, 0}));
+    ASSERT_TRUE(game->drop(6, {1500, 2500, 0}));
+    settle();
+    const int pair = game->board().pieces()[0];
+    ASSERT_EQ(game->board().pieces()[1], pair);
+    const std::map<int, QString> groups = namesOf(field->groupItems());
+    EXPECT_EQ(groups, (std::map<int, QString>{{pair, "2 pieces"}, {6, "piece row 2, column 2"}}));
+    EXPECT_EQ(field->tray()->accessibleName(), u"Tray · 9 left");
+    for (const JigsawPieceItem* item : field->groupItems())
+        if (item->isVisible() && item->id() == 6) EXPECT_TRUE(item->geometry().contains(screenOf(5).toPoint()));
+    EXPECT_FALSE(namesOf(field->tray()->items()).contains(5));
+}
+
+// Over an online room: a group another player holds shows the holder's badge above it and refuses a
+// press with a notice; the badge follows the camera and goes with the hold; a tray tap goes to the room.
+JIGSAWPLAYFIELD_CASE(AHeldGroupShowsItsHoldersBadgeAndRefusesAPress)
+{
+    makeOnline();
+    const std::vector<JigsawHolderBadge*> shown = shownBadges();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->holder().name, u"Ada");
+    EXPECT_TRUE(shown[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QPointF centre = field->toScreen(field->current(2)->centre);
+    const QPoint disc = shown[0]->pos() + QPoint(JigsawHolderBadge::kMargin, JigsawHolderBadge::kMargin);
+    EXPECT_EQ(disc, QPointF(centre.x() - 15, centre.y() - field->zoom() * 500 - 30).toPoint());
+
+    field->pointerDown(0, centre);
+    EXPECT_FALSE(field->drag().has_value());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], u"Ada is holding this piece");
+    field->pointerUp(0, centre, 100);
+
+    // The badge follows the camera.
+    field->scroll(QPointF(200, 200), -100);
+    QCoreApplication::processEvents();
+    const QPointF moved = field->toScreen(field->current(2)->centre);
+    EXPECT_EQ(shownBadges().at(0)->pos() + QPoint(JigsawHolderBadge::kMargin, JigsawHolderBadge::kMargin),
+              QPointF(moved.x() - 15, moved.y() - field->zoom() * 500 - 30).toPoint());
+
+    online->apply(roomPosition(false), 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownBadges().empty());
+}
+
+JIGSAWPLAYFIELD_CASE(ATrayTapOnAnOnlineTableGoesToTheRoom)
+{
+    makeOnline();
+    const int piece = field->trayPieces().front();
+    field->trayTap(piece);
+    clock.advance(milliseconds(400));
+    QCoreApplication::processEvents();
+    const std::vector<int> tray = online->board().tray();
+    EXPECT_EQ(std::find(tray.begin(), tray.end(), piece), tray.end());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()["type"], "drop");
+    EXPECT_EQ(sent.back()["gid"], piece + 1);
+}
+
+TEST(JigsawPainters, TheHolderBadgeShowsTheFirstGraphemeOfTheName)
+{
+    const struct {
+        QString name;
+        QString initial;
+    } cases[] = {{"", "?"}, {"Ada", "A"}, {QStringLiteral("E\u0301va"), QStringLiteral("E\u0301")},
+                 {QStringLiteral("\U0001F469\u200D\U0001F680 crew"), QStringLiteral("\U0001F469\u200D\U0001F680")}};
+    for (const auto& c : cases) EXPECT_EQ(JigsawHolderBadge::initialOf(c.name), c.initial) << c.name.toStdString();
 }
 
 } // namespace

@@ -1,8 +1,16 @@
 // The solo page: the resume card of a saved game, a puzzle started from the setup and found again after
-// the page closed, the clock standing while the app is not in front, and the subtitle.
+// the page closed, the clock standing while the app is not in front, the subtitle, and a whole puzzle
+// from the hall's entry: placed half by pointer, left, continued and finished by keys, then played again.
 #include "games/jigsaw/jigsaw_solo_page.h"
 
 #include "games/jigsaw/jigsaw_images.h"
+#include "games/jigsaw/jigsaw_painters.h"
+#include "games/jigsaw/jigsaw_playfield.h"
+#include "games/jigsaw/jigsaw_playfield_views.h"
+#include "games/jigsaw/jigsaw_registration.h"
+#include "games/shell/game_services.h"
+#include "base/async.h"
+#include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "games/shell/game_feedback.h"
 #include "platform/preferences.h"
@@ -10,6 +18,10 @@
 #include "tests/support/pump_until.h"
 #include "tests/support/virtual_clock.h"
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -28,7 +40,7 @@ protected:
     std::unique_ptr<JigsawSoloPage> open()
     {
         auto page = std::make_unique<JigsawSoloPage>(
-            jigsaw::JigsawSoloServices{&images, &gameClock, nullptr, [this]() -> Preferences& { return *store; }}, &window);
+            jigsaw::JigsawSoloServices{&images, &gameClock, nullptr, [this]() -> Preferences& { return *store; }, {}}, &window);
         page->resize(window.size());
         page->show();
         QCoreApplication::processEvents();
@@ -147,6 +159,217 @@ TEST_F(JigsawSolo, TheSubtitleOfARotatingPhotoPuzzle)
     EXPECT_EQ(jigsaw::jigsawSoloSubtitle(&window, photo), QStringLiteral("Your photo · 154 pieces · Rotating"));
     const JigsawLocalGame art(12, false, jigsaw::JigsawArtSource{"sky_night", 5, {4, 3}}, gameClock, nullptr, 5);
     EXPECT_EQ(jigsaw::jigsawSoloSubtitle(&window, art), QStringLiteral("Starry night · 12 pieces"));
+}
+
+// Pointer and keys as the play field's widgets receive them.
+void soloMouse(QWidget* widget, QEvent::Type type, QPointF local, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void soloKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST_F(JigsawSolo, PlaysFromTheHall)
+{
+    // The hall's place: a navigator with a first page under the overlay host, on the fixture's clock,
+    // which both the games and the animations follow.
+    window.resize(1000, 760);
+    auto* navigator = new VeradNavigator(&window);
+    navigator->setGeometry(window.rect());
+    auto* home = new QWidget;
+    (void)navigator->pushPage(home, QStringLiteral("home"), VeradRouteOptions{.instant = true});
+    static_cast<QWidget*>(navigator)->show();
+    host->setGeometry(window.rect());
+    host->raise();
+    QCoreApplication::processEvents();
+    const auto settleFor = [this](int ms) {
+        for (int passed = 0; passed < ms; passed += 16) {
+            advance(16);
+            QCoreApplication::processEvents();
+        }
+    };
+    // Frame by frame until the condition holds; the cap of real time bounds a wait for the workers only.
+    const auto pump = [this](const std::function<bool()>& condition) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (waited.elapsed() > 30'000) return false;
+            advance(16);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        }
+        return true;
+    };
+    const auto tap = [&](QWidget* button) {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settleFor(400);
+    };
+    GameServices games(clock);
+    Preferences& prefs = *store;
+    jigsaw::registerJigsawGame(games, std::make_shared<jigsaw::JigsawGame>(jigsaw::JigsawRootServices{
+                                          [&prefs]() -> Preferences& { return prefs; }, {}, {}, {}}));
+    const GameHallEntry* entry = games.hallEntries.find(QStringLiteral("jigsaw"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->ownSheet && entry->soloPage);
+
+    // The hall's card asks the entry's own sheet; Solo opens the page and answers no room.
+    auto answered = std::make_shared<std::optional<std::optional<Json>>>();
+    fireAndForget([](QWidget* context, GameHallEntry::Setup setup, std::shared_ptr<std::optional<std::optional<Json>>> out) -> QCoro::Task<void> {
+        auto asking = setup(context, Json::object());
+        *out = co_await std::move(asking);
+    }(home, entry->ownSheet, answered), "the hall's jigsaw card");
+    ASSERT_TRUE(pump([&] { return window.findChild<QAbstractButton*>(QStringLiteral("jigsaw-mode-solo")) != nullptr; }));
+    tap(window.findChild<QAbstractButton*>(QStringLiteral("jigsaw-mode-solo")));
+    // The page the navigator shows, inside the games' text scale.
+    const auto page = [&]() -> JigsawSoloPage* {
+        QWidget* top = navigator->currentPage();
+        if (top == nullptr) return nullptr;
+        if (auto* solo = qobject_cast<JigsawSoloPage*>(top)) return solo;
+        return top->findChild<JigsawSoloPage*>();
+    };
+    ASSERT_TRUE(pump([&] { return page() && !page()->loading(); }));
+    ASSERT_TRUE(answered->has_value());
+    EXPECT_FALSE(answered->value().has_value());
+
+    const auto button = [&](const char* name) { return page()->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    tap(button("jigsaw-art-sky_aurora"));
+    tap(button("jigsaw-pieces-12"));
+    tap(page()->findChild<QWidget*>(QStringLiteral("jigsaw-rotate")));
+    tap(button("jigsaw-start"));
+    const auto field = [&] { return page()->findChild<jigsaw::JigsawPlayfield*>(); };
+    // The sheets are cut on the workers: the clock stands meanwhile.
+    ASSERT_TRUE(pumpUntil([&] { return field() && field()->width() > 0 && field()->sprites(); }, 30'000));
+    JigsawLocalGame* game = page()->game();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->pieces(), 12);
+    ASSERT_TRUE(game->rotate());
+    const auto* art = std::get_if<jigsaw::JigsawArtSource>(&game->source().kind());
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->artId, "sky_aurora");
+
+    // Half the pieces by pointer: out of the tray to the table, turned by taps until upright, then home.
+    const int cols = game->cut().cols();
+    std::int64_t tapTime = 10'000;
+    int spotX = -2200;
+    for (int n = 0; n < 6; ++n) {
+        jigsaw::JigsawPlayfield* f = field();
+        const int piece = game->board().tray().front();
+        const int r = game->cut().rotations()[std::size_t(piece)];
+        const QPointF pose(r == 0 ? 0 : spotX, r == 0 ? 0 : 500);
+        QWidget* tray = f->tray();
+        const QPointF slot = *f->traySlotCentre(piece) - f->trayRect().topLeft();
+        soloMouse(tray, QEvent::MouseButtonPress, slot, Qt::LeftButton);
+        soloMouse(tray, QEvent::MouseMove, slot + (f->tray()->atSide() ? QPointF(-12, 0) : QPointF(0, -12)), Qt::LeftButton);
+        ASSERT_TRUE(f->drag().has_value());
+        const jigsaw::JigsawTablePoint c = jigsaw::jigsawPieceCentre(cols, piece, jigsaw::JigsawPose{0, 0, r});
+        const QPointF target = f->toScreen(pose + QPointF(c.x, c.y) + QPointF(0, 420)) - f->trayRect().topLeft();
+        soloMouse(tray, QEvent::MouseMove, target, Qt::LeftButton);
+        soloMouse(tray, QEvent::MouseButtonRelease, target, Qt::NoButton);
+        settleFor(400);
+        if (r != 0) {
+            const int group = game->board().pieces()[std::size_t(piece)];
+            while (game->board().poseOf(group)->rot != 0) {
+                const QPointF at = f->toScreen(f->current(piece)->centre);
+                f->pointerDown(0, at);
+                f->pointerUp(0, at, tapTime += 1000);
+                settleFor(400);
+            }
+            const jigsaw::JigsawPose now = *game->board().poseOf(group);
+            const QPointF at = f->toScreen(f->current(piece)->centre);
+            soloMouse(f->table(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+            soloMouse(f->table(), QEvent::MouseMove, at + QPointF(8, 0), Qt::LeftButton);
+            const QPointF home = f->toScreen(f->toWorld(at) - QPointF(now.x, now.y));
+            soloMouse(f->table(), QEvent::MouseMove, home, Qt::LeftButton);
+            soloMouse(f->table(), QEvent::MouseButtonRelease, home, Qt::NoButton);
+            settleFor(400);
+            spotX += 300;
+        }
+        ASSERT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece;
+    }
+    ASSERT_EQ(game->board().placed(), 6);
+    const std::int64_t playedMs = game->elapsedMs();
+    const std::int64_t dropsSoFar = game->drops();
+    ASSERT_GT(playedMs, 0);
+
+    // Closing the page keeps the puzzle; the minute away does not count.
+    fireAndForget([](VeradNavigator* nav) -> QCoro::Task<void> { (void)co_await nav->maybePop(); }(navigator), "closing the page");
+    ASSERT_TRUE(pump([&] { return page() == nullptr; }));
+    const std::unique_ptr<JigsawLocalGame> kept = JigsawLocalGame::loadSaved(clock, &prefs);
+    ASSERT_NE(kept, nullptr);
+    const std::int64_t closedMs = kept->elapsedMs();
+    EXPECT_GE(closedMs, playedMs);
+    EXPECT_LT(closedMs, playedMs + 1000) << "the clock stands once the page is closed";
+    advance(60'000);
+    entry->soloPage(home, Json::object());
+    ASSERT_TRUE(pump([&] { return page() && !page()->loading(); }));
+    auto* resume = page()->findChild<QPushButton*>(QStringLiteral("jigsaw-resume"));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->text(), QStringLiteral("Continue · 6/12 pieces · %1:%2")
+                                  .arg(closedMs / 60000)
+                                  .arg((closedMs / 1000) % 60, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(page()->saved()->elapsedMs(), closedMs);
+    tap(resume);
+    ASSERT_TRUE(pumpUntil([&] { return field() && field()->sprites(); }, 30'000));
+    game = page()->game();
+    ASSERT_NE(game, nullptr);
+    // Going on from where it stopped (the tap's 400 ms of frames since).
+    EXPECT_GE(game->elapsedMs(), closedMs);
+    EXPECT_LE(game->elapsedMs(), closedMs + 400);
+
+    // The rest by keys: Enter in the tray, R until upright, Shift and the arrows home, Enter.
+    jigsaw::JigsawPlayfield* f = field();
+    f->tray()->setFocus();
+    while (!game->board().tray().empty()) {
+        const auto selected = f->tray()->selected();
+        const int piece = selected ? *selected : game->board().tray().front();
+        soloKey(f->tray(), Qt::Key_Return);
+        settleFor(50);
+        const int group = game->board().pieces()[std::size_t(piece)];
+        if (group == 0) continue;
+        ASSERT_EQ(f->keyboardGroup(), group);
+        while (game->board().poseOf(group)->rot != 0) {
+            soloKey(f->table(), Qt::Key_R);
+            settleFor(50);
+        }
+        const jigsaw::JigsawPose pose = *game->board().poseOf(group);
+        const int steps[2] = {int(std::lround(-pose.x / 250.0)), int(std::lround(-pose.y / 250.0))};
+        for (int i = 0; i < std::abs(steps[0]); ++i) soloKey(f->table(), steps[0] > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+        for (int i = 0; i < std::abs(steps[1]); ++i) soloKey(f->table(), steps[1] > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        soloKey(f->table(), Qt::Key_Return);
+        settleFor(50);
+        ASSERT_EQ(game->board().pieces()[std::size_t(piece)], 0) << piece;
+    }
+    ASSERT_TRUE(game->board().solved());
+    const std::int64_t finalMs = game->elapsedMs();
+    const std::int64_t finalDrops = game->drops();
+    EXPECT_GT(finalDrops, dropsSoFar);
+
+    // The result card after the flourish, with the time and the moves.
+    ASSERT_TRUE(pump([&] { return window.findChild<QPushButton*>(QStringLiteral("jigsaw-result-primary")) != nullptr; }));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("jigsaw-result-time"))->text(), jigsaw::jigsawClock(finalMs));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("jigsaw-result-moves"))->text(), QString::number(finalDrops));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("jigsaw-result-pieces"))->text(), u"12");
+    EXPECT_EQ(JigsawLocalGame::loadSaved(clock, &prefs), nullptr);
+
+    // Play again: a fresh cut of the same picture, the clock at 0:00, no record before the first move.
+    const std::uint32_t oldSeed = game->seed();
+    tap(window.findChild<QPushButton*>(QStringLiteral("jigsaw-result-primary")));
+    ASSERT_TRUE(pump([&] { return host->count() == 0 && page()->game() != nullptr && page()->game() != game; }));
+    JigsawLocalGame* fresh = page()->game();
+    EXPECT_NE(fresh->seed(), oldSeed);
+    EXPECT_EQ(fresh->board().placed(), 0);
+    EXPECT_EQ(fresh->pieces(), 12);
+    EXPECT_TRUE(fresh->rotate());
+    EXPECT_EQ(std::get_if<jigsaw::JigsawArtSource>(&fresh->source().kind())->artId, "sky_aurora");
+    EXPECT_LT(fresh->elapsedMs(), 1000);
+    EXPECT_EQ(JigsawLocalGame::loadSaved(clock, &prefs), nullptr);
+    // The pages go while the preferences they save into are still there.
+    delete navigator;
 }
 
 } // namespace
