@@ -37,6 +37,8 @@ protected:
         const auto entries = runSync(outbox->enqueueMedia(QStringLiteral("bob"), {media}, contact(QStringLiteral("bob"))));
         const std::size_t before = routes.messages().size();
         waitFor([&] { return routes.messages().size() == before + 1; });
+        // The send goes on to store its message; the test's state must outlive that.
+        waitFor([&] { return media->savedLocally; });
         const MediaAttachment manifest = receivedManifest();
         const QString sealed = writeBytes(file(QStringLiteral("from-server")), mediaRoutes.object(manifest.mediaId));
         const QString opened = file(QStringLiteral("opened-") + fixture);
