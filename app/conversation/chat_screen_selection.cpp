@@ -60,7 +60,7 @@ QCoro::Task<void> ChatScreen::deleteFailedMessage(QString messageId)
         QCoro::Task<void> removing = outbox->remove(messageId);
         co_await std::move(removing);
     }
-    if (self) KavoFeedback::light();
+    if (self) KavoFeedback::light(context_.state.devices());
 }
 
 QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
@@ -129,7 +129,7 @@ QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
 QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
 {
     const QPointer<ChatScreen> self(this);
-    KavoFeedback::warning();
+    KavoFeedback::warning(context_.state.devices());
     bool recalled = false;
     // A recall that became impossible meanwhile (its 48 hours passed while the menu stood) is a failure: the
     // recall would do nothing, and the user must not be told it worked.
@@ -143,14 +143,14 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
         }
     }
     if (!recalled) {
-        KavoFeedback::error();
+        if (self) KavoFeedback::error(context_.state.devices());
         if (self) self->showSnack(self->context_.state.t().call(QStringLiteral("messageRecallFailed")));
         co_return;
     }
     if (!self) co_return;
     outboxView_.erase(message.id);
     requestLoad();
-    KavoFeedback::success();
+    KavoFeedback::success(context_.state.devices());
 }
 
 void ChatScreen::forwardMessages(store::MessageList messages)

@@ -42,6 +42,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
         return live->requirePreferences();
     };
     games_->feedback.attachStore(preferences);
+    games_->feedback.attachHaptics(state->devices().haptics);
 
     chess::ChessAiServices chessServices;
     chessServices.store = preferences;
