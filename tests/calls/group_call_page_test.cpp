@@ -165,7 +165,7 @@ TEST_F(GroupCallPage, TheControlsGoByTabAndSpaceAndEscLeavesThePageAndTheCall)
     auto* root = new QWidget();
     fireAndForget(navigator.pushPage(root, QStringLiteral("/")), "the root route");
     navigator.QWidget::show();
-    auto* page = new kavo::GroupCallPage(*calls, groupCallLabels(AppLanguage::en), [&] { return unlocked; }, true,
+    auto* page = new kavo::GroupCallPage(PlatformDevices{}, *calls, groupCallLabels(AppLanguage::en), [&] { return unlocked; }, true,
                                          QStringLiteral("g1"));
     fireAndForget(navigator.pushPage(page, QStringLiteral("/group-video/g1")), "the call page");
     navigator.finishTransition();
