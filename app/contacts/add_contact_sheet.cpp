@@ -233,14 +233,14 @@ QCoro::Task<void> AddContactSheet::runSend(QPointer<AddContactSheet> self)
     if (!self) co_return;
     if (!failure) {
         if (state.session().token == token && !state.lock().locked() && self->current()) {
-            KavoFeedback::success();
+            KavoFeedback::success(state.devices());
             if (self->onClose) {
                 self->onClose(profile.username);
                 co_return;
             }
         }
     } else if (state.session().token == token) {
-        KavoFeedback::error();
+        KavoFeedback::error(state.devices());
         self->error_ = state.t().error(failure, v71Text(state, QStringLiteral("requestFailed")));
     }
     self->sending_ = false;

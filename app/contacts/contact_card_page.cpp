@@ -333,7 +333,7 @@ void ContactCardSharePage::shareOutside()
     const QRect anchor = width() > 0 && height() > 0 ? QRect(mapToGlobal(QPoint(0, 0)), size()) : QRect(0, 0, 1, 1);
     std::shared_ptr<ShareSheet> sheet;
     if (ContactScreenServices* services = ContactScreenServices::of(state_)) sheet = services->shareSheet();
-    if (!sheet) sheet = platformShareSheet();
+    if (!sheet) sheet = state_.devices().shareSheet;
     fireAndForget(sheet->shareText(window(), anchor, text), "the card's share sheet");
 }
 

@@ -103,12 +103,12 @@ QCoro::Task<void> ContactNoteSheet::runSubmit(QPointer<ContactNoteSheet> self)
         failure = std::current_exception();
     }
     if (!failure) {
-        KavoFeedback::success();
+        KavoFeedback::success(state.devices());
         // The form goes away: saving stays set.
         if (self && self->onSaved) self->onSaved();
         co_return;
     }
-    KavoFeedback::error();
+    KavoFeedback::error(state.devices());
     if (!self) co_return;
     self->saving_ = false;
     self->refresh();

@@ -64,7 +64,7 @@ QCoro::Task<Json> ContactScreenServices::post(QString path, Json body)
 
 std::shared_ptr<ShareSheet> ContactScreenServices::shareSheet() const
 {
-    return ports_.shareSheet ? ports_.shareSheet : platformShareSheet();
+    return ports_.shareSheet ? ports_.shareSheet : state_.devices().shareSheet;
 }
 
 QCoro::Task<Json> previewContact(AppState& state, QString username)

@@ -29,7 +29,7 @@ QCoro::Task<void> answer(QPointer<AppState> state, QString requestId, bool accep
         co_await std::move(answering);
     } catch (const std::exception& failure) {
         if (!state) co_return;
-        KavoFeedback::error();
+        KavoFeedback::error(state->devices());
         state->setStatus(state->t().error(failure));
     }
 }
@@ -55,13 +55,13 @@ RequestsPage::RequestsPage(AppState& state, QWidget* parent) : QWidget(parent), 
 
 void RequestsPage::accept(const ContactInvite& request)
 {
-    KavoFeedback::success();
+    KavoFeedback::success(state_.devices());
     fireAndForget(answer(QPointer<AppState>(&state_), request.id, true), "the request's acceptance");
 }
 
 void RequestsPage::reject(const ContactInvite& request)
 {
-    KavoFeedback::warning();
+    KavoFeedback::warning(state_.devices());
     fireAndForget(answer(QPointer<AppState>(&state_), request.id, false), "the request's rejection");
 }
 

@@ -225,7 +225,7 @@ void ChatScreen::rebuildHeader()
         const auto call = [self](bool video) {
             return [self, video] {
                 if (!self || !self->services_->startCall || !self->canCompose()) return;
-                KavoFeedback::tap();
+                KavoFeedback::tap(self->context_.state.devices());
                 self->services_->startCall(self, self->currentContact(), video);
             };
         };
@@ -521,7 +521,7 @@ QWidget* ChatScreen::buildRow(int index, QWidget*)
 QCoro::Task<void> ChatScreen::pullToRefresh()
 {
     const QPointer<ChatScreen> self(this);
-    KavoFeedback::light();
+    KavoFeedback::light(context_.state.devices());
     if (services_->syncMessages) {
         try {
             QCoro::Task<void> syncing = services_->syncMessages();

@@ -102,7 +102,7 @@ void ChatScreen::showMediaPicker()
     if (mediaBusy_ || !canCompose()) return;
     const ChatMediaPorts& ports = services_->mediaSend;
     if (!ports.attachmentPanel) return;
-    KavoFeedback::tap();
+    KavoFeedback::tap(context_.state.devices());
     const ConversationNeighbours& neighbours = conversationNeighbours();
     const bool primary = primarySession();
     const Contact contact = currentContact();
@@ -162,7 +162,7 @@ QCoro::Task<void> ChatScreen::pickAndSendMedia(MediaPickerAction action, QList<E
         }
     } catch (const std::exception& failure) {
         if (self) {
-            KavoFeedback::error();
+            KavoFeedback::error(context_.state.devices());
             showChatNotice(context_.state.t().error(failure));
         }
     }
@@ -197,8 +197,8 @@ QCoro::Task<QList<ChatMediaDraft>> ChatScreen::mediaRound(MediaPickerAction acti
         libraryDrafts = picked;
         round.drafts = picked;
     } else if (action == MediaPickerAction::chooseFile) {
-        std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [self]() -> QCoro::Task<QList<PickedMediaFile>> {
-            return platformImagePicker()->pickDocuments(self ? self->window() : nullptr);
+        std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [self, picker = context_.state.devices().imagePicker]() -> QCoro::Task<QList<PickedMediaFile>> {
+            return picker->pickDocuments(self ? self->window() : nullptr);
         };
         QCoro::Task<QList<PickedMediaFile>> picking = media::withExternalMediaAccess<QList<PickedMediaFile>>(state, pick);
         files = co_await std::move(picking);
@@ -331,7 +331,7 @@ void ChatScreen::startCall(bool video)
         return;
     }
     if (!services_->startCall) return;
-    KavoFeedback::tap();
+    KavoFeedback::tap(context_.state.devices());
     services_->startCall(this, currentContact(), video);
 }
 

@@ -71,7 +71,7 @@ QCoro::Task<void> ChatScreen::showChatBackgroundSheet(Contact contact)
     const bool changed = co_await services_->showChatBackground(this, std::move(contact));
     if (!self || !changed) co_return;
     self->update(); // the background is read from the state when the page paints
-    KavoFeedback::success();
+    KavoFeedback::success(context_.state.devices());
 }
 
 QCoro::Task<void> ChatScreen::clearChatHistory()
@@ -90,9 +90,9 @@ QCoro::Task<void> ChatScreen::clearChatHistory()
     try {
         co_await self->services_->clearChatHistory(self->contact_);
         if (self) co_await self->load();
-        KavoFeedback::success();
+        if (self) KavoFeedback::success(context_.state.devices());
     } catch (...) {
-        KavoFeedback::error();
+        if (self) KavoFeedback::error(context_.state.devices());
         if (self) self->showSnack(t.error(std::current_exception()));
     }
 }
@@ -105,11 +105,11 @@ QCoro::Task<void> ChatScreen::block()
     try {
         co_await services_->blockContact(contact_);
     } catch (...) {
-        KavoFeedback::error();
+        if (self) KavoFeedback::error(context_.state.devices());
         if (self) self->showSnack(t.error(std::current_exception()));
         co_return;
     }
-    KavoFeedback::success();
+    if (self) KavoFeedback::success(context_.state.devices());
     if (self) self->closeConversation();
 }
 
@@ -133,9 +133,9 @@ QCoro::Task<void> ChatScreen::report()
     if (!yes || !self || trimmed.isEmpty()) co_return;
     try {
         co_await self->services_->reportContact(self->contact_, trimmed);
-        KavoFeedback::success();
+        if (self) KavoFeedback::success(context_.state.devices());
     } catch (...) {
-        KavoFeedback::error();
+        if (self) KavoFeedback::error(context_.state.devices());
         if (self) self->showSnack(t.error(std::current_exception()));
     }
 }

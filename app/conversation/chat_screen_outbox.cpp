@@ -76,7 +76,7 @@ void ChatScreen::outboxEvent(const OutboxEvent& event)
     }
     const OutboxFailed* failed = event.failedEvent();
     if (!failed || failed->failure == OutboxFailure::held) return;
-    KavoFeedback::error();
+    KavoFeedback::error(context_.state.devices());
     try {
         if (failed->error) std::rethrow_exception(failed->error);
     } catch (const SafetyKeyChangedException& change) {

@@ -66,7 +66,7 @@ QCoro::Task<void> ChatScreen::deleteSelection(store::MessageList messages)
                                         [](const store::MessageRecord& m) { return m->status == QLatin1String("failed"); });
         QCoro::Task<void> removing = thread_->remove(std::move(messages));
         co_await std::move(removing);
-        if (self && failed) KavoFeedback::light();
+        if (self && failed) KavoFeedback::light(state.devices());
         if (!self) co_return;
         selection_.clear();
         refreshSelectionMode();
@@ -111,7 +111,7 @@ QCoro::Task<void> ChatScreen::editMessage(ChatMessage message)
 QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
 {
     const QPointer<ChatScreen> self(this);
-    KavoFeedback::warning();
+    KavoFeedback::warning(context_.state.devices());
     bool recalled = false;
     // A recall that became impossible meanwhile (its 48 hours passed while the menu stood) is a failure: the
     // recall would do nothing, and the user must not be told it worked.
@@ -125,14 +125,14 @@ QCoro::Task<void> ChatScreen::recallMessage(ChatMessage message)
         }
     }
     if (!recalled) {
-        KavoFeedback::error();
+        if (self) KavoFeedback::error(context_.state.devices());
         if (self) self->showSnack(self->context_.state.t().call(QStringLiteral("messageRecallFailed")));
         co_return;
     }
     if (!self) co_return;
     outboxView_.erase(message.id);
     requestLoad();
-    KavoFeedback::success();
+    KavoFeedback::success(context_.state.devices());
 }
 
 void ChatScreen::forwardMessages(store::MessageList messages)

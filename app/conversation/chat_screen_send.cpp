@@ -21,7 +21,7 @@ void ChatScreen::send()
     if (!canCompose() || !composer_) return;
     const ComposerSendRequest request = takeComposerText(*composer_->field(), false);
     if (request.refusal == ComposerSendRequest::Refusal::empty) {
-        KavoFeedback::warning();
+        KavoFeedback::warning(context_.state.devices());
         showChatNotice(context_.state.t().call(QStringLiteral("messageRequired")));
         return;
     }
@@ -29,7 +29,7 @@ void ChatScreen::send()
         textLimitReached();
         return;
     }
-    KavoFeedback::light();
+    KavoFeedback::light(context_.state.devices());
     auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
                                                          std::nullopt, replyTarget_);
     setReplyTarget(std::nullopt);
@@ -59,7 +59,7 @@ void ChatScreen::textLimitReached()
 {
     const QString limit = chatTextLimitNotice(context_.state.config().language());
     if (notice_ == limit) return;
-    KavoFeedback::warning();
+    KavoFeedback::warning(context_.state.devices());
     showChatNotice(limit);
 }
 
@@ -81,7 +81,7 @@ void ChatScreen::applyPendingExternalShareToInput()
         while (!held.isEmpty() && held.back().isSpace()) held.chop(1);
         field->setProgramText(held.isEmpty() ? *shared : held + QLatin1Char('\n') + *shared);
         if (share.pendingFiles.isEmpty()) field->setFocus(Qt::OtherFocusReason);
-        KavoFeedback::light();
+        KavoFeedback::light(context_.state.devices());
     }
     // Each shared batch is offered once, however often the state notifies.
     if (!share.pendingShareId || share.pendingShareId == handledShareId_ || share.pendingFiles.isEmpty()) return;

@@ -15,11 +15,11 @@ PersonalizedEmojiPanel* placeComposerEmojiPanel(const ScreenContext& context, QV
 {
     auto* panel = new PersonalizedEmojiPanel(
         context,
-        [composer = std::move(composer)](const QString& text) {
+        [composer = std::move(composer), light = KavoFeedback::lightCallback(context.state.devices())](const QString& text) {
             VeradComposer* shown = composer ? composer() : nullptr;
             if (!shown) return;
             insertChatEmoji(*shown->field(), text);
-            KavoFeedback::light();
+            light();
         },
         std::move(onSticker));
     panel->setObjectName(key);

@@ -139,7 +139,7 @@ void ExternalShareBanner::restyle()
 
 void ExternalShareBanner::dismiss()
 {
-    KavoFeedback::warning();
+    KavoFeedback::warning(state_.devices());
     ExternalShareIntake* share = ExternalShareIntake::of(state_);
     if (!share) return;
     share->clearPendingExternalShareText();

@@ -337,14 +337,14 @@ QCoro::Task<void> ForwardMessagesPage::send()
     } catch (...) {
         if (!self) co_return;
         error_ = state.t().error(std::current_exception(), v69Text(state, QStringLiteral("forwardFailed")));
-        KavoFeedback::error();
+        KavoFeedback::error(state.devices());
     }
     if (!self) co_return;
     sending_ = false;
     refresh();
     if (forwarded_.size() == qsizetype(sources_.size())) {
         state.notifyFeatureChange(StateSlice::messages);
-        KavoFeedback::success();
+        KavoFeedback::success(state.devices());
         if (accessible())
             if (VeradNavigator* navigator = VeradNavigator::of(this)) (void)navigator->pop();
     }

@@ -737,7 +737,7 @@ QCoro::Task<void> MediaMessageBubble::openMedia()
         if (viewers) viewers->openDocument(this, message, *path);
         co_return;
     }
-    KavoFeedback::light();
+    KavoFeedback::light(state_.devices());
     if (isPicture()) {
         if (viewers) viewers->openGallery(this, message, *path, usable(aspect_) ? *aspect_ : 1.0);
         co_return;

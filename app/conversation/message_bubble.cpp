@@ -706,7 +706,7 @@ QCoro::Task<void> MessageBubble::openMenu()
 {
     std::vector<VeradMenuAction> actions = messageMenuActions(state_, inputs_);
     if (actions.empty() || !surface_) co_return;
-    KavoFeedback::light();
+    KavoFeedback::light(state_.devices());
     QPointer<MessageBubble> self(this);
     AppState* state = &state_;
     const QString closeLabel = veradChatText(state_, QStringLiteral("closeMenu"));
@@ -737,7 +737,7 @@ void MessageBubble::act(const QString& id)
     else if (id == QLatin1String("translate") && n.translate) n.translate(state_, m);
     else if (id == QLatin1String("copy")) {
         const std::optional<QString> title = n.taskCardTitle ? n.taskCardTitle(state_, m) : std::nullopt;
-        if (platformClipboard()->setText(title.value_or(m.body()))) KavoFeedback::success();
+        if (state_.devices().clipboard->setText(title.value_or(m.body()))) KavoFeedback::success(state_.devices());
     } else if (id == QLatin1String("transcribe")) {
         const std::optional<VoiceTranscript> transcript = n.transcript ? n.transcript(state_, m) : std::nullopt;
         if (transcript && transcript->text && !transcript->hidden) {
@@ -747,7 +747,7 @@ void MessageBubble::act(const QString& id)
         }
     } else if (id == QLatin1String("copyTranscript")) {
         const std::optional<VoiceTranscript> transcript = n.transcript ? n.transcript(state_, m) : std::nullopt;
-        if (transcript && transcript->text) platformClipboard()->setText(*transcript->text);
+        if (transcript && transcript->text) state_.devices().clipboard->setText(*transcript->text);
     } else if (id == QLatin1String("externalShare") && n.shareMessage) {
         n.shareMessage(state_, this, m);
     } else if (id == QLatin1String("saveMedia") && n.saveMedia) {

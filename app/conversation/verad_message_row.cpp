@@ -149,7 +149,7 @@ VeradMessageRow::VeradMessageRow(AppState& state, VeradMessageRowInputs inputs, 
     swipe_->setClock(state_.clock());
     swipe_->setIndicatorSurface(32, 20, 8);
     VeradSwipeState& swipe = swipe_->state();
-    swipe.setOnArm([] { KavoFeedback::light(); });
+    swipe.setOnArm(KavoFeedback::lightCallback(state_.devices()));
     swipe.setOnAction([this] {
         if (inputs_.onSwipeReply) inputs_.onSwipeReply();
     });

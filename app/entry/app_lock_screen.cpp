@@ -126,7 +126,7 @@ QCoro::Task<void> AppLockScreen::unlock()
 {
     if (busy_) co_return;
     if (field_->text().isEmpty()) {
-        KavoFeedback::warning();
+        KavoFeedback::warning(state_.devices());
         messageKey_ = QStringLiteral("appPasswordRequired");
         refresh();
         co_return;
@@ -152,12 +152,12 @@ QCoro::Task<void> AppLockScreen::unlock()
         co_return;
     }
     if (unlocked) {
-        KavoFeedback::success();
+        if (watch.alive()) KavoFeedback::success(state_.devices());
         // The cover takes the screen away; nothing typed stays behind meanwhile.
         if (watch.alive()) wipeEntryField(field_);
         co_return;
     }
-    KavoFeedback::error();
+    if (watch.alive()) KavoFeedback::error(state_.devices());
     if (!watch.alive()) co_return;
     wipeEntryField(field_);
     busy_ = false;

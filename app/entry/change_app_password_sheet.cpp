@@ -128,7 +128,7 @@ QCoro::Task<void> ChangeAppPasswordSheet::submit()
     const LocalText t = state_.t();
     const bool change = changeMode();
     const auto refuse = [&](const char* key) {
-        KavoFeedback::warning();
+        KavoFeedback::warning(state_.devices());
         errorText_ = t.call(QString::fromLatin1(key));
         refresh();
     };
@@ -171,7 +171,7 @@ QCoro::Task<void> ChangeAppPasswordSheet::submit()
         failure = std::current_exception();
     }
     if (failure) {
-        KavoFeedback::error();
+        if (watch.alive()) KavoFeedback::error(state_.devices());
         if (!watch.alive()) co_return;
         busy_ = false;
         errorText_ = state_.t().error(failure);
@@ -179,14 +179,14 @@ QCoro::Task<void> ChangeAppPasswordSheet::submit()
         co_return;
     }
     if (!saved) {
-        KavoFeedback::error();
+        if (watch.alive()) KavoFeedback::error(state_.devices());
         if (!watch.alive()) co_return;
         busy_ = false;
         errorText_ = state_.t().call(QStringLiteral("appPasswordWrong"));
         refresh();
         co_return;
     }
-    KavoFeedback::success();
+    if (watch.alive()) KavoFeedback::success(state_.devices());
     if (!watch.alive()) co_return;
     if (VeradNavigator* navigator = VeradNavigator::of(this)) navigator->pop();
 }

@@ -410,7 +410,7 @@ QCoro::Task<void> DesktopLoginScreen::signIn()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) KavoFeedback::error();
+    if (failure) KavoFeedback::error(state_.devices());
     if (!watch.alive()) co_return;
     if (failure) errorText_ = loginError(state_, failure);
     // The request is made; the password is not needed any more.

@@ -108,7 +108,7 @@ private:
         if (busy_) co_return;
         const QString text = field_->text();
         if (text.isEmpty()) {
-            KavoFeedback::warning();
+            KavoFeedback::warning(state_.devices());
             error_text_ = state_.t().call(QStringLiteral("appPasswordRequired"));
             refresh();
             co_return;
@@ -131,7 +131,7 @@ private:
             dismiss(QVariant(true));
             co_return;
         }
-        KavoFeedback::error();
+        KavoFeedback::error(state_.devices());
         busy_ = false;
         error_text_ = failure.value_or(state_.t().call(QStringLiteral("appPasswordWrong")));
         refresh();
@@ -189,7 +189,7 @@ QCoro::Task<void> LocalPasswordPage::turnOff()
     auto shown = VeradOverlayHost::of(this)->open(makeTurnOffLocalPasswordDialog(this, context_.state, lock_));
     const VeradOverlay::Result result = co_await std::move(shown);
     if (!self || !result || !result->toBool()) co_return;
-    KavoFeedback::success();
+    KavoFeedback::success(context_.state.devices());
     if (VeradNavigator* navigator = VeradNavigator::of(self)) navigator->pop();
 }
 

@@ -71,8 +71,8 @@ DesktopUpdateBar::DesktopUpdateBar(AppState& state, Clock& clock, QWidget* conte
     column->addWidget(content_, 1);
 
     if (DesktopUpdateChecker* checker = state_.features().desktopUpdates) {
-        updates_ = std::make_unique<DesktopUpdateBarState>(*checker, clock, [](const QUrl& url) {
-            platformUrlLauncher()->openUrl(url);
+        updates_ = std::make_unique<DesktopUpdateBarState>(*checker, clock, [launcher = state_.devices().urlLauncher](const QUrl& url) {
+            launcher->openUrl(url);
         });
         connect(updates_.get(), &DesktopUpdateBarState::changed, this, [this] { refresh(); });
         connect(later_, &QPushButton::clicked, this, [this] { updates_->later(); });

@@ -441,14 +441,14 @@ void HomeScreen::selectDestination(int destination)
         const std::int64_t now = context_.clock.monotonicMicros();
         if (index_ == chats && lastChatsTap_ && now - *lastChatsTap_ <= kDoubleTapMicros) {
             lastChatsTap_.reset();
-            KavoFeedback::tap();
+            KavoFeedback::tap(context_.state.devices());
             openNextUnreadConversation();
             return;
         }
         lastChatsTap_ = now;
     }
     if (destination == index_) return;
-    KavoFeedback::tap();
+    KavoFeedback::tap(context_.state.devices());
     dropFocus();
     index_ = destination;
     dirty_ = true;

@@ -52,9 +52,9 @@ QCoro::Task<QList<ChatMediaDraft>> FixtureGalleryPicker::pick(QWidget*, ChatGall
     co_return picks_.takeFirst();
 }
 
-QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool imageOnly, bool videoOnly)
+QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(std::shared_ptr<ImagePicker> picker, QWidget* parent, bool imageOnly,
+                                                          bool videoOnly)
 {
-    const std::shared_ptr<ImagePicker> picker = platformImagePicker();
     auto picking = picker->pickMultipleMedia(parent, videoOnly ? false : imageOnly, videoOnly);
     co_return co_await std::move(picking);
 }

@@ -52,8 +52,9 @@ private:
     QList<ChatGalleryRequest> requests_;
 };
 
-// Several pictures and videos (or only one kind) through the platform's image picker, unchanged.
-QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(QWidget* parent, bool imageOnly = false, bool videoOnly = false);
+// Several pictures and videos (or only one kind) through the program's image picker, unchanged.
+QCoro::Task<QList<PickedMediaFile>> pickOriginalChatMedia(std::shared_ptr<ImagePicker> picker, QWidget* parent,
+                                                          bool imageOnly = false, bool videoOnly = false);
 
 // The picker the state's features use: the file dialog unless another was installed.
 [[nodiscard]] std::shared_ptr<ChatGalleryPicker> chatGalleryPicker(AppState& state);

@@ -6,9 +6,9 @@
 
 namespace kavo::media {
 
-bool openWithSystemApp(const QString& path)
+bool openWithSystemApp(UrlLauncher& launcher, const QString& path)
 {
-    return platformUrlLauncher()->openUrl(QUrl::fromLocalFile(path));
+    return launcher.openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace kavo::media

@@ -3,9 +3,13 @@
 
 #include <QString>
 
+namespace kavo {
+class UrlLauncher;
+}
+
 namespace kavo::media {
 
 // True when the launcher took the file's address.
-bool openWithSystemApp(const QString& path);
+bool openWithSystemApp(UrlLauncher& launcher, const QString& path);
 
 } // namespace kavo::media

@@ -132,7 +132,7 @@ MessagingModule::MessagingModule(const AppKernel& kernel, MessagingNeighbours ne
     noticeServices.diagnostics = kernel.diagnostics;
     noticeServices.notifications = notifications_;
     noticeServices.incomingCalls = neighbours.incomingCalls;
-    noticeServices.soundPreferences = [] { return pushSoundPreferencesOf(platformSoundsChannel()); };
+    noticeServices.soundPreferences = [sounds = kernel.state.devices().sounds] { return pushSoundPreferencesOf(sounds); };
     const std::shared_ptr<GroupLink> groups = groupLink_;
     noticeServices.groupInvitationCount = [groups] { return groups->groupInvitationCount(); };
     noticeServices.groupInvitationLabel = [groups] { return groups->groupInvitationLabel(); };
@@ -207,7 +207,7 @@ void MessagingModule::makeSends(const AppKernel& kernel, const MessagingNeighbou
     messaging.groups = groupLink_;
     messaging.progress = std::make_shared<OutboxProgressLink>();
     messaging.imageMetadata = neighbours.imageMetadata;
-    messaging.sounds = std::make_shared<SentMessageFeedback>(platformSoundsChannel());
+    messaging.sounds = std::make_shared<SentMessageFeedback>(kernel.state.devices().sounds);
 
     // The media send shares the engine's gate and relay, and notes its progress through the same link;
     // its completion and picture preparation join once the received media exist.

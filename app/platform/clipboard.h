@@ -35,9 +35,4 @@ private:
     QStringList texts_;
 };
 
-// The clipboard screens use: the system's unless another was installed.
-[[nodiscard]] std::shared_ptr<Clipboard> platformClipboard();
-// Installs a clipboard (none: back to the system's) and returns the one it replaces.
-std::shared_ptr<Clipboard> setPlatformClipboard(std::shared_ptr<Clipboard> clipboard);
-
 } // namespace kavo

@@ -12,14 +12,8 @@
 #include <QStandardPaths>
 
 namespace kavo {
-namespace {
 
-std::shared_ptr<ImagePicker>& installed()
-{
-    // Process-wide: the platform's one image picker; tests put a fake in its place.
-    static std::shared_ptr<ImagePicker> picker;
-    return picker;
-}
+namespace {
 
 QString pictureFilter()
 {
@@ -125,20 +119,6 @@ QCoro::Task<std::optional<QString>> FixtureImagePicker::pickImage(QWidget*)
     ++picks_;
     if (files_.isEmpty()) co_return std::nullopt;
     co_return std::optional<QString>(files_.takeFirst());
-}
-
-std::shared_ptr<ImagePicker> platformImagePicker()
-{
-    std::shared_ptr<ImagePicker>& picker = installed();
-    if (!picker) picker = std::make_shared<FileDialogImagePicker>();
-    return picker;
-}
-
-std::shared_ptr<ImagePicker> setPlatformImagePicker(std::shared_ptr<ImagePicker> picker)
-{
-    std::shared_ptr<ImagePicker> previous = std::move(installed());
-    installed() = std::move(picker);
-    return previous;
 }
 
 } // namespace kavo

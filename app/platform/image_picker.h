@@ -72,9 +72,4 @@ private:
     int captures_ = 0;
 };
 
-// The picker screens use: the file dialog unless another was installed.
-[[nodiscard]] std::shared_ptr<ImagePicker> platformImagePicker();
-// Installs a picker (none: back to the file dialog) and returns the one it replaces.
-std::shared_ptr<ImagePicker> setPlatformImagePicker(std::shared_ptr<ImagePicker> picker);
-
 } // namespace kavo

@@ -8,16 +8,6 @@
 #include <utility>
 
 namespace kavo {
-namespace {
-
-std::shared_ptr<PhotoLibrarySaver>& installedSaver()
-{
-    // Process-wide: the system's one photo library; tests put a fake in its place.
-    static std::shared_ptr<PhotoLibrarySaver> saver;
-    return saver;
-}
-
-} // namespace
 
 FolderPhotoLibrary::FolderPhotoLibrary()
     : FolderPhotoLibrary(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
@@ -93,17 +83,6 @@ bool RecordingPhotoLibrary::openSettings()
 {
     ++settingsOpened_;
     return true;
-}
-
-std::shared_ptr<PhotoLibrarySaver> platformPhotoLibrary()
-{
-    if (!installedSaver()) installedSaver() = std::make_shared<FolderPhotoLibrary>();
-    return installedSaver();
-}
-
-std::shared_ptr<PhotoLibrarySaver> setPlatformPhotoLibrary(std::shared_ptr<PhotoLibrarySaver> saver)
-{
-    return std::exchange(installedSaver(), std::move(saver));
 }
 
 } // namespace kavo

@@ -71,9 +71,4 @@ private:
     int settingsOpened_ = 0;
 };
 
-// The saver screens use: the folders' unless another was installed.
-[[nodiscard]] std::shared_ptr<PhotoLibrarySaver> platformPhotoLibrary();
-// Installs a saver (none: back to the folders') and returns the one it replaces.
-std::shared_ptr<PhotoLibrarySaver> setPlatformPhotoLibrary(std::shared_ptr<PhotoLibrarySaver> saver);
-
 } // namespace kavo

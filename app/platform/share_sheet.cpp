@@ -12,16 +12,6 @@
 #include <utility>
 
 namespace kavo {
-namespace {
-
-std::shared_ptr<ShareSheet>& installedShareSheet()
-{
-    // Process-wide: the platform's one share sheet; tests put a fake in its place.
-    static std::shared_ptr<ShareSheet> sheet;
-    return sheet;
-}
-
-} // namespace
 
 QCoro::Task<void> DesktopShareSheet::shareFile(QWidget* parent, QRect, SharedFileRequest request)
 {
@@ -35,7 +25,7 @@ QCoro::Task<void> DesktopShareSheet::shareFile(QWidget* parent, QRect, SharedFil
 
 QCoro::Task<void> DesktopShareSheet::shareText(QWidget*, QRect, QString text)
 {
-    if (!platformClipboard()->setText(text)) throw StateError("The text could not be copied");
+    if (!clipboard_->setText(text)) throw StateError("The text could not be copied");
     co_return;
 }
 
@@ -51,17 +41,6 @@ QCoro::Task<void> RecordingShareSheet::shareText(QWidget*, QRect anchor, QString
     texts_.push_back(std::move(text));
     anchors_.push_back(anchor);
     co_return;
-}
-
-std::shared_ptr<ShareSheet> platformShareSheet()
-{
-    if (!installedShareSheet()) installedShareSheet() = std::make_shared<DesktopShareSheet>();
-    return installedShareSheet();
-}
-
-std::shared_ptr<ShareSheet> setPlatformShareSheet(std::shared_ptr<ShareSheet> sheet)
-{
-    return std::exchange(installedShareSheet(), std::move(sheet));
 }
 
 } // namespace kavo

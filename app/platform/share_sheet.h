@@ -32,10 +32,17 @@ public:
     virtual QCoro::Task<void> shareText(QWidget* parent, QRect anchor, QString text) = 0;
 };
 
+class Clipboard;
+
+// A text goes to the given clipboard.
 class DesktopShareSheet final : public ShareSheet {
 public:
+    explicit DesktopShareSheet(std::shared_ptr<Clipboard> clipboard) : clipboard_(std::move(clipboard)) {}
     QCoro::Task<void> shareFile(QWidget* parent, QRect anchor, SharedFileRequest request) override;
     QCoro::Task<void> shareText(QWidget* parent, QRect anchor, QString text) override;
+
+private:
+    std::shared_ptr<Clipboard> clipboard_;
 };
 
 // Keeps every request it was given, in order.
@@ -52,10 +59,5 @@ private:
     QList<QString> texts_;
     QList<QRect> anchors_;
 };
-
-// The sheet screens use: the desktop's unless another was installed.
-[[nodiscard]] std::shared_ptr<ShareSheet> platformShareSheet();
-// Installs a sheet (none: back to the desktop's) and returns the one it replaces.
-std::shared_ptr<ShareSheet> setPlatformShareSheet(std::shared_ptr<ShareSheet> sheet);
 
 } // namespace kavo

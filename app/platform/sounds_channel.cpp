@@ -16,28 +16,8 @@ public:
     }
 };
 
-std::shared_ptr<SoundsChannel>& installedSoundsChannel()
-{
-    // Process-wide: the platform's one sound output; tests put a fake in its place.
-    static std::shared_ptr<SoundsChannel> channel;
-    return channel;
-}
-
 } // namespace
 
 std::shared_ptr<SoundsChannel> missingSoundsChannel() { return std::make_shared<MissingSoundsChannel>(); }
-
-std::shared_ptr<SoundsChannel> platformSoundsChannel()
-{
-    if (!installedSoundsChannel()) installedSoundsChannel() = missingSoundsChannel();
-    return installedSoundsChannel();
-}
-
-std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel)
-{
-    std::shared_ptr<SoundsChannel> previous = std::move(installedSoundsChannel());
-    installedSoundsChannel() = std::move(channel);
-    return previous;
-}
 
 } // namespace kavo

@@ -24,9 +24,4 @@ public:
 // The channel of a build without a native side: every method fails with MissingPluginError.
 [[nodiscard]] std::shared_ptr<SoundsChannel> missingSoundsChannel();
 
-// The program's sounds channel: the missing one (no runner serves it) unless another was installed.
-[[nodiscard]] std::shared_ptr<SoundsChannel> platformSoundsChannel();
-// Installs a channel (none: back to the missing one) and returns the one it replaces.
-std::shared_ptr<SoundsChannel> setPlatformSoundsChannel(std::shared_ptr<SoundsChannel> channel);
-
 } // namespace kavo

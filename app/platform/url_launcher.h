@@ -32,9 +32,4 @@ private:
     QList<QUrl> opened_;
 };
 
-// The launcher screens use: the desktop's unless another was installed.
-[[nodiscard]] std::shared_ptr<UrlLauncher> platformUrlLauncher();
-// Installs a launcher (none: back to the desktop's) and returns the one it replaces.
-std::shared_ptr<UrlLauncher> setPlatformUrlLauncher(std::shared_ptr<UrlLauncher> launcher);
-
 } // namespace kavo

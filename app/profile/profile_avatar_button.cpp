@@ -124,7 +124,7 @@ QCoro::Task<void> ProfileAvatarButton::choose()
     std::exception_ptr failure;
     std::optional<QString> cropped;
     try {
-        const std::shared_ptr<ImagePicker> picker = platformImagePicker();
+        const std::shared_ptr<ImagePicker> picker = state.devices().imagePicker;
         QWidget* window = this->window();
         std::function<QCoro::Task<std::optional<QString>>()> pick = [picker, window] { return picker->pickImage(window); };
         auto picking = media::withExternalMediaAccess<std::optional<QString>>(state, std::move(pick));
@@ -144,7 +144,7 @@ QCoro::Task<void> ProfileAvatarButton::choose()
                 if (!profile) throw StateError("Profile settings are not available");
                 auto uploading = profile->setProfileAvatarImage(*cropped);
                 co_await std::move(uploading);
-                if (self) KavoFeedback::success();
+                if (self) KavoFeedback::success(state.devices());
             }
         }
     } catch (...) {

@@ -35,7 +35,7 @@ QCoro::Task<void> adoptPreset(QPointer<AppState> state, int preset)
         auto saving = profile->setProfileAvatarPreset(preset);
         co_await std::move(saving);
     } catch (const std::exception& failure) {
-        KavoFeedback::error();
+        if (state) KavoFeedback::error(state->devices());
         if (state && !state->disposed()) state->setStatus(state->t().error(failure));
     }
 }
@@ -206,7 +206,7 @@ void ProfileAvatarPicker::refresh()
 
 void ProfileAvatarPicker::choosePreset(int preset)
 {
-    KavoFeedback::tap();
+    KavoFeedback::tap(context_.state.devices());
     fireAndForget(adoptPreset(QPointer<AppState>(&context_.state), preset), "the avatar preset");
 }
 

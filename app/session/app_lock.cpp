@@ -342,7 +342,7 @@ QCoro::Task<void> AppLock::wipeLocalPrivateDataAfterFailedUnlocks()
     }
     // The sound choices kept on the native side go too; a channel without one changes nothing.
     try {
-        const std::shared_ptr<SoundsChannel> sounds = platformSoundsChannel();
+        const std::shared_ptr<SoundsChannel> sounds = state_.devices().sounds;
         QCoro::Task<QVariant> clearing = sounds->invoke(QStringLiteral("clear"), QVariant());
         (void)co_await std::move(clearing);
     } catch (...) {

@@ -131,6 +131,7 @@ AppStateServices AppServices::ports(std::function<void(std::function<void()>)> a
     ports.crypto = std::make_shared<CryptoSessionCache>(crypto_);
     ports.sendDiagnostics = sendDiagnostics_;
     ports.afterFrame = std::move(afterFrame);
+    ports.devices = desktopDevices();
     return ports;
 }
 

@@ -59,6 +59,7 @@ AppState::AppState(AppStateServices services, Clock& clock, QObject* parent)
     : QObject(parent), services_(std::move(services)), clock_(clock),
       resourcePolicy_(std::make_unique<AppResourcePolicy>(*this, clock))
 {
+    services_.devices = withDesktopDevices(std::move(services_.devices));
     // Memory pressure empties the store's and the crypto service's caches without suspending them.
     if (services_.localData)
         clearableCaches_.add(QStringLiteral("local store"), [data = services_.localData] { data->clearMemoryCache(false); });

@@ -77,6 +77,9 @@ public:
     [[nodiscard]] const StateTables& tables() const { return tables_; }
     [[nodiscard]] AppResourcePolicy& resourcePolicy() { return *resourcePolicy_; }
     [[nodiscard]] const AppStateServices& services() const { return services_; }
+    // The platform's devices the screens and features of this program use; a test may put fakes here.
+    [[nodiscard]] PlatformDevices& devices() { return services_.devices; }
+    [[nodiscard]] const PlatformDevices& devices() const { return services_.devices; }
     [[nodiscard]] Clock& clock() const { return clock_; }
 
     [[nodiscard]] const AppConfig& config() const { return config_; }

@@ -4,6 +4,7 @@
 
 #include "model/contact.h"
 #include "model/user_account.h"
+#include "platform/platform_devices.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -116,6 +117,8 @@ struct AppStateServices {
     std::shared_ptr<SendDiagnostics> sendDiagnostics;
     // Runs the callback once after the next drawn frame.
     std::function<void(std::function<void()>)> afterFrame;
+    // The platform's devices of this program; the desktop's stand in for those left empty.
+    PlatformDevices devices;
 };
 
 } // namespace kavo

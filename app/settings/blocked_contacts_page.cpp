@@ -198,7 +198,7 @@ QCoro::Task<void> BlockedContactsPage::report(Contact contact)
         auto reporting = actions->reportContact(contact, *reason);
         co_await std::move(reporting);
         if (!self) co_return;
-        KavoFeedback::success();
+        KavoFeedback::success(context_.state.devices());
     } catch (...) {
         if (!self) co_return;
         error_ = context_.state.t().error(std::current_exception());

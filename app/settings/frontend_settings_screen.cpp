@@ -124,7 +124,7 @@ public:
         names_ = new VeradSettingsSwitchRow(
             t().call(QStringLiteral("showAccountNames")), {}, icon(VeradGlyph::eye), state.appearance().accountNamesVisible,
             [this](bool visible) {
-                KavoFeedback::tap();
+                KavoFeedback::tap(context_.state.devices());
                 if (SettingsActions* actions = SettingsActions::of(context_.state);
                     actions && actions->setAccountNamesVisible)
                     actions->setAccountNamesVisible(visible);
@@ -213,7 +213,7 @@ private:
     {
         try {
             action(context_.state);
-            platformHaptic(HapticKind::selectionClick);
+            context_.state.devices().haptics->fire(HapticKind::selectionClick);
         } catch (...) {
             failed(std::current_exception());
         }
@@ -254,7 +254,7 @@ private:
     {
         try {
             context_.state.saveConfig(context_.state.config().copyWith(language));
-            platformHaptic(HapticKind::selectionClick);
+            context_.state.devices().haptics->fire(HapticKind::selectionClick);
         } catch (...) {
             failed(std::current_exception());
         }
@@ -441,14 +441,14 @@ AppHelpPage::AppHelpPage(const ScreenContext& context, QWidget* parent) : QWidge
     mail.leading = icon(VeradGlyph::mail);
     mail.title = veradSettingsText(state, QStringLiteral("contactSupport"));
     mail.detail = supportEmailAddress();
-    mail.onTap = [] { platformUrlLauncher()->openUrl(QUrl(QStringLiteral("mailto:") + supportEmailAddress())); };
+    mail.onTap = [launcher = context_.state.devices().urlLauncher] { launcher->openUrl(QUrl(QStringLiteral("mailto:") + supportEmailAddress())); };
     mail.key = QStringLiteral("help-contact-support");
     VeradSettingsRowOptions centre;
     centre.leading = icon(VeradGlyph::help);
     centre.title = veradSettingsText(state, QStringLiteral("helpCenter"));
     centre.detail = veradSettingsText(state, QStringLiteral("opensBrowser"));
     centre.onTap = [this] {
-        if (const std::optional<QUrl> url = helpCenterUrl(context_.state.config().origin())) platformUrlLauncher()->openUrl(*url);
+        if (const std::optional<QUrl> url = helpCenterUrl(context_.state.config().origin())) context_.state.devices().urlLauncher->openUrl(*url);
     };
     centre.key = QStringLiteral("help-center");
     auto* list = new VeradSettingsList(

@@ -200,7 +200,7 @@ protected:
 private:
     void copyLog()
     {
-        if (!platformClipboard()->setText(log_)) return;
+        if (!state_.devices().clipboard->setText(log_)) return;
         fireAndForget(showVeradSnackBar(this, linkedDeviceText(state_, QStringLiteral("desktopDiagnosticsCopied")), {}, clock_),
                       "the copied notice");
     }

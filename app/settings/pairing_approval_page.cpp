@@ -216,10 +216,10 @@ QCoro::Task<void> PairingApprovalPage::approve()
             leave();
             co_return;
         }
-        KavoFeedback::success();
+        KavoFeedback::success(context_.state.devices());
         finish(text(QStringLiteral("approved")));
     } catch (const ApiException& refusal) {
-        KavoFeedback::error();
+        KavoFeedback::error(context_.state.devices());
         if (!self) co_return;
         std::optional<std::int64_t> attemptsLeft;
         if (const Json* details = refusal.details())
@@ -240,7 +240,7 @@ QCoro::Task<void> PairingApprovalPage::approve()
             if (!closed_) code_->clear();
         }
     } catch (const std::exception& failure) {
-        KavoFeedback::error();
+        KavoFeedback::error(context_.state.devices());
         if (self) error_ = context_.state.t().error(failure);
     }
     if (!self) co_return;

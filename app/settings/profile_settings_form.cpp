@@ -183,7 +183,7 @@ QCoro::Task<void> ProfileSettingsForm::save()
         QCoro::Task<bool> saving = profile->setProfileDisplayName(text);
         const bool saved = co_await std::move(saving);
         if (self && saved) {
-            KavoFeedback::success();
+            KavoFeedback::success(context_.state.devices());
             editing_ = false;
             refresh();
         }

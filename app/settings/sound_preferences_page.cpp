@@ -62,7 +62,7 @@ bool builtIn(const QString& id) { return builtInSoundIds().contains(id); }
 } // namespace
 
 SoundPreferencesPage::SoundPreferencesPage(const ScreenContext& context, std::optional<QString> category, QWidget* parent)
-    : QWidget(parent), context_(context), category_(std::move(category)), channel_(platformSoundsChannel()),
+    : QWidget(parent), context_(context), category_(std::move(category)), channel_(context.state.devices().sounds),
       wasForeground_(context.state.lock().foreground)
 {
     setObjectName(category_ ? QStringLiteral("sound-preferences-") + *category_ : QStringLiteral("sound-preferences"));

@@ -83,7 +83,7 @@ void PushNotificationTile::refresh() { row_->setValue(pushEnabled(context_.state
 
 QCoro::Task<void> PushNotificationTile::turn(QPointer<PushNotificationTile> self, bool on)
 {
-    KavoFeedback::tap();
+    if (self) KavoFeedback::tap(self->context_.state.devices());
     if (on) {
         const LocalText t = self->context_.state.t();
         auto asking = showVeradConfirmDialog(self, t.call(QStringLiteral("pushNotificationsAskTitle")),

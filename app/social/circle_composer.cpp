@@ -115,15 +115,15 @@ private:
     int decodedWidth_ = 0;
 };
 
-QCoro::Task<QStringList> pickFiles(QWidget* parent, QString kind)
+QCoro::Task<QStringList> pickFiles(std::shared_ptr<ImagePicker> picker, QWidget* parent, QString kind)
 {
     QStringList files;
     if (kind == u"album") {
-        auto picking = pickOriginalChatMedia(parent);
+        auto picking = pickOriginalChatMedia(picker, parent);
         const QList<PickedMediaFile> picked = co_await std::move(picking);
         for (const PickedMediaFile& file : picked) files << file.path;
     } else if (kind == u"camera") {
-        auto capturing = platformImagePicker()->capturePhoto(parent);
+        auto capturing = picker->capturePhoto(parent);
         const std::optional<PickedMediaFile> photo = co_await std::move(capturing);
         if (photo) files << photo->path;
     } else {
@@ -341,7 +341,7 @@ QCoro::Task<void> CircleComposerPage::choose(QString kind)
     SocialController& social = social_;
     AppState& state = social.appState();
     try {
-        std::function<QCoro::Task<QStringList>()> pick = [self, kind]() { return pickFiles(self, kind); };
+        std::function<QCoro::Task<QStringList>()> pick = [self, kind, picker = state.devices().imagePicker]() { return pickFiles(picker, self, kind); };
         auto picking = media::withExternalMediaAccess<QStringList>(state, pick);
         const QStringList files = co_await std::move(picking);
         if (self && self->visibleNow()) self->addFiles(files);

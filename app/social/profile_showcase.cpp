@@ -868,8 +868,8 @@ QCoro::Task<void> ProfileShowcasePage::choose()
     try {
         if (free > 0) {
             QWidget* parentWidget = this;
-            std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [parentWidget]() {
-                return platformImagePicker()->pickMultipleMedia(parentWidget, true, false);
+            std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [parentWidget, picker = context_.state.devices().imagePicker]() {
+                return picker->pickMultipleMedia(parentWidget, true, false);
             };
             auto picking = media::withExternalMediaAccess<QList<PickedMediaFile>>(context_.state, std::move(pick));
             QList<PickedMediaFile> picked = co_await std::move(picking);
@@ -1001,8 +1001,8 @@ QCoro::Task<void> ProfileShowcasePage::chooseCover()
     const auto stillVisible = [&] { return self && self->pageVisible(); };
     try {
         QWidget* parentWidget = this;
-        std::function<QCoro::Task<std::optional<QString>>()> pick = [parentWidget]() {
-            return platformImagePicker()->pickImage(parentWidget);
+        std::function<QCoro::Task<std::optional<QString>>()> pick = [parentWidget, picker = context_.state.devices().imagePicker]() {
+            return picker->pickImage(parentWidget);
         };
         auto picking = media::withExternalMediaAccess<std::optional<QString>>(context_.state, std::move(pick));
         const std::optional<QString> picked = co_await std::move(picking);

@@ -181,7 +181,7 @@ void SocialController::noticeIncomingGameInvites(const std::vector<Json>& page)
     }
     const bool primed = std::exchange(invitesPrimed_, true);
     // The first pass after a reset only records what is already there.
-    if (primed && fresh && !state_.resources().conserveEnergy && active()) KavoFeedback::invite();
+    if (primed && fresh && !state_.resources().conserveEnergy && active()) KavoFeedback::invite(state_.devices());
 }
 
 QCoro::Task<void> SocialController::readEvent(QString eventId)

@@ -207,7 +207,7 @@ QCoro::Task<void> pushAndWait(QWidget* from, QWidget* page, QString name)
     (void)co_await std::move(pushed);
 }
 
-QCoro::Task<void> offerCopy(QPointer<QWidget> tile, QString path, QString mime, QString name)
+QCoro::Task<void> offerCopy(QPointer<QWidget> tile, std::shared_ptr<ShareSheet> sheet, QString path, QString mime, QString name)
 {
     std::vector<VeradSheetChoice> choices{{QStringLiteral("social-save-copy"), QStringLiteral("Save a copy…")}};
     auto asking = showVeradSheet(tile, name, std::move(choices), QStringLiteral("social-file-sheet"));
@@ -218,7 +218,7 @@ QCoro::Task<void> offerCopy(QPointer<QWidget> tile, QString path, QString mime, 
     request.mimeType = mime.isEmpty() ? QStringLiteral("application/octet-stream") : mime;
     request.fileName = safeFileName(name);
     const QRect anchor(tile->mapToGlobal(QPoint(0, 0)), tile->size());
-    auto sharing = platformShareSheet()->shareFile(tile->window(), anchor, std::move(request));
+    auto sharing = sheet->shareFile(tile->window(), anchor, std::move(request));
     co_await std::move(sharing);
 }
 
@@ -248,15 +248,15 @@ QCoro::Task<void> openFile(QPointer<SocialAttachment> tile, SocialController& so
                 break;
             }
             case SocialFileRoad::systemApp: {
-                std::function<QCoro::Task<bool>()> launch = [path]() -> QCoro::Task<bool> {
-                    co_return media::openWithSystemApp(path);
+                std::function<QCoro::Task<bool>()> launch = [path, launcher = state.devices().urlLauncher]() -> QCoro::Task<bool> {
+                    co_return media::openWithSystemApp(*launcher, path);
                 };
                 auto opening = media::withExternalMediaAccess<bool>(state, launch);
                 external = co_await std::move(opening);
                 break;
             }
             case SocialFileRoad::saveCopy: {
-                auto offering = offerCopy(tile.data(), path, textOf(attachment, "mime"), name.isEmpty() ? QStringLiteral("media") : name);
+                auto offering = offerCopy(tile.data(), state.devices().shareSheet, path, textOf(attachment, "mime"), name.isEmpty() ? QStringLiteral("media") : name);
                 co_await std::move(offering);
                 break;
             }

@@ -19,22 +19,12 @@ namespace {
 
 class ThemePickers : public AppearanceViewsTest {
 protected:
-    void SetUp() override
-    {
-        AppearanceViewsTest::SetUp();
-        savedRecorder_ = KavoFeedback::setRecorder([this](HapticKind kind) { haptics.push_back(kind); });
-    }
-    void TearDown() override
-    {
-        KavoFeedback::setRecorder(savedRecorder_);
-        AppearanceViewsTest::TearDown();
-    }
-
     template <typename View>
     View* shown(int width, bool dark = false)
     {
         window_.reset();
         AppState& state = signedInStarted();
+        state.devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
         return showView<View>(state, width, [](const ScreenContext& context) { return new View(context); }, dark);
     }
     static void layOut(VeradCardGrid& grid, int width)
@@ -44,9 +34,6 @@ protected:
     }
 
     std::vector<HapticKind> haptics;
-
-private:
-    KavoFeedback::Recorder savedRecorder_;
 };
 
 TEST_F(ThemePickers, ModeCardsStandInOneRowWhereTheirLabelsKeepTheirWords)

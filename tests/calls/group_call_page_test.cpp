@@ -20,7 +20,7 @@ using GroupCallPage = GroupCallWorld;
 
 std::unique_ptr<kavo::GroupCallPage> pageFor(GroupCallController& calls, bool* unlocked, bool owner, QString groupId = QStringLiteral("g1"))
 {
-    auto page = std::make_unique<kavo::GroupCallPage>(calls, groupCallLabels(AppLanguage::en), [unlocked] { return *unlocked; },
+    auto page = std::make_unique<kavo::GroupCallPage>(PlatformDevices{}, calls, groupCallLabels(AppLanguage::en), [unlocked] { return *unlocked; },
                                                       owner, std::move(groupId));
     page->resize(420, 720);
     page->show();
@@ -130,7 +130,7 @@ TEST_F(GroupCallPage, TheHeaderButtonIsAbsentWithoutGroupVideoAndDuringAnotherGr
 {
     int opened = 0;
     QWidget header;
-    auto* action = new kavo::GroupCallAction(*calls, [&] { ++opened; }, groupCallLabels(AppLanguage::en), QStringLiteral("g2"),
+    auto* action = new kavo::GroupCallAction(PlatformDevices{}, *calls, [&] { ++opened; }, groupCallLabels(AppLanguage::en), QStringLiteral("g2"),
                                              &header);
     header.show();
     EXPECT_FALSE(action->isVisible());
@@ -165,7 +165,7 @@ TEST_F(GroupCallPage, TheControlsGoByTabAndSpaceAndEscLeavesThePageAndTheCall)
     auto* root = new QWidget();
     fireAndForget(navigator.pushPage(root, QStringLiteral("/")), "the root route");
     navigator.QWidget::show();
-    auto* page = new kavo::GroupCallPage(*calls, groupCallLabels(AppLanguage::en), [&] { return unlocked; }, true,
+    auto* page = new kavo::GroupCallPage(PlatformDevices{}, *calls, groupCallLabels(AppLanguage::en), [&] { return unlocked; }, true,
                                          QStringLiteral("g1"));
     fireAndForget(navigator.pushPage(page, QStringLiteral("/group-video/g1")), "the call page");
     navigator.finishTransition();

@@ -16,7 +16,7 @@ TEST_F(IncomingCallOverlay, TheBannerNamesTheCallerAndDeclineRejectsWithTheWarni
 {
     ring(true);
     std::vector<HapticKind> haptics;
-    const HapticRecorder previous = setHapticRecorder([&haptics](HapticKind kind) { haptics.push_back(kind); });
+    bob->state().devices().haptics = std::make_shared<Haptics>([&haptics](HapticKind kind) { haptics.push_back(kind); });
     int accepted = 0;
     kavo::IncomingCallOverlay overlay(*bob->integration, [&accepted] { ++accepted; }, window.get());
     EXPECT_EQ(overlay.callerName(), QStringLiteral("amy"));
@@ -27,7 +27,7 @@ TEST_F(IncomingCallOverlay, TheBannerNamesTheCallerAndDeclineRejectsWithTheWarni
     ASSERT_TRUE(pumpUntil([&] { return bob->calls().phase() != KavoCallPhase::incomingRinging; }));
     EXPECT_NE(std::find(haptics.begin(), haptics.end(), HapticKind::warning), haptics.end());
     EXPECT_NE(std::find(haptics.begin(), haptics.end(), HapticKind::success), haptics.end());
-    (void)setHapticRecorder(previous);
+    bob->state().devices().haptics = std::make_shared<Haptics>(); // the recorder's list goes with this test
 }
 
 TEST_F(IncomingCallOverlay, AnAnsweredCallFloatsWhenItFloatsOrAGameRoomShowsTheCallerElseNot)

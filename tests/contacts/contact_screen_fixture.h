@@ -66,8 +66,8 @@ protected:
     void SetUp() override
     {
         ContactTest::SetUp();
-        previousFeedback = KavoFeedback::setRecorder([this](HapticKind kind) { haptics.push_back(kind); });
         begin();
+        state_->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
         ContactScreenPorts ports;
         ports.book = book.get();
         ports.session = lifecycle.get();
@@ -90,7 +90,6 @@ protected:
     void TearDown() override
     {
         drain();
-        KavoFeedback::setRecorder(previousFeedback);
         delete host;
         host = nullptr;
         ContactTest::TearDown();
@@ -189,7 +188,6 @@ protected:
     std::vector<CardSend> sends;
     bool sendFailure = false;
     std::vector<HapticKind> haptics;
-    KavoFeedback::Recorder previousFeedback;
 };
 
 } // namespace kavo::test

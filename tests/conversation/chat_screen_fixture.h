@@ -137,7 +137,7 @@ protected:
         peer.id = QStringLiteral("peer");
         peer.username = QStringLiteral("noor");
         state->contacts().contacts = {peer};
-        previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        state->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
 
         OutboxServices outboxServices;
         const QString root = folder.path();
@@ -189,7 +189,6 @@ protected:
     ~ChatScreenTest() override
     {
         window.reset();
-        setHapticRecorder(previousHaptics);
     }
 
     static QCoro::Task<void> record(std::vector<QStringList>& calls, store::MessageList messages)
@@ -262,7 +261,6 @@ protected:
     LoadGate reviewGate{true, {}};
     std::optional<QString> sharedText;
     std::vector<HapticKind> haptics;
-    HapticRecorder previousHaptics;
     std::shared_ptr<ChatScreenServices> services_;
     std::unique_ptr<QWidget> window;
     VeradNavigator* navigator = nullptr;

@@ -56,7 +56,7 @@ protected:
         outboxServices.gate = std::make_shared<SendGate>(*state);
         outbox = std::make_unique<ChatOutbox>(*state, std::move(outboxServices));
         services_->outbox = outbox.get();
-        previousImages = setPlatformImagePicker(images);
+        state->devices().imagePicker = images;
         (void)setChatGalleryPicker(*state, gallery);
         privateFolder = folder.filePath(QStringLiteral("private"));
         QDir().mkpath(privateFolder);
@@ -91,7 +91,6 @@ protected:
     ~ChatScreenMediaTest() override
     {
         window.reset();
-        setPlatformImagePicker(previousImages);
         registerConversationNeighbours({});
     }
 
@@ -156,7 +155,6 @@ protected:
     QString privateFolder;
     std::shared_ptr<FixtureImagePicker> images = std::make_shared<FixtureImagePicker>();
     std::shared_ptr<FixtureGalleryPicker> gallery = std::make_shared<FixtureGalleryPicker>();
-    std::shared_ptr<ImagePicker> previousImages;
     std::vector<ChatAttachmentOffer> offers;
     std::optional<QString> chosenTile;
     std::vector<QList<ChatMediaDraft>> previewed;

@@ -40,9 +40,8 @@ protected:
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
         state->session().token = QStringLiteral("token");
-        previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        state->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
     }
-    ~RowTest() override { setHapticRecorder(previousHaptics); }
 
     ChatMessage message(const QString& id, bool fromMe, const QString& status = QStringLiteral("sent"), bool readOnce = false) const
     {
@@ -59,7 +58,6 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<AppState> state;
     std::vector<HapticKind> haptics;
-    HapticRecorder previousHaptics;
 };
 
 TEST_F(RowTest, TheMetaLineReadsTheSendingStateOfOwnMessages)

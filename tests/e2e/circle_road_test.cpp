@@ -110,7 +110,6 @@ protected:
             circle.users.insert(QString::fromUtf8(each->token()), each->id);
             circle.names.insert(each->id, each->name);
         }
-        previousPicker_ = setPlatformImagePicker(picker_);
     }
 
     void TearDown() override
@@ -120,7 +119,6 @@ protected:
         cat.root.reset();
         bob.root.reset();
         amy.root.reset();
-        setPlatformImagePicker(previousPicker_);
         RootTest::TearDown();
     }
 
@@ -132,6 +130,7 @@ protected:
         setup.darkPreference = dark;
         setup.messenger = &user.messengers.appSide();
         setup.startInit = false;
+        setup.services.devices.imagePicker = picker_;
         user.root = std::make_unique<KavoPrivateChatApp>(std::move(setup));
         user.root->setWindowTitle(user.name);
         user.root->resize(480, 760);
@@ -236,7 +235,6 @@ protected:
 
 private:
     std::shared_ptr<FixtureImagePicker> picker_ = std::make_shared<FixtureImagePicker>();
-    std::shared_ptr<ImagePicker> previousPicker_;
 
 protected:
     FixtureImagePicker& picker() { return *picker_; }

@@ -42,6 +42,7 @@ protected:
         setup.services.crypto = crypto;
         setup.services.account = account;
         setup.services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
+        setup.services.devices = devices;
         setup.clock = &clock;
         setup.darkPreference = dark;
         setup.messenger = &messengers.appSide();

@@ -141,9 +141,8 @@ class EntryScreenFixture : public AppStateTest {
 protected:
     EntryScreenFixture() : driver_(std::make_unique<VeradClockAnimationDriver>(clock, std::chrono::milliseconds(1)))
     {
-        previousRecorder_ = KavoFeedback::setRecorder([this](KavoHaptic haptic) { haptics.push_back(haptic); });
+        devices.haptics = std::make_shared<Haptics>([this](KavoHaptic haptic) { haptics.push_back(haptic); });
     }
-    ~EntryScreenFixture() override { KavoFeedback::setRecorder(previousRecorder_); }
 
     void TearDown() override
     {
@@ -194,7 +193,6 @@ protected:
 
 private:
     std::unique_ptr<VeradClockAnimationDriver> driver_;
-    KavoFeedback::Recorder previousRecorder_;
     VeradAppThemes themes_;
     std::unique_ptr<QWidget> window_;
 };

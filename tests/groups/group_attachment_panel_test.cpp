@@ -67,18 +67,12 @@ protected:
             };
         });
         (void)setChatGalleryPicker(*state_, gallery);
-        previousPicker = setPlatformImagePicker(picker);
+        state_->devices().imagePicker = picker;
         QObject::connect(outbox.get(), &ChatOutbox::changed, outbox.get(), [this] {
             for (const std::shared_ptr<OutboxEntry>& entry : outbox->entriesFor(QStringLiteral("group:g1")))
                 queued.emplace(entry->key(), entry);
         });
         listGroup(threeMembers());
-    }
-
-    void TearDown() override
-    {
-        setPlatformImagePicker(previousPicker);
-        GroupPageTest::TearDown();
     }
 
     // A small picture file in the test's folder.
@@ -126,7 +120,6 @@ protected:
 
     std::shared_ptr<FixtureGalleryPicker> gallery = std::make_shared<FixtureGalleryPicker>();
     std::shared_ptr<FixtureImagePicker> picker = std::make_shared<FixtureImagePicker>();
-    std::shared_ptr<ImagePicker> previousPicker;
     std::vector<VeradAttachmentItem> items;
     std::vector<std::optional<QString>> choices;
     int panels = 0;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         GroupsTest::SetUp();
-        previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        state_->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
         state_->lock().known = true;
         state_->lock().foreground = true;
         chat = std::make_shared<ChatScreenServices>();
@@ -80,7 +80,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setHapticRecorder(previousHaptics);
         GroupsTest::TearDown();
     }
 
@@ -213,7 +212,6 @@ protected:
     std::map<QString, Timestamp> deadlines;
     QStringList deleted;
     std::vector<HapticKind> haptics;
-    HapticRecorder previousHaptics;
     std::unique_ptr<QWidget> window;
     VeradNavigator* navigator = nullptr;
     QPointer<GroupChatPage> page;

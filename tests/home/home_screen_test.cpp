@@ -237,15 +237,15 @@ TEST_F(HomeScreenTest, TwoChatsTapsWithin420MillisecondsCountAsADoubleTap)
         {"a fourth quick tap is a double again", {{0, 0}, {0, 100}, {0, 100}, {0, 100}}, 3},
     };
     for (const auto& c : cases) {
-        HomeScreen& home = makeHome(signedInState(), {1000, 700});
+        AppState& state = signedInState();
+        HomeScreen& home = makeHome(state, {1000, 700});
         home.selectDestination(HomeScreen::games);
         int haptics = 0;
-        const auto previous = KavoFeedback::setRecorder([&](KavoHaptic) { ++haptics; });
+        state.devices().haptics = std::make_shared<Haptics>([&](KavoHaptic) { ++haptics; });
         for (const auto& [destination, after] : c.taps) {
             clock.advance(std::chrono::milliseconds(after));
             home.selectDestination(destination);
         }
-        KavoFeedback::setRecorder(previous);
         EXPECT_EQ(haptics, c.haptics) << c.what;
         window_.reset();
         TearDownState();
@@ -360,16 +360,16 @@ TEST_F(HomeScreenTest, TwoKeyPressesOnChatsWithin420MillisecondsCountAsADoubleTa
         {"Enter twice on the bar", Qt::Key_Enter, Qt::Key_Enter, 100, {480, 700}, 1},
     };
     for (const auto& c : cases) {
-        HomeScreen& home = makeHome(signedInState(), c.size);
+        AppState& state = signedInState();
+        HomeScreen& home = makeHome(state, c.size);
         VeradNavDestination* chats = home.rail()->isVisible() ? home.rail()->destination(0) : home.bar()->destination(0);
         ASSERT_TRUE(chats->isVisible()) << c.what;
         chats->setFocus();
         int haptics = 0;
-        const auto previous = KavoFeedback::setRecorder([&](KavoHaptic) { ++haptics; });
+        state.devices().haptics = std::make_shared<Haptics>([&](KavoHaptic) { ++haptics; });
         QTest::keyClick(chats, c.first);
         clock.advance(std::chrono::milliseconds(c.gapMs));
         QTest::keyClick(chats, c.second);
-        KavoFeedback::setRecorder(previous);
         EXPECT_EQ(haptics, c.haptics) << c.what;
         EXPECT_EQ(home.destination(), HomeScreen::chats) << c.what;
         window_.reset();

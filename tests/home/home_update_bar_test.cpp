@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        previousLauncher_ = setPlatformUrlLauncher(launcher_);
         serveUpdateFeed(server_, updateFeed(QStringLiteral("2.13.0"), 128, kLocalDownload));
         checker_ = std::make_unique<DesktopUpdateChecker>(
             clock, DesktopUpdateSettings{updateFeedUri(server_), QStringLiteral("kavos.app")},
@@ -35,7 +34,6 @@ protected:
     void TearDown() override
     {
         window_.reset();
-        setPlatformUrlLauncher(previousLauncher_);
         AppStateTest::TearDown();
         checker_.reset();
     }
@@ -46,6 +44,7 @@ protected:
         state.session().token = token;
         state.session().user = user(QStringLiteral("me"));
         state.features().desktopUpdates = checker_.get();
+        state.devices().urlLauncher = launcher_;
         window_ = std::make_unique<QWidget>();
         navigator_ = new VeradNavigator(window_.get());
         context_.emplace(ScreenContext{state, clock, *navigator_, {}});
@@ -67,7 +66,6 @@ protected:
     FakeServer server_;
     std::unique_ptr<DesktopUpdateChecker> checker_;
     std::shared_ptr<RecordingUrlLauncher> launcher_ = std::make_shared<RecordingUrlLauncher>();
-    std::shared_ptr<UrlLauncher> previousLauncher_;
     std::unique_ptr<QWidget> window_;
     VeradNavigator* navigator_ = nullptr;
     std::optional<ScreenContext> context_;

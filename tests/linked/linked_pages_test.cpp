@@ -33,7 +33,7 @@ protected:
         state_->session().user = user(kMe);
         publishDirectories();
         state_->features().linkedDevices = controller.get();
-        previousRecorder_ = KavoFeedback::setRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        state_->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
         window_ = std::make_unique<QWidget>();
         window_->resize(700, 800);
         navigator = new VeradNavigator(window_.get());
@@ -46,7 +46,6 @@ protected:
     void TearDown() override
     {
         window_.reset();
-        KavoFeedback::setRecorder(previousRecorder_);
         state_->features().linkedDevices = nullptr;
         LinkedTest::TearDown();
     }
@@ -84,7 +83,6 @@ protected:
     VeradNavigator* navigator = nullptr;
     std::optional<ScreenContext> context;
     std::vector<HapticKind> haptics;
-    KavoFeedback::Recorder previousRecorder_;
 };
 
 TEST_F(LinkedPages, TheCodeFieldTakesSixDigitsOnlyAndAShortCodeShowsTheHintWithoutACall)

@@ -51,13 +51,12 @@ protected:
         me.id = QStringLiteral("u1");
         state->session().user = me;
         StandardFolders::overrideRoot(folder.path());
-        previousPicker = setPlatformImagePicker(picker);
+        state->devices().imagePicker = picker;
         window.resize(420, 760);
         window.show();
     }
     ~AttachmentScreensTest() override
     {
-        setPlatformImagePicker(previousPicker);
         StandardFolders::resetOverride();
     }
 
@@ -105,7 +104,6 @@ protected:
     VirtualClock clock;
     std::unique_ptr<AppState> state;
     std::shared_ptr<FixtureImagePicker> picker = std::make_shared<FixtureImagePicker>();
-    std::shared_ptr<ImagePicker> previousPicker;
     std::shared_ptr<ScriptedChannel> channel = std::make_shared<ScriptedChannel>(&clock);
     FakePlayers players;
     QWidget window;

@@ -46,15 +46,11 @@ protected:
         services.secureStorage = std::make_shared<MemorySecretStore>();
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        services.devices.urlLauncher = launcher;
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
-        previousLauncher = setPlatformUrlLauncher(launcher);
     }
-    ~DocumentPreviewTest() override
-    {
-        navigator.reset();
-        setPlatformUrlLauncher(previousLauncher);
-    }
+    ~DocumentPreviewTest() override { navigator.reset(); }
 
     QString write(const QString& name, const QByteArray& bytes)
     {
@@ -130,7 +126,6 @@ protected:
     VirtualClock clock;
     std::unique_ptr<AppState> state;
     std::shared_ptr<RecordingUrlLauncher> launcher = std::make_shared<RecordingUrlLauncher>();
-    std::shared_ptr<UrlLauncher> previousLauncher;
     std::unique_ptr<VeradNavigator> navigator;
     QPointer<DocumentPreview> preview;
     std::optional<Timestamp> deadline;
@@ -298,7 +293,7 @@ TEST_F(DocumentPreviewTest, OpeningElsewhereAsksFirstAndSaysWhenNoAppTookIt)
     EXPECT_TRUE(button("document-open")->isEnabled());
 
     auto refusing = std::make_shared<RefusingLauncher>();
-    setPlatformUrlLauncher(refusing);
+    state->devices().urlLauncher = refusing;
     button("document-open")->click();
     answer(true);
     EXPECT_EQ(refusing->asked.size(), 1);

@@ -36,6 +36,8 @@ protected:
         services.secureStorage = std::make_shared<MemorySecretStore>();
         const QString file = folder.filePath(QStringLiteral("p.json"));
         services.openPreferences = [file] { return std::make_unique<Preferences>(file); };
+        services.devices.photoLibrary = library;
+        services.devices.shareSheet = sheet;
         state = std::make_unique<AppState>(std::move(services), clock);
         state->lock().known = true;
         state->session().token = QStringLiteral("tok-1");
@@ -43,8 +45,6 @@ protected:
         me.id = QStringLiteral("u1");
         state->session().user = me;
         StandardFolders::overrideRoot(folder.path());
-        previousLibrary = setPlatformPhotoLibrary(library);
-        previousSheet = setPlatformShareSheet(sheet);
         decrypted = folder.filePath(QStringLiteral("decrypted.bin"));
         QFile out(decrypted);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
@@ -63,8 +63,6 @@ protected:
     }
     ~MediaSaveTest() override
     {
-        setPlatformPhotoLibrary(previousLibrary);
-        setPlatformShareSheet(previousSheet);
         StandardFolders::resetOverride();
     }
 

@@ -57,7 +57,7 @@ protected:
         (void)navigator->pushNamed(QStringLiteral("/"));
         static_cast<QWidget*>(navigator.get())->show();
         picker = std::make_shared<FixtureImagePicker>();
-        setPlatformImagePicker(picker);
+        state.devices().imagePicker = picker;
         return state;
     }
 
@@ -76,7 +76,6 @@ protected:
     {
         reset();
         EXPECT_TRUE(settleMediaWork());
-        setPlatformImagePicker(nullptr);
         SessionTest::TearDown();
     }
 

@@ -123,9 +123,8 @@ TEST_F(AppLockTest, TheCountSurvivesARestartAndTheThirdWrongPasswordWipes)
 
     const auto sounds = std::make_shared<FakeSoundsChannel>();
     sounds->choices[QStringLiteral("message")] = QVariantMap{{QStringLiteral("id"), QStringLiteral("chime")}};
-    const std::shared_ptr<SoundsChannel> before = setPlatformSoundsChannel(sounds);
+    state.devices().sounds = sounds;
     EXPECT_FALSE(unlock(QStringLiteral("guess three")));
-    setPlatformSoundsChannel(before);
     EXPECT_EQ(sounds->calls, QStringList{QStringLiteral("clear")});
     EXPECT_TRUE(sounds->choices.isEmpty());
     EXPECT_EQ(state.status(), wipedText());

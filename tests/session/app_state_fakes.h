@@ -140,6 +140,7 @@ protected:
         services.account = account;
         services.sendDiagnostics = sendLog;
         services.afterFrame = [this](std::function<void()> callback) { frames.push_back(std::move(callback)); };
+        services.devices = devices;
         state_ = std::make_unique<AppState>(std::move(services), clock);
         return *state_;
     }
@@ -185,6 +186,7 @@ protected:
     std::exception_ptr preferencesFailure;
     std::vector<std::function<void()>> frames;
     std::shared_ptr<SendDiagnostics> sendLog; // none: the state runs without a send log
+    PlatformDevices devices;                  // the made states' devices; the desktop's where none is given
 
 private:
     std::unique_ptr<AppState> state_;

@@ -1,4 +1,8 @@
 // AppState: init on fresh, existing and damaged installations, a failing init, and the unlocked start.
+#include "platform/clipboard.h"
+#include "platform/haptics.h"
+#include "platform/image_picker.h"
+#include "platform/share_sheet.h"
 #include "session/account_onboarding.h"
 #include "session/app_state.h"
 #include "tests/session/app_state_fakes.h"
@@ -296,6 +300,37 @@ TEST_F(AppStateTest, DisposeEndsFeatureServicesOnceAndDropsLaterFrames)
     EXPECT_EQ(disposed, 1);
     EXPECT_FALSE(ran);
     EXPECT_TRUE(state.disposed());
+}
+
+// Two programs in one process: each state reaches only the devices it was given, the desktop's for the rest.
+TEST_F(AppStateTest, TwoStatesInOneProcessEachReachOnlyTheirOwnDevices)
+{
+    auto picker = std::make_shared<FixtureImagePicker>(QStringList{QStringLiteral("/pictures/a.jpg")});
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    std::vector<HapticKind> fired;
+    devices.imagePicker = picker;
+    devices.clipboard = clipboard;
+    devices.haptics = std::make_shared<Haptics>([&fired](HapticKind kind) { fired.push_back(kind); });
+    AppState& mine = makeState();
+    auto otherPicker = std::make_shared<FixtureImagePicker>();
+    AppStateServices services;
+    services.devices.imagePicker = otherPicker;
+    AppState other(std::move(services), clock);
+
+    EXPECT_EQ(runSync(other.devices().imagePicker->pickImage(nullptr)), std::nullopt);
+    EXPECT_EQ(runSync(mine.devices().imagePicker->pickImage(nullptr)), std::optional<QString>(QStringLiteral("/pictures/a.jpg")));
+    EXPECT_EQ(picker->picks(), 1);
+    EXPECT_EQ(otherPicker->picks(), 1);
+
+    // The devices the second was not given are the desktop's, never the first one's fakes.
+    EXPECT_NE(dynamic_cast<SystemClipboard*>(other.devices().clipboard.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DesktopShareSheet*>(other.devices().shareSheet.get()), nullptr);
+    other.devices().haptics->fire(HapticKind::error);
+    mine.devices().haptics->fire(HapticKind::success);
+    EXPECT_EQ(fired, std::vector<HapticKind>{HapticKind::success});
+    // The desktop's share sheet of the first copies a text to the first one's clipboard.
+    runSync(mine.devices().shareSheet->shareText(nullptr, QRect(), QStringLiteral("hello")));
+    EXPECT_EQ(clipboard->texts(), QStringList{QStringLiteral("hello")});
 }
 
 } // namespace

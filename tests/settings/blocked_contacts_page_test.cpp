@@ -72,14 +72,8 @@ public:
 
 class BlockedContactsPageTest : public SettingsPagesTest {
 protected:
-    void SetUp() override
-    {
-        SettingsPagesTest::SetUp();
-        savedRecorder_ = KavoFeedback::setRecorder([this](HapticKind kind) { haptics.push_back(kind); });
-    }
     void TearDown() override
     {
-        KavoFeedback::setRecorder(savedRecorder_);
         SettingsPagesTest::TearDown();
         // A call the test left unanswered ends with its page gone, as a late answer would.
         for (const Pending<QList<Contact>>& load : shownLoads) load.fail("Test ended");
@@ -90,6 +84,7 @@ protected:
     AppState& scripted()
     {
         AppState& state = signedIn();
+        state.devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
         actions_->loadBlockedContacts = [this]() -> QCoro::Task<QList<Contact>> {
             ++loads;
             Pending<QList<Contact>> next = nextLoad();
@@ -139,9 +134,6 @@ protected:
     int loads = 0;
     bool reportFails = false;
     std::vector<HapticKind> haptics;
-
-private:
-    KavoFeedback::Recorder savedRecorder_;
 };
 
 TEST_F(BlockedContactsPageTest, TheEmptyRowComesOnlyAfterLoadingAndAFailedReloadKeepsTheListUnderItsError)

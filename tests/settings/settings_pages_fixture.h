@@ -30,8 +30,6 @@ protected:
     {
         window_.reset();
         QCoreApplication::processEvents();
-        setPlatformUrlLauncher(nullptr);
-        setPlatformClipboard(nullptr);
         Base::TearDown();
     }
 

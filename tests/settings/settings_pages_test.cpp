@@ -145,7 +145,7 @@ TEST_F(SettingsPagesTest, TheHelpPageOpensTheSupportAddressAndOnlyAWebHelpCentre
 {
     AppState& state = signedIn();
     auto launcher = std::make_shared<RecordingUrlLauncher>();
-    setPlatformUrlLauncher(launcher);
+    state.devices().urlLauncher = launcher;
     show<AppHelpPage>(state, [](const ScreenContext& c) { return new AppHelpPage(c); });
     find(QStringLiteral("help-contact-support"))->tap();
     find(QStringLiteral("help-center"))->tap();
@@ -188,7 +188,7 @@ TEST_F(SettingsPagesTest, TheDiagnosticsOfAnEmptyLogCannotBeCopiedAndALongOneOpe
 {
     AppState& state = signedIn();
     auto clipboard = std::make_shared<RecordingClipboard>();
-    setPlatformClipboard(clipboard);
+    state.devices().clipboard = clipboard;
     QString log;
     actions_->diagnosticsText = [&log] { return log; };
     auto* tab = show<LinkedDeviceSettingsTab>(state, [](const ScreenContext& c) { return new LinkedDeviceSettingsTab(c); });

@@ -31,17 +31,11 @@ QVariantMap entry(const QString& id, const QVariant& label = {})
 
 class SoundPreferencesPageTest : public SettingsPagesTest {
 protected:
-    void TearDown() override
-    {
-        SettingsPagesTest::TearDown();
-        setPlatformSoundsChannel(nullptr);
-    }
-
     // Signed in with recorded push refreshes, over the fake channel (none: without a native side).
     AppState& signedInWith(std::shared_ptr<FakeSoundsChannel> channel)
     {
-        setPlatformSoundsChannel(channel);
         AppState& state = signedIn();
+        state.devices().sounds = channel ? std::shared_ptr<SoundsChannel>(channel) : missingSoundsChannel();
         actions_->refreshPushRegistration = [this]() -> QCoro::Task<void> {
             calls << QStringLiteral("push refresh");
             co_return;

@@ -24,11 +24,6 @@ protected:
         CirclePageFixture::SetUp();
         startedHub();
     }
-    void TearDown() override
-    {
-        setPlatformImagePicker(nullptr);
-        CirclePageFixture::TearDown();
-    }
     kavo::CircleComposerPage* shownComposer(std::optional<Json> post = std::nullopt)
     {
         auto* page = new kavo::CircleComposerPage(*hub, std::move(post));
@@ -96,7 +91,7 @@ TEST_F(CircleComposerPage, AFileAlreadyAttachedIsNotAddedAgainAndNewOnesComeInPi
                         {QStringLiteral("/p/a.jpg"), std::nullopt, QStringLiteral("a.jpg")},
                         {QStringLiteral("/p/b.jpg"), std::nullopt, QStringLiteral("b.jpg")}});
     picker->queueMedia({{QStringLiteral("/p/a.jpg"), std::nullopt, QStringLiteral("a.jpg")}});
-    setPlatformImagePicker(picker);
+    state->devices().imagePicker = picker;
     auto* page = shownComposer();
     page->choose(QStringLiteral("album"));
     ASSERT_TRUE(until([&] { return !page->picking(); }));

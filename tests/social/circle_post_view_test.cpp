@@ -28,11 +28,6 @@ protected:
         CirclePageFixture::SetUp();
         startedHub();
     }
-    void TearDown() override
-    {
-        setPlatformShareSheet(nullptr);
-        CirclePageFixture::TearDown();
-    }
     // A card on the navigator's page for a post the server holds.
     kavo::CirclePostView* card(const Json& post, bool inlineComments = true)
     {
@@ -179,7 +174,7 @@ TEST_F(CirclePostView, AProgramIsOnlyOfferedAsACopyToSaveUnderItsName)
 {
     social.serve(QStringLiteral("/social/media/m2"), "MZ not really a program");
     auto sheet = std::make_shared<RecordingShareSheet>();
-    setPlatformShareSheet(sheet);
+    state->devices().shareSheet = sheet;
     Json post = circle.addPost(QStringLiteral("a"), QStringLiteral("run me"),
                                parseJson(QByteArray(R"({"attachments":[{"id":"m2","mime":"application/x-msdownload","name":"notes.exe"}]})")));
     auto* view = card(post);

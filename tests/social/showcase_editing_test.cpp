@@ -20,13 +20,8 @@ protected:
     {
         ShowcasePageFixture::SetUp();
         picker = std::make_shared<FixtureImagePicker>();
-        previousPicker = setPlatformImagePicker(picker);
+        state->devices().imagePicker = picker;
         profile::registerRoutes(*navigator, screen());
-    }
-    void TearDown() override
-    {
-        setPlatformImagePicker(previousPicker);
-        ShowcasePageFixture::TearDown();
     }
     void ownShowcase(int photos)
     {
@@ -65,7 +60,6 @@ protected:
     }
 
     std::shared_ptr<FixtureImagePicker> picker;
-    std::shared_ptr<ImagePicker> previousPicker;
 };
 
 TEST_F(ShowcaseEditing, TwelveItemsDisableTheAddButton)

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         SocialFixture::SetUp();
-        previousRecorder = KavoFeedback::setRecorder([this](KavoHaptic haptic) {
+        state->devices().haptics = std::make_shared<Haptics>([this](KavoHaptic haptic) {
             if (haptic == KavoHaptic::mediumImpact) ++invites;
         });
     }
@@ -28,11 +28,6 @@ protected:
     void answerReadMarks()
     {
         server.routePrefix("POST", QStringLiteral("/social/activity/"), [](const FakeRequest&) { return FakeReply::json("{}"); });
-    }
-    void TearDown() override
-    {
-        KavoFeedback::setRecorder(previousRecorder);
-        SocialFixture::TearDown();
     }
     [[nodiscard]] QStringList readMarks() const
     {
@@ -50,7 +45,6 @@ protected:
         return cursors;
     }
 
-    KavoFeedback::Recorder previousRecorder;
     int invites = 0;
 };
 

@@ -245,21 +245,23 @@ TEST_F(VeradButtonsTest, ThePageHeaderCentresItsColumnAndOffersBackOnlyWithAPage
 TEST(KavoFeedback, EveryOperationReachesTheRecorderAndAFailingOneIsIgnored)
 {
     std::vector<KavoHaptic> played;
-    const KavoFeedback::Recorder before = KavoFeedback::setRecorder([&](KavoHaptic h) { played.push_back(h); });
-    KavoFeedback::light();
-    KavoFeedback::tap();
-    KavoFeedback::invite();
-    KavoFeedback::success();
-    KavoFeedback::warning();
-    KavoFeedback::error();
-    KavoFeedback::lightCallback()();
+    PlatformDevices devices;
+    devices.haptics = std::make_shared<Haptics>([&](KavoHaptic h) { played.push_back(h); });
+    KavoFeedback::light(devices);
+    KavoFeedback::tap(devices);
+    KavoFeedback::invite(devices);
+    KavoFeedback::success(devices);
+    KavoFeedback::warning(devices);
+    KavoFeedback::error(devices);
+    KavoFeedback::lightCallback(devices)();
     EXPECT_EQ(played, (std::vector<KavoHaptic>{KavoHaptic::lightImpact, KavoHaptic::selectionClick,
                                               KavoHaptic::mediumImpact, KavoHaptic::success, KavoHaptic::warning,
                                               KavoHaptic::error, KavoHaptic::lightImpact}));
-    KavoFeedback::setRecorder([](KavoHaptic) { throw std::runtime_error("no motor"); });
-    EXPECT_NO_THROW(KavoFeedback::error());
-    KavoFeedback::setRecorder(before);
-    EXPECT_NO_THROW(KavoFeedback::tap()); // without a recorder nothing happens
+    devices.haptics = std::make_shared<Haptics>([](KavoHaptic) { throw std::runtime_error("no motor"); });
+    EXPECT_NO_THROW(KavoFeedback::error(devices));
+    devices.haptics = std::make_shared<Haptics>();
+    EXPECT_NO_THROW(KavoFeedback::tap(devices)); // without a recorder nothing happens
+    EXPECT_NO_THROW(KavoFeedback::tap(PlatformDevices{})); // nor without haptics
 }
 
 } // namespace

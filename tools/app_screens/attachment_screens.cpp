@@ -136,15 +136,13 @@ private:
 
 void showPreparingPicker(QWidget& sheet, AppState& state)
 {
-    static std::shared_ptr<ImagePicker> picker;
-    picker = std::make_shared<OpenPicker>(state.clock());
-    setPlatformImagePicker(picker);
+    const std::shared_ptr<ImagePicker> previous = std::exchange(state.devices().imagePicker, std::make_shared<OpenPicker>(state.clock()));
     auto* layout = new QVBoxLayout(&sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     SystemChatGalleryPicker::Setup setup;
     setup.close = [](std::optional<QList<ChatMediaDraft>>) {};
     layout->addWidget(new SystemChatGalleryPicker(state, std::move(setup), &sheet));
-    afterDecodes(&sheet, [] { setPlatformImagePicker(nullptr); });
+    afterDecodes(&sheet, [&state, previous] { state.devices().imagePicker = previous; });
 }
 
 // A native side that refuses the camera.
@@ -160,7 +158,7 @@ void showCameraRefusal(QWidget& sheet, AppState& state)
     ports.channel = std::make_shared<RefusingChannel>();
     ports.cameraSettings = QUrl(QStringLiteral("ms-settings:privacy-webcam"));
     overSheet(sheet, [&sheet, &state, ports] {
-        fireAndForget(pickPrivateCamera(&sheet, state, platformImagePicker(), ports), "the camera permission screen");
+        fireAndForget(pickPrivateCamera(&sheet, state, state.devices().imagePicker, ports), "the camera permission screen");
     });
 }
 

@@ -134,7 +134,7 @@ void showPage(KavoPrivateChatApp& root, GroupCallSide& call, bool isOwner)
 {
     if (!root.navigator()) return;
     GroupCallSide* side = &call;
-    auto* page = new GroupCallPage(*call.calls, groupCallLabels(root.state().config().language()),
+    auto* page = new GroupCallPage(root.state().devices(), *call.calls, groupCallLabels(root.state().config().language()),
                                    [side] { return !side->locked; }, isOwner, call.group.id);
     fireAndForget(root.navigator()->pushPage(page, QStringLiteral("/group-video/") + call.group.id), "the group call page");
     root.navigator()->finishTransition();
@@ -155,7 +155,7 @@ public:
         row->setContentsMargins(12, 10, 12, 10);
         auto* back = new VeradCircleButton(VeradGlyph::back, QStringLiteral("Back"), VeradCircleButton::Kind::quiet, header);
         auto* title = new QLabel(QStringLiteral("<b>Trip</b><br><small>9 members</small>"), header);
-        auto* action = new GroupCallAction(calls, [] {}, groupCallLabels(AppLanguage::en), QStringLiteral("g1"), header);
+        auto* action = new GroupCallAction(PlatformDevices{}, calls, [] {}, groupCallLabels(AppLanguage::en), QStringLiteral("g1"), header);
         row->addWidget(back);
         row->addWidget(title, 1);
         row->addWidget(action);

@@ -50,7 +50,7 @@ void openNotifications(KavoPrivateChatApp& root, bool push, bool permission, boo
 
 void openSounds(KavoPrivateChatApp& root, bool held, const QString& category = {})
 {
-    setPlatformSoundsChannel(held ? std::make_shared<HeldSoundsChannel>() : nullptr);
+    root.state().devices().sounds = held ? std::make_shared<HeldSoundsChannel>() : missingSoundsChannel();
     openSettingsDestination(root, VeradSettingsDestination::appearance);
     tapSettingsRow(root, QStringLiteral("preference-sounds"));
     if (!category.isEmpty()) tapSettingsRow(root, QStringLiteral("sound-category-") + category);

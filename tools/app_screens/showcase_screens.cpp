@@ -172,14 +172,15 @@ void showOwnDrafts(KavoPrivateChatApp& root)
     }
     auto picker = std::make_shared<FixtureImagePicker>();
     picker->queueMedia(picked);
-    const std::shared_ptr<ImagePicker> previous = setPlatformImagePicker(picker);
+    std::shared_ptr<ImagePicker>& installed = root.state().devices().imagePicker;
+    const std::shared_ptr<ImagePicker> previous = std::exchange(installed, picker);
     bool done = false;
     fireAndForget([](ProfileShowcasePage* p, bool* d) -> QCoro::Task<void> {
         co_await p->choose();
         *d = true;
     }(page, &done), "the screen's drafts");
     showcaseWaitFor([&done] { return done; });
-    setPlatformImagePicker(previous);
+    installed = previous;
     // The drafts stand after the published photo: the list shows them.
     if (auto* feed = page->findChild<QScrollArea*>(QStringLiteral("showcase-feed"))) {
         feed->verticalScrollBar()->setValue(feed->verticalScrollBar()->maximum());

@@ -298,7 +298,7 @@ int main(int argc, char** argv)
              auto* busy = new ProfileAvatarButton(context, 52, false);
              layout->addWidget(busy);
              layout->addStretch(1);
-             setPlatformImagePicker(endlessPicker);
+             context.state.devices().imagePicker = endlessPicker;
              fireAndForget(busy->choose(), "the busy sample");
              return row;
          },

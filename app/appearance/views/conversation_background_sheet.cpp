@@ -41,7 +41,7 @@ constexpr int kLargestDecodeWidth = 1440;
 // One picture from the library through the platform's picker, under the media access guard.
 QCoro::Task<std::optional<QString>> pickLibraryPicture(QWidget* context, AppState& state)
 {
-    const std::shared_ptr<ImagePicker> picker = platformImagePicker();
+    const std::shared_ptr<ImagePicker> picker = state.devices().imagePicker;
     const QPointer<QWidget> parent(context);
     std::function<QCoro::Task<std::optional<QString>>()> pick = [picker, parent] { return picker->pickImage(parent.data()); };
     auto guarded = media::withExternalMediaAccess<std::optional<QString>>(state, std::move(pick));
@@ -206,7 +206,7 @@ QCoro::Task<void> ConversationBackgroundSheet::chooseBackground(Source source)
             auto storing = setChatBackgroundFor(state, *files, peerId, *picked);
             co_await std::move(storing);
             if (self && state.session().token == token) {
-                KavoFeedback::success();
+                KavoFeedback::success(state.devices());
                 self->busy_ = false;
                 self->close(QStringLiteral("chatBackgroundUpdated"));
                 co_return;

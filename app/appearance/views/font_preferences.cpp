@@ -287,7 +287,7 @@ QCoro::Task<void> FontPreferences::write(std::optional<QString> family, std::opt
             auto writing = setConversationFont(state, *peerId_, side_, {family, scale});
             co_await std::move(writing);
         }
-        KavoFeedback::tap();
+        KavoFeedback::tap(state.devices());
     } catch (const std::exception& failure) {
         // The choice stays shown; the status line says the preferences could not keep it.
         if (self) state.setStatusText(state.t().error(failure));

@@ -63,7 +63,7 @@ VeradModeCards::VeradModeCards(const ScreenContext& context, QWidget* parent) : 
         AppState* state = &context_.state;
         options.onTap = [state, mode] {
             if (state->appearance().appearanceMode == mode) return;
-            KavoFeedback::tap();
+            KavoFeedback::tap(state->devices());
             appearanceSettingsOf(*state).setAppearanceMode(mode);
         };
         auto* card = new VeradPreviewCard(std::move(options));

@@ -114,7 +114,7 @@ void VeradThemePicker::rebuild()
         options.outgoing = veradSettingsText(state, QStringLiteral("previewOutgoing"));
         options.onTap = [writable, theme] {
             if (appVisualThemeFromName(writable->appearance().visualThemeName) == theme) return;
-            KavoFeedback::tap();
+            KavoFeedback::tap(writable->devices());
             appearanceSettingsOf(*writable).setAppVisualTheme(appVisualThemeName(theme));
         };
         tiles_.push_back(appThemePreviewTile(std::move(options)));

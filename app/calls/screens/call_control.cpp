@@ -15,14 +15,14 @@ constexpr QRgb whiteTranslucent = 0x29FFFFFF; // white at 16 %
 
 } // namespace
 
-CallControl::CallControl(VeradGlyph glyph, const QString& label, std::function<void()> onPressed, bool active,
+CallControl::CallControl(const PlatformDevices& devices, VeradGlyph glyph, const QString& label, std::function<void()> onPressed, bool active,
                          bool danger, double size, QWidget* parent)
-    : VeradRoundButton(glyph, label, VeradRoundLook{}, parent), onPressed_(std::move(onPressed)), active_(active),
+    : VeradRoundButton(glyph, label, VeradRoundLook{}, parent), devices_(devices), onPressed_(std::move(onPressed)), active_(active),
       danger_(danger), size_(size)
 {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        KavoFeedback::tap();
+        KavoFeedback::tap(devices_);
         if (onPressed_) onPressed_();
     });
     restyle();

@@ -3,6 +3,7 @@
 // press plays the selection haptic, then runs the action.
 #pragma once
 
+#include "platform/platform_devices.h"
 #include "verad/verad_buttons.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace kavo {
 class CallControl final : public VeradRoundButton {
     Q_OBJECT
 public:
-    CallControl(VeradGlyph glyph, const QString& label, std::function<void()> onPressed, bool active = false,
+    CallControl(const PlatformDevices& devices, VeradGlyph glyph, const QString& label, std::function<void()> onPressed, bool active = false,
                 bool danger = false, double size = 52, QWidget* parent = nullptr);
 
     // The rebuild with the call's state of the moment.
@@ -25,6 +26,7 @@ public:
 private:
     void restyle();
 
+    PlatformDevices devices_;
     std::function<void()> onPressed_;
     bool active_;
     bool danger_;

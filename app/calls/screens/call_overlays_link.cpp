@@ -30,7 +30,7 @@ QCoro::Task<void> acceptCall(QPointer<CallIntegration> calls, QPointer<QWidget> 
         auto accepting = calls->acceptIncomingCall();
         co_await std::move(accepting);
     } catch (const CallMediaPermissionDenied&) {
-        KavoFeedback::error();
+        if (calls) KavoFeedback::error(calls->state().devices());
         if (calls && context) fireAndForget(showCallPermissionNotice(context, calls->state()), "the call permission notice");
     } catch (const std::exception&) {
         // The engine ends a call that could not be accepted and shows why.

@@ -25,7 +25,7 @@ QCoro::Task<void> showCallPermissionNotice(QWidget* context, AppState& state)
         auto showing = showVeradSnackBar(context, texts.call(QStringLiteral("callPermissionDenied")), action, state.clock(),
                                          std::chrono::duration_cast<std::chrono::milliseconds>(callPermissionNoticeDuration));
         const bool pressed = co_await std::move(showing);
-        if (pressed && !action.isEmpty()) (void)platformUrlLauncher()->openUrl(QUrl(QStringLiteral("ms-settings:privacy-microphone")));
+        if (pressed && !action.isEmpty()) (void)state.devices().urlLauncher->openUrl(QUrl(QStringLiteral("ms-settings:privacy-microphone")));
     } catch (const std::exception&) {
         // A context without a place for message bars shows nothing.
     }

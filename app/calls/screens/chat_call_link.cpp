@@ -59,7 +59,7 @@ QCoro::Task<void> placeCall(QPointer<QWidget> context, QPointer<AppState> state,
     try {
         std::rethrow_exception(failure);
     } catch (const CallMediaPermissionDenied&) {
-        KavoFeedback::error();
+        KavoFeedback::error(state->devices());
         fireAndForget(showCallPermissionNotice(context, *state), "the call permission notice");
     } catch (const SafetyKeyChangedException& change) {
         // The user places the call again once the new key is trusted.

@@ -196,9 +196,9 @@ void GroupCallButton::paintButton(QPainter& painter)
     paintCross(painter, glyph, white, 2.2);
 }
 
-GroupCallPage::GroupCallPage(GroupCallController& controller, GroupCallLabels labels, std::function<bool()> unlocked,
+GroupCallPage::GroupCallPage(const PlatformDevices& devices, GroupCallController& controller, GroupCallLabels labels, std::function<bool()> unlocked,
                              bool isOwner, QString groupId, QWidget* parent)
-    : QWidget(parent), controller_(&controller), labels_(std::move(labels)), unlocked_(std::move(unlocked)),
+    : QWidget(parent), devices_(devices), controller_(&controller), labels_(std::move(labels)), unlocked_(std::move(unlocked)),
       isOwner_(isOwner), groupId_(std::move(groupId))
 {
     setObjectName(QStringLiteral("group-video-page"));
@@ -268,28 +268,28 @@ GroupCallPage::GroupCallPage(GroupCallController& controller, GroupCallLabels la
     setTabOrder(leave_, end_);
 
     const QPointer<GroupCallController> calls = controller_;
-    connect(end_, &QAbstractButton::clicked, this, [calls] {
-        KavoFeedback::tap();
+    connect(end_, &QAbstractButton::clicked, this, [this, calls] {
+        KavoFeedback::tap(devices_);
         if (calls) fireAndForget(calls->end(), "the group call's end");
     });
     connect(join_, &QAbstractButton::clicked, this, [this, calls] {
-        KavoFeedback::tap();
+        KavoFeedback::tap(devices_);
         if (calls && calls->pendingGroupId() == groupId_) fireAndForget(calls->answer(groupId_), "the group call's answer");
     });
-    connect(microphone_, &QAbstractButton::clicked, this, [calls] {
-        KavoFeedback::tap();
+    connect(microphone_, &QAbstractButton::clicked, this, [this, calls] {
+        KavoFeedback::tap(devices_);
         if (calls) fireAndForget(calls->toggleMicrophone(), "the group call's microphone");
     });
-    connect(camera_, &QAbstractButton::clicked, this, [calls] {
-        KavoFeedback::tap();
+    connect(camera_, &QAbstractButton::clicked, this, [this, calls] {
+        KavoFeedback::tap(devices_);
         if (calls) fireAndForget(calls->toggleCamera(), "the group call's camera");
     });
-    connect(switchCamera_, &QAbstractButton::clicked, this, [calls] {
-        KavoFeedback::tap();
+    connect(switchCamera_, &QAbstractButton::clicked, this, [this, calls] {
+        KavoFeedback::tap(devices_);
         if (calls) fireAndForget(calls->switchCamera(), "the group call's camera switch");
     });
-    connect(leave_, &QAbstractButton::clicked, this, [calls] {
-        KavoFeedback::tap();
+    connect(leave_, &QAbstractButton::clicked, this, [this, calls] {
+        KavoFeedback::tap(devices_);
         if (calls) fireAndForget(calls->leave(), "the group call's leave");
     });
     connect(&controller, &GroupCallController::changed, this, [this] { rebuild(); });
@@ -421,9 +421,9 @@ void GroupCallPage::showEvent(QShowEvent* event)
     rebuild();
 }
 
-GroupCallAction::GroupCallAction(GroupCallController& controller, std::function<void()> open, GroupCallLabels labels,
+GroupCallAction::GroupCallAction(const PlatformDevices& devices, GroupCallController& controller, std::function<void()> open, GroupCallLabels labels,
                                  QString groupId, QWidget* parent)
-    : QWidget(parent), controller_(&controller), open_(std::move(open)), labels_(std::move(labels)),
+    : QWidget(parent), devices_(devices), controller_(&controller), open_(std::move(open)), labels_(std::move(labels)),
       groupId_(std::move(groupId))
 {
     auto* row = new QHBoxLayout(this);
@@ -432,7 +432,7 @@ GroupCallAction::GroupCallAction(GroupCallController& controller, std::function<
     button_->setObjectName(QStringLiteral("group-video-start"));
     row->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this] {
-        KavoFeedback::tap();
+        KavoFeedback::tap(devices_);
         if (open_) open_();
     });
     connect(&controller, &GroupCallController::changed, this, [this] { rebuild(); });
@@ -461,7 +461,7 @@ QCoro::Task<void> showGroupCallPage(AppState& state, QWidget* context, GroupCall
 {
     VeradNavigator* navigator = context ? VeradNavigator::of(context) : nullptr;
     if (!navigator || !request.controller) co_return;
-    auto* page = new GroupCallPage(*request.controller, groupCallLabels(state.config().language()), request.unlocked,
+    auto* page = new GroupCallPage(state.devices(), *request.controller, groupCallLabels(state.config().language()), request.unlocked,
                                    request.isOwner, request.groupId);
     auto pushing = navigator->pushPage(page, QStringLiteral("/group-video/") + request.groupId);
     (void)co_await std::move(pushing);
@@ -474,7 +474,7 @@ GroupCallAction* makeGroupCallAction(AppState& state, const QString& groupId, QW
     if (!controller) return nullptr;
     const QPointer<GroupVideoIntegration> live(integration);
     AppState* app = &state;
-    auto* action = new GroupCallAction(*controller, {}, groupCallLabels(state.config().language()), groupId, parent);
+    auto* action = new GroupCallAction(state.devices(), *controller, {}, groupCallLabels(state.config().language()), groupId, parent);
     const QPointer<GroupCallAction> context(action);
     // The press opens group video from the header; the page goes on the header's navigator.
     auto open = [live, app, context, groupId] {

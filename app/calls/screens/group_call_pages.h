@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calls/group_call_integration.h"
+#include "platform/platform_devices.h"
 #include "texts/app_language.h"
 #include "verad/verad_buttons.h"
 
@@ -75,7 +76,7 @@ private:
 class GroupCallPage final : public QWidget {
     Q_OBJECT
 public:
-    GroupCallPage(GroupCallController& controller, GroupCallLabels labels, std::function<bool()> unlocked, bool isOwner,
+    GroupCallPage(const PlatformDevices& devices, GroupCallController& controller, GroupCallLabels labels, std::function<bool()> unlocked, bool isOwner,
                   QString groupId, QWidget* parent = nullptr);
     ~GroupCallPage() override;
 
@@ -99,6 +100,7 @@ private:
     void layoutTiles();
     void leave();
 
+    PlatformDevices devices_;
     QPointer<GroupCallController> controller_;
     GroupCallLabels labels_;
     std::function<bool()> unlocked_;
@@ -125,7 +127,7 @@ private:
 class GroupCallAction final : public QWidget {
     Q_OBJECT
 public:
-    GroupCallAction(GroupCallController& controller, std::function<void()> open, GroupCallLabels labels, QString groupId,
+    GroupCallAction(const PlatformDevices& devices, GroupCallController& controller, std::function<void()> open, GroupCallLabels labels, QString groupId,
                     QWidget* parent = nullptr);
 
     [[nodiscard]] VeradCircleButton* button() const { return button_; }
@@ -135,6 +137,7 @@ public:
 private:
     void rebuild();
 
+    PlatformDevices devices_;
     QPointer<GroupCallController> controller_;
     std::function<void()> open_;
     GroupCallLabels labels_;

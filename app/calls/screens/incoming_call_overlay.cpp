@@ -32,13 +32,13 @@ IncomingCallOverlay::IncomingCallOverlay(CallIntegration& calls, std::function<v
     setObjectName(QStringLiteral("incoming-call-overlay"));
     const LocalText texts = calls.state().t();
     avatar_ = new UserAvatar(QString(), 46, kAvatarIconColor, {}, {}, this);
-    reject_ = new CallControl(VeradGlyph::phone, texts.call(QStringLiteral("rejectCall")), [this] {
-        KavoFeedback::warning();
+    reject_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("rejectCall")), [this] {
+        KavoFeedback::warning(calls_->state().devices());
         if (KavoCallController* c = controller()) fireAndForget(c->rejectIncoming(), "the declined call");
     }, false, true, 44, this);
     reject_->setObjectName(QStringLiteral("incoming-call-reject"));
-    acceptButton_ = new CallControl(VeradGlyph::phone, texts.call(QStringLiteral("acceptCall")), [this] {
-        KavoFeedback::success();
+    acceptButton_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("acceptCall")), [this] {
+        KavoFeedback::success(calls_->state().devices());
         if (accept_) accept_();
     }, false, false, 44, this);
     acceptButton_->setObjectName(QStringLiteral("incoming-call-accept"));

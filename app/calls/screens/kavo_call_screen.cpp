@@ -40,7 +40,7 @@ KavoCallScreen::KavoCallScreen(CallIntegration& calls, QWidget* parent)
     local_ = new CallVideoView(this, 14);
     local_->setObjectName(QStringLiteral("call-local-preview"));
     const LocalText texts = calls.state().t();
-    minimize_ = new CallControl(VeradGlyph::arrowDown, gameVideoText(calls.state(), QStringLiteral("shrink")),
+    minimize_ = new CallControl(calls.state().devices(), VeradGlyph::arrowDown, gameVideoText(calls.state(), QStringLiteral("shrink")),
                                 [this] {
                                     if (VeradNavigator* navigator = VeradNavigator::of(this))
                                         fireAndForget(navigator->maybePop(), "the call screen's minimise");
@@ -53,12 +53,12 @@ KavoCallScreen::KavoCallScreen(CallIntegration& calls, QWidget* parent)
             if (KavoCallController* c = controller()) fireAndForget((c->*toggle)(), "a call control");
         };
     };
-    mute_ = new CallControl(VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 52, this);
-    speaker_ = new CallControl(VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 52, this);
-    camera_ = new CallControl(VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 52, this);
-    switchCamera_ = new CallControl(VeradGlyph::refresh, texts.call(QStringLiteral("switchCamera")), act(&KavoCallController::switchCamera), false, false, 52, this);
-    torch_ = new CallControl(VeradGlyph::flame, texts.call(QStringLiteral("flashOn")), act(&KavoCallController::toggleTorch), false, false, 52, this);
-    end_ = new CallControl(VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] { endCall(); }, false, true, 52, this);
+    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 52, this);
+    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 52, this);
+    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 52, this);
+    switchCamera_ = new CallControl(calls.state().devices(), VeradGlyph::refresh, texts.call(QStringLiteral("switchCamera")), act(&KavoCallController::switchCamera), false, false, 52, this);
+    torch_ = new CallControl(calls.state().devices(), VeradGlyph::flame, texts.call(QStringLiteral("flashOn")), act(&KavoCallController::toggleTorch), false, false, 52, this);
+    end_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] { endCall(); }, false, true, 52, this);
     mute_->setObjectName(QStringLiteral("call-mute"));
     speaker_->setObjectName(QStringLiteral("call-speaker"));
     camera_->setObjectName(QStringLiteral("call-camera"));

@@ -95,7 +95,7 @@ MinimizedCallWindow::MinimizedCallWindow(CallIntegration& calls, std::function<v
     body_->setObjectName(QStringLiteral("minimized-call-body"));
     connect(static_cast<QAbstractButton*>(body_), &QAbstractButton::clicked, this, [this] {
         if (!calls_ || !calls_->callActive()) return;
-        KavoFeedback::tap();
+        KavoFeedback::tap(calls_->state().devices());
         if (expand_) expand_();
     });
     remote_ = new CallVideoView(this, cardRadius);
@@ -107,13 +107,13 @@ MinimizedCallWindow::MinimizedCallWindow(CallIntegration& calls, std::function<v
             if (KavoCallController* c = controller(); c && c->isActive()) fireAndForget((c->*toggle)(), "a call control");
         };
     };
-    mute_ = new CallControl(VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 30, this);
-    speaker_ = new CallControl(VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 30, this);
-    camera_ = new CallControl(VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 30, this);
-    end_ = new CallControl(VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] {
+    mute_ = new CallControl(calls.state().devices(), VeradGlyph::mic, texts.call(QStringLiteral("muteCall")), act(&KavoCallController::toggleMute), false, false, 30, this);
+    speaker_ = new CallControl(calls.state().devices(), VeradGlyph::music, texts.call(QStringLiteral("speakerOn")), act(&KavoCallController::toggleSpeaker), false, false, 30, this);
+    camera_ = new CallControl(calls.state().devices(), VeradGlyph::camera, texts.call(QStringLiteral("cameraOff")), act(&KavoCallController::toggleCamera), false, false, 30, this);
+    end_ = new CallControl(calls.state().devices(), VeradGlyph::phone, texts.call(QStringLiteral("endCall")), [this] {
         if (KavoCallController* c = controller()) fireAndForget(c->endCall(), "the end of the call");
     }, false, true, 30, this);
-    expandButton_ = new CallControl(VeradGlyph::chevron, gameVideoText(calls.state(), QStringLiteral("expand")), [this] {
+    expandButton_ = new CallControl(calls.state().devices(), VeradGlyph::chevron, gameVideoText(calls.state(), QStringLiteral("expand")), [this] {
         if (expand_) expand_();
     }, false, false, 30, this);
     for (CallControl* control : {mute_, speaker_, camera_, end_, expandButton_}) control->setCompact(true);

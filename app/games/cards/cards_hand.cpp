@@ -409,7 +409,7 @@ void DdzHandView::paintEvent(QPaintEvent*)
 
 void DdzHandView::touched()
 {
-    platformHaptic(HapticKind::selectionClick);
+    if (inputs_.haptics) inputs_.haptics->fire(HapticKind::selectionClick);
     update();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "games/cards/cards_face.h"
+#include "platform/haptics.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -121,6 +122,7 @@ struct DdzHandInputs {
     std::function<void(int id)> onTap;
     std::function<void(const std::vector<int>& ids)> onSwipe;
     std::function<void()> onFlick;
+    std::shared_ptr<const Haptics> haptics; // the selection click of a touch; none: nothing fires
     int dealSerial = 0;
     std::set<int> glow;
     QString label;

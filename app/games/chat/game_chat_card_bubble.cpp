@@ -912,7 +912,7 @@ QCoro::Task<void> GameChatCardBubble::primary()
 {
     if (joining_) co_return;
     if (status() == GameChatRoomStatus::failed) {
-        KavoFeedback::tap();
+        KavoFeedback::tap(state_.devices());
         snapshot_.reset();
         rebuild();
         auto loading = load(true);
@@ -939,7 +939,7 @@ QCoro::Task<void> GameChatCardBubble::join()
 {
     const std::optional<Json> joined = room();
     if (!joined) co_return;
-    KavoFeedback::tap();
+    KavoFeedback::tap(state_.devices());
     joining_ = true;
     rebuild();
     const QPointer<GameChatCardBubble> self(this);
@@ -963,7 +963,7 @@ QCoro::Task<void> GameChatCardBubble::join()
         failure = std::current_exception();
     }
     if (!failure) {
-        KavoFeedback::success();
+        KavoFeedback::success(state->devices());
         if (!self) co_return;
         joining_ = false;
         rebuild();
@@ -972,7 +972,7 @@ QCoro::Task<void> GameChatCardBubble::join()
         co_return;
     }
     if (!self) co_return;
-    KavoFeedback::error();
+    KavoFeedback::error(state->devices());
     joining_ = false;
     rebuild();
     gameChatSnack(this, state_, gameChatErrorText(state_, failure));

@@ -159,9 +159,9 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
         SocialController& client = gameChatController(appState);
         if (photo) {
             auto cancel = std::make_shared<DeliveryCancel>();
-            busy.cancelable(gameChatText(appState, QStringLiteral("cancel")), [cancel] {
+            busy.cancelable(gameChatText(appState, QStringLiteral("cancel")), [cancel, state] {
                 if (cancel->cancelled()) return;
-                KavoFeedback::tap();
+                if (state) KavoFeedback::tap(state->devices());
                 cancel->cancel();
             });
             AppState* raw = &appState;
@@ -212,7 +212,7 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
     }
     if (!failure) {
         busy.close();
-        KavoFeedback::success();
+        if (state) KavoFeedback::success(state->devices());
         if (context && state) {
             auto opening = gameChatOpenRoom(context, *state, *roomId);
             co_await std::move(opening);
@@ -225,7 +225,7 @@ QCoro::Task<bool> gameChatLaunch(QWidget* contextWidget, AppState& appState, Gam
     if (roomId) fireAndForget(gameChatAbandon(*state, *roomId, revision), "abandon room");
     if (sent) fireAndForget(gameChatRecallPhoto(*state, *sent), "recall jigsaw photo");
     if (isCancellation(failure)) co_return false;
-    KavoFeedback::error();
+    KavoFeedback::error(state->devices());
     const std::optional<QString> detail = gameChatRefusal(failure);
     QString text;
     if (stage == Stage::photo) text = gameChatText(*state, QStringLiteral("errPhotoSend"));
@@ -361,7 +361,7 @@ QCoro::Task<void> gameChatJigsawFromPhoto(QWidget* contextWidget, AppState& appS
     busy.close();
     if (!context || !state) co_return;
     if (!size) {
-        KavoFeedback::error();
+        KavoFeedback::error(state->devices());
         gameChatSnack(context, *state, gameChatText(*state, QStringLiteral("errPhotoUnavailable")));
         co_return;
     }

@@ -396,7 +396,7 @@ QCoro::Task<void> GameChatPickerSheet::launch(GameChatOffer offer)
 {
     if (launching_) co_return;
     const std::shared_ptr<bool> alive = alive_;
-    KavoFeedback::tap();
+    KavoFeedback::tap(state_.devices());
     const QString gameId = offer.id();
     launching_ = gameId;
     stage_ = gameChatText(state_, QStringLiteral("creating"));
@@ -457,7 +457,7 @@ QCoro::Task<void> GameChatPickerSheet::launch(GameChatOffer offer)
         } catch (...) {
         }
     }
-    KavoFeedback::error();
+    KavoFeedback::error(state->devices());
     if (!*alive) co_return;
     launching_.reset();
     stage_.reset();
@@ -551,7 +551,7 @@ QCoro::Task<void> startChatGame(QWidget* contextWidget, AppState& appState, Game
 {
     const QPointer<QWidget> context(contextWidget);
     const QPointer<AppState> state(&appState);
-    KavoFeedback::tap();
+    KavoFeedback::tap(appState.devices());
     VeradOverlayHost* host = contextWidget ? VeradOverlayHost::of(contextWidget) : nullptr;
     if (host == nullptr) co_return;
     auto result = std::make_shared<GameChatPickerResult>();
@@ -577,11 +577,11 @@ QCoro::Task<void> startChatGame(QWidget* contextWidget, AppState& appState, Game
     if (!state) co_return;
     if (failure) {
         fireAndForget(gameChatAbandon(*state, result->launch->roomId, result->launch->revision), "abandon room");
-        KavoFeedback::error();
+        KavoFeedback::error(state->devices());
         if (context) gameChatSnack(context, *state, gameChatText(*state, QStringLiteral("errSendCard")));
         co_return;
     }
-    KavoFeedback::success();
+    KavoFeedback::success(state->devices());
     if (context) {
         auto opening = gameChatOpenRoom(context, *state, result->launch->roomId);
         co_await std::move(opening);

@@ -230,7 +230,7 @@ void GdHandView::addPoint(QPointF point)
     for (int k = 1; k <= n; ++k) appended = appendIndex(hitAt(from + d * (double(k) / n))) || appended;
     lastPoint_ = point;
     if (appended) {
-        platformHaptic(HapticKind::selectionClick);
+        if (inputs_.haptics) inputs_.haptics->fire(HapticKind::selectionClick);
         update();
     }
 }
@@ -331,7 +331,7 @@ void GdHandView::keyPressEvent(QKeyEvent* event)
                 appendIndex(focus_);
             }
             focus_ = next;
-            if (appendIndex(focus_)) platformHaptic(HapticKind::selectionClick);
+            if (appendIndex(focus_) && inputs_.haptics) inputs_.haptics->fire(HapticKind::selectionClick);
         } else {
             focus_ = next;
         }

@@ -5,6 +5,7 @@
 
 #include "games/guandan/gd_cards.h"
 #include "games/guandan/gd_hand_layout.h"
+#include "platform/haptics.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ struct GdHandInputs {
     std::function<void(int id)> onTap;
     std::function<void(const std::vector<int>& ids)> onSwipe; // none turns swipes and flicks off
     std::function<void()> onFlick;
+    std::shared_ptr<const Haptics> haptics; // the selection click of a touch; none: nothing fires
     int dealSerial = 0;
     std::set<int> fresh;
     std::optional<std::set<int>> eligible;

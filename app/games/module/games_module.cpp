@@ -64,6 +64,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
         return live->requirePreferences();
     };
     games_->feedback.attachStore(preferences);
+    games_->feedback.attachHaptics(state->devices().haptics);
 
     chess::ChessAiServices chessServices;
     chessServices.store = preferences;

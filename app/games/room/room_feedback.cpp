@@ -112,7 +112,7 @@ void kavoGameFeedback(AppState& state, GameFeedbackFlags flags)
         gameCue(state, flags.success ? GameCue::promote : GameCue::move, flags.haptics);
         return;
     }
-    if (flags.haptics && !state.resources().conserveEnergy && feedback(state)->haptics()) platformHaptic(HapticKind::selectionClick);
+    if (flags.haptics && !state.resources().conserveEnergy && feedback(state)->haptics()) state.devices().haptics->fire(HapticKind::selectionClick);
 }
 
 } // namespace kavo

@@ -86,7 +86,7 @@ bool inCallWith(const GameCallPort& calls, const GameVideoPlayers& players)
 QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, std::shared_ptr<GameCallPort> port, GameVideoPlayers players)
 {
     GameCallPort& calls = *port;
-    KavoFeedback::tap();
+    KavoFeedback::tap(state.devices());
     if (calls.callActive()) {
         if (inCallWith(calls, players))
             calls.setCallMinimised(true);
@@ -119,7 +119,7 @@ QCoro::Task<void> pressVideo(QPointer<QWidget> button, AppState& state, std::sha
     }
     if (failure) {
         calls.setCallMinimised(false);
-        KavoFeedback::error();
+        KavoFeedback::error(state.devices());
         if (button)
             showRoomNotice(button, state, *failure);
     }

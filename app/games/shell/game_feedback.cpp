@@ -220,10 +220,11 @@ void GameFeedback::play(GameCue cue, std::optional<int> variant, double volume)
 
 void GameFeedback::fireHaptic(GameCue cue)
 {
-    platformHaptic(gameCueHaptic(cue));
+    if (!device_) return;
+    device_->fire(gameCueHaptic(cue));
     if (cue == GameCue::win) {
         // Fires even when the screen that played the cue has gone: it holds nothing of it.
-        clock_.schedule(std::chrono::microseconds(kWinEchoMicros), [] { platformHaptic(HapticKind::mediumImpact); });
+        clock_.schedule(std::chrono::microseconds(kWinEchoMicros), [device = device_] { device->fire(HapticKind::mediumImpact); });
     }
 }
 

@@ -81,6 +81,8 @@ public:
 
     // The application root attaches its preferences store; without one, loading keeps both switches on.
     void attachStore(StoreOpener opener) { opener_ = std::move(opener); }
+    // The program's haptics; without them no haptic fires.
+    void attachHaptics(std::shared_ptr<const Haptics> haptics) { device_ = std::move(haptics); }
 
     // Reads both switches once per process (the first call starts it, every later one joins it), tells the
     // listeners, then preloads every sound name. Never fails.
@@ -112,6 +114,7 @@ private:
     Clock& clock_;
     std::shared_ptr<GameSoundPlayer> player_;
     StoreOpener opener_;
+    std::shared_ptr<const Haptics> device_;
     bool sound_ = true;
     bool haptics_ = true;
     bool loaded_ = false;

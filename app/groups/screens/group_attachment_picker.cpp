@@ -140,7 +140,7 @@ QCoro::Task<void> GroupChatPage::pickMedia(QString choice)
         }
     } catch (const std::exception& failure) {
         if (self && self->active()) {
-            KavoFeedback::error();
+            KavoFeedback::error(context_.state.devices());
             self->showNotice(state.t().error(failure));
         }
     }
@@ -180,8 +180,8 @@ QCoro::Task<QList<ChatMediaDraft>> GroupChatPage::collectDrafts(QString choice, 
         own(*confirmed);
         drafts = *confirmed;
     } else if (choice == QLatin1String("files")) {
-        std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [self]() -> QCoro::Task<QList<PickedMediaFile>> {
-            const std::shared_ptr<ImagePicker> picker = platformImagePicker();
+        std::function<QCoro::Task<QList<PickedMediaFile>>()> pick = [self, devicePicker = context_.state.devices().imagePicker]() -> QCoro::Task<QList<PickedMediaFile>> {
+            const std::shared_ptr<ImagePicker> picker = devicePicker;
             QCoro::Task<QList<PickedMediaFile>> picking = picker->pickDocuments(self ? self->QWidget::window() : nullptr);
             co_return co_await std::move(picking);
         };

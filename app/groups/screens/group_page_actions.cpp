@@ -54,7 +54,7 @@ void GroupChatPage::send()
         textLimitReached();
         return;
     }
-    KavoFeedback::light();
+    KavoFeedback::light(context_.state.devices());
     auto operation = std::make_shared<TextSendOperation>(request.text, context_.state.onboarding().readOnceEnabled,
                                                          std::nullopt, replyTargetId_);
     replyTargetId_.reset();
@@ -86,7 +86,7 @@ void GroupChatPage::textLimitReached()
     const std::int64_t spacing = std::chrono::duration_cast<std::chrono::microseconds>(limitNoticeSpacing).count();
     if (lastLimitNotice_ && now - *lastLimitNotice_ < spacing) return;
     lastLimitNotice_ = now;
-    KavoFeedback::warning();
+    KavoFeedback::warning(context_.state.devices());
     showNotice(chatTextLimitNotice(context_.state.config().language()));
 }
 

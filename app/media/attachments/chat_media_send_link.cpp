@@ -42,7 +42,7 @@ ChatMediaPorts chatMediaPorts(AppState& state, Clock& clock, std::shared_ptr<Not
         camera.cameraBusyText = gameVideoText(*held, QStringLiteral("cameraBusy"));
         camera.channel = channel;
         camera.cameraSettings = platformCameraSettingsPage();
-        return pickPrivateCamera(context, *held, platformImagePicker(), std::move(camera));
+        return pickPrivateCamera(context, *held, held->devices().imagePicker, std::move(camera));
     };
     ports.durations = VideoDurationSource{channel, qtVideoPlayerFactory(), &clock};
     if (share)

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<PickedMediaFile>> pickPrivateCamera(QWidget* context, 
                                         t.call(QStringLiteral("settings")),
                                         VeradConfirmOptions{false, nullptr, QStringLiteral("camera-permission"), {}});
     const bool settings = co_await std::move(asked);
-    if (settings) platformUrlLauncher()->openUrl(ports.cameraSettings);
+    if (settings) state.devices().urlLauncher->openUrl(ports.cameraSettings);
     co_return std::nullopt;
 }
 

@@ -203,8 +203,8 @@ QCoro::Task<void> SystemChatGalleryPicker::pick()
     const bool imageOnly = setup_.imageOnly;
     const bool videoOnly = setup_.videoOnly;
     try {
-        std::function<QCoro::Task<QList<PickedMediaFile>>()> picking = [window, imageOnly, videoOnly] {
-            return pickOriginalChatMedia(window, imageOnly, videoOnly);
+        std::function<QCoro::Task<QList<PickedMediaFile>>()> picking = [picker = state_.devices().imagePicker, window, imageOnly, videoOnly] {
+            return pickOriginalChatMedia(picker, window, imageOnly, videoOnly);
         };
         auto guarded = media::withExternalMediaAccess<QList<PickedMediaFile>>(state_, std::move(picking));
         QList<PickedMediaFile> files = co_await std::move(guarded);

@@ -448,7 +448,7 @@ QCoro::Task<void> VideoPlaybackView::toggle()
     } catch (const std::exception&) {
         // The player keeps its state; the button shows it.
     }
-    if (watch.alive()) KavoFeedback::tap();
+    if (watch.alive()) KavoFeedback::tap(state_.devices());
 }
 
 void VideoPlaybackView::pauseQuietly()

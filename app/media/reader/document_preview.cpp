@@ -304,7 +304,7 @@ QCoro::Task<void> DocumentPreview::openElsewhere()
         if (watch.alive() && yes && available()) {
             (void)documentMimeType(documentName_);
             // A file gone meanwhile ends the attempt quietly.
-            if (QFileInfo::exists(path_) && available() && !media::openWithSystemApp(path_)) status_ = unavailableText;
+            if (QFileInfo::exists(path_) && available() && !media::openWithSystemApp(*state_.devices().urlLauncher, path_)) status_ = unavailableText;
         }
     } catch (const std::exception&) {
         if (watch.alive()) status_ = unavailableText;

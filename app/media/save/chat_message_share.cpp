@@ -80,7 +80,7 @@ QCoro::Task<void> shareChatMessage(QWidget* context, AppState& state, ChatMessag
         if (!confirmed || !allowed()) co_return;
         const QRect box(view->mapToGlobal(QPoint(0, 0)), view->size());
         const QRect anchor = box.isEmpty() ? QRect(0, 0, 1, 1) : box;
-        const std::shared_ptr<ShareSheet> sheet = platformShareSheet();
+        const std::shared_ptr<ShareSheet> sheet = state.devices().shareSheet;
         if (message.isMedia()) {
             SharedFileRequest request;
             request.path = decrypted;

@@ -125,7 +125,7 @@ QCoro::Task<bool> saveChatMediaToGallery(AppState& state, ChatMessage message, s
             removeExport(folder);
             co_return false;
         }
-        const std::shared_ptr<PhotoLibrarySaver> library = platformPhotoLibrary();
+        const std::shared_ptr<PhotoLibrarySaver> library = state.devices().photoLibrary;
         QCoro::Task<void> saving = message.kind == MessageKind::video ? library->saveVideo(copy, exportName)
                                                                        : library->saveImage(copy, exportName);
         co_await std::move(saving);
@@ -162,7 +162,7 @@ QCoro::Task<void> saveChatMedia(QWidget* context, AppState& state, ChatMessage m
         QCoro::Task<bool> saving = saveChatMediaToGallery(state, message, visible, services);
         const bool saved = co_await std::move(saving);
         if (saved) {
-            if (visible()) KavoFeedback::success();
+            if (visible()) KavoFeedback::success(state.devices());
             co_return;
         }
         if (visible()) throw ApiException("Media is unavailable");
@@ -185,7 +185,7 @@ QCoro::Task<void> saveChatMedia(QWidget* context, AppState& state, ChatMessage m
     QCoro::Task<bool> notice = showVeradSnackBar(context, mediaSaveText(state, QStringLiteral("permission")),
                                                  state.t().call(QStringLiteral("settings")), state.clock(), untilDismissed);
     const bool open = co_await std::move(notice);
-    if (open) platformPhotoLibrary()->openSettings();
+    if (open) state.devices().photoLibrary->openSettings();
 }
 
 QCoro::Task<void> showChatMediaSaveMenu(QWidget* context, AppState& state, ChatMessage message, MediaSaveServices services)

@@ -37,6 +37,7 @@ protected:
         if (flick) inputs.onFlick = [this] { ++reports.flicks; };
         inputs.dealSerial = dealSerial;
         inputs.label = QStringLiteral("hand");
+        inputs.haptics = haptics;
         auto* hand = new DdzHandView(std::move(inputs), &window);
         hand->resize(hand->sizeHint());
         hand->show();
@@ -51,6 +52,7 @@ protected:
     }
 
     Reports reports;
+    std::shared_ptr<const Haptics> haptics; // what the hands made next fire
 };
 
 TEST_F(CardHand, LayoutTable)
@@ -147,9 +149,9 @@ TEST_F(CardHand, IndicesBeyondTheHandAreIgnored)
 
 TEST_F(CardHand, PointerTapsSwipesAndFlicks)
 {
-    DdzHandView* hand = makeHand(8, 700, {3});
     int clicks = 0;
-    const HapticRecorder previous = setHapticRecorder([&clicks](HapticKind kind) { clicks += kind == HapticKind::selectionClick; });
+    haptics = std::make_shared<Haptics>([&clicks](HapticKind kind) { clicks += kind == HapticKind::selectionClick; });
+    DdzHandView* hand = makeHand(8, 700, {3});
     QTest::mouseClick(hand, Qt::LeftButton, {}, centreOf(*hand, 2).toPoint());
     EXPECT_EQ(reports.taps, (std::vector<int>{2}));
     // A drag from card 1 to card 5 reports all five.
@@ -175,7 +177,6 @@ TEST_F(CardHand, PointerTapsSwipesAndFlicks)
     hand->dragEnd(-900);
     EXPECT_EQ(reports.flicks, 1);
     EXPECT_EQ(reports.swipes.back(), (std::vector<int>{3, 4}));
-    setHapticRecorder(previous);
 }
 
 TEST_F(CardHand, WithoutAFlickCallbackAFlickIsASwipe)

@@ -32,8 +32,8 @@ protected:
         RoomPageTest::SetUp();
         player->setObserver({{}, [this](const QString& name, double) { sounds << name; }});
         // The installation's feedback plays through the test's player.
+        state().devices().haptics = std::make_shared<Haptics>([this](HapticKind) { ++haptics; });
         games = std::make_unique<TestGames>(state(), player);
-        previousHaptics = setHapticRecorder([this](HapticKind) { ++haptics; });
         stageHost = new QWidget(&window);
         stageHost->setGeometry(window.rect());
         stageHost->show();
@@ -41,7 +41,6 @@ protected:
     void TearDown() override
     {
         delete stageHost;
-        setHapticRecorder(previousHaptics);
         RoomPageTest::TearDown();
     }
     [[nodiscard]] AppState& state() const { return *me->state; }
@@ -68,7 +67,6 @@ protected:
     }
 
     std::shared_ptr<MethodChannelGameSoundPlayer> player = std::make_shared<MethodChannelGameSoundPlayer>();
-    HapticRecorder previousHaptics;
     QStringList sounds;
     int haptics = 0;
     QWidget* stageHost = nullptr;

@@ -39,12 +39,12 @@ protected:
                                    quiet << name;
                                    EXPECT_EQ(volume, 1.0);
                                }});
-        previousHaptics = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        state->devices().haptics = std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); });
+        games.feedback.attachHaptics(state->devices().haptics);
     }
     void TearDown() override
     {
         state->features().games = nullptr;
-        setHapticRecorder(previousHaptics);
         RoomFixture::TearDown();
     }
     // What one update played: the cue whose variants hold the sound, or "" for silence.
@@ -74,7 +74,6 @@ protected:
     GameServices games{clock, player};
     GameFeedback& feedback = games.feedback;
     std::shared_ptr<ScriptedCalls> calls = std::make_shared<ScriptedCalls>();
-    HapticRecorder previousHaptics;
     QStringList played;
     QStringList quiet;
     std::vector<HapticKind> haptics;

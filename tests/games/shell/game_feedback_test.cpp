@@ -30,12 +30,11 @@ protected:
     void SetUp() override
     {
         test::TempFolderTest::SetUp();
-        previous_ = setHapticRecorder([this](HapticKind kind) { haptics.push_back(kind); });
+        feedback.attachHaptics(std::make_shared<Haptics>([this](HapticKind kind) { haptics.push_back(kind); }));
         player->setObserver({[this](const QStringList& names) { preloads.push_back(names); },
                              [this](const QString& name, double volume) { sounds.push_back({name, volume}); }});
         QObject::connect(&feedback, &kavo::GameFeedback::changed, [this] { ++notices; });
     }
-    void TearDown() override { setHapticRecorder(std::move(previous_)); }
 
     void attach(Preferences& store)
     {
@@ -51,7 +50,6 @@ protected:
     int notices = 0;
 
 private:
-    HapticRecorder previous_;
 };
 
 TEST_F(GameFeedback, TheSameCueWithin39MsIsDroppedAndDifferentCuesBothPlay)

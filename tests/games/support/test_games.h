@@ -13,6 +13,7 @@ public:
         : state_(state), games_(state.clock(), std::move(player))
     {
         state_.features().games = &games_;
+        games_.feedback.attachHaptics(state.devices().haptics);
     }
     ~TestGames()
     {
