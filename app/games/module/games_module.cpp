@@ -25,6 +25,7 @@
 #include "media/external_media_access.h"
 #include "net/api_client.h"
 #include "platform/image_picker.h"
+#include "platform/platform_devices.h"
 #include "platform/preferences.h"
 #include "session/app_kernel.h"
 #include "session/app_state.h"
@@ -88,7 +89,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
         auto reading = gameChatPhotoBytes(*live, std::move(mediaId), std::move(messageId));
         co_return co_await std::move(reading);
     };
-    jigsawServices.picker = [] { return platformImagePicker(); };
+    jigsawServices.picker = [live]() -> std::shared_ptr<ImagePicker> { return live ? live->devices().imagePicker : nullptr; };
     jigsawServices.guard = [live](std::function<QCoro::Task<std::optional<QString>>()> pick) -> QCoro::Task<std::optional<QString>> {
         if (!live) co_return std::nullopt;
         auto guarded = media::withExternalMediaAccess<std::optional<QString>>(*live, std::move(pick));
