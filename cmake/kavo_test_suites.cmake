@@ -49,11 +49,12 @@ endif()
 
 file(READ "${KAVO_SUITES_LIST}" suites)
 foreach(suite IN LISTS suites)
-  # A suite whose name another program of the folder already took is named with its program.
-  set(test "${suite}")
+  # Named as gtest's filter names it ("Suite.*"), so `ctest -R '^Suite\.'` still finds it; a suite whose name
+  # another program of the folder already took is named with its program as well.
+  set(test "${suite}.*")
   list(FIND KAVO_SUITES_TAKEN "${test}" taken)
   if(NOT taken EQUAL -1)
-    set(test "${KAVO_SUITES_NAME}:${suite}")
+    set(test "${suite}.*@${KAVO_SUITES_NAME}")
   endif()
   list(APPEND KAVO_SUITES_TAKEN "${test}")
   add_test("${test}" "${KAVO_SUITES_PROGRAM}" "--gtest_filter=${suite}.*")
