@@ -13,11 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace kavo::test {
 
 struct DevHttp {
+    explicit DevHttp(std::function<QString()> origin) : origin(std::move(origin)) {}
+
     struct Answer {
         int status = 0;
         Json body;

@@ -352,7 +352,7 @@ TEST_F(PersonalPanelTest, TheMenuKeyAsksToRemoveATileAndCancelKeepsIt)
     const auto menuKey = [&](const char* key, const char* answer) {
         QWidget* tile = panel->findChild<QWidget*>(QString::fromLatin1(key));
         ASSERT_NE(tile, nullptr);
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, tile->rect().center());
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, tile->rect().center(), tile->mapToGlobal(tile->rect().center()));
         QCoreApplication::sendEvent(tile, &event);
         settle();
         ASSERT_NE(dialog(), nullptr);

@@ -28,7 +28,9 @@ TEST_P(LocationRoadsTest, EveryRoadLeavesThePositionBehind)
         for (const QByteArray& trace : c.traces) EXPECT_FALSE(output.contains(trace)) << trace.toStdString();
         EXPECT_TRUE(nothingLeft(output));
         const QImage before = pixelsOf(input);
-        if (!before.isNull()) EXPECT_EQ(pixelsOf(output), before);
+        if (!before.isNull()) {
+            EXPECT_EQ(pixelsOf(output), before);
+        }
         if (QByteArrayView(road.road) != QByteArrayView("fallback")) {
             if (!planned) planned = output;
             EXPECT_EQ(output, *planned) << "the roads of the plan agree";

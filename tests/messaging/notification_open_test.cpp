@@ -129,7 +129,9 @@ TEST_F(NotificationOpenTest, EachKindOfPendingOpenGivesItsRequestAndRefreshes)
         EXPECT_EQ(requests.conversationId, item.conversation);
         EXPECT_EQ(requests.taskId, item.task);
         EXPECT_EQ(requests.conversationSerial, serial + (item.conversation ? 1 : 0));
-        if (item.conversation) EXPECT_EQ(requests.conversationOwner, std::optional<QString>(QStringLiteral("u1")));
+        if (item.conversation) {
+            EXPECT_EQ(requests.conversationOwner, std::optional<QString>(QStringLiteral("u1")));
+        }
         const std::optional<QString> other = requests.contactRequestsFor  ? requests.contactRequestsFor
                                              : requests.groupInvitationsFor ? requests.groupInvitationsFor
                                                                             : requests.socialActivityId;

@@ -78,7 +78,9 @@ TEST_F(ProfileMediaTest, AvatarIsTheScaledPictureCentredOnTheFill)
             EXPECT_TRUE(near(avatar.pixel(160, c.picture.top() - 4), kAvatarFill));
             EXPECT_TRUE(near(avatar.pixel(160, c.picture.bottom() + 4), kAvatarFill));
         }
-        if (c.picture.left() > 4) EXPECT_TRUE(near(avatar.pixel(c.picture.left() - 4, 160), kAvatarFill));
+        if (c.picture.left() > 4) {
+            EXPECT_TRUE(near(avatar.pixel(c.picture.left() - 4, 160), kAvatarFill));
+        }
     }
 }
 

@@ -66,7 +66,7 @@ TEST(RegionFormats, CountryMatchesAndNames)
 
 TEST(RegionFormats, MalformedCountryListFails)
 {
-    for (const QByteArray json : {QByteArray(R"({"code":"JP"})"), QByteArray(R"([{"code":1,"name":"x","localized":[]}])"),
+    for (const QByteArray& json : {QByteArray(R"({"code":"JP"})"), QByteArray(R"([{"code":1,"name":"x","localized":[]}])"),
                                   QByteArray(R"([{"code":"JP","name":"Japan","localized":"Japan"}])"), QByteArray(R"([3])")})
         EXPECT_THROW((void)parseCountryList(json), FormatError) << json.toStdString();
 }

@@ -152,7 +152,7 @@ TEST_F(BridgeTest, WithAnAppPasswordTheTrayTextSaysThatHidingLocks)
     runSync(bridge->sync());
     EXPECT_TRUE(argumentsOf(0).value(QStringLiteral("tray_body")).toString().startsWith(u"Messages keep arriving."));
     // This host's tray is the desktop's notification area, not the end of a Windows taskbar.
-    for (const QString body : {argumentsOf(0).value(QStringLiteral("tray_body")).toString(),
+    for (const QString& body : {argumentsOf(0).value(QStringLiteral("tray_body")).toString(),
                                desktopShellText(AppLanguage::de, QStringLiteral("trayBody"))}) {
         EXPECT_FALSE(body.contains(u'^')) << body.toStdString();
         EXPECT_FALSE(body.contains(QStringLiteral("taskbar")) || body.contains(QStringLiteral("Taskleiste"))) << body.toStdString();

@@ -207,7 +207,7 @@ TEST_F(SettingsTabTest, OpeningTheShownDestinationPopsToItsRootAndAnotherSwitche
 {
     VeradSettingsTab& tab = open(signedIn(), kWide);
     goDeeper(tab);
-    tab.home()->row(VeradSettingsDestination::privacy); // rows exist
+    EXPECT_NE(tab.home()->row(VeradSettingsDestination::privacy), nullptr); // rows exist
     tab.open(VeradSettingsDestination::profile);
     settle();
     EXPECT_EQ(tab.detailNavigator()->depth(), 1);

@@ -52,7 +52,7 @@ TEST_F(ShowcaseUpdates, StoredMarksKeepOnlyPositiveIntegers)
 
 TEST_F(ShowcaseUpdates, ADamagedRecordStartsEmptyAndIsNotReadAgain)
 {
-    for (const QByteArray record : {QByteArray("{nope"), QByteArray(R"(["seen"])"), QByteArray(R"({"seen":[1],"pending":3})")}) {
+    for (const QByteArray& record : {QByteArray("{nope"), QByteArray(R"(["seen"])"), QByteArray(R"({"seen":[1],"pending":3})")}) {
         updates->sessionCleared();
         store(QStringLiteral("u1"), record);
         runSync(updates->loadShowcaseReads());

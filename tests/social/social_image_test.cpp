@@ -68,10 +68,13 @@ TEST_F(SocialImage, AThumbnailShowsThePreviewOrTheSmallPictureWhenThereIsNoPrevi
         ASSERT_TRUE(pumpUntil([&] { return ended(*image); }));
         EXPECT_EQ(image->display(), c.expected);
         EXPECT_EQ(image->holdsLease(), c.expected == kavo::SocialImage::Display::picture);
-        if (c.expected == kavo::SocialImage::Display::picture)
+        if (c.expected == kavo::SocialImage::Display::picture) {
             EXPECT_EQ(image->picture().pixelColor(0, 0), c.withPreview ? QColor(Qt::red) : QColor(Qt::darkGreen));
+        }
         // Decoded at the element's size, not the stored one.
-        if (!c.withPreview && c.expected == kavo::SocialImage::Display::picture) EXPECT_LE(image->picture().width(), 240);
+        if (!c.withPreview && c.expected == kavo::SocialImage::Display::picture) {
+            EXPECT_LE(image->picture().width(), 240);
+        }
     }
     EXPECT_EQ(server.count("GET", QStringLiteral("/social/media/p1")), 0);
 }

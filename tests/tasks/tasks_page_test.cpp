@@ -150,7 +150,7 @@ TEST_F(TasksPage, TheCreatorAndTheAssigneeAreOfferedTheirActions)
         QWidget* toggle = find(QStringLiteral("task-complete-") + id);
         ASSERT_TRUE(toggle);
         toggle->setFocus();
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4), QPoint(4, 4));
         QCoreApplication::sendEvent(toggle, &key);
         settle();
         QWidget* sheet = find(QStringLiteral("task-actions-sheet"));

@@ -113,7 +113,9 @@ TEST(VeradBoxShadow, ABoxOnWholePixelsIsTheSlicesLaidTogether)
                 QPainter painter(&moved);
                 veradPaintBoxShadows(painter, box.translated(-7, 11), 20, kShadows, covered);
             }
-            if (!covered) EXPECT_TRUE(kept == sliced) << "at " << ratio;
+            if (!covered) {
+                EXPECT_TRUE(kept == sliced) << "at " << ratio;
+            }
             // All of each shadow, in device pixels.
             const QSize whole = (QSizeF(360, 180) * ratio).toSize();
             EXPECT_TRUE(kept.copy(QRect((QPointF(10, 0) * ratio).toPoint(), whole)) ==
@@ -188,7 +190,9 @@ TEST(VeradBoxShadow, AShadowHeldToItsBoxShowsTheWholeShadowsCorners)
             const QImage under = whole.copy(QRect((box.topLeft() * ratio).toPoint(), held.size()));
             EXPECT_TRUE(under.convertToFormat(held.format()) == held.copy())
                 << size.width() << "x" << size.height() << " at " << ratio;
-            if (size == QSize(280, 150)) EXPECT_EQ(veradKeptBoxShadows(), 3) << "one for both held boxes, one for each whole shadow";
+            if (size == QSize(280, 150)) {
+                EXPECT_EQ(veradKeptBoxShadows(), 3) << "one for both held boxes, one for each whole shadow";
+            }
         }
     }
     veradForgetBoxShadows();

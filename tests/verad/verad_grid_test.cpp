@@ -231,7 +231,7 @@ TEST_F(VeradReflowGridTest, LeaversThatCannotFadeStillGoAndUncoverTheKeptItems)
     VeradFrames::pump();
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->shownIdentities().size(), 3);
-    for (const QString id : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}) {
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("e")}) {
         EXPECT_TRUE(grid->itemWidget(id)->isVisible()) << id.toStdString();
         EXPECT_NEAR(grid->shownValue(id), 1, 1e-9) << id.toStdString();
     }

@@ -82,7 +82,9 @@ TEST(VeradMessageMenuPlacement, ThePanelWidensForALabelThatWouldBeCutOff)
         const VeradMenuPlacement placed =
             veradPlaceMessageMenu(bubble, {c.pageWidth, 800}, QMarginsF(), 3, 1, false, Qt::LeftToRight, c.labelWidth);
         EXPECT_EQ(placed.rect.width(), c.width) << c.what;
-        if (c.width < c.pageWidth - 24) EXPECT_GE(veradMessageMenuLabelRoom(placed.rect.width()), c.labelWidth) << c.what;
+        if (c.width < c.pageWidth - 24) {
+            EXPECT_GE(veradMessageMenuLabelRoom(placed.rect.width()), c.labelWidth) << c.what;
+        }
         EXPECT_LE(placed.rect.right(), c.pageWidth - 12) << c.what;
     }
 }
@@ -239,9 +241,9 @@ TEST_F(VeradMessageMenuTest, PressAndHoldRightClickAndTheMenuKeyOpen)
     QTest::mouseRelease(bubble, Qt::LeftButton, {}, {20, 20}); // too short
     advance(500);
     EXPECT_EQ(opened, 1);
-    QContextMenuEvent right(QContextMenuEvent::Mouse, {20, 20});
+    QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(20, 20), QPoint(20, 20));
     QApplication::sendEvent(bubble, &right);
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, {0, 0});
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(bubble, &key);
     EXPECT_EQ(opened, 3);
 }

@@ -47,12 +47,6 @@ Json playingRoom(Json extra = Json::object())
     return room;
 }
 
-std::string placement(const ChessPosition& position)
-{
-    const std::string text = fen(position);
-    return text.substr(0, text.find(' '));
-}
-
 class ChessOnlineViewTest : public ::testing::Test {
 protected:
     ChessOnlineViewTest() { registerChessOnlineView(f.views, {&f.driver.feedback, f.driver.store(), &f.driver.clock}); }

@@ -73,7 +73,9 @@ TEST_F(CcPiecesTest, AChipShowsTurnThinkingAutoPlayRetiredAndRankedStates)
         c.change(data);
         auto* chip = shown(new CcSeatChip(data, ticker, false));
         EXPECT_EQ(chip->dots()->isVisible(), c.dots);
-        if (!c.dots) EXPECT_EQ(chip->statusText()->text(), c.status);
+        if (!c.dots) {
+            EXPECT_EQ(chip->statusText()->text(), c.status);
+        }
         EXPECT_EQ(chip->avatarOpacity(), c.opacity);
         EXPECT_EQ(chip->trophy()->isVisible(), c.trophy);
         EXPECT_EQ(chip->ring(), nullptr);

@@ -116,7 +116,9 @@ TEST_F(MatchStage, ARefusedSwapPlaysNothingAndQuietSuccessIsAHaptic)
         haptics = 0;
         tap(26);
         EXPECT_EQ(heard().size(), c.cues) << c.name;
-        if (c.haptics >= 0) EXPECT_EQ(haptics, c.haptics) << c.name; // a cue brings its own haptic
+        if (c.haptics >= 0) {
+            EXPECT_EQ(haptics, c.haptics) << c.name; // a cue brings its own haptic
+        }
         EXPECT_FALSE(stage->busy()) << c.name;
         EXPECT_FALSE(stage->selected()) << c.name;
     }
@@ -284,7 +286,9 @@ TEST_F(MatchStage, ResultTitlesFollowTheOutcome)
         ASSERT_NE(result, nullptr) << c.name;
         EXPECT_EQ(titleText(), c.title) << c.name;
         EXPECT_EQ(result->showsTrophy(), c.trophy) << c.name;
-        if (QString::fromLatin1(c.name) == u"draw") EXPECT_TRUE(result->burst()->quiet());
+        if (QString::fromLatin1(c.name) == u"draw") {
+            EXPECT_TRUE(result->burst()->quiet());
+        }
         auto* again = stage->findChild<QPushButton*>(QStringLiteral("classic-again"));
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(again->isEnabled());

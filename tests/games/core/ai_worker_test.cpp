@@ -252,7 +252,9 @@ TEST(GameAiEntryTest, EachGameHandsItsRequestToItsSynchronousChoice)
         ASSERT_TRUE(answer.has_value()) << entry.game;
         EXPECT_EQ(answer, entry.onCaller()) << entry.game;
         EXPECT_TRUE(entry.withoutSeed().has_value()) << entry.game;
-        if (entry.noMove) EXPECT_EQ(entry.noMove(), std::nullopt) << entry.game;
+        if (entry.noMove) {
+            EXPECT_EQ(entry.noMove(), std::nullopt) << entry.game;
+        }
         EXPECT_EQ(errorOf(entry.badRequest), entry.badRequestError) << entry.game;
     }
 }

@@ -155,7 +155,9 @@ TEST(GoPainterTest, WhiteIconsOfEverySizeShareTheGrain)
         const QPointF centre(size / 2.0 - 0.03 * size, size / 2.0 - 0.05 * size);
         const QImage icon = stone([size](QPainter& p) { paintGoStoneIcon(p, QSizeF(size, size), kGoWhite); });
         EXPECT_EQ(icon, stone([&](QPainter& p) { paintGoStone(p, centre, kGoWhite, 3, 0.42 * size); }));
-        if (size >= 40) EXPECT_NE(icon, stone([&](QPainter& p) { paintGoStone(p, centre, kGoWhite, 4, 0.42 * size); }));
+        if (size >= 40) {
+            EXPECT_NE(icon, stone([&](QPainter& p) { paintGoStone(p, centre, kGoWhite, 4, 0.42 * size); }));
+        }
     }
 }
 

@@ -130,7 +130,9 @@ TEST_F(LocalGomokuFixture, LateRepliesAfterUndoResignOrDisposeChangeNothing)
         settle(1s);
         EXPECT_EQ(game->position().moves(), c.moves);
         EXPECT_EQ(game->end(), c.end);
-        if (!game->disposed()) EXPECT_FALSE(game->thinking());
+        if (!game->disposed()) {
+            EXPECT_FALSE(game->thinking());
+        }
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(HallOpening, LeavingTheTabWhileCreatingKeepsTheOperationIdSoTheNextTapGet
     clock.advance(std::chrono::seconds(5));
     ASSERT_TRUE(pumpUntil([&] {
         const QList<QNetworkReply*> replies = http.findChildren<QNetworkReply*>();
-        return model.roomIds().size() == rooms + 1 &&
+        return model.roomIds().size() == qsizetype(rooms) + 1 &&
                std::all_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return r->isFinished(); });
     }));
     settleHall();

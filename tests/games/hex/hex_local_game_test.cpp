@@ -203,8 +203,12 @@ TEST_F(LocalHexFixture, AReplyOnItsWayIsDroppedByUndoResignAndDispose)
         settle(1s);
         EXPECT_EQ(game->position().moves(), c.moves);
         EXPECT_EQ(game->end(), c.end);
-        if (!game->disposed()) EXPECT_FALSE(game->thinking());
-        if (c.end == HexEnd::resign) EXPECT_FALSE(game->canUndo()) << "a resigned match stays resigned";
+        if (!game->disposed()) {
+            EXPECT_FALSE(game->thinking());
+        }
+        if (c.end == HexEnd::resign) {
+            EXPECT_FALSE(game->canUndo()) << "a resigned match stays resigned";
+        }
     }
 }
 

@@ -589,7 +589,9 @@ JIGSAWPLAYFIELD_CASE(TrayPiecesAndLooseGroupsAreNamedForAssistiveTools)
     EXPECT_EQ(groups, (std::map<int, QString>{{pair, "2 pieces"}, {6, "piece row 2, column 2"}}));
     EXPECT_EQ(field->tray()->accessibleName(), u"Tray · 9 left");
     for (const JigsawPieceItem* item : field->groupItems())
-        if (item->isVisible() && item->id() == 6) EXPECT_TRUE(item->geometry().contains(screenOf(5).toPoint()));
+        if (item->isVisible() && item->id() == 6) {
+            EXPECT_TRUE(item->geometry().contains(screenOf(5).toPoint()));
+        }
     EXPECT_FALSE(namesOf(field->tray()->items()).contains(5));
 }
 

@@ -168,7 +168,9 @@ TEST_F(JigsawResult, ButtonsCloseTheSheetBeforeTheirActionAndADismissalRunsNone)
         settle();
         EXPECT_EQ(host->count(), 0);
         EXPECT_EQ(ran, QString::fromLatin1(key));
-        if (*key) EXPECT_EQ(openAtRun, 0) << key;
+        if (*key) {
+            EXPECT_EQ(openAtRun, 0) << key;
+        }
     }
 }
 

@@ -163,7 +163,9 @@ TEST(LudoAiPage, OnTheUsersTurnNothingIsScheduledAndLeavingCancelsAPendingAction
 void playToResult(AiRun& run, bool trust)
 {
     LudoAiPage* page = run.page();
-    if (trust) ASSERT_TRUE(page->game().act(Json{{"type", "trust"}}));
+    if (trust) {
+        ASSERT_TRUE(page->game().act(Json{{"type", "trust"}}));
+    }
     for (int i = 0; i < 4000 && run.resultSheet() == nullptr; ++i) {
         LudoTableView& table = page->table();
         ASSERT_TRUE(run.driver.pumpUntil([&] {

@@ -83,7 +83,9 @@ TEST(LudoBoard, ATwoPlayerBoardMutesColoursOneAndThreeButNotTheFlightTrack)
             const bool muted = k == 1 || k == 3;
             EXPECT_EQ(at(four, p) != at(two, p), muted) << k;
             EXPECT_EQ(at(four, lane) != at(two, lane), muted) << k;
-            if (muted) EXPECT_LT(at(two, p).hsvSaturation(), at(four, p).hsvSaturation()) << k;
+            if (muted) {
+                EXPECT_LT(at(two, p).hsvSaturation(), at(four, p).hsvSaturation()) << k;
+            }
         }
         const LudoCell cell = ludoTrackCell(13 + 5);
         const QPointF track = QPointF(cell.col + 0.5, cell.row + 0.7) * 30;

@@ -205,8 +205,12 @@ TEST_F(LudoScene, RollPlansSettleByTheirDiesOwnRollStart)
         EXPECT_EQ(timesOf(LudoCue::rollStart).size(), c.rollStart ? 1u : 0u);
         ASSERT_EQ(timesOf(LudoCue::rollSettled).size(), 1u);
         EXPECT_NEAR(timesOf(LudoCue::rollSettled)[0], c.settle, kSlack);
-        if (std::string(c.outcome) == "none") EXPECT_NEAR(timesOf(LudoCue::noMove).at(0), c.settle + 420, kSlack);
-        if (std::string(c.outcome) == "three_sixes") EXPECT_NEAR(timesOf(LudoCue::threeSixes).at(0), c.settle + 420, kSlack);
+        if (std::string(c.outcome) == "none") {
+            EXPECT_NEAR(timesOf(LudoCue::noMove).at(0), c.settle + 420, kSlack);
+        }
+        if (std::string(c.outcome) == "three_sixes") {
+            EXPECT_NEAR(timesOf(LudoCue::threeSixes).at(0), c.settle + 420, kSlack);
+        }
         EXPECT_EQ(scene.die(2).value(), (LudoDieState{6, false, c.rollStart ? rolls + 1 : rolls}));
     }
 }
@@ -343,7 +347,9 @@ void expectCueOrder(const LudoViewEvent& event, const std::vector<LudoCue>& got)
         if (roll->outcome == "none") want.push_back(LudoCue::noMove);
         if (roll->outcome == "three_sixes") want.push_back(LudoCue::threeSixes);
         EXPECT_EQ(settled, want);
-        if (!got.empty() && got.front() == LudoCue::rollStart) EXPECT_EQ(got.size(), want.size() + 1);
+        if (!got.empty() && got.front() == LudoCue::rollStart) {
+            EXPECT_EQ(got.size(), want.size() + 1);
+        }
         return;
     }
     if (const auto* move = std::get_if<LudoMoveEvent>(&event.detail)) {

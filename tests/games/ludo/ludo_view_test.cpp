@@ -181,7 +181,9 @@ void expectMatches(const LudoView& view, const LudoState& state, std::int64_t no
             EXPECT_EQ(roll->die, event.die);
             EXPECT_EQ(roll->outcome, event.outcome);
         }
-        if (const auto* finish = std::get_if<LudoFinishEvent>(&read.detail)) EXPECT_EQ(finish->rank, event.rank);
+        if (const auto* finish = std::get_if<LudoFinishEvent>(&read.detail)) {
+            EXPECT_EQ(finish->rank, event.rank);
+        }
     }
 }
 
