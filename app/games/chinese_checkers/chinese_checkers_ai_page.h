@@ -7,7 +7,7 @@
 #include "games/chinese_checkers/chinese_checkers_ai_setup.h"
 #include "games/chinese_checkers/chinese_checkers_board.h"
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
-#include "games/chinese_checkers/chinese_checkers_page_pieces.h"
+#include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
 

@@ -3,7 +3,7 @@
 
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
-#include "games/chinese_checkers/chinese_checkers_page_pieces.h"
+#include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_ai_setup.h"

@@ -7,7 +7,7 @@
 
 #include "games/hex/hex_board.h"
 #include "games/hex/hex_local_game.h"
-#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_page_controls.h"
 #include "games/shell/game_ai_description.h"
 #include "games/shell/game_ai_record.h"
 

@@ -10,7 +10,7 @@
 #include "base/json.h"
 #include "games/hex/hex_board.h"
 #include "games/hex/hex_local_game.h"
-#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_page_controls.h"
 #include "games/hex/hex_server_view.h"
 #include "games/shell/board_room_frame.h"
 

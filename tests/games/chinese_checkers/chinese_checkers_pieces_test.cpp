@@ -1,6 +1,6 @@
 // The Chinese checkers seat pieces, countdowns, status line, frame, toast and result sheet, each on its own
 // in a themed window over the virtual clock.
-#include "games/chinese_checkers/chinese_checkers_page_pieces.h"
+#include "games/chinese_checkers/chinese_checkers_page_controls.h"
 #include "games/chinese_checkers/chinese_checkers_result_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_seats.h"
 

@@ -5,7 +5,7 @@
 
 #include "games/core/ai_worker.h"
 #include "games/hex/hex_ai.h"
-#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_page_controls.h"
 #include "games/shell/board_status_line.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_animations.h"

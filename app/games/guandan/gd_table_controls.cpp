@@ -1,4 +1,4 @@
-#include "games/guandan/gd_table_pieces.h"
+#include "games/guandan/gd_table_controls.h"
 
 #include "games/cards/cards_table_pieces.h"
 #include "games/guandan/gd_cards.h"

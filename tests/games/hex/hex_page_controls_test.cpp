@@ -1,6 +1,6 @@
 // The hex page pieces: the status line's Place button, the colour line, the swap banner with the
 // keyboard, the swap confirmation answering Enter and Escape, and the settings sheet's four switches.
-#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_page_controls.h"
 
 #include "games/hex/hex_local_game.h"
 #include "games/shell/board_status_line.h"

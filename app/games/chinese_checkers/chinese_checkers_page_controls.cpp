@@ -1,5 +1,5 @@
 // The Chinese checkers status line, page frame, layout icon, board area, refusal texts and settings sheet.
-#include "games/chinese_checkers/chinese_checkers_page_pieces.h"
+#include "games/chinese_checkers/chinese_checkers_page_controls.h"
 
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"

@@ -1,6 +1,6 @@
 // The guandan table's small parts on the virtual clock: the count pill's states and pulse, the countdown
 // ring, the felt's schemes and the flying cards' arcs, delays, tilt and ends.
-#include "games/guandan/gd_table_pieces.h"
+#include "games/guandan/gd_table_controls.h"
 
 #include "tests/games/guandan/gd_table_fixture.h"
 #include "verad/verad_animation_scope.h"

@@ -1,5 +1,5 @@
 // The hex page pieces.
-#include "games/hex/hex_page_pieces.h"
+#include "games/hex/hex_page_controls.h"
 
 #include "games/hex/hex_board_painter.h"
 #include "games/hex/hex_local_game.h"
