@@ -8,7 +8,7 @@
 // from the waiting room, ben opens it from his hall's invitations, joins and gets ready, ana starts, and each
 // move is tapped on the mover's board and reaches the other's. Ana makes a group, invites ben, he accepts,
 // and her post reaches his copy of the group. They play a short game of gomoku the same way, Black's five
-// in a row ending it on both boards. Ana calls ben by voice and he accepts: the program's own coturn
+// in a row ending it on both boards, and a short game of hex in which the second seat takes the swap. Ana calls ben by voice and he accepts: the program's own coturn
 // ("--turn") relays the call, which the media stack may reach through the relay only.
 #include "conversation/chat_composer.h"
 #include "conversation/chat_screen.h"
@@ -22,6 +22,7 @@
 #include "games/chess/chess_online_view.h"
 #include "games/gomoku/gomoku_board.h"
 #include "games/gomoku/gomoku_online_view.h"
+#include "games/hex/hex_online_view.h"
 #include "games/shell/zoomable_board.h"
 #include "games/room/room_session.h"
 #include "games/room_page/community_game_room_page.h"
@@ -428,6 +429,86 @@ TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfGomokuToBlacksFive)
         auto* view = page->findChild<gomoku::GomokuOnlineView*>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->reading().cells()[116], gomoku::kGomokuBlack);
+    }
+}
+
+TEST_F(DevServerRootsRoad, TheyPlayAShortGameOfHexInWhichTheSecondSeatSwaps)
+{
+    ASSERT_NO_FATAL_FAILURE(installBoth());
+    ASSERT_NO_FATAL_FAILURE(openGames(ana));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-hex")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-mode-friends")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-create-invite")));
+    CommunityGameRoomPage* host = roomOf(ana);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-invite")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("social-member-") + ben.id));
+    ASSERT_NO_FATAL_FAILURE(openGames(ben));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-invites")));
+    CommunityGameRoomPage* guest = roomOf(ben);
+    ASSERT_NE(guest, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-join")));
+    ASSERT_NO_FATAL_FAILURE(tap(ben, QStringLiteral("game-ready")));
+    ASSERT_NO_FATAL_FAILURE(tap(ana, QStringLiteral("game-start")));
+    ASSERT_TRUE(later([&] {
+        return host->findChild<hex::HexOnlineView*>() != nullptr && guest->findChild<hex::HexOnlineView*>() != nullptr;
+    }, 20)) << printed.toStdString();
+    const auto viewOf = [](CommunityGameRoomPage* page) { return page->findChild<hex::HexOnlineView*>(); };
+    // The page whose seat is to move, once its view lets it.
+    const auto moverOf = [&](CommunityGameRoomPage*& mover) {
+        return later([&] {
+            mover = nullptr;
+            for (CommunityGameRoomPage* page : {host, guest})
+                if (viewOf(page)->myTurn()) mover = page;
+            return mover != nullptr;
+        }, 20);
+    };
+    // Confirm-moves is on by default: the first tap previews, the second places.
+    const auto place = [&](CommunityGameRoomPage* page, int row, int col) {
+        hex::HexBoardView* board = viewOf(page)->board();
+        const QPoint at = board->frame()->mapFrom(board, board->cellCentre(row * 11 + col).toPoint());
+        for (int press = 0; press < 2; ++press)
+            QTest::mouseClick(board->frame(), Qt::LeftButton, {}, at);
+    };
+
+    CommunityGameRoomPage* first = nullptr;
+    ASSERT_TRUE(moverOf(first));
+    CommunityGameRoomPage* second = first == host ? guest : host;
+    const Person& secondPerson = second == host ? ana : ben;
+    place(first, 5, 5);
+    ASSERT_TRUE(later([&] { return movesOn(host) == 1 && movesOn(guest) == 1; }, 20)) << printed.toStdString();
+
+    // The second seat takes the swap from its banner and confirms it: it plays red from now on.
+    ASSERT_TRUE(later([&] { return viewOf(second)->canSwap() && viewOf(second)->swapBanner() != nullptr; }, 20));
+    viewOf(second)->swapBanner()->button()->click();
+    ASSERT_NO_FATAL_FAILURE(tap(secondPerson, QStringLiteral("game-confirm-ok")));
+    ASSERT_TRUE(later([&] { return viewOf(host)->reading().swapped() && viewOf(guest)->reading().swapped(); }, 20))
+        << printed.toStdString();
+    const int secondSeat = roomJson(second).value("my_seat", -1);
+    EXPECT_EQ(viewOf(first)->reading().colourOfSeat(secondSeat), hex::kHexRed);
+
+    // The first seat, now blue, joins its edges along the top row while red answers down the last column.
+    std::size_t played = 2;
+    for (int col = 0; col < 11; ++col) {
+        CommunityGameRoomPage* mover = nullptr;
+        ASSERT_TRUE(moverOf(mover)) << col;
+        ASSERT_EQ(mover, first) << col;
+        place(first, 0, col);
+        ++played;
+        ASSERT_TRUE(later([&] { return movesOn(host) == played && movesOn(guest) == played; }, 20)) << col << printed.toStdString();
+        if (roomJson(host)["position"]["status"] != "playing") break;
+        ASSERT_TRUE(moverOf(mover)) << col;
+        place(second, col + 1, 10);
+        ++played;
+        ASSERT_TRUE(later([&] { return movesOn(host) == played && movesOn(guest) == played; }, 20)) << col << printed.toStdString();
+    }
+    for (CommunityGameRoomPage* page : {host, guest}) {
+        const Json position = roomJson(page)["position"];
+        EXPECT_NE(position["status"], "playing");
+        EXPECT_EQ(position["reason"], "connection");
+        const hex::HexServerView& reading = viewOf(page)->reading();
+        EXPECT_EQ(reading.winningPath().size(), 11u);
+        EXPECT_EQ(reading.cells()[10], hex::kHexBlue);
     }
 }
 

@@ -167,6 +167,7 @@ void addHexAiScreens()
     const std::deque<int> midReplies{cellAt(4, 6), cellAt(6, 3), cellAt(3, 7), cellAt(7, 4)};
     const std::deque<int> midMoves{cellAt(5, 5), cellAt(3, 6), cellAt(6, 4), cellAt(4, 4)};
     GameScreens::add(QStringLiteral("hex-ai-wide"), hexPage(QSize(1000, 700), {true, midReplies, midMoves, false, {}}, milliseconds(3000)));
+    GameScreens::add(QStringLiteral("hex-ai-wide-short"), hexPage(QSize(1000, 300), {true, midReplies, midMoves, false, {}}, milliseconds(3000)));
     GameScreens::add(QStringLiteral("hex-ai-narrow"), hexPage(QSize(340, 700), {true, midReplies, midMoves, false, {}}, milliseconds(3000)));
 
     GameScreens::add(QStringLiteral("hex-online-player"), hexRoomScreen(phone, "player", 0));

@@ -1,6 +1,8 @@
 // The wide and narrow layouts of a board page.
 #include "games/shell/game_board_page_layout.h"
 
+#include "games/shell/game_side_panel.h"
+
 #include <QEvent>
 
 #include <algorithm>
@@ -20,6 +22,22 @@ void GameBoardPageLayout::adopt(QPointer<QWidget>& slot, QWidget* part)
     relayout();
 }
 
+GameSidePanel* GameBoardPageLayout::sidePanel() const { return side_ != nullptr && !side_->isHidden() ? side_ : nullptr; }
+
+void GameBoardPageLayout::seat(bool wide)
+{
+    if (wide && side_ == nullptr) side_ = new GameSidePanel([this] { relayout(); }, this);
+    if (side_ == nullptr) return;
+    QWidget* onto = wide ? side_->content() : static_cast<QWidget*>(this);
+    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data(), strip_.data(), lower_.data(), actions_.data()}) {
+        if (part == nullptr || part->parentWidget() == onto) continue;
+        const bool hidden = part->isHidden();
+        part->setParent(onto);
+        if (!hidden) part->show();
+    }
+    side_->setVisible(wide);
+}
+
 void GameBoardPageLayout::setTopBar(QWidget* bar) { adopt(topBar_, bar); }
 void GameBoardPageLayout::setTip(QWidget* tip) { adopt(tip_, tip); }
 void GameBoardPageLayout::setBoard(QWidget* board) { adopt(board_, board); }
@@ -32,7 +50,7 @@ void GameBoardPageLayout::setPlayers(QWidget* upper, QWidget* lower)
     upper_ = upper;
     lower_ = lower;
     for (QWidget* bar : {upper, lower})
-        if (bar != nullptr && bar->parentWidget() != this) {
+        if (bar != nullptr && bar->parentWidget() != this && (side_ == nullptr || bar->parentWidget() != side_->content())) {
             bar->setParent(this);
             bar->show();
         }
@@ -66,41 +84,70 @@ void GameBoardPageLayout::resizeEvent(QResizeEvent*) { relayout(); }
 
 void GameBoardPageLayout::relayout()
 {
+    // Moving parts between the panel and the layout asks for layouts of its own.
+    if (relayingOut_) return;
+    relayingOut_ = true;
+    const bool wide = isWide();
+    seat(wide);
+    if (wide) relayoutWide();
+    else relayoutNarrow();
+    relayingOut_ = false;
+}
+
+void GameBoardPageLayout::relayoutWide()
+{
     const int w = width();
     const int h = height();
     const auto place = [](QWidget* part, QRect box) {
         if (part != nullptr) part->setGeometry(box);
     };
-    if (isWide()) {
-        int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
-        const int boardWidth = w - side;
-        const double aspect = shape_.boardAspect > 0 ? shape_.boardAspect : 1;
-        const int across = std::max(0, std::min(boardWidth - 2 * shape_.boardMargin,
-                                                int(std::floor((h - 2 * shape_.boardMargin) / aspect))));
-        const int down = int(std::lround(across * aspect));
-        place(board_, QRect((boardWidth - across) / 2, (h - down) / 2, across, down));
-        // The side column's parts keep the margin from the outer edge and the foot.
-        const int x = boardWidth;
-        side -= shape_.boardMargin;
-        int y = 0;
-        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data()}) {
-            const int ph = heightOf(part, side);
-            place(part, QRect(x, y, side, ph));
-            y += ph;
-        }
-        y += shape_.gap;
-        const int stripHeight = heightOf(strip_, side);
-        place(strip_, QRect(x, y, side, stripHeight));
-        int bottom = h - shape_.boardMargin;
-        const int actionsHeight = heightOf(actions_, side);
-        bottom -= actionsHeight;
-        place(actions_, QRect(x, bottom, side, actionsHeight));
-        bottom -= shape_.gap;
-        const int lowerHeight = heightOf(lower_, side);
-        bottom -= lowerHeight;
-        place(lower_, QRect(x, bottom, side, lowerHeight));
-        return;
+    int side = int(std::min(shape_.sideFraction * w, double(shape_.sideCap)));
+    const int boardWidth = w - side;
+    const double aspect = shape_.boardAspect > 0 ? shape_.boardAspect : 1;
+    const int across = std::max(0, std::min(boardWidth - 2 * shape_.boardMargin,
+                                            int(std::floor((h - 2 * shape_.boardMargin) / aspect))));
+    const int down = int(std::lround(across * aspect));
+    place(board_, QRect((boardWidth - across) / 2, (h - down) / 2, across, down));
+    side_->setGeometry(boardWidth, 0, side, h);
+    // The side column's parts keep the margin from the outer edge and the foot; when they do not fit the
+    // window's height the column scrolls, the lower group right after the upper one.
+    const auto needed = [&](int width) {
+        int total = 0;
+        for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data(), strip_.data(), lower_.data(), actions_.data()})
+            total += heightOf(part, width);
+        return total + 3 * shape_.gap + shape_.boardMargin;
+    };
+    int column = side_->setScrolling(false) - shape_.boardMargin;
+    const bool scrolling = needed(column) > h;
+    if (scrolling) column = side_->setScrolling(true) - shape_.boardMargin;
+    const int contentHeight = std::max(h, needed(column));
+    side_->setContentHeight(contentHeight);
+    int y = 0;
+    for (QWidget* part : {topBar_.data(), tip_.data(), upper_.data(), banner_.data()}) {
+        const int ph = heightOf(part, column);
+        place(part, QRect(0, y, column, ph));
+        y += ph;
     }
+    y += shape_.gap;
+    const int stripHeight = heightOf(strip_, column);
+    place(strip_, QRect(0, y, column, stripHeight));
+    int bottom = contentHeight - shape_.boardMargin;
+    const int actionsHeight = heightOf(actions_, column);
+    bottom -= actionsHeight;
+    place(actions_, QRect(0, bottom, column, actionsHeight));
+    bottom -= shape_.gap;
+    const int lowerHeight = heightOf(lower_, column);
+    bottom -= lowerHeight;
+    place(lower_, QRect(0, bottom, column, lowerHeight));
+}
+
+void GameBoardPageLayout::relayoutNarrow()
+{
+    const int w = width();
+    const int h = height();
+    const auto place = [](QWidget* part, QRect box) {
+        if (part != nullptr) part->setGeometry(box);
+    };
     int y = 0;
     QWidget* first = shape_.bannerAboveTip ? banner_.data() : tip_.data();
     QWidget* second = shape_.bannerAboveTip ? tip_.data() : banner_.data();

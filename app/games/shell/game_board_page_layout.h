@@ -1,6 +1,7 @@
 // The layout of a page played against the computer: wide, the board (square, centred, with a margin)
 // beside a side column of min(fraction × width, cap) holding the top bar, the tip, the upper player bar,
-// the move strip and, at the foot, the lower player bar and the actions; narrow, a column of the top
+// the move strip and, at the foot, the lower player bar and the actions (a `GameSidePanel`, which scrolls
+// when the window is too short for the column); narrow, a column of the top
 // bar, the tip, a banner, a board block, the move strip and the actions, where the block centres the upper bar, the
 // board (square unless the shape gives another aspect) and the lower bar. The parts are children of the layout widget; any may be missing.
 #pragma once
@@ -26,6 +27,8 @@ struct GameBoardPageShape {
     bool bannerAboveTip = false;
 };
 
+class GameSidePanel;
+
 class GameBoardPageLayout final : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ public:
     [[nodiscard]] const GameBoardPageShape& shape() const { return shape_; }
     // The board's width for a narrow block of that size (its height is that times the aspect).
     [[nodiscard]] int narrowBoardSide(QSize block) const;
+    // The wide layout's side column; none while narrow.
+    [[nodiscard]] GameSidePanel* sidePanel() const;
 
     void relayout();
 
@@ -56,6 +61,10 @@ protected:
 private:
     void adopt(QPointer<QWidget>& slot, QWidget* part);
     [[nodiscard]] int heightOf(QWidget* part, int width) const;
+    // Moves the parts onto the side panel (wide) or back onto the layout (narrow), keeping what was hidden.
+    void seat(bool wide);
+    void relayoutWide();
+    void relayoutNarrow();
 
     GameBoardPageShape shape_;
     QPointer<QWidget> topBar_;
@@ -66,6 +75,8 @@ private:
     QPointer<QWidget> banner_;
     QPointer<QWidget> upper_;
     QPointer<QWidget> lower_;
+    GameSidePanel* side_ = nullptr;
+    bool relayingOut_ = false;
 };
 
 } // namespace kavo

@@ -430,7 +430,7 @@ TEST_F(GoAiWidePageFixture, AThousandBySixHundredPageIsWideWithA400Column)
     ASSERT_TRUE(shown->pageLayout()->isWide());
     const QWidget* top = driver.find(QStringLiteral("go-bar-computer"));
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->geometry().left(), 600);
+    EXPECT_EQ(top->mapTo(shown->pageLayout(), QPoint()).x(), 600);
     EXPECT_LE(shown->board()->geometry().right(), 600);
 }
 

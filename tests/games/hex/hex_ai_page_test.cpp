@@ -2,6 +2,7 @@
 // offer and its toasts, the refusals, the result delays, both layouts, the first-play tip, a whole game
 // played with the keyboard and the banner, and the computer thinking off the interface thread.
 #include "games/hex/hex_ai_page.h"
+#include "games/shell/game_side_panel.h"
 
 #include "games/core/ai_worker.h"
 #include "games/hex/hex_ai.h"
@@ -282,15 +283,25 @@ TEST_F(HexAiPageFixture, TheResultWaitsLongerAfterAConnectionAndUndoWithinTheDel
     EXPECT_NE(resultSheet(), nullptr);
 }
 
-TEST_F(HexAiPageFixture, WideFromAThousandByEightHundredAndAColumnAtNineHundred)
+TEST_F(HexAiPageFixture, WideFromAThousandByEightHundredWithAScrollingSidePanelAndAColumnAtNineHundred)
 {
     HexAiPage* shown = push(true, services());
     shown->pageLayout()->resize(1000, 800);
     shown->pageLayout()->relayout();
     EXPECT_TRUE(shown->pageLayout()->isWide());
+    ASSERT_NE(shown->pageLayout()->sidePanel(), nullptr);
+    EXPECT_FALSE(shown->pageLayout()->sidePanel()->scrolls());
+    // A short wide window: the side panel scrolls instead of laying the status line over the bars.
+    shown->pageLayout()->resize(1000, 360);
+    shown->pageLayout()->relayout();
+    EXPECT_TRUE(shown->pageLayout()->isWide());
+    EXPECT_TRUE(shown->pageLayout()->sidePanel()->scrolls());
+    EXPECT_TRUE(shown->pageLayout()->sidePanel()->isAncestorOf(shown->actions()));
+    EXPECT_TRUE(shown->pageLayout()->sidePanel()->isAncestorOf(shown->statusLine()));
     shown->pageLayout()->resize(900, 800);
     shown->pageLayout()->relayout();
     EXPECT_FALSE(shown->pageLayout()->isWide());
+    EXPECT_EQ(shown->pageLayout()->sidePanel(), nullptr);
 }
 
 TEST_F(HexAiPageFixture, TheTipShowsOnlyAfterTheSettingsLoadedAndGotItHidesItForGood)

@@ -5,6 +5,7 @@
 #include "games/shell/game_ai_choice.h"
 #include "games/shell/game_ai_record.h"
 #include "games/shell/game_board_page_layout.h"
+#include "games/shell/game_side_panel.h"
 #include "games/shell/game_move_strip.h"
 #include "games/shell/local_match_turn.h"
 #include "verad/verad_color.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -339,7 +342,7 @@ TEST_F(GameMatchWidgetsTest, TheLayoutPutsTheBoardBesideOrBetweenTheBars)
     EXPECT_TRUE(layout.isWide());
     EXPECT_EQ(board->width(), board->height());
     EXPECT_EQ(board->width(), 600 - 24);
-    EXPECT_EQ(upper->x(), 1000 - 380);
+    EXPECT_EQ(upper->mapTo(&layout, QPoint()).x(), 1000 - 380);
     layout.resize(400, 800);
     EXPECT_FALSE(layout.isWide());
     EXPECT_EQ(board->width(), 400 - 16);
@@ -348,6 +351,52 @@ TEST_F(GameMatchWidgetsTest, TheLayoutPutsTheBoardBesideOrBetweenTheBars)
     EXPECT_EQ(layout.narrowBoardSide(QSize(400, 300)), 200);
     layout.setPlayers(lower, upper);
     EXPECT_LT(lower->geometry().bottom(), board->y());
+}
+
+TEST_F(GameMatchWidgetsTest, AWideSideColumnRestsItsFootAtTheBottomAndScrollsWhenTheWindowIsShort)
+{
+    GameBoardPageLayout layout({}, &window);
+    auto* top = new QWidget;
+    auto* upper = new QWidget;
+    auto* strip = new QWidget;
+    auto* lower = new QWidget;
+    auto* actions = new QPushButton(QStringLiteral("Resign"));
+    top->setFixedHeight(60);
+    upper->setFixedHeight(50);
+    strip->setFixedHeight(200);
+    lower->setFixedHeight(50);
+    actions->setFixedHeight(60);
+    layout.setTopBar(top);
+    layout.setBoard(new QWidget);
+    layout.setPlayers(upper, lower);
+    layout.setStrip(strip);
+    layout.setActions(actions);
+    layout.show();
+    const auto inLayout = [&](QWidget* part) { return QRect(part->mapTo(&layout, QPoint()), part->size()); };
+
+    // Tall enough: the lower group rests at the foot, the margin under it.
+    layout.resize(1000, 600);
+    ASSERT_NE(layout.sidePanel(), nullptr);
+    EXPECT_FALSE(layout.sidePanel()->scrolls());
+    EXPECT_EQ(inLayout(actions).bottom(), 600 - 12 - 1);
+    EXPECT_EQ(inLayout(top).y(), 0);
+
+    // Too short for the column: nothing overlaps, the column scrolls, and the foot can be scrolled to.
+    layout.resize(1000, 320);
+    ASSERT_TRUE(layout.isWide());
+    EXPECT_TRUE(layout.sidePanel()->scrolls());
+    EXPECT_GT(layout.sidePanel()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(lower->y(), strip->geometry().bottom());
+    EXPECT_GT(actions->y(), lower->geometry().bottom());
+    layout.sidePanel()->ensureWidgetVisible(actions, 0, 0);
+    EXPECT_LE(inLayout(actions).bottom(), 320);
+    EXPECT_GE(inLayout(actions).top(), 0);
+
+    // Narrow again: the parts are back on the page and no panel is left.
+    layout.resize(400, 800);
+    EXPECT_EQ(layout.sidePanel(), nullptr);
+    EXPECT_EQ(actions->parentWidget(), &layout);
+    EXPECT_TRUE(actions->isVisible());
 }
 
 } // namespace
