@@ -252,13 +252,8 @@ QCoro::Task<void> gameChatStartWithSetup(QWidget* contextWidget, AppState& appSt
         auto setting = setups.jigsawSetup(context, *mode, true);
         const std::optional<GameChatJigsawSetup> setup = co_await std::move(setting);
         if (!setup || !context || !state) co_return;
-        Json options;
-        if (setup->photo) {
-            options = Json{{"mode", setup->mode.toStdString()}, {"players", setup->players}, {"pieces", setup->pieces},
-                           {"rotate", setup->rotate}, {"chat", conversation.chat()}};
-        } else {
-            options = setup->roomOptions(conversation.chat());
-        }
+        Json options = setup->options;
+        options["chat"] = conversation.chat();
         options["players"] = gameChatJigsawPlayers(conversation, *mode, setup->players);
         std::optional<GameChatPhoto> photo;
         if (setup->photo) photo = GameChatPhoto{setup->photo->first, setup->photo->second};

@@ -5,18 +5,6 @@
 
 namespace kavo {
 
-Json GameChatJigsawSetup::roomOptions(const std::optional<Json>& chat) const
-{
-    Json options = Json::object();
-    options["mode"] = mode.toStdString();
-    options["players"] = players;
-    options["pieces"] = pieces;
-    options["rotate"] = rotate;
-    options["source"] = source;
-    if (chat) options["chat"] = *chat;
-    return options;
-}
-
 GameChatSetups gameChatSetupsOf(const AppState& state)
 {
     const GameChatRegistries* registries = gameChatRegistriesOf(state);

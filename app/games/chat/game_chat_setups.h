@@ -22,15 +22,12 @@ class AppState;
 // What the jigsaw setup page chose.
 struct GameChatJigsawSetup {
     QString mode; // "coop" or "race"
-    int pieces = 48;
-    bool rotate = false;
     int players = 2;
-    Json source = Json::object(); // the picture source's JSON
+    // The room's options as the jigsaw writes them ({"mode", "players", "pieces", "rotate", "source"}; no
+    // "source" for a photo, which the launch uploads); the launch adds the conversation and its seats.
+    Json options = Json::object();
     // A photo picked from the device: its bytes and [width, height].
     std::optional<std::pair<QByteArray, std::pair<double, double>>> photo;
-
-    // {"mode", "players", "pieces", "rotate", "source", "chat" when given}.
-    [[nodiscard]] Json roomOptions(const std::optional<Json>& chat = std::nullopt) const;
 };
 
 struct GameChatSetups {

@@ -16,7 +16,8 @@ Json JigsawSetup::roomOptions(const std::optional<Json>& chat) const
     options["players"] = players;
     options["pieces"] = pieces;
     options["rotate"] = rotate;
-    options["source"] = source ? JigsawSource(*source).toJson() : Json::object();
+    // A photo's source is the upload the room is made with.
+    if (source) options["source"] = JigsawSource(*source).toJson();
     if (chat) options["chat"] = *chat;
     return options;
 }

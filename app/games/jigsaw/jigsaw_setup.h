@@ -34,7 +34,7 @@ struct JigsawSetup final {
     std::optional<JigsawArtSource> source;
     std::optional<JigsawPhoto> photo;
 
-    // {"mode", "players", "pieces", "rotate", "source", and "chat" last when given}; needs the built-in source.
+    // {"mode", "players", "pieces", "rotate", "source", and "chat" last when given}; no "source" for a photo.
     [[nodiscard]] Json roomOptions(const std::optional<Json>& chat = std::nullopt) const;
 };
 

@@ -42,11 +42,8 @@ GameChatJigsawSetup gameChatJigsawSetupOf(const jigsaw::JigsawSetup& setup)
 {
     GameChatJigsawSetup chat;
     chat.mode = setup.mode;
-    chat.pieces = setup.pieces;
-    chat.rotate = setup.rotate;
     chat.players = setup.players;
-    const Json options = setup.roomOptions();
-    if (const Json* source = jsonMember(options, "source")) chat.source = *source;
+    chat.options = setup.roomOptions();
     if (setup.photo) chat.photo = std::make_pair(setup.photo->bytes, std::make_pair(double(setup.photo->aspect.width), double(setup.photo->aspect.height)));
     return chat;
 }

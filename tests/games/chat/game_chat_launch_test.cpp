@@ -304,7 +304,8 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
         GameChatJigsawSetup setup;
         setup.mode = mode;
         setup.players = 4;
-        setup.source = Json{{"type", "builtin"}, {"id", 2}};
+        setup.options = Json{{"mode", mode.toStdString()}, {"players", 4}, {"pieces", 24}, {"rotate", true},
+                             {"source", {{"type", "art"}, {"art_id", "land_sea"}}}};
         co_return setup;
     };
     chosen.tacitSetup = [](QWidget*, Json chat, std::optional<int>) -> QCoro::Task<std::optional<Json>> {
@@ -317,6 +318,10 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0]["options"]["players"], 2);
     EXPECT_EQ(created[0]["options"]["chat"]["user_id"], "bob");
+    // The rest of the room's options are the jigsaw's own, in its order, the conversation last.
+    EXPECT_EQ(created[0]["options"]["pieces"], 24);
+    EXPECT_EQ(created[0]["options"]["source"]["art_id"], "land_sea");
+    EXPECT_EQ(created[0]["options"].rbegin().key(), "chat");
     EXPECT_EQ(parseGameCard(sent.back().text)->caption, QStringLiteral("Let’s do a jigsaw together!"));
 
     routes.fault("POST", QStringLiteral("/social/games"), GameRouteFault::refuse(422, QStringLiteral("Invalid game options")));

@@ -137,5 +137,17 @@ TEST(JigsawSetup, RoomOptionsCarryFiveKeysAndTheChatLast)
     }
 }
 
+TEST(JigsawSetup, APhotosRoomOptionsLeaveTheSourceToTheUpload)
+{
+    JigsawSetup setup;
+    setup.mode = QStringLiteral("race");
+    setup.players = 2;
+    setup.photo = JigsawPhoto{QByteArray("jpeg"), JigsawAspect{4, 3}};
+    const Json options = setup.roomOptions(Json{{"conversation", "c1"}});
+    std::vector<std::string> keys;
+    for (auto it = options.begin(); it != options.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"mode", "players", "pieces", "rotate", "chat"}));
+}
+
 } // namespace
 } // namespace kavo::jigsaw
