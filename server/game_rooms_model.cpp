@@ -254,6 +254,9 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
     const std::optional<QString> user = userOf(request.authorization);
     if (!user) return refusal(QStringLiteral("Invalid token"), 401);
     settleClocks();
+    // Steps due by the request's time come first, also when the timer has not fired yet (a replay whose
+    // clock stands at the moment the request first arrived).
+    wake();
 
     Json body = Json::object();
     if (request.method == "POST" && !request.body.isEmpty()) {

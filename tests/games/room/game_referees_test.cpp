@@ -161,6 +161,20 @@ TEST_F(GameReferees, ComputerSeatsAreAddedAndRemovedByTheHostWhileWaiting)
     EXPECT_EQ(jsonString(late.body["detail"]).value(), QStringLiteral("Computers are seated only before the game starts"));
 }
 
+TEST_F(GameReferees, ARequestFirstTakesTheStepsDueByItsTime)
+{
+    const QString id = create("ludo", Json{{"players", 2}, {"bots", 1}});
+    start(id);
+    ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "trust"}}).status, 200);
+    const std::int64_t before = revision(id);
+    // The wall clock moves on without the timer firing, as while a journal replays its requests.
+    clock.setWallTime(Timestamp::fromMicros(clock.now().micros() + 3'500'000));
+    EXPECT_EQ(revision(id), before);
+    EXPECT_EQ(call("GET", QStringLiteral("/social/games/") + id, QStringLiteral("ana")).status, 200);
+    EXPECT_EQ(revision(id), before + 3); // one step a second
+    EXPECT_EQ(changes[id], 3 + 3);       // created, started, trusted, and each step
+}
+
 // The dice of a room of ana and three computers over a minute of play.
 std::vector<Json> diceOf(std::uint64_t seed, int rooms)
 {
