@@ -67,9 +67,10 @@ public:
     void onChange(std::function<void(const GameRoomsChange&)> listener) { listener_ = std::move(listener); }
 
     [[nodiscard]] QStringList roomIds() const;
-    // The room as a viewer sees it (none: as nobody in particular), or none when there is no such room.
+    // The room as a viewer sees it (none: as a spectator does), or none when there is no such room.
     [[nodiscard]] std::optional<Json> room(const QString& roomId, const std::optional<QString>& viewer = std::nullopt) const;
-    // Replaces the room's position and bumps its revision; false when there is no such room.
+    // Replaces the room's stored position (the referee's own form) and bumps its revision; false when there is
+    // no such room.
     bool setPosition(const QString& roomId, Json position);
     // How many times an operation id of the user changed a room.
     [[nodiscard]] int applications(const QString& userId, const QString& operationId) const;
