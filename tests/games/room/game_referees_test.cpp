@@ -5,6 +5,12 @@
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_view.h"
 #include "tests/games/room/rooms_model_driver.h"
+#include "tests/support/fake_game_routes.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/pump_until.h"
+
+#include <QNetworkRequest>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +105,30 @@ TEST_F(GameReferees, AComputerSeatActsOneSecondAfterItsTurnBeginsOneChangePerSte
         clock.advance(1ms);
         EXPECT_EQ(revision(id), before + 1) << "step " << step;
         EXPECT_EQ(changes[id], told + 1) << "step " << step;
+    }
+}
+
+TEST_F(GameReferees, EachTimedStepReachesTheRoomsSocketAsOneChange)
+{
+    FakeServer server;
+    FakeGameRoutes routes(server, model, clock);
+    const QString id = create("ludo", Json{{"players", 2}, {"bots", 1}});
+    start(id);
+    ASSERT_EQ(act(id, QStringLiteral("ana"), Json{{"type", "trust"}}).status, 200);
+    QWebSocket socket;
+    QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/social/games/%2/events").arg(server.port()).arg(id)));
+    request.setRawHeader("Authorization", "Bearer tok-ben");
+    QStringList frames;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&frames](const QString& text) { frames << text; });
+    socket.open(request);
+    ASSERT_TRUE(pumpUntil([&] { return frames.size() == 1; }));
+    const QString changed = dumpJsonText(Json{{"type", "room_changed"}, {"room_id", id}});
+    for (int step = 1; step <= 3; ++step) {
+        const std::int64_t before = revision(id);
+        clock.advance(1s);
+        ASSERT_TRUE(pumpUntil([&] { return frames.size() == 1 + step; })) << "step " << step;
+        EXPECT_EQ(frames.last(), changed);
+        EXPECT_EQ(revision(id), before + 1);
     }
 }
 
