@@ -2,6 +2,7 @@
 // rest, checkmate, resignation and draws by agreement; a ludo room seats a computer and shows each seat
 // its own view.
 #include "tests/devserver/primary_dev_server.h"
+#include "tests/support/pump_until.h"
 
 namespace kavo::test {
 namespace {
@@ -131,6 +132,14 @@ TEST_F(DevServerReferee, LudoSeatsAComputerAndTheRoomsCommandShowsSeatsAndRound)
     server.command(QStringLiteral("rooms"));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.last().endsWith(QStringLiteral("seats %1,%2,bot:1  round 1").arg(ana.id, ben.id))) << log.last().toStdString();
+
+    // The server's own clock moves the room on: a trusted seat is played a second into its turn.
+    const QString onTurn = turn == 0 ? ana.token : turn == 1 ? ben.token : QString();
+    if (!onTurn.isEmpty()) {
+        ASSERT_EQ(act(onTurn, id, Json{{"type", "trust"}}).status, 200);
+    }
+    const std::int64_t revision = room(ana.token, id)["revision"].get<std::int64_t>();
+    EXPECT_TRUE(pumpUntil([&] { return room(ana.token, id)["revision"].get<std::int64_t>() > revision; }, 5'000));
 }
 
 } // namespace
