@@ -26,7 +26,7 @@ std::optional<std::int64_t> cell(const Json& action, const char* key)
 
 } // namespace
 
-Json ClassicPuzzleReferee::start(int, const Json&, std::mt19937_64& random) const
+Json ClassicPuzzleReferee::start(int, const Json&, GameRandom& random) const
 {
     std::vector<std::int64_t> tiles(tileCount);
     std::iota(tiles.begin(), tiles.end(), 0);

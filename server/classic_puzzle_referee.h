@@ -12,7 +12,7 @@ class ClassicPuzzleReferee final : public GameReferee {
 public:
     static constexpr int tileCount = 9;
 
-    [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
+    [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
 };
 

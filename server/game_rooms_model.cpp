@@ -130,6 +130,7 @@ struct GameRoomsModel::Room {
     // the running move's time ends.
     std::int64_t moveMillis = 0;
     Timestamp deadline;
+    std::optional<GameRandom> random;
 
     [[nodiscard]] QString hallPath() const
     {
@@ -143,6 +144,7 @@ struct GameRoomsModel::Room {
             if (seats[index] == user) return int(index);
         return -1;
     }
+    [[nodiscard]] bool isComputer(std::size_t seat) const { return seats[seat] && seats[seat]->startsWith(u"bot:"); }
     [[nodiscard]] int taken() const
     {
         return int(std::count_if(seats.begin(), seats.end(), [](const auto& seat) { return seat.has_value(); }));
@@ -167,7 +169,7 @@ struct GameRoomsModel::Route {
     QString tail; // "", "action", "events", "records", "preferences"
 };
 
-GameRoomsModel::GameRoomsModel(Clock& clock, std::uint64_t seed) : clock_(clock), random_(seed) {}
+GameRoomsModel::GameRoomsModel(Clock& clock, std::uint64_t seed) : clock_(clock), seed_(seed), wakeTimer_(clock) {}
 
 GameRoomsModel::~GameRoomsModel() = default;
 
@@ -252,6 +254,9 @@ std::optional<GameRoomsReply> GameRoomsModel::handle(const GameRoomsRequest& req
     const std::optional<QString> user = userOf(request.authorization);
     if (!user) return refusal(QStringLiteral("Invalid token"), 401);
     settleClocks();
+    // Steps due by the request's time come first, also when the timer has not fired yet (a replay whose
+    // clock stands at the moment the request first arrived).
+    wake();
 
     Json body = Json::object();
     if (request.method == "POST" && !request.body.isEmpty()) {
@@ -316,7 +321,9 @@ GameRoomsReply GameRoomsModel::create(const QString& user, const Route& route, c
     if (options && !options->is_object()) return refusal(QStringLiteral("options must be a JSON object"), 400);
 
     auto room = std::make_unique<Room>();
-    room->id = QStringLiteral("room-%1").arg(nextRoom_++);
+    const int number = nextRoom_++;
+    room->id = QStringLiteral("room-%1").arg(number);
+    room->random.emplace(seed_ ^ (0x9E3779B97F4A7C15ull * std::uint64_t(number)));
     room->spaceId = route.spaceId;
     room->gameId = gameId;
     room->game = *entry;
@@ -397,20 +404,27 @@ std::optional<GameRoomsReply> GameRoomsModel::applyAction(Room& room, const QStr
     if (type.isEmpty()) return refusal(QStringLiteral("The action has no type"), 400);
     static const QStringList waiting{QStringLiteral("join"), QStringLiteral("decline"), QStringLiteral("ready"),
                                      QStringLiteral("start"), QStringLiteral("invite"), QStringLiteral("cancel_invite"),
-                                     QStringLiteral("leave")};
+                                     QStringLiteral("leave"), QStringLiteral("add_bot"), QStringLiteral("remove_bot")};
     if (waiting.contains(type)) return waitingAction(room, user, type, action);
 
     const int seat = room.seatOf(user);
+    const auto referee = referees_.find(room.gameId);
+    const bool refereed = referee != referees_.end() && referee->second;
+    const GameMoment moment{clock_.now().millis(), *room.random};
     if (type == u"rematch") {
         if (seat < 0) return refusal(QStringLiteral("Only a player can ask for a rematch"), 403);
         if (room.phase != u"finished") return refusal(QStringLiteral("The game is still running"), 409);
-        return rematch(room, seat);
+        if (!refereed || !referee->second->refereesRematch()) return rematch(room, seat);
+        GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
+        if (!outcome.position) return refusal(outcome.refusal, 400);
+        room.position = std::move(*outcome.position);
+        if (textOf(room.position, "status") == u"playing") room.phase = QStringLiteral("playing");
+        return std::nullopt;
     }
     if (room.phase != u"playing") return refusal(QStringLiteral("The game is not running"), 409);
     if (seat < 0) return refusal(QStringLiteral("Only a player can play"), 403);
-    const auto referee = referees_.find(room.gameId);
-    if (referee == referees_.end() || !referee->second) return refusal(QStringLiteral("Game is not available"), 400);
-    GameReferee::Outcome outcome = referee->second->apply(room.position, seat, action);
+    if (!refereed) return refusal(QStringLiteral("Game is not available"), 400);
+    GameReferee::Outcome outcome = referee->second->applyAt(room.position, seat, action, moment);
     if (!outcome.position) return refusal(outcome.refusal, 400);
     const std::optional<std::int64_t> turn = intOf(room.position, "turn");
     room.position = std::move(*outcome.position);
@@ -447,7 +461,7 @@ void GameRoomsModel::playBots(Room& room)
         bool acted = false;
         for (std::size_t index = 0; index < room.seats.size() && !acted; ++index) {
             if (!room.seats[index] || !room.seats[index]->startsWith(u"bot:")) continue;
-            const std::optional<Json> action = referee->second->botAction(room.position, int(index), random_);
+            const std::optional<Json> action = referee->second->botAction(room.position, int(index), *room.random);
             if (!action) continue;
             GameReferee::Outcome outcome = referee->second->apply(room.position, int(index), *action);
             if (!outcome.position) continue;
@@ -490,6 +504,7 @@ void GameRoomsModel::settleClocks()
 std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QString& user, const QString& type,
                                                             const Json& action)
 {
+    if (type == u"add_bot" || type == u"remove_bot") return computerSeat(room, user, type, action);
     const int seat = room.seatOf(user);
     const bool isWaiting = room.phase == u"waiting";
     if (type == u"leave") {
@@ -557,6 +572,27 @@ std::optional<GameRoomsReply> GameRoomsModel::waitingAction(Room& room, const QS
     return refusal(QStringLiteral("Unknown action"), 400);
 }
 
+std::optional<GameRoomsReply> GameRoomsModel::computerSeat(Room& room, const QString& user, const QString& type, const Json& action)
+{
+    if (user != room.hostId) return refusal(QStringLiteral("Only the host can seat or remove a computer"), 400);
+    if (room.phase != u"waiting") return refusal(QStringLiteral("Computers are seated only before the game starts"), 400);
+    if (type == u"add_bot") {
+        const auto open = std::find_if(room.seats.begin(), room.seats.end(), [](const auto& s) { return !s.has_value(); });
+        if (open == room.seats.end()) return refusal(QStringLiteral("There is no open seat for a computer"), 400);
+        int number = 1;
+        while (room.seatOf(QStringLiteral("bot:%1").arg(number)) >= 0) ++number;
+        *open = QStringLiteral("bot:%1").arg(number);
+        room.ready[std::size_t(open - room.seats.begin())] = true;
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> seat = intOf(action, "seat");
+    if (!seat || *seat < 0 || *seat >= std::int64_t(room.seats.size()) || !room.isComputer(std::size_t(*seat)))
+        return refusal(QStringLiteral("Only a computer seat can be removed"), 400);
+    room.seats[std::size_t(*seat)].reset();
+    room.ready[std::size_t(*seat)] = false;
+    return std::nullopt;
+}
+
 void GameRoomsModel::invite(Room& room, const QString& from, const QString& invitee)
 {
     room.pendingInvites << invitee;
@@ -581,7 +617,10 @@ void GameRoomsModel::startGame(Room& room)
         room.position = Json{{"family", textOf(room.game, "family")}, {"status", "playing"}, {"error", "unavailable"}};
         return;
     }
-    room.position = referee->second->start(int(room.seats.size()), room.options, random_);
+    GameTable table;
+    for (std::size_t seat = 0; seat < room.seats.size(); ++seat) table.computers.push_back(room.isComputer(seat));
+    table.nowMillis = clock_.now().millis();
+    room.position = referee->second->startTable(table, room.options, *room.random);
     // The client picks a game's view by the position's family.
     if (room.position.is_object() && !room.position.contains("family")) room.position["family"] = textOf(room.game, "family");
     const QString control = textOf(room.options, "time_control");
@@ -616,6 +655,55 @@ void GameRoomsModel::finish(Room& room)
 void GameRoomsModel::changed(Room& room)
 {
     if (listener_) listener_(GameRoomsChange{room.hallPath(), room.id});
+    scheduleWake();
+}
+
+void GameRoomsModel::scheduleWake()
+{
+    std::optional<std::int64_t> earliest;
+    for (const auto& room : rooms_) {
+        if (room->phase != u"playing") continue;
+        const auto referee = referees_.find(room->gameId);
+        if (referee == referees_.end() || !referee->second) continue;
+        if (const std::optional<std::int64_t> at = referee->second->wakeAt(room->position); at && (!earliest || *at < *earliest))
+            earliest = at;
+    }
+    if (!earliest) {
+        wakeTimer_.stop();
+        return;
+    }
+    const std::int64_t wait = std::max<std::int64_t>(0, *earliest - clock_.now().millis());
+    wakeTimer_.start(std::chrono::milliseconds(wait), [this] { wake(); });
+}
+
+void GameRoomsModel::wake()
+{
+    // Bounded: a referee that always claims to be due must not hang the server.
+    for (int step = 0; step < 1000; ++step) {
+        const std::int64_t nowMillis = clock_.now().millis();
+        Room* due = nullptr;
+        const GameReferee* dueReferee = nullptr;
+        for (const auto& room : rooms_) {
+            if (room->phase != u"playing") continue;
+            const auto referee = referees_.find(room->gameId);
+            if (referee == referees_.end() || !referee->second) continue;
+            const std::optional<std::int64_t> at = referee->second->wakeAt(room->position);
+            if (at && *at <= nowMillis) {
+                due = room.get();
+                dueReferee = referee->second.get();
+                break;
+            }
+        }
+        if (!due) break;
+        std::optional<Json> next = dueReferee->advance(due->position, GameMoment{nowMillis, *due->random});
+        if (!next) break;
+        due->position = std::move(*next);
+        if (textOf(due->position, "status") != u"playing") finish(*due);
+        ++due->revision;
+        due->updatedAt = now();
+        if (listener_) listener_(GameRoomsChange{due->hallPath(), due->id});
+    }
+    scheduleWake();
 }
 
 Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& viewer) const
@@ -628,6 +716,8 @@ Json GameRoomsModel::roomJson(const Room& room, const std::optional<QString>& vi
               {"phase", room.phase},     {"host_id", room.hostId},     {"seats", seats},
               {"ready", ready},          {"revision", room.revision},  {"updated_at", room.updatedAt},
               {"options", room.options}, {"pending_invites", invitationsJson(room.pendingInvites, room.inviters)}, {"position", room.position}};
+    if (const auto referee = referees_.find(room.gameId); referee != referees_.end() && referee->second && room.position.is_object())
+        json["position"] = referee->second->view(room.position, viewer ? room.seatOf(*viewer) : -1, clock_.now().millis());
     const std::optional<std::int64_t> turn = intOf(room.position, "turn");
     if (room.moveMillis > 0 && turn && room.position.is_object()) {
         // The running seat's time as of this answer; the other seat has a whole move's time.

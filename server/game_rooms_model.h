@@ -4,6 +4,7 @@
 // preferences. No transport: the fake server of the tests and the development server both mount it.
 #pragma once
 
+#include "base/clock.h"
 #include "base/json.h"
 #include "server/game_referee.h"
 
@@ -17,12 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
-
-namespace kavo {
-class Clock;
-}
 
 namespace kavo::gameserver {
 
@@ -47,7 +43,8 @@ struct GameRoomsChange {
 
 class GameRoomsModel final {
 public:
-    // Rooms are dealt from the seed; times come from the clock's wall time.
+    // Each room deals and rolls from its own source, seeded from the seed and the room's number; times come
+    // from the clock's wall time, and one timer on it wakes the rooms whose games move on by themselves.
     GameRoomsModel(Clock& clock, std::uint64_t seed);
     ~GameRoomsModel();
     GameRoomsModel(const GameRoomsModel&) = delete;
@@ -70,9 +67,10 @@ public:
     void onChange(std::function<void(const GameRoomsChange&)> listener) { listener_ = std::move(listener); }
 
     [[nodiscard]] QStringList roomIds() const;
-    // The room as a viewer sees it (none: as nobody in particular), or none when there is no such room.
+    // The room as a viewer sees it (none: as a spectator does), or none when there is no such room.
     [[nodiscard]] std::optional<Json> room(const QString& roomId, const std::optional<QString>& viewer = std::nullopt) const;
-    // Replaces the room's position and bumps its revision; false when there is no such room.
+    // Replaces the room's stored position (the referee's own form) and bumps its revision; false when there is
+    // no such room.
     bool setPosition(const QString& roomId, Json position);
     // How many times an operation id of the user changed a room.
     [[nodiscard]] int applications(const QString& userId, const QString& operationId) const;
@@ -99,6 +97,8 @@ private:
     // The refusal of the action, or none once the room was changed.
     std::optional<GameRoomsReply> applyAction(Room& room, const QString& user, const Json& action);
     std::optional<GameRoomsReply> waitingAction(Room& room, const QString& user, const QString& type, const Json& action);
+    // Adds a computer on the lowest open seat, or takes one off ("add_bot", "remove_bot" of the host).
+    std::optional<GameRoomsReply> computerSeat(Room& room, const QString& user, const QString& type, const Json& action);
     void invite(Room& room, const QString& from, const QString& invitee);
     void startGame(Room& room);
     // The computer seats take their turns until a person is to act or the game is over.
@@ -109,6 +109,9 @@ private:
     void restartClock(Room& room, std::optional<int> previousTurn);
     // Ends every game whose player to move ran out of time: the other seat wins.
     void settleClocks();
+    // Steps every game that is due by now, one change per step, and sets the timer for the next one.
+    void wake();
+    void scheduleWake();
     void finish(Room& room);
     void changed(Room& room);
     [[nodiscard]] Json roomJson(const Room& room, const std::optional<QString>& viewer) const;
@@ -118,7 +121,8 @@ private:
 
     Clock& clock_;
     bool gameHallOffered_ = true;
-    std::mt19937_64 random_;
+    std::uint64_t seed_;
+    ClockTimer wakeTimer_;
     QMap<QString, QString> usersByToken_;
     QMap<QString, QString> names_;
     std::map<QString, std::shared_ptr<const GameReferee>> referees_;

@@ -51,7 +51,7 @@ std::optional<GomokuPosition> replay(GomokuRule rule, const std::vector<std::str
 
 } // namespace
 
-Json GomokuReferee::start(int seats, const Json& options, std::mt19937_64& random) const
+Json GomokuReferee::start(int seats, const Json& options, GameRandom& random) const
 {
     Json position = TwoSeatReferee::start(seats, options, random);
     position["v"] = 2;

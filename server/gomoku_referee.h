@@ -16,7 +16,7 @@ class GomokuReferee final : public TwoSeatReferee {
 public:
     explicit GomokuReferee(bool renju) : renju_(renju) {}
 
-    [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
+    [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
 
 protected:

@@ -51,7 +51,7 @@ std::vector<std::string> hexMovesOf(const Json& position)
 
 } // namespace
 
-Json HexReferee::start(int seats, const Json& options, std::mt19937_64& random) const
+Json HexReferee::start(int seats, const Json& options, GameRandom& random) const
 {
     Json position = TwoSeatReferee::start(seats, options, random);
     position["v"] = 2;

@@ -46,7 +46,7 @@ std::vector<std::string> reversiMovesOf(const Json& position)
 
 } // namespace
 
-Json ReversiReferee::start(int seats, const Json& options, std::mt19937_64& random) const
+Json ReversiReferee::start(int seats, const Json& options, GameRandom& random) const
 {
     Json position = TwoSeatReferee::start(seats, options, random);
     position["v"] = 2;

@@ -13,7 +13,7 @@ inline constexpr const char* reversiGameId = "reversi";
 
 class ReversiReferee final : public TwoSeatReferee {
 public:
-    [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
+    [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
 
 protected:

@@ -41,7 +41,7 @@ std::string TwoSeatReferee::textAt(const Json& action, const char* key)
     return found != action.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-Json TwoSeatReferee::start(int, const Json&, std::mt19937_64& random) const
+Json TwoSeatReferee::start(int, const Json&, GameRandom& random) const
 {
     const int first = int(random() % 2);
     return Json{{"v", 1}, {"status", "playing"}, {"moves", Json::array()}, {"white_seat", first}, {"turn", first},
@@ -91,7 +91,7 @@ GameReferee::Outcome TwoSeatReferee::apply(const Json& position, int seat, const
     return {next, {}};
 }
 
-std::optional<Json> TwoSeatReferee::botAction(const Json& position, int seat, std::mt19937_64& random) const
+std::optional<Json> TwoSeatReferee::botAction(const Json& position, int seat, GameRandom& random) const
 {
     if (!position.is_object() || position.value("status", "") != "playing" || seatAt(position, "turn") != seat) return std::nullopt;
     // An offered draw is declined first; the move comes with the next turn of the loop.

@@ -15,10 +15,10 @@ namespace kavo::gameserver {
 
 class TwoSeatReferee : public GameReferee {
 public:
-    [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
+    [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
     // One of the legal moves, chosen at random: the computer seat plays any move the rules allow.
-    [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, std::mt19937_64& random) const override;
+    [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, GameRandom& random) const override;
 
 protected:
     struct Played {

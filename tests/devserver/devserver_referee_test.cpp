@@ -1,6 +1,8 @@
 // Chess and xiangqi rooms of the development server are refereed: legal moves in turn, refusals of the
-// rest, checkmate, resignation and draws by agreement.
+// rest, checkmate, resignation and draws by agreement; a ludo room seats a computer and shows each seat
+// its own view.
 #include "tests/devserver/primary_dev_server.h"
+#include "tests/support/pump_until.h"
 
 namespace kavo::test {
 namespace {
@@ -107,6 +109,37 @@ TEST_F(DevServerReferee, XiangqiPlaysLegalMovesAndRefusesTheRest)
     EXPECT_EQ(position["moves"], (Json{"h2e2", "h9g7"}));
     EXPECT_EQ(position["status"], "playing");
     EXPECT_EQ(position["turn"], position["white_seat"]);
+}
+
+TEST_F(DevServerReferee, LudoSeatsAComputerAndTheRoomsCommandShowsSeatsAndRound)
+{
+    const Answer made = call("POST", QStringLiteral("/social/games"), ana.token,
+                             Json{{"operation_id", "ludo"}, {"game_id", "ludo"}, {"options", Json{{"rule", "ludo"}, {"players", 3}, {"bots", 1}}}});
+    ASSERT_EQ(made.status, 200);
+    const QString id = jsonString(made.body["room"]["id"]).value();
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "invite"}, {"user_id", ben.id}}).status, 200);
+    ASSERT_EQ(act(ben.token, id, Json{{"type", "join"}}).status, 200);
+    ASSERT_EQ(act(ben.token, id, Json{{"type", "ready"}}).status, 200);
+    ASSERT_EQ(act(ana.token, id, Json{{"type", "start"}}).status, 200);
+    const Json mine = room(ana.token, id)["position"];
+    const Json theirs = room(ben.token, id)["position"];
+    EXPECT_EQ(mine["family"], "ludo");
+    EXPECT_EQ(mine["bots"], Json::array({false, false, true}));
+    const int turn = mine["turn"].get<int>();
+    EXPECT_EQ(mine["can_roll"], turn == 0);
+    EXPECT_EQ(theirs["can_roll"], turn == 1);
+    log.clear();
+    server.command(QStringLiteral("rooms"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.last().endsWith(QStringLiteral("seats %1,%2,bot:1  round 1").arg(ana.id, ben.id))) << log.last().toStdString();
+
+    // The server's own clock moves the room on: a trusted seat is played a second into its turn.
+    const QString onTurn = turn == 0 ? ana.token : turn == 1 ? ben.token : QString();
+    if (!onTurn.isEmpty()) {
+        ASSERT_EQ(act(onTurn, id, Json{{"type", "trust"}}).status, 200);
+    }
+    const std::int64_t revision = room(ana.token, id)["revision"].get<std::int64_t>();
+    EXPECT_TRUE(pumpUntil([&] { return room(ana.token, id)["revision"].get<std::int64_t>() > revision; }, 5'000));
 }
 
 } // namespace

@@ -2,12 +2,7 @@
 #include "dev_games.h"
 
 #include "base/clock.h"
-#include "server/chess_referee.h"
-#include "server/classic_puzzle_referee.h"
-#include "server/gomoku_referee.h"
-#include "server/hex_referee.h"
-#include "server/reversi_referee.h"
-#include "server/xiangqi_referee.h"
+#include "server/game_referees.h"
 
 #include <QFile>
 #include <QWebSocket>
@@ -18,13 +13,7 @@ namespace kavo::devserver {
 
 DevGames::DevGames(DevRelay::Log log, Clock& clock, std::uint64_t seed) : log_(std::move(log)), rooms_(clock, seed)
 {
-    rooms_.setReferee(QString::fromLatin1(gameserver::classicPuzzleGameId), std::make_shared<gameserver::ClassicPuzzleReferee>());
-    rooms_.setReferee(QString::fromLatin1(gameserver::chessGameId), std::make_shared<gameserver::ChessReferee>());
-    rooms_.setReferee(QString::fromLatin1(gameserver::xiangqiGameId), std::make_shared<gameserver::XiangqiReferee>());
-    rooms_.setReferee(QString::fromLatin1(gameserver::gomokuGameId), std::make_shared<gameserver::GomokuReferee>(false));
-    rooms_.setReferee(QString::fromLatin1(gameserver::renjuGameId), std::make_shared<gameserver::GomokuReferee>(true));
-    rooms_.setReferee(QString::fromLatin1(gameserver::reversiGameId), std::make_shared<gameserver::ReversiReferee>());
-    rooms_.setReferee(QString::fromLatin1(gameserver::hexGameId), std::make_shared<gameserver::HexReferee>());
+    gameserver::setEveryReferee(rooms_);
     rooms_.onChange([this](const gameserver::GameRoomsChange& change) { changed(change); });
 }
 
@@ -79,9 +68,13 @@ bool DevGames::command(const QStringList& words)
         if (rooms_.roomIds().isEmpty()) log_(QStringLiteral("no rooms yet"));
         for (const QString& id : rooms_.roomIds()) {
             const Json room = *rooms_.room(id);
-            log_(QStringLiteral("%1  %2  %3  revision %4")
+            QStringList seats;
+            for (const Json& seat : room["seats"]) seats << jsonString(seat).value_or(QStringLiteral("open"));
+            const Json* round = room["position"].is_object() ? jsonMember(room["position"], "round") : nullptr;
+            log_(QStringLiteral("%1  %2  %3  revision %4  seats %5  round %6")
                      .arg(id, jsonString(room["game_id"]).value_or(QString()), jsonString(room["phase"]).value_or(QString()),
-                          QString::fromUtf8(dumpJson(room["revision"]))));
+                          QString::fromUtf8(dumpJson(room["revision"])), seats.join(QLatin1Char(',')),
+                          round ? QString::fromUtf8(dumpJson(*round)) : QStringLiteral("1")));
         }
         return true;
     }

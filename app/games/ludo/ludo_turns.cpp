@@ -3,6 +3,8 @@
 
 #include "games/ludo/ludo_ai.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <set>
 
@@ -225,17 +227,17 @@ LudoState _step(const LudoState& input, std::int64_t time, std::int64_t now, con
     return state;
 }
 
-LudoState _retire(const LudoState& input, std::int64_t now)
+LudoState _retire(const LudoState& input, int seat, std::int64_t now)
 {
     LudoState state = input.copy();
-    state.retired.push_back(0);
+    state.retired.push_back(seat);
     LudoEvent retire;
     retire.kind = LudoEventKind::retire;
-    retire.seat = 0;
+    retire.seat = seat;
     retire.reason = "resign";
     _push(state, std::move(retire), now);
     if (_over(state)) _end(state);
-    else if (state.turn == 0) _pass(state, now, now);
+    else if (state.turn == seat) _pass(state, now, now);
     return state;
 }
 
@@ -246,40 +248,65 @@ bool playing(const LudoState& state)
 
 } // namespace
 
+LudoAction ludoActionOf(const Json& map)
+{
+    LudoAction action;
+    if (!map.is_object()) return action;
+    for (const auto& [key, value] : map.items()) {
+        if (key == "type") {
+            if (value.is_string()) action.type = value.get<std::string>();
+        } else if (key == "piece") {
+            action.hasPiece = true;
+            if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 3) action.piece = static_cast<int>(value.get<std::uint64_t>());
+            else if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 3)
+                action.piece = static_cast<int>(value.get<std::int64_t>());
+        } else {
+            action.otherKeys = true;
+        }
+    }
+    return action;
+}
+
 LudoState ludoMove(const LudoState& input, const LudoAction& action, const LudoDie& die, std::int64_t now)
 {
-    if (!playing(input)) throw LudoRuleError();
+    return ludoMove(input, 0, action, die, now);
+}
+
+LudoState ludoMove(const LudoState& input, int seat, const LudoAction& action, const LudoDie& die, std::int64_t now)
+{
+    if (!playing(input) || seat < 0 || seat >= input.players) throw LudoRuleError();
+    const std::size_t own = at(seat);
     const std::string& type = action.type;
     if (type == "ludo_roll" || type == "ludo_move") {
-        if (action.otherKeys || input.turn != 0) throw LudoRuleError();
+        if (action.otherKeys || input.turn != seat) throw LudoRuleError();
         LudoState state = input.copy();
         if (type == "ludo_roll") {
             if (action.hasPiece || state.phase != "roll") throw LudoRuleError();
-            state.trusted[0] = false;
-            state.timeouts[0] = 0;
+            state.trusted[own] = false;
+            state.timeouts[own] = 0;
             const int d = die();
             if (d < 1 || d > 6) throw LudoRuleError();
-            _roll(state, 0, d, now, now, false, nullptr);
+            _roll(state, seat, d, now, now, false, nullptr);
             return state;
         }
         if (state.phase != "select" || !state.die || !action.piece || *action.piece < 0 || *action.piece > 3)
             throw LudoRuleError();
-        const auto plan = ludoPlan(state, 0, *action.piece, *state.die);
+        const auto plan = ludoPlan(state, seat, *action.piece, *state.die);
         if (!plan) throw LudoRuleError();
-        state.trusted[0] = false;
-        state.timeouts[0] = 0;
-        _apply(state, 0, *plan, now, now, false);
+        state.trusted[own] = false;
+        state.timeouts[own] = 0;
+        _apply(state, seat, *plan, now, now, false);
         return state;
     }
-    if (!ludoIsActive(input, 0)) throw LudoRuleError();
-    if (type == "resign" || type == "ludo_resign") return _retire(input, now);
+    if (!ludoIsActive(input, seat)) throw LudoRuleError();
+    if (type == "resign" || type == "ludo_resign") return _retire(input, seat, now);
     if (type == "trust" || type == "untrust") {
         const bool trust = type == "trust";
-        if (input.bots[0] || input.trusted[0] == trust) throw LudoRuleError();
+        if (input.bots[own] || input.trusted[own] == trust) throw LudoRuleError();
         LudoState state = input.copy();
-        state.trusted[0] = trust;
-        state.timeouts[0] = 0;
-        if (state.turn == 0) state.deadline = _deadline(state, now, now);
+        state.trusted[own] = trust;
+        state.timeouts[own] = 0;
+        if (state.turn == seat) state.deadline = _deadline(state, now, now);
         return state;
     }
     throw LudoRuleError();
@@ -298,10 +325,15 @@ LudoAdvance ludoAdvance(const LudoState& input, std::int64_t now, const LudoDie&
 
 LudoState ludoRematch(const LudoState& state, std::int64_t now)
 {
-    if (state.status != "finished" || !state.retired.empty() || state.players < 1) throw LudoRuleError();
-    if (state.rematch[0]) return state.copy();
+    return ludoRematch(state, 0, now);
+}
+
+LudoState ludoRematch(const LudoState& state, int seat, std::int64_t now)
+{
+    if (state.status != "finished" || !state.retired.empty() || seat < 0 || seat >= state.players) throw LudoRuleError();
+    if (state.rematch[at(seat)]) return state.copy();
     std::vector<bool> flags = state.rematch;
-    flags[0] = true;
+    flags[at(seat)] = true;
     if (!std::all_of(flags.begin(), flags.end(), [](bool flag) { return flag; })) {
         LudoState next = state.copy();
         next.rematch = std::move(flags);

@@ -18,7 +18,7 @@ Json place(int row, int col) { return Json{{"type", "place"}, {"row", row}, {"co
 TEST(GomokuRefereeTest, PlacesAlternateAndAFiveEndsTheGameWithItsLine)
 {
     const GomokuReferee referee(false);
-    std::mt19937_64 random(3);
+    gameserver::GameRandom random(3);
     Json position = referee.start(2, Json::object(), random);
     EXPECT_EQ(position["status"], "playing");
     const int black = position["white_seat"].get<int>();
@@ -47,7 +47,7 @@ TEST(GomokuRefereeTest, PlacesAlternateAndAFiveEndsTheGameWithItsLine)
 TEST(GomokuRefereeTest, OccupiedOffBoardAndRenjuForbiddenPointsAreRefused)
 {
     const GomokuReferee renju(true);
-    std::mt19937_64 random(1);
+    gameserver::GameRandom random(1);
     Json position = renju.start(2, Json::object(), random);
     int seat = position["turn"].get<int>();
     const std::pair<int, int> stones[] = {{7, 6}, {0, 0}, {7, 8}, {0, 2}, {6, 7}, {14, 14}, {8, 7}, {14, 12}};

@@ -19,7 +19,7 @@ Json placeAt(int row, int col) { return Json{{"type", "place"}, {"row", row}, {"
 TEST(HexRefereeTest, TheSwapHandsRedToTheSecondSeatAndAConnectionEndsTheGame)
 {
     const HexReferee referee(9);
-    std::mt19937_64 random(5);
+    gameserver::GameRandom random(5);
     Json position = referee.start(2, Json::object(), random);
     const int red = position["white_seat"].get<int>();
     const int blue = 1 - red;
@@ -67,7 +67,7 @@ TEST(HexRefereeTest, TheSwapHandsRedToTheSecondSeatAndAConnectionEndsTheGame)
 TEST(HexRefereeTest, TheComputerSeatPlaysALegalMoveOrTheSwap)
 {
     const HexReferee referee;
-    std::mt19937_64 random(2);
+    gameserver::GameRandom random(2);
     Json position = referee.start(2, Json::object(), random);
     int seat = position["turn"].get<int>();
     for (int turn = 0; turn < 12; ++turn) {

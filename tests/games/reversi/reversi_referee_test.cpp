@@ -36,7 +36,7 @@ Json playNames(const ReversiReferee& referee, Json position, const char* names)
 TEST(ReversiRefereeTest, TheStartOffersBlacksFourMovesAndTheClientReadsIt)
 {
     const ReversiReferee referee;
-    std::mt19937_64 random(5);
+    gameserver::GameRandom random(5);
     const Json position = referee.start(2, Json::object(), random);
     EXPECT_EQ(position["status"], "playing");
     EXPECT_EQ(position["v"], 2);
@@ -53,7 +53,7 @@ TEST(ReversiRefereeTest, TheStartOffersBlacksFourMovesAndTheClientReadsIt)
 TEST(ReversiRefereeTest, RefusesWhatTheRulesRefuse)
 {
     const ReversiReferee referee;
-    std::mt19937_64 random(1);
+    gameserver::GameRandom random(1);
     const Json position = referee.start(2, Json::object(), random);
     const int seat = position["turn"].get<int>();
     EXPECT_FALSE(referee.apply(position, 1 - seat, placeAt(19)).position) << "not that seat's turn";
@@ -71,7 +71,7 @@ TEST(ReversiRefereeTest, RefusesWhatTheRulesRefuse)
 TEST(ReversiRefereeTest, ThePassKeepsTheTurnWithTheMover)
 {
     const ReversiReferee referee;
-    std::mt19937_64 random(2);
+    gameserver::GameRandom random(2);
     Json position = referee.start(2, Json::object(), random);
     const int black = position["turn"].get<int>();
     position = playNames(referee, position, "f5 d6 c6 f6 c4 f4 e6 c5 g4 f3 g6 f7 b6 h5 g8 c3 h6 d7 e7 f8 g7 b3 c7 c8 h4 a6 g5 h7 h8");
@@ -83,7 +83,7 @@ TEST(ReversiRefereeTest, ThePassKeepsTheTurnWithTheMover)
 TEST(ReversiRefereeTest, AWipeOutEndsByTheCountAndBotsFinishAGame)
 {
     const ReversiReferee referee;
-    std::mt19937_64 random(4);
+    gameserver::GameRandom random(4);
     Json position = referee.start(2, Json::object(), random);
     const int black = position["turn"].get<int>();
     position = playNames(referee, position, "d3 c3 b3 d2 e1 d6 d7 e3 f4");

@@ -208,7 +208,7 @@ TEST_F(FakeGameRooms, KeysAreShownPerViewer)
 TEST_F(FakeGameRooms, ThePuzzleIsNeverDealtSolvedAndIsWonByTheTeam)
 {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        std::mt19937_64 random(seed);
+        gameserver::GameRandom random(seed);
         const Json position = ClassicPuzzleReferee().start(2, Json::object(), random);
         const Json& tiles = position["tiles"];
         ASSERT_EQ(tiles.size(), 9u);

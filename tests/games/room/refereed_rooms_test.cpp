@@ -123,7 +123,7 @@ TEST_F(RefereedRooms, AComputerSeatAnswersEveryMoveWithALegalOneOfItsOwn)
         ASSERT_EQ(current["position"]["moves"].size(), first);
         ASSERT_EQ(current["position"]["turn"], human);
         // Any legal move of the person's, as the referee lists them.
-        std::mt19937_64 random(1);
+        gameserver::GameRandom random(1);
         const gameserver::ChessReferee chess;
         const gameserver::XiangqiReferee xiangqi;
         const gameserver::GameReferee& referee = std::string(game) == "chess" ? static_cast<const gameserver::GameReferee&>(chess) : xiangqi;
