@@ -334,7 +334,7 @@ void GoScoringPanel::setInputs(GoScoringInputs inputs)
     resume_->setVisible(inputs_.mayAct);
     accept_->setVisible(inputs_.mayAct);
     resume_->setEnabled(!inputs_.waiting);
-    accept_->setEnabled(!inputs_.waiting && !inputs_.busy);
+    accept_->setEnabled(!inputs_.waiting && !inputs_.busy && inputs_.onAccept);
     updateGeometry();
     update();
 }

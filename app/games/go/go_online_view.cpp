@@ -382,7 +382,6 @@ QWidget* GoOnlineView::makeStrip()
     connect(estimateButton_, &QAbstractButton::clicked, this, [self] { if (self) (void)self->toggleEstimate(); });
     column->addWidget(rowHolder);
     scoring_ = new GoScoringPanel(strip);
-    scoring_->setObjectName(QStringLiteral("go-scoring"));
     scoring_->hide();
     column->addWidget(scoring_);
     return strip;
