@@ -171,7 +171,9 @@ GameReferee::Outcome GoReferee::apply(const Json& position, int seat, const Json
     describe(next);
     if (next.value("status", "") == "playing" && textAt(move, "type") == "move") {
         const std::optional<GoPosition> game = replayed(size_, next);
-        if (game && game->bothPassed()) {
+        // The two passes must both follow the last resumption.
+        const int sinceResumed = int(game ? game->history().size() : 0) - integerAt(next, "resumed_at").value_or(0);
+        if (game && game->bothPassed() && sinceResumed >= 2) {
             if (next.contains("scoring")) next["scoring"] = openScoring({}, size_);
             else settle(next, *game, {});
         }
@@ -192,6 +194,7 @@ GameReferee::Outcome GoReferee::count(const Json& position, int seat, const Json
     if (type == "resume") {
         // Play goes on from where the passes left it; the marks are forgotten.
         next["scoring"] = Json();
+        next["resumed_at"] = int(game->history().size());
         return {next, {}};
     }
     if (type == "accept_score") {

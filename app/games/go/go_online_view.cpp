@@ -372,12 +372,15 @@ QWidget* GoOnlineView::makeStrip()
     pass_->setObjectName(QStringLiteral("go-pass"));
     pass_->setAccessibleName(goWord("pass"));
     pass_->setFocusPolicy(Qt::StrongFocus);
+    // Faded in once the state offers it.
+    pass_->setVisible(false);
     row->addWidget(pass_, 0, Qt::AlignVCenter);
     connect(pass_, &QAbstractButton::clicked, this, [self] { if (self) (void)self->pass(); });
     estimateButton_ = new BoardPlaceButton(goWord("estimate"), rowHolder);
     estimateButton_->setObjectName(QStringLiteral("go-estimate"));
     estimateButton_->setAccessibleName(goWord("estimate"));
     estimateButton_->setFocusPolicy(Qt::StrongFocus);
+    estimateButton_->setVisible(false);
     row->addWidget(estimateButton_, 0, Qt::AlignVCenter);
     connect(estimateButton_, &QAbstractButton::clicked, this, [self] { if (self) (void)self->toggleEstimate(); });
     column->addWidget(rowHolder);
@@ -463,20 +466,20 @@ void GoOnlineView::refreshStrip()
     status_->setText(shownStatus());
     status_->setActive(myTurn() && !busy());
     bool relayout = false;
-    // Narrow pages leave the status line out while counting: the panel speaks.
-    const bool statusHidden = scoring && !pageLayout()->isWide();
+    // The status line is left out while counting: the panel speaks.
+    const bool statusHidden = scoring;
     if (status_->isHidden() != statusHidden) {
         status_->setHidden(statusHidden);
         relayout = true;
     }
     const bool passShown = player && normal;
     if (pass_->isHidden() == passShown) {
-        pass_->setVisible(passShown);
+        pass_->setShown(passShown);
         relayout = true;
     }
     pass_->setEnabled(myTurn() && !busy());
     if (estimateButton_->isHidden() == normal) {
-        estimateButton_->setVisible(normal);
+        estimateButton_->setShown(normal);
         relayout = true;
     }
     // A spectator's estimate stays pressable while it runs (and then does nothing).

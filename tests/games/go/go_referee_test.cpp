@@ -97,6 +97,10 @@ TEST(GoRefereeTest, TwoPassesOpenTheCountWhichMarksAcceptAndSettle)
     // Resuming forgets the marks and goes back to play.
     Json resumed = *referee.apply(position, 1, Json{{"type", "resume"}}).position;
     EXPECT_FALSE(go::GoServerView::parse(resumed, 9).inScoring());
+    resumed = playAll(referee, resumed, {kPass});
+    EXPECT_FALSE(go::GoServerView::parse(resumed, 9).inScoring()) << "one pass after resuming is not two";
+    resumed = playAll(referee, resumed, {kPass});
+    EXPECT_TRUE(go::GoServerView::parse(resumed, 9).inScoring());
     position = *referee.apply(position, 0, Json{{"type", "accept_score"}}).position;
     position = *referee.apply(position, 1, Json{{"type", "accept_score"}}).position;
     EXPECT_EQ(position["status"], "finished");
