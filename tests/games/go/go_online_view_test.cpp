@@ -305,6 +305,26 @@ TEST_F(GoOnlineFixture, MarksInTheCountingPhaseChangeTheCountAtOnceAndGoToTheSer
     EXPECT_EQ(f.actions.size(), 2u);
 }
 
+TEST_F(GoOnlineFixture, EnterTogglesTheStoneUnderTheCursorAndTheCountingControlsTakeTheTabKey)
+{
+    // The centre point (4,4) holds a white stone in the counting position.
+    Json state = counting({{"dead", Json::array()}, {"accepted", {false, false}}});
+    state["board"][std::size_t(roomAt(4, 4))] = "w";
+    open(state);
+    view->board()->frame()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->board()->frame()->hasFocus());
+    f.driver.press(view->board()->frame(), Qt::Key_Return);
+    f.driver.settle(50ms);
+    ASSERT_EQ(f.actions.size(), 1u);
+    EXPECT_EQ(f.actions[0], (Json{{"type", "toggle_dead"}, {"row", 4}, {"col", 4}}));
+    const GoScoringPanel* panel = view->scoringPanel();
+    for (QWidget* control : {static_cast<QWidget*>(panel->regionChip()), static_cast<QWidget*>(panel->resumeButton()),
+                             static_cast<QWidget*>(panel->acceptButton())}) {
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+    }
+}
+
 TEST_F(GoOnlineFixture, AcceptancesOwnAndOpponents)
 {
     open(counting({{"dead", Json::array()}, {"accepted", {false, false}}}));
