@@ -2,7 +2,10 @@
 // choices per variant with their hint.
 #include "games/go/go_room_options.h"
 
+#include "games/go/go_registration.h"
 #include "games/go/go_strings.h"
+#include "games/shell/game_services.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,24 @@ TEST(GoRoomOptionsTest, VariantsAndTheHandicapChoicesFollowTheSize)
     EXPECT_EQ(side.initial, Json("random"));
     ASSERT_EQ(side.options(std::nullopt).size(), 3u);
     EXPECT_EQ(side.options(std::nullopt)[1].value, Json("white"));
+}
+
+TEST(GoRoomOptionsTest, GosHallEntryHandsTheSheetItsChoicesAndTheRoomPageItsView)
+{
+    test::VirtualClock clock;
+    GameServices games(clock);
+    registerGoGame(games);
+    for (const char* id : {"go_9", "go_13", "go_19"}) {
+        const GameHallEntry* entry = games.hallEntries.find(QString::fromLatin1(id));
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_TRUE(entry->timeControl);
+        ASSERT_EQ(entry->variants.size(), 3u);
+        EXPECT_EQ(entry->extras.size(), 2u);
+        ASSERT_TRUE(entry->options);
+        const Json answer{{"time_control", "move60"}, {"colors", "random"}, {"side", "white"}, {"handicap", 2}};
+        EXPECT_EQ(unordered(entry->options(answer)), unordered(goInviteOptions(answer)));
+    }
+    EXPECT_NE(games.onlineViews.find(QStringLiteral("go_9")), nullptr) << "one view for the three sizes";
 }
 
 } // namespace
