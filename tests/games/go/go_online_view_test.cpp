@@ -480,6 +480,13 @@ TEST_F(GoOnlineFixture, AVersionOneRoomKeepsDrawAndRematchDisabled)
     auto* rematch = view->actionArea()->findChild<QAbstractButton*>(QStringLiteral("go-rematch"));
     ASSERT_NE(rematch, nullptr);
     EXPECT_FALSE(rematch->isEnabled());
+    // The result sheet has one button, and it leads back.
+    f.driver.settle(700ms);
+    QWidget* sheet = f.driver.find(QStringLiteral("game-result"));
+    ASSERT_NE(sheet, nullptr);
+    QStringList labels;
+    for (const QPushButton* button : sheet->findChildren<QPushButton*>()) labels << button->text();
+    EXPECT_EQ(labels, QStringList{gameText(nullptr, QStringLiteral("back"))});
 }
 
 TEST_F(GoOnlineFixture, AFinishedRoomOpensWithoutASheetAndAnEndShowsItAfterHalfASecond)
