@@ -39,8 +39,9 @@ BoardRoomLook goLook()
     // The end of a game shows on the board a moment before the sheet covers it.
     look.resultDelay = std::chrono::milliseconds(500);
     look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return goText(context, key, args); };
-    look.firstSideKey = QStringLiteral("black");
-    look.secondSideKey = QStringLiteral("white");
+    // A seat nobody holds is named by its stones.
+    look.firstSideKey = QStringLiteral("black_short");
+    look.secondSideKey = QStringLiteral("white_short");
     // The stones of "seat_stones" come first, as the reader takes them.
     look.firstSeat = games::roomFirstSeatByStones;
     return look;
