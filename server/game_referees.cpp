@@ -4,6 +4,7 @@
 #include "server/chess_referee.h"
 #include "server/classic_puzzle_referee.h"
 #include "server/game_rooms_model.h"
+#include "server/go_referee.h"
 #include "server/gomoku_referee.h"
 #include "server/hex_referee.h"
 #include "server/ludo_referee.h"
@@ -24,6 +25,9 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(reversiGameId), std::make_shared<ReversiReferee>());
     model.setReferee(QString::fromLatin1(hexGameId), std::make_shared<HexReferee>());
     model.setReferee(QString::fromLatin1(ludoGameId), std::make_shared<LudoReferee>());
+    model.setReferee(QString::fromLatin1(go9GameId), std::make_shared<GoReferee>(9));
+    model.setReferee(QString::fromLatin1(go13GameId), std::make_shared<GoReferee>(13));
+    model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
 }
 
 } // namespace kavo::gameserver

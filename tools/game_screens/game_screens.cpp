@@ -200,6 +200,7 @@ int main(int argc, char** argv)
     addChineseCheckersAiScreens();
     addGomokuAiScreens();
     addGoAiScreens();
+    addGoOnlineScreens();
     addReversiAiScreens();
     addHexAiScreens();
     addRoomScreens();

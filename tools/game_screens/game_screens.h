@@ -99,6 +99,8 @@ void addReversiScreens();
 void addGomokuAiScreens();
 // The go pages against the computer and their sheets.
 void addGoAiScreens();
+// The go online view on the room fixtures, and the hall's invite sheet with go's choices.
+void addGoOnlineScreens();
 // The reversi pages against the computer and their sheets.
 void addReversiAiScreens();
 // The hex pages against the computer and the hex online view.

@@ -49,18 +49,6 @@ const QString kGoDot = QStringLiteral(" · ");
 constexpr int kPanelInset = 8;
 
 QString goLevelWord(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
-QString goSizeText(const QWidget* context, int size) { return goText(context, QStringLiteral("size_n"), {GameTextArg(QStringLiteral("n"), size)}); }
-QString goHandicapLabel(const QWidget* context, int handicap)
-{
-    if (handicap == 0) return goText(context, QStringLiteral("handicap_none"));
-    if (handicap == 1) return goText(context, QStringLiteral("handicap_1"));
-    return goText(context, QStringLiteral("handicap_n"), {GameTextArg(QStringLiteral("n"), handicap)});
-}
-QString goKomiText(const QWidget* context, double komi)
-{
-    return goText(context, QStringLiteral("komi_n"), {GameTextArg(QStringLiteral("k"), goPoints(komi))});
-}
-
 // A stone on the small raised square of an avatar.
 class GoAvatar final : public QWidget {
 public:
@@ -346,7 +334,7 @@ void GoScoringPanel::setInputs(GoScoringInputs inputs)
     resume_->setVisible(inputs_.mayAct);
     accept_->setVisible(inputs_.mayAct);
     resume_->setEnabled(!inputs_.waiting);
-    accept_->setEnabled(!inputs_.waiting && !inputs_.busy);
+    accept_->setEnabled(!inputs_.waiting && !inputs_.busy && inputs_.onAccept);
     updateGeometry();
     update();
 }

@@ -29,4 +29,21 @@ QString goPoints(double points)
     return QString::number(points, 'f', 1);
 }
 
+QString goSizeText(const QWidget* context, int size)
+{
+    return goText(context, QStringLiteral("size_n"), {GameTextArg(QStringLiteral("n"), size)});
+}
+
+QString goHandicapLabel(const QWidget* context, int handicap)
+{
+    if (handicap == 0) return goText(context, QStringLiteral("handicap_none"));
+    if (handicap == 1) return goText(context, QStringLiteral("handicap_1"));
+    return goText(context, QStringLiteral("handicap_n"), {GameTextArg(QStringLiteral("n"), handicap)});
+}
+
+QString goKomiText(const QWidget* context, double komi)
+{
+    return goText(context, QStringLiteral("komi_n"), {GameTextArg(QStringLiteral("k"), goPoints(komi))});
+}
+
 } // namespace kavo::go

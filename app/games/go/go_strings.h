@@ -19,5 +19,11 @@ namespace kavo::go {
 [[nodiscard]] QString goTextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
 // A point count or komi: "7" for a whole number, else one decimal ("6.5", "0.5").
 [[nodiscard]] QString goPoints(double points);
+// "9 × 9".
+[[nodiscard]] QString goSizeText(const QWidget* context, int size);
+// "Even" for 0, "No komi" for 1, "{n} stones" above.
+[[nodiscard]] QString goHandicapLabel(const QWidget* context, int handicap);
+// "Komi 6.5".
+[[nodiscard]] QString goKomiText(const QWidget* context, double komi);
 
 } // namespace kavo::go

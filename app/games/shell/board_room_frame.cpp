@@ -464,7 +464,11 @@ void BoardRoomFrame::showResult()
     const GameResultKind kind = resultKind();
     feedback_->play(kind == GameResultKind::win ? GameCue::win : kind == GameResultKind::lose ? GameCue::lose : GameCue::draw);
     const QPointer<BoardRoomFrame> self(this);
-    // The sheet's rematch is offered whatever the room's version says.
+    if (!resultOffersRematch()) {
+        (void)showGameResult(this, detail, kind, leave, leave, sharedWord("back"), reasonText(), std::nullopt);
+        return;
+    }
+    // Unless the game says otherwise, the sheet's rematch is offered whatever the room's version says.
     (void)showGameResult(this, detail, kind, [self] { if (self) self->send("rematch"); }, leave, sharedWord("rematch"),
                          reasonText(), resultOffersBack() ? std::optional<QString>(sharedWord("back")) : std::nullopt);
 }

@@ -144,6 +144,8 @@ protected:
     virtual void openSettings();
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
+    // Whether the player's result sheet offers a rematch at all; without one its only button leads back.
+    [[nodiscard]] virtual bool resultOffersRematch() const { return true; }
     // The result sheets' detail line: the number of moves unless the game tells its own.
     [[nodiscard]] virtual std::optional<QString> resultDetail() const;
 

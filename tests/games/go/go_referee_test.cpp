@@ -1,0 +1,144 @@
+// The server's go referee: colours and handicap from the room options, places by row and column with ko
+// and suicide refused, captures, two passes opening the count by agreement (marks, acceptance,
+// resumption) or counting at once, and the state the client reads.
+#include "server/go_referee.h"
+
+#include "games/go/go_position.h"
+#include "games/go/go_server_view.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace kavo;
+using namespace kavo::gameserver;
+
+namespace {
+
+Json placeAt(int row, int col) { return Json{{"type", "place"}, {"row", row}, {"col", col}}; }
+const Json kPass{{"type", "pass"}};
+
+// Plays the actions in turn from the seat to move; every one must be taken.
+Json playAll(const GoReferee& referee, Json position, std::initializer_list<Json> actions)
+{
+    for (const Json& action : actions) {
+        const int seat = position["turn"].get<int>();
+        GameReferee::Outcome outcome = referee.apply(position, seat, action);
+        EXPECT_TRUE(outcome.position) << action.dump() << ": " << outcome.refusal.toStdString();
+        if (!outcome.position) return position;
+        position = *outcome.position;
+    }
+    return position;
+}
+
+TEST(GoRefereeTest, TheHostsColourAndTheHandicapChooseTheSeats)
+{
+    struct Case {
+        Json options;
+        int first;
+        const char* firstStone;
+        int handicapStones;
+    };
+    const Case cases[] = {
+        {{{"colors", "host_white"}}, 0, "black", 0},
+        {{{"colors", "guest_first"}}, 1, "black", 0},
+        {{{"colors", "host_white"}, {"handicap", 3}}, 0, "white", 3},
+        {{{"colors", "guest_first"}, {"handicap", 1}}, 1, "black", 0},
+    };
+    for (const Case& c : cases) {
+        const GoReferee referee(9);
+        std::mt19937_64 random(5);
+        const Json position = referee.start(2, c.options, random);
+        EXPECT_EQ(position["turn"], c.first) << c.options.dump();
+        EXPECT_EQ(position["seat_stones"][std::size_t(c.first)], c.firstStone) << c.options.dump();
+        const go::GoServerView view = go::GoServerView::parse(position, 9);
+        EXPECT_EQ(view.stoneCount(), c.handicapStones) << c.options.dump();
+        EXPECT_EQ(view.turnStone(), std::string(c.firstStone) == "white" ? go::kGoWhite : go::kGoBlack);
+    }
+}
+
+TEST(GoRefereeTest, PlacesCaptureAndRefuseKoSuicideAndOccupiedPoints)
+{
+    const GoReferee referee(9);
+    std::mt19937_64 random(1);
+    Json position = referee.start(2, {{"colors", "host_white"}}, random);
+    // Black surrounds (0,1) and takes the white stone there; White may not retake at once.
+    position = playAll(referee, position,
+                       {placeAt(0, 0), placeAt(0, 3), placeAt(1, 1), placeAt(1, 2), placeAt(8, 8), placeAt(0, 1), placeAt(0, 2)});
+    const go::GoServerView view = go::GoServerView::parse(position, 9);
+    EXPECT_EQ(view.board()[1], go::kGoEmpty) << "the white stone on (0,1) is taken";
+    EXPECT_EQ(view.lastCaptured(), std::vector<int>{1});
+    ASSERT_TRUE(view.captures());
+    EXPECT_EQ(view.captures()->black, 1);
+    EXPECT_EQ(view.koPoint(), std::optional<int>(1));
+    const int white = position["turn"].get<int>();
+    EXPECT_FALSE(referee.apply(position, white, placeAt(0, 1)).position) << "ko";
+    EXPECT_FALSE(referee.apply(position, white, placeAt(0, 0)).position) << "occupied";
+    EXPECT_FALSE(referee.apply(position, white, placeAt(9, 0)).position) << "off the board";
+    EXPECT_FALSE(referee.apply(position, 1 - white, placeAt(5, 5)).position) << "not that seat's turn";
+}
+
+TEST(GoRefereeTest, TwoPassesOpenTheCountWhichMarksAcceptAndSettle)
+{
+    const GoReferee referee(9);
+    std::mt19937_64 random(2);
+    Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
+    position = playAll(referee, position, {placeAt(4, 4), placeAt(0, 0), kPass, kPass});
+    ASSERT_EQ(position["status"], "playing");
+    go::GoServerView view = go::GoServerView::parse(position, 9);
+    ASSERT_TRUE(view.inScoring());
+    EXPECT_FALSE(referee.apply(position, 0, placeAt(3, 3)).position) << "no stones while counting";
+    // Seat 1 (White) accepts, then Black marks the white corner stone dead: both must accept again.
+    position = *referee.apply(position, 1, Json{{"type", "accept_score"}}).position;
+    position = *referee.apply(position, 0, Json{{"type", "toggle_dead"}, {"row", 0}, {"col", 0}}).position;
+    view = go::GoServerView::parse(position, 9);
+    EXPECT_EQ(view.dead(), std::vector<int>{0});
+    EXPECT_EQ(view.accepted(), (std::array<bool, 2>{false, false}));
+    // Resuming forgets the marks and goes back to play.
+    Json resumed = *referee.apply(position, 1, Json{{"type", "resume"}}).position;
+    EXPECT_FALSE(go::GoServerView::parse(resumed, 9).inScoring());
+    resumed = playAll(referee, resumed, {kPass});
+    EXPECT_FALSE(go::GoServerView::parse(resumed, 9).inScoring()) << "one pass after resuming is not two";
+    resumed = playAll(referee, resumed, {kPass});
+    EXPECT_TRUE(go::GoServerView::parse(resumed, 9).inScoring());
+    position = *referee.apply(position, 0, Json{{"type", "accept_score"}}).position;
+    position = *referee.apply(position, 1, Json{{"type", "accept_score"}}).position;
+    EXPECT_EQ(position["status"], "finished");
+    EXPECT_EQ(position["reason"], "territory");
+    EXPECT_EQ(position["winner"], 0) << "Black owns the whole board";
+    view = go::GoServerView::parse(position, 9);
+    EXPECT_TRUE(view.counted());
+}
+
+TEST(GoRefereeTest, WithoutAgreementTwoPassesCountAtOnce)
+{
+    const GoReferee referee(9);
+    std::mt19937_64 random(2);
+    Json position = referee.start(2, {{"colors", "guest_first"}}, random);
+    position = playAll(referee, position, {placeAt(4, 4), kPass, kPass});
+    EXPECT_EQ(position["status"], "finished");
+    EXPECT_EQ(position["reason"], "territory");
+    EXPECT_EQ(position["winner"], 1) << "the guest played Black";
+}
+
+TEST(GoRefereeTest, AComputerSeatPlaysLegalMovesAndAcceptsTheCount)
+{
+    const GoReferee referee(9);
+    std::mt19937_64 random(7);
+    Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
+    for (int i = 0; i < 40 && position["status"] == "playing"; ++i) {
+        // While counting, the seat that has not accepted yet acts, whoever was to move.
+        int actor = position["turn"].get<int>();
+        std::optional<Json> action = referee.botAction(position, actor, random);
+        if (!action) {
+            actor = 1 - actor;
+            action = referee.botAction(position, actor, random);
+        }
+        ASSERT_TRUE(action);
+        GameReferee::Outcome outcome = referee.apply(position, actor, *action);
+        ASSERT_TRUE(outcome.position) << action->dump() << ": " << outcome.refusal.toStdString();
+        position = *outcome.position;
+    }
+}
+
+} // namespace
