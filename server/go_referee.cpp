@@ -113,7 +113,7 @@ void settle(Json& position, const GoPosition& game, const std::vector<int>& dead
 
 } // namespace
 
-Json GoReferee::start(int seats, const Json& options, std::mt19937_64& random) const
+Json GoReferee::start(int seats, const Json& options, GameRandom& random) const
 {
     Json position = TwoSeatReferee::start(seats, options, random);
     position["v"] = 2;
@@ -214,7 +214,7 @@ GameReferee::Outcome GoReferee::count(const Json& position, int seat, const Json
     return {next, {}};
 }
 
-std::optional<Json> GoReferee::botAction(const Json& position, int seat, std::mt19937_64& random) const
+std::optional<Json> GoReferee::botAction(const Json& position, int seat, GameRandom& random) const
 {
     // A computer seat agrees to whatever count is on the table.
     if (position.is_object() && position.value("status", "") == "playing" && position.contains("scoring") &&

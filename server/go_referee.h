@@ -20,9 +20,9 @@ class GoReferee final : public TwoSeatReferee {
 public:
     explicit GoReferee(int size) : size_(size) {}
 
-    [[nodiscard]] Json start(int seats, const Json& options, std::mt19937_64& random) const override;
+    [[nodiscard]] Json start(int seats, const Json& options, GameRandom& random) const override;
     [[nodiscard]] Outcome apply(const Json& position, int seat, const Json& action) const override;
-    [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, std::mt19937_64& random) const override;
+    [[nodiscard]] std::optional<Json> botAction(const Json& position, int seat, GameRandom& random) const override;
 
 protected:
     [[nodiscard]] std::variant<Played, QString> play(const std::vector<std::string>& moves, const Json& action) const override;

@@ -47,7 +47,7 @@ TEST(GoRefereeTest, TheHostsColourAndTheHandicapChooseTheSeats)
     };
     for (const Case& c : cases) {
         const GoReferee referee(9);
-        std::mt19937_64 random(5);
+        gameserver::GameRandom random(5);
         const Json position = referee.start(2, c.options, random);
         EXPECT_EQ(position["turn"], c.first) << c.options.dump();
         EXPECT_EQ(position["seat_stones"][std::size_t(c.first)], c.firstStone) << c.options.dump();
@@ -60,7 +60,7 @@ TEST(GoRefereeTest, TheHostsColourAndTheHandicapChooseTheSeats)
 TEST(GoRefereeTest, PlacesCaptureAndRefuseKoSuicideAndOccupiedPoints)
 {
     const GoReferee referee(9);
-    std::mt19937_64 random(1);
+    gameserver::GameRandom random(1);
     Json position = referee.start(2, {{"colors", "host_white"}}, random);
     // Black surrounds (0,1) and takes the white stone there; White may not retake at once.
     position = playAll(referee, position,
@@ -81,7 +81,7 @@ TEST(GoRefereeTest, PlacesCaptureAndRefuseKoSuicideAndOccupiedPoints)
 TEST(GoRefereeTest, TwoPassesOpenTheCountWhichMarksAcceptAndSettle)
 {
     const GoReferee referee(9);
-    std::mt19937_64 random(2);
+    gameserver::GameRandom random(2);
     Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
     position = playAll(referee, position, {placeAt(4, 4), placeAt(0, 0), kPass, kPass});
     ASSERT_EQ(position["status"], "playing");
@@ -113,7 +113,7 @@ TEST(GoRefereeTest, TwoPassesOpenTheCountWhichMarksAcceptAndSettle)
 TEST(GoRefereeTest, WithoutAgreementTwoPassesCountAtOnce)
 {
     const GoReferee referee(9);
-    std::mt19937_64 random(2);
+    gameserver::GameRandom random(2);
     Json position = referee.start(2, {{"colors", "guest_first"}}, random);
     position = playAll(referee, position, {placeAt(4, 4), kPass, kPass});
     EXPECT_EQ(position["status"], "finished");
@@ -124,7 +124,7 @@ TEST(GoRefereeTest, WithoutAgreementTwoPassesCountAtOnce)
 TEST(GoRefereeTest, AComputerSeatPlaysLegalMovesAndAcceptsTheCount)
 {
     const GoReferee referee(9);
-    std::mt19937_64 random(7);
+    gameserver::GameRandom random(7);
     Json position = referee.start(2, {{"colors", "host_white"}, {"scoring", "agree"}}, random);
     for (int i = 0; i < 40 && position["status"] == "playing"; ++i) {
         // While counting, the seat that has not accepted yet acts, whoever was to move.
