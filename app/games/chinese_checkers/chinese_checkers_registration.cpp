@@ -2,6 +2,7 @@
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 
 #include "games/chinese_checkers/chinese_checkers_ai_page.h"
+#include "games/chinese_checkers/chinese_checkers_online_view.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_services.h"
@@ -19,6 +20,7 @@ void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener 
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openCcAi(context, services); };
     entry.computerSubtitle = [](QWidget* context) { return ccText(context, QStringLiteral("ai_sub")); };
     games.hallEntries.add(QStringLiteral("chinese_checkers"), entry);
+    registerCcOnlineView(games.onlineViews, CcOnlineView::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::chinese_checkers
