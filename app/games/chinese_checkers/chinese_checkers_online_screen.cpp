@@ -4,6 +4,7 @@
 #include "games/chinese_checkers/chinese_checkers_board_painter.h"
 #include "games/chinese_checkers/chinese_checkers_local_game.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
+#include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/board_room_frame.h"
 #include "games/shell/game_bars.h"
@@ -68,17 +69,8 @@ CcAvatar CcOnlineView::avatarOf(int seat) const
     if (!info.avatar) return CcAvatar{};
     // The room page's picture, drawn once per seat and label.
     auto& cached = pictures_[seat];
-    if (cached.first != info.label || cached.second.isNull()) {
-        std::unique_ptr<QWidget> made(info.avatar(nullptr));
-        if (!made) return CcAvatar{};
-        made->resize(48, 48);
-        QImage picture(96, 96, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(2);
-        picture.fill(Qt::transparent);
-        made->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        cached = {info.label, picture};
-    }
-    return CcAvatar{CcAvatar::Kind::picture, color, cached.second};
+    if (cached.first != info.label || !cached.second) cached = {info.label, ccAvatarOf(info, color)};
+    return *cached.second;
 }
 
 CcSeatData CcOnlineView::seatData(int seat) const

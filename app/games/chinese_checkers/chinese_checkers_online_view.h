@@ -186,7 +186,7 @@ private:
     bool wide_ = false;
     QString bannerShown_;
     QString actionsShown_;
-    mutable std::map<int, std::pair<QString, QImage>> pictures_;
+    mutable std::map<int, std::pair<QString, std::optional<CcAvatar>>> pictures_;
     LifeGuard life_;
 };
 
