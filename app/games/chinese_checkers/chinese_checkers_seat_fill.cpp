@@ -57,6 +57,46 @@ protected:
     }
 };
 
+// The seat tiles in rows that wrap: 8 between tiles, 10 between rows.
+class CcSeatTiles final : public QWidget {
+public:
+    CcSeatTiles(int tileWidth, QWidget* parent) : QWidget(parent), tileWidth_(tileWidth)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void add(QWidget* tile) { tiles_.push_back(tile); }
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        if (tiles_.empty()) return 0;
+        const int lines = (int(tiles_.size()) + perLine(width) - 1) / perLine(width);
+        return lines * tileHeight() + (lines - 1) * kLineGap;
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {3 * tileWidth_ + 2 * kTileGap, heightForWidth(3 * tileWidth_ + 2 * kTileGap)}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {tileWidth_, heightForWidth(tileWidth_)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int each = perLine(width());
+        for (std::size_t i = 0; i < tiles_.size(); ++i) {
+            const int line = int(i) / each;
+            const int place = int(i) % each;
+            tiles_[i]->setGeometry(place * (tileWidth_ + kTileGap), line * (tileHeight() + kLineGap), tileWidth_, tileHeight());
+        }
+    }
+
+private:
+    [[nodiscard]] int perLine(int width) const { return std::max(1, (width + kTileGap) / (tileWidth_ + kTileGap)); }
+    [[nodiscard]] int tileHeight() const { return tiles_.empty() ? 0 : tiles_.front()->sizeHint().height(); }
+
+    int tileWidth_;
+    std::vector<QWidget*> tiles_;
+};
+
 } // namespace
 
 bool ccIsBotSeat(const Json& entry) { return entry.is_string() && entry.get<std::string>().starts_with("bot:"); }
@@ -140,6 +180,13 @@ QPushButton* CcSeatFill::button(const QString& label, const QString& key, int ki
     made->setDefault(kind == kFilled);
     made->setFlat(kind == kText);
     made->setFocusPolicy(Qt::StrongFocus);
+    if (kind != kFilled) {
+        // The tiles' buttons fit a tile: a smaller type, the tile's width at most.
+        QFont font = made->font();
+        font.setPixelSize(12);
+        made->setFont(font);
+        made->setMaximumWidth(tileWidth());
+    }
     made->setEnabled(!busy());
     connect(made, &QPushButton::clicked, this, [this, action = std::move(action)] { (void)send(action); });
     buttons_.push_back(made);
@@ -194,9 +241,10 @@ QWidget* CcSeatFill::tile(int seat)
     }
     if (isHost_ && ccIsBotSeat(entry)) {
         line->addWidget(button(ccText(this, QStringLiteral("remove_bot")), QStringLiteral("cc-remove-bot-%1").arg(seat), kText,
-                               Json{{"type", "remove_bot"}, {"seat", seat}}, action));
+                               Json{{"type", "remove_bot"}, {"seat", seat}}, action), 0, Qt::AlignHCenter);
     } else if (isHost_ && firstOpen == seat) {
-        line->addWidget(button(ccText(this, QStringLiteral("add_bot")), QStringLiteral("cc-add-bot"), kTonal, Json{{"type", "add_bot"}}, action));
+        line->addWidget(button(ccText(this, QStringLiteral("add_bot")), QStringLiteral("cc-add-bot"), kTonal, Json{{"type", "add_bot"}}, action), 0,
+                       Qt::AlignHCenter);
     }
     column->addWidget(action);
     made->setAccessibleName(label);
@@ -216,8 +264,12 @@ void CcSeatFill::build()
                                 gameInkMuted, this);
     heading->addWidget(perMove_);
     column->addLayout(heading);
-    tileArea_ = new QWidget(this);
-    for (int i = 0; i < int(seats_.size()); ++i) tiles_.push_back(tile(i));
+    auto* area = new CcSeatTiles(tileWidth(), this);
+    tileArea_ = area;
+    for (int i = 0; i < int(seats_.size()); ++i) {
+        tiles_.push_back(tile(i));
+        area->add(tiles_.back());
+    }
     column->addWidget(tileArea_);
     hint_ = new GameLineText(hintText(), 13, 500, gameInkSecondary, this);
     hint_->setObjectName(QStringLiteral("cc-seat-fill-hint"));
@@ -226,38 +278,6 @@ void CcSeatFill::build()
         QPushButton* start = button(ccText(this, QStringLiteral("start_now")), QStringLiteral("cc-start-now"), kFilled, Json{{"type", "start"}}, this);
         column->addWidget(start, 0, Qt::AlignLeading);
     }
-    placeTiles();
-}
-
-int CcSeatFill::tilesHeight(int width) const
-{
-    if (tiles_.empty()) return 0;
-    const int w = tileWidth();
-    const int perLine = std::max(1, (width + kTileGap) / (w + kTileGap));
-    const int lines = (int(tiles_.size()) + perLine - 1) / perLine;
-    const int tileHeight = tiles_.front()->sizeHint().height();
-    return lines * tileHeight + (lines - 1) * kLineGap;
-}
-
-void CcSeatFill::placeTiles()
-{
-    const int width = std::max(tileArea_->width(), tileWidth());
-    const int w = tileWidth();
-    const int perLine = std::max(1, (width + kTileGap) / (w + kTileGap));
-    const int tileHeight = tiles_.empty() ? 0 : tiles_.front()->sizeHint().height();
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        const int line = int(i) / perLine;
-        const int place = int(i) % perLine;
-        tiles_[i]->setGeometry(place * (w + kTileGap), line * (tileHeight + kLineGap), w, tileHeight);
-    }
-    tileArea_->setMinimumHeight(tilesHeight(width));
-}
-
-void CcSeatFill::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    tileArea_->resize(width() - 2 * kPadding, tileArea_->height());
-    placeTiles();
 }
 
 void CcSeatFill::paintEvent(QPaintEvent*)

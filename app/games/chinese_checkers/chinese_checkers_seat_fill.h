@@ -87,7 +87,6 @@ public:
     QCoro::Task<void> send(Json action);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -95,8 +94,6 @@ private:
     void syncBusy();
     [[nodiscard]] QWidget* tile(int seat);
     [[nodiscard]] QPushButton* button(const QString& label, const QString& key, int kind, Json action, QWidget* parent);
-    void placeTiles();
-    [[nodiscard]] int tilesHeight(int width) const;
 
     Json seats_;
     bool isHost_;
