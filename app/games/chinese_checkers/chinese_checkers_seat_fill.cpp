@@ -12,6 +12,7 @@
 #include "games/shell/game_texts.h"
 #include "verad/verad_dialogs.h"
 #include "verad/verad_glyph_icon.h"
+#include "verad/verad_painted_button.h"
 #include "verad/verad_scope.h"
 #include "verad/verad_style.h"
 #include "verad/verad_tokens.h"
@@ -76,7 +77,7 @@ public:
         return lines * tileHeight() + (lines - 1) * kLineGap;
     }
     [[nodiscard]] QSize sizeHint() const override { return {3 * tileWidth_ + 2 * kTileGap, heightForWidth(3 * tileWidth_ + 2 * kTileGap)}; }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {tileWidth_, heightForWidth(tileWidth_)}; }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {tileWidth_, tileHeight()}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -95,6 +96,53 @@ private:
 
     int tileWidth_;
     std::vector<QWidget*> tiles_;
+};
+
+// A tile's button: a small pill that fits the tile, tonal (the accent's soft fill) or text only.
+class CcTileButton final : public VeradPaintedButton {
+public:
+    CcTileButton(const QString& label, bool tonal, int maxWidth, QWidget* parent) : VeradPaintedButton(parent), tonal_(tonal), maxWidth_(maxWidth)
+    {
+        setText(label);
+        setAccessibleName(label);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        veradWatchScopes(this, [this] { update(); });
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {std::min(maxWidth_, QFontMetrics(labelFont()).horizontalAdvance(text()) + 20), 28};
+    }
+
+protected:
+    void paintButton(QPainter& painter) override
+    {
+        const VeradTokens& tokens = gameTokens(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+        if (tonal_) painter.fillPath(shape, QColor::fromRgba(tokens.accentSoftOpaque()));
+        painter.setFont(labelFont());
+        painter.setPen(QColor::fromRgba(tokens.accent));
+        const QString shown = QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, int(box.width()) - 8);
+        painter.drawText(box, Qt::AlignCenter, shown);
+        painter.setOpacity(1.0);
+        paintFocusRing(painter, shape);
+    }
+
+private:
+    [[nodiscard]] QFont labelFont() const
+    {
+        QFont font = this->font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::Bold);
+        return font;
+    }
+
+    bool tonal_;
+    int maxWidth_;
 };
 
 } // namespace
@@ -171,24 +219,22 @@ std::vector<int> CcSeatFill::colors() const
     return made;
 }
 
-QPushButton* CcSeatFill::button(const QString& label, const QString& key, int kind, Json action, QWidget* parent)
+QAbstractButton* CcSeatFill::button(const QString& label, const QString& key, int kind, Json action, QWidget* parent)
 {
-    auto* made = new QPushButton(label, parent);
-    VeradStyle::applyTo(made);
-    made->setObjectName(key);
-    made->setAccessibleName(label);
-    made->setDefault(kind == kFilled);
-    made->setFlat(kind == kText);
-    made->setFocusPolicy(Qt::StrongFocus);
-    if (kind != kFilled) {
-        // The tiles' buttons fit a tile: a smaller type, the tile's width at most.
-        QFont font = made->font();
-        font.setPixelSize(12);
-        made->setFont(font);
-        made->setMaximumWidth(tileWidth());
+    QAbstractButton* made = nullptr;
+    if (kind == kFilled) {
+        auto* filled = new QPushButton(label, parent);
+        VeradStyle::applyTo(filled);
+        filled->setDefault(true);
+        filled->setAccessibleName(label);
+        filled->setFocusPolicy(Qt::StrongFocus);
+        made = filled;
+    } else {
+        made = new CcTileButton(label, kind == kTonal, tileWidth(), parent);
     }
+    made->setObjectName(key);
     made->setEnabled(!busy());
-    connect(made, &QPushButton::clicked, this, [this, action = std::move(action)] { (void)send(action); });
+    connect(made, &QAbstractButton::clicked, this, [this, action = std::move(action)] { (void)send(action); });
     buttons_.push_back(made);
     return made;
 }
@@ -275,7 +321,7 @@ void CcSeatFill::build()
     hint_->setObjectName(QStringLiteral("cc-seat-fill-hint"));
     column->addWidget(hint_);
     if (isHost_ && taken() < int(seats_.size())) {
-        QPushButton* start = button(ccText(this, QStringLiteral("start_now")), QStringLiteral("cc-start-now"), kFilled, Json{{"type", "start"}}, this);
+        QAbstractButton* start = button(ccText(this, QStringLiteral("start_now")), QStringLiteral("cc-start-now"), kFilled, Json{{"type", "start"}}, this);
         column->addWidget(start, 0, Qt::AlignLeading);
     }
 }
@@ -292,7 +338,7 @@ void CcSeatFill::paintEvent(QPaintEvent*)
 
 void CcSeatFill::syncBusy()
 {
-    for (QPushButton* made : buttons_) made->setEnabled(!busy());
+    for (QAbstractButton* made : buttons_) made->setEnabled(!busy());
 }
 
 QCoro::Task<void> CcSeatFill::send(Json action)

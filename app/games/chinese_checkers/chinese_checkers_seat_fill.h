@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-class QPushButton;
+class QAbstractButton;
 
 namespace kavo {
 class GameFeedback;
@@ -80,7 +80,7 @@ public:
     [[nodiscard]] int tileWidth() const;
     [[nodiscard]] QString headerText() const;
     [[nodiscard]] QString hintText() const;
-    [[nodiscard]] const std::vector<QPushButton*>& buttons() const { return buttons_; }
+    [[nodiscard]] const std::vector<QAbstractButton*>& buttons() const { return buttons_; }
     [[nodiscard]] const std::vector<QWidget*>& tiles() const { return tiles_; }
     [[nodiscard]] std::vector<int> colors() const;
 
@@ -93,7 +93,7 @@ private:
     void build();
     void syncBusy();
     [[nodiscard]] QWidget* tile(int seat);
-    [[nodiscard]] QPushButton* button(const QString& label, const QString& key, int kind, Json action, QWidget* parent);
+    [[nodiscard]] QAbstractButton* button(const QString& label, const QString& key, int kind, Json action, QWidget* parent);
 
     Json seats_;
     bool isHost_;
@@ -106,7 +106,7 @@ private:
     QWidget* tileArea_ = nullptr;
     GameLineText* hint_ = nullptr;
     std::vector<QWidget*> tiles_;
-    std::vector<QPushButton*> buttons_;
+    std::vector<QAbstractButton*> buttons_;
     LifeGuard life_;
 };
 

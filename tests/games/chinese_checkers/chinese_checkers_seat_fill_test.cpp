@@ -20,10 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<QString> seatFillNames(const std::vector<QPushButton*>& buttons)
+std::vector<QString> seatFillNames(const std::vector<QAbstractButton*>& buttons)
 {
     std::vector<QString> names;
-    for (const QPushButton* button : buttons) names.push_back(button->objectName());
+    for (const QAbstractButton* button : buttons) names.push_back(button->objectName());
     return names;
 }
 
@@ -87,7 +87,7 @@ TEST(CcSeatFillTest, OneActionInFlightWithItsCuesAndNotice)
     };
     auto* fill = new CcSeatFill(Json::parse(R"(["u1", null, null])"), true, action, {}, {&driver.feedback, &driver.clock}, nullptr, driver.home());
     fill->show();
-    auto* add = driver.find<QPushButton>(QStringLiteral("cc-add-bot"));
+    auto* add = driver.find<QAbstractButton>(QStringLiteral("cc-add-bot"));
     ASSERT_NE(add, nullptr);
     driver.clearSounds();
     driver.click(add);
