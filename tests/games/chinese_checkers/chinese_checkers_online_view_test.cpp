@@ -471,6 +471,8 @@ TEST_F(CcOnlineFixture, TheActionStripByState)
         {"home", onlineTable(3, start, {{"turn", 1}, {"finished", {0}}}), {"cc-rules", "cc-leave"}},
         {"over", onlineTable(3, start, {{"status", "won"}}), {"cc-show-result", "cc-rematch", "cc-back"}},
         {"over after a retirement", onlineTable(3, start, {{"status", "won"}, {"retired", {2}}}), {"cc-show-result", "cc-back"}},
+        {"legacy", Json{{"v", 2}, {"turn", 0}}, {"cc-offer-draw", "cc-resign"}},
+        {"legacy version 1 over", Json{{"v", 1}, {"status", "won"}, {"winner", 0}}, {"cc-show-result", "cc-back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,6 +487,39 @@ TEST_F(CcOnlineFixture, TheActionStripByState)
         for (const char* key : c.keys) wanted.push_back(QString::fromUtf8(key));
         EXPECT_EQ(keys, wanted);
     }
+}
+
+TEST_F(CcOnlineFixture, AVersionOneTableOffersNoDraw)
+{
+    open(Json{{"v", 1}, {"turn", 0}});
+    auto* offer = f.driver.find<QAbstractButton>(QStringLiteral("cc-offer-draw"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isEnabled());
+}
+
+TEST_F(CcOnlineFixture, TheOneOpponentOfATwoSeatTableIsAWholeBar)
+{
+    open(onlineTable(2, onlineOpening(2), {{"turn", 1}}));
+    ASSERT_NE(view->seatsView(), nullptr);
+    auto* bar = view->seatsView()->findChild<CcMyBar*>(QStringLiteral("cc-seat-1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->data().name, QStringLiteral("Bob"));
+    EXPECT_EQ(view->seatsView()->findChild<CcSeatStrip*>(), nullptr);
+}
+
+TEST_F(CcOnlineFixture, NoLowTimeCueWhileTheOwnMoveIsPending)
+{
+    const std::vector<int> start = onlineOpening(2);
+    const OnlineStep mine = onlineStep(start, 0);
+    f.hold();
+    open(onlineTable(2, start, {{"move_targets", onlineTargets(mine)}, {"deadline_at", 14'000}, {"server_now", 10'000}}));
+    play(mine);
+    ASSERT_TRUE(view->pending().has_value());
+    f.clearCues();
+    f.driver.settle(4500ms);
+    EXPECT_EQ(count(GameCue::lowTime), 0);
+    f.release();
+    f.driver.flush();
 }
 
 TEST_F(CcOnlineFixture, TheRematchWaitsForTheOtherHumans)
