@@ -4,6 +4,8 @@
 #include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 
 #include "games/chinese_checkers/chinese_checkers_ai_setup.h"
+#include "games/chinese_checkers/chinese_checkers_registration.h"
+#include "games/shell/game_services.h"
 #include "tests/games/support/vs_computer_driver.h"
 #include "tests/support/gate.h"
 #include "verad/verad_overlay_host.h"
@@ -124,6 +126,40 @@ TEST(CcSeatFillTest, TheBusyFlagOutlivesARebuild)
     driver.flush();
     EXPECT_FALSE(second.busy());
     EXPECT_TRUE(second.buttons().front()->isEnabled());
+}
+
+TEST(CcSeatFillTest, TheGameRegistersItsViewPanelAndSheet)
+{
+    test::VsComputerDriver driver;
+    GameServices games(driver.clock);
+    registerChineseCheckersGame(games, driver.store());
+    const GamePieces pieces = games.piecesOf(QStringLiteral("chinese_checkers"));
+    EXPECT_NE(pieces.onlineView, nullptr);
+    ASSERT_NE(pieces.preStartPanel, nullptr);
+    ASSERT_NE(pieces.hallEntry, nullptr);
+    EXPECT_TRUE(bool(pieces.hallEntry->ownSheet));
+    // The room page builds the panel anew for each state of one room: the action in flight outlives it.
+    test::Gate gate;
+    GamePreStartInputs inputs;
+    inputs.room = Json{{"id", "room-1"}};
+    inputs.seats = Json::parse(R"(["me", null])");
+    inputs.isHost = true;
+    inputs.onAction = [&gate](Json) -> QCoro::Task<bool> {
+        co_await gate.wait();
+        co_return true;
+    };
+    auto* first = qobject_cast<CcSeatFill*>((*pieces.preStartPanel)(inputs, driver.home()));
+    ASSERT_NE(first, nullptr);
+    (void)first->send(Json{{"type", "add_bot"}});
+    delete first;
+    std::unique_ptr<QWidget> second((*pieces.preStartPanel)(inputs, nullptr));
+    EXPECT_TRUE(qobject_cast<CcSeatFill*>(second.get())->busy());
+    inputs.room = Json{{"id", "room-2"}};
+    std::unique_ptr<QWidget> other((*pieces.preStartPanel)(inputs, nullptr));
+    EXPECT_FALSE(qobject_cast<CcSeatFill*>(other.get())->busy());
+    gate.open();
+    driver.flush();
+    EXPECT_FALSE(qobject_cast<CcSeatFill*>(second.get())->busy());
 }
 
 TEST(CcSeatFillTest, RoomOptions)
