@@ -162,6 +162,31 @@ TEST(CcSeatFillTest, TheGameRegistersItsViewPanelAndSheet)
     EXPECT_FALSE(qobject_cast<CcSeatFill*>(second.get())->busy());
 }
 
+TEST(CcSeatFillTest, TheButtonsAreReachedWithTabAndPressedWithEnter)
+{
+    test::VsComputerDriver driver;
+    std::vector<Json> sent;
+    const CcSeatFill::Action action = [&sent](Json body) -> QCoro::Task<bool> {
+        sent.push_back(body);
+        co_return true;
+    };
+    auto* fill = new CcSeatFill(Json::parse(R"(["u1", "bot:a", null])"), true, action, {}, {&driver.feedback, &driver.clock}, nullptr,
+                                driver.home());
+    fill->show();
+    driver.flush();
+    std::vector<QString> names;
+    for (QAbstractButton* button : fill->buttons()) {
+        EXPECT_EQ(button->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        names.push_back(button->accessibleName());
+    }
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Remove"), QStringLiteral("Add bot"), QStringLiteral("Start now")}));
+    QAbstractButton* add = fill->buttons()[1];
+    add->setFocus();
+    driver.press(add, Qt::Key_Return);
+    driver.flush();
+    EXPECT_EQ(sent, (std::vector<Json>{Json{{"type", "add_bot"}}}));
+}
+
 TEST(CcSeatFillTest, RoomOptions)
 {
     EXPECT_EQ(ccRoomOptions(4), (Json{{"players", 4}}));
