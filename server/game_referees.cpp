@@ -2,6 +2,7 @@
 #include "server/game_referees.h"
 
 #include "server/chess_referee.h"
+#include "server/chinese_checkers_referee.h"
 #include "server/classic_puzzle_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/go_referee.h"
@@ -28,6 +29,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(go9GameId), std::make_shared<GoReferee>(9));
     model.setReferee(QString::fromLatin1(go13GameId), std::make_shared<GoReferee>(13));
     model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
+    model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
 }
 
 } // namespace kavo::gameserver

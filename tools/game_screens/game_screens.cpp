@@ -198,6 +198,7 @@ int main(int argc, char** argv)
     addReversiScreens();
     addChineseCheckersScreens();
     addChineseCheckersAiScreens();
+    addChineseCheckersOnlineScreens();
     addGomokuAiScreens();
     addGoAiScreens();
     addGoOnlineScreens();

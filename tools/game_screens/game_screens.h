@@ -128,6 +128,8 @@ void addRiichiScreens();
 void addChineseCheckersScreens();
 // The Chinese checkers pages against the computer, their sheets and the countdown pieces.
 void addChineseCheckersAiScreens();
+// The online Chinese checkers table over the room fixtures, its seat fill and the invitation sheet.
+void addChineseCheckersOnlineScreens();
 // The match-3 gems and board: at rest, marked, mid-animation, and a board to play by hand.
 void addMatch3Screens();
 // The match-3 solo road: level map, level page and results.

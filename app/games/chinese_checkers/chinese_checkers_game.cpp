@@ -253,17 +253,18 @@ void CcGame::end()
     turn_.reset();
 }
 
-void CcGame::retire()
+void CcGame::retire(int seat)
 {
-    if (status_ != "playing" || isOut(0)) throw CcRuleError("Cannot retire");
-    retired_.push_back(0);
-    pieces_[0].clear();
+    if (seat < 0 || seat >= players_ || status_ != "playing" || isOut(seat)) throw CcRuleError("Cannot retire");
+    retired_.push_back(seat);
+    pieces_[static_cast<std::size_t>(seat)].clear();
     if (over()) {
         end();
         return;
     }
-    if (turn_ != 0) return; // the seat to move keeps the turn
-    turn_ = players_ - 1;
+    if (turn_ != seat) return; // the seat to move keeps the turn
+    // The turn passes on as if the seat before it had just moved.
+    turn_ = (seat + players_ - 1) % players_;
     pass();
 }
 

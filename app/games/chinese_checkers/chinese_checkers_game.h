@@ -84,8 +84,9 @@ public:
 
     // CcRuleError when it is not the seat's turn, the marble is not its own or the target is out of reach.
     CcMove play(int seat, int from, int to);
-    // Retires seat 0, the local player; CcRuleError "Cannot retire" once it finished, retired or the match ended.
-    void retire();
+    // Retires the seat (seat 0, the local player, by default): its marbles leave the board and the others
+    // play on; CcRuleError "Cannot retire" once it finished, retired or the match ended.
+    void retire(int seat = 0);
 
     [[nodiscard]] std::vector<int> active() const;
     [[nodiscard]] int targetOf(int seat) const { return ccTargetCamp(seatCamps_[static_cast<std::size_t>(seat)]); }

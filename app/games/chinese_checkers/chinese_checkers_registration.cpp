@@ -2,7 +2,9 @@
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 
 #include "games/chinese_checkers/chinese_checkers_ai_page.h"
+#include "games/chinese_checkers/chinese_checkers_online_view.h"
 #include "games/chinese_checkers/chinese_checkers_rules_sheet.h"
+#include "games/chinese_checkers/chinese_checkers_seat_fill.h"
 #include "games/chinese_checkers/chinese_checkers_strings.h"
 #include "games/shell/game_services.h"
 
@@ -18,7 +20,10 @@ void registerChineseCheckersGame(GameServices& games, GameAiRecord::StoreOpener 
     GameHallEntry entry;
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openCcAi(context, services); };
     entry.computerSubtitle = [](QWidget* context) { return ccText(context, QStringLiteral("ai_sub")); };
+    entry.ownSheet = [](QWidget* context, const Json&) { return showCcInviteSheet(context); };
     games.hallEntries.add(QStringLiteral("chinese_checkers"), entry);
+    registerCcOnlineView(games.onlineViews, CcOnlineView::Services{services.feedback, services.store, services.clock});
+    registerCcSeatFill(games.preStartPanels, CcSeatFill::Services{services.feedback, services.clock});
 }
 
 } // namespace kavo::chinese_checkers
