@@ -381,7 +381,9 @@ TEST_F(GoOnlineFixture, LeavingTheCountingPhaseByResumption)
             f.driver.settle(50ms);
         }
         EXPECT_EQ(view->toast()->shown(), c.toast.has_value()) << c.seat << c.own;
-        if (c.toast) EXPECT_EQ(view->toast()->title(), *c.toast);
+        if (c.toast) {
+            EXPECT_EQ(view->toast()->title(), *c.toast);
+        }
         (void)f.driver.navigator().pop();
         f.driver.settle(50ms);
     }

@@ -99,6 +99,22 @@ TEST_F(JigsawSolo, NoRecordShowsTheSetupAndAStartedPuzzleIsFoundAgain)
     EXPECT_EQ(art->artId, "sky_aurora");
 }
 
+TEST_F(JigsawSolo, TabLeadsFromTheToolsThroughTheTrayOnToTheTable)
+{
+    auto page = open();
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("jigsaw-pieces-12")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("jigsaw-start")), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return page->findChild<jigsaw::JigsawPlayfield*>() != nullptr; }, 30'000));
+    const jigsaw::JigsawPlayfield* field = page->findChild<jigsaw::JigsawPlayfield*>();
+    // A piece taken out of the tray with Enter is moved on the table: one Tab away.
+    const auto next = [](QWidget* from) {
+        QWidget* at = from->nextInFocusChain();
+        while (at != from && (at->focusPolicy() & Qt::TabFocus) == 0) at = at->nextInFocusChain();
+        return at;
+    };
+    EXPECT_EQ(next(field->tray()), field->table());
+}
+
 TEST_F(JigsawSolo, TheClockStandsWhileTheAppIsNotInFront)
 {
     auto page = open();
