@@ -17,7 +17,7 @@ const std::vector<std::pair<QString, Connect4RuleDiagram>>& connect4RuleDiagrams
     static const std::vector<std::pair<QString, Connect4RuleDiagram>> diagrams{
         {QStringLiteral("goal"),
          {{".......", ".......", ".......", ".......", "..yyy..", ".rrrr.."}, {}, {{5, 1}, {5, 4}}, {}, std::nullopt}},
-        {QStringLiteral("drop"), {{".......", ".......", "...y...", "...r...", "..yry..", ".ryryr."}, {}, {}, {}, 3}},
+        {QStringLiteral("drop"), {{".......", ".......", "...y...", "...r...", "..yry..", ".ryryr."}, {}, {}, {}, 4}},
         {QStringLiteral("lines"),
          {{".......", ".......", "...r...", "..ry...", ".ryr...", "ryyy..r"}, {}, {{2, 3}, {5, 0}}, {}, std::nullopt}},
         {QStringLiteral("threat"),
