@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     addGoAiScreens();
     addReversiAiScreens();
     addHexAiScreens();
+    addConnect4Screens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

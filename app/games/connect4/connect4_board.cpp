@@ -322,6 +322,7 @@ void Connect4BoardView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
+    keysUsed_ = false;
     const int column = columnAt(event->position());
     aimAtDown_ = controller_ ? controller_->preview() : std::nullopt;
     pressed_ = true;
@@ -379,6 +380,8 @@ void Connect4BoardView::moveKeyColumn(int step)
 
 void Connect4BoardView::keyPressEvent(QKeyEvent* event)
 {
+    keysUsed_ = true;
+    update();
     switch (event->key()) {
     case Qt::Key_Left: moveKeyColumn(-1); return;
     case Qt::Key_Right: moveKeyColumn(1); return;
@@ -426,7 +429,7 @@ void Connect4BoardView::announce()
 
 void Connect4BoardView::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus() || !controller_ || controller_->preview() || !inputs_.myDisc) return;
+    if (!keysUsed_ || !hasFocus() || !controller_ || controller_->preview() || !inputs_.myDisc) return;
     // The keyboard's column before any aim: a thin ring of the accent above it.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

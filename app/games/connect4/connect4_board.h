@@ -139,6 +139,7 @@ private:
     std::optional<int> flashColumn_;
     std::optional<int> aimAtDown_;
     bool pressed_ = false;
+    bool keysUsed_ = false; // the keyboard's column shows only after a key was used
     int pulsePasses_ = 0;
     int keyColumn_ = 3;
     Connect4Paint painted_[2];
