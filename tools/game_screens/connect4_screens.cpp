@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <deque>
@@ -155,10 +156,14 @@ void addConnect4Screens()
     // The user's disc and the computer's arrive in one update: both fall, the right-hand one first.
     GameScreens::add(QStringLiteral("connect4-ai-falling"),
                      connect4Page(phone, {{3}, {3}, false, false, [](Connect4AiPage& page) {
-                                      Connect4BoardInputs inputs = page.board()->inputs();
-                                      inputs.cells[std::size_t(5 * 7 + 1)] = kConnect4Red;
-                                      inputs.cells[std::size_t(5 * 7 + 5)] = kConnect4Yellow;
-                                      page.board()->setInputs(std::move(inputs));
+                                      // After the page has drawn the computer's reply.
+                                      const QPointer<Connect4BoardView> board(page.board());
+                                      QTimer::singleShot(0, board, [board] {
+                                          Connect4BoardInputs inputs = board->inputs();
+                                          inputs.cells[std::size_t(5 * 7 + 1)] = kConnect4Red;
+                                          inputs.cells[std::size_t(5 * 7 + 5)] = kConnect4Yellow;
+                                          board->setInputs(std::move(inputs));
+                                      });
                                   }},
                                   milliseconds(1040)));
     GameScreens::add(QStringLiteral("connect4-ai-full-column"),

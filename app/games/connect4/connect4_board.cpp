@@ -58,7 +58,7 @@ Connect4BoardView::Connect4BoardView(Connect4BoardInputs inputs, QWidget* parent
     : QWidget(parent), inputs_(std::move(inputs)),
       raster_(new BoardRaster(inputs_.feedback != nullptr ? inputs_.feedback->clock() : systemClock(), this)),
       cueTimer1_(std::make_unique<ClockTimer>(clock())), cueTimer2_(std::make_unique<ClockTimer>(clock())),
-      lineTimer_(std::make_unique<ClockTimer>(clock())), shown_(inputs_.cells)
+      lineTimer_(std::make_unique<ClockTimer>(clock())), timerClock_(&clock()), shown_(inputs_.cells)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -124,6 +124,13 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
 {
     const Connect4BoardInputs old = std::move(inputs_);
     inputs_ = std::move(next);
+    if (&clock() != timerClock_) {
+        // The timers follow the feedback's clock, which a page may hand over only after the first build.
+        timerClock_ = &clock();
+        cueTimer1_ = std::make_unique<ClockTimer>(clock());
+        cueTimer2_ = std::make_unique<ClockTimer>(clock());
+        lineTimer_ = std::make_unique<ClockTimer>(clock());
+    }
     if (inputs_.controller != controller_.data()) {
         detach();
         attach(inputs_.controller);

@@ -132,6 +132,7 @@ private:
     std::unique_ptr<ClockTimer> cueTimer1_;
     std::unique_ptr<ClockTimer> cueTimer2_;
     std::unique_ptr<ClockTimer> lineTimer_;
+    Clock* timerClock_ = nullptr;
     std::vector<std::uint8_t> shown_;
     std::map<int, int> fallStart_;
     int dropMs_ = 500;

@@ -173,6 +173,7 @@ TEST_F(Connect4AiPageFixture, TheResultWaitsForTheLastDiscAndComesSoonerAfterARe
     EXPECT_EQ(shown->resultDelay(), std::chrono::milliseconds(connect4FallMs(3) + 120 + 700));
     driver.settle(std::chrono::milliseconds(connect4FallMs(3) + 120 + 650));
     EXPECT_EQ(resultSheet(), nullptr);
+    EXPECT_EQ(shown->board()->lineValue(), 1) << "the line drew itself on the page's clock once the disc landed";
     ASSERT_TRUE(driver.pumpUntil([this] { return resultSheet() != nullptr; }, 16ms, 5000));
     driver.overlay()->back();
     driver.settle();
