@@ -82,11 +82,11 @@ QCoro::Task<std::optional<GameAiChoice>> showConnect4AiSetup(QWidget* context, G
     reload();
     QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
     sheet->addLabel(gameText(context, QStringLiteral("play_as")));
-    auto* sides = new GameSideTiles({{QStringLiteral("red"), new Connect4DiscIcon(kConnect4Red, 30), connect4Text(context, QStringLiteral("play_red"))},
+    auto* sides = new GameSideTiles({{QStringLiteral("red"), new Connect4DiscIcon(kConnect4Red, 30), connect4Text(context, QStringLiteral("red_short"))},
                                      {QStringLiteral("random"), new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary),
                                       gameText(context, QStringLiteral("random"))},
                                      {QStringLiteral("yellow"), new Connect4DiscIcon(kConnect4Yellow, 30),
-                                      connect4Text(context, QStringLiteral("play_yellow"))}},
+                                      connect4Text(context, QStringLiteral("yellow_short"))}},
                                     initial.side, sheet->card);
     sides->setObjectName(QStringLiteral("connect4-ai-sides"));
     sheet->column->addWidget(sides);

@@ -46,6 +46,14 @@ BoardRoomLook connect4Look()
     look.secondSideKey = QStringLiteral("play_yellow");
     // The discs of the seats come from "seat_stones" first, as the reader takes them.
     look.firstSeat = games::roomFirstSeatByStones;
+    // Draw offers and rematches came with the second rules version; older rooms keep only the way back.
+    look.hasOffers = [](const Json& state) {
+        try {
+            return games::roomNumberOr(state, "v", 1) > 1;
+        } catch (const FormatError&) {
+            return false;
+        }
+    };
     return look;
 }
 

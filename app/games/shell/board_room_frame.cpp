@@ -166,6 +166,8 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
 
 int BoardRoomFrame::firstSeat() const { return look_.firstSeat(state()); }
 
+bool BoardRoomFrame::hasOffers() const { return look_.hasOffers ? look_.hasOffers(state()) : versionPresent(state()); }
+
 int BoardRoomFrame::seatOf(int colour) const { return colour == 0 ? firstSeat() : 1 - firstSeat(); }
 
 int BoardRoomFrame::myColor() const { return contract_.mySeat == firstSeat() ? 0 : 1; }
@@ -407,7 +409,7 @@ void BoardRoomFrame::refreshActions()
     const bool over = !playing();
     const std::optional<int> offer = seatUnder(state(), "draw_offer");
     const bool ownOffer = offer && *offer == contract_.mySeat;
-    const bool versioned = versionPresent(state());
+    const bool versioned = hasOffers();
     // Rebuilt only when something on it changes, so a focused button keeps the focus.
     const QString key = QStringLiteral("%1%2%3%4%5").arg(watching).arg(over).arg(busy()).arg(ownOffer).arg(versioned);
     if (actions_ != nullptr && key == actionsKey_) return;
@@ -464,6 +466,10 @@ void BoardRoomFrame::showResult()
     const GameResultKind kind = resultKind();
     feedback_->play(kind == GameResultKind::win ? GameCue::win : kind == GameResultKind::lose ? GameCue::lose : GameCue::draw);
     const QPointer<BoardRoomFrame> self(this);
+    if (look_.hasOffers && !look_.hasOffers(state())) {
+        (void)showGameResult(this, detail, kind, leave, {}, sharedWord("back"), reasonText());
+        return;
+    }
     // The sheet's rematch is offered whatever the room's version says.
     (void)showGameResult(this, detail, kind, [self] { if (self) self->send("rematch"); }, leave, sharedWord("rematch"),
                          reasonText(), resultOffersBack() ? std::optional<QString>(sharedWord("back")) : std::nullopt);

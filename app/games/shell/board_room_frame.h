@@ -56,6 +56,9 @@ struct BoardRoomLook {
     std::function<int(const Json& state)> firstSeat;
     // How long after this finished state the result sheet opens; empty: resultDelay.
     std::function<std::chrono::milliseconds(const Json& state)> resultDelayFor;
+    // Whether the room's rules know draw offers and rematches; empty: every room with a "v" knows them.
+    // Without them the draw and rematch actions are disabled and the result sheet offers only the way back.
+    std::function<bool(const Json& state)> hasOffers;
 };
 
 // How the moves and the board of a new snapshot compare with the previous one.
@@ -95,6 +98,7 @@ public:
     // The seat's label when the seats list has it, else the name of its side.
     [[nodiscard]] QString seatName(int seat) const;
     [[nodiscard]] GameResultKind resultKind() const;
+    [[nodiscard]] bool hasOffers() const;
 
     [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] bool hasPendingMove() const { return pendingToken_.has_value(); }

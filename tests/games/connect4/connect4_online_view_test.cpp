@@ -220,3 +220,32 @@ TEST_F(Connect4OnlineFixture, ASpectatorIsToldOnlyThePlayersMove)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Connect4OnlineFixture, AVersionOneRoomHasNoDrawNorRematchAndItsResultOnlyLeadsBack)
+{
+    open(room({{"v", 1}}));
+    auto* draw = f.driver.find<QAbstractButton>(QStringLiteral("connect4-draw"));
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FALSE(draw->isEnabled());
+    f.next(room({{"v", 1}, {"status", "won"}, {"winner", 1}, {"reason", "resign"}}));
+    auto* rematch = f.driver.find<QAbstractButton>(QStringLiteral("connect4-rematch"));
+    ASSERT_NE(rematch, nullptr);
+    EXPECT_FALSE(rematch->isEnabled());
+    ASSERT_TRUE(f.driver.pumpUntil([this] { return f.driver.find(QStringLiteral("game-result")) != nullptr; }, 16ms, 3000));
+    EXPECT_EQ(f.driver.find(QStringLiteral("game-result-secondary")), nullptr);
+    auto* back = f.driver.find<QAbstractButton>(QStringLiteral("game-result-primary"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->accessibleName().isEmpty() ? back->text() : back->accessibleName(), QStringLiteral("Back"));
+    f.driver.click(back);
+    EXPECT_EQ(f.leaves, 1);
+}
+
+TEST_F(Connect4OnlineFixture, AVersionTwoRoomOffersADraw)
+{
+    open(room());
+    EXPECT_TRUE(f.driver.find<QAbstractButton>(QStringLiteral("connect4-draw"))->isEnabled());
+}
+
+} // namespace
