@@ -286,8 +286,8 @@ void Connect4AiPage::refresh()
         bar(disc)->setThinking(disc != human_ && game.thinking());
     }
     status_->setText(statusText());
-    status_->setActive(game.humanToMove());
-    status_->setConfirm(settings_->confirmMoves());
+    // The aimed column shows only under confirm-moves; a press in immediate mode keeps the status.
+    status_->setActive(game.humanToMove() && settings_->confirmMoves());
     refreshActions();
 }
 

@@ -130,6 +130,11 @@ void Connect4BoardView::setInputs(Connect4BoardInputs next)
         cueTimer1_ = std::make_unique<ClockTimer>(clock());
         cueTimer2_ = std::make_unique<ClockTimer>(clock());
         lineTimer_ = std::make_unique<ClockTimer>(clock());
+        // The face cache settles on the same clock.
+        raster_->dispose();
+        raster_->deleteLater();
+        raster_ = new BoardRaster(clock(), this);
+        connect(raster_, &BoardRaster::changed, layers_[0], qOverload<>(&QWidget::update));
     }
     if (inputs_.controller != controller_.data()) {
         detach();

@@ -232,8 +232,8 @@ void Connect4OnlineView::refreshGame()
     board_->setInputs(std::move(inputs));
     if (status_ != nullptr) {
         status_->setText(shownStatus());
-        status_->setActive(myTurn() && !busy());
-        status_->setConfirm(settings_->confirmMoves());
+        // The aimed column shows only under confirm-moves; a press in immediate mode keeps the status.
+        status_->setActive(myTurn() && !busy() && settings_->confirmMoves());
     }
 }
 

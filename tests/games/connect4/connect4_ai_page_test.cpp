@@ -145,6 +145,11 @@ TEST_F(Connect4AiPageFixture, RefusedDropsExplainThemselvesInTheToast)
 TEST_F(Connect4AiPageFixture, ConfirmMovesAimsFirstAndTheStatusLineOffersDrop)
 {
     auto* shown = push(kConnect4Red, services());
+    // Immediate mode: a press's preview leaves the status as it is.
+    shown->controller()->setPreview(3);
+    driver.flush();
+    EXPECT_EQ(shown->statusLine()->shownText(), QStringLiteral("Your move · Move 1"));
+    shown->controller()->clear();
     shown->settings()->setConfirmMoves(true);
     driver.flush();
     shown->controller()->setPreview(3);
