@@ -4,6 +4,7 @@
 #include "server/chess_referee.h"
 #include "server/chinese_checkers_referee.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/connect4_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/go_referee.h"
 #include "server/gomoku_referee.h"
@@ -30,6 +31,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(go13GameId), std::make_shared<GoReferee>(13));
     model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
     model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
+    model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
 }
 
 } // namespace kavo::gameserver

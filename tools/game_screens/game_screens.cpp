@@ -204,6 +204,7 @@ int main(int argc, char** argv)
     addGoOnlineScreens();
     addReversiAiScreens();
     addHexAiScreens();
+    addConnect4Screens();
     addRoomScreens();
     addBoardRoomScreens();
     addHallScreens();

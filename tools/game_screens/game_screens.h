@@ -105,6 +105,8 @@ void addGoOnlineScreens();
 void addReversiAiScreens();
 // The hex pages against the computer and the hex online view.
 void addHexAiScreens();
+// The connect four pages against the computer, rules sheet and online view.
+void addConnect4Screens();
 // The room page's screens, over an in-process fake game server.
 void addRoomScreens();
 // The chess and xiangqi online views on the room page, over the room fixtures.

@@ -44,6 +44,8 @@ BoardRoomLook goLook()
     look.secondSideKey = QStringLiteral("white_short");
     // The stones of "seat_stones" come first, as the reader takes them.
     look.firstSeat = games::roomFirstSeatByStones;
+    // Draw offers and rematches came with the second rules version; older rooms keep only the way back.
+    look.hasOffers = boardRoomOffersSinceVersionTwo;
     return look;
 }
 

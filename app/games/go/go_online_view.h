@@ -93,7 +93,6 @@ private:
     void openSettings() override;
     [[nodiscard]] std::optional<QString> resultDetail() const override;
     // Rooms before version 2 know no rematch.
-    [[nodiscard]] bool resultOffersRematch() const override { return view_->version() >= 2; }
 
     // Reads the room's state when it is a new one, with the cues and notices; answers whether the own
     // stone came back.

@@ -9,6 +9,7 @@
 #include "games/chess/chess_ai_page.h"
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/classic/classic_games.h"
+#include "games/connect4/connect4_registration.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
@@ -71,6 +72,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
+    connect4::registerConnect4Game(*games_, preferences);
     go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_, preferences);
     reversi::registerReversiGame(*games_, preferences);

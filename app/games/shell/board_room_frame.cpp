@@ -2,6 +2,7 @@
 #include "games/shell/board_room_frame.h"
 
 #include "base/clock.h"
+#include "base/errors.h"
 #include "games/core/room_reader.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_clock_view.h"
@@ -165,6 +166,17 @@ void BoardRoomFrame::setContract(const GameOnlineContract& next)
 }
 
 int BoardRoomFrame::firstSeat() const { return look_.firstSeat(state()); }
+
+bool boardRoomOffersSinceVersionTwo(const Json& state)
+{
+    try {
+        return games::roomNumberOr(state, "v", 1) > 1;
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
+bool BoardRoomFrame::hasOffers() const { return look_.hasOffers ? look_.hasOffers(state()) : versionPresent(state()); }
 
 int BoardRoomFrame::seatOf(int colour) const { return colour == 0 ? firstSeat() : 1 - firstSeat(); }
 
@@ -407,7 +419,7 @@ void BoardRoomFrame::refreshActions()
     const bool over = !playing();
     const std::optional<int> offer = seatUnder(state(), "draw_offer");
     const bool ownOffer = offer && *offer == contract_.mySeat;
-    const bool versioned = versionPresent(state());
+    const bool versioned = hasOffers();
     // Rebuilt only when something on it changes, so a focused button keeps the focus.
     const QString key = QStringLiteral("%1%2%3%4%5").arg(watching).arg(over).arg(busy()).arg(ownOffer).arg(versioned);
     if (actions_ != nullptr && key == actionsKey_) return;
@@ -464,11 +476,11 @@ void BoardRoomFrame::showResult()
     const GameResultKind kind = resultKind();
     feedback_->play(kind == GameResultKind::win ? GameCue::win : kind == GameResultKind::lose ? GameCue::lose : GameCue::draw);
     const QPointer<BoardRoomFrame> self(this);
-    if (!resultOffersRematch()) {
+    if (!hasOffers()) {
         (void)showGameResult(this, detail, kind, leave, leave, sharedWord("back"), reasonText(), std::nullopt);
         return;
     }
-    // Unless the game says otherwise, the sheet's rematch is offered whatever the room's version says.
+    // The sheet's rematch is offered whatever the room's version says.
     (void)showGameResult(this, detail, kind, [self] { if (self) self->send("rematch"); }, leave, sharedWord("rematch"),
                          reasonText(), resultOffersBack() ? std::optional<QString>(sharedWord("back")) : std::nullopt);
 }

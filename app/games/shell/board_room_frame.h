@@ -56,7 +56,14 @@ struct BoardRoomLook {
     std::function<int(const Json& state)> firstSeat;
     // How long after this finished state the result sheet opens; empty: resultDelay.
     std::function<std::chrono::milliseconds(const Json& state)> resultDelayFor;
+    // Whether the room's rules know draw offers and rematches; empty: every room with a "v" knows them.
+    // Without them the draw and rematch actions are disabled and the result sheet offers only the way back.
+    std::function<bool(const Json& state)> hasOffers;
 };
+
+// The `hasOffers` of games whose draw offers and rematches came with the second rules version ("v" over 1;
+// an unreadable version knows none).
+[[nodiscard]] bool boardRoomOffersSinceVersionTwo(const Json& state);
 
 // How the moves and the board of a new snapshot compare with the previous one.
 struct BoardRoomArrival {
@@ -95,6 +102,7 @@ public:
     // The seat's label when the seats list has it, else the name of its side.
     [[nodiscard]] QString seatName(int seat) const;
     [[nodiscard]] GameResultKind resultKind() const;
+    [[nodiscard]] bool hasOffers() const;
 
     [[nodiscard]] bool busy() const { return gate_.busy(); }
     [[nodiscard]] bool hasPendingMove() const { return pendingToken_.has_value(); }
@@ -144,8 +152,6 @@ protected:
     virtual void openSettings();
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
-    // Whether the player's result sheet offers a rematch at all; without one its only button leads back.
-    [[nodiscard]] virtual bool resultOffersRematch() const { return true; }
     // The result sheets' detail line: the number of moves unless the game tells its own.
     [[nodiscard]] virtual std::optional<QString> resultDetail() const;
 

@@ -1,0 +1,90 @@
+// The connect four page pieces.
+#include "games/connect4/connect4_ai_pieces.h"
+
+#include "games/connect4/connect4_board_painter.h"
+#include "games/connect4/connect4_strings.h"
+#include "games/shell/board_status_line.h"
+#include "games/shell/game_coach_tip.h"
+#include "games/shell/game_sheets.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_tokens.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace kavo::connect4 {
+
+Connect4Avatar::Connect4Avatar(int disc, int size, QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(size + 12, size + 12);
+    auto* icon = new Connect4DiscIcon(disc, size, this);
+    icon->move(6, 6);
+    veradWatchScopes(this);
+}
+
+void Connect4Avatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(gameTokens(this).surfaceRaised));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+BoardStatusLine* connect4StatusLine(QWidget* context, Connect4BoardController* controller)
+{
+    const QPointer<QWidget> held(context);
+    BoardStatusTexts texts{[held](int column) {
+                               return connect4Text(held, QStringLiteral("column_n"), {GameTextArg(QStringLiteral("n"), column + 1)});
+                           },
+                           connect4Text(context, QStringLiteral("tap_again")), connect4Text(context, QStringLiteral("drop"))};
+    auto* line = new BoardStatusLine(controller, std::move(texts));
+    line->setObjectName(QStringLiteral("connect4-status"));
+    return line;
+}
+
+GameCoachTip* connect4Tip(QWidget* context, GameAiRecord::StoreOpener store)
+{
+    auto* tip = new GameCoachTip(QStringLiteral("connect4"), connect4Text(context, QStringLiteral("tip")), std::move(store));
+    tip->setObjectName(QStringLiteral("connect4-tip"));
+    return tip;
+}
+
+QCoro::Task<void> showConnect4Settings(QWidget* context, GameFeedback& feedback, Connect4Settings& settings)
+{
+    const QPointer<Connect4Settings> held(&settings);
+    std::vector<GameSwitchRow> rows;
+    rows.push_back({VeradGlyph::select, connect4Text(context, QStringLiteral("confirm_moves")),
+                    connect4Text(context, QStringLiteral("confirm_moves_hint")), QStringLiteral("connect4-confirm-switch"),
+                    [held] { return held && held->confirmMoves(); },
+                    [held](bool on) {
+                        if (held) held->setConfirmMoves(on);
+                    }});
+    return showGameSwitchSheet(context, feedback, std::move(rows), &settings);
+}
+
+GameBoardPageShape connect4PageShape(int rows, int cols)
+{
+    GameBoardPageShape shape;
+    shape.wideRatio = 1.15;
+    shape.sideFraction = 0.4;
+    shape.sideCap = 380;
+    shape.boardMargin = 12;
+    shape.gap = 8;
+    shape.widthSlack = 12;
+    shape.heightSlack = 140;
+    shape.minSide = 220;
+    shape.boardAspect = (rows + 2) / (cols + 0.5);
+    return shape;
+}
+
+double connect4PortraitBoard(double maxWidth, double maxHeight, int rows, int cols)
+{
+    const double ratio = (cols + 0.5) / (rows + 2);
+    return std::max(220.0, std::min(maxWidth - 12, (maxHeight - 140) * ratio));
+}
+
+} // namespace kavo::connect4

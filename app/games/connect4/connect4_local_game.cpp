@@ -1,0 +1,200 @@
+// The local connect four match against the computer.
+#include "games/connect4/connect4_local_game.h"
+
+#include "base/clock.h"
+#include "games/connect4/connect4_board_painter.h"
+#include "games/shell/game_feedback.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace kavo::connect4 {
+
+QString Connect4AiRecord::key(int level) { return QStringLiteral("games.connect4.ai.") + QString::number(level); }
+
+GameAiResults Connect4AiRecord::get(const GameAiRecord::StoreOpener& store, int level) { return readGameAiResults(store, key(level)); }
+
+void Connect4AiRecord::add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome)
+{
+    addGameAiResult(store, key(level), outcome);
+}
+
+Connect4Settings::Connect4Settings(GameAiRecord::StoreOpener store, QObject* parent)
+    : GameSwitchSettings(std::move(store), {{QStringLiteral("games.connect4.confirm"), false}}, parent)
+{
+}
+
+std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position)
+{
+    const std::optional<int> last = position.lastMove();
+    if (!last) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(connect4FallMs(*last / position.cols() + 1) + kConnect4BounceMs);
+}
+
+LocalConnect4Game::LocalConnect4Game(LocalConnect4Options options, QObject* parent)
+    : QObject(parent), feedback_(options.feedback), human_(options.human == kConnect4Yellow ? kConnect4Yellow : kConnect4Red),
+      level_(std::clamp(options.level, 1, 6)),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : Connect4AiMoveFunction(connect4AiMove)),
+      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
+      turn_(*clock_, kMinReplyDelay), turnCue_(std::make_unique<ClockTimer>(*clock_))
+{
+}
+
+LocalConnect4Game::~LocalConnect4Game() { life_.end(); }
+
+void LocalConnect4Game::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    next();
+}
+
+bool LocalConnect4Game::humanToMove() const
+{
+    return !disposed_ && end_ == Connect4End::none && !thinking_ && position_.turn() == human_;
+}
+
+bool LocalConnect4Game::playHuman(int column)
+{
+    if (!humanToMove() || !position_.canDrop(column)) return false;
+    hint_.reset();
+    apply(column);
+    next();
+    return true;
+}
+
+void LocalConnect4Game::next()
+{
+    if (!disposed_ && end_ == Connect4End::none && position_.turn() == aiDisc()) (void)aiTurn();
+}
+
+QCoro::Task<void> LocalConnect4Game::aiTurn()
+{
+    thinking_ = true;
+    // Never before the user's disc has landed, and never sooner than the floor after that.
+    turn_ = LocalMatchTurn(*clock_, connect4LandedAfter(position_) + kMinReplyDelay);
+    LocalTurnRequest<int> request;
+    request.ask = [move = aiMove_, moves = position_.moves(), level = level_, rows = position_.rows()] {
+        return move(level, moves, rows, std::nullopt);
+    };
+    auto taken = turn_.take(life_, generation_, std::move(request));
+    emit changed();
+    const LocalTurnResult<int> result = co_await std::move(taken);
+    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
+    thinking_ = false;
+    if (end_ == Connect4End::none && position_.turn() == aiDisc()) {
+        std::optional<int> column = result.reply;
+        if (!column || !position_.canDrop(*column)) {
+            const std::vector<int> legal = position_.legalColumns();
+            column = legal.empty() ? std::nullopt : std::optional<int>(legal[legal.size() / 2]);
+        }
+        if (column) {
+            apply(*column);
+            if (end_ == Connect4End::none) {
+                const QPointer<LocalConnect4Game> self(this);
+                turnCue_->start(connect4LandedAfter(position_), [self] {
+                    if (self && !self->disposed_ && self->humanToMove() && self->feedback_ != nullptr)
+                        self->feedback_->play(GameCue::turn, std::nullopt, 0.4);
+                });
+            }
+        }
+    }
+    emit changed();
+}
+
+void LocalConnect4Game::apply(int column)
+{
+    position_.play(column);
+    if (position_.status() == Connect4Status::won) {
+        end_ = Connect4End::four;
+        winner_ = position_.winner();
+    } else if (position_.status() == Connect4Status::draw) {
+        end_ = Connect4End::full;
+    }
+    if (end_ != Connect4End::none) recordResult();
+    emit changed();
+}
+
+int LocalConnect4Game::humanMoves() const
+{
+    const int count = int(position_.moves().size());
+    return human_ == kConnect4Red ? (count + 1) / 2 : count / 2;
+}
+
+bool LocalConnect4Game::canUndo() const
+{
+    return !disposed_ && end_ != Connect4End::resign && !thinking_ && humanMoves() >= 1;
+}
+
+void LocalConnect4Game::undo()
+{
+    if (!canUndo()) return;
+    generation_.advance();
+    turnCue_->stop();
+    position_.undo();
+    while (!position_.moves().empty() && position_.turn() != human_) position_.undo();
+    end_ = Connect4End::none;
+    winner_ = 0;
+    thinking_ = false;
+    hint_.reset();
+    if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    emit changed();
+    next();
+}
+
+QCoro::Task<void> LocalConnect4Game::requestHint()
+{
+    if (!humanToMove() || hinting_) co_return;
+    hinting_ = true;
+    emit changed();
+    const auto alive = life_.watch();
+    const std::uint64_t asked = generation_.current();
+    const std::size_t movesAsked = position_.moves().size();
+    std::optional<int> answer;
+    try {
+        auto task = aiMove_(kHintLevel, position_.moves(), position_.rows(), std::nullopt);
+        answer = co_await std::move(task);
+    } catch (const std::exception&) {
+        answer.reset();
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive.alive() || disposed_) co_return;
+    hinting_ = false;
+    // A hint for a position the user has already moved on from is dropped.
+    if (generation_.is(asked) && movesAsked == position_.moves().size() && humanToMove() && answer && position_.canDrop(*answer)) {
+        hint_ = answer;
+        if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    }
+    emit changed();
+}
+
+void LocalConnect4Game::resign()
+{
+    if (disposed_ || end_ != Connect4End::none) return;
+    generation_.advance();
+    turnCue_->stop();
+    thinking_ = false;
+    end_ = Connect4End::resign;
+    winner_ = aiDisc();
+    recordResult();
+    emit changed();
+}
+
+void LocalConnect4Game::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    turnCue_->stop();
+    disconnect(this, &LocalConnect4Game::changed, nullptr, nullptr);
+}
+
+void LocalConnect4Game::recordResult()
+{
+    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
+    Connect4AiRecord::add(store_, level_, outcome);
+}
+
+} // namespace kavo::connect4

@@ -1,0 +1,123 @@
+// One connect four match between the user and the computer on this device: the position, the computer's
+// replies (never before the user's disc has landed plus the floor, dropped once a take-back, resignation or
+// the page's end made them stale; an unusable answer plays the middle legal column), the turn cue once the
+// computer's disc has landed, take-backs to the user's turn, hints, resignation and the record of results
+// per level. Also the board switch that the computer page and the online view share. It knows nothing of
+// the screen.
+#pragma once
+
+#include "base/life_guard.h"
+#include "games/connect4/connect4_ai_async.h"
+#include "games/connect4/connect4_position.h"
+#include "games/shell/game_ai_record.h"
+#include "games/shell/game_switch_settings.h"
+#include "games/shell/local_match_turn.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace kavo {
+class Clock;
+class ClockTimer;
+class GameFeedback;
+} // namespace kavo
+
+namespace kavo::connect4 {
+
+// Wins, losses and draws against a level, under "games.connect4.ai.<level>".
+struct Connect4AiRecord final {
+    [[nodiscard]] static QString key(int level);
+    [[nodiscard]] static GameAiResults get(const GameAiRecord::StoreOpener& store, int level);
+    // The outcome is "w", "l" or "d".
+    static void add(const GameAiRecord::StoreOpener& store, int level, const QString& outcome);
+};
+
+// The board switch: confirm each drop before it falls ("games.connect4.confirm", off by default).
+class Connect4Settings final : public GameSwitchSettings {
+    Q_OBJECT
+public:
+    explicit Connect4Settings(GameAiRecord::StoreOpener store, QObject* parent = nullptr);
+
+    [[nodiscard]] bool confirmMoves() const { return value(0); }
+    void setConfirmMoves(bool on) { set(0, on); }
+};
+
+// When the disc that landed last has finished its fall and bounce: its fall time + 1 + 120 ms, 0 without one.
+[[nodiscard]] std::chrono::milliseconds connect4LandedAfter(const Connect4Position& position);
+
+struct LocalConnect4Options {
+    GameFeedback* feedback = nullptr;
+    int human = kConnect4Red; // 1 red, 2 yellow
+    int level = 3;            // 1..6
+    Connect4AiMoveFunction aiMove; // empty: connect4AiMove
+    Clock* clock = nullptr;        // empty: the system clock
+    GameAiRecord::StoreOpener store;
+};
+
+class LocalConnect4Game final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kMinReplyDelay{420};
+    static constexpr int kHintLevel = 6;
+
+    explicit LocalConnect4Game(LocalConnect4Options options, QObject* parent = nullptr);
+    ~LocalConnect4Game() override;
+
+    // Plays the start cue and, when the computer moves first, begins its turn.
+    void start();
+    // False unless it is the user's turn and the column can take a disc.
+    bool playHuman(int column);
+    void undo();
+    [[nodiscard]] bool canUndo() const;
+    QCoro::Task<void> requestHint();
+    void resign();
+    void dispose();
+
+    [[nodiscard]] bool humanToMove() const;
+    [[nodiscard]] int human() const { return human_; }
+    [[nodiscard]] int aiDisc() const { return 3 - human_; }
+    [[nodiscard]] int level() const { return level_; }
+    [[nodiscard]] const Connect4Position& position() const { return position_; }
+    [[nodiscard]] bool thinking() const { return thinking_; }
+    [[nodiscard]] bool hinting() const { return hinting_; }
+    [[nodiscard]] std::optional<int> hint() const { return hint_; }
+    [[nodiscard]] Connect4End end() const { return end_; }
+    [[nodiscard]] int winner() const { return winner_; }
+    [[nodiscard]] bool disposed() const { return disposed_; }
+
+signals:
+    void changed();
+
+private:
+    void next();
+    QCoro::Task<void> aiTurn();
+    void apply(int column);
+    void recordResult();
+    [[nodiscard]] int humanMoves() const;
+
+    LifeGuard life_;
+    GameFeedback* feedback_;
+    int human_;
+    int level_;
+    Connect4AiMoveFunction aiMove_;
+    Clock* clock_;
+    GameAiRecord::StoreOpener store_;
+    LocalMatchTurn turn_;
+    std::unique_ptr<ClockTimer> turnCue_;
+    Connect4Position position_;
+    bool thinking_ = false;
+    bool hinting_ = false;
+    std::optional<int> hint_;
+    Connect4End end_ = Connect4End::none;
+    int winner_ = 0;
+    Generation generation_;
+    bool disposed_ = false;
+};
+
+} // namespace kavo::connect4

@@ -1,0 +1,90 @@
+// The online connect four room on the two-seat room frame: the server's board with the user's pending disc
+// on a copy (so the turn passes to the opponent at once), a drop sent as the place action with its landing
+// row, a full column refused without sending, a refusal that takes the disc back and says so, the status
+// and reason texts, the bars with their discs and clocks, the turn cue once the last disc has landed and the
+// result after the winning line was drawn. The seats follow "seat_stones" like the board does. A malformed
+// room state keeps the last good reading, says the game cannot be shown and asks the room page to reload
+// once per revision.
+#pragma once
+
+#include "base/json.h"
+#include "games/connect4/connect4_ai_pieces.h"
+#include "games/connect4/connect4_board.h"
+#include "games/connect4/connect4_server_view.h"
+#include "games/shell/board_room_frame.h"
+
+#include <memory>
+#include <optional>
+
+namespace kavo {
+class BoardStatusLine;
+class ClockTimer;
+class GameCoachTip;
+} // namespace kavo
+
+namespace kavo::connect4 {
+
+class Connect4OnlineView final : public BoardRoomFrame {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kResultAfterLine{1050};
+    static constexpr std::chrono::milliseconds kResultOtherwise{450};
+
+    Connect4OnlineView(const GameOnlineContract& contract, Services services, QWidget* parent = nullptr);
+    ~Connect4OnlineView() override;
+
+    [[nodiscard]] const Connect4ServerView& reading() const { return *view_; }
+    [[nodiscard]] std::optional<int> pendingCell() const { return pending_; }
+    [[nodiscard]] Connect4BoardView* board() const { return board_; }
+    [[nodiscard]] Connect4BoardController* controller() const { return controller_; }
+    [[nodiscard]] Connect4ToastController* toast() const { return toast_; }
+    [[nodiscard]] Connect4Settings* settings() const { return settings_; }
+    [[nodiscard]] BoardStatusLine* statusStrip() const { return status_; }
+    [[nodiscard]] bool unavailable() const { return unavailable_; }
+    // A player, playing, the own seat to move, nothing pending.
+    [[nodiscard]] bool myTurn() const;
+    [[nodiscard]] QString shownStatus() const;
+    [[nodiscard]] QString boardSubtitle() const;
+
+private:
+    void readRoom() override;
+    [[nodiscard]] bool adoptRoom(const BoardRoomArrival& arrival) override;
+    void dropPending() override { pending_.reset(); }
+    [[nodiscard]] int shownSideToMove() const override;
+    [[nodiscard]] int playedMoveCount() const override { return view_->discCount() + (pending_ ? 1 : 0); }
+    [[nodiscard]] QString reasonText() const override;
+    [[nodiscard]] QWidget* makeBoard() override;
+    [[nodiscard]] QWidget* makeStrip() override;
+    [[nodiscard]] QWidget* makeTip() override;
+    void refreshGame() override;
+    [[nodiscard]] QString barSubtitle(int colour) const override;
+    [[nodiscard]] QWidget* barBelow(int colour) const override;
+    void openRules() override;
+    void openSettings() override;
+    [[nodiscard]] std::optional<QString> resultDetail() const override;
+
+    QCoro::Task<void> drop(int column);
+    void rejected(int column, Connect4TapRejection rejection);
+    [[nodiscard]] int myDisc() const;
+    void scheduleTurnCue();
+
+    // The state the reading refers to: the frame's position may be replaced while the reading lives.
+    Json readState_;
+    std::optional<Connect4ServerView> view_;
+    std::optional<int> pending_;
+    bool unavailable_ = false;
+    Json readRevision_;
+    Json reloadRevision_;
+    bool reloadAsked_ = false;
+    int arrivals_ = 0;
+    Connect4BoardController* controller_;
+    Connect4ToastController* toast_;
+    Connect4Settings* settings_;
+    std::unique_ptr<ClockTimer> turnCue_;
+    Connect4BoardView* board_ = nullptr;
+    BoardStatusLine* status_ = nullptr;
+};
+
+void registerConnect4OnlineView(GameOnlineViews& views, BoardRoomFrame::Services services);
+
+} // namespace kavo::connect4

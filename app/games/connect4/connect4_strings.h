@@ -1,0 +1,34 @@
+// The words of the connect four screens that the shared game texts lack (the title and sides, the end
+// reasons, the refused drops, the confirm-moves lines, the status parts, the online captions), in the nine
+// columns of the game tables, with the two small functions that turn an end and a refused drop into words.
+#pragma once
+
+#include "games/connect4/connect4_board.h"
+#include "games/shell/game_text_book.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class QWidget;
+
+namespace kavo::connect4 {
+
+[[nodiscard]] const GameTextBook& connect4Texts();
+// The text of the key in the language of the context's locale ("en" without a context).
+[[nodiscard]] QString connect4Text(const QWidget* context, const QString& key, const GameTextArgs& args = {});
+// The text of the key for a language code; another code gives English, an unknown key itself.
+[[nodiscard]] QString connect4TextFor(QStringView language, const QString& key, const GameTextArgs& args = {});
+
+// Why a game ended: the reason word first ("resign", "timeout", "agreement", "full", "line"), else the
+// flags, else a resignation.
+[[nodiscard]] QString connect4ReasonText(const QWidget* context, bool full, bool four, const std::optional<QString>& reason);
+
+struct Connect4RejectionText {
+    QString title;
+    std::optional<QString> body;
+};
+[[nodiscard]] Connect4RejectionText connect4RejectionText(const QWidget* context, Connect4TapRejection rejection);
+
+} // namespace kavo::connect4
