@@ -10,6 +10,7 @@
 #include "games/chinese_checkers/chinese_checkers_registration.h"
 #include "games/classic/classic_games.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
+#include "games/draughts/draughts_registration.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
 #include "games/guandan/gd_registration.h"
@@ -74,6 +75,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqiServices.store = preferences;
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
+    draughts::registerDraughtsGame(*games_, preferences);
     go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_, preferences);
     reversi::registerReversiGame(*games_, preferences);

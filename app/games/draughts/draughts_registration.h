@@ -1,0 +1,14 @@
+// The draughts registration: the rules sheet of the four variants under the family's id.
+#pragma once
+
+#include "games/shell/game_ai_record.h"
+
+namespace kavo {
+class GameServices;
+}
+
+namespace kavo::draughts {
+
+void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store = {});
+
+} // namespace kavo::draughts
