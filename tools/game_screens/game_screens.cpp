@@ -192,6 +192,7 @@ int main(int argc, char** argv)
     addChessScreens();
     addXiangqiScreens();
     addDraughtsScreens();
+    addDraughtsPiecesScreens();
     addGomokuScreens();
     addGoScreens();
     addHexScreens();

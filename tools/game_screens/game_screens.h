@@ -87,6 +87,7 @@ void addChessScreens();
 void addXiangqiScreens();
 // The draughts board screens.
 void addDraughtsScreens();
+void addDraughtsPiecesScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.
