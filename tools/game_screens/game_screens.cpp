@@ -193,6 +193,7 @@ int main(int argc, char** argv)
     addXiangqiScreens();
     addDraughtsScreens();
     addDraughtsPiecesScreens();
+    addDraughtsAiScreens();
     addGomokuScreens();
     addGoScreens();
     addHexScreens();

@@ -88,6 +88,7 @@ void addXiangqiScreens();
 // The draughts board screens.
 void addDraughtsScreens();
 void addDraughtsPiecesScreens();
+void addDraughtsAiScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.

@@ -1,4 +1,5 @@
-// The draughts registration: the rules sheet of the four variants under the family's id.
+// The draughts registration: the rules sheet of the four variants and the way against the computer, under
+// the family's id.
 #pragma once
 
 #include "games/shell/game_ai_record.h"

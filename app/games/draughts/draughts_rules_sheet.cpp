@@ -232,6 +232,7 @@ DraughtsRulesChips::DraughtsRulesChips(DraughtsVariant shown, QWidget* parent) :
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    scroll_ = scroll;
     VeradStyle::applyToScrollBars(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -264,6 +265,17 @@ void DraughtsRulesChips::choose(DraughtsVariant variant)
     shown_ = variant;
     for (std::size_t i = 0; i < chips_.size(); ++i)
         static_cast<GameChoiceChip*>(chips_[i])->setSelected(kDraughtsVariants[i] == variant);
+    reveal();
+}
+
+void DraughtsRulesChips::showEvent(QShowEvent*) { reveal(); }
+
+void DraughtsRulesChips::resizeEvent(QResizeEvent*) { reveal(); }
+
+void DraughtsRulesChips::reveal()
+{
+    // The chosen chip scrolls into view, as when the sheet opens on the third or fourth variant.
+    scroll_->ensureWidgetVisible(chips_.at(std::size_t(draughtsVariantIndex(shown_))), 10, 0);
 }
 
 QCoro::Task<void> showDraughtsRules(QWidget* context, DraughtsVariant variant)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <functional>
 #include <map>
 #include <utility>
@@ -46,8 +48,14 @@ public:
 signals:
     void chosen(DraughtsVariant variant);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void reveal();
     DraughtsVariant shown_;
+    QScrollArea* scroll_;
     std::vector<QWidget*> chips_;
 };
 

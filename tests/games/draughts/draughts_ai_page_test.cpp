@@ -1,0 +1,202 @@
+// The draughts set-up sheet and the page against the computer: the stored choice and its defaults, the
+// coin of "random", the computer's opening, resignation, refused taps, the hint and the crown toast.
+#include "games/draughts/draughts_ai_page.h"
+
+#include "games/draughts/draughts_page_pieces.h"
+#include "games/shell/game_ai_setup.h"
+#include "games/shell/game_bars.h"
+#include "platform/preferences.h"
+#include "tests/games/draughts/draughts_test_support.h"
+#include "tests/games/support/vs_computer_driver.h"
+#include "verad/verad_navigator.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <deque>
+
+using namespace kavo;
+using namespace kavo::draughts;
+using namespace kavo::draughts::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class DraughtsAiPageFixture : public ::testing::Test {
+protected:
+    DraughtsAiServices services()
+    {
+        DraughtsAiServices s;
+        s.feedback = &driver.feedback;
+        s.store = driver.store();
+        s.clock = &driver.clock;
+        auto list = replies_;
+        s.aiMove = [list](DraughtsAiRequest) -> QCoro::Task<std::optional<DraughtsMove>> {
+            std::optional<DraughtsMove> reply;
+            if (!list->empty()) {
+                reply = list->front();
+                list->pop_front();
+            }
+            co_return reply;
+        };
+        return s;
+    }
+    std::shared_ptr<bool> open(DraughtsAiServices s)
+    {
+        auto done = driver.run(openDraughtsAi(driver.home(), std::move(s)));
+        driver.settle(300ms);
+        return done;
+    }
+    void start()
+    {
+        driver.click(driver.find<QPushButton>(QStringLiteral("draughts-ai-setup-start")));
+        ASSERT_TRUE(driver.pumpUntil([this] { return page() != nullptr && !driver.navigator().isTransitioning(); }));
+    }
+    DraughtsAiPage* push(DraughtsVariant variant, int color, DraughtsAiServices s)
+    {
+        auto* shown = new DraughtsAiPage(variant, 2, color, std::move(s));
+        (void)driver.run([](VeradNavigator* nav, QWidget* p) -> QCoro::Task<void> {
+            auto pushed = nav->pushPage(p, QStringLiteral("draughts-ai"));
+            (void)co_await std::move(pushed);
+        }(&driver.navigator(), shown));
+        EXPECT_TRUE(driver.pumpUntil([this] { return !driver.navigator().isTransitioning(); }));
+        return shown;
+    }
+    DraughtsAiPage* page() const { return driver.find<DraughtsAiPage>(QStringLiteral("draughts-ai-page")); }
+    GameActionButton* action(const char* key) const { return driver.find<GameActionButton>(QString::fromLatin1(key)); }
+
+    std::shared_ptr<std::deque<DraughtsMove>> replies_ = std::make_shared<std::deque<DraughtsMove>>();
+    test::VsComputerDriver driver;
+};
+
+TEST_F(DraughtsAiPageFixture, AFirstStartOffersInternationalLevelTwoAndWhite)
+{
+    auto done = open(services());
+    ASSERT_NE(driver.find(QStringLiteral("draughts-ai-setup")), nullptr);
+    auto* international = driver.find<GameSideTile>(QStringLiteral("draughts-variant-international"));
+    ASSERT_NE(international, nullptr);
+    auto* english = driver.find<GameSideTile>(QStringLiteral("draughts-variant-english"));
+    ASSERT_NE(english, nullptr);
+    EXPECT_NE(international->borderColor(), english->borderColor());
+    auto* levels = driver.window().findChild<GameLevelChips*>();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->chosen(), 2);
+    EXPECT_EQ(driver.find<GameSideTiles>(QStringLiteral("draughts-ai-sides"))->chosen(), QStringLiteral("white"));
+    EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-record"))->text(), QStringLiteral("Record: 0 W · 0 L · 0 D"));
+    EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-moves-first"))->text(), QStringLiteral("White moves first"));
+    driver.click(driver.find<GameSideTile>(QStringLiteral("draughts-variant-english")));
+    EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-moves-first"))->text(), QStringLiteral("Black moves first"));
+    start();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_EQ(driver.preferences().getString(QStringLiteral("games.draughts.ai_variant")), QStringLiteral("english"));
+    EXPECT_EQ(driver.preferences().getInt(QStringLiteral("games.draughts.ai_level")), 2);
+    EXPECT_EQ(driver.preferences().getString(QStringLiteral("games.draughts.ai_side")), QStringLiteral("white"));
+    EXPECT_FALSE(page()->flipped());
+}
+
+TEST_F(DraughtsAiPageFixture, AStoredNineAndAnUnknownVariantReadAsSixAndInternational)
+{
+    driver.preferences().setInt(QStringLiteral("games.draughts.ai_level"), 9);
+    driver.preferences().setString(QStringLiteral("games.draughts.ai_variant"), QStringLiteral("frisian"));
+    driver.preferences().setString(QStringLiteral("games.draughts.ai_side"), QStringLiteral("random"));
+    const DraughtsAiChoice choice = readDraughtsAiChoice(driver.store());
+    EXPECT_EQ(choice.level, 6);
+    EXPECT_EQ(choice.variant, DraughtsVariant::international);
+    EXPECT_EQ(choice.side, QStringLiteral("random"));
+    driver.preferences().setInt(QStringLiteral("games.draughts.ai_level"), 0);
+    EXPECT_EQ(readDraughtsAiChoice(driver.store()).level, 1);
+}
+
+TEST_F(DraughtsAiPageFixture, RandomIsDrawnOncePerConfirmationNotOnNewGame)
+{
+    driver.preferences().setString(QStringLiteral("games.draughts.ai_side"), QStringLiteral("random"));
+    auto flips = std::make_shared<int>(0);
+    DraughtsAiServices s = services();
+    s.coin = [flips] { return ++*flips % 2 == 0; };
+    auto done = open(s);
+    start();
+    EXPECT_EQ(*flips, 1);
+    EXPECT_TRUE(page()->flipped());
+    page()->restart();
+    driver.settle(100ms);
+    EXPECT_EQ(*flips, 1);
+    EXPECT_EQ(page()->game()->humanColor(), kBlack);
+    EXPECT_EQ(draughtsHumanColor(QStringLiteral("random"), [] { return true; }), kWhite);
+    EXPECT_EQ(draughtsHumanColor(QStringLiteral("black"), {}), kBlack);
+    EXPECT_EQ(draughtsHumanColor(QStringLiteral("purple"), {}), kWhite);
+}
+
+TEST_F(DraughtsAiPageFixture, TheComputerOpensWithThinkingAndUndoDisabled)
+{
+    DraughtsAiPage* shown = push(DraughtsVariant::international, kBlack, services());
+    driver.settle(50ms);
+    EXPECT_TRUE(shown->flipped());
+    EXPECT_EQ(shown->statusText(), QStringLiteral("Thinking… · Move 1"));
+    ASSERT_NE(action("draughts-undo"), nullptr);
+    EXPECT_FALSE(action("draughts-undo")->isEnabled());
+    // A tap while the computer thinks is refused with a toast.
+    shown->rejected(0, DraughtsTapRejection::notYourTurn);
+    EXPECT_EQ(shown->toast()->title(), QStringLiteral("Not your turn yet"));
+    driver.settle(1000ms);
+    EXPECT_EQ(shown->game()->position().moves().size(), 1u);
+    EXPECT_TRUE(shown->statusText().startsWith(QStringLiteral("Your move · Last: ")));
+}
+
+TEST_F(DraughtsAiPageFixture, AfterAResignationTheStatusNamesItAndNewGameReplacesResign)
+{
+    DraughtsAiPage* shown = push(DraughtsVariant::russian, kWhite, services());
+    driver.settle(100ms);
+    EXPECT_EQ(shown->statusText(), QStringLiteral("Your move · Move 1"));
+    shown->game()->resign();
+    driver.settle(50ms);
+    EXPECT_EQ(shown->statusText(), QStringLiteral("You lost · Resignation"));
+    EXPECT_FALSE(action("draughts-undo")->isEnabled());
+    EXPECT_NE(action("draughts-new-game"), nullptr);
+    EXPECT_EQ(action("draughts-resign"), nullptr);
+    shown->toast()->hide();
+    shown->rejected(0, DraughtsTapRejection::notYourTurn);
+    EXPECT_FALSE(shown->toast()->shown());
+    // The result sheet follows 300 ms after the end.
+    EXPECT_TRUE(driver.pumpUntil([this] { return driver.find(QStringLiteral("game-result")) != nullptr; }));
+}
+
+TEST_F(DraughtsAiPageFixture, TheUsersOtherMoveClearsTheHint)
+{
+    const DraughtsMove first{sq8(5, 0), {sq8(4, 1)}, {}, false};
+    const DraughtsMove other{sq8(5, 2), {sq8(4, 3)}, {}, false};
+    replies_->push_back(first);
+    DraughtsAiPage* shown = push(DraughtsVariant::russian, kWhite, services());
+    driver.settle(100ms);
+    auto hinting = driver.run(shown->game()->requestHint());
+    driver.settle(50ms);
+    EXPECT_EQ(shown->game()->hint(), first);
+    EXPECT_EQ(shown->board()->params().hint, first);
+    ASSERT_TRUE(shown->game()->playHuman(other));
+    driver.settle(16ms);
+    EXPECT_EQ(shown->game()->hint(), std::nullopt);
+    EXPECT_EQ(shown->board()->params().hint, std::nullopt);
+}
+
+TEST_F(DraughtsAiPageFixture, TheCrownToastFollowsTheComputersAnimation)
+{
+    // International: White steps, then Black's man reaches the far row.
+    const DraughtsMove crowning{squareAt(DraughtsVariant::international, 8, 5), {squareAt(DraughtsVariant::international, 9, 4)}, {}, true};
+    replies_->push_back(crowning);
+    DraughtsAiServices s = services();
+    s.board = boardOf(DraughtsVariant::international, {{6, 1, W}, {8, 5, B}});
+    DraughtsAiPage* shown = push(DraughtsVariant::international, kWhite, s);
+    driver.settle(100ms);
+    const DraughtsMove step{squareAt(DraughtsVariant::international, 6, 1), {squareAt(DraughtsVariant::international, 5, 0)}, {}, false};
+    ASSERT_TRUE(shown->game()->playHuman(step));
+    ASSERT_TRUE(driver.pumpUntil([shown] { return shown->game()->position().moves().size() == 2; }, 1ms));
+    EXPECT_FALSE(shown->toast()->shown());
+    driver.settle(std::chrono::milliseconds(draughtsMoveMs(crowning, 10) - 20));
+    EXPECT_FALSE(shown->toast()->shown());
+    driver.settle(40ms);
+    EXPECT_EQ(shown->toast()->title(), QStringLiteral("Opponent crowned a king"));
+    EXPECT_EQ(shown->toast()->iconColor(), 0xFFFFD54F);
+}
+
+} // namespace
