@@ -2,12 +2,15 @@
 // coin of "random", the computer's opening, resignation, refused taps, the hint and the crown toast.
 #include "games/draughts/draughts_ai_page.h"
 
+#include "games/draughts/draughts_ai.h"
 #include "games/draughts/draughts_page_pieces.h"
 #include "games/shell/game_ai_setup.h"
+#include "games/shell/game_animations.h"
 #include "games/shell/game_bars.h"
 #include "platform/preferences.h"
 #include "tests/games/draughts/draughts_test_support.h"
 #include "tests/games/support/vs_computer_driver.h"
+#include "tests/support/gate.h"
 #include "verad/verad_navigator.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +200,118 @@ TEST_F(DraughtsAiPageFixture, TheCrownToastFollowsTheComputersAnimation)
     driver.settle(40ms);
     EXPECT_EQ(shown->toast()->title(), QStringLiteral("Opponent crowned a king"));
     EXPECT_EQ(shown->toast()->iconColor(), 0xFFFFD54F);
+}
+
+} // namespace
+
+namespace {
+
+// Walks the keyboard cursor to the square with the arrow keys as the board moves it: Up and Down one row
+// diagonally, Left and Right two columns.
+void cursorTo(test::VsComputerDriver& driver, DraughtsBoardView* board, int square)
+{
+    const int n = board->params().variant == DraughtsVariant::international ? 10 : 8;
+    for (int guard = 0; guard < 40 && board->cursorSquare() != square; ++guard) {
+        const int at = board->cursorSquare();
+        const int row = at / n;
+        const int col = at % n;
+        const int wantRow = square / n;
+        const int wantCol = square % n;
+        if (row > wantRow) driver.press(board, Qt::Key_Up);
+        else if (row < wantRow) driver.press(board, Qt::Key_Down);
+        else driver.press(board, col < wantCol ? Qt::Key_Right : Qt::Key_Left);
+    }
+    ASSERT_EQ(board->cursorSquare(), square);
+}
+
+// Plays the move on the board by keys: the piece unless it is chosen already, the destination, and the
+// route's digit when several routes end there.
+void keyMove(test::VsComputerDriver& driver, DraughtsAiPage* page, const DraughtsMove& move)
+{
+    DraughtsBoardView* board = page->board();
+    if (page->controller()->selected() != move.from) {
+        cursorTo(driver, board, move.from);
+        driver.press(board, Qt::Key_Return);
+    }
+    cursorTo(driver, board, move.to());
+    driver.press(board, Qt::Key_Return);
+    const auto& routes = page->controller()->routes();
+    for (std::size_t i = 0; i < routes.size(); ++i)
+        if (routes[i] == move) driver.press(board, Qt::Key(Qt::Key_1 + int(i)));
+}
+
+TEST(DraughtsAiPage, PlaysAWholeGameAgainstTheComputer)
+{
+    test::VsComputerDriver driver;
+    DraughtsAiServices services;
+    services.feedback = &driver.feedback;
+    services.store = driver.store();
+    services.clock = &driver.clock;
+    // English: the computer plays Black and opens, on the games worker.
+    auto* page = new DraughtsAiPage(DraughtsVariant::english, 1, kWhite, services);
+    (void)driver.run([](VeradNavigator* nav, QWidget* p) -> QCoro::Task<void> {
+        auto pushed = nav->pushPage(p, QStringLiteral("draughts-ai"));
+        (void)co_await std::move(pushed);
+    }(&driver.navigator(), page));
+    ASSERT_TRUE(driver.pumpUntil([&driver] { return !driver.navigator().isTransitioning(); }));
+    page->board()->setFocus();
+    std::int64_t seed = 7;
+    while (page->game()->end() == DraughtsEnd::none) {
+        ASSERT_TRUE(driver.pumpUntil([page] { return page->game()->humanToMove() || page->game()->end() != DraughtsEnd::none; }));
+        if (page->game()->end() != DraughtsEnd::none) break;
+        if (page->game()->position().moves().size() >= 300) {
+            page->game()->resign();
+            break;
+        }
+        const LocalDraughtsGame& game = *page->game();
+        const DraughtsAiAnswer answer =
+            draughtsAiMoveSync(game.position().board(), 1, seed++, kWhite, DraughtsVariant::english, draughtsGameHistoryOf(game.position()));
+        const std::optional<DraughtsMove> move = draughtsMoveForAnswer(DraughtsVariant::english, game.position().board(), kWhite, answer);
+        ASSERT_TRUE(move.has_value());
+        const std::size_t before = game.position().moves().size();
+        keyMove(driver, page, *move);
+        ASSERT_EQ(page->game()->position().moves().size(), before + 1) << move->toString();
+        EXPECT_EQ(page->game()->position().moves().back(), *move);
+    }
+    // A real game: both sides moved many times before the end.
+    EXPECT_GT(page->game()->position().moves().size(), 20u);
+    EXPECT_TRUE(driver.pumpUntil([&driver] { return driver.find(QStringLiteral("game-result")) != nullptr; }));
+    const GameAiResults record = DraughtsAiRecord::get(driver.store(), DraughtsVariant::english, 1);
+    EXPECT_EQ(record.wins + record.losses + record.draws, 1);
+}
+
+TEST(DraughtsAiPage, AHeldSearchKeepsThePagePaintingWithTheThinkingDots)
+{
+    test::VsComputerDriver driver;
+    auto gate = std::make_shared<test::Gate>();
+    DraughtsAiServices services;
+    services.feedback = &driver.feedback;
+    services.store = driver.store();
+    services.clock = &driver.clock;
+    services.aiMove = [gate](DraughtsAiRequest) -> QCoro::Task<std::optional<DraughtsMove>> {
+        co_await gate->wait();
+        co_return std::nullopt;
+    };
+    auto* page = new DraughtsAiPage(DraughtsVariant::international, 1, kBlack, services);
+    (void)driver.run([](VeradNavigator* nav, QWidget* p) -> QCoro::Task<void> {
+        auto pushed = nav->pushPage(p, QStringLiteral("draughts-ai"));
+        (void)co_await std::move(pushed);
+    }(&driver.navigator(), page));
+    ASSERT_TRUE(driver.pumpUntil([&driver] { return !driver.navigator().isTransitioning(); }));
+    driver.settle(1000ms);
+    EXPECT_TRUE(page->game()->thinking());
+    EXPECT_TRUE(page->bar(kWhite)->isThinking());
+    EXPECT_TRUE(page->bar(kWhite)->dots()->isVisible());
+    // The page still answers: a tap is refused with its toast and the board repaints.
+    const int paints = page->board()->stillPaints();
+    page->resize(page->width(), page->height() - 40);
+    driver.settle(100ms);
+    page->rejected(0, DraughtsTapRejection::notYourTurn);
+    EXPECT_TRUE(page->toast()->shown());
+    EXPECT_GT(page->board()->stillPaints(), paints);
+    gate->open();
+    driver.settle(200ms);
+    EXPECT_EQ(page->game()->position().moves().size(), 1u);
 }
 
 } // namespace
