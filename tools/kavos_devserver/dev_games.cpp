@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "server/chess_referee.h"
 #include "server/classic_puzzle_referee.h"
+#include "server/draughts_referee.h"
 #include "server/gomoku_referee.h"
 #include "server/hex_referee.h"
 #include "server/reversi_referee.h"
@@ -25,6 +26,8 @@ DevGames::DevGames(DevRelay::Log log, Clock& clock, std::uint64_t seed) : log_(s
     rooms_.setReferee(QString::fromLatin1(gameserver::renjuGameId), std::make_shared<gameserver::GomokuReferee>(true));
     rooms_.setReferee(QString::fromLatin1(gameserver::reversiGameId), std::make_shared<gameserver::ReversiReferee>());
     rooms_.setReferee(QString::fromLatin1(gameserver::hexGameId), std::make_shared<gameserver::HexReferee>());
+    for (const char* id : gameserver::draughtsGameIds)
+        rooms_.setReferee(QString::fromLatin1(id), std::make_shared<gameserver::DraughtsReferee>(id));
     rooms_.onChange([this](const gameserver::GameRoomsChange& change) { changed(change); });
 }
 
