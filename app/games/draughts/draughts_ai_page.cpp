@@ -23,10 +23,15 @@
 #include "verad/verad_navigator.h"
 #include "verad/verad_overlay_host.h"
 #include "verad/verad_scope.h"
+#include "verad/verad_color.h"
+#include "verad/verad_text_fit.h"
 #include "verad/verad_tokens.h"
 
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,6 +74,42 @@ private:
 };
 
 } // namespace
+
+DraughtsVariantTile::DraughtsVariantTile(DraughtsVariant variant, QString label, QString sub, QWidget* parent)
+    : VeradPaintedButton(parent, 0.97), variant_(variant), label_(std::move(label)), sub_(std::move(sub))
+{
+    setObjectName(QStringLiteral("draughts-variant-") + variantNameOf(variant));
+    setSelectable(true);
+    setAccessibleName(label_);
+    setAccessibleDescription(sub_);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(66);
+    veradWatchScopes(this);
+}
+
+void DraughtsVariantTile::paintButton(QPainter& painter)
+{
+    const VeradTokens& t = gameTokens(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 14, 14);
+    const bool chosen = isSelected();
+    if (chosen) painter.fillPath(shape, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
+    painter.setPen(QPen(QColor::fromRgba(chosen ? t.accent : t.line), chosen ? 1.5 : 1));
+    painter.drawPath(shape);
+    const QRectF inner = box.adjusted(12, 9, -10, -8);
+    painter.setFont(veradPlainFont(14, 700));
+    painter.setPen(QColor::fromRgba(chosen ? t.accent : t.ink));
+    const QFontMetricsF head(painter.font());
+    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), head.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     head.elidedText(label_, Qt::ElideRight, inner.width()));
+    painter.setFont(veradPlainFont(12, 400));
+    painter.setPen(QColor::fromRgba(t.inkSecondary));
+    painter.drawText(QRectF(inner.left(), inner.top() + head.height() + 2, inner.width(), inner.height() - head.height() - 2),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sub_);
+    paintFocusRing(painter, shape);
+}
 
 DraughtsAiChoice readDraughtsAiChoice(const GameAiRecord::StoreOpener& store)
 {
@@ -128,24 +169,25 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
     headingRow->addWidget(gameSheetText(pageWord(context, "ai_title"), 20, 800, gameInk, Qt::AlignLeading | Qt::AlignVCenter, heading), 1);
     sheet->column->addWidget(heading);
 
-    const auto tile = [context, dark](DraughtsVariant variant, QWidget*) {
-        // The variant's first mover on the tile, its name and board under it; the rules line follows the tiles.
-        return GameSideTiles::Tile{variantNameOf(variant), new DraughtsPieceIcon(std::uint8_t(DraughtsRules::of(variant).firstToMove), 30, dark),
-                                   draughtsVariantLabel(context, variant)};
+    auto chosenVariant = std::make_shared<DraughtsVariant>(initial.variant);
+    std::vector<DraughtsVariantTile*> tiles;
+    const auto tileRow = [&](std::initializer_list<DraughtsVariant> variants) {
+        auto* row = new QWidget(sheet->card);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        for (DraughtsVariant variant : variants) {
+            auto* tile = new DraughtsVariantTile(variant, draughtsVariantLabel(context, variant), draughtsVariantSub(context, variant), row);
+            tile->setSelected(variant == initial.variant);
+            line->addWidget(tile, 1);
+            tiles.push_back(tile);
+        }
+        sheet->column->addWidget(row);
     };
     sheet->addLabel(pageWord(context, "rule_set"));
-    auto* main = new GameSideTiles({tile(DraughtsVariant::international, sheet->card), tile(DraughtsVariant::english, sheet->card)},
-                                   variantNameOf(initial.variant), sheet->card);
-    sheet->column->addWidget(main);
+    tileRow({DraughtsVariant::international, DraughtsVariant::english});
     sheet->addLabel(pageWord(context, "more_rules"));
-    auto* more = new GameSideTiles({tile(DraughtsVariant::russian, sheet->card), tile(DraughtsVariant::brazilian, sheet->card)},
-                                   variantNameOf(initial.variant), sheet->card);
-    sheet->column->addWidget(more);
-    for (DraughtsVariant variant : kDraughtsVariants) {
-        GameSideTiles* row = variant == DraughtsVariant::international || variant == DraughtsVariant::english ? main : more;
-        if (GameSideTile* t = row->tile(variantNameOf(variant))) t->setObjectName(QStringLiteral("draughts-variant-") + variantNameOf(variant));
-    }
-    auto chosenVariant = std::make_shared<DraughtsVariant>(initial.variant);
+    tileRow({DraughtsVariant::russian, DraughtsVariant::brazilian});
 
     auto* rules = new GameIconButton(VeradGlyph::help, gameText(context, QStringLiteral("rules")), gameInkSecondary,
                                      [chosenVariant, sheet] { (void)showDraughtsRules(sheet, *chosenVariant); }, heading);
@@ -179,16 +221,13 @@ QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* contex
                                     {{QStringLiteral("side"), draughtsColorName(first, DraughtsRules::of(*chosenVariant).firstToMove)}}));
     };
     reload();
-    const auto pick = [main, more, chosenVariant, reload](const QString& value) {
-        if (const std::optional<DraughtsVariant> v = draughtsVariantOfName(value.toStdString())) *chosenVariant = *v;
-        const QSignalBlocker a(main);
-        const QSignalBlocker b(more);
-        main->choose(value);
-        more->choose(value);
-        reload();
-    };
-    QObject::connect(main, &GameSideTiles::chosenChanged, record, pick);
-    QObject::connect(more, &GameSideTiles::chosenChanged, record, pick);
+    for (DraughtsVariantTile* tile : tiles) {
+        QObject::connect(tile, &QAbstractButton::clicked, record, [tile, tiles, chosenVariant, reload] {
+            *chosenVariant = tile->variant();
+            for (DraughtsVariantTile* other : tiles) other->setSelected(other == tile);
+            reload();
+        });
+    }
     QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
 
     auto* sides = new GameSideTiles({{QStringLiteral("white"), new DraughtsPieceIcon(kWhite, 30, dark), pageWord(context, "play_white")},

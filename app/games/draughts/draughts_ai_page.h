@@ -9,6 +9,7 @@
 #include "games/draughts/draughts_board.h"
 #include "games/draughts/draughts_local_game.h"
 #include "games/shell/game_ai_record.h"
+#include "verad/verad_painted_button.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -60,6 +61,24 @@ void storeDraughtsAiChoice(const GameAiRecord::StoreOpener& store, const Draught
 [[nodiscard]] int draughtsHumanColor(const QString& side, const std::function<bool()>& coin);
 // The four variants as the time-control sheet lists them: the room id and the label.
 [[nodiscard]] std::vector<GameSheetVariant> draughtsVariants(const QWidget* context);
+
+// One variant of the set-up sheet: its label in bold over its rules line (two lines at most), tinted with
+// an accent border while chosen.
+class DraughtsVariantTile final : public VeradPaintedButton {
+    Q_OBJECT
+public:
+    DraughtsVariantTile(DraughtsVariant variant, QString label, QString sub, QWidget* parent = nullptr);
+    [[nodiscard]] DraughtsVariant variant() const { return variant_; }
+    [[nodiscard]] QSize sizeHint() const override { return QSize(150, 66); }
+
+protected:
+    void paintButton(QPainter& painter) override;
+
+private:
+    DraughtsVariant variant_;
+    QString label_;
+    QString sub_;
+};
 
 // The set-up sheet; none when dismissed.
 QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* context, DraughtsAiChoice initial,

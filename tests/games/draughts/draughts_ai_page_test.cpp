@@ -78,18 +78,22 @@ TEST_F(DraughtsAiPageFixture, AFirstStartOffersInternationalLevelTwoAndWhite)
 {
     auto done = open(services());
     ASSERT_NE(driver.find(QStringLiteral("draughts-ai-setup")), nullptr);
-    auto* international = driver.find<GameSideTile>(QStringLiteral("draughts-variant-international"));
+    auto* international = driver.find<DraughtsVariantTile>(QStringLiteral("draughts-variant-international"));
     ASSERT_NE(international, nullptr);
-    auto* english = driver.find<GameSideTile>(QStringLiteral("draughts-variant-english"));
+    auto* english = driver.find<DraughtsVariantTile>(QStringLiteral("draughts-variant-english"));
     ASSERT_NE(english, nullptr);
-    EXPECT_NE(international->borderColor(), english->borderColor());
+    EXPECT_TRUE(international->isSelected());
+    EXPECT_FALSE(english->isSelected());
+    EXPECT_EQ(international->accessibleDescription(), QStringLiteral("Flying kings · take the most"));
     auto* levels = driver.window().findChild<GameLevelChips*>();
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->chosen(), 2);
     EXPECT_EQ(driver.find<GameSideTiles>(QStringLiteral("draughts-ai-sides"))->chosen(), QStringLiteral("white"));
     EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-record"))->text(), QStringLiteral("Record: 0 W · 0 L · 0 D"));
     EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-moves-first"))->text(), QStringLiteral("White moves first"));
-    driver.click(driver.find<GameSideTile>(QStringLiteral("draughts-variant-english")));
+    driver.click(english);
+    EXPECT_TRUE(english->isSelected());
+    EXPECT_FALSE(international->isSelected());
     EXPECT_EQ(driver.find<QLabel>(QStringLiteral("draughts-ai-moves-first"))->text(), QStringLiteral("Black moves first"));
     start();
     ASSERT_NE(page(), nullptr);
