@@ -2,6 +2,7 @@
 #include "games/draughts/draughts_registration.h"
 
 #include "games/draughts/draughts_ai_page.h"
+#include "games/draughts/draughts_online_view.h"
 #include "games/draughts/draughts_rules_sheet.h"
 #include "games/shell/game_services.h"
 
@@ -22,6 +23,8 @@ void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store)
     entry.computerPage = [services](QWidget* context, const Json&) { (void)openDraughtsAi(context, services); };
     entry.variants = draughtsVariants(nullptr);
     games.hallEntries.add(QStringLiteral("draughts_10"), entry);
+    // One view for the four ids; the room page hands it the variant.
+    registerDraughtsOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
 }
 
 } // namespace kavo::draughts
