@@ -194,6 +194,7 @@ int main(int argc, char** argv)
     addDraughtsScreens();
     addDraughtsPiecesScreens();
     addDraughtsAiScreens();
+    addDraughtsOnlineScreens();
     addGomokuScreens();
     addGoScreens();
     addHexScreens();

@@ -89,6 +89,7 @@ void addXiangqiScreens();
 void addDraughtsScreens();
 void addDraughtsPiecesScreens();
 void addDraughtsAiScreens();
+void addDraughtsOnlineScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.

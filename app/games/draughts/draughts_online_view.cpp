@@ -455,7 +455,8 @@ QString DraughtsOnlineView::barSubtitle(int side) const
 {
     const int first = DraughtsRules::of(variant_).firstToMove;
     const int colour = side == 0 ? first : draughtsOther(first);
-    const DraughtsCount count = view_->countOf(colour);
+    // The board on screen: a pending capture's pieces are gone already.
+    const DraughtsCount count = draughtsCountOn(shown_, colour);
     QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
                    QStringLiteral(" · ") +
                    draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});

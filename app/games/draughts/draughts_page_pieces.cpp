@@ -270,16 +270,18 @@ void DraughtsMaterialBar::setPosition(DraughtsBoard board, int color, std::optio
     update();
 }
 
-DraughtsCount DraughtsMaterialBar::countOf(int color) const
+DraughtsCount draughtsCountOn(const DraughtsBoard& board, int color)
 {
     DraughtsCount count;
-    for (std::uint8_t cell : board_) {
+    for (std::uint8_t cell : board) {
         if (!draughtsIsPieceOf(cell, color)) continue;
         if (draughtsIsKing(cell)) ++count.kings;
         else ++count.men;
     }
     return count;
 }
+
+DraughtsCount DraughtsMaterialBar::countOf(int color) const { return draughtsCountOn(board_, color); }
 
 void DraughtsMaterialBar::paintEvent(QPaintEvent*)
 {

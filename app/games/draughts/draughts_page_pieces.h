@@ -116,6 +116,9 @@ private:
     QString label_;
 };
 
+// The (kings, men) of the colour on the board; taken markers count for nobody.
+[[nodiscard]] DraughtsCount draughtsCountOn(const DraughtsBoard& board, int color);
+
 // Men and kings of both sides, the viewer's from the left edge inwards and the other's from the right;
 // the side to move in the strong ink and heavier; one label for screen readers.
 class DraughtsMaterialBar final : public QWidget {
