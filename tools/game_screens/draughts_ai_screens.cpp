@@ -119,14 +119,13 @@ void addDraughtsAiScreens()
                                                                                         {6, 5, dt::B}, {0, 1, dt::B}, {0, 9, dt::B}}),
                                           {}, {}, false, [](DraughtsAiPage& page) { page.board()->tapSquare(isq(9, 0)); }},
                                   milliseconds(1300)));
-    // Two routes of the man on d2 take two each and both end on d6.
+    // Two routes of the man on d2 take the four men either way round and both come home to d2.
     GameScreens::add(QStringLiteral("draughts-ai-routes"),
                      draughtsPage(phone, {DraughtsVariant::russian, kWhite,
                                           dt::boardOf(DraughtsVariant::russian, {{6, 3, dt::W}, {7, 0, dt::W}, {5, 2, dt::B}, {5, 4, dt::B},
                                                                                   {3, 2, dt::B}, {3, 4, dt::B}, {0, 7, dt::B}}),
                                           {}, {}, false, [](DraughtsAiPage& page) {
                                               page.board()->tapSquare(dt::sq8(6, 3));
-                                              page.board()->tapSquare(dt::sq8(2, 3));
                                           }}));
     GameScreens::add(QStringLiteral("draughts-ai-pending"),
                      draughtsPage(phone, {DraughtsVariant::international, kWhite, {}, {}, {}, true, [](DraughtsAiPage& page) {

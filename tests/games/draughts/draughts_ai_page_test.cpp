@@ -319,3 +319,29 @@ TEST(DraughtsAiPage, AHeldSearchKeepsThePagePaintingWithTheThinkingDots)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DraughtsAiPageFixture, TwoRoutesToOneSquareOpenTheChooserAndAChipPlaysOne)
+{
+    DraughtsAiServices s = services();
+    s.board = boardOf(DraughtsVariant::russian, {{6, 3, W}, {7, 0, W}, {5, 2, B}, {5, 4, B}, {3, 2, B}, {3, 4, B}, {0, 7, B}});
+    DraughtsAiPage* shown = push(DraughtsVariant::russian, kWhite, s);
+    driver.settle(100ms);
+    ASSERT_EQ(shown->game()->legal().size(), 2u);
+    // Both captures go round the four men and come home to d2: a tap on the man offers the two routes.
+    EXPECT_EQ(shown->game()->legal()[0].to(), sq8(6, 3));
+    shown->board()->tapSquare(sq8(6, 3));
+    driver.settle(50ms);
+    ASSERT_EQ(shown->controller()->routes().size(), 2u);
+    EXPECT_TRUE(shown->statusLine()->choosing());
+    ASSERT_EQ(shown->statusLine()->routeChips().size(), 2u);
+    const DraughtsMove second = shown->controller()->routes()[1];
+    static_cast<QAbstractButton*>(shown->statusLine()->routeChips()[1])->click();
+    driver.settle(50ms);
+    ASSERT_EQ(shown->game()->position().moves().size(), 1u);
+    EXPECT_EQ(shown->game()->position().moves().front(), second);
+    EXPECT_FALSE(shown->statusLine()->choosing());
+}
+
+} // namespace
