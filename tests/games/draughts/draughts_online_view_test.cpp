@@ -209,3 +209,39 @@ TEST_F(DraughtsOnlineFixture, TheSpectatorReadsTheSeatsWipeOutAndBlockedEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DraughtsOnlineFixture, DrawOffersVersionOneAndAFinishedRoomFromBothSeats)
+{
+    struct Case {
+        int seat;
+        int offer;        // -1: none
+        bool versioned;
+        bool accept;      // the banner offers accept
+        bool offerDraw;   // the action bar's offer is enabled
+    };
+    for (const Case& c : {Case{0, 1, true, true, true}, Case{1, 0, true, true, true}, Case{0, 0, true, false, false},
+                          Case{0, -1, true, false, true}, Case{0, -1, false, false, false}}) {
+        Json state = roomState(draughtsStartBoard(DraughtsVariant::russian), 0);
+        if (c.offer >= 0) state["draw_offer"] = c.offer;
+        if (!c.versioned) state.erase("v");
+        open(state, c.seat);
+        SCOPED_TRACE(::testing::Message() << c.seat << " " << c.offer << " " << c.versioned);
+        auto* accept = view->findChild<QAbstractButton*>(QStringLiteral("draughts-draw-accept"));
+        EXPECT_EQ(accept != nullptr && accept->isVisible(), c.accept);
+        auto* offer = view->findChild<QWidget*>(QStringLiteral("draughts-draw"));
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->isEnabled(), c.offerDraw);
+    }
+    // A room already over when it opens shows no result sheet.
+    Json over = roomState(draughtsStartBoard(DraughtsVariant::russian), 1, Json(), std::nullopt, "finished");
+    over["winner"] = 0;
+    over["reason"] = "resign";
+    open(over, 0);
+    f.driver.settle(1000ms);
+    EXPECT_EQ(f.driver.find(QStringLiteral("game-result")), nullptr);
+    EXPECT_EQ(view->statusLine(), QStringLiteral("You won · Resignation"));
+}
+
+} // namespace
