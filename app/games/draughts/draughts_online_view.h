@@ -67,6 +67,7 @@ private:
     [[nodiscard]] QWidget* barBelow(int) const override { return nullptr; }
     void openRules() override;
     void openSettings() override;
+    [[nodiscard]] bool moveInFlight() const override { return pending_.has_value(); }
 
     [[nodiscard]] std::vector<DraughtsMove> hopMoves(const DraughtsMoveTargets& targets) const;
     [[nodiscard]] int between(int a, int b) const;

@@ -5,6 +5,7 @@
 
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_page_pieces.h"
+#include "games/shell/game_clock_view.h"
 #include "games/shell/game_online_views.h"
 #include "tests/games/draughts/draughts_test_support.h"
 #include "tests/games/support/online_contract_fixture.h"
@@ -242,6 +243,27 @@ TEST_F(DraughtsOnlineFixture, DrawOffersVersionOneAndAFinishedRoomFromBothSeats)
     f.driver.settle(1000ms);
     EXPECT_EQ(f.driver.find(QStringLiteral("game-result")), nullptr);
     EXPECT_EQ(view->statusLine(), QStringLiteral("You won · Resignation"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DraughtsOnlineFixture, TheOwnClockStandsStillWhileTheOwnMoveIsSent)
+{
+    Json state = roomState(chainBoard(), 0);
+    state["clock"] = Json{{"left", Json::array({60000, 60000})}, {"running", 0}};
+    open(state, 0);
+    ASSERT_NE(view->clock(0), nullptr);
+    EXPECT_TRUE(view->clock(0)->state().running);
+    f.hold();
+    auto played = f.driver.run(view->play(kChain));
+    f.driver.settle(50ms);
+    EXPECT_TRUE(f.waiting());
+    EXPECT_FALSE(view->clock(0)->state().running);
+    f.release();
+    f.driver.settle(50ms);
+    EXPECT_EQ(f.actions.size(), 3u);
 }
 
 } // namespace
