@@ -195,7 +195,7 @@ QCoro::Task<void> DraughtsOnlineView::play(DraughtsMove move)
     shown_ = draughtsAfterHops(variant_, before, move, int(move.path.size()));
     animate(before, move, 0);
     lastMove_ = move;
-    if (move.crowns) announceCrown(move, true);
+    if (move.crowns) announceCrown(move, true, myColour());
     refresh();
     const int n = view_->n();
     const QPointer<DraughtsOnlineView> self(this);
@@ -286,7 +286,7 @@ void DraughtsOnlineView::showServerChange()
             oppHops_ = match->hops;
             lastMove_ = shownPart;
             shown_ = now;
-            if (match->hops >= int(match->move.path.size()) && match->move.crowns) announceCrown(shownPart, false);
+            if (match->hops >= int(match->move.path.size()) && match->move.crowns) announceCrown(shownPart, false, mover);
             return;
         }
     }
@@ -313,13 +313,17 @@ void DraughtsOnlineView::showServerChange()
     shown_ = now;
 }
 
-void DraughtsOnlineView::announceCrown(const DraughtsMove& move, bool mine)
+void DraughtsOnlineView::announceCrown(const DraughtsMove& move, bool mine, int colour)
 {
     const QPointer<DraughtsOnlineView> self(this);
-    crownTimer_->start(std::chrono::milliseconds(draughtsMoveMs(move, view_->n())), [self, mine] {
+    crownTimer_->start(std::chrono::milliseconds(draughtsMoveMs(move, view_->n())), [self, mine, colour] {
         if (!self) return;
-        self->toast_->show(draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned")), VeradGlyph::crown,
-                           std::nullopt, 0xFFFFD54F);
+        // A spectator learns whose king it is.
+        const int seat = self->view_->colorOfSeat(0) == colour ? 0 : 1;
+        const QString text = self->spectator() && colour != 0
+                                 ? draughtsText(self, QStringLiteral("seat_crowned"), {{QStringLiteral("name"), self->seatName(seat)}})
+                                 : draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned"));
+        self->toast_->show(text, VeradGlyph::crown, std::nullopt, 0xFFFFD54F);
     });
 }
 

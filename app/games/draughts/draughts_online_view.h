@@ -75,7 +75,7 @@ private:
     void markOpponentStart();
     void showServerChange();
     [[nodiscard]] DraughtsMove prefix(const DraughtsMove& move, int q) const;
-    void announceCrown(const DraughtsMove& move, bool mine);
+    void announceCrown(const DraughtsMove& move, bool mine, int colour);
     void animate(DraughtsBoard before, DraughtsMove move, int startHop);
     void rejected(int square, DraughtsTapRejection rejection);
     [[nodiscard]] static std::optional<DraughtsMove> hopAsMove(const std::optional<DraughtsLastHop>& hop);

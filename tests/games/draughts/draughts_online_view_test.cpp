@@ -3,6 +3,7 @@
 // the rules, the opponent's capture animated hop by hop, and the spectator's end reasons.
 #include "games/draughts/draughts_online_view.h"
 
+#include "games/draughts/draughts_board_animation.h"
 #include "games/draughts/draughts_move_match.h"
 #include "games/draughts/draughts_page_pieces.h"
 #include "games/shell/game_clock_view.h"
@@ -264,6 +265,36 @@ TEST_F(DraughtsOnlineFixture, TheOwnClockStandsStillWhileTheOwnMoveIsSent)
     f.release();
     f.driver.settle(50ms);
     EXPECT_EQ(f.actions.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DraughtsOnlineFixture, TheOpponentsCrowningIsToldAfterItsAnimation)
+{
+    struct Case {
+        int seat;
+        QString text;
+    };
+    const DraughtsBoard before = boardOf(DraughtsVariant::russian, {{1, 2, W}, {7, 0, W}, {0, 7, B}, {2, 7, B}});
+    const DraughtsMove crowning{sq8(1, 2), {sq8(0, 1)}, {}, true};
+    for (const Case& c : {Case{1, QStringLiteral("Opponent crowned a king")}, Case{-1, QStringLiteral("Ann crowned a king")}}) {
+        SCOPED_TRACE(c.seat);
+        open(roomState(before, 0), c.seat);
+        DraughtsBoard after = before;
+        after[std::size_t(sq8(1, 2))] = 0;
+        after[std::size_t(sq8(0, 1))] = WK;
+        Json last = hopJson(sq8(1, 2), sq8(0, 1), -1, "white");
+        last["crowned"] = true;
+        f.next(roomState(after, 1, last));
+        ASSERT_NE(view->animation(), nullptr);
+        EXPECT_TRUE(view->animation()->move.crowns);
+        f.driver.settle(std::chrono::milliseconds(draughtsMoveMs(crowning, 8) - 40));
+        EXPECT_FALSE(view->toast()->shown());
+        f.driver.settle(80ms);
+        EXPECT_EQ(view->toast()->title(), c.text);
+    }
 }
 
 } // namespace
