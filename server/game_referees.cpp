@@ -5,6 +5,7 @@
 #include "server/chinese_checkers_referee.h"
 #include "server/classic_puzzle_referee.h"
 #include "server/connect4_referee.h"
+#include "server/draughts_referee.h"
 #include "server/game_rooms_model.h"
 #include "server/go_referee.h"
 #include "server/gomoku_referee.h"
@@ -32,6 +33,7 @@ void setEveryReferee(GameRoomsModel& model)
     model.setReferee(QString::fromLatin1(go19GameId), std::make_shared<GoReferee>(19));
     model.setReferee(QString::fromLatin1(chineseCheckersGameId), std::make_shared<ChineseCheckersReferee>());
     model.setReferee(QString::fromLatin1(connect4GameId), std::make_shared<Connect4Referee>());
+    for (const char* id : draughtsGameIds) model.setReferee(QString::fromLatin1(id), std::make_shared<DraughtsReferee>(id));
 }
 
 } // namespace kavo::gameserver

@@ -192,6 +192,9 @@ int main(int argc, char** argv)
     addChessScreens();
     addXiangqiScreens();
     addDraughtsScreens();
+    addDraughtsPiecesScreens();
+    addDraughtsAiScreens();
+    addDraughtsOnlineScreens();
     addGomokuScreens();
     addGoScreens();
     addHexScreens();

@@ -87,6 +87,9 @@ void addChessScreens();
 void addXiangqiScreens();
 // The draughts board screens.
 void addDraughtsScreens();
+void addDraughtsPiecesScreens();
+void addDraughtsAiScreens();
+void addDraughtsOnlineScreens();
 // The gomoku board and rules sheet screens.
 void addGomokuScreens();
 // The go board, stone icon and rules sheet screens.

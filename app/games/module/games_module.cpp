@@ -11,6 +11,7 @@
 #include "games/classic/classic_games.h"
 #include "games/connect4/connect4_registration.h"
 #include "games/doudizhu/ddz_rules_sheet.h"
+#include "games/draughts/draughts_registration.h"
 #include "games/go/go_registration.h"
 #include "games/gomoku/gomoku_registration.h"
 #include "games/guandan/gd_registration.h"
@@ -73,6 +74,7 @@ GamesModule::GamesModule(const AppKernel& kernel, GamesNeighbours neighbours)
     xiangqi::registerXiangqiGame(*games_, std::move(xiangqiServices));
     gomoku::registerGomokuGame(*games_, preferences);
     connect4::registerConnect4Game(*games_, preferences);
+    draughts::registerDraughtsGame(*games_, preferences);
     go::registerGoGame(*games_, preferences);
     hex::registerHexGame(*games_, preferences);
     reversi::registerReversiGame(*games_, preferences);

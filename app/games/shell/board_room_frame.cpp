@@ -343,7 +343,7 @@ void BoardRoomFrame::refreshClock(int colour)
     GameClockState shown;
     shown.remainingMillis = *remaining;
     shown.reference = receivedAt_;
-    shown.running = playing() && twoSeatValue(memberOrNull(clock, "running")) == seat && !pendingToken_;
+    shown.running = playing() && twoSeatValue(memberOrNull(clock, "running")) == seat && !pendingToken_ && !moveInFlight();
     shown.feedback = !spectator() && seat == contract_.mySeat ? feedback_ : nullptr;
     shown.lowTimeMillis = 10'000;
     if (clocks_[colour] != nullptr) {

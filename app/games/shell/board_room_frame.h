@@ -150,6 +150,8 @@ protected:
     virtual void openRules() = 0;
     // The top bar's settings: the sound and vibration switches unless the game has switches of its own.
     virtual void openSettings();
+    // A move the game sends on its own (in several actions) is on its way: the clocks stand still.
+    [[nodiscard]] virtual bool moveInFlight() const { return false; }
     // Whether the player's result sheet offers a way back beside the rematch.
     [[nodiscard]] virtual bool resultOffersBack() const { return true; }
     // The result sheets' detail line: the number of moves unless the game tells its own.

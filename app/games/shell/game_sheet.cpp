@@ -93,7 +93,7 @@ QLabel* gameSheetText(const QString& text, double size, int weight, GameLineText
     label->setFont(veradPlainFont(size, weight));
     if (lineHeight > 0) {
         label->setTextFormat(Qt::RichText);
-        label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(int(lineHeight * 100)).arg(text.toHtmlEscaped()));
+        label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(int(lineHeight * 100)).arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     } else {
         label->setTextFormat(Qt::PlainText);
         label->setText(text);

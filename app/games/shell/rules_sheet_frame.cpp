@@ -269,6 +269,19 @@ void RulesSheetFrame::press()
     }
 }
 
+void RulesSheetFrame::setPages(std::vector<RulesPage> pages)
+{
+    for (QWidget* old : pages_) delete old;
+    pages_.clear();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pages_.push_back(pageView(pages[i], int(i), pager_));
+        pages_.back()->show();
+    }
+    page_ = std::clamp(page_, 0, std::max(0, pageCount() - 1));
+    button_->setText(page_ + 1 < pageCount() ? nextLabel_ : doneLabel_);
+    pager_->arrange();
+}
+
 bool RulesSheetFrame::handleKey(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -55,6 +55,8 @@ public:
     void turnTo(int page);
     // What the button does: the next page, or closing on the last.
     void press();
+    // Puts new pages in place of the shown ones (another variant of the rules), keeping the page shown.
+    void setPages(std::vector<RulesPage> pages);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,548 @@
+// The draughts set-up sheet and the page against the computer.
+#include "games/draughts/draughts_ai_page.h"
+
+#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_texts.h"
+#include "games/draughts/draughts_piece_art.h"
+#include "games/draughts/draughts_rules_sheet.h"
+#include "games/draughts/draughts_settings.h"
+#include "games/draughts/draughts_strings.h"
+#include "games/shell/board_status_line.h"
+#include "games/shell/game_ai_setup.h"
+#include "games/shell/game_bars.h"
+#include "games/shell/game_coach_tip.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_line_text.h"
+#include "games/shell/game_match_actions.h"
+#include "games/shell/game_registries.h"
+#include "games/shell/game_sheets.h"
+#include "games/shell/game_text_scale.h"
+#include "games/shell/game_texts.h"
+#include "platform/preferences.h"
+#include "verad/verad_frames.h"
+#include "verad/verad_navigator.h"
+#include "verad/verad_overlay_host.h"
+#include "verad/verad_scope.h"
+#include "verad/verad_color.h"
+#include "verad/verad_text_fit.h"
+#include "verad/verad_tokens.h"
+
+#include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace kavo::draughts {
+namespace {
+
+const QString kVariantKey = QStringLiteral("games.draughts.ai_variant");
+const QString kLevelKey = QStringLiteral("games.draughts.ai_level");
+const QString kSideKey = QStringLiteral("games.draughts.ai_side");
+
+// A draughts text where the draughts table has the key, else the shared game text.
+QString pageWord(const QWidget* context, const QString& key, const GameTextArgs& args = {})
+{
+    if (draughtsTexts().table().contains(key)) return draughtsText(context, key, args);
+    return gameText(context, key, args);
+}
+QString pageWord(const QWidget* context, const char* key, const GameTextArgs& args = {})
+{
+    return pageWord(context, QString::fromLatin1(key), args);
+}
+
+QString levelName(const QWidget* context, int level) { return gameText(context, QStringLiteral("level_%1").arg(level)); }
+
+QString variantNameOf(DraughtsVariant variant) { return QString::fromLatin1(draughtsVariantName(variant)); }
+
+// A man (or king) on a small disc, the bars' avatar.
+class DraughtsAvatar final : public QWidget {
+public:
+    DraughtsAvatar(std::uint8_t code, bool dark) : icon_(new DraughtsPieceIcon(code, 24, dark, this))
+    {
+        setFixedSize(32, 32);
+        icon_->move(4, 4);
+    }
+
+private:
+    DraughtsPieceIcon* icon_;
+};
+
+} // namespace
+
+DraughtsVariantTile::DraughtsVariantTile(DraughtsVariant variant, QString label, QString sub, QWidget* parent)
+    : VeradPaintedButton(parent, 0.97), variant_(variant), label_(std::move(label)), sub_(std::move(sub))
+{
+    setObjectName(QStringLiteral("draughts-variant-") + variantNameOf(variant));
+    setSelectable(true);
+    setAccessibleName(label_);
+    setAccessibleDescription(sub_);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumHeight(66);
+    veradWatchScopes(this);
+}
+
+void DraughtsVariantTile::paintButton(QPainter& painter)
+{
+    const VeradTokens& t = gameTokens(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 14, 14);
+    const bool chosen = isSelected();
+    if (chosen) painter.fillPath(shape, QColor::fromRgba(veradOver(t.accentSoft, t.surface)));
+    painter.setPen(QPen(QColor::fromRgba(chosen ? t.accent : t.line), chosen ? 1.5 : 1));
+    painter.drawPath(shape);
+    const QRectF inner = box.adjusted(12, 9, -10, -8);
+    painter.setFont(veradPlainFont(14, 700));
+    painter.setPen(QColor::fromRgba(chosen ? t.accent : t.ink));
+    const QFontMetricsF head(painter.font());
+    painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), head.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     head.elidedText(label_, Qt::ElideRight, inner.width()));
+    painter.setFont(veradPlainFont(12, 400));
+    painter.setPen(QColor::fromRgba(t.inkSecondary));
+    painter.drawText(QRectF(inner.left(), inner.top() + head.height() + 2, inner.width(), inner.height() - head.height() - 2),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, sub_);
+    paintFocusRing(painter, shape);
+}
+
+DraughtsAiChoice readDraughtsAiChoice(const GameAiRecord::StoreOpener& store)
+{
+    DraughtsAiChoice choice;
+    if (!store) return choice;
+    try {
+        Preferences& preferences = store();
+        if (const std::optional<QString> name = preferences.getString(kVariantKey))
+            choice.variant = draughtsVariantOfName(name->toStdString()).value_or(DraughtsVariant::international);
+        if (const std::optional<std::int64_t> level = preferences.getInt(kLevelKey)) choice.level = int(std::clamp<std::int64_t>(*level, 1, 6));
+        if (const std::optional<QString> side = preferences.getString(kSideKey)) choice.side = *side;
+    } catch (const std::exception&) {
+        // What was read stays; the rest keeps its defaults.
+    }
+    return choice;
+}
+
+void storeDraughtsAiChoice(const GameAiRecord::StoreOpener& store, const DraughtsAiChoice& choice)
+{
+    if (!store) return;
+    try {
+        Preferences& preferences = store();
+        preferences.setString(kVariantKey, variantNameOf(choice.variant));
+        preferences.setInt(kLevelKey, std::clamp(choice.level, 1, 6));
+        preferences.setString(kSideKey, choice.side);
+    } catch (const std::exception&) {
+        // The writes after a failing one are skipped; the match opens all the same.
+    }
+}
+
+int draughtsHumanColor(const QString& side, const std::function<bool()>& coin)
+{
+    if (side == QLatin1String("black")) return kBlack;
+    if (side == QLatin1String("random")) return gameAiCoinFlip(coin) ? kWhite : kBlack;
+    return kWhite;
+}
+
+std::vector<GameSheetVariant> draughtsVariants(const QWidget* context)
+{
+    std::vector<GameSheetVariant> variants;
+    for (DraughtsVariant variant : kDraughtsVariants)
+        variants.push_back({QString::fromLatin1(draughtsGameId(variant)), draughtsVariantLabel(context, variant)});
+    return variants;
+}
+
+QCoro::Task<std::optional<DraughtsAiChoice>> showDraughtsAiSetup(QWidget* context, DraughtsAiChoice initial,
+                                                                 GameAiRecord::StoreOpener store)
+{
+    const bool dark = gameTokens(context).isDark();
+    auto* sheet = new GameAiSetupSheet(QStringLiteral("draughts-ai-setup"));
+    auto* heading = new QWidget(sheet->card);
+    auto* headingRow = new QHBoxLayout(heading);
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(6);
+    headingRow->addWidget(new DraughtsPieceIcon(kWhite | kKingBit, 28, dark, heading));
+    headingRow->addWidget(new DraughtsPieceIcon(kBlack, 28, dark, heading));
+    headingRow->addWidget(gameSheetText(pageWord(context, "ai_title"), 20, 800, gameInk, Qt::AlignLeading | Qt::AlignVCenter, heading), 1);
+    sheet->column->addWidget(heading);
+
+    auto chosenVariant = std::make_shared<DraughtsVariant>(initial.variant);
+    std::vector<DraughtsVariantTile*> tiles;
+    const auto tileRow = [&](std::initializer_list<DraughtsVariant> variants) {
+        auto* row = new QWidget(sheet->card);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        for (DraughtsVariant variant : variants) {
+            auto* tile = new DraughtsVariantTile(variant, draughtsVariantLabel(context, variant), draughtsVariantSub(context, variant), row);
+            tile->setSelected(variant == initial.variant);
+            line->addWidget(tile, 1);
+            tiles.push_back(tile);
+        }
+        sheet->column->addWidget(row);
+    };
+    sheet->addLabel(pageWord(context, "rule_set"));
+    tileRow({DraughtsVariant::international, DraughtsVariant::english});
+    sheet->addLabel(pageWord(context, "more_rules"));
+    tileRow({DraughtsVariant::russian, DraughtsVariant::brazilian});
+
+    auto* rules = new GameIconButton(VeradGlyph::help, gameText(context, QStringLiteral("rules")), gameInkSecondary,
+                                     [chosenVariant, sheet] { (void)showDraughtsRules(sheet, *chosenVariant); }, heading);
+    rules->setObjectName(QStringLiteral("draughts-ai-rules"));
+    headingRow->addWidget(rules);
+
+    sheet->addLabel(gameText(context, QStringLiteral("difficulty")));
+    auto* chips = gameAiLevelChips(context, {1, 6}, std::clamp(initial.level, 1, 6), sheet->card);
+    sheet->column->addWidget(chips);
+    QLabel* record = gameSheetText(QString(), 13, 500, gameInkSecondary, Qt::AlignLeading | Qt::AlignVCenter, sheet->card);
+    record->setObjectName(QStringLiteral("draughts-ai-record"));
+    sheet->column->addWidget(record);
+
+    auto* playAs = new QWidget(sheet->card);
+    auto* playRow = new QHBoxLayout(playAs);
+    playRow->setContentsMargins(0, 8, 0, 0);
+    playRow->addWidget(gameSheetText(gameText(context, QStringLiteral("play_as")), 13, 600, gameInkSecondary,
+                                     Qt::AlignLeading | Qt::AlignVCenter, playAs), 1);
+    QLabel* first = gameSheetText(QString(), 13, 500, gameInkMuted, Qt::AlignTrailing | Qt::AlignVCenter, playAs);
+    first->setObjectName(QStringLiteral("draughts-ai-moves-first"));
+    playRow->addWidget(first);
+    sheet->column->addWidget(playAs);
+
+    const auto reload = [record, first, chips, store, chosenVariant] {
+        const GameAiResults counts = DraughtsAiRecord::get(store, *chosenVariant, chips->chosen());
+        record->setText(gameText(record, QStringLiteral("record")) + QStringLiteral(": ") +
+                        gameText(record, QStringLiteral("record_line"),
+                                 {GameTextArg(QStringLiteral("w"), counts.wins), GameTextArg(QStringLiteral("l"), counts.losses),
+                                  GameTextArg(QStringLiteral("d"), counts.draws)}));
+        first->setText(draughtsText(first, QStringLiteral("moves_first"),
+                                    {{QStringLiteral("side"), draughtsColorName(first, DraughtsRules::of(*chosenVariant).firstToMove)}}));
+    };
+    reload();
+    for (DraughtsVariantTile* tile : tiles) {
+        QObject::connect(tile, &QAbstractButton::clicked, record, [tile, tiles, chosenVariant, reload] {
+            *chosenVariant = tile->variant();
+            for (DraughtsVariantTile* other : tiles) other->setSelected(other == tile);
+            reload();
+        });
+    }
+    QObject::connect(chips, &GameLevelChips::chosenChanged, record, reload);
+
+    auto* sides = new GameSideTiles({{QStringLiteral("white"), new DraughtsPieceIcon(kWhite, 30, dark), pageWord(context, "play_white")},
+                                     {QStringLiteral("random"), new GameGlyph(VeradGlyph::refresh, 26, gameInkSecondary),
+                                      gameText(context, QStringLiteral("random"))},
+                                     {QStringLiteral("black"), new DraughtsPieceIcon(kBlack, 30, dark), pageWord(context, "play_black")}},
+                                    initial.side, sheet->card);
+    sides->setObjectName(QStringLiteral("draughts-ai-sides"));
+    sheet->column->addWidget(sides);
+    QPushButton* start = sheet->addStartButton(gameText(context, QStringLiteral("start")));
+    QObject::connect(start, &QPushButton::clicked, sheet, [sheet, chosenVariant, chips, sides] {
+        sheet->dismiss(QVariant(QVariantList{variantNameOf(*chosenVariant), chips->chosen(), sides->chosen()}));
+    });
+    auto opened = VeradOverlayHost::of(context)->open(sheet);
+    const VeradOverlay::Result result = co_await std::move(opened);
+    if (!result || result->metaType() != QMetaType::fromType<QVariantList>()) co_return std::nullopt;
+    const QVariantList values = result->toList();
+    DraughtsAiChoice chosen;
+    chosen.variant = draughtsVariantOfName(values.value(0).toString().toStdString()).value_or(DraughtsVariant::international);
+    chosen.level = std::clamp(values.value(1).toInt(), 1, 6);
+    chosen.side = values.value(2).toString();
+    co_return chosen;
+}
+
+QCoro::Task<void> openDraughtsAi(QWidget* context, DraughtsAiServices services)
+{
+    const QPointer<QWidget> caller(context);
+    const DraughtsAiChoice stored = readDraughtsAiChoice(services.store);
+    auto sheet = showDraughtsAiSetup(context, stored, services.store);
+    const std::optional<DraughtsAiChoice> chosen = co_await std::move(sheet);
+    if (!chosen || !caller) co_return;
+    storeDraughtsAiChoice(services.store, *chosen);
+    const int human = draughtsHumanColor(chosen->side, services.coin);
+    VeradNavigator* navigator = VeradNavigator::of(caller);
+    if (navigator == nullptr) co_return;
+    auto* page = new DraughtsAiPage(chosen->variant, chosen->level, human, services);
+    auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("draughts-ai"));
+    (void)co_await std::move(pushed);
+}
+
+DraughtsAiPage::DraughtsAiPage(DraughtsVariant variant, int level, int humanColor, DraughtsAiServices services, QWidget* parent)
+    : QWidget(parent), variant_(variant), level_(std::clamp(level, 1, 6)), human_(humanColor == kBlack ? kBlack : kWhite),
+      services_(std::move(services)), clock_(services_.clock != nullptr ? services_.clock : &systemClock()),
+      feedback_(services_.feedback != nullptr ? services_.feedback
+                                              : new GameFeedback(*clock_, std::make_shared<MethodChannelGameSoundPlayer>(), this)),
+      controller_(new DraughtsBoardController(this)), toast_(new DraughtsToastController(*clock_, this)),
+      settings_(new DraughtsSettings(services_.store, this)), resultTimer_(*clock_), crownTimer_(*clock_)
+{
+    setObjectName(QStringLiteral("draughts-ai-page"));
+    veradWatchScopes(this, [this] {
+        if (game_ != nullptr) refresh();
+    });
+    const QPointer<DraughtsAiPage> self(this);
+    topBar_ = new GameTopBar(pageWord(this, "draughts"),
+                             gameText(this, QStringLiteral("vs_ai")) + QStringLiteral(" · ") + draughtsVariantLabel(this, variant_) +
+                                 QStringLiteral(" · ") + levelName(this, level_),
+                             [self] { if (self) (void)showDraughtsRules(self, self->variant_); },
+                             [self] { if (self) (void)showDraughtsSettings(self, *self->feedback_, *self->settings_); });
+    board_ = new DraughtsBoardView(feedback_, DraughtsBoardParams{});
+    board_->setObjectName(QStringLiteral("draughts-board"));
+    auto* area = draughtsBoardArea(board_, toast_);
+    const bool dark = gameTokens(this).isDark();
+    for (const int color : {kBlack, kWhite}) {
+        const bool human = color == human_;
+        auto* bar = new GamePlayerBar(gameText(this, human ? QStringLiteral("you") : QStringLiteral("computer")),
+                                      new DraughtsAvatar(std::uint8_t(color), dark));
+        bar->setObjectName(human ? QStringLiteral("draughts-bar-you") : QStringLiteral("draughts-bar-computer"));
+        bars_[color == kWhite ? 1 : 0] = bar;
+    }
+    material_ = new DraughtsMaterialBar;
+    status_ = new DraughtsStatusLine(controller_, variant_);
+    actions_ = new GameActionBar({});
+    tip_ = new GameCoachTip(QStringLiteral("draughts"), pageWord(this, "tip"), services_.store);
+    tip_->setObjectName(QStringLiteral("draughts-tip"));
+    layout_ = new DraughtsLayout({topBar_, area, bar(draughtsOther(human_)), bar(human_), material_, status_, actions_, nullptr, tip_}, this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(layout_);
+    setFocusProxy(board_);
+    connect(settings_, &GameSwitchSettings::changed, this, [this] {
+        if (game_ != nullptr) refresh();
+    });
+    (void)feedback_->load();
+    settings_->load();
+    newGame();
+}
+
+DraughtsAiPage::~DraughtsAiPage()
+{
+    if (game_ != nullptr) game_->dispose();
+}
+
+void DraughtsAiPage::newGame()
+{
+    LocalDraughtsOptions options;
+    options.feedback = feedback_;
+    options.human = human_;
+    options.level = level_;
+    options.variant = variant_;
+    options.aiMove = services_.aiMove;
+    options.clock = clock_;
+    options.store = services_.store;
+    options.board = services_.board;
+    game_ = new LocalDraughtsGame(std::move(options), this);
+    connect(game_, &LocalDraughtsGame::changed, this, &DraughtsAiPage::changed);
+    resultShown_ = false;
+    seenAnimation_ = 0;
+    resultTimer_.stop();
+    crownTimer_.stop();
+    actionsShown_.clear();
+    refresh();
+    const QPointer<LocalDraughtsGame> started(game_);
+    VeradFrames::afterNextFrame(this, [started] {
+        if (started && !started->disposed()) started->start();
+    });
+}
+
+void DraughtsAiPage::restart()
+{
+    if (game_ != nullptr) {
+        disconnect(game_, nullptr, this, nullptr);
+        game_->dispose();
+        game_->deleteLater();
+        game_ = nullptr;
+    }
+    controller_->cancel();
+    controller_->set({std::optional<int>(), draughtsNoRoutes(), std::nullopt, true});
+    newGame();
+}
+
+void DraughtsAiPage::changed()
+{
+    if (game_ == nullptr) return;
+    refresh();
+    const std::shared_ptr<const DraughtsAnimation>& animation = game_->animation();
+    const int n = DraughtsRules::of(variant_).size;
+    if (animation != nullptr && animation->id != seenAnimation_) {
+        seenAnimation_ = animation->id;
+        const DraughtsMove& move = animation->move;
+        const std::uint8_t landed = game_->position().board()[std::size_t(move.to())];
+        if (move.crowns && landed != 0) {
+            const bool mine = draughtsColorOf(landed) == human_;
+            const QPointer<DraughtsAiPage> self(this);
+            crownTimer_.start(std::chrono::milliseconds(draughtsMoveMs(move, n)), [self, mine] {
+                if (!self) return;
+                self->toast_->show(draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned")), VeradGlyph::crown,
+                                   std::nullopt, kCrownAmber);
+            });
+        }
+    }
+    if (game_->end() != DraughtsEnd::none && !resultShown_) {
+        resultShown_ = true;
+        std::chrono::milliseconds delay = kResultDelay;
+        if (game_->end() == DraughtsEnd::rules && animation != nullptr)
+            delay = std::chrono::milliseconds(draughtsMoveMs(animation->move, n)) + kResultAfterAnimation;
+        const QPointer<DraughtsAiPage> self(this);
+        resultTimer_.start(delay, [self] {
+            if (self) self->showResult();
+        });
+    } else if (game_->end() == DraughtsEnd::none) {
+        resultShown_ = false;
+        resultTimer_.stop();
+    }
+}
+
+bool DraughtsAiPage::wipeout() const
+{
+    const int winner = game_->winner();
+    if (winner == 0) return false;
+    const DraughtsCount left = game_->position().countOf(draughtsOther(winner));
+    return left.kings == 0 && left.men == 0;
+}
+
+QString DraughtsAiPage::reasonText() const
+{
+    if (game_->end() == DraughtsEnd::resign) return gameText(this, QStringLiteral("reason_resign"));
+    const QString code = QString::fromStdString(game_->position().reason().value_or(std::string()));
+    return draughtsReasonText(this, game_->winner() == 0, code, variant_, wipeout(), game_->winner() == human_);
+}
+
+QString DraughtsAiPage::statusText() const
+{
+    const LocalDraughtsGame& game = *game_;
+    const QString moveN = draughtsText(this, QStringLiteral("move_n"), {{QStringLiteral("n"), int(game.position().moves().size()) + 1}});
+    if (game.end() == DraughtsEnd::none) {
+        if (game.thinking() || !game.humanToMove()) return gameText(this, QStringLiteral("thinking")) + QStringLiteral(" · ") + moveN;
+        const QString yours = gameText(this, QStringLiteral("your_move")) + QStringLiteral(" · ");
+        if (const std::optional<QString> duty = draughtsDutyText(this, game.legal(), game.narrowing())) return yours + *duty;
+        if (game.lastMove())
+            return yours + draughtsText(this, QStringLiteral("last_move"), {{QStringLiteral("m"), draughtsMoveName(variant_, *game.lastMove())}});
+        return yours + moveN;
+    }
+    const char* verdict = game.winner() == 0 ? "draw" : game.winner() == human_ ? "you_won" : "you_lost";
+    return gameText(this, QString::fromLatin1(verdict)) + QStringLiteral(" · ") + reasonText();
+}
+
+QString DraughtsAiPage::barSubtitle(int color) const
+{
+    const DraughtsCount count = game_->position().countOf(color);
+    const QString colour = pageWord(this, color == kWhite ? "play_white" : "play_black");
+    const QString pieces = draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+    if (color == human_) return colour + QStringLiteral(" · ") + pieces;
+    return levelName(this, level_) + QStringLiteral(" · ") + colour + QStringLiteral(" · ") + pieces;
+}
+
+void DraughtsAiPage::refresh()
+{
+    const LocalDraughtsGame& game = *game_;
+    const DraughtsPosition& position = game.position();
+    const bool running = game.end() == DraughtsEnd::none;
+    DraughtsBoardParams params;
+    params.board = position.board();
+    params.variant = variant_;
+    params.flipped = human_ == kBlack;
+    params.legalMoves = game.legal();
+    params.narrowing = game.narrowing();
+    params.myColor = human_;
+    params.chainLocked = false;
+    params.lastMove = game.lastMove();
+    params.animation = game.animation();
+    params.showHints = settings_->showHints();
+    params.confirmMoves = settings_->confirmMoves();
+    params.showNames = settings_->showNames();
+    params.controller = controller_;
+    const QPointer<DraughtsAiPage> self(this);
+    params.onMove = [self](const DraughtsMove& move) {
+        if (!self || self->game_ == nullptr) return;
+        if (!self->game_->playHuman(move)) self->feedback_->play(GameCue::illegal);
+    };
+    params.onRejected = [self](int square, DraughtsTapRejection rejection) {
+        if (self) self->rejected(square, rejection);
+    };
+    params.dark = gameTokens(this).isDark();
+    params.hint = game.hint();
+    const QString turn = !running ? QString()
+                         : game.humanToMove() ? gameText(this, QStringLiteral("your_move"))
+                                              : gameText(this, QStringLiteral("thinking"));
+    params.semanticLabel = draughtsText(this, QStringLiteral("board_label"),
+                                        {{QStringLiteral("variant"), draughtsVariantLabel(this, variant_)}, {QStringLiteral("turn"), turn}});
+    board_->setParams(std::move(params));
+    for (const int color : {kBlack, kWhite}) {
+        bar(color)->setSubtitle(barSubtitle(color));
+        bar(color)->setActive(running && position.turn() == color);
+        bar(color)->setThinking(color != human_ && game.thinking());
+    }
+    material_->setPosition(position.board(), human_, running ? std::optional<int>(position.turn()) : std::nullopt);
+    status_->setText(statusText());
+    const std::vector<DraughtsMove>& legal = game.legal();
+    status_->setEmphasised(game.humanToMove() && !legal.empty() && legal.front().isCapture());
+    refreshActions();
+}
+
+void DraughtsAiPage::refreshActions()
+{
+    const bool canUndo = game_->canUndo();
+    const bool canHint = game_->humanToMove() && !game_->hintBusy();
+    const bool over = game_->end() != DraughtsEnd::none;
+    // Rebuilt only when something on it changes, so a focused button keeps the focus.
+    const QString shown = QStringLiteral("%1%2%3").arg(canUndo).arg(canHint).arg(over);
+    if (shown == actionsShown_) return;
+    actionsShown_ = shown;
+    const QPointer<DraughtsAiPage> self(this);
+    std::vector<GameAction> actions;
+    GameAction undo{VeradGlyph::back, gameText(this, QStringLiteral("undo")), {}, false, QStringLiteral("draughts-undo")};
+    if (canUndo) undo.action = [self] { if (self && self->game_) self->game_->undo(); };
+    actions.push_back(std::move(undo));
+    GameAction hint{VeradGlyph::help, pageWord(this, "hint"), {}, false, QStringLiteral("draughts-hint")};
+    if (canHint) hint.action = [self] { if (self && self->game_) (void)self->game_->requestHint(); };
+    actions.push_back(std::move(hint));
+    if (over) {
+        actions.push_back({VeradGlyph::refresh, gameText(this, QStringLiteral("new_game")), [self] { if (self) self->restart(); }, false,
+                           QStringLiteral("draughts-new-game")});
+    } else {
+        actions.push_back({VeradGlyph::flag, gameText(this, QStringLiteral("resign")), [self] { if (self) (void)self->resign(); }, true,
+                           QStringLiteral("draughts-resign")});
+    }
+    actions_->setActions(std::move(actions));
+}
+
+void DraughtsAiPage::rejected(int, DraughtsTapRejection rejection)
+{
+    if (game_ == nullptr) return;
+    if (rejection == DraughtsTapRejection::notYourTurn && !game_->thinking()) return;
+    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(game_->legal()));
+    toast_->show(text.title, rejection == DraughtsTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+}
+
+void DraughtsAiPage::showResult()
+{
+    if (game_ == nullptr || game_->end() == DraughtsEnd::none) return;
+    GameResultKind kind = GameResultKind::lose;
+    if (game_->winner() == 0) kind = GameResultKind::draw;
+    else if (game_->winner() == human_) kind = GameResultKind::win;
+    feedback_->play(kind == GameResultKind::draw ? GameCue::draw : kind == GameResultKind::win ? GameCue::win : GameCue::lose);
+    const DraughtsCount white = game_->position().countOf(kWhite);
+    const DraughtsCount black = game_->position().countOf(kBlack);
+    const int moves = int(game_->position().moves().size());
+    const QString detail =
+        draughtsText(this, QStringLiteral("final_count"),
+                     {{QStringLiteral("w"), white.men + white.kings}, {QStringLiteral("b"), black.men + black.kings}}) +
+        QLatin1Char('\n') + gameText(this, QStringLiteral("moves_n"), {GameTextArg(QStringLiteral("n"), (moves + 1) / 2)}) +
+        QStringLiteral(" · ") + draughtsVariantName(this, variant_) + QStringLiteral(" · ") + levelName(this, level_);
+    const QPointer<DraughtsAiPage> self(this);
+    (void)showGameResult(
+        this, detail, kind, [self] { if (self) self->restart(); }, [self] { leaveGamePage(self); },
+        gameText(this, QStringLiteral("rematch")), reasonText(), gameText(this, QStringLiteral("back")));
+}
+
+QCoro::Task<void> DraughtsAiPage::resign()
+{
+    const QPointer<DraughtsAiPage> self(this);
+    auto asked = confirmGameResign(this);
+    const bool confirmed = co_await std::move(asked);
+    if (!confirmed || !self || self->game_ == nullptr) co_return;
+    self->game_->resign();
+}
+
+} // namespace kavo::draughts

@@ -1,0 +1,243 @@
+// The draughts match against the computer.
+#include "games/draughts/draughts_local_game.h"
+
+#include "games/shell/game_feedback.h"
+#include "games/shell/local_match_turn.h"
+
+#include <algorithm>
+
+namespace kavo::draughts {
+namespace {
+
+const std::vector<DraughtsMove>& noMoves()
+{
+    static const std::vector<DraughtsMove> none;
+    return none;
+}
+
+} // namespace
+
+QString DraughtsAiRecord::key(DraughtsVariant variant, int level)
+{
+    return QStringLiteral("games.draughts.ai.") + QString::fromLatin1(draughtsVariantName(variant)) + QLatin1Char('.') +
+           QString::number(level);
+}
+
+GameAiResults DraughtsAiRecord::get(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level)
+{
+    return readGameAiResults(store, key(variant, level));
+}
+
+void DraughtsAiRecord::add(const GameAiRecord::StoreOpener& store, DraughtsVariant variant, int level, const QString& outcome)
+{
+    addGameAiResult(store, key(variant, level), outcome);
+}
+
+LocalDraughtsGame::LocalDraughtsGame(LocalDraughtsOptions options, QObject* parent)
+    : QObject(parent), feedback_(options.feedback), human_(options.human == kBlack ? kBlack : kWhite),
+      level_(std::clamp(options.level, 1, 6)),
+      aiMove_(options.aiMove ? std::move(options.aiMove) : DraughtsAiMoveFunction(draughtsAiMove)),
+      clock_(options.clock != nullptr ? options.clock : &systemClock()), store_(std::move(options.store)),
+      position_(options.board ? DraughtsPosition::from(options.variant, *options.board) : DraughtsPosition(options.variant)),
+      cue_(*clock_)
+{
+}
+
+LocalDraughtsGame::~LocalDraughtsGame() { life_.end(); }
+
+int LocalDraughtsGame::moveMs(const DraughtsMove& move) const { return draughtsMoveMs(move, position_.size()); }
+
+void LocalDraughtsGame::start()
+{
+    if (disposed_) return;
+    if (feedback_ != nullptr) feedback_->play(GameCue::start);
+    if (position_.status() != DraughtsStatus::playing) {
+        finish();
+        emit changed();
+        return;
+    }
+    next(kStartDelay);
+}
+
+bool LocalDraughtsGame::humanToMove() const
+{
+    return !disposed_ && end_ == DraughtsEnd::none && !thinking_ && position_.turn() == human_;
+}
+
+const std::vector<DraughtsMove>& LocalDraughtsGame::legal() const
+{
+    if (!humanToMove()) return noMoves();
+    if (!legalCache_) legalCache_ = position_.legalMoves();
+    return *legalCache_;
+}
+
+DraughtsNarrowing LocalDraughtsGame::narrowing() const
+{
+    if (!humanToMove()) return DraughtsNarrowing::none;
+    return position_.narrowing(legal());
+}
+
+bool LocalDraughtsGame::playHuman(const DraughtsMove& move)
+{
+    if (!humanToMove()) return false;
+    const auto& moves = legal();
+    const auto found = std::find(moves.begin(), moves.end(), move);
+    if (found == moves.end()) return false;
+    const DraughtsMove played = *found;
+    hint_.reset();
+    apply(played);
+    next(std::chrono::milliseconds(moveMs(played)));
+    return true;
+}
+
+void LocalDraughtsGame::next(std::chrono::milliseconds delay)
+{
+    if (!disposed_ && end_ == DraughtsEnd::none && position_.status() == DraughtsStatus::playing && position_.turn() == aiColor())
+        (void)aiTurn(delay);
+}
+
+QCoro::Task<void> LocalDraughtsGame::aiTurn(std::chrono::milliseconds delay)
+{
+    thinking_ = true;
+    const LocalMatchTurn turn(*clock_, delay + kMinReplyDelay);
+    LocalTurnRequest<DraughtsMove> request;
+    DraughtsAiRequest ask;
+    ask.variant = position_.variant();
+    ask.board = position_.board();
+    ask.toMove = position_.turn();
+    ask.level = level_;
+    ask.history = draughtsGameHistoryOf(position_);
+    request.ask = [move = aiMove_, ask] { return move(ask); };
+    auto taken = turn.take(life_, generation_, std::move(request));
+    emit changed();
+    const LocalTurnResult<DraughtsMove> result = co_await std::move(taken);
+    if (result.outcome == LocalTurnOutcome::stale || disposed_) co_return;
+    thinking_ = false;
+    if (end_ == DraughtsEnd::none && position_.status() == DraughtsStatus::playing && position_.turn() == aiColor()) {
+        const std::vector<DraughtsMove> moves = position_.legalMoves();
+        const auto found = result.reply ? std::find(moves.begin(), moves.end(), *result.reply) : moves.end();
+        const std::optional<DraughtsMove> chosen = found != moves.end() ? std::optional(*found)
+                                                   : moves.empty()      ? std::nullopt
+                                                                        : std::optional(moves.front());
+        if (chosen) {
+            apply(*chosen);
+            if (humanToMove() && feedback_ != nullptr) {
+                const auto alive = life_.watch();
+                GameFeedback* feedback = feedback_;
+                cue_.start(std::chrono::milliseconds(moveMs(*chosen)) + kTurnCueAfter, [alive, feedback, this] {
+                    if (alive.alive() && !disposed_) feedback->play(GameCue::turn, std::nullopt, 0.4);
+                });
+            }
+        }
+    }
+    emit changed();
+}
+
+void LocalDraughtsGame::apply(const DraughtsMove& move)
+{
+    movers_.push_back(position_.turn());
+    const DraughtsBoard before = position_.board();
+    position_.play(move);
+    legalCache_.reset();
+    lastMove_ = move;
+    animation_ = std::make_shared<const DraughtsAnimation>(DraughtsAnimation{++serial_, before, move, 0});
+    if (position_.status() != DraughtsStatus::playing) finish();
+    emit changed();
+}
+
+void LocalDraughtsGame::finish()
+{
+    end_ = DraughtsEnd::rules;
+    winner_ = position_.winner();
+    recordResult();
+}
+
+void LocalDraughtsGame::recordResult()
+{
+    const QString outcome = winner_ == 0 ? QStringLiteral("d") : winner_ == human_ ? QStringLiteral("w") : QStringLiteral("l");
+    DraughtsAiRecord::add(store_, position_.variant(), level_, outcome);
+}
+
+bool LocalDraughtsGame::canUndo() const
+{
+    if (disposed_ || end_ == DraughtsEnd::resign || thinking_) return false;
+    return std::find(movers_.begin(), movers_.end(), human_) != movers_.end();
+}
+
+void LocalDraughtsGame::undo()
+{
+    if (!canUndo()) return;
+    generation_.advance();
+    cue_.stop();
+    while (position_.snapshots() > 0 && !movers_.empty()) {
+        position_.undo();
+        const int mover = movers_.back();
+        movers_.pop_back();
+        if (mover == human_) break;
+    }
+    legalCache_.reset();
+    end_ = DraughtsEnd::none;
+    winner_ = 0;
+    thinking_ = false;
+    hint_.reset();
+    animation_.reset();
+    lastMove_ = position_.moves().empty() ? std::nullopt : std::optional(position_.moves().back());
+    if (feedback_ != nullptr) feedback_->play(GameCue::select);
+    emit changed();
+    next(std::chrono::milliseconds(0));
+}
+
+QCoro::Task<void> LocalDraughtsGame::requestHint()
+{
+    if (!humanToMove() || hintBusy_) co_return;
+    hintBusy_ = true;
+    emit changed();
+    const auto alive = life_.watch();
+    const std::uint64_t asked = generation_.current();
+    DraughtsAiRequest request;
+    request.variant = position_.variant();
+    request.board = position_.board();
+    request.toMove = human_;
+    request.level = kHintLevel;
+    request.history = draughtsGameHistoryOf(position_);
+    std::optional<DraughtsMove> answer;
+    try {
+        auto task = aiMove_(std::move(request));
+        answer = co_await std::move(task);
+    } catch (...) {
+        answer.reset();
+    }
+    if (!alive.alive() || disposed_) co_return;
+    hintBusy_ = false;
+    if (generation_.is(asked) && humanToMove() && answer) {
+        const auto& moves = legal();
+        const auto found = std::find(moves.begin(), moves.end(), *answer);
+        if (found != moves.end()) {
+            hint_ = *found;
+            if (feedback_ != nullptr) feedback_->play(GameCue::select);
+        }
+    }
+    emit changed();
+}
+
+void LocalDraughtsGame::resign()
+{
+    if (disposed_ || end_ != DraughtsEnd::none) return;
+    generation_.advance();
+    thinking_ = false;
+    end_ = DraughtsEnd::resign;
+    winner_ = aiColor();
+    recordResult();
+    emit changed();
+}
+
+void LocalDraughtsGame::dispose()
+{
+    if (disposed_) return;
+    disposed_ = true;
+    generation_.advance();
+    cue_.stop();
+    disconnect(this, &LocalDraughtsGame::changed, nullptr, nullptr);
+}
+
+} // namespace kavo::draughts

@@ -1,0 +1,491 @@
+// The draughts online view.
+#include "games/draughts/draughts_online_view.h"
+
+#include "base/errors.h"
+#include "games/core/room_reader.h"
+#include "model/json_values.h"
+#include "games/draughts/draughts_board_animation.h"
+#include "games/draughts/draughts_move_match.h"
+#include "games/draughts/draughts_movegen.h"
+#include "games/draughts/draughts_page_pieces.h"
+#include "games/draughts/draughts_page_texts.h"
+#include "games/draughts/draughts_rules_sheet.h"
+#include "games/draughts/draughts_settings.h"
+#include "games/draughts/draughts_strings.h"
+#include "games/shell/game_feedback.h"
+#include "games/shell/game_online_views.h"
+#include "games/shell/game_texts.h"
+#include "verad/verad_tokens.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kavo::draughts {
+namespace {
+
+DraughtsVariant variantOf(const GameOnlineContract& contract)
+{
+    return contract.variant.value_or(draughtsVariantForGameId(contract.gameId.toStdString()));
+}
+
+BoardRoomLook draughtsLook(DraughtsVariant variant)
+{
+    BoardRoomLook look;
+    look.prefix = QStringLiteral("draughts");
+    look.shape.sideFraction = 0.40;
+    look.shape.widthSlack = 12;
+    look.shape.minSide = 200;
+    look.shape.heightSlack = 206;
+    look.resultDelay = std::chrono::milliseconds(350);
+    look.text = [](const QWidget* context, const QString& key, const GameTextArgs& args) { return draughtsText(context, key, args); };
+    const bool whiteFirst = DraughtsRules::of(variant).firstToMove == kWhite;
+    look.firstSideKey = whiteFirst ? QStringLiteral("play_white") : QStringLiteral("play_black");
+    look.secondSideKey = whiteFirst ? QStringLiteral("play_black") : QStringLiteral("play_white");
+    look.firstSeat = games::roomFirstSeat;
+    return look;
+}
+
+int crownRow(int colour, int n) { return colour == kBlack ? n - 1 : 0; }
+
+} // namespace
+
+DraughtsOnlineView::DraughtsOnlineView(const GameOnlineContract& contract, Services services, QWidget* parent)
+    : BoardRoomFrame(contract, draughtsLook(variantOf(contract)), std::move(services), parent), variant_(variantOf(contract)),
+      controller_(new DraughtsBoardController(this)),
+      toast_(new DraughtsToastController(this->services().clock != nullptr ? *this->services().clock : systemClock(), this)),
+      settings_(new DraughtsSettings(this->services().store, this))
+{
+    setObjectName(QStringLiteral("draughts-online"));
+    Clock& clock = this->services().clock != nullptr ? *this->services().clock : systemClock();
+    reloadTimer_ = std::make_unique<ClockTimer>(clock);
+    crownTimer_ = std::make_unique<ClockTimer>(clock);
+    settings_->load();
+    connect(settings_, &GameSwitchSettings::changed, this, [this] { refresh(); });
+    readRoom();
+    shown_ = view_->board();
+    // A game already over when the room opens shows its end without a sheet of its own.
+    lastMove_ = hopAsMove(view_->last());
+    wasPlaying_ = view_->playing();
+    oldTurn_ = view_->turnSeat();
+    markOpponentStart();
+    start();
+}
+
+DraughtsOnlineView::~DraughtsOnlineView() = default;
+
+std::optional<DraughtsMove> DraughtsOnlineView::hopAsMove(const std::optional<DraughtsLastHop>& hop)
+{
+    if (!hop) return std::nullopt;
+    DraughtsMove move{hop->from, {hop->to}, {}, false};
+    if (hop->captured >= 0) move.captured = {hop->captured};
+    return move;
+}
+
+void DraughtsOnlineView::readRoom()
+{
+    legalCache_.reset();
+    readRevision_ = contract().revision;
+    try {
+        view_.emplace(DraughtsServerView::parse(state(), variant_));
+    } catch (const FormatError&) {
+        // The reading holds its state: an empty one that lives as long as the view.
+        if (!view_) view_.emplace(DraughtsServerView::parse(emptyState_, variant_));
+    }
+}
+
+int DraughtsOnlineView::myColour() const { return view_->colorOfSeat(std::max(0, contract().mySeat)); }
+
+bool DraughtsOnlineView::myTurn() const
+{
+    return contract().mySeat >= 0 && !spectator() && view_->playing() && view_->turnSeat() == contract().mySeat && !pending_;
+}
+
+int DraughtsOnlineView::between(int a, int b) const
+{
+    const int n = view_->n();
+    const int dr = (b / n > a / n) - (b / n < a / n);
+    const int dc = (b % n > a % n) - (b % n < a % n);
+    for (int r = a / n + dr, c = a % n + dc; r != b / n && c != b % n; r += dr, c += dc) {
+        const std::uint8_t cell = view_->board()[std::size_t(r * n + c)];
+        if (cell != 0 && draughtsColorOf(cell) != myColour()) return r * n + c;
+    }
+    return -1;
+}
+
+std::vector<DraughtsMove> DraughtsOnlineView::hopMoves(const DraughtsMoveTargets& targets) const
+{
+    std::vector<DraughtsMove> moves;
+    const int n = view_->n();
+    for (const auto& [from, landings] : targets) {
+        const std::uint8_t piece = view_->board()[std::size_t(from)];
+        for (int to : landings) {
+            DraughtsMove move{from, {to}, {}, !draughtsIsKing(piece) && to / n == crownRow(myColour(), n)};
+            if (const int taken = between(from, to); taken >= 0) move.captured = {taken};
+            moves.push_back(std::move(move));
+        }
+    }
+    return moves;
+}
+
+const std::vector<DraughtsMove>& DraughtsOnlineView::legal() const
+{
+    static const std::vector<DraughtsMove> none;
+    if (!myTurn()) return none;
+    if (legalCache_) return *legalCache_;
+    const std::optional<DraughtsMoveTargets>& targets = view_->moveTargets();
+    const int chain = view_->chainAt();
+    const DraughtsMoveGen gen = DraughtsMoveGen::of(variant_);
+    if (chain >= 0 && targets) {
+        legalCache_ = hopMoves(*targets);
+    } else if (chain >= 0) {
+        DraughtsBoard board = view_->board();
+        const std::uint8_t piece = board[std::size_t(chain)];
+        board[std::size_t(chain)] = 0;
+        std::vector<int> landings;
+        for (DraughtsJump jump : gen.jumpsFrom(board, chain, myColour(), draughtsIsKing(piece))) landings.push_back(jumpLanding(jump));
+        legalCache_ = hopMoves({{chain, landings}});
+    } else if (targets && targets->empty()) {
+        legalCache_.emplace();
+    } else {
+        DraughtsBoard board = view_->board();
+        std::vector<DraughtsMove> moves = gen.generate(board, myColour());
+        if (targets) {
+            std::vector<DraughtsMove> kept;
+            for (const DraughtsMove& m : moves) {
+                const auto entry = std::find_if(targets->begin(), targets->end(), [&m](const auto& t) { return t.first == m.from; });
+                if (entry != targets->end() && !m.path.empty() &&
+                    std::find(entry->second.begin(), entry->second.end(), m.path.front()) != entry->second.end())
+                    kept.push_back(m);
+            }
+            moves = kept.empty() ? hopMoves(*targets) : kept;
+        }
+        legalCache_ = std::move(moves);
+    }
+    return *legalCache_;
+}
+
+DraughtsNarrowing DraughtsOnlineView::narrowing() const
+{
+    if (!myTurn()) return DraughtsNarrowing::none;
+    if (view_->chainAt() >= 0) return DraughtsNarrowing::capture;
+    DraughtsBoard board = view_->board();
+    return DraughtsMoveGen::of(variant_).narrowing(board, myColour(), legal());
+}
+
+void DraughtsOnlineView::animate(DraughtsBoard before, DraughtsMove move, int startHop)
+{
+    animation_ = std::make_shared<const DraughtsAnimation>(DraughtsAnimation{++animSerial_, std::move(before), std::move(move), startHop});
+}
+
+QCoro::Task<void> DraughtsOnlineView::play(DraughtsMove move)
+{
+    const auto& moves = legal();
+    const auto found = std::find(moves.begin(), moves.end(), move);
+    if (!myTurn() || busy() || found == moves.end()) {
+        feedback().play(GameCue::illegal);
+        co_return;
+    }
+    move = *found;
+    const DraughtsBoard before = shown_;
+    pending_ = move;
+    sentHops_ = 0;
+    shown_ = draughtsAfterHops(variant_, before, move, int(move.path.size()));
+    animate(before, move, 0);
+    lastMove_ = move;
+    if (move.crowns) announceCrown(move, true, myColour());
+    refresh();
+    const int n = view_->n();
+    const QPointer<DraughtsOnlineView> self(this);
+    bool accepted = true;
+    int from = move.from;
+    for (int to : move.path) {
+        auto sent = act(Json{{"type", "move"}, {"from_row", from / n}, {"from_col", from % n}, {"row", to / n}, {"col", to % n}});
+        const bool ok = co_await std::move(sent);
+        if (!self) co_return;
+        if (!ok) {
+            accepted = false;
+            break;
+        }
+        ++sentHops_;
+        refresh();
+        from = to;
+    }
+    if (!pending_ || !(*pending_ == move)) co_return;
+    readRoom();
+    if (accepted) {
+        const bool caughtUp = view_->board() == shown_ && !(view_->playing() && view_->turnSeat() == contract().mySeat && view_->chainAt() >= 0);
+        if (!caughtUp) {
+            reloadTimer_->start(kReloadAfter, [self, move] {
+                if (self && self->pending_ && *self->pending_ == move && self->contract().onReload) self->contract().onReload();
+            });
+        } else {
+            finishSend();
+        }
+    } else {
+        pending_.reset();
+        animation_.reset();
+        shown_ = view_->board();
+        // The tried move never happened: the board marks the server's last hop again.
+        lastMove_ = hopAsMove(view_->last());
+        feedback().play(GameCue::illegal);
+        toast_->show(draughtsText(this, QStringLiteral("move_failed")), VeradGlyph::block);
+        if (contract().onReload) contract().onReload();
+    }
+    refresh();
+}
+
+void DraughtsOnlineView::finishSend()
+{
+    reloadTimer_->stop();
+    pending_.reset();
+    legalCache_.reset();
+    if (shown_ != view_->board()) {
+        animation_.reset();
+        shown_ = view_->board();
+    }
+    markOpponentStart();
+}
+
+void DraughtsOnlineView::markOpponentStart()
+{
+    const bool other = spectator() || view_->turnSeat() != contract().mySeat;
+    if (view_->playing() && other && view_->chainAt() < 0) {
+        oppStart_ = view_->board();
+        oppHops_ = 0;
+        oppColor_ = view_->turnColor();
+    } else if (!(view_->playing() && other)) {
+        oppStart_.reset();
+    }
+}
+
+DraughtsMove DraughtsOnlineView::prefix(const DraughtsMove& move, int q) const
+{
+    if (q >= int(move.path.size())) return move;
+    DraughtsMove part{move.from, {move.path.begin(), move.path.begin() + q}, {}, false};
+    if (move.isCapture()) part.captured.assign(move.captured.begin(), move.captured.begin() + std::min<std::size_t>(q, move.captured.size()));
+    const std::uint8_t piece = oppStart_ ? (*oppStart_)[std::size_t(move.from)] : 0;
+    if (piece != 0 && !draughtsIsKing(piece) && DraughtsRules::of(variant_).crown == DraughtsCrown::continues) {
+        const int n = view_->n();
+        for (int square : part.path)
+            if (square / n == crownRow(draughtsColorOf(piece), n)) part.crowns = true;
+    }
+    return part;
+}
+
+void DraughtsOnlineView::showServerChange()
+{
+    const int mover = spectator() ? (oppColor_ != 0 ? oppColor_ : view_->turnColor()) : draughtsOther(myColour());
+    const DraughtsBoard& now = view_->board();
+    if (oppStart_) {
+        if (const std::optional<DraughtsMatch> match = draughtsMatchMove(variant_, *oppStart_, mover, now, oppHops_ + 1)) {
+            const DraughtsMove shownPart = prefix(match->move, match->hops);
+            animate(*oppStart_, shownPart, oppHops_);
+            oppHops_ = match->hops;
+            lastMove_ = shownPart;
+            shown_ = now;
+            if (match->hops >= int(match->move.path.size()) && match->move.crowns) announceCrown(shownPart, false, mover);
+            return;
+        }
+    }
+    const std::optional<DraughtsLastHop>& hop = view_->last();
+    if (hop && hop->color == mover && now[std::size_t(hop->to)] != 0) {
+        DraughtsBoard before = now;
+        std::uint8_t piece = before[std::size_t(hop->to)];
+        before[std::size_t(hop->to)] = 0;
+        if (hop->crowned) piece = std::uint8_t(piece & ~kKingBit);
+        before[std::size_t(hop->from)] = piece;
+        if (hop->captured >= 0)
+            before[std::size_t(hop->captured)] = std::uint8_t(draughtsOther(mover) | (hop->capturedWasKing ? kKingBit : 0));
+        if (before == shown_) {
+            DraughtsMove single{hop->from, {hop->to}, {}, hop->crowned};
+            if (hop->captured >= 0) single.captured = {hop->captured};
+            animate(before, single, 0);
+            lastMove_ = single;
+            shown_ = now;
+            return;
+        }
+    }
+    animation_.reset();
+    if (hop) lastMove_ = hopAsMove(hop);
+    shown_ = now;
+}
+
+void DraughtsOnlineView::announceCrown(const DraughtsMove& move, bool mine, int colour)
+{
+    const QPointer<DraughtsOnlineView> self(this);
+    crownTimer_->start(std::chrono::milliseconds(draughtsMoveMs(move, view_->n())), [self, mine, colour] {
+        if (!self) return;
+        // A spectator learns whose king it is.
+        const int seat = self->view_->colorOfSeat(0) == colour ? 0 : 1;
+        const QString text = self->spectator() && colour != 0
+                                 ? draughtsText(self, QStringLiteral("seat_crowned"), {{QStringLiteral("name"), self->seatName(seat)}})
+                                 : draughtsText(self, mine ? QStringLiteral("crowned") : QStringLiteral("opp_crowned"));
+        self->toast_->show(text, VeradGlyph::crown, std::nullopt, 0xFFFFD54F);
+    });
+}
+
+bool DraughtsOnlineView::adoptRoom(const BoardRoomArrival&)
+{
+    readRoom();
+    const int s = std::max(0, contract().mySeat);
+    const bool player = contract().mySeat == 0 || contract().mySeat == 1;
+    if (!wasPlaying_ && view_->playing()) {
+        shown_ = view_->board();
+        animation_.reset();
+        lastMove_.reset();
+        pending_.reset();
+        controller_->cancel();
+        markOpponentStart();
+        if (player && view_->turnSeat() == s) feedback().play(GameCue::start);
+    } else if (pending_) {
+        if (sentHops_ >= int(pending_->path.size()) &&
+            (!view_->playing() || view_->turnSeat() != s || view_->chainAt() < 0))
+            finishSend();
+    } else {
+        if (shown_ != view_->board()) showServerChange();
+        markOpponentStart();
+    }
+    wasPlaying_ = view_->playing();
+    oldTurn_ = view_->turnSeat();
+    return false;
+}
+
+int DraughtsOnlineView::shownSideToMove() const
+{
+    const int first = DraughtsRules::of(variant_).firstToMove;
+    const int turn = pending_ ? draughtsOther(myColour()) : view_->turnColor();
+    return turn == first ? 0 : 1;
+}
+
+int DraughtsOnlineView::playedMoveCount() const
+{
+    const Json* moves = jsonMember(state(), "moves");
+    return moves != nullptr && moves->is_array() ? int(moves->size()) : 0;
+}
+
+QString DraughtsOnlineView::reasonText() const
+{
+    const QString code = QString::fromStdString(view_->reason().value_or(std::string()));
+    const std::optional<std::int64_t> winner = view_->winnerSeat();
+    bool wipeout = false;
+    if (winner) {
+        const DraughtsCount left = view_->countOf(draughtsOther(view_->colorOfSeat(*winner)));
+        wipeout = left.kings == 0 && left.men == 0;
+    }
+    const bool special = code == u"resign" || code == u"timeout" || code == u"agreement" || code == u"no_progress" ||
+                         code == u"repetition" || code == u"endgame";
+    if (spectator() && winner && !special && !view_->draw())
+        return draughtsText(this, wipeout ? QStringLiteral("reason_wipeout_seat") : QStringLiteral("reason_blocked_seat"),
+                            {{QStringLiteral("name"), seatName(1 - int(*winner))}});
+    return draughtsReasonText(this, view_->draw(), code, variant_, wipeout, winner && *winner == contract().mySeat);
+}
+
+QWidget* DraughtsOnlineView::makeBoard()
+{
+    board_ = new DraughtsBoardView(&feedback(), DraughtsBoardParams{});
+    board_->setObjectName(QStringLiteral("draughts-online-board"));
+    return draughtsBoardArea(board_, toast_);
+}
+
+QWidget* DraughtsOnlineView::makeStrip()
+{
+    auto* strip = new QWidget;
+    auto* column = new QVBoxLayout(strip);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    material_ = new DraughtsMaterialBar(strip);
+    column->addWidget(material_);
+    status_ = new DraughtsStatusLine(controller_, variant_, strip);
+    column->addWidget(status_);
+    return strip;
+}
+
+QString DraughtsOnlineView::shownStatus() const
+{
+    if (pending_ && pending_->path.size() > 1 && sentHops_ < int(pending_->path.size()))
+        return draughtsText(this, QStringLiteral("sending_chain"),
+                            {{QStringLiteral("i"), sentHops_ + 1}, {QStringLiteral("n"), int(pending_->path.size())}});
+    if (view_->playing() && view_->chainAt() >= 0 && (spectator() || view_->turnSeat() != contract().mySeat))
+        return draughtsText(this, QStringLiteral("opp_capturing"));
+    if (myTurn())
+        if (const std::optional<QString> duty = draughtsDutyText(this, legal(), narrowing(), view_->chainAt() >= 0))
+            return gameText(this, QStringLiteral("your_move")) + QStringLiteral(" · ") + *duty;
+    return statusLine();
+}
+
+void DraughtsOnlineView::refreshGame()
+{
+    // The frame hands over every new snapshot; the reading follows each revision, moved pieces or not.
+    if (!sameJsonValue(readRevision_, contract().revision)) readRoom();
+    if (board_ == nullptr) return;
+    DraughtsBoardParams params;
+    params.board = shown_;
+    params.variant = variant_;
+    params.flipped = myColour() == kBlack;
+    if (!busy()) params.legalMoves = legal();
+    params.narrowing = narrowing();
+    params.myColor = myColour();
+    params.chainLocked = view_->chainAt() >= 0 && myTurn();
+    params.lastMove = lastMove_;
+    params.animation = animation_;
+    params.showHints = settings_->showHints();
+    params.confirmMoves = settings_->confirmMoves();
+    params.showNames = settings_->showNames();
+    params.controller = controller_;
+    const QPointer<DraughtsOnlineView> self(this);
+    params.onMove = [self](const DraughtsMove& move) {
+        if (self) (void)self->play(move);
+    };
+    params.onRejected = [self](int square, DraughtsTapRejection rejection) {
+        if (self) self->rejected(square, rejection);
+    };
+    params.dark = gameTokens(this).isDark();
+    const QString status = shownStatus();
+    params.semanticLabel = draughtsText(this, QStringLiteral("board_label"),
+                                        {{QStringLiteral("variant"), draughtsVariantLabel(this, variant_)}, {QStringLiteral("turn"), status}});
+    board_->setParams(std::move(params));
+    if (material_ != nullptr)
+        material_->setPosition(shown_, myColour(), view_->playing() ? std::optional<int>(view_->turnColor()) : std::nullopt);
+    if (status_ != nullptr) {
+        status_->setText(status);
+        status_->setEmphasised(myTurn() && !legal().empty() && legal().front().isCapture());
+    }
+}
+
+QString DraughtsOnlineView::barSubtitle(int side) const
+{
+    const int first = DraughtsRules::of(variant_).firstToMove;
+    const int colour = side == 0 ? first : draughtsOther(first);
+    // The board on screen: a pending capture's pieces are gone already.
+    const DraughtsCount count = draughtsCountOn(shown_, colour);
+    QString line = draughtsText(this, colour == kWhite ? QStringLiteral("play_white") : QStringLiteral("play_black")) +
+                   QStringLiteral(" · ") +
+                   draughtsText(this, QStringLiteral("men_kings"), {{QStringLiteral("m"), count.men}, {QStringLiteral("k"), count.kings}});
+    return line;
+}
+
+void DraughtsOnlineView::openRules() { (void)showDraughtsRules(this, variant_); }
+
+void DraughtsOnlineView::openSettings() { (void)showDraughtsSettings(this, feedback(), *settings_); }
+
+void DraughtsOnlineView::rejected(int, DraughtsTapRejection rejection)
+{
+    if (spectator()) {
+        toast_->show(draughtsText(this, QStringLiteral("watch_only")), VeradGlyph::eye);
+        return;
+    }
+    const DraughtsRejectionText text = draughtsRejectionText(this, rejection, draughtsMostTaken(legal()));
+    toast_->show(text.title, rejection == DraughtsTapRejection::badTarget ? VeradGlyph::block : VeradGlyph::info, text.body);
+}
+
+void registerDraughtsOnlineView(GameOnlineViews& views, BoardRoomFrame::Services services)
+{
+    views.add(QStringLiteral("draughts_10"), [services](const GameOnlineContract& contract, QWidget* parent) {
+        return new DraughtsOnlineView(contract, services, parent);
+    });
+}
+
+} // namespace kavo::draughts

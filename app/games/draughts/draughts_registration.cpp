@@ -1,0 +1,30 @@
+// The draughts registration.
+#include "games/draughts/draughts_registration.h"
+
+#include "games/draughts/draughts_ai_page.h"
+#include "games/draughts/draughts_online_view.h"
+#include "games/draughts/draughts_rules_sheet.h"
+#include "games/shell/game_services.h"
+
+namespace kavo::draughts {
+
+void registerDraughtsGame(GameServices& games, GameAiRecord::StoreOpener store)
+{
+    // One sheet for the family: the hall's card and the room page hand the variant of their id.
+    games.rulesSheets.add(QStringLiteral("draughts_10"), [](QWidget* context, GameRulesRequest request) {
+        return showDraughtsRules(context, request.game.variant.value_or(draughtsVariantForGameId(request.game.gameId.toStdString())));
+    });
+    DraughtsAiServices services;
+    services.feedback = &games.feedback;
+    services.clock = &games.clock;
+    services.store = std::move(store);
+    // One entry for the four ids: the set-up sheet holds the variant, the time-control sheet lists them.
+    GameHallEntry entry;
+    entry.computerPage = [services](QWidget* context, const Json&) { (void)openDraughtsAi(context, services); };
+    entry.variants = draughtsVariants(nullptr);
+    games.hallEntries.add(QStringLiteral("draughts_10"), entry);
+    // One view for the four ids; the room page hands it the variant.
+    registerDraughtsOnlineView(games.onlineViews, BoardRoomFrame::Services{services.feedback, services.store, services.clock});
+}
+
+} // namespace kavo::draughts
