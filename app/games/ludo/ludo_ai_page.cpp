@@ -3,6 +3,7 @@
 
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_plane.h"
+#include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
@@ -185,16 +186,19 @@ QCoro::Task<void> openLudoAi(QWidget* context, LudoAiServices services)
     VeradNavigator* navigator = VeradNavigator::of(caller);
     if (navigator == nullptr) co_return;
     Clock& clock = services.clock != nullptr ? *services.clock : systemClock();
-    auto* page = new LudoAiPage(chosen->rule, chosen->computers, LudoAiPage::kDelay, clock, services.random);
+    if (!services.settings) services.settings = std::make_shared<LudoSettings>(services.store);
+    auto* page = new LudoAiPage(chosen->rule, chosen->computers, LudoAiPage::kDelay, clock, services.random, nullptr,
+                                services.settings, services.feedback);
     auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("ludo-ai"));
     (void)co_await std::move(pushed);
 }
 
 LudoAiPage::LudoAiPage(std::string rule, int computers, std::chrono::milliseconds delay, Clock& clock,
-                       LudoLocalGame::Random random, QWidget* parent)
+                       LudoLocalGame::Random random, QWidget* parent, std::shared_ptr<LudoSettings> settings,
+                       GameFeedback* feedback)
     : QWidget(parent), clock_(clock), delay_(delay),
       game_(random ? new LudoLocalGame(computers, rule, clock, std::move(random), this) : new LudoLocalGame(computers, rule, this)),
-      timer_(clock)
+      settings_(std::move(settings)), feedback_(feedback), timer_(clock)
 {
     setObjectName(QStringLiteral("ludo-ai-page"));
     LudoTableInputs in;
@@ -243,6 +247,8 @@ void LudoAiPage::sync()
     in.live = true;
     in.online = false;
     in.onIdle = [self] { if (self) self->idle(); };
+    in.settings = settings_.get();
+    in.feedback = feedback_;
     table_->setInputs(std::move(in));
 }
 

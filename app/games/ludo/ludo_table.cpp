@@ -7,6 +7,7 @@
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/shell/game_bars.h"
 #include "games/shell/game_sheet.h"
@@ -56,6 +57,10 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
     bar->setSpacing(4);
     topBar_ = new GameTopBar(in_.title, QString(), {}, {}, this);
     bar->addWidget(topBar_, 1);
+    gear_ = new GameIconButton(VeradGlyph::sliders, gameText(this, QStringLiteral("settings")), [](const VeradTokens& t) { return t.ink; },
+                               [self] { if (self) self->openSettings(); }, this);
+    gear_->setObjectName(QStringLiteral("ludo-settings"));
+    bar->addWidget(gear_);
     more_ = new GameIconButton(VeradGlyph::more, tableWord(this, "resign"), [](const VeradTokens& t) { return t.ink; },
                                [self] { if (self) fireAndForget(self->resign(), "the ludo resignation"); }, this);
     more_->setObjectName(QStringLiteral("ludo-more"));
@@ -85,8 +90,34 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
     tray->addLayout(buttons_);
     column->addLayout(tray);
 
+    listenTo(in_.settings);
     positionText_ = in_.position.dump();
     apply(LudoView::parse(in_.position), true);
+}
+
+void LudoTableView::listenTo(LudoSettings* settings)
+{
+    if (listened_ == settings) return;
+    if (listened_) disconnect(listened_, nullptr, this, nullptr);
+    listened_ = settings;
+    if (settings == nullptr) return;
+    // A change of quick move drops a shown preview at once: the prompt and the board follow it.
+    connect(settings, &GameSwitchSettings::changed, this, [this] {
+        if (quickMove()) preview_.reset();
+        refresh();
+    });
+    settings->load();
+}
+
+bool LudoTableView::quickMove() const
+{
+    return listened_ && listened_->quickMove();
+}
+
+void LudoTableView::openSettings()
+{
+    if (!listened_ || in_.feedback == nullptr) return;
+    fireAndForget(showLudoSettings(this, *in_.feedback, *listened_), "the ludo settings");
 }
 
 LudoTableView::~LudoTableView()
@@ -102,6 +133,7 @@ void LudoTableView::setInputs(LudoTableInputs inputs)
     std::string text = inputs.position.dump();
     const bool same = text == positionText_;
     in_ = std::move(inputs);
+    listenTo(in_.settings);
     if (same) {
         refresh();
         return;
@@ -226,7 +258,7 @@ void LudoTableView::tapPiece(int piece)
 {
     if (!interactive() || view_.phase != "select") return;
     if (!choiceFor(piece)) return;
-    if (in_.quickMove || preview_ == piece) {
+    if (quickMove() || preview_ == piece) {
         move(piece);
         return;
     }
@@ -371,6 +403,7 @@ void LudoTableView::refresh()
     const bool seatedActive = !view_.isFinished() && in_.mySeat >= 0 && view_.active(in_.mySeat);
     more_->setVisible(seatedActive);
     more_->setEnabled(!busy_);
+    gear_->setVisible(listened_ && in_.feedback != nullptr);
 
     // The prompt: the first row whose condition holds.
     const int me = in_.mySeat;
@@ -408,7 +441,7 @@ void LudoTableView::refresh()
         setPrompt(tableWord(this, "retired"), {});
     } else if (myTurn() && scene_->idle() && view_.phase == "select") {
         const std::optional<LudoChoice> previewed = preview_ ? choiceFor(*preview_) : std::nullopt;
-        if (previewed && !in_.quickMove) {
+        if (previewed && !quickMove()) {
             const char* sentence = previewed->crash ? "preview_crash"
                                    : !previewed->captured.empty() ? "preview_hits"
                                    : previewed->to.goal() ? "preview_goal" : "preview_hint";

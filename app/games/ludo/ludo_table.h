@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,7 @@ class QLabel;
 class QPushButton;
 
 namespace kavo {
+class GameFeedback;
 class GameIconButton;
 class GameTopBar;
 } // namespace kavo
@@ -31,6 +33,7 @@ namespace kavo::ludo {
 class LudoBoardView;
 class LudoDice;
 class LudoScene;
+class LudoSettings;
 
 struct LudoTableInputs {
     Json position = Json::object();      // the seat's view (version 1 or 2)
@@ -42,7 +45,8 @@ struct LudoTableInputs {
     bool online = false;
     std::function<void()> onIdle;        // after the first frame and whenever the animations finished
     std::function<void()> onLeave;       // empty: the table closes its route
-    bool quickMove = false;              // a tap on a movable piece moves it at once
+    LudoSettings* settings = nullptr;    // quick move; none: off. The table listens and loads it once
+    GameFeedback* feedback = nullptr;    // with settings: the top bar's settings button opens their sheet
 };
 
 class LudoTableView final : public QWidget {
@@ -96,6 +100,9 @@ private:
     [[nodiscard]] QString turnText() const;
     [[nodiscard]] QString subtitle() const;
     void setPrompt(const QString& text, std::vector<QPushButton*> buttons);
+    [[nodiscard]] bool quickMove() const;
+    void listenTo(LudoSettings* settings);
+    void openSettings();
 
     LudoTableInputs in_;
     Clock& clock_;
@@ -106,6 +113,8 @@ private:
     LudoDice* dice_ = nullptr;
     GameTopBar* topBar_ = nullptr;
     GameIconButton* more_ = nullptr;
+    GameIconButton* gear_ = nullptr;
+    QPointer<LudoSettings> listened_;
     QLabel* prompt_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     std::vector<QPushButton*> shownButtons_;
