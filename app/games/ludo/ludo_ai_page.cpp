@@ -3,10 +3,12 @@
 
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_plane.h"
+#include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
+#include "games/ludo/ludo_table_pieces.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
@@ -237,7 +239,7 @@ void LudoAiPage::sync()
     const std::string_view own = names[std::size_t(game_->state().colors.empty() ? 0 : game_->state().colors[0]) % names.size()];
     const QString ownColour = QString::fromUtf8(own.data(), qsizetype(own.size()));
     in.seats = {GameSeatInfo{gameText(this, QStringLiteral("you")), [ownColour](QWidget* parent) {
-                                 auto* avatar = new QLabel(parent);
+                                 auto* avatar = new LudoPilotAvatar(ludoHue(ownColour), parent);
                                  avatar->setAccessibleName(ownColour);
                                  return avatar;
                              }}};
@@ -263,17 +265,10 @@ void LudoAiPage::idle()
 
 void LudoAiPage::showResult()
 {
-    const LudoView& shown = table_->view();
-    const std::optional<int> rank = shown.rankOf(0);
-    const GameResultKind kind = rank == 1 ? GameResultKind::win : GameResultKind::lose;
-    QString reason;
-    if (shown.reason) reason = aiWord(this, ("reason_" + *shown.reason).c_str());
-    QString detail = rank ? aiWord(this, "result_rank", {{QStringLiteral("n"), QString::number(*rank)}})
-                          : aiWord(this, "game_over");
     const QPointer<LudoAiPage> self(this);
-    auto shownSheet = showGameResult(this, detail, kind, [self] { if (self) self->table_->rematch(); },
-                                     [self] { if (self) self->table_->leave(); }, gameText(this, QStringLiteral("rematch")),
-                                     reason, gameText(this, QStringLiteral("back")));
+    auto shownSheet = showLudoResult(
+        this, 0, [self] { if (self) self->table_->leave(); }, [self] { if (self) self->table_->rematch(); },
+        [self](int seat) { return self ? self->table_->seatInfo(seat) : GameSeatInfo{}; }, table_->live());
     [](QPointer<LudoAiPage> page, QCoro::Task<void> sheet) -> QCoro::Task<void> {
         co_await std::move(sheet);
         if (page) page->table_->resultClosed();

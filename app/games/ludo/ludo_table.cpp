@@ -37,6 +37,7 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
     setObjectName(QStringLiteral("ludo-table"));
     setFocusPolicy(Qt::StrongFocus);
     ticker_ = new LudoNowNotifier(clock_, this);
+    live_ = new LudoLiveView(this);
     scene_ = new LudoScene(this);
     scene_->labelText = [this](const QString& key) { return std::optional(ludoText(this, QStringLiteral("fx_") + key)); };
     scene_->onIdle = [this] { onSceneIdle(); };
@@ -147,10 +148,8 @@ void LudoTableView::apply(const LudoView& next, bool first)
         clearPending();
         settle_.stop();
         settled_ = false;
-        if (resultShown_) {
-            resultShown_ = false;
-            emit closeResult();
-        }
+        // An open result sheet follows the live view and closes itself on the new round.
+        resultShown_ = false;
         cue(GameCue::start);
         showToast(controllerWord(this, "round_n", {{QStringLiteral("n"), QString::number(next.round)}}));
     } else if (next.isV2) {
@@ -195,6 +194,7 @@ void LudoTableView::apply(const LudoView& next, bool first)
         pendingSeq_.reset();
     }
     view_ = next;
+    live_->set(view_);
     if (preview_ && !(myTurn() && view_.phase == "select" && choiceFor(*preview_))) preview_.reset();
     if (!first && scene_->idle() && !rolling_ && !pendingPiece_) scene_->reconcile(view_.pieces);
     syncTick();
@@ -415,6 +415,14 @@ QString LudoTableView::seatLabel(int seat) const
         return in_.seats[std::size_t(seat)].label;
     const GameTextArgs n{{QStringLiteral("n"), QString::number(seat)}};
     return controllerWord(this, in_.online && ludoSeatFlag(view_.bots, seat) ? "bot_n" : "computer_n", n);
+}
+
+GameSeatInfo LudoTableView::seatInfo(int seat) const
+{
+    GameSeatInfo info;
+    if (seat >= 0 && std::size_t(seat) < in_.seats.size()) info = in_.seats[std::size_t(seat)];
+    info.label = seatLabel(seat);
+    return info;
 }
 
 QString LudoTableView::nameOf(int seat) const

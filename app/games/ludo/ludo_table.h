@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/json_fwd.h"
 #include "games/ludo/ludo_model.h"
+#include "games/ludo/ludo_result_sheet.h"
 #include "games/ludo/ludo_table_pieces.h"
 #include "games/shell/game_online_views.h"
 
@@ -83,6 +84,10 @@ public:
     // Tells the table the result card closed (a rematch or a back clears it as well).
     void resultClosed() { resultShown_ = false; }
     [[nodiscard]] QString seatLabel(int seat) const;
+    // The seat's label and avatar as the panels and the result sheet show them.
+    [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
+    // The view now shown, for the result sheet to follow.
+    [[nodiscard]] LudoLiveView& live() const { return *live_; }
     [[nodiscard]] std::optional<QString> toast() const { return toast_; }
     [[nodiscard]] const std::optional<LudoCountdown>& countdown() const { return countdown_; }
     [[nodiscard]] bool rolling() const { return rolling_; }
@@ -110,8 +115,7 @@ signals:
     // The match ended and its animations settled (or the prompt's button was pressed): the page shows
     // the result.
     void finished();
-    // A new round began while the result was shown: the page closes it.
-    void closeResult();
+
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -175,6 +179,7 @@ private:
     QWidget* banner_ = nullptr;
     QPushButton* untrust_ = nullptr;
     LudoNowNotifier* ticker_ = nullptr;
+    LudoLiveView* live_ = nullptr;
     std::optional<int> preview_;
     std::optional<int> pendingPiece_;
     std::optional<std::int64_t> pendingSeq_;
