@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -224,7 +225,10 @@ void LudoTableView::placeBody()
     const std::map<int, int> corners = ludoCorners(view_, in_.mySeat);
     const auto panelAt = [&](int corner) -> LudoSeatPanel* {
         const auto found = corners.find(corner);
-        return found == corners.end() ? nullptr : panels_[std::size_t(found->second)];
+        LudoSeatPanel* shown = found == corners.end() ? nullptr : panels_[std::size_t(found->second)];
+        // A panel rebuilt a moment ago reports its new size only once its layout ran.
+        if (shown != nullptr && shown->layout() != nullptr) shown->layout()->activate();
+        return shown;
     };
     const bool playing = seated() && !view_.isFinished();
     QRect boardBox;
