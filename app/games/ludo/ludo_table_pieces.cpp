@@ -219,6 +219,7 @@ LudoSecondsPill::LudoSecondsPill(LudoCountdown countdown, LudoNowNotifier& ticke
     : QWidget(parent), countdown_(countdown), ticker_(&ticker)
 {
     setObjectName(QStringLiteral("ludo-seconds"));
+    setFixedSize(sizeHint());
     setAccessibleName(text());
     connect(&ticker, &LudoNowNotifier::ticked, this, [this] {
         setAccessibleName(text());

@@ -20,8 +20,9 @@ LudoTray::LudoTray(LudoDieNotifier* die, std::function<void()> onRoll, QWidget* 
 {
     setObjectName(QStringLiteral("ludo-roll"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 8, 6, 8);
-    column->setSpacing(4);
+    // 6 + 60 + 2 + 22 + 6: the small tray fits the compact bottom bar of 96.
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(2);
     // The die draws itself; the tray takes its taps.
     dice_ = new LudoDice(die, 60, std::nullopt, {}, false, QString(), this);
     dice_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,7 +90,7 @@ void LudoTray::setLook(Look look, LudoNowNotifier& ticker)
 
 QSize LudoTray::sizeHint() const
 {
-    return {look_.big ? 124 : 96, (look_.big ? 86 : 60) + 16 + 26};
+    return {look_.big ? 124 : 96, (look_.big ? 86 : 60) + 12 + 2 + 22};
 }
 
 void LudoTray::paintEvent(QPaintEvent*)
