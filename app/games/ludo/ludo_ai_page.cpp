@@ -3,9 +3,12 @@
 
 #include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_plane.h"
+#include "games/ludo/ludo_result_sheet.h"
+#include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_state.h"
 #include "games/ludo/ludo_strings.h"
 #include "games/ludo/ludo_table.h"
+#include "games/ludo/ludo_table_pieces.h"
 #include "games/shell/game_ai_setup.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_text_scale.h"
@@ -185,16 +188,19 @@ QCoro::Task<void> openLudoAi(QWidget* context, LudoAiServices services)
     VeradNavigator* navigator = VeradNavigator::of(caller);
     if (navigator == nullptr) co_return;
     Clock& clock = services.clock != nullptr ? *services.clock : systemClock();
-    auto* page = new LudoAiPage(chosen->rule, chosen->computers, LudoAiPage::kDelay, clock, services.random);
+    if (!services.settings) services.settings = std::make_shared<LudoSettings>(services.store);
+    auto* page = new LudoAiPage(chosen->rule, chosen->computers, LudoAiPage::kDelay, clock, services.random, nullptr,
+                                services.settings, services.feedback);
     auto pushed = navigator->pushPage(gameTextScale(page), QStringLiteral("ludo-ai"));
     (void)co_await std::move(pushed);
 }
 
 LudoAiPage::LudoAiPage(std::string rule, int computers, std::chrono::milliseconds delay, Clock& clock,
-                       LudoLocalGame::Random random, QWidget* parent)
+                       LudoLocalGame::Random random, QWidget* parent, std::shared_ptr<LudoSettings> settings,
+                       GameFeedback* feedback)
     : QWidget(parent), clock_(clock), delay_(delay),
       game_(random ? new LudoLocalGame(computers, rule, clock, std::move(random), this) : new LudoLocalGame(computers, rule, this)),
-      timer_(clock)
+      settings_(std::move(settings)), feedback_(feedback), timer_(clock)
 {
     setObjectName(QStringLiteral("ludo-ai-page"));
     LudoTableInputs in;
@@ -233,7 +239,7 @@ void LudoAiPage::sync()
     const std::string_view own = names[std::size_t(game_->state().colors.empty() ? 0 : game_->state().colors[0]) % names.size()];
     const QString ownColour = QString::fromUtf8(own.data(), qsizetype(own.size()));
     in.seats = {GameSeatInfo{gameText(this, QStringLiteral("you")), [ownColour](QWidget* parent) {
-                                 auto* avatar = new QLabel(parent);
+                                 auto* avatar = new LudoPilotAvatar(ludoHue(ownColour), parent);
                                  avatar->setAccessibleName(ownColour);
                                  return avatar;
                              }}};
@@ -243,6 +249,8 @@ void LudoAiPage::sync()
     in.live = true;
     in.online = false;
     in.onIdle = [self] { if (self) self->idle(); };
+    in.settings = settings_.get();
+    in.feedback = feedback_;
     table_->setInputs(std::move(in));
 }
 
@@ -257,17 +265,10 @@ void LudoAiPage::idle()
 
 void LudoAiPage::showResult()
 {
-    const LudoView& shown = table_->view();
-    const std::optional<int> rank = shown.rankOf(0);
-    const GameResultKind kind = rank == 1 ? GameResultKind::win : GameResultKind::lose;
-    QString reason;
-    if (shown.reason) reason = aiWord(this, ("reason_" + *shown.reason).c_str());
-    QString detail = rank ? aiWord(this, "result_rank", {{QStringLiteral("n"), QString::number(*rank)}})
-                          : aiWord(this, "game_over");
     const QPointer<LudoAiPage> self(this);
-    auto shownSheet = showGameResult(this, detail, kind, [self] { if (self) self->table_->rematch(); },
-                                     [self] { if (self) self->table_->leave(); }, gameText(this, QStringLiteral("rematch")),
-                                     reason, gameText(this, QStringLiteral("back")));
+    auto shownSheet = showLudoResult(
+        this, 0, [self] { if (self) self->table_->leave(); }, [self] { if (self) self->table_->rematch(); },
+        [self](int seat) { return self ? self->table_->seatInfo(seat) : GameSeatInfo{}; }, table_->live());
     [](QPointer<LudoAiPage> page, QCoro::Task<void> sheet) -> QCoro::Task<void> {
         co_await std::move(sheet);
         if (page) page->table_->resultClosed();

@@ -15,14 +15,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kavo {
+class GameFeedback;
 class Preferences;
 } // namespace kavo
 
 namespace kavo::ludo {
 
+class LudoSettings;
 class LudoTableView;
 
 struct LudoAiChoice {
@@ -35,6 +38,8 @@ struct LudoAiServices {
     std::function<Preferences&()> store;  // may throw: the default choice is kept, nothing is stored
     Clock* clock = nullptr;               // empty: the system clock
     LudoLocalGame::Random random;         // empty: a generator seeded from the clock
+    GameFeedback* feedback = nullptr;     // the sound and vibration switches of the settings sheet
+    std::shared_ptr<LudoSettings> settings;  // quick move, loaded once; empty: one on the store per page
 };
 
 // The stored choice: an unknown rule set gives "flight", the count is clamped to 1..3; any failure of the
@@ -71,7 +76,8 @@ public:
     static constexpr std::chrono::milliseconds kDelay{420};
 
     LudoAiPage(std::string rule, int computers, std::chrono::milliseconds delay, Clock& clock,
-               LudoLocalGame::Random random = {}, QWidget* parent = nullptr);
+               LudoLocalGame::Random random = {}, QWidget* parent = nullptr, std::shared_ptr<LudoSettings> settings = {},
+               GameFeedback* feedback = nullptr);
     ~LudoAiPage() override;
 
     [[nodiscard]] LudoLocalGame& game() const { return *game_; }
@@ -89,6 +95,8 @@ private:
     LudoLocalGame* game_;
     Json view_;
     std::int64_t viewRevision_ = -1;
+    std::shared_ptr<LudoSettings> settings_;
+    GameFeedback* feedback_;
     LudoTableView* table_ = nullptr;
     ClockTimer timer_;
 };

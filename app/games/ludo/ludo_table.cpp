@@ -1,90 +1,51 @@
-// The ludo table: the view taken in order of its events, the board, the tray and the prompt line.
+// The ludo table's controller: the view taken in order of its events, the countdown and its tick, the
+// cues and toasts of the scene, the end of a match, and the user's actions.
 #include "games/ludo/ludo_table.h"
 
 #include "base/async.h"
-#include "base/errors.h"
 #include "games/ludo/ludo_board.h"
-#include "games/ludo/ludo_board_painter.h"
 #include "games/ludo/ludo_dice.h"
 #include "games/ludo/ludo_scene.h"
+#include "games/ludo/ludo_settings.h"
 #include "games/ludo/ludo_strings.h"
+#include "games/ludo/ludo_table_layout.h"
+#include "games/ludo/ludo_table_tray.h"
 #include "games/shell/game_bars.h"
-#include "games/shell/game_sheet.h"
+#include "games/shell/game_feedback.h"
 #include "games/shell/game_sheets.h"
 #include "games/shell/game_texts.h"
 #include "verad/verad_navigator.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kavo::ludo {
 namespace {
 
-QString tableWord(const QWidget* context, const char* key, const GameTextArgs& args = {})
+QString controllerWord(const QWidget* context, const char* key, const GameTextArgs& args = {})
 {
     return ludoText(context, QString::fromLatin1(key), args);
-}
-
-// The viewer's colour sits bottom-left, where colour index 3 is drawn unturned.
-int quarterTurnsFor(const LudoView& view, int seat)
-{
-    const int colour = seat >= 0 && std::size_t(seat) < view.seatColours.size() ? view.seatColours[std::size_t(seat)] : 0;
-    return ((3 - colour) % 4 + 4) % 4;
 }
 
 } // namespace
 
 LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* parent)
-    : QWidget(parent), in_(std::move(inputs)), clock_(clock), settle_(clock)
+    : QWidget(parent), in_(std::move(inputs)), clock_(clock), settle_(clock), toastTimer_(clock), tick_(clock), rollTimer_(clock)
 {
     setObjectName(QStringLiteral("ludo-table"));
     setFocusPolicy(Qt::StrongFocus);
+    ticker_ = new LudoNowNotifier(clock_, this);
+    live_ = new LudoLiveView(this);
     scene_ = new LudoScene(this);
     scene_->labelText = [this](const QString& key) { return std::optional(ludoText(this, QStringLiteral("fx_") + key)); };
     scene_->onIdle = [this] { onSceneIdle(); };
+    scene_->onCue = [this](LudoCue cue, const LudoViewEvent& event) { onCue(cue, event); };
+    scene_->onEvent = [this](const LudoViewEvent&) { refresh(); };
     connect(scene_, &LudoScene::changed, this, [this] { if (scene_->idle()) refresh(); });
-
-    const QPointer<LudoTableView> self(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 12);
-    column->setSpacing(8);
-    auto* bar = new QHBoxLayout;
-    bar->setSpacing(4);
-    topBar_ = new GameTopBar(in_.title, QString(), {}, {}, this);
-    bar->addWidget(topBar_, 1);
-    more_ = new GameIconButton(VeradGlyph::more, tableWord(this, "resign"), [](const VeradTokens& t) { return t.ink; },
-                               [self] { if (self) fireAndForget(self->resign(), "the ludo resignation"); }, this);
-    more_->setObjectName(QStringLiteral("ludo-more"));
-    bar->addWidget(more_);
-    column->addLayout(bar);
-
-    LudoBoardInputs boardInputs;
-    board_ = new LudoBoardView(*scene_, boardInputs, clock_, this);
-    board_->setObjectName(QStringLiteral("ludo-board"));
-    column->addWidget(board_, 1);
-
-    auto* tray = new QHBoxLayout;
-    tray->setSpacing(12);
-    dice_ = new LudoDice(&scene_->die(std::max(0, in_.mySeat)), 60, std::nullopt, [self] { if (self) self->roll(); }, false,
-                         tableWord(this, "roll"), this);
-    dice_->setObjectName(QStringLiteral("ludo-roll"));
-    tray->addWidget(dice_);
-    prompt_ = new QLabel(this);
-    prompt_->setObjectName(QStringLiteral("ludo-prompt"));
-    prompt_->setWordWrap(true);
-    QFont bold = prompt_->font();
-    bold.setBold(true);
-    prompt_->setFont(bold);
-    tray->addWidget(prompt_, 1);
-    buttons_ = new QHBoxLayout;
-    buttons_->setSpacing(8);
-    tray->addLayout(buttons_);
-    column->addLayout(tray);
-
+    buildScreen();
+    listenTo(in_.settings);
     positionText_ = in_.position.dump();
     apply(LudoView::parse(in_.position), true);
 }
@@ -92,9 +53,39 @@ LudoTableView::LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* pare
 LudoTableView::~LudoTableView()
 {
     settle_.stop();
+    toastTimer_.stop();
+    tick_.stop();
+    rollTimer_.stop();
+    if (listened_) disconnect(listened_, nullptr, this, nullptr);
     // The board reads the scene to the end: it goes first.
     delete board_;
+    board_ = nullptr;
     scene_->dispose();
+}
+
+void LudoTableView::listenTo(LudoSettings* settings)
+{
+    if (listened_ == settings) return;
+    if (listened_) disconnect(listened_, nullptr, this, nullptr);
+    listened_ = settings;
+    if (settings == nullptr) return;
+    // A change of quick move drops a shown preview at once: the prompt and the board follow it.
+    connect(settings, &GameSwitchSettings::changed, this, [this] {
+        if (quickMove()) preview_.reset();
+        refresh();
+    });
+    settings->load();
+}
+
+bool LudoTableView::quickMove() const
+{
+    return listened_ && listened_->quickMove();
+}
+
+void LudoTableView::openSettings()
+{
+    if (!listened_ || in_.feedback == nullptr) return;
+    fireAndForget(showLudoSettings(this, *in_.feedback, *listened_), "the ludo settings");
 }
 
 void LudoTableView::setInputs(LudoTableInputs inputs)
@@ -102,42 +93,116 @@ void LudoTableView::setInputs(LudoTableInputs inputs)
     std::string text = inputs.position.dump();
     const bool same = text == positionText_;
     in_ = std::move(inputs);
+    listenTo(in_.settings);
     if (same) {
         refresh();
         return;
     }
     positionText_ = std::move(text);
-    apply(LudoView::parse(in_.position), false);
+    LudoView next = LudoView::parse(in_.position);
+    // A stale answer of the same match changes nothing; an equal seq is taken.
+    if (next.isV2 && view_.isV2 && next.round == view_.round && next.seq < view_.seq) {
+        refresh();
+        return;
+    }
+    apply(next, false);
+}
+
+void LudoTableView::clearPending()
+{
+    if (rolling_ && seated()) scene_->stopRolling(in_.mySeat);
+    rolling_ = false;
+    pendingPiece_.reset();
+    pendingSeq_.reset();
+    preview_.reset();
+    rollTimer_.stop();
+}
+
+void LudoTableView::restDice(const LudoView& view)
+{
+    for (int seat = 0; seat < std::min(view.players, 4); ++seat) {
+        std::optional<int> face = view.turn == seat ? view.die : std::nullopt;
+        for (const LudoViewEvent& event : view.events)
+            if (const auto* rolled = std::get_if<LudoRollEvent>(&event.detail); rolled != nullptr && event.seat == seat) face = rolled->die;
+        scene_->setDie(seat, face);
+    }
 }
 
 void LudoTableView::apply(const LudoView& next, bool first)
 {
     const LudoView before = view_;
-    view_ = next;
-    scene_->colours = view_.seatColours;
-    const bool newMatch = !first && (next.round != before.round || next.seq < before.seq);
-    if (first || newMatch) {
+    const std::optional<std::int64_t> oldDeadline = first ? std::nullopt : before.deadlineAt;
+    const GameInstant receivedAt = gameNow(clock_);
+    countdown_ = ludoMakeCountdown(next, in_.online, receivedAt, countdown_, oldDeadline);
+    scene_->colours = next.seatColours;
+    if (first) {
+        scene_->snap(next.pieces);
+        restDice(next);
+        seenSeq_ = next.seq;
+        settled_ = next.isFinished();
+    } else if (next.isV2 && before.isV2 && next.round != before.round) {
         // A new match starts from its position: nothing of the last one is replayed.
         scene_->snap(next.pieces, true);
-        preview_.reset();
+        for (int seat = 0; seat < 4; ++seat) scene_->setDie(seat, std::nullopt);
+        seenSeq_ = next.seq;
+        clearPending();
         settle_.stop();
+        settled_ = false;
+        // An open result sheet follows the live view and closes itself on the new round.
         resultShown_ = false;
-        for (int seat = 0; seat < next.players; ++seat)
-            scene_->setDie(seat, next.turn == seat ? next.die : std::nullopt);
+        cue(GameCue::start);
+        showToast(controllerWord(this, "round_n", {{QStringLiteral("n"), QString::number(next.round)}}));
     } else if (next.isV2) {
-        const std::int64_t after = before.seq;
-        bool gap = !next.events.empty() && next.events.front().seq > after + 1 && next.seq > after + std::int64_t(next.events.size());
-        if (gap) scene_->snap(next.pieces, true);
-        else
-            for (const LudoViewEvent& event : next.events)
-                if (event.seq > after) scene_->enqueue(event);
+        std::vector<const LudoViewEvent*> fresh;
+        for (const LudoViewEvent& event : next.events)
+            if (event.seq > seenSeq_) fresh.push_back(&event);
+        if (!fresh.empty() && next.events.front().seq > seenSeq_ + 1) {
+            // Events were missed: the board jumps to the view.
+            clearPending();
+            scene_->snap(next.pieces, true);
+            restDice(next);
+        } else {
+            bool ownMove = false;
+            for (const LudoViewEvent* event : fresh) {
+                const auto* moved = std::get_if<LudoMoveEvent>(&event->detail);
+                if (moved != nullptr && event->seat == in_.mySeat) ownMove = true;
+                // The own move was drawn when it was sent: it is not animated twice.
+                if (moved != nullptr && event->seat == in_.mySeat && pendingPiece_ == moved->piece && pendingSeq_ == event->seq) {
+                    pendingPiece_.reset();
+                    pendingSeq_.reset();
+                    continue;
+                }
+                if (std::holds_alternative<LudoRollEvent>(event->detail) && event->seat == in_.mySeat) {
+                    rolling_ = false;
+                    rollTimer_.stop();
+                }
+                scene_->enqueue(*event);
+            }
+            if (pendingPiece_ && (next.turn != in_.mySeat || next.phase != "select") && !ownMove) {
+                pendingPiece_.reset();
+                pendingSeq_.reset();
+            }
+        }
+        seenSeq_ = std::max(seenSeq_, next.seq);
     } else {
         // Version 1 views carry no replayable records: the board goes straight to the new position.
         scene_->snap(next.pieces);
+        restDice(next);
+        rolling_ = false;
+        rollTimer_.stop();
+        pendingPiece_.reset();
+        pendingSeq_.reset();
     }
-    if (preview_ && !choiceFor(*preview_)) preview_.reset();
+    view_ = next;
+    live_->set(view_);
+    if (preview_ && !(myTurn() && view_.phase == "select" && choiceFor(*preview_))) preview_.reset();
+    if (!first && scene_->idle() && !rolling_ && !pendingPiece_) scene_->reconcile(view_.pieces);
+    syncTick();
     refresh();
-    if (scene_->idle() && !first) onSceneIdle();
+    if (first || !scene_->idle()) return;
+    settle();
+    // Nothing to animate: the owner may act at once (a computer, or auto-play of the own seat).
+    if (!view_.isFinished() && in_.onIdle) in_.onIdle();
 }
 
 void LudoTableView::showEvent(QShowEvent* event)
@@ -147,34 +212,189 @@ void LudoTableView::showEvent(QShowEvent* event)
     firstFrame_ = true;
     const QPointer<LudoTableView> self(this);
     // The first frame is painted before the page may act for the computers.
-    QMetaObject::invokeMethod(this, [self] { if (self && self->scene_->idle()) self->onSceneIdle(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [self] {
+        if (!self) return;
+        self->cueMyTurn();
+        if (self->in_.onIdle && self->scene_->idle() && !self->view_.isFinished()) self->in_.onIdle();
+    }, Qt::QueuedConnection);
 }
 
 void LudoTableView::onSceneIdle()
 {
+    if (!rolling_ && !pendingPiece_) scene_->reconcile(view_.pieces);
     refresh();
-    if (view_.isFinished()) {
-        if (!resultShown_ && !settle_.isActive())
-            settle_.start(std::chrono::milliseconds(kSettleMs), [this] {
-                if (!scene_->idle() || resultShown_) return;
-                resultShown_ = true;
-                emit finished();
-            });
+    settle();
+    if (!view_.isFinished() && in_.onIdle) in_.onIdle();
+}
+
+void LudoTableView::settle()
+{
+    cueMyTurn();
+    if (!view_.isFinished() || settled_) return;
+    settled_ = true;
+    const QPointer<LudoTableView> self(this);
+    settle_.start(std::chrono::milliseconds(kSettleMs), [self] {
+        if (!self) return;
+        if (self->seated()) self->cue(self->view_.rankOf(self->in_.mySeat) == 1 ? GameCue::win : GameCue::lose);
+        self->openResult();
+    });
+}
+
+void LudoTableView::openResult()
+{
+    if (resultShown_) return;
+    resultShown_ = true;
+    emit finished();
+}
+
+void LudoTableView::cue(GameCue which, double volume)
+{
+    if (in_.feedback != nullptr) in_.feedback->play(which, std::nullopt, volume);
+}
+
+void LudoTableView::cueMyTurn()
+{
+    if (seated() && !view_.isFinished() && view_.turn == in_.mySeat && scene_->idle() && !ludoSeatFlag(view_.trusted, in_.mySeat)) {
+        if (cuedSeq_ == view_.seq) return;
+        const std::optional<std::int64_t> old = cuedSeq_;
+        cuedSeq_ = view_.seq;
+        if (!old && view_.canRoll) cue(GameCue::turn, 0.55);
+    } else if (view_.turn != in_.mySeat) {
+        cuedSeq_.reset();
+    }
+}
+
+void LudoTableView::syncTick()
+{
+    if (!countdown_) {
+        tick_.stop();
         return;
     }
-    if (in_.onIdle) in_.onIdle();
+    if (tick_.isActive()) return;
+    const QPointer<LudoTableView> self(this);
+    tick_.start(std::chrono::milliseconds(kTickMs), [self] {
+        if (!self) return;
+        self->tick();
+        if (self && self->countdown_) self->syncTick();
+    });
+}
+
+void LudoTableView::tick()
+{
+    const GameInstant now = ticker_->now();
+    ticker_->tick();
+    if (!countdown_) return;
+    const std::int64_t r = countdown_->remaining(now);
+    if (r < -100) {
+        const bool sameDeadline = overdueDeadline_ == view_.deadlineAt;
+        const std::int64_t wait = std::min<std::int64_t>(1200LL << std::min(std::max(overdueReports_, 0), 3), 5000);
+        if (!sameDeadline || gameElapsedMillis(overdueAt_, now) > wait) {
+            overdueReports_ = sameDeadline ? overdueReports_ + 1 : 0;
+            overdueDeadline_ = view_.deadlineAt;
+            overdueAt_ = now;
+            if (in_.onReload) in_.onReload();
+        }
+    }
+    if (myTurn() && r > 0 && r <= 5000 && scene_->idle()) {
+        const std::int64_t second = (r + 999) / 1000;
+        if (second != lowTimeSecond_) {
+            lowTimeSecond_ = second;
+            cue(GameCue::lowTime, 0.7);
+        }
+    }
+}
+
+void LudoTableView::showToast(const QString& text)
+{
+    toastTimer_.stop();
+    toast_ = text;
+    refresh();
+    const QPointer<LudoTableView> self(this);
+    toastTimer_.start(std::chrono::milliseconds(kToastMs), [self] {
+        if (!self) return;
+        self->toast_.reset();
+        self->refresh();
+    });
+}
+
+void LudoTableView::onCue(LudoCue which, const LudoViewEvent& event)
+{
+    const bool mine = event.seat == in_.mySeat;
+    const auto* moved = std::get_if<LudoMoveEvent>(&event.detail);
+    switch (which) {
+    case LudoCue::rollStart: cue(GameCue::dice, mine ? 1.0 : 0.7); break;
+    case LudoCue::takeoff:
+    case LudoCue::fly: cue(GameCue::takeoff, mine ? 1.0 : 0.75); break;
+    case LudoCue::hop: cue(GameCue::hop, mine ? 0.7 : 0.5); break;
+    case LudoCue::jump: cue(GameCue::hop); break;
+    case LudoCue::impact:
+    case LudoCue::crash:
+    case LudoCue::shot: {
+        cue(GameCue::knockback);
+        if (moved == nullptr) break;
+        std::vector<int> victims;
+        for (const LudoCaptured& hit : moved->captured)
+            if (std::find(victims.begin(), victims.end(), hit.seat) == victims.end()) victims.push_back(hit.seat);
+        if (which == LudoCue::crash) showToast(controllerWord(this, "fx_crash"));
+        else if (std::find(victims.begin(), victims.end(), in_.mySeat) != victims.end())
+            showToast(controllerWord(this, "hit_you", {{QStringLiteral("name"), nameOf(event.seat)}}));
+        else if (mine && !victims.empty())
+            showToast(controllerWord(this, "you_hit", {{QStringLiteral("name"), nameOf(victims.front())}}));
+        break;
+    }
+    case LudoCue::goal: cue(GameCue::home); break;
+    case LudoCue::penalty:
+        cue(GameCue::knockback);
+        showToast(mine ? controllerWord(this, "three_sixes_back")
+                       : nameOf(event.seat) + QStringLiteral(" · ") + controllerWord(this, "three_sixes_back"));
+        break;
+    case LudoCue::finish:
+        if (const auto* done = std::get_if<LudoFinishEvent>(&event.detail)) {
+            const QString n = QString::number(done->rank);
+            if (mine) {
+                if (!view_.isFinished()) cue(GameCue::win);
+                showToast(controllerWord(this, "you_finished", {{QStringLiteral("n"), n}}));
+            } else {
+                cue(GameCue::home, 0.8);
+                showToast(controllerWord(this, "finished_rank", {{QStringLiteral("name"), nameOf(event.seat)}, {QStringLiteral("n"), n}}));
+            }
+        }
+        break;
+    case LudoCue::retire:
+        if (!mine) showToast(controllerWord(this, "retired_toast", {{QStringLiteral("name"), nameOf(event.seat)}}));
+        break;
+    case LudoCue::noMove:
+        if (const auto* rolled = std::get_if<LudoRollEvent>(&event.detail); rolled != nullptr && mine) {
+            bool allParked = true;
+            for (const auto& [key, spot] : scene_->spots())
+                if (key / 4 == in_.mySeat && !spot.base() && !spot.goal()) allParked = false;
+            if (allParked && rolled->die != 6) showToast(controllerWord(this, view_.rule == "flight" ? "need_six" : "need_six_ludo"));
+            else showToast(controllerWord(this, "no_move"));
+            cue(GameCue::pass, 0.7);
+        }
+        break;
+    case LudoCue::threeSixes:
+        if (mine && view_.rule == "ludo") showToast(controllerWord(this, "three_sixes"));
+        break;
+    case LudoCue::rollSettled: break;
+    }
+}
+
+bool LudoTableView::seated() const
+{
+    return in_.mySeat >= 0 && in_.mySeat < view_.players;
 }
 
 bool LudoTableView::myTurn() const
 {
     const int me = in_.mySeat;
-    if (me < 0 || view_.isFinished() || view_.turn != me) return false;
-    return !(std::size_t(me) < view_.trusted.size() && view_.trusted[std::size_t(me)]);
+    if (!seated() || view_.isFinished() || view_.turn != me) return false;
+    return !ludoSeatFlag(view_.trusted, me);
 }
 
 bool LudoTableView::interactive() const
 {
-    return in_.live && !busy_ && myTurn() && scene_->idle();
+    return in_.live && !busy_ && !rolling_ && !pendingPiece_ && myTurn() && scene_->idle();
 }
 
 bool LudoTableView::canRoll() const
@@ -194,8 +414,26 @@ QString LudoTableView::seatLabel(int seat) const
     if (seat >= 0 && std::size_t(seat) < in_.seats.size() && !in_.seats[std::size_t(seat)].label.isEmpty())
         return in_.seats[std::size_t(seat)].label;
     const GameTextArgs n{{QStringLiteral("n"), QString::number(seat)}};
-    const bool bot = seat >= 0 && std::size_t(seat) < view_.bots.size() && view_.bots[std::size_t(seat)];
-    return tableWord(this, !in_.online ? "computer_n" : bot ? "bot_n" : "computer_n", n);
+    return controllerWord(this, in_.online && ludoSeatFlag(view_.bots, seat) ? "bot_n" : "computer_n", n);
+}
+
+GameSeatInfo LudoTableView::seatInfo(int seat) const
+{
+    GameSeatInfo info;
+    if (seat >= 0 && std::size_t(seat) < in_.seats.size()) info = in_.seats[std::size_t(seat)];
+    info.label = seatLabel(seat);
+    return info;
+}
+
+QString LudoTableView::nameOf(int seat) const
+{
+    return seat == in_.mySeat ? gameText(this, QStringLiteral("you")) : seatLabel(seat);
+}
+
+void LudoTableView::failed()
+{
+    cue(GameCue::illegal);
+    showToast(controllerWord(this, "action_failed"));
 }
 
 bool LudoTableView::act(const Json& action)
@@ -215,46 +453,137 @@ bool LudoTableView::act(const Json& action)
     return taken;
 }
 
+void LudoTableView::stopRoll()
+{
+    rollTimer_.stop();
+    rolling_ = false;
+    if (seated()) scene_->stopRolling(in_.mySeat);
+    refresh();
+}
+
 bool LudoTableView::roll()
 {
     if (!canRoll()) return false;
+    rolling_ = true;
     preview_.reset();
-    return act(Json{{"type", "ludo_roll"}});
+    scene_->startRolling(in_.mySeat);
+    refresh();
+    const QPointer<LudoTableView> self(this);
+    // A roll whose answer or event never comes: ask for the room after 3 s, free the input 6 s later.
+    rollTimer_.start(std::chrono::milliseconds(kRollReloadMs), [self] {
+        if (!self || !self->rolling_) return;
+        if (self->in_.onReload) self->in_.onReload();
+        if (!self) return;
+        self->rollTimer_.start(std::chrono::milliseconds(kRollStopMs), [self] {
+            if (self && self->rolling_) self->stopRoll();
+        });
+    });
+    const bool taken = act(Json{{"type", "ludo_roll"}});
+    if (!self) return taken;
+    if (!taken && rolling_) {
+        stopRoll();
+        failed();
+    }
+    return taken;
 }
 
 void LudoTableView::tapPiece(int piece)
 {
     if (!interactive() || view_.phase != "select") return;
-    if (!choiceFor(piece)) return;
-    if (in_.quickMove || preview_ == piece) {
+    const std::optional<LudoChoice> choice = choiceFor(piece);
+    if (!choice) return;
+    if (quickMove() || preview_ == piece) {
         move(piece);
         return;
     }
+    // Two planes of one stack: the second tap moves the one tapped.
+    if (preview_)
+        if (const std::optional<LudoChoice> shown = choiceFor(*preview_); shown && shown->from == choice->from) {
+            move(piece);
+            return;
+        }
     preview_ = piece;
     refresh();
 }
 
+void LudoTableView::tapBoard(int row, int col)
+{
+    if (!seated() || view_.isFinished()) return;
+    std::vector<LudoSpot> own;
+    for (const auto& [key, spot] : scene_->spots())
+        if (key / 4 == in_.mySeat && spot.row == row && spot.col == col) own.push_back(spot);
+    if (own.empty()) {
+        if (preview_) {
+            preview_.reset();
+            refresh();
+        }
+        return;
+    }
+    if (!myTurn()) {
+        showToast(controllerWord(this, "not_your_turn"));
+        return;
+    }
+    if (view_.phase != "select" || !interactive()) return;
+    const LudoSpot& first = own.front();
+    if (first.goal()) return;
+    cue(GameCue::illegal, 0.6);
+    if (first.base() && view_.die != 6) showToast(controllerWord(this, view_.rule == "flight" ? "need_six" : "need_six_ludo"));
+    else showToast(controllerWord(this, "cant_move_piece", {{QStringLiteral("n"), QString::number(view_.die.value_or(0))}}));
+}
+
 bool LudoTableView::move(int piece)
 {
-    if (!interactive() || !choiceFor(piece)) return false;
+    if (!interactive() || view_.phase != "select") return false;
+    const std::optional<LudoChoice> choice = choiceFor(piece);
+    if (!choice) return false;
     preview_.reset();
-    return act(Json{{"type", "ludo_move"}, {"piece", piece}});
+    pendingPiece_ = piece;
+    pendingSeq_ = view_.seq + 1;
+    // The own move is drawn before the answer; its event is then recognised and not drawn again.
+    scene_->enqueue(LudoViewEvent{view_.seq + 1, in_.mySeat, LudoMoveEvent{*choice}});
+    refresh();
+    const QPointer<LudoTableView> self(this);
+    const bool taken = act(Json{{"type", "ludo_move"}, {"piece", piece}});
+    if (!self) return taken;
+    if (!taken && pendingPiece_ == piece) {
+        pendingPiece_.reset();
+        pendingSeq_.reset();
+        failed();
+        if (scene_->idle()) scene_->reconcile(view_.pieces);
+        refresh();
+    }
+    return taken;
+}
+
+bool LudoTableView::trust(bool on)
+{
+    if (busy_) return false;
+    cue(GameCue::select);
+    const bool taken = act(Json{{"type", on ? "trust" : "untrust"}});
+    if (!taken) showToast(controllerWord(this, "action_failed"));
+    return taken;
 }
 
 bool LudoTableView::rematch()
 {
-    if (!view_.isFinished()) return false;
-    resultShown_ = false;
-    return act(Json{{"type", "rematch"}});
+    if (!view_.isFinished() || busy_) return false;
+    cue(GameCue::select);
+    const QPointer<LudoTableView> self(this);
+    const bool taken = act(Json{{"type", "rematch"}});
+    if (!self) return taken;
+    if (taken) resultShown_ = false;
+    else showToast(controllerWord(this, "action_failed"));
+    return taken;
 }
 
 QCoro::Task<void> LudoTableView::resign()
 {
     const QPointer<LudoTableView> self(this);
-    auto asking = showGameConfirm(this, tableWord(this, "resign_body"), tableWord(this, "resign"), tableWord(this, "resign_confirm"), true);
+    auto asking = showGameConfirm(this, controllerWord(this, "resign_body"), controllerWord(this, "resign"),
+                                  controllerWord(this, "resign_confirm"), true);
     const bool confirmed = co_await std::move(asking);
     if (!self || !confirmed || view_.isFinished()) co_return;
-    act(Json{{"type", in_.online ? "ludo_resign" : "resign"}});
+    if (!act(Json{{"type", in_.online ? "ludo_resign" : "resign"}}) && self) showToast(controllerWord(this, "action_failed"));
 }
 
 void LudoTableView::leave()
@@ -273,7 +602,7 @@ void LudoTableView::keyPressEvent(QKeyEvent* event)
         roll();
         return;
     }
-    if (key >= Qt::Key_1 && key <= Qt::Key_4 && in_.mySeat >= 0) {
+    if (key >= Qt::Key_1 && key <= Qt::Key_4 && seated()) {
         const int piece = key - Qt::Key_1;
         if (interactive() && choiceFor(piece)) {
             tapPiece(piece);
@@ -290,143 +619,6 @@ void LudoTableView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-QString LudoTableView::turnText() const
-{
-    if (view_.isFinished()) return tableWord(this, "game_over");
-    if (!view_.turn) return {};
-    if (*view_.turn == in_.mySeat) return gameText(this, QStringLiteral("your_move"));
-    return tableWord(this, "turn_of", {{QStringLiteral("name"), seatLabel(*view_.turn)}});
-}
-
-QString LudoTableView::subtitle() const
-{
-    QStringList parts{tableWord(this, view_.rule == "flight" ? "rule_flight" : "rule_ludo")};
-    if (!view_.isV2) parts << tableWord(this, "legacy");
-    if (in_.mySeat >= 0)
-        parts << tableWord(this, "you_are", {{QStringLiteral("c"), ludoColourName(this, QString::fromStdString(view_.colourName(in_.mySeat)))}});
-    else parts << tableWord(this, "spectating");
-    if (view_.round > 1) parts << tableWord(this, "round_n", {{QStringLiteral("n"), QString::number(view_.round)}});
-    return parts.join(QStringLiteral(" · "));
-}
-
-QString LudoTableView::promptText() const
-{
-    return prompt_->text();
-}
-
-void LudoTableView::setPrompt(const QString& text, std::vector<QPushButton*> buttons)
-{
-    prompt_->setText(text);
-    for (QPushButton* button : shownButtons_) {
-        // Out of the row at once: several refreshes may come before the deferred deletion.
-        buttons_->removeWidget(button);
-        button->hide();
-        button->deleteLater();
-    }
-    shownButtons_ = std::move(buttons);
-    for (QPushButton* button : shownButtons_) buttons_->addWidget(button);
-}
-
-void LudoTableView::refresh()
-{
-    const QPointer<LudoTableView> self(this);
-    topBar_->setTitle(in_.title);
-    topBar_->setSubtitle(subtitle());
-
-    LudoBoardInputs b;
-    b.rule = view_.rule;
-    for (const std::string& name : view_.colours) b.colours << QString::fromStdString(name);
-    b.seatColours = view_.seatColours;
-    b.inPlay = std::set<int>(view_.seatColours.begin(), view_.seatColours.end());
-    b.quarterTurns = quarterTurnsFor(view_, std::max(0, in_.mySeat));
-    b.mySeat = std::max(0, in_.mySeat);
-    b.legacy = !view_.isV2;
-    if (view_.turn && !view_.isFinished()) b.activeColour = view_.colourOf(*view_.turn);
-    const bool selecting = interactive() && view_.phase == "select";
-    if (selecting)
-        for (const LudoChoice& choice : view_.choices) b.movable.insert(b.mySeat * 4 + choice.piece);
-    if (selecting && preview_) b.preview = choiceFor(*preview_);
-    for (int seat = 0; seat < view_.players; ++seat)
-        if (const std::optional<int> rank = view_.rankOf(seat)) b.ranks[seat] = *rank;
-    b.retired = std::set<int>(view_.retired.begin(), view_.retired.end());
-    b.onTapPiece = [self](int key) { if (self) self->tapPiece(key % 4); };
-    b.onConfirm = [self] { if (self && self->preview_) self->move(*self->preview_); };
-    b.onTapBoard = [self](int, int) {
-        if (!self || !self->preview_) return;
-        self->preview_.reset();
-        self->refresh();
-    };
-    b.semanticsLabel = tableWord(this, "board_semantics", {{QStringLiteral("turn"), turnText()}});
-    board_->setInputs(std::move(b));
-
-    const bool rollable = canRoll();
-    const LudoHue& hue = ludoHue(QString::fromStdString(view_.colourName(std::max(0, in_.mySeat))));
-    dice_->setGlow(rollable ? std::optional(QColor::fromRgba(hue.base)) : std::nullopt);
-    dice_->setDim(!rollable);
-    dice_->setFocusPolicy(rollable ? Qt::StrongFocus : Qt::NoFocus);
-    dice_->setAccessibleName(tableWord(this, "roll"));
-
-    const bool seatedActive = !view_.isFinished() && in_.mySeat >= 0 && view_.active(in_.mySeat);
-    more_->setVisible(seatedActive);
-    more_->setEnabled(!busy_);
-
-    // The prompt: the first row whose condition holds.
-    const int me = in_.mySeat;
-    if (!in_.live) {
-        setPrompt(gameText(this, QStringLiteral("reconnecting")), {});
-    } else if (view_.isFinished()) {
-        QPushButton* result = gameSheetButton(tableWord(this, "show_result"), QStringLiteral("ludo-result"), false, this);
-        connect(result, &QPushButton::clicked, this, [self] {
-            if (self && !self->resultShown_) {
-                self->resultShown_ = true;
-                emit self->finished();
-            }
-        });
-        QPushButton* second = nullptr;
-        if (view_.isV2 && view_.retired.empty() && me >= 0) {
-            const bool asked = std::size_t(me) < view_.rematch.size() && view_.rematch[std::size_t(me)];
-            int waiting = 0;
-            for (int seat = 0; seat < view_.players; ++seat)
-                if (!(std::size_t(seat) < view_.rematch.size() && view_.rematch[std::size_t(seat)])) ++waiting;
-            second = gameSheetButton(asked ? tableWord(this, "rematch_wait_n", {{QStringLiteral("n"), QString::number(waiting)}})
-                                           : gameText(this, QStringLiteral("rematch")),
-                                     QStringLiteral("ludo-rematch"), true, this);
-            second->setEnabled(!asked && !busy_);
-            connect(second, &QPushButton::clicked, this, [self] { if (self) self->rematch(); });
-        } else {
-            second = gameSheetButton(gameText(this, QStringLiteral("back")), QString(), true, this);
-            connect(second, &QPushButton::clicked, this, [self] { if (self) self->leave(); });
-        }
-        setPrompt(QString(), {result, second});
-    } else if (me < 0) {
-        setPrompt(turnText(), {});
-    } else if (std::find(view_.finished.begin(), view_.finished.end(), me) != view_.finished.end()) {
-        setPrompt(tableWord(this, "you_done_wait", {{QStringLiteral("n"), QString::number(view_.rankOf(me).value_or(0))}}), {});
-    } else if (std::find(view_.retired.begin(), view_.retired.end(), me) != view_.retired.end()) {
-        setPrompt(tableWord(this, "retired"), {});
-    } else if (myTurn() && scene_->idle() && view_.phase == "select") {
-        const std::optional<LudoChoice> previewed = preview_ ? choiceFor(*preview_) : std::nullopt;
-        if (previewed && !in_.quickMove) {
-            const char* sentence = previewed->crash ? "preview_crash"
-                                   : !previewed->captured.empty() ? "preview_hits"
-                                   : previewed->to.goal() ? "preview_goal" : "preview_hint";
-            QPushButton* go = gameSheetButton(tableWord(this, "move_here"), QStringLiteral("ludo-move"), true, this);
-            const int piece = previewed->piece;
-            connect(go, &QPushButton::clicked, this, [self, piece] { if (self) self->move(piece); });
-            setPrompt(tableWord(this, sentence, {{QStringLiteral("n"), QString::number(previewed->captured.size())}}), {go});
-        } else {
-            setPrompt(tableWord(this, "pick_plane"), {});
-        }
-    } else if (myTurn() && scene_->idle()) {
-        setPrompt(tableWord(this, view_.sixes >= 1 ? "roll_again" : "tap_dice"), {});
-    } else {
-        const std::optional<int> shown = scene_->idle() ? (view_.isFinished() ? std::nullopt : view_.turn)
-                                                        : (scene_->current() ? std::optional(scene_->current()->seat) : std::nullopt);
-        if (!shown || *shown == me) setPrompt(QString(), {});
-        else setPrompt(tableWord(this, "wait_for", {{QStringLiteral("name"), seatLabel(*shown)}}), {});
-    }
 }
 
 } // namespace kavo::ludo

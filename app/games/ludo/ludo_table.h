@@ -5,13 +5,17 @@
 #include "base/clock.h"
 #include "base/json_fwd.h"
 #include "games/ludo/ludo_model.h"
+#include "games/ludo/ludo_result_sheet.h"
+#include "games/ludo/ludo_table_pieces.h"
 #include "games/shell/game_online_views.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +26,8 @@ class QLabel;
 class QPushButton;
 
 namespace kavo {
+enum class GameCue;
+class GameFeedback;
 class GameIconButton;
 class GameTopBar;
 } // namespace kavo
@@ -31,6 +37,11 @@ namespace kavo::ludo {
 class LudoBoardView;
 class LudoDice;
 class LudoScene;
+enum class LudoCue;
+class LudoSeatPanel;
+class LudoSettings;
+class LudoTableBody;
+class LudoTray;
 
 struct LudoTableInputs {
     Json position = Json::object();      // the seat's view (version 1 or 2)
@@ -42,13 +53,19 @@ struct LudoTableInputs {
     bool online = false;
     std::function<void()> onIdle;        // after the first frame and whenever the animations finished
     std::function<void()> onLeave;       // empty: the table closes its route
-    bool quickMove = false;              // a tap on a movable piece moves it at once
+    std::function<void()> onReload;      // asks the owner to fetch the room again (overdue turns, a lost roll)
+    LudoSettings* settings = nullptr;    // quick move; none: off. The table listens and loads it once
+    GameFeedback* feedback = nullptr;    // the cues; with settings the settings button opens their sheet
 };
 
 class LudoTableView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSettleMs = 650;
+    static constexpr int kToastMs = 2300;
+    static constexpr int kTickMs = 200;
+    static constexpr int kRollReloadMs = 3000;
+    static constexpr int kRollStopMs = 6000;
 
     LudoTableView(LudoTableInputs inputs, Clock& clock, QWidget* parent = nullptr);
     ~LudoTableView() override;
@@ -67,6 +84,21 @@ public:
     // Tells the table the result card closed (a rematch or a back clears it as well).
     void resultClosed() { resultShown_ = false; }
     [[nodiscard]] QString seatLabel(int seat) const;
+    // The seat's label and avatar as the panels and the result sheet show them.
+    [[nodiscard]] GameSeatInfo seatInfo(int seat) const;
+    // The view now shown, for the result sheet to follow.
+    [[nodiscard]] LudoLiveView& live() const { return *live_; }
+    [[nodiscard]] std::optional<QString> toast() const { return toast_; }
+    [[nodiscard]] const std::optional<LudoCountdown>& countdown() const { return countdown_; }
+    [[nodiscard]] bool rolling() const { return rolling_; }
+    [[nodiscard]] std::optional<int> pendingPiece() const { return pendingPiece_; }
+    [[nodiscard]] bool ticking() const { return tick_.isActive(); }
+    [[nodiscard]] std::optional<int> shownTurn() const;
+    [[nodiscard]] LudoSeatMood mood(int seat) const;
+    [[nodiscard]] QString status(int seat) const;
+    // The seat panel of a seat, or none while the seat has no corner.
+    [[nodiscard]] LudoSeatPanel* panel(int seat) const;
+    [[nodiscard]] bool wide() const { return wide_; }
 
     // The table's actions, as the tray, the board, the keys and the prompt buttons call them.
     bool roll();
@@ -74,12 +106,16 @@ public:
     bool move(int piece);
     bool rematch();
     void leave();
+    void tapBoard(int row, int col);
+    bool trust(bool on);
     // Asks first (destructive); the computer game takes "resign", a room "ludo_resign".
     QCoro::Task<void> resign();
 
 signals:
-    // The match ended and its animations settled: the page shows the result.
+    // The match ended and its animations settled (or the prompt's button was pressed): the page shows
+    // the result.
     void finished();
+
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -89,13 +125,35 @@ private:
     bool act(const Json& action);
     void apply(const LudoView& next, bool first);
     void onSceneIdle();
+    void settle();
+    void openResult();
+    void clearPending();
+    void restDice(const LudoView& view);
     void refresh();
     [[nodiscard]] bool myTurn() const;
     [[nodiscard]] bool interactive() const;
     [[nodiscard]] std::optional<LudoChoice> choiceFor(int piece) const;
     [[nodiscard]] QString turnText() const;
     [[nodiscard]] QString subtitle() const;
-    void setPrompt(const QString& text, std::vector<QPushButton*> buttons);
+    void setPrompt(const QString& text, std::vector<QPushButton*> buttons, QRgb colour = 0);
+    void showToast(const QString& text);
+    void onCue(LudoCue cue, const LudoViewEvent& event);
+    void cue(GameCue cue, double volume = 1.0);
+    void cueMyTurn();
+    void syncTick();
+    void tick();
+    void failed();
+    void stopRoll();
+    void buildScreen();
+    void placeBody();
+    void refreshPanels();
+    void refreshTray();
+    [[nodiscard]] QString nameOf(int seat) const;
+    [[nodiscard]] bool seated() const;
+    [[nodiscard]] bool lastMineWasBonus() const;
+    [[nodiscard]] bool quickMove() const;
+    void listenTo(LudoSettings* settings);
+    void openSettings();
 
     LudoTableInputs in_;
     Clock& clock_;
@@ -106,15 +164,44 @@ private:
     LudoDice* dice_ = nullptr;
     GameTopBar* topBar_ = nullptr;
     GameIconButton* more_ = nullptr;
+    GameIconButton* gear_ = nullptr;
+    GameIconButton* trustButton_ = nullptr;
+    QPointer<LudoSettings> listened_;
     QLabel* prompt_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     std::vector<QPushButton*> shownButtons_;
+    LudoTableBody* body_ = nullptr;
+    std::array<LudoSeatPanel*, 4> panels_{};
+    LudoTray* tray_ = nullptr;
+    QWidget* promptBox_ = nullptr;
+    QWidget* spectator_ = nullptr;
+    QLabel* toastLabel_ = nullptr;
+    QWidget* banner_ = nullptr;
+    QPushButton* untrust_ = nullptr;
+    LudoNowNotifier* ticker_ = nullptr;
+    LudoLiveView* live_ = nullptr;
     std::optional<int> preview_;
+    std::optional<int> pendingPiece_;
+    std::optional<std::int64_t> pendingSeq_;
+    std::optional<QString> toast_;
+    std::optional<LudoCountdown> countdown_;
+    std::optional<std::int64_t> overdueDeadline_;
+    GameInstant overdueAt_;
+    int overdueReports_ = 0;
+    std::int64_t lowTimeSecond_ = -1;
+    std::optional<std::int64_t> cuedSeq_;
+    std::int64_t seenSeq_ = 0;
+    bool rolling_ = false;
+    bool settled_ = false;
+    bool wide_ = false;
     bool busy_ = false;
     bool firstFrame_ = false;
     bool resultShown_ = false;
     std::int64_t round_ = 0;
     ClockTimer settle_;
+    ClockTimer toastTimer_;
+    ClockTimer tick_;
+    ClockTimer rollTimer_;
 };
 
 } // namespace kavo::ludo

@@ -48,7 +48,7 @@ struct AiRun {
         ASSERT_TRUE(driver.pumpUntil([this] { return page() != nullptr && !driver.navigator().isTransitioning(); }));
     }
     LudoAiPage* page() const { return driver.find<LudoAiPage>(QStringLiteral("ludo-ai-page")); }
-    QWidget* resultSheet() const { return driver.find(QStringLiteral("game-result")); }
+    QWidget* resultSheet() const { return driver.find(QStringLiteral("ludo-result-sheet")); }
     test::VsComputerDriver driver;
 };
 
@@ -205,7 +205,7 @@ TEST(LudoAiPage, PlaysWholeMatches)
         run.start(c.rule, c.computers);
         playToResult(run, c.trust);
         if (HasFatalFailure()) return;
-        run.driver.click(run.driver.find<QPushButton>(QStringLiteral("game-result-primary")));
+        run.driver.click(run.driver.find<QPushButton>(QStringLiteral("ludo-result-rematch")));
         LudoAiPage* page = run.page();
         ASSERT_TRUE(run.driver.pumpUntil([page] { return page->table().view().round == 2; }));
         EXPECT_EQ(page->table().view().status, "playing");

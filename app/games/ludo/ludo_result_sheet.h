@@ -1,0 +1,104 @@
+// The ludo result sheet: a card with a trophy, the viewer's headline, the reason and roll count, one row
+// per seat in ranking order and the viewer's actions (rematch with its waiting count, keep watching,
+// back). It follows the table's live view while open and closes itself when a new round begins.
+#pragma once
+
+#include "games/ludo/ludo_model.h"
+#include "games/shell/game_online_views.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class QVariantAnimation;
+
+namespace kavo::ludo {
+
+// The table's current view, for the sheets that follow it.
+class LudoLiveView final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] const LudoView& value() const { return value_; }
+    void set(LudoView view)
+    {
+        value_ = std::move(view);
+        emit changed();
+    }
+
+signals:
+    void changed();
+
+private:
+    LudoView value_;
+};
+
+using LudoSeatInfoLookup = std::function<GameSeatInfo(int seat)>;
+
+// A round badge: the headline trophy (a cup for rank 1, a medal else) or the flat number of a row.
+class LudoTrophy final : public QWidget {
+public:
+    LudoTrophy(std::optional<int> rank, int size, bool flat, QWidget* parent = nullptr);
+    [[nodiscard]] static std::pair<QRgb, QRgb> colours(std::optional<int> rank);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<int> rank_;
+    int size_;
+    bool flat_;
+};
+
+// Forty falling streamers over 2200 ms, the same at every frame (seeded with 11); touches pass through.
+class LudoStreamers final : public QWidget {
+public:
+    static constexpr int kDurationMs = 2200;
+    explicit LudoStreamers(QWidget* parent = nullptr);
+    void setProgress(double t);
+    [[nodiscard]] double progress() const { return t_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double t_ = 0;
+    QVariantAnimation* run_ = nullptr;
+};
+
+class LudoResultCard final : public QWidget {
+    Q_OBJECT
+public:
+    LudoResultCard(LudoLiveView& live, int mySeat, LudoSeatInfoLookup seatInfo, std::function<void()> onRematch,
+                   std::function<void()> onWatch, std::function<void()> onBack, QWidget* parent = nullptr);
+    [[nodiscard]] QString headline() const;
+    [[nodiscard]] QString subline() const;
+    [[nodiscard]] LudoStreamers* streamers() const { return streamers_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    [[nodiscard]] QWidget* row(const LudoRankEntry& entry, const LudoView& view);
+
+    QPointer<LudoLiveView> live_;
+    int mySeat_;
+    LudoSeatInfoLookup seatInfo_;
+    std::function<void()> onRematch_;
+    std::function<void()> onWatch_;
+    std::function<void()> onBack_;
+    QWidget* content_ = nullptr;
+    LudoStreamers* streamers_ = nullptr;
+};
+
+// Opens the card as a bottom sheet; completes when it closes (back runs onLeave after closing).
+QCoro::Task<void> showLudoResult(QWidget* context, int mySeat, std::function<void()> onLeave, std::function<void()> onRematch,
+                                 LudoSeatInfoLookup seatInfo, LudoLiveView& live);
+
+} // namespace kavo::ludo

@@ -1,0 +1,142 @@
+// The ludo result sheet: headlines by viewer, the subline, rows in ranking order, the rematch button with
+// its waiting count following the live view, the blocked note, keep watching and back, streamers only
+// for a winner, and the sheet closing itself when a new round begins.
+#include "games/ludo/ludo_result_sheet.h"
+#include "games/ludo/ludo_strings.h"
+#include "games/shell/game_texts.h"
+#include "tests/games/support/vs_computer_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kavo;
+using namespace kavo::ludo;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString resultText(const char* key, const GameTextArgs& args = {})
+{
+    return ludoTextFor(u"en", QString::fromLatin1(key), args);
+}
+
+// A finished four-seat match: seat 2 won, then 0, 3 and 1.
+LudoView finishedView()
+{
+    LudoView view;
+    view.isV2 = true;
+    view.rule = "flight";
+    view.players = 4;
+    view.status = "finished";
+    view.colours = {"red", "yellow", "blue", "green"};
+    view.seatColours = {0, 1, 2, 3};
+    view.ranking = std::vector<LudoRankEntry>{{2, 1, "finished", 4, 228}, {0, 2, "active", 2, 150}, {3, 3, "active", 1, 80},
+                                              {1, 4, "active", 0, 10}};
+    view.winner = 2;
+    view.reason = "finish";
+    view.rolls = 143;
+    view.rematch = {false, false, false, false};
+    view.round = 1;
+    return view;
+}
+
+} // namespace
+
+class LudoResult : public ::testing::Test {
+protected:
+    std::shared_ptr<bool> open(int seat, LudoView view)
+    {
+        live.set(std::move(view));
+        auto done = driver.run(showLudoResult(driver.home(), seat, [this] { ++left; }, [this] { ++rematches; },
+                                              [](int n) { return GameSeatInfo{QStringLiteral("Seat %1").arg(n), {}}; }, live));
+        driver.settle(400ms);
+        return done;
+    }
+    QString title() const { return driver.find<QLabel>(QStringLiteral("ludo-result-title"))->text(); }
+
+    test::VsComputerDriver driver;
+    LudoLiveView live;
+    int left = 0;
+    int rematches = 0;
+};
+
+TEST_F(LudoResult, TheHeadlineFollowsTheViewer)
+{
+    struct Case {
+        int seat;
+        QString headline;
+        bool streamers;
+    };
+    LudoView unranked = finishedView();
+    for (const Case& c : {Case{2, gameTextFor(u"en", QStringLiteral("you_won")), true},
+                          Case{3, resultText("result_rank", {{QStringLiteral("n"), QStringLiteral("3")}}), false},
+                          Case{-1, resultText("winner_is", {{QStringLiteral("name"), QStringLiteral("Seat 2")}}), false}}) {
+        auto done = open(c.seat, finishedView());
+        EXPECT_EQ(title(), c.headline) << c.seat;
+        auto* card = driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->streamers() != nullptr, c.streamers) << c.seat;
+        EXPECT_EQ(card->subline(), resultText("reason_finish") + QStringLiteral(" · ") + resultText("rolls_n", {{QStringLiteral("n"), QStringLiteral("143")}}));
+        // A spectator keeps watching and never gets the rematch button.
+        EXPECT_EQ(driver.find(QStringLiteral("ludo-result-watch")) != nullptr, c.seat < 0);
+        EXPECT_EQ(driver.find(QStringLiteral("ludo-result-rematch")) != nullptr, c.seat >= 0);
+        driver.click(driver.find<QPushButton>(QStringLiteral("ludo-result-back")));
+        driver.settle(400ms);
+        EXPECT_TRUE(*done);
+    }
+    EXPECT_EQ(left, 3) << "back closes the sheet, then leaves";
+    // Rows in ranking order.
+    auto done = open(0, finishedView());
+    std::vector<int> tops;
+    for (int seat : {2, 0, 3, 1}) tops.push_back(driver.find(QStringLiteral("ludo-result-row-%1").arg(seat))->y());
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    // A seat without a rank is told the last place; another reason shows its key's text.
+    LudoView odd = finishedView();
+    odd.ranking.reset();
+    odd.reason = "roll_limit";
+    live.set(odd);
+    driver.settle(100ms);
+    EXPECT_EQ(title(), resultText("result_rank", {{QStringLiteral("n"), QStringLiteral("4")}}));
+    EXPECT_TRUE(driver.find<LudoResultCard>(QStringLiteral("ludo-result-card"))->subline().startsWith(resultText("reason_roll_limit")));
+}
+
+TEST_F(LudoResult, TheRematchButtonWaitsForTheViewAndCountsTheOthers)
+{
+    auto done = open(0, finishedView());
+    auto* again = driver.find<QPushButton>(QStringLiteral("ludo-result-rematch"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), gameTextFor(u"en", QStringLiteral("rematch")));
+    driver.click(again);
+    EXPECT_EQ(rematches, 1);
+    again = driver.find<QPushButton>(QStringLiteral("ludo-result-rematch"));
+    EXPECT_TRUE(again->isEnabled()) << "unchanged until a view carries the flag";
+    LudoView asked = finishedView();
+    asked.rematch = {true, false, false, false};
+    live.set(asked);
+    driver.settle(100ms);
+    again = driver.find<QPushButton>(QStringLiteral("ludo-result-rematch"));
+    EXPECT_FALSE(again->isEnabled());
+    EXPECT_EQ(again->text(), resultText("rematch_wait_n", {{QStringLiteral("n"), QStringLiteral("3")}}));
+    // A retirement blocks the rematch; a version 1 view never offers one.
+    asked.retired = {1};
+    live.set(asked);
+    driver.settle(100ms);
+    EXPECT_EQ(driver.find(QStringLiteral("ludo-result-rematch")), nullptr);
+    EXPECT_NE(driver.find(QStringLiteral("ludo-result-blocked")), nullptr);
+    asked.retired.clear();
+    asked.isV2 = false;
+    live.set(asked);
+    driver.settle(100ms);
+    EXPECT_EQ(driver.find(QStringLiteral("ludo-result-rematch")), nullptr);
+    EXPECT_EQ(driver.find(QStringLiteral("ludo-result-blocked")), nullptr);
+    // The new round closes the sheet.
+    asked.isV2 = true;
+    asked.round = 2;
+    asked.status = "playing";
+    live.set(asked);
+    driver.settle(400ms);
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(driver.find(QStringLiteral("ludo-result-sheet")), nullptr);
+}
