@@ -129,8 +129,8 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
     new VoiceFeature(state, std::move(services), std::move(recognition));
 
-    registerVoiceNeighbours();
-    amendConversationNeighbours([](ConversationNeighbours& n) {
+    registerVoiceNeighbours(state);
+    amendConversationNeighbours(state, [](ConversationNeighbours& n) {
         n.recordVoice = [](AppState& state, QWidget* screen, const Contact& contact) {
             fireAndForget(recordAndQueue(QPointer<AppState>(&state), QPointer<QWidget>(screen), contact), "a voice message");
         };

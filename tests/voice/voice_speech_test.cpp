@@ -38,11 +38,10 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(480, 720);
         window->show();
-        registerVoiceNeighbours();
+        registerVoiceNeighbours(*state);
     }
     void TearDown() override
     {
-        registerConversationNeighbours({});
         window.reset();
         drainWorkerPools();
         VoiceTest::TearDown();
@@ -119,7 +118,7 @@ TEST_F(VoiceSpeechEngine, WithoutTheModelsTheDialogSaysWhichPackageToInstall)
     window->activateWindow();
     window->setFocus();
     const ChatMessage message = voice(QStringLiteral("m"));
-    conversationNeighbours().transcribe(*state, message, {});
+    conversationNeighbours(*state).transcribe(*state, message, {});
     VeradOverlay* dialog = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         VeradOverlayHost* host = VeradOverlayHost::find(window.get());
@@ -164,7 +163,7 @@ TEST_F(VoiceSpeechEngine, TheMenuTurnsARecordedVoiceMessageIntoItsTranscript)
     VoiceTranscriptText line(*state, message, qRgb(20, 20, 20), {}, window.get());
     window->activateWindow();
     window->setFocus();
-    conversationNeighbours().transcribe(*state, message, {});
+    conversationNeighbours(*state).transcribe(*state, message, {});
     ASSERT_TRUE(pumpUntil([&] { return line.shown() == VoiceTranscriptText::Shown::text; }, 60'000))
         << int(line.shown());
     const QString text = line.findChild<QLabel*>(QStringLiteral("voice-transcript-body"))->accessibleName();

@@ -69,7 +69,7 @@ struct ScreenVoice {
     ScreenVoice(AppState& state, Recognition recognition)
     {
         delete VoiceFeature::of(state);
-        registerVoiceNeighbours();
+        registerVoiceNeighbours(state);
         channel->answers[QStringLiteral("prepare")] = [](const QVariant&) {
             return QVariant(QVariantMap{{QStringLiteral("tokens"), QStringLiteral("t")}, {QStringLiteral("encoder"), QStringLiteral("e")},
                                         {QStringLiteral("decoder"), QStringLiteral("d")}});

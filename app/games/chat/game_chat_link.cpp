@@ -30,7 +30,7 @@ namespace kavo {
 
 void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& store, MediaAvailability& media)
 {
-    registerGameChatNeighbours();
+    registerGameChatNeighbours(state);
     // The group page's games tile: offered when the hall has group games; the picker plays in the group as
     // the home lists it, and its card goes out through the page.
     amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {

@@ -328,10 +328,10 @@ TEST_F(GameChatLaunch, SetupFlowsAndJigsawSeats)
 
 TEST_F(GameChatLaunch, TheMessageMenusJigsawEntrySpeaksTheAppsLanguage)
 {
-    registerGameChatNeighbours();
+    registerGameChatNeighbours(state());
     state().saveConfig(state().config().copyWith(AppLanguage::fr));
-    ASSERT_TRUE(conversationNeighbours().jigsawLabel);
-    EXPECT_EQ(conversationNeighbours().jigsawLabel(state()), QStringLiteral("Créer un puzzle"));
+    ASSERT_TRUE(conversationNeighbours(state()).jigsawLabel);
+    EXPECT_EQ(conversationNeighbours(state()).jigsawLabel(state()), QStringLiteral("Créer un puzzle"));
 }
 
 TEST_F(GameChatLaunch, MakeAJigsawChecksTheConversationAndTheCatalogue)
