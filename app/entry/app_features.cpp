@@ -97,7 +97,7 @@ AppFeatures::AppFeatures(AppKernel kernel, std::function<std::unique_ptr<CallMed
     ContactKeyPins* pins = &contacts_->keyPins();
     settings_ = &modules_.add(installSettingsModule(
         kernel_, {[pins](const UserAccount& account) { pins->noteOwnServerKey(account); }, profilePictures(),
-                  std::make_shared<StoredChatBackgrounds>(), std::make_shared<ConversationBubbleStyles>(state)}));
+                  std::make_shared<StoredChatBackgrounds>(state.folders()), std::make_shared<ConversationBubbleStyles>(state)}));
     registerProfilePictureCaches(state, this);
     linkShowcase(state, this);
     NotificationOpening* opening = &messaging_->notificationOpening();

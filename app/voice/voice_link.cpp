@@ -125,7 +125,7 @@ LinkHold linkVoice(AppState& state, MediaAvailability& media)
     services.calls = new StateCalls(state);
     services.players = qtAudioPlayerFactory();
     services.recorders = microphoneRecorderFactory();
-    services.channel = speechTranscriptionChannel(speechModelFolders());
+    services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders());
     auto recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
     new VoiceFeature(state, std::move(services), std::move(recognition));
 

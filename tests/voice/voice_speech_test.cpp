@@ -51,7 +51,7 @@ protected:
     {
         delete feature.data();
         VoiceServices services;
-        services.channel = speechTranscriptionChannel(folders, work);
+        services.channel = speechTranscriptionChannel(folders, StandardFolders(folder()), work);
         services.ensureMediaAvailable = [this](ChatMessage) -> QCoro::Task<QString> { co_return mediaPath; };
         engineChannel = services.channel;
         recognition = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), clock);
@@ -94,7 +94,7 @@ TEST_F(VoiceSpeechEngine, TwoRecordingsAreRecognisedWithinTheWordErrorBound)
 
 TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSize)
 {
-    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, work);
+    const auto channel = speechTranscriptionChannel({file(QStringLiteral("no-models"))}, StandardFolders(folder()), work);
     try {
         (void)runSync(channel->invoke(QStringLiteral("prepare")));
         FAIL() << "prepare answered without models";
@@ -105,7 +105,7 @@ TEST_F(VoiceSpeechEngine, PrepareWithoutTheModelFilesAsksConsentWithThePackageSi
     }
     EXPECT_EQ(runSync(channel->invoke(QStringLiteral("confirmModelsDownload"))), QVariant(false));
     // With the package's folder the answer is the map of its files.
-    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), work)->invoke(QStringLiteral("prepare"))).toMap();
+    const QVariantMap models = runSync(speechTranscriptionChannel(speechModelFolders(), StandardFolders(folder()), work)->invoke(QStringLiteral("prepare"))).toMap();
     for (const char* key : {"tokens", "encoder", "decoder"})
         EXPECT_TRUE(QFileInfo::exists(models.value(QString::fromLatin1(key)).toString())) << key;
 }

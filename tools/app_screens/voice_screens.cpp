@@ -100,7 +100,7 @@ struct ScreenVoice {
                                                     ? recordedVoiceMessage()
                                                     : std::nullopt;
         if (recorded) {
-            services.channel = speechTranscriptionChannel(speechModelFolders(), voiceScreenFolder());
+            services.channel = speechTranscriptionChannel(speechModelFolders(), state.folders(), voiceScreenFolder());
             services.ensureMediaAvailable = [m4a = *recorded](ChatMessage) -> QCoro::Task<QString> { co_return m4a; };
             auto engine = std::make_shared<OfflineVoiceRecognition>(services.channel, speechRecognizers(), state.clock());
             new VoiceFeature(state, std::move(services), std::move(engine));

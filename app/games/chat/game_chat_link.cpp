@@ -80,7 +80,7 @@ void linkGameChat(AppState& state, SessionClient& session, store::LocalStore& st
         auto deleting = live->features().historyClear->deleteLocalMessage(std::move(id));
         co_await std::move(deleting);
     };
-    photos.temporaryFolder = [] { return StandardFolders::temporary(); };
+    photos.temporaryFolder = [live] { return live ? live->folders().temporary() : QString(); };
     chat->photoServices = std::move(photos);
     // Rooms opened from a card or a launch are pages of the conversation's navigator, over the
     // games-in-chats client.

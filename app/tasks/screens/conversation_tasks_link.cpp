@@ -64,7 +64,7 @@ void linkConversationTasks(AppState& state)
         };
     });
     // The group page's strip and tasks page: the same pin and page over the group's task scope.
-    amendGroupPageNeighbours(state, [](GroupPageNeighbours& neighbours) {
+    amendGroupPageNeighbours(state, [&state](GroupPageNeighbours& neighbours) {
         neighbours.taskPin = [](AppState& state, const QString& groupId, const QString& title) -> QWidget* {
             Tasks* tasks = Tasks::of(state);
             if (!tasks) return nullptr;

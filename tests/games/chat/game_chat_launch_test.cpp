@@ -421,6 +421,7 @@ TEST_F(GameChatLaunch, CancelWhileThePhotoGoesUpMakesNoRoomAndRecallsTheLateSend
     // Alice's outbox over her own store, its media sends held.
     PlainRows cipher;
     store::LocalStore::Services storeServices;
+    storeServices.folders = StandardFolders(folder());
     storeServices.cipher = &cipher;
     store::LocalStore localStore(std::move(storeServices), clock);
     runSync(localStore.selectAccount(QStringLiteral("alice"), false));
